@@ -1,0 +1,28 @@
+#include "errorhandler.h"
+
+#include "dberror.h"
+#include "messages.h"
+
+ErrorVerdict judgeException(const std::exception &e)
+{
+    if (dynamic_cast<const StartupDatabaseError *>(&e))
+        return {messages::kNoticeTitle, QStringLiteral("数据库格式不可识别！\r\n\r\n系统将退出！"), true};
+    QString text;
+    if (const auto *d = dynamic_cast<const DbError *>(&e))
+        text = d->message();
+    else
+        text = QString::fromUtf8(e.what());
+    return {messages::kNoticeTitle, text.toLower(), false};
+}
+
+ErrorVerdict judgeUnknownException()
+{
+    return {messages::kNoticeTitle, QStringLiteral("unknown error"), false};
+}
+
+bool ApplicationEvents1Exception(const std::exception &e)
+{
+    const ErrorVerdict v = judgeException(e);
+    messages::notice(v.text, v.title, messages::Icon::None);
+    return v.fatal;
+}

@@ -1,0 +1,51 @@
+#include "startup.h"
+
+#include <QScreen>
+#include <memory>
+
+#include "application.h"
+#include "errorhandler.h"
+#include "loading.h"
+#include "mainform.h"
+#include "productinfo.h"
+#include "singleinstance.h"
+#include "tf_datamodule.h"
+
+int runProgram(int argc, char **argv)
+{
+    SingleInstance instance;
+    if (!instance.acquired())
+        return 0;
+
+    Application app(argc, argv);
+
+    {
+        TF_Loading splash;
+        splash.activate();
+        if (splash.terminateRequested())
+            return 0;
+        splash.exec();
+        splash.repaint();
+        splash.hide();
+    }
+
+    auto mainForm = std::make_unique<TF_MainForm>();
+    std::unique_ptr<TF_DataModule> dataModule;
+    try {
+        dataModule = std::make_unique<TF_DataModule>();
+    } catch (const std::exception &e) {
+        if (ApplicationEvents1Exception(e))
+            return 0;
+    }
+
+    QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
+    // Without a window manager "maximised" means nothing: fill the screen.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        mainForm->setGeometry(screen->availableGeometry());
+    mainForm->showMaximized();
+    app.exec();
+    mainForm.reset();
+    dataModule.reset();
+    clearProductInfo();
+    return 0;
+}

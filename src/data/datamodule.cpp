@@ -1,0 +1,235 @@
+#include "datamodule.h"
+
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+
+#include "dberrortext.h"
+#include "programfolder.h"
+
+namespace {
+QString &currentName()
+{
+    static QString name = db::kMainConnection;
+    return name;
+}
+
+ExcelConnection &excel()
+{
+    static ExcelConnection c;
+    return c;
+}
+
+QString firstValue(const QString &connection, const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q(QSqlDatabase::database(connection, false));
+    q.setForwardOnly(true);
+    db::exec(q, sql, params);
+    QString result;
+    if (q.next())
+        result = db::valueText(q.value(0));
+    q.finish();
+    return result;
+}
+
+int execOn(const QString &connection, const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q(QSqlDatabase::database(connection, false));
+    db::exec(q, sql, params);
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n;
+}
+}  // namespace
+
+namespace db {
+
+QString currentConnectionName() { return currentName(); }
+
+QSqlDatabase currentConnection() { return QSqlDatabase::database(currentName(), false); }
+
+UseConnection::UseConnection(const QString &connectionName) : m_previous(currentName())
+{
+    currentName() = connectionName;
+}
+
+UseConnection::~UseConnection() { currentName() = m_previous; }
+
+void openSqliteConnection(const QString &connectionName, const QString &filePath)
+{
+    closeConnection(connectionName);
+    const QFileInfo info(filePath);
+    if (!info.exists() || !info.isFile())
+        throw DbOpenError(QStringLiteral("Could not find file '%1'.").arg(filePath));
+
+    QSqlDatabase d = QSqlDatabase::contains(connectionName)
+                         ? QSqlDatabase::database(connectionName, false)
+                         : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    d.setDatabaseName(filePath);
+    d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+    if (!d.open())
+        throw DbOpenError(QStringLiteral("Cannot open database '%1': %2").arg(filePath, d.lastError().text()));
+
+    // A file that is not a SQLite database opens fine and fails at first read.
+    QSqlQuery probe(d);
+    if (!probe.exec(QStringLiteral("select count(*) from sqlite_master")) ||
+        !probe.exec(QStringLiteral("pragma journal_mode=wal"))) {
+        const QString why = probe.lastError().text();
+        probe.finish();
+        d.close();
+        throw DbOpenError(QStringLiteral("Unrecognized database format '%1': %2").arg(filePath, why));
+    }
+    probe.finish();
+}
+
+void closeConnection(const QString &connectionName)
+{
+    if (QSqlDatabase::contains(connectionName)) {
+        QSqlDatabase d = QSqlDatabase::database(connectionName, false);
+        if (d.isOpen())
+            d.close();
+    }
+}
+
+bool isPostgres(const QSqlDatabase &database) { return database.driverName() == QLatin1String("QPSQL"); }
+
+void exec(QSqlQuery &query, const QString &sql, const QVariantList &params)
+{
+    bool ok;
+    if (params.isEmpty()) {
+        ok = query.exec(sql);
+    } else {
+        ok = query.prepare(sql);
+        if (ok) {
+            for (const QVariant &p : params)
+                query.addBindValue(p);
+            ok = query.exec();
+        }
+    }
+    if (!ok)
+        throw DbError(describeDbError(query.lastError(), sql));
+}
+
+QString valueText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        // Stored amounts have at most six decimals; print them without the
+        // binary noise of the double and without trailing zeros.
+        QString s = QString::number(d, 'f', 6);
+        if (s.contains('.')) {
+            while (s.endsWith('0'))
+                s.chop(1);
+            if (s.endsWith('.'))
+                s.chop(1);
+        }
+        if (s == QLatin1String("-0"))
+            s = QStringLiteral("0");
+        return s;
+    }
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+        return value.toString();
+    }
+}
+
+}  // namespace db
+
+void setQuerySql(QSqlQuery &query, const QString &sql)
+{
+    query.finish();
+    query.clear();
+    query.prepare(sql);
+}
+
+void openQuery(QSqlQuery &query, const QString &sql, const QVariantList &params)
+{
+    query.finish();
+    db::exec(query, sql, params);
+}
+
+QString getSqlValue(const QString &sql, const QVariantList &params)
+{
+    return firstValue(db::currentConnectionName(), sql, params);
+}
+
+QString getSqlValueZt(const QString &sql, const QVariantList &params)
+{
+    return firstValue(db::kZtConnection, sql, params);
+}
+
+int execSql(const QString &sql, const QVariantList &params)
+{
+    return execOn(db::currentConnectionName(), sql, params);
+}
+
+int execSqlZt(const QString &sql, const QVariantList &params)
+{
+    return execOn(db::kZtConnection, sql, params);
+}
+
+QSqlQuery openSelectQuery(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q(db::currentConnection());
+    q.setForwardOnly(true);
+    db::exec(q, sql, params);
+    return q;
+}
+
+bool recordExists(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q = openSelectQuery(sql, params);
+    const bool found = q.next();
+    q.finish();
+    return found;
+}
+
+bool tableExists(const QString &tableName)
+{
+    return db::currentConnection().tables().contains(tableName, Qt::CaseInsensitive);
+}
+
+bool columnExists(const QString &tableName, const QString &columnName)
+{
+    const QSqlRecord r = db::currentConnection().record(tableName);
+    return r.indexOf(columnName) >= 0;
+}
+
+void dropTableIfExists(const QString &tableName)
+{
+    try {
+        if (tableExists(tableName))
+            execSql(QStringLiteral("drop table ") + tableName);
+    } catch (const DbError &) {
+        // A refused drop leaves the database as it was, and is no error.
+    }
+}
+
+void connectDatabase(const QString &fileName)
+{
+    db::openSqliteConnection(db::kMainConnection, ProgramFolder::file(QStringLiteral("data/") + fileName));
+}
+
+void connectZtDatabase()
+{
+    db::openSqliteConnection(db::kZtConnection, ProgramFolder::file(QStringLiteral("data/codeinfo.db")));
+}
+
+void closeZtDatabase() { db::closeConnection(db::kZtConnection); }
+
+void connectExcelFile(const QString &path)
+{
+    closeExcelFile();
+    excel().path = path;
+    excel().legacyXls = QFileInfo(path).suffix().toLower() == QLatin1String("xls");
+}
+
+void closeExcelFile() { excel().open = false; }
+
+const ExcelConnection &excelConnection() { return excel(); }

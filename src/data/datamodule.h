@@ -1,0 +1,81 @@
+#pragma once
+// Connections and statement helpers. Every read and write of the program goes
+// through these; values always travel as bound parameters ('?' placeholders).
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include "dberror.h"
+
+namespace db {
+
+inline const QString kMainConnection = QStringLiteral("ADOConn");    // current account set
+inline const QString kZtConnection = QStringLiteral("ADOConnZT");    // account-set list
+
+// The connection the statement helpers use. It is the main connection,
+// except inside a UseConnection scope (a second workstation in tests, a
+// separate connection while a login is checked).
+QString currentConnectionName();
+QSqlDatabase currentConnection();
+
+class UseConnection {
+public:
+    explicit UseConnection(const QString &connectionName);
+    ~UseConnection();
+    UseConnection(const UseConnection &) = delete;
+    UseConnection &operator=(const UseConnection &) = delete;
+
+private:
+    QString m_previous;
+};
+
+// Opens (or reopens) the named connection on a SQLite file with WAL
+// journaling and a busy timeout. Throws DbOpenError when the file is missing
+// or is not a database; the connection is then left closed.
+void openSqliteConnection(const QString &connectionName, const QString &filePath);
+void closeConnection(const QString &connectionName);
+
+bool isPostgres(const QSqlDatabase &database);
+
+// Prepares and executes a statement on the given query; throws DbError.
+void exec(QSqlQuery &query, const QString &sql, const QVariantList &params = {});
+
+// Reads a value of a result column as the program's text: NULL is empty,
+// whole numbers carry no fraction, bits read "0"/"1".
+QString valueText(const QVariant &value);
+
+}  // namespace db
+
+// The data module's routines, working on the current connection.
+void setQuerySql(QSqlQuery &query, const QString &sql);
+void openQuery(QSqlQuery &query, const QString &sql, const QVariantList &params = {});
+QString getSqlValue(const QString &sql, const QVariantList &params = {});
+QString getSqlValueZt(const QString &sql, const QVariantList &params = {});
+// Executes a statement; returns the number of rows it changed.
+int execSql(const QString &sql, const QVariantList &params = {});
+int execSqlZt(const QString &sql, const QVariantList &params = {});
+QSqlQuery openSelectQuery(const QString &sql, const QVariantList &params = {});
+bool recordExists(const QString &sql, const QVariantList &params = {});
+// Drops the table when it exists; never fails.
+void dropTableIfExists(const QString &tableName);
+bool tableExists(const QString &tableName);
+bool columnExists(const QString &tableName, const QString &columnName);
+
+// The current account set's database file in data/ ("jxc.db" at start).
+void connectDatabase(const QString &fileName);
+// The account-set list data/codeinfo.db.
+void connectZtDatabase();
+void closeZtDatabase();
+
+// The workbook of a running Excel import. The connection is only described
+// here; the reader opens the file at first use.
+struct ExcelConnection {
+    QString path;
+    bool legacyXls = false;  // .xls (binary workbook) rather than .xlsx
+    bool open = false;
+};
+void connectExcelFile(const QString &path);
+void closeExcelFile();
+const ExcelConnection &excelConnection();

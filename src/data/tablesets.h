@@ -1,0 +1,10 @@
+#pragma once
+// Building a complete account-set database and clearing its business data.
+// Each runs in one transaction: it takes effect whole or not at all.
+
+void createAllTables();
+// Keeps operators, settings, goods and partners; empties documents, ledgers
+// and stock, and resets warehouses, staff, departments and shelves.
+void clearDataKeepPartners();
+// As clearDataKeepPartners, and resets suppliers and customers as well.
+void clearDataKeepGoods();

@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+
+#include "datamodule.h"
+
+// One operation of several statements: it takes effect whole or not at all.
+// The outermost guard begins the transaction (taking the write lock at once,
+// so that "largest + 1" numbers cannot be issued twice) and commits or rolls
+// back; a guard opened inside a running transaction joins it. A joined guard
+// that ends without commit dooms the whole transaction.
+class Transaction {
+public:
+    explicit Transaction(const QString &connectionName = db::currentConnectionName());
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    void commit();
+    bool isOutermost() const { return m_outermost; }
+
+    // Whether a transaction runs on the connection.
+    static bool active(const QString &connectionName = db::currentConnectionName());
+
+private:
+    QString m_connection;
+    bool m_outermost = false;
+    bool m_done = false;
+};

@@ -1,0 +1,203 @@
+#include "upgrade.h"
+
+#include <functional>
+#include <vector>
+
+#include "datamodule.h"
+#include "schema_build.h"
+#include "transaction.h"
+
+namespace {
+using schema::Type;
+
+struct Step {
+    const char *date;
+    // True when the database already has what the step brings; the step
+    // then only records its date. Empty: the step always runs.
+    std::function<bool()> done;
+    std::function<void()> run;
+    bool writesVersion = true;
+};
+
+// A file touched by an interrupted earlier release can hold some of a
+// step's columns already: those are left as they are.
+void addColumn(const QString &table, const char *column, Type type, int width = 0)
+{
+    if (columnExists(table, QLatin1String(column)))
+        return;
+    execSql(QStringLiteral("alter table %1 add column %2")
+                .arg(table, schema::columnDefinition(table, schema::Column{column, type, width},
+                                                     schema::currentDialect())));
+}
+
+std::function<bool()> hasColumn(const QString &table, const QString &column)
+{
+    return [=] { return columnExists(table, column); };
+}
+
+// A table whose layout already matches its declaration is kept with its
+// rows; the step recreates it only when it is missing or lacks a column.
+std::function<bool()> hasCurrentLayout(const QString &table)
+{
+    return [=] {
+        const schema::Table *t = schema::findTable(table);
+        if (!tableExists(table))
+            return false;
+        for (const schema::Column &c : t->columns)
+            if (!columnExists(table, QLatin1String(c.name)))
+                return false;
+        return true;
+    };
+}
+
+void addBits(const QString &table, int from, int to)
+{
+    for (int i = from; i <= to; ++i)
+        addColumn(table, QStringLiteral("cs_cs%1").arg(i, 3, 10, QLatin1Char('0')).toLatin1().constData(),
+                  Type::Bit);
+}
+
+const std::vector<Step> &steps()
+{
+    static const std::vector<Step> list = {
+        {"2013-12-08", hasColumn("jxc_skin", "a_name"),
+         [] {
+             addColumn("jxc_skin", "a_name", Type::VarChar, 32);
+             execSql("update jxc_skin set a_name='admin'");
+         }},
+        {"2013-12-10", hasColumn("jxc_bmlysp", "id2"),
+         [] {
+             addColumn("jxc_bmlysp", "gl_djh2", Type::VarChar, 16);
+             addColumn("jxc_bmlysp", "id2", Type::Int);
+             addColumn("jxc_bmlysp", "ly_hhsl", Type::Numeric);
+             addColumn("jxc_bmlysp", "ly_qxsl", Type::Numeric);
+             execSql("update jxc_bmlysp set gl_djh2='',id2=id,ly_hhsl=0,ly_qxsl=0");
+             addColumn("jxc_bmlyd", "ly_flag", Type::Int);
+             execSql("update jxc_bmlyd set ly_flag=1 where substr(gl_djh,1,2)='LY'");
+             execSql("update jxc_bmlyd set ly_flag=-1 where substr(gl_djh,1,2)='LT'");
+         }},
+        {"2015-02-21", hasColumn("jxc_xtcs", "cs_djrq"),
+         [] {
+             addColumn("jxc_xtcs", "cs_djrq", Type::Int);
+             execSql("update jxc_xtcs set cs_djrq=0");
+         }},
+        {"2015-02-22", {}, [] { execSql("update jxc_goods set g_tclb=0,g_tc=0"); }},
+        {"2015-02-27", hasColumn("jxc_xtcs", "cs_hcj"),
+         [] {
+             addColumn("jxc_xtcs", "cs_hcj", Type::Bit);
+             execSql("update jxc_xtcs set cs_hcj=0");
+         }},
+        {"2015-03-10", hasColumn("jxc_xtcs", "cs_zjews"),
+         [] {
+             addColumn("jxc_xtcs", "cs_zjews", Type::Bit);
+             execSql("update jxc_xtcs set cs_zjews=0");
+         }},
+        {"2015-03-12", [] { return tableExists("jxc_bsd"); },
+         [] {
+             createTableBsd();
+             createTableBssp();
+             createTableByd();
+             createTableBysp();
+         }},
+        {"2015-03-16", hasColumn("jxc_xtcs", "cs_wxzf"),
+         [] {
+             createTableWxfk();
+             addColumn("jxc_xtcs", "cs_wxzf", Type::Bit);
+             addColumn("jxc_xtcs", "cs_mchid", Type::VarChar, 64);
+             addColumn("jxc_xtcs", "cs_key", Type::VarChar, 64);
+             execSql("update jxc_xtcs set cs_wxzf=0,cs_mchid='',cs_key=''");
+             addColumn("jxc_lsxsd", "ls_zftype", Type::VarChar, 32);
+             addColumn("jxc_lsxsd", "ls_transactionid", Type::VarChar, 64);
+         }},
+        {"2015-03-22", hasColumn("jxc_xtcs", "cs_jews"),
+         [] {
+             addColumn("jxc_xtcs", "cs_jews", Type::Int);
+             execSql("update jxc_xtcs set cs_jews=0");
+         }},
+        {"2015-03-23", hasCurrentLayout("jxc_import"), [] { createTableImport(); }},
+        {"2015-03-24", [] { return tableExists("jxc_plxxtmp"); },
+         [] {
+             execSql("update jxc_plxx set ck_sn='100001'");
+             createTablePlxxtmp();
+         }},
+        {"2015-04-22", hasColumn("jxc_xtcs", "cs_bcqdy"),
+         [] {
+             addColumn("jxc_xtcs", "cs_bcqdy", Type::Bit);
+             addBits("jxc_xtcs", 1, 3);
+             execSql("update jxc_xtcs set cs_bcqdy=0,cs_cs001=0,cs_cs002=0,cs_cs003=0");
+         }},
+        {"2015-04-26", hasColumn("jxc_xtcs", "cs_dysx"),
+         [] {
+             addColumn("jxc_xtcs", "cs_dysx", Type::Int);
+             for (const char *c : {"cs_cs004", "cs_cs005", "cs_cs006"})
+                 addColumn("jxc_xtcs", c, Type::Int);
+             execSql("update jxc_xtcs set cs_dysx=0,cs_cs004=0,cs_cs005=0,cs_cs006=0");
+         }},
+        {"2015-05-08", hasColumn("jxc_user", "ck_sn"),
+         [] {
+             addColumn("jxc_user", "ck_sn", Type::VarChar, 8);
+             addColumn("jxc_user", "ck_name", Type::NVarChar, 64);
+             execSql("update jxc_user set ck_sn='-1',ck_name='所有仓库'");
+         }},
+        {"2015-10-08", hasColumn("jxc_user", "u_jy"),
+         [] {
+             addColumn("jxc_user", "u_jy", Type::Bit);
+             execSql("update jxc_user set u_jy=0");
+         }},
+        {"2016-06-06", hasColumn("jxc_goodslist", "gl_bz"),
+         [] { addColumn("jxc_goodslist", "gl_bz", Type::NVarChar, 64); }},
+        {"2016-06-09", hasColumn("jxc_user", "u_tcfs"),
+         [] {
+             addColumn("jxc_user", "u_tcfs", Type::Int);
+             addColumn("jxc_user", "u_zdlr", Type::Numeric);
+             addColumn("jxc_user", "u_tctxt", Type::NVarChar, 8);
+             execSql("update jxc_user set u_tcfs=0,u_zdlr=0,u_tctxt='按销售额提成'");
+         }},
+        {"2016-06-16", hasColumn("jxc_goodslist", "gl_fdmc"),
+         [] { addColumn("jxc_goodslist", "gl_fdmc", Type::NVarChar, 128); }},
+        {"2016-08-08", hasCurrentLayout("jxc_jxchz"), [] { createTableJxchz(); }},
+        {"2016-09-02", hasCurrentLayout("jxc_nj"), [] { createTableNj(); }},
+        {"2018-12-28", hasColumn("jxc_goodsclass", "gc_key"),
+         [] {
+             addColumn("jxc_goodsclass", "gc_key", Type::Int);
+             execSql("update jxc_goodsclass set gc_key=gc_cid");
+             addBits("jxc_xtcs", 7, 14);
+             execSql("update jxc_xtcs set cs_cs007=0,cs_cs008=0,cs_cs009=0,cs_cs010=0,cs_cs011=0,cs_cs012=0,"
+                     "cs_cs013=1,cs_cs014=0");
+             createTableImport();
+         }},
+        {"2019-03-16", hasColumn("jxc_xtcs", "cs_jhzk"),
+         [] {
+             addColumn("jxc_xtcs", "cs_jhzk", Type::Bit);
+             addColumn("jxc_xtcs", "cs_zdzk", Type::Numeric);
+             execSql("update jxc_xtcs set cs_jhzk=0,cs_zdzk=0");
+         }},
+        {"2019-03-22", {}, [] { execSql("update jxc_ysyfk set u_sn='100001' where u_sn=''"); }, false},
+        {"2019-04-01", hasColumn("jxc_xtcs", "cs_cs015"),
+         [] {
+             addBits("jxc_xtcs", 15, 20);
+             execSql("update jxc_xtcs set cs_cs015=0,cs_cs016=0,cs_cs017=0,cs_cs018=0,cs_cs019=0,cs_cs020=0");
+         }},
+        {"2019-04-04", hasColumn("jxc_jxchz", "id2"), [] { addColumn("jxc_jxchz", "id2", Type::Int); }},
+    };
+    return list;
+}
+}  // namespace
+
+QString currentSchemaVersion() { return QLatin1String(steps().back().date); }
+
+void upgradeSchema()
+{
+    const QString stored = getSqlValue(QStringLiteral("select cs_employdate from jxc_xtcs"));
+    for (const Step &step : steps()) {
+        const QString date = QLatin1String(step.date);
+        if (!(stored < date))
+            continue;
+        Transaction tx;
+        if (step.writesVersion)
+            execSql(QStringLiteral("update jxc_xtcs set cs_employdate=?"), {date});
+        if (!step.done || !step.done())
+            step.run();
+        tx.commit();
+    }
+}

@@ -1,0 +1,3 @@
+#include "dateformat.h"
+
+QString DateFormatSetting::shortDateFormat() { return kFixedPattern; }

@@ -1,0 +1,104 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include "dberror.h"
+#include "errorhandler.h"
+#include "loading.h"
+#include "mainform.h"
+#include "messages.h"
+#include "productinfo.h"
+#include "programfolder.h"
+#include "testfolder.h"
+#include "tf_datamodule.h"
+
+TEST(Splash, ShowsThreeStepsAndClosesOnTheThirdTick)
+{
+    TF_Loading splash;
+    splash.activate();
+    EXPECT_EQ(splash.message(), QStringLiteral("正在装载系统......"));
+    EXPECT_EQ(splash.timer()->interval(), 1000);
+    EXPECT_TRUE(splash.timer()->isActive());
+    EXPECT_EQ(splash.windowTitle(), productInfo().titleWord + QStringLiteral("仓库管理系统"));
+    EXPECT_EQ(splash.size(), QSize(700, 323));
+    EXPECT_FALSE(splash.terminateRequested());
+
+    splash.show();
+    QMetaObject::invokeMethod(splash.timer(), "timeout", Qt::DirectConnection);
+    EXPECT_EQ(splash.message(), QStringLiteral("正在设置环境参数......"));
+    EXPECT_TRUE(splash.isVisible());
+    QMetaObject::invokeMethod(splash.timer(), "timeout", Qt::DirectConnection);
+    EXPECT_EQ(splash.message(), QStringLiteral("系统即将启动......"));
+    EXPECT_TRUE(splash.isVisible());
+    QMetaObject::invokeMethod(splash.timer(), "timeout", Qt::DirectConnection);
+    EXPECT_FALSE(splash.isVisible());
+    EXPECT_EQ(splash.result(), QDialog::Accepted);
+    EXPECT_FALSE(splash.timer()->isActive());
+}
+
+TEST(ProductInformation, NeutralTextsFillCaptions)
+{
+    setProductInfo();
+    const ProductInfo &i = productInfo();
+    for (const QString &v : {i.webAddress, i.telephone, i.companyName, i.companyName2, i.titleWord, i.version})
+        EXPECT_FALSE(v.isEmpty());
+    TF_MainForm form;
+    EXPECT_EQ(form.windowTitle(), i.titleWord + QStringLiteral("仓库管理系统 ") + i.version);
+}
+
+TEST(ErrorHandler, FatalOnlyWhenTheStartDatabaseCannotOpen)
+{
+    const ErrorVerdict fatal = judgeException(StartupDatabaseError("Could not find file 'x/data/jxc.db'."));
+    EXPECT_TRUE(fatal.fatal);
+    EXPECT_EQ(fatal.text, QStringLiteral("数据库格式不可识别！\r\n\r\n系统将退出！"));
+    EXPECT_EQ(fatal.title, QStringLiteral("系统提示"));
+
+    // The file name in another error's text does not make it fatal.
+    const ErrorVerdict other = judgeException(DbError("Could not open 'data/jxc.db': Disk Full"));
+    EXPECT_FALSE(other.fatal);
+    EXPECT_EQ(other.text, QStringLiteral("could not open 'data/jxc.db': disk full"));
+    EXPECT_EQ(other.title, QStringLiteral("系统提示"));
+
+    messages::Script script;
+    EXPECT_FALSE(ApplicationEvents1Exception(std::runtime_error("Something Failed")));
+    EXPECT_EQ(script.lastText(), "something failed");
+}
+
+TEST(DataModule, OpensTheBuiltInSetOrFailsAtStart)
+{
+    TestFolder folder;
+    { TF_DataModule module; }
+    QFile::remove(folder.file("data/jxc.db"));
+    EXPECT_THROW(TF_DataModule module, StartupDatabaseError);
+}
+
+TEST(SingleInstance, SecondStartEndsAtOnceWhileTheFirstRuns)
+{
+    QTemporaryDir tmp;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", tmp.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(QStringLiteral(JXC_PROGRAM), {});
+    ASSERT_TRUE(first.waitForStarted());
+    // Wait until the first copy holds the lock.
+    for (int i = 0; i < 100 && !QFile::exists(tmp.path() + "/qnpelmx.lock"); ++i)
+        QThread::msleep(50);
+    ASSERT_TRUE(QFile::exists(tmp.path() + "/qnpelmx.lock"));
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(QStringLiteral(JXC_PROGRAM), {});
+    EXPECT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    first.kill();
+    first.waitForFinished();
+}

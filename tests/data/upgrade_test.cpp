@@ -1,0 +1,113 @@
+#include "datamodule.h"
+#include "schema_build.h"
+#include "testfolder.h"
+#include "upgrade.h"
+
+namespace {
+QString version() { return getSqlValue("select cs_employdate from jxc_xtcs"); }
+
+// Takes a fresh database back to the layout of an old file: the columns and
+// tables that later steps add are missing.
+void makeOldLayout()
+{
+    const char *drops[] = {
+        "alter table jxc_skin drop column a_name",
+        "alter table jxc_bmlysp drop column id2",
+        "alter table jxc_bmlysp drop column gl_djh2",
+        "alter table jxc_bmlysp drop column ly_hhsl",
+        "alter table jxc_bmlysp drop column ly_qxsl",
+        "alter table jxc_bmlyd drop column ly_flag",
+        "alter table jxc_xtcs drop column cs_djrq",
+        "alter table jxc_xtcs drop column cs_hcj",
+        "alter table jxc_user drop column u_jy",
+        "alter table jxc_goodslist drop column gl_bz",
+        "alter table jxc_goodsclass drop column gc_key",
+        "alter table jxc_jxchz drop column id2",
+        "drop table jxc_bsd",
+        "drop table jxc_bssp",
+        "drop table jxc_plxxtmp",
+    };
+    for (const char *sql : drops)
+        execSql(sql);
+    execSql("update jxc_xtcs set cs_employdate=''");
+}
+}  // namespace
+
+using Upgrade = DbTest;
+
+TEST_F(Upgrade, FreshDatabaseEndsAtTheLastDate)
+{
+    execSql("update jxc_xtcs set cs_employdate=null");
+    upgradeSchema();
+    EXPECT_EQ(version(), "2019-04-04");
+    EXPECT_EQ(currentSchemaVersion(), "2019-04-04");
+}
+
+TEST_F(Upgrade, RunsOnlyTheStepsAfterTheStoredDate)
+{
+    const struct {
+        const char *start;
+        QString ysyfkHandler;  // the unguarded 2019-03-22 step empties no code when skipped
+        QString njRows;        // the settlement history survives a replay
+    } cases[] = {
+        {"", "100001", "1"},
+        {"2016-06-16", "100001", "1"},
+        {"2019-03-16", "100001", "1"},
+        {"2019-03-22", "", "1"},
+        {"2019-04-04", "", "1"},
+    };
+    for (const auto &c : cases) {
+        execSql("delete from jxc_ysyfk");
+        execSql("delete from jxc_nj");
+        execSql("insert into jxc_ysyfk (gl_djh,u_sn) values ('X1','')");
+        execSql("insert into jxc_nj (nj_jsrq,nj_xm) values ('2026-01-01','采购入库')");
+        execSql("update jxc_xtcs set cs_employdate=?", {QString::fromLatin1(c.start)});
+        upgradeSchema();
+        EXPECT_EQ(version(), "2019-04-04") << c.start;
+        EXPECT_EQ(getSqlValue("select u_sn from jxc_ysyfk"), c.ysyfkHandler) << c.start;
+        EXPECT_EQ(getSqlValue("select count(*) from jxc_nj"), c.njRows) << c.start;
+    }
+}
+
+TEST_F(Upgrade, OldLayoutIsBroughtUpToDateAndASecondRunChangesNothing)
+{
+    execSql("insert into jxc_bmlyd (gl_djh) values ('LY26121210001'),('LT26121210001')");
+    execSql("insert into jxc_bmlysp (gl_djh) values ('LY26121210001')");
+    makeOldLayout();
+    upgradeSchema();
+
+    EXPECT_EQ(version(), "2019-04-04");
+    EXPECT_EQ(getSqlValue("select a_name from jxc_skin"), "admin");
+    EXPECT_EQ(getSqlValue("select group_concat(ly_flag) from (select ly_flag from jxc_bmlyd order by id)"), "1,-1");
+    EXPECT_EQ(getSqlValue("select id2=id from jxc_bmlysp"), "1");
+    EXPECT_EQ(getSqlValue("select cs_djrq||'|'||cs_hcj from jxc_xtcs"), "0|0");
+    EXPECT_EQ(getSqlValue("select u_jy from jxc_user"), "0");
+    EXPECT_EQ(getSqlValue("select group_concat(gc_key) from jxc_goodsclass"), "1,2");
+    EXPECT_EQ(getSqlValue("select cs_cs013 from jxc_xtcs"), "1");
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_import"), "25");
+    for (const char *t : {"jxc_bsd", "jxc_bssp", "jxc_byd", "jxc_bysp", "jxc_plxxtmp"})
+        EXPECT_TRUE(tableExists(t)) << t;
+    EXPECT_TRUE(columnExists("jxc_goodslist", "gl_bz"));
+    EXPECT_TRUE(columnExists("jxc_jxchz", "id2"));
+
+    // A second run finds the stored date current and changes nothing.
+    execSql("update jxc_skin set a_name='changed'");
+    upgradeSchema();
+    EXPECT_EQ(getSqlValue("select a_name from jxc_skin"), "changed");
+}
+
+TEST_F(Upgrade, FailingStepKeepsTheVersionAndRunsAgainNextTime)
+{
+    execSql("alter table jxc_user drop column u_jy");
+    execSql("update jxc_xtcs set cs_employdate='2015-05-08'");
+    // The step of 2015-10-08 fails: its update hits a trigger.
+    execSql("create trigger fail_user before update on jxc_user begin select raise(abort,'injected'); end");
+    EXPECT_THROW(upgradeSchema(), DbError);
+    EXPECT_EQ(version(), "2015-05-08");
+    EXPECT_FALSE(columnExists("jxc_user", "u_jy"));
+
+    execSql("drop trigger fail_user");
+    upgradeSchema();
+    EXPECT_EQ(version(), "2019-04-04");
+    EXPECT_EQ(getSqlValue("select u_jy from jxc_user"), "0");
+}

@@ -55,3 +55,12 @@ void clearDataKeepGoods()
         schema::createTable(t);
     tx.commit();
 }
+
+void restoreDefaultSystemParams()
+{
+    Transaction tx;
+    const QString version = getSqlValue(QStringLiteral("select cs_employdate from jxc_xtcs"));
+    createTableXtcs();
+    execSql(QStringLiteral("update jxc_xtcs set cs_employdate=?"), {version});
+    tx.commit();
+}

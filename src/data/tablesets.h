@@ -8,3 +8,7 @@ void createAllTables();
 void clearDataKeepPartners();
 // As clearDataKeepPartners, and resets suppliers and customers as well.
 void clearDataKeepGoods();
+
+// Recreates the parameters row with its default values. The schema version
+// stored in it is kept: emptying it would replay every upgrade step.
+void restoreDefaultSystemParams();

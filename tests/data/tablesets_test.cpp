@@ -89,3 +89,13 @@ TEST_F(TableSets, FailingClearingRollsBackWhole)
         EXPECT_EQ(getSqlValue("select g_kc from jxc_goods where g_sn='10000001'"), "5");
     }
 }
+
+TEST_F(TableSets, RestoringDefaultParametersKeepsTheSchemaVersion)
+{
+    execSql("update jxc_xtcs set cs_cbjs=4");
+    const QString version = getSqlValue("select cs_employdate from jxc_xtcs");
+    restoreDefaultSystemParams();
+    EXPECT_EQ(getSqlValue("select cs_cbjs from jxc_xtcs"), "2");
+    EXPECT_EQ(getSqlValue("select cs_employdate from jxc_xtcs"), version);
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_xtcs"), "1");
+}

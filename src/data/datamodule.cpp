@@ -9,9 +9,10 @@
 #include "programfolder.h"
 
 namespace {
+// Per thread: a connection belongs to the thread that opened it.
 QString &currentName()
 {
-    static QString name = db::kMainConnection;
+    thread_local QString name = db::kMainConnection;
     return name;
 }
 

@@ -11,7 +11,7 @@ struct State {
 
 QHash<QString, State> &states()
 {
-    static QHash<QString, State> s;
+    thread_local QHash<QString, State> s;
     return s;
 }
 

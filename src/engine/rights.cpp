@@ -1,0 +1,43 @@
+#include "rights.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include "datamodule.h"
+#include "runtime.h"
+
+namespace {
+const QStringList kModules = {"cggl", "xsgl", "kcgl", "wlzk", "tjgl", "rcgl", "qtcz"};
+constexpr int kLogNoteWidth = 200;
+
+bool granted(const QString &rights, int position)
+{
+    return position >= 1 && position <= rights.size() && rights.at(position - 1) == QLatin1Char('1');
+}
+}  // namespace
+
+bool hasRight(const QString &module, int position)
+{
+    if (!kModules.contains(module))
+        return false;
+    const QString rights =
+        getSqlValue(QStringLiteral("select %1 from jxc_role where r_sn=?").arg(module), {runtime().curRoleSn});
+    return granted(rights, position);
+}
+
+bool userHasRight(const QString &module, int position, const QString &operatorName)
+{
+    if (!kModules.contains(module))
+        return false;
+    const QString rights = getSqlValue(
+        QStringLiteral("select a.%1 from jxc_role a,jxc_admin b where a.r_sn=b.r_sn and b.a_name=?").arg(module),
+        {operatorName});
+    return granted(rights, position);
+}
+
+void writeLog(const QString &text)
+{
+    execSql(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values (?,?,?)"),
+            {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+             runtime().curOperatorName.left(32), text.left(kLogNoteWidth)});
+}

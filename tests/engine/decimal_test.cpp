@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "decimal.h"
+
+TEST(Decimal, ParsesAndPrintsExactly)
+{
+    const struct {
+        const char *in;
+        bool ok;
+        const char *out;
+    } cases[] = {
+        {"12", true, "12"},     {"-3.5", true, "-3.5"}, {" 0.125 ", true, "0.125"}, {"", true, "0"},
+        {"1.", true, "1"},      {".5", true, "0.5"},    {"1.2345675", true, "1.234568"},
+        {"abc", false, "0"},    {"1e3", false, "0"},    {"1.2.3", false, "0"},   {"-", false, "0"},
+        {"０１", false, "0"},
+    };
+    for (const auto &c : cases) {
+        bool ok = false;
+        const Decimal d = Decimal::fromString(QString::fromUtf8(c.in), &ok);
+        EXPECT_EQ(ok, c.ok) << c.in;
+        EXPECT_EQ(d.toString(), QString::fromLatin1(c.out)) << c.in;
+    }
+}
+
+TEST(Decimal, SystemRoundingIsHalfTowardPositiveInfinity)
+{
+    const struct {
+        const char *in;
+        int decimals;
+        const char *out;
+    } cases[] = {
+        {"2.675", 2, "2.68"}, {"-2.675", 2, "-2.67"}, {"2.674999", 2, "2.67"}, {"-2.676", 2, "-2.68"},
+        {"0.5", 0, "1"},      {"-0.5", 0, "0"},       {"1.23456", 4, "1.2346"}, {"7", 2, "7.00"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Decimal::fromString(c.in).rounded(c.decimals).toString(c.decimals), QString::fromLatin1(c.out))
+            << c.in;
+}
+
+TEST(Decimal, ArithmeticStaysExact)
+{
+    EXPECT_EQ((Decimal::fromString("0.1") + Decimal::fromString("0.2")).toString(), "0.3");
+    EXPECT_EQ((Decimal::fromString("3.333333") * Decimal(3)).toString(), "9.999999");
+    EXPECT_EQ((Decimal::fromString("1.5") * Decimal::fromString("-2.25")).toString(), "-3.375");
+    EXPECT_EQ(Decimal(10).dividedBy(Decimal(3), 2).toString(), "3.33");
+    EXPECT_EQ(Decimal(-10).dividedBy(Decimal(4), 0).toString(), "-2");  // -2.5 rounds up
+    EXPECT_EQ(Decimal(5).dividedBy(Decimal(0)).toString(), "0");
+    EXPECT_EQ(Decimal::fromVariant(QVariant(12.5)).toString(), "12.5");
+    EXPECT_EQ(Decimal::fromVariant(QVariant(0.1 + 0.2)).toString(), "0.3");
+    EXPECT_EQ(Decimal::fromVariant(QVariant()).toString(), "0");
+    EXPECT_LT(Decimal::fromString("-0.01"), Decimal());
+}

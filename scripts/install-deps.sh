@@ -7,6 +7,7 @@ packages=(
   # build
   g++ cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  libxlsxwriter-dev libzip-dev libfreexl-dev libzint-dev
   # run: database drivers, fonts for the Chinese texts, a virtual display
   libqt6sql6-sqlite libqt6sql6-psql fonts-noto-cjk xvfb xauth
   # tests and benchmarks

@@ -1,6 +1,7 @@
 #include "datamodule.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -22,22 +23,69 @@ ExcelConnection &excel()
     return c;
 }
 
+// Prepared statements are kept per connection and reused: preparing costs
+// more than running for the short statements of the postings.
+QHash<QString, QHash<QString, QSqlQuery>> &statementCache()
+{
+    thread_local QHash<QString, QHash<QString, QSqlQuery>> cache;
+    return cache;
+}
+
+QSqlQuery &preparedStatement(const QString &connection, const QString &sql)
+{
+    QHash<QString, QSqlQuery> &perConnection = statementCache()[connection];
+    auto it = perConnection.find(sql);
+    if (it == perConnection.end()) {
+        if (perConnection.size() > 1000)
+            perConnection.clear();
+        QSqlQuery q(QSqlDatabase::database(connection, false));
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw DbError(describeDbError(q.lastError(), sql));
+        it = perConnection.insert(sql, q);
+    }
+    return it.value();
+}
+
+void runPrepared(QSqlQuery &q, const QString &sql, const QVariantList &params)
+{
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params.at(i));
+    if (!q.exec()) {
+        const QString text = describeDbError(q.lastError(), sql);
+        q.finish();
+        throw DbError(text);
+    }
+}
+
 QString firstValue(const QString &connection, const QString &sql, const QVariantList &params)
 {
-    QSqlQuery q(QSqlDatabase::database(connection, false));
-    q.setForwardOnly(true);
-    db::exec(q, sql, params);
-    QString result;
-    if (q.next())
-        result = db::valueText(q.value(0));
+    if (params.isEmpty()) {
+        QSqlQuery q(QSqlDatabase::database(connection, false));
+        q.setForwardOnly(true);
+        db::exec(q, sql, params);
+        const QString result = q.next() ? db::valueText(q.value(0)) : QString();
+        q.finish();
+        return result;
+    }
+    QSqlQuery &q = preparedStatement(connection, sql);
+    runPrepared(q, sql, params);
+    const QString result = q.next() ? db::valueText(q.value(0)) : QString();
     q.finish();
     return result;
 }
 
 int execOn(const QString &connection, const QString &sql, const QVariantList &params)
 {
-    QSqlQuery q(QSqlDatabase::database(connection, false));
-    db::exec(q, sql, params);
+    if (params.isEmpty()) {
+        QSqlQuery q(QSqlDatabase::database(connection, false));
+        db::exec(q, sql, params);
+        const int n = q.numRowsAffected();
+        q.finish();
+        return n;
+    }
+    QSqlQuery &q = preparedStatement(connection, sql);
+    runPrepared(q, sql, params);
     const int n = q.numRowsAffected();
     q.finish();
     return n;
@@ -86,6 +134,7 @@ void openSqliteConnection(const QString &connectionName, const QString &filePath
 
 void closeConnection(const QString &connectionName)
 {
+    statementCache().remove(connectionName);
     if (QSqlDatabase::contains(connectionName)) {
         QSqlDatabase d = QSqlDatabase::database(connectionName, false);
         if (d.isOpen())
@@ -180,6 +229,14 @@ QSqlQuery openSelectQuery(const QString &sql, const QVariantList &params)
     QSqlQuery q(db::currentConnection());
     q.setForwardOnly(true);
     db::exec(q, sql, params);
+    return q;
+}
+
+QSqlQuery &openCachedSelect(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery &q = preparedStatement(db::currentConnectionName(), sql);
+    q.finish();
+    runPrepared(q, sql, params);
     return q;
 }
 

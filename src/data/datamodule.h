@@ -57,6 +57,10 @@ QString getSqlValueZt(const QString &sql, const QVariantList &params = {});
 int execSql(const QString &sql, const QVariantList &params = {});
 int execSqlZt(const QString &sql, const QVariantList &params = {});
 QSqlQuery openSelectQuery(const QString &sql, const QVariantList &params = {});
+// The same on a statement prepared once per connection, for the hot loops
+// of the postings. The query stays valid until the same statement is run
+// again: never nest two walks of one statement; finish() it when done.
+QSqlQuery &openCachedSelect(const QString &sql, const QVariantList &params = {});
 bool recordExists(const QString &sql, const QVariantList &params = {});
 // Drops the table when it exists; never fails.
 void dropTableIfExists(const QString &tableName);

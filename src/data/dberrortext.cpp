@@ -11,7 +11,9 @@ QString widthCheckName(const QString &table, const QString &column)
 
 QString describeDbError(const QSqlError &error, const QString &sql)
 {
-    const QString text = error.text();
+    // The database's own words; Qt's driver text ("Unable to fetch row")
+    // adds nothing the user can act on.
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     static const QRegularExpression check(QStringLiteral("\\blen_(jxc_[A-Za-z0-9_]+)"));
     const auto m = check.match(text);
     if (m.hasMatch()) {

@@ -1,5 +1,7 @@
 #include "decimal.h"
 
+#include <cmath>
+
 namespace {
 constexpr std::int64_t pow10(int n)
 {
@@ -94,9 +96,9 @@ Decimal Decimal::fromVariant(const QVariant &value)
         return fromUnits(value.toLongLong() * kUnit);
     case QMetaType::Double:
     case QMetaType::Float:
-        // SQLite hands numeric values back as doubles: their shortest
-        // decimal text is the stored decimal.
-        return fromString(QString::number(value.toDouble(), 'f', kScale));
+        // SQLite hands numeric values back as doubles: the nearest six-place
+        // decimal is the stored one.
+        return fromUnits(std::llround(value.toDouble() * double(kUnit)));
     default:
         return fromString(value.toString());
     }

@@ -52,8 +52,10 @@ public:
     QString toString() const;
     // Fixed number of decimals: toString(2) of 3 is "3.00".
     QString toString(int decimals) const;
-    // The value to bind into a statement.
-    QVariant toVariant() const { return toString(); }
+    // The value to bind into a statement. A double carries every value of
+    // numeric(28,6) that a firm meets (15 significant digits) exactly to the
+    // database, which stores the nearest decimal.
+    QVariant toVariant() const { return toDouble(); }
     double toDouble() const { return double(m_units) / kUnit; }
 
 private:

@@ -1,0 +1,155 @@
+// Benchmarks of the posting engine on a large account set. Prints one
+// "name: value" line per figure; each time is set against the floor of the
+// same work, the bare SQL writes of the same rows in one transaction.
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "approve.h"
+#include "cancel.h"
+#include "datamodule.h"
+#include "largeset.h"
+#include "params.h"
+#include "programfolder.h"
+#include "runtime.h"
+#include "shippeddb.h"
+#include "stockledger.h"
+#include "transaction.h"
+
+namespace {
+constexpr int kLines = 50;
+const int kRuns = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS") : 5;
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void receipt(const QString &number, const QString &date)
+{
+    Transaction tx;
+    execSql("insert into jxc_jhd (gl_djh,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,j_note,a_name,j_status,j_jsfs) "
+            "values (?,'100001','100001',?,500,500,'100001','','admin',0,1)",
+            {number, date});
+    for (int i = 0; i < kLines; ++i)
+        execSql("insert into jxc_jhsp (gl_djh,jh_dj,jh_sl,jh_zje,g_sn,a_name,t_ph) values (?,5,2,10,?,'admin','')",
+                {number, QStringLiteral("G%1").arg(i * 37, 6, 10, QLatin1Char('0'))});
+    tx.commit();
+}
+
+// The bare writes of one approval of the receipt, committed: ledger rows,
+// stock rows, goods, the running columns of the new rows, partner ledger,
+// header. Undone afterwards, outside the time.
+double floorMs(const QString &date)
+{
+    QElapsedTimer t;
+    t.start();
+    {
+        Transaction tx;
+        QSqlQuery ins(db::currentConnection()), stock(db::currentConnection()), goods(db::currentConnection()),
+            run(db::currentConnection());
+        ins.prepare("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_dj,gl_zje) "
+                    "values ('cj','FLOOR',?,?,'100001',2,5,10)");
+        stock.prepare("update jxc_kcsp set kc_sl=kc_sl+2 where g_sn=? and ck_sn='100001'");
+        goods.prepare("update jxc_goods set g_kc=g_kc+2,g_cgpl=g_cgpl+1,g_pjjj=5 where g_sn=?");
+        run.prepare("update jxc_goodslist set gl_sqsl=1,gl_sqje=2,gl_kc=3,gl_pjjj=4,gl_kczje=5 where id=?");
+        for (int i = 0; i < kLines; ++i) {
+            const QString g = QStringLiteral("G%1").arg(i * 37, 6, 10, QLatin1Char('0'));
+            ins.addBindValue(date);
+            ins.addBindValue(g);
+            ins.exec();
+            run.addBindValue(ins.lastInsertId());
+            run.exec();
+            stock.addBindValue(g);
+            stock.exec();
+            goods.addBindValue(g);
+            goods.exec();
+        }
+        execSql("insert into jxc_ysyfk (k_ghskh,k_type,k_rq,k_yfje,k_sfje,k_ljje,gl_djh) "
+                "values ('100001','ghs',?,500,500,0,'FLOOR')", {date});
+        execSql("update jxc_jhd set j_status=j_status where gl_djh='FLOOR'");
+        tx.commit();
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    Transaction undo;
+    execSql("delete from jxc_goodslist where gl_djh='FLOOR'");
+    execSql("delete from jxc_ysyfk where gl_djh='FLOOR'");
+    for (int i = 0; i < kLines; ++i) {
+        const QString g = QStringLiteral("G%1").arg(i * 37, 6, 10, QLatin1Char('0'));
+        execSql("update jxc_kcsp set kc_sl=kc_sl-2 where g_sn=? and ck_sn='100001'", {g});
+        execSql("update jxc_goods set g_kc=g_kc-2,g_cgpl=g_cgpl-1 where g_sn=?", {g});
+    }
+    undo.commit();
+    return ms;
+}
+
+void print(const char *name, double v) { std::printf("%s: %.3f\n", name, v); }
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    ProgramFolder::set(dir.path());
+    QDir().mkpath(ProgramFolder::file("data"));
+    buildAccountSetFile(ProgramFolder::file("data/jxc.db"), db::kMainConnection);
+    runtime().curOperatorName = "admin";
+    runtime().curOperatorSn = "100001";
+    runtime().curRoleSn = "100001";
+    runtime().dialogResult = "kcpd";  // no questions in a benchmark
+    loadSystemParams();
+
+    LargeSetSize size;
+    if (argc > 1)
+        size.rowsPerPair = QString::fromLocal8Bit(argv[1]).toInt();
+    QElapsedTimer gen;
+    gen.start();
+    const QString first = generateLargeSet(size);
+    print("generate_s", gen.elapsed() / 1000.0);
+    print("ledger_rows", getSqlValue("select count(*) from jxc_goodslist").toDouble());
+
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    std::vector<double> approve, cancel, floor;
+    for (int run = 0; run < kRuns; ++run) {
+        const QString number = QStringLiteral("CJ%1%2").arg(QDate::currentDate().toString("yyMMdd")).arg(20001 + run);
+        receipt(number, today);
+        QElapsedTimer t;
+        t.start();
+        if (!approveDocument(number).isEmpty())
+            return 1;
+        approve.push_back(t.nsecsElapsed() / 1e6);
+        t.restart();
+        if (!cancelApproval(number).isEmpty())
+            return 1;
+        cancel.push_back(t.nsecsElapsed() / 1e6);
+        floor.push_back(floorMs(today));
+    }
+    print("approve_today_ms", median(approve));
+    print("cancel_today_ms", median(cancel));
+    print("floor_today_ms", median(floor));
+    print("approve_today_ratio", median(approve) / median(floor));
+
+    const QString number = QStringLiteral("CJ%1%2").arg(QDate::fromString(first, "yyyy-MM-dd").toString("yyMMdd")).arg(30001);
+    receipt(number, first);
+    const qint64 before = replayedRowCount();
+    QElapsedTimer t;
+    t.start();
+    if (!approveDocument(number).isEmpty())
+        return 1;
+    const double ms = t.nsecsElapsed() / 1e6;
+    const qint64 rows = replayedRowCount() - before;
+    print("backdated_rows_replayed", double(rows));
+    print("backdated_ms", ms);
+    print("replay_rows_per_s", rows / (ms / 1000.0));
+    t.restart();
+    cancelApproval(number);
+    print("backdated_cancel_ms", t.nsecsElapsed() / 1e6);
+    return 0;
+}

@@ -1,0 +1,227 @@
+#include "approvalchecks.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+
+#include "datamodule.h"
+#include "dockinds.h"
+#include "params.h"
+#include "runtime.h"
+#include "transaction.h"
+
+namespace {
+const QString kPendingStocktaking = QStringLiteral(
+    "还有未审核的库存盘点单，请先审核库存盘点单，\r\n\r\n在库存盘点单未审核之前不能审核任何单据！");
+
+QString laterStocktakingText(const QString &number)
+{
+    return QStringLiteral("在单据‘") + number + QStringLiteral("’之后已做过盘点，") + QStringLiteral("\r\n\r\n") +
+           QStringLiteral("在盘点日期之前不能审核任何单据！");
+}
+
+// The stocktaking locks for one warehouse (or, without one, the whole
+// database) and the document's goods.
+QString stocktakingLock(const QString &number, const DocKind &k, const QString &warehouse, const QString &date)
+{
+    if (warehouse.isEmpty()) {
+        if (recordExists(QStringLiteral("select 1 from jxc_kcpd where pd_status=0 and pd_rq<=?"), {date}))
+            return kPendingStocktaking;
+        if (recordExists(QStringLiteral("select 1 from jxc_kcpd where pd_status=1 and pd_rq>?"), {date}))
+            return laterStocktakingText(number);
+        return QStringLiteral("ok");
+    }
+    const QString goods = QStringLiteral("select distinct g_sn from %1 where gl_djh=?").arg(QLatin1String(k.lines));
+    const QString base = QStringLiteral("select 1 from jxc_kcpd a,jxc_kcpdsp b where a.gl_djh=b.gl_djh and "
+                                        "a.pd_status=%1 and a.ck_sn=? and a.pd_rq%2? and b.g_sn in (") +
+                         goods + QStringLiteral(") limit 1");
+    if (recordExists(base.arg(0).arg(QStringLiteral("<=")), {warehouse, date, number}))
+        return kPendingStocktaking;
+    if (recordExists(base.arg(1).arg(QStringLiteral(">")), {warehouse, date, number}))
+        return laterStocktakingText(number);
+    return QStringLiteral("ok");
+}
+
+struct StockEnding {
+    const char *kind;
+    const char *question;
+    const char *refusal;
+};
+
+const StockEnding *stockEnding(const QString &kind)
+{
+    static const StockEnding endings[] = {
+        {"CJ", "”：出库将会出现负库存，是否继续？", "”：不能出库！"},
+        {"CT", "”：退货将会出现负库存，是否继续？", "”：不能退货！"},
+        {"XS", "”：销售将会出现负库存，是否继续？", "”：不能销售！"},
+        {"XT", "”：出库将会出现负库存，是否继续？", "”：不能出库！"},
+        {"LY", "”：领用将会出现负库存，是否继续？", "”：不能领用！"},
+        {"LT", "”：出库将会出现负库存，是否继续？", "”：不能出库！"},
+        {"SC", "”：出库将会出现负库存，是否继续？", "”：不能出库！"},
+        {"ST", "”：退货将会出现负库存，是否继续？", "”：不能退货！"},
+        {"DB", "”：出库将会出现负库存，是否继续？", "”：不能出库！"},
+    };
+    for (const StockEnding &e : endings)
+        if (kind == QLatin1String(e.kind))
+            return &e;
+    return nullptr;
+}
+
+struct Line {
+    qint64 id;
+    Decimal qty;
+    Decimal amount;
+};
+
+struct LineColumns {
+    const char *header;
+    const char *lines;
+    const char *qty;
+    const char *price;
+    const char *amount;
+    const char *due;
+    const char *paid;
+    const char *eligible;  // extra condition on the lines that take a share
+    const char *discountInsert;
+};
+
+const LineColumns kPurchase = {"jxc_jhd", "jxc_jhsp", "jh_sl", "jh_dj", "jh_zje", "j_yfje", "j_sfje", "",
+                               "insert into jxc_jhsp (gl_djh,jh_dj,jh_sl,jh_zje,g_sn,a_name,t_ph) "
+                               "values (?,0,0,?,'00000000',?,'')"};
+const LineColumns kSale = {"jxc_lsxsd", "jxc_lsxssp", "ls_sl", "ls_dj", "ls_zje", "ls_yfje", "ls_sfje",
+                           " and coalesce(t_zp,'')=''",
+                           "insert into jxc_lsxssp (gl_djh,ls_dj,ls_sl,ls_zje,g_sn,a_name,ls_dzl,ls_zhje,t_ph,t_zp,"
+                           "ls_cbj,ls_zcb) values (?,0,0,?,'00000000',?,1,0,'','',0,0)"};
+
+Decimal sumOf(const LineColumns &c, const QString &number, const QString &extra)
+{
+    return Decimal::fromString(getSqlValue(
+        QStringLiteral("select sum(%1) from %2 where gl_djh=?%3").arg(QLatin1String(c.amount), QLatin1String(c.lines), extra),
+        {number}));
+}
+
+void balanceLines(const LineColumns &c, const QString &number, const Decimal &paid)
+{
+    const QString method = runtime().param(QStringLiteral("cs_xsjgts"));
+    const int decimals = runtime().amountDecimals;
+    Transaction tx;
+    if (method == QLatin1String("1")) {
+        // The discount line carries the difference between the goods lines
+        // and the paid amount.
+        const Decimal goods = sumOf(c, number, QStringLiteral(" and g_sn<>'00000000'"));
+        const Decimal difference = paid - goods;
+        if (recordExists(QStringLiteral("select 1 from %1 where g_sn='00000000' and gl_djh=?").arg(QLatin1String(c.lines)),
+                         {number}))
+            execSql(QStringLiteral("update %1 set %2=? where g_sn='00000000' and gl_djh=?")
+                        .arg(QLatin1String(c.lines), QLatin1String(c.amount)),
+                    {difference.toVariant(), number});
+        else
+            execSql(QLatin1String(c.discountInsert), {number, difference.toVariant(), runtime().curOperatorName});
+    } else if (method == QLatin1String("0")) {
+        QList<Line> lines;
+        QSqlQuery q = openSelectQuery(QStringLiteral("select id,%1,%2 from %3 where gl_djh=? and %1>0%4")
+                                          .arg(QLatin1String(c.qty), QLatin1String(c.amount), QLatin1String(c.lines),
+                                               QLatin1String(c.eligible)),
+                                      {number});
+        while (q.next())
+            lines.append({q.value(0).toLongLong(), Decimal::fromVariant(q.value(1)), Decimal::fromVariant(q.value(2))});
+        q.finish();
+        if (!lines.isEmpty()) {
+            Decimal remaining = sumOf(c, number, QString()) - paid;
+            const bool cutting = remaining > Decimal();
+            std::stable_sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) { return a.amount < b.amount; });
+            // An equal share per line; a line smaller than its share keeps
+            // its amount and the others take more.
+            for (int i = 0; i < lines.size(); ++i) {
+                const Decimal share = remaining.dividedBy(Decimal(int(lines.size() - i)), decimals);
+                if (cutting && lines[i].amount < share)
+                    continue;
+                lines[i].amount -= share;
+                remaining -= share;
+            }
+            // What rounding left over goes on the largest line, never below 0.
+            if (!remaining.isZero()) {
+                Line &largest = lines.last();
+                const Decimal cut = cutting ? std::min(remaining, largest.amount) : remaining;
+                largest.amount -= cut;
+            }
+            for (const Line &l : lines)
+                execSql(QStringLiteral("update %1 set %2=?,%3=? where id=?")
+                            .arg(QLatin1String(c.lines), QLatin1String(c.amount), QLatin1String(c.price)),
+                        {l.amount.toVariant(), l.amount.dividedBy(l.qty, 3).toVariant(), l.id});
+            const Decimal total = sumOf(c, number, QString());
+            execSql(QStringLiteral("update %1 set %2=?,%3=? where gl_djh=?")
+                        .arg(QLatin1String(c.header), QLatin1String(c.due), QLatin1String(c.paid)),
+                    {total.toVariant(), total.toVariant(), number});
+        }
+    }
+    tx.commit();
+}
+}  // namespace
+
+QString checkBeforeApprove(const QString &number, const QString &date)
+{
+    const DocKind &k = docKind(number);
+    const QString warehouse =
+        getSqlValue(QStringLiteral("select %1 from %2 where gl_djh=?").arg(QLatin1String(k.warehouse), QLatin1String(k.header)),
+                    {number});
+    QString result = stocktakingLock(number, k, warehouse, date);
+    if (result == QLatin1String("ok") && QLatin1String(k.prefix) == QLatin1String("DB") && !warehouse.isEmpty()) {
+        const QString receiving = getSqlValue(QStringLiteral("select ck_in from jxc_kcdbd where gl_djh=?"), {number});
+        if (!receiving.isEmpty())
+            result = stocktakingLock(number, k, receiving, date);
+    }
+    return result;
+}
+
+QString checkBeforeUnapprove(const QString &number)
+{
+    QSqlQuery last = openSelectQuery(
+        QStringLiteral("select id,gl_kdrq,ck_sn from jxc_goodslist where gl_djh=? order by id desc limit 1"), {number});
+    if (!last.next())
+        return QStringLiteral("ok");
+    const qint64 id = last.value(0).toLongLong();
+    const QString date = last.value(1).toString();
+    last.finish();
+    if (date.isEmpty())
+        return QStringLiteral("ok");
+    // Every warehouse the document touched (a transfer has two).
+    const QString later = getSqlValue(
+        QStringLiteral("select a.gl_djh from jxc_goodslist a where a.gl_flag='pd' and a.gl_kdrq>=? and a.id>? and "
+                       "exists (select 1 from jxc_goodslist b where b.gl_djh=? and b.ck_sn=a.ck_sn and b.g_sn=a.g_sn) "
+                       "order by a.id limit 1"),
+        {date, id, number});
+    if (later.isEmpty())
+        return QStringLiteral("ok");
+    return QStringLiteral("在此单据‘") + number + QStringLiteral("’之后已做过库存盘点单，") + QStringLiteral("\r\n\r\n") +
+           QStringLiteral("单号为：【") + later + QStringLiteral("】，") + QStringLiteral("\r\n\r\n") +
+           QStringLiteral("在库存盘点单之前的单据不能取消审核！");
+}
+
+QString checkNegativeStock(const QString &number, const QString &warehouse, const QString &kind)
+{
+    const StockEnding *ending = stockEnding(kind);
+    if (!ending)
+        return QString();
+    const DocKind &k = docKind(kind);
+    const QString goods = getSqlValue(
+        QStringLiteral("select a.g_sn from (select g_sn,sum(%1) as sl from %2 where gl_djh=? and g_sn<>'00000000' "
+                       "group by g_sn) a left join jxc_kcsp b on b.g_sn=a.g_sn and b.ck_sn=? "
+                       "where a.sl>coalesce(b.kc_sl,0) order by a.g_sn limit 1")
+            .arg(QLatin1String(k.lineQty), QLatin1String(k.lines)),
+        {number, warehouse});
+    if (goods.isEmpty())
+        return QString();
+    const bool allowed = isTrue(runtime().param(QStringLiteral("cs_kc")));
+    return QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“") + goods +
+           QString::fromUtf8(allowed ? ending->question : ending->refusal);
+}
+
+void balancePurchaseLines(const QString &number, const Decimal &paid, const Decimal &)
+{
+    balanceLines(kPurchase, number, paid);
+}
+
+void balanceSaleLines(const QString &number, const Decimal &paid, const Decimal &)
+{
+    balanceLines(kSale, number, paid);
+}

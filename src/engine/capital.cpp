@@ -1,0 +1,167 @@
+#include "capital.h"
+
+namespace {
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Group positions carry 万, 亿, 万亿, ...: 7, 11, 15, ...
+bool isGroupPosition(int p)
+{
+    return p >= 7 && p % 4 == 3;
+}
+
+// The cents string of an unsigned amount text already checked to hold only
+// digits and at most one full stop: the integer digits followed by exactly
+// two decimal digits, both taken from the text (never through a float).
+QString centsString(const QString &text)
+{
+    const qsizetype point = text.indexOf(u'.');
+    QString whole = point < 0 ? text : text.left(point);
+    QString fraction = point < 0 ? QString() : text.mid(point + 1);
+
+    // A short text below one is read as a number of cents: ".5" is 50,
+    // "0.5" is 50, ".05" is 5 (so it has no 零 in front).
+    bool belowOne = true;
+    for (const QChar c : whole) {
+        if (c != u'0')
+            belowOne = false;
+    }
+    fraction = (fraction + QStringLiteral("00")).left(2);
+    if (text.size() < 4 && belowOne) {
+        const int cents = fraction.toInt();
+        return QString::number(cents);
+    }
+
+    while (whole.startsWith(u'0'))
+        whole.remove(0, 1);
+    return whole + fraction;
+}
+
+}  // namespace
+
+QString digitToCapital(QChar digit)
+{
+    static const char16_t *const kDigits[] = {u"零", u"壹", u"贰", u"叁", u"肆",
+                                              u"伍", u"陆", u"柒", u"捌", u"玖"};
+    if (!isAsciiDigit(digit))
+        return QString();
+    return QString::fromUtf16(kDigits[digit.unicode() - u'0']);
+}
+
+QString capitalUnitName(int p)
+{
+    switch (p) {
+    case 1: return QStringLiteral("分");
+    case 2: return QStringLiteral("角");
+    case 7: return QStringLiteral("万");
+    case 11: return QStringLiteral("亿");
+    case 15: return QStringLiteral("万亿");
+    case 19: return QStringLiteral("亿亿");
+    case 23: return QStringLiteral("万亿亿");
+    case 27: return QStringLiteral("亿亿亿");
+    default: break;
+    }
+    if (p < 4 || p > 30)
+        return QString();
+    switch (p % 4) {
+    case 0: return QStringLiteral("拾");
+    case 1: return QStringLiteral("佰");
+    case 2: return QStringLiteral("仟");
+    default: return QString();
+    }
+}
+
+namespace {
+// The digit walk over an amount text already rounded to cents.
+QString capitalOfText(const QString &amount)
+{
+    QString text = amount;
+    QString sign;
+    if (text.startsWith(u'-')) {
+        sign = QStringLiteral("负");
+        text.remove(0, 1);
+    }
+    int points = 0;
+    for (const QChar c : text) {
+        if (c == u'.')
+            ++points;
+        else if (!isAsciiDigit(c))
+            return QString();
+    }
+    if (points > 1)
+        return QString();
+
+    const QString cents = centsString(text);
+    QString out;
+    bool zeroPending = false;
+    // Digits of the current group written without the group's unit yet.
+    bool groupOpen = true;
+    const int n = int(cents.size());
+    for (int i = 0; i < n; ++i) {
+        const int p = n - i;
+        const QChar d = cents.at(i);
+        if (d != u'0') {
+            if (zeroPending)
+                out += QStringLiteral("零");
+            out += digitToCapital(d) + capitalUnitName(p);
+            zeroPending = false;
+            groupOpen = !isGroupPosition(p);
+        } else {
+            zeroPending = true;
+            if (isGroupPosition(p) && groupOpen) {
+                out += capitalUnitName(p);
+                zeroPending = false;
+                groupOpen = false;
+            }
+        }
+        if (p == 3) {
+            out += QStringLiteral("元");
+            zeroPending = false;
+        }
+    }
+    if (cents.endsWith(QStringLiteral("00")))
+        out += QStringLiteral("整");
+
+    // A zero amount reads 零元整 whatever its sign.
+    if (out.isEmpty() || out == QStringLiteral("整"))
+        return QStringLiteral("零元整");
+    return sign + out;
+}
+
+}  // namespace
+
+QString amountToCapital(const QString &amount)
+{
+    QString text = amount;
+    const bool negative = text.startsWith(u'-');
+    if (negative)
+        text.remove(0, 1);
+    if (text.count(u'.') > 1 || text.startsWith(u'-'))
+        return QString();
+    for (const QChar c : text)
+        if (c != u'.' && !isAsciiDigit(c))
+            return QString();
+    // Rounded to cents from the digits themselves, so the words agree with
+    // the printed figure.
+    const Decimal cents = Decimal::fromString(text).rounded(2);
+    QString rounded = cents.toString(2);
+    if (text.startsWith(u'.') && rounded.startsWith(QStringLiteral("0.")))
+        rounded.remove(0, 1);
+    return capitalOfText((negative ? QStringLiteral("-") : QString()) + rounded);
+}
+
+QString amountToCapital(const Decimal &amount)
+{
+    // The documents pass their amounts formatted "#.00": no integer zero
+    // in front of cents, so 0.05 prints 伍分 rather than 零伍分.
+    const Decimal cents = amount.rounded(2);
+    QString text = cents.abs().toString(2);
+    if (text.startsWith(QStringLiteral("0.")))
+        text.remove(0, 1);
+    if (cents.isNegative())
+        text.prepend(u'-');
+    return capitalOfText(text);
+}

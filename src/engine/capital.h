@@ -1,0 +1,25 @@
+#pragma once
+// Amounts in Chinese capital numerals, as printed on documents
+// (壹仟贰佰叁拾肆元伍角).
+
+#include "decimal.h"
+
+#include <QString>
+
+// The capital digit of '0'..'9'; empty text for anything else (the full
+// stop included).
+QString digitToCapital(QChar digit);
+
+// The unit word of the digit at position p counted from the right of a
+// cents string (1 分, 2 角, 3 none, 4 拾, 5 佰, 6 仟, 7 万, ... 27 亿亿亿);
+// empty text where there is none.
+QString capitalUnitName(int position);
+
+// An amount given as text: digits, at most one full stop, optionally a
+// leading minus sign. Rounded to cents with the system rounding.
+// Empty text when the amount holds any other character.
+QString amountToCapital(const QString &amount);
+
+// An amount as printed on a document: rounded to cents with the system
+// rounding and written as the documents pass it (".57", "12.00").
+QString amountToCapital(const Decimal &amount);

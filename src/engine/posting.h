@@ -1,0 +1,51 @@
+#pragma once
+// The shared core of every posting and cancellation of goods documents:
+// the stock rows per goods item and warehouse, the goods' stock totals and
+// the replay of the moving-average ledger.
+
+#include <QList>
+#include <QString>
+
+#include "decimal.h"
+
+// One movement-ledger row of a document.
+struct LedgerRow {
+    qint64 id = 0;
+    QString goods;
+    QString warehouse;
+    QString date;
+    QString flag;
+    Decimal qty;    // gl_sl, signed as posted
+    Decimal price;  // gl_dj
+    Decimal cost;   // gl_cbj
+    qint64 sourceLine = 0;  // id2
+    QString giftTag;        // t_zp
+};
+
+// The document's ledger rows in id order, without the discount item
+// "00000000", which never moves stock.
+QList<LedgerRow> documentLedgerRows(const QString &number);
+
+enum class NewStockRowCost { Price, Cost };
+
+struct StockMoveOptions {
+    NewStockRowCost newRowCost = NewStockRowCost::Price;
+    bool soldQuantity = false;  // kc_xssl follows (sales and customer returns)
+};
+
+// Applies the rows' effect on the warehouse stock (sign of the flag times
+// gl_sl) and on the goods' totals (transfers move no total). direction -1
+// takes the effect back. A missing stock row is created.
+void moveStock(const QList<LedgerRow> &rows, int direction, const StockMoveOptions &options = {});
+
+// Replays each (goods item, warehouse) pair of the rows once, from the
+// earliest date it has among them; flag decides the warehouse cost update.
+void replayPairs(const QList<LedgerRow> &rows, const QString &flag);
+
+// The stock-weighted average of kc_cbj over all warehouses, rounded to the
+// amount decimals; -1 when the total stock is zero.
+Decimal weightedCost(const QString &goods);
+
+// g_pjjj of the goods item from the warehouses (fallback: the price, also
+// when the average would be negative).
+void updateGoodsAverage(const QString &goods, const Decimal &fallbackPrice);

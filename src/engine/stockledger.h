@@ -1,0 +1,30 @@
+#pragma once
+// The moving-average stock ledger: the running quantity, average cost and
+// value of one goods item in one warehouse, replayed over its movement rows
+// in date and insertion order.
+
+#include <QString>
+
+#include "decimal.h"
+
+// The running values after the last replayed row.
+struct LedgerState {
+    Decimal qty;
+    Decimal average;
+    Decimal value;
+};
+
+// Replays the rows of the goods item in the warehouse dated on or after the
+// date (leaving the row excludeId out when it is not -1), starting from the
+// last row strictly before the date, and writes each row's running
+// columns. When costFlag is a flag that sets the warehouse cost (and costs
+// come from the ledger), kc_cbj of the stock row becomes the final average.
+LedgerState replayStockLedger(const QString &goods, const QString &warehouse, const QString &fromDate,
+                              const QString &costFlag, qint64 excludeId = -1);
+
+// The replay named by one ledger row: mode "0" replays from the row's date
+// with the row, mode "1" without it (the row is about to be deleted).
+void recalcStockLedger(const QString &rowId, const QString &mode);
+
+// How many rows the replays of this process have walked (benchmarks).
+qint64 replayedRowCount();

@@ -1,0 +1,18 @@
+#pragma once
+// User text on its way into the database. Values are bound as parameters,
+// but the replacements below are still part of what is stored, shown and
+// searched for, so they are applied wherever the screens apply them.
+
+#include <QString>
+
+// Replaces the signs that would break a quoted literal or a pattern by
+// look-alikes (mostly their full-width forms) and drops ^ and `.
+QString safeText(const QString &text);
+
+// As safeText, but . ( ) + - / stay as typed: names, notes and passwords
+// use them freely.
+QString safeText2(const QString &text);
+
+// A LIKE pattern that finds the key anywhere in a text, to be used with
+// "like ? escape '\'": the key's own %, _ and \ match themselves.
+QString likePattern(const QString &key);

@@ -1,0 +1,149 @@
+#include "combos.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include "datamodule.h"
+
+namespace {
+
+// Clears the box on construction and leaves it without a selection on
+// destruction, with the box's signals blocked in between.
+class Filling {
+public:
+    explicit Filling(QComboBox *box) : m_box(box), m_blocker(box) { m_box->clear(); }
+    ~Filling() { m_box->setCurrentIndex(-1); }
+    Filling(const Filling &) = delete;
+    Filling &operator=(const Filling &) = delete;
+
+private:
+    QComboBox *m_box;
+    QSignalBlocker m_blocker;
+};
+
+void addKeyed(QComboBox *box, const QString &text, const QString &key)
+{
+    box->addItem(text, QVariant(key));
+}
+
+void addKeyedRows(QComboBox *box, QSqlQuery &query, const QString &displayColumn, const QString &keyColumn)
+{
+    while (query.next())
+        addKeyed(box, db::valueText(query.value(displayColumn)), db::valueText(query.value(keyColumn)));
+    query.finish();
+}
+
+void addTrimmedRows(QComboBox *box, QSqlQuery &query, const QString &column)
+{
+    while (query.next())
+        box->addItem(db::valueText(query.value(column)).trimmed());
+    query.finish();
+}
+
+QString selectAll(const QString &table, const QString &condition, const QString &order)
+{
+    QString sql = QStringLiteral("select * from ") + table;
+    if (!condition.isEmpty())
+        sql += QLatin1Char(' ') + condition;
+    return sql + QStringLiteral(" order by ") + order;
+}
+
+}  // namespace
+
+void fillComboBox(QComboBox *box, const QString &table, const QString &column, const QString &extraItem,
+                  const QString &emptyItemFlag, const QString &order)
+{
+    Filling filling(box);
+    if (emptyItemFlag == QLatin1String("1"))
+        box->addItem(QString());
+    if (!extraItem.isEmpty())
+        box->addItem(extraItem);
+    QSqlQuery q = openSelectQuery(selectAll(table, QString(), order));
+    addTrimmedRows(box, q, column);
+}
+
+void fillCxComboBox(QComboBox *box, const QString &table, const QString &column, const QString &extraItem,
+                    const QString &emptyItemFlag, const QString &order)
+{
+    Filling filling(box);
+    if (!extraItem.isEmpty())
+        box->addItem(extraItem);
+    if (emptyItemFlag == QLatin1String("1"))
+        box->addItem(QString());
+    QSqlQuery q = openSelectQuery(selectAll(table, QString(), order));
+    addTrimmedRows(box, q, column);
+}
+
+void fillZtComboBox(QComboBox *box, const QString &table, const QString &displayColumn, const QString &orderColumn,
+                    const QString &keyColumn)
+{
+    Filling filling(box);
+    QSqlQuery q(QSqlDatabase::database(db::kZtConnection, false));
+    q.setForwardOnly(true);
+    // Bits are stored as 0 and 1 here, so the default set comes first in
+    // descending order of the flag.
+    db::exec(q, QStringLiteral("select * from %1 where zt_forbid=0 order by zt_default desc,%2").arg(table, orderColumn));
+    addKeyedRows(box, q, displayColumn, keyColumn);
+}
+
+void fillKeyedComboBox(QComboBox *box, const QString &table, const QString &displayColumn,
+                       const QString &leadingItem, const QString &order, const QString &keyColumn)
+{
+    Filling filling(box);
+    if (!leadingItem.isEmpty())
+        addKeyed(box, leadingItem, kComboExtraKey);
+    QSqlQuery q = openSelectQuery(selectAll(table, QString(), order));
+    addKeyedRows(box, q, displayColumn, keyColumn);
+}
+
+void fillKeyedComboBoxWhere(QComboBox *box, const QString &table, const QString &displayColumn,
+                            const QString &trailingItem, const QString &condition, const QString &order,
+                            const QString &keyColumn, const QVariantList &params)
+{
+    Filling filling(box);
+    QSqlQuery q = openSelectQuery(selectAll(table, condition, order), params);
+    addKeyedRows(box, q, displayColumn, keyColumn);
+    if (!condition.isEmpty() && !trailingItem.isEmpty())
+        addKeyed(box, trailingItem, kComboExtraKey);
+}
+
+void fillKeyedComboBoxWhereAll(QComboBox *box, const QString &table, const QString &displayColumn,
+                               const QString &leadingItem, const QString &condition, const QString &order,
+                               const QString &keyColumn, const QVariantList &params)
+{
+    Filling filling(box);
+    if (!leadingItem.isEmpty())
+        addKeyed(box, leadingItem, kComboExtraKey);
+    QSqlQuery q = openSelectQuery(selectAll(table, condition, order), params);
+    addKeyedRows(box, q, displayColumn, keyColumn);
+}
+
+void fillKeyedStdComboBox(QComboBox *box, const QString &table, const QString &displayColumn, const QString &order,
+                          const QString &keyColumn)
+{
+    fillKeyedComboBox(box, table, displayColumn, QString(), order, keyColumn);
+}
+
+QString getComboKey(const QComboBox *box, int index)
+{
+    if (index < 0 || index >= box->count())
+        return QString();
+    return box->itemData(index, kComboKeyRole).toString();
+}
+
+QString getCxComboKey(const QComboBox *box, int index) { return getComboKey(box, index); }
+
+QString currentComboKey(const QComboBox *box) { return getComboKey(box, box->currentIndex()); }
+
+bool selectComboKey(QComboBox *box, const QString &key)
+{
+    for (int i = 0; i < box->count(); ++i) {
+        if (getComboKey(box, i) == key && box->itemData(i, kComboKeyRole).isValid()) {
+            box->setCurrentIndex(i);
+            return true;
+        }
+    }
+    return false;
+}

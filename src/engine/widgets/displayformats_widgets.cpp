@@ -1,0 +1,249 @@
+#include "displayformats_widgets.h"
+
+#include <QAbstractItemView>
+#include <QRegularExpressionValidator>
+
+// ---- CurrencyEdit ----------------------------------------------------------
+
+CurrencyEdit::CurrencyEdit(QWidget *parent) : QLineEdit(parent)
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    updateValidator();
+    showFormatted();
+}
+
+Decimal CurrencyEdit::parsedText() const
+{
+    bool ok = false;
+    const Decimal typed = Decimal::fromString(text(), &ok);
+    // A lone "-" or "." reads as nothing typed.
+    return ok ? typed : Decimal();
+}
+
+Decimal CurrencyEdit::value() const
+{
+    return m_editing ? parsedText() : m_value;
+}
+
+void CurrencyEdit::setValue(const Decimal &value)
+{
+    m_value = value;
+    if (m_editing)
+        showPlain();
+    else
+        showFormatted();
+}
+
+void CurrencyEdit::setDecimalPlaces(int decimals)
+{
+    m_decimalPlaces = decimals;
+    updateValidator();
+}
+
+void CurrencyEdit::setDisplayFormat(const QString &format)
+{
+    m_displayFormat = format;
+    if (!m_editing)
+        showFormatted();
+}
+
+void CurrencyEdit::setEditMaxLength(int length)
+{
+    m_editMaxLength = length;
+    if (m_editing)
+        showPlain();
+}
+
+void CurrencyEdit::updateValidator()
+{
+    const int decimals = qBound(0, m_decimalPlaces, int(Decimal::kScale));
+    const QString pattern = decimals > 0
+        ? QStringLiteral("-?[0-9]*(\\.[0-9]{0,%1})?").arg(decimals)
+        : QStringLiteral("-?[0-9]*");
+    const QValidator *old = validator();
+    setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), this));
+    delete old;
+}
+
+void CurrencyEdit::showFormatted()
+{
+    // The formatted text may be longer than what may be typed.
+    setMaxLength(32767);
+    setText(formatDecimal(m_value, m_displayFormat));
+}
+
+void CurrencyEdit::showPlain()
+{
+    const QString plain = m_value.toString();
+    setMaxLength(32767);
+    setText(plain);
+    // Never cut a value that is already there.
+    setMaxLength(qMax(qMax(m_editMaxLength, 1), int(plain.size())));
+}
+
+void CurrencyEdit::focusInEvent(QFocusEvent *event)
+{
+    if (!m_editing && !isReadOnly()) {
+        m_editing = true;
+        showPlain();
+    }
+    QLineEdit::focusInEvent(event);
+}
+
+void CurrencyEdit::focusOutEvent(QFocusEvent *event)
+{
+    if (m_editing) {
+        m_value = parsedText();
+        m_editing = false;
+        showFormatted();
+    }
+    QLineEdit::focusOutEvent(event);
+}
+
+// ---- DisplayFormatDelegate --------------------------------------------------
+
+DisplayFormatDelegate::DisplayFormatDelegate(const QString &format, QObject *parent)
+    : QStyledItemDelegate(parent), m_format(format)
+{
+}
+
+QString DisplayFormatDelegate::displayText(const QVariant &value, const QLocale &locale) const
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    bool ok = true;
+    Decimal number;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        number = Decimal::fromVariant(value);
+        break;
+    default: {
+        const QString text = value.toString();
+        if (text.trimmed().isEmpty())
+            return QString();
+        number = Decimal::fromString(text, &ok);
+    }
+    }
+    if (!ok)
+        return QStyledItemDelegate::displayText(value, locale);
+    return formatDecimal(number, m_format);
+}
+
+void DisplayFormatDelegate::initStyleOption(QStyleOptionViewItem *option,
+                                            const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+}
+
+QWidget *DisplayFormatDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                             const QModelIndex &) const
+{
+    auto *editor = new CurrencyEdit(parent);
+    editor->setDisplayFormat(m_format);
+    return editor;
+}
+
+void DisplayFormatDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    if (auto *edit = qobject_cast<CurrencyEdit *>(editor))
+        edit->setValue(Decimal::fromVariant(index.data(Qt::EditRole)));
+}
+
+void DisplayFormatDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                         const QModelIndex &index) const
+{
+    if (auto *edit = qobject_cast<CurrencyEdit *>(editor))
+        model->setData(index, edit->value().toVariant(), Qt::EditRole);
+}
+
+// ---- setters ---------------------------------------------------------------
+
+namespace {
+
+void applyEditFormat(CurrencyEdit *edit, int decimals, const std::optional<QString> &format)
+{
+    if (!edit)
+        return;
+    edit->setDecimalPlaces(decimals);
+    edit->setEditMaxLength(currencyEditMaxLength(decimals));
+    if (format)
+        edit->setDisplayFormat(*format);
+}
+
+void applyColumnFormat(QAbstractItemView *view, int column, const std::optional<QString> &format)
+{
+    if (!view || !format)
+        return;
+    // One delegate per column, reused when the format changes.
+    if (auto *delegate = qobject_cast<DisplayFormatDelegate *>(view->itemDelegateForColumn(column)))
+        delegate->setDisplayFormat(*format);
+    else
+        view->setItemDelegateForColumn(column, new DisplayFormatDelegate(*format, view));
+    view->viewport()->update();
+}
+
+}  // namespace
+
+QString columnDisplayFormat(const QAbstractItemView *view, int column)
+{
+    if (!view)
+        return QString();
+    const auto *delegate = qobject_cast<const DisplayFormatDelegate *>(view->itemDelegateForColumn(column));
+    return delegate ? delegate->displayFormat() : QString();
+}
+
+void setAmountEditFormat(CurrencyEdit *edit, const DisplayFormatSettings &s)
+{
+    applyEditFormat(edit, s.amountDecimals, amountDisplayFormat(s.amountDecimals, s.hashSign));
+}
+
+void setQtyEditFormat(CurrencyEdit *edit, const DisplayFormatSettings &s)
+{
+    applyEditFormat(edit, s.qtyDecimals, qtyDisplayFormat(s.qtyDecimals));
+}
+
+void setAmountColumnFormat(QAbstractItemView *view, int column, const DisplayFormatSettings &s)
+{
+    applyColumnFormat(view, column, amountDisplayFormat(s.amountDecimals, s.hashSign));
+}
+
+void setQtyColumnFormat(QAbstractItemView *view, int column, const DisplayFormatSettings &s)
+{
+    applyColumnFormat(view, column, qtyDisplayFormat(s.qtyDecimals));
+}
+
+void setAmountBandedColumnFormat(QAbstractItemView *view, int column, const DisplayFormatSettings &s)
+{
+    setAmountColumnFormat(view, column, s);
+}
+
+void setQtyBandedColumnFormat(QAbstractItemView *view, int column, const DisplayFormatSettings &s)
+{
+    setQtyColumnFormat(view, column, s);
+}
+
+void setAmountSummaryFormat(QAbstractItemView *footer, int column, const DisplayFormatSettings &s)
+{
+    applyColumnFormat(footer, column, amountSummaryFormat(s.amountDecimals));
+}
+
+void setQtySummaryFormat(QAbstractItemView *footer, int column, const DisplayFormatSettings &s)
+{
+    applyColumnFormat(footer, column, qtyDisplayFormat(s.qtyDecimals));
+}
+
+void setAmountBandedSummaryFormat(QAbstractItemView *footer, int column, const DisplayFormatSettings &s)
+{
+    setAmountSummaryFormat(footer, column, s);
+}
+
+void setQtyBandedSummaryFormat(QAbstractItemView *footer, int column, const DisplayFormatSettings &s)
+{
+    setQtySummaryFormat(footer, column, s);
+}

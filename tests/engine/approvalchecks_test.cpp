@@ -1,0 +1,93 @@
+#include "approvalchecks.h"
+#include "datamodule.h"
+#include "enginefixture.h"
+#include "runtime.h"
+
+class Checks : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        addGoods("A", "甲");
+        addGoods("B", "乙");
+        openingStock("A", "100001", "6", "4");
+    }
+    void stocktaking(const QString &number, const QString &date, int status, const QString &goods)
+    {
+        execSql("insert into jxc_kcpd (gl_djh,ck_sn,pd_rq,pd_status) values (?,'100001',?,?)", {number, date, status});
+        execSql("insert into jxc_kcpdsp (gl_djh,g_sn) values (?,?)", {number, goods});
+    }
+};
+
+TEST_F(Checks, StocktakingLocksApproval)
+{
+    const QString pending = QStringLiteral(
+        "还有未审核的库存盘点单，请先审核库存盘点单，\r\n\r\n在库存盘点单未审核之前不能审核任何单据！");
+    const QString later = QStringLiteral("在单据‘CJ26030510001’之后已做过盘点，\r\n\r\n在盘点日期之前不能审核任何单据！");
+    purchase("CJ26030510001", "2026-03-05", {{"A", "1", "5"}});
+    const struct {
+        const char *date;
+        int status;
+        const char *goods;
+        QString expected;
+    } cases[] = {
+        {"2026-03-05", 0, "A", pending}, {"2026-03-06", 0, "A", "ok"}, {"2026-03-04", 0, "B", "ok"},
+        {"2026-03-06", 1, "A", later},   {"2026-03-05", 1, "A", "ok"}, {"2026-03-06", 1, "B", "ok"},
+    };
+    for (const auto &c : cases) {
+        execSql("delete from jxc_kcpd");
+        execSql("delete from jxc_kcpdsp");
+        stocktaking("PD1", c.date, c.status, c.goods);
+        EXPECT_EQ(checkBeforeApprove("CJ26030510001", "2026-03-05"), c.expected) << c.date << c.status << c.goods;
+    }
+    // Without a warehouse any pending stocktaking on or before the date locks.
+    execSql("update jxc_jhd set ck_sn=''");
+    execSql("delete from jxc_kcpdsp");
+    execSql("update jxc_kcpd set pd_status=0,pd_rq='2026-03-01'");
+    EXPECT_EQ(checkBeforeApprove("CJ26030510001", "2026-03-05"), pending);
+}
+
+TEST_F(Checks, NegativeStockSumsLinesPerGoods)
+{
+    sale("XS26030510001", "2026-03-05", {{"A", "3", "9"}, {"A", "4", "9"}});
+    EXPECT_EQ(checkNegativeStock("XS26030510001", "100001", "XS"),
+              QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“A”：销售将会出现负库存，是否继续？"));
+    setParam("cs_kc", 0);
+    EXPECT_EQ(checkNegativeStock("XS26030510001", "100001", "XS"),
+              QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“A”：不能销售！"));
+    execSql("update jxc_lsxssp set ls_sl=3");
+    EXPECT_EQ(checkNegativeStock("XS26030510001", "100001", "XS"), "");
+    // Goods never stocked in the warehouse have none to give.
+    sale("XS26030510002", "2026-03-05", {{"B", "1", "9"}});
+    EXPECT_EQ(checkNegativeStock("XS26030510002", "100001", "XS"),
+              QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“B”：不能销售！"));
+}
+
+TEST_F(Checks, SpreadingMakesTheLinesAddUpToThePaidAmount)
+{
+    setParam("cs_xsjgts", 0);
+    purchase("CJ26030510001", "2026-03-05", {{"A", "1", "50"}, {"A", "1", "45"}, {"B", "1", "3"}}, "90", 0);
+    balancePurchaseLines("CJ26030510001", Decimal(90), Decimal(100));
+    EXPECT_EQ(value("select sum(jh_zje) from jxc_jhsp"), "90");
+    EXPECT_EQ(value("select j_yfje||'|'||j_sfje from jxc_jhd"), "90|90");
+    EXPECT_EQ(value("select min(jh_zje) from jxc_jhsp"), "0.33");
+    EXPECT_EQ(value("select jh_dj from jxc_jhsp where jh_zje=(select max(jh_zje) from jxc_jhsp)"), "47.34");
+
+    // Sales: gifts keep their amount.
+    sale("XS26030510001", "2026-03-05", {{"A", "2", "10"}, {"B", "1", "7"}});
+    execSql("update jxc_lsxssp set t_zp='(赠品)' where g_sn='B'");
+    balanceSaleLines("XS26030510001", Decimal::fromString("15.5"), Decimal(27));
+    EXPECT_EQ(value("select ls_zje||'|'||ls_dj from jxc_lsxssp where g_sn='A'"), "8.5|4.25");
+    EXPECT_EQ(value("select ls_zje from jxc_lsxssp where g_sn='B'"), "7");
+}
+
+TEST_F(Checks, DiscountLineCarriesTheDifference)
+{
+    setParam("cs_xsjgts", 1);
+    purchase("CJ26030510001", "2026-03-05", {{"A", "10", "10"}}, "90", 0);
+    balancePurchaseLines("CJ26030510001", Decimal(90), Decimal(100));
+    EXPECT_EQ(value("select jh_zje from jxc_jhsp where g_sn='00000000'"), "-10");
+    balancePurchaseLines("CJ26030510001", Decimal(95), Decimal(100));
+    EXPECT_EQ(value("select count(*)||'|'||sum(jh_zje) from jxc_jhsp where g_sn='00000000'"), "1|-5");
+    EXPECT_EQ(value("select sum(jh_zje) from jxc_jhsp"), "95");
+}

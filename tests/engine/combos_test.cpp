@@ -1,0 +1,211 @@
+#include <QComboBox>
+#include <QSignalSpy>
+
+#include "combos.h"
+#include "datamodule.h"
+#include "lookups.h"
+#include "testfolder.h"
+
+namespace {
+
+QStringList texts(const QComboBox &box)
+{
+    QStringList list;
+    for (int i = 0; i < box.count(); ++i)
+        list << box.itemText(i);
+    return list;
+}
+
+QStringList keys(const QComboBox &box)
+{
+    QStringList list;
+    for (int i = 0; i < box.count(); ++i)
+        list << getComboKey(&box, i);
+    return list;
+}
+
+}  // namespace
+
+// ---- combo boxes ----
+
+using Combos = DbTest;
+
+TEST_F(Combos, KeyedListWithLeadingAllItem)
+{
+    execSql("insert into jxc_ckxx (ck_sn,ck_name) values (?,?)", {"100002", QStringLiteral("二号库")});
+    QComboBox box;
+    box.addItem("stale");
+    box.setCurrentIndex(0);
+    QSignalSpy changes(&box, &QComboBox::currentIndexChanged);
+
+    fillKeyedComboBox(&box, "jxc_ckxx", "ck_name", QStringLiteral("所有仓库"), "id", "ck_sn");
+
+    EXPECT_EQ(texts(box), (QStringList{QStringLiteral("所有仓库"), QStringLiteral("主仓库"), QStringLiteral("二号库")}));
+    EXPECT_EQ(keys(box), (QStringList{"-1", "100001", "100002"}));
+    EXPECT_EQ(box.currentIndex(), -1);  // the caller selects
+    EXPECT_EQ(changes.count(), 0);      // no change handler runs while filling
+
+    fillKeyedStdComboBox(&box, "jxc_ckxx", "ck_name", "ck_sn desc", "ck_sn");
+    EXPECT_EQ(keys(box), (QStringList{"100002", "100001"}));
+}
+
+TEST_F(Combos, ExtraItemOfKeyedListWithCondition)
+{
+    struct Case {
+        const char *name;
+        bool where;  // with the condition, or without
+        QString extra;
+        QStringList expectedKeys;
+    };
+    const Case cases[] = {
+        {"condition and trailing item", true, QStringLiteral("添加新部门..."), {"100002", "100003", "-1"}},
+        {"trailing item without condition", false, QStringLiteral("添加新部门..."),
+         {"100001", "100002", "100003", "100004", "100005"}},
+        {"condition without trailing item", true, QString(), {"100002", "100003"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QComboBox box;
+        const QString condition = c.where ? QStringLiteral("where de_sn in (?,?)") : QString();
+        const QVariantList params = c.where ? QVariantList{"100002", "100003"} : QVariantList{};
+        fillKeyedComboBoxWhere(&box, "jxc_dept", "de_name", c.extra, condition, "de_sn", "de_sn", params);
+        EXPECT_EQ(keys(box), c.expectedKeys);
+    }
+
+    QComboBox box;
+    fillKeyedComboBoxWhereAll(&box, "jxc_dept", "de_name", QStringLiteral("所有部门"), "where de_sn>?", "de_sn",
+                              "de_sn", {"100003"});
+    EXPECT_EQ(keys(box), (QStringList{"-1", "100004", "100005"}));
+}
+
+TEST_F(Combos, UnkeyedListsTrimAndPlaceTheirExtraItems)
+{
+    execSql("delete from jxc_dw");
+    execSql("insert into jxc_dw (dw_sn,dw_name) values (?,?)", {"100001", QStringLiteral(" 箱 ")});
+    QComboBox standard;
+    fillComboBox(&standard, "jxc_dw", "dw_name", QStringLiteral("增加新单位..."), "1", "dw_sn");
+    EXPECT_EQ(texts(standard), (QStringList{"", QStringLiteral("增加新单位..."), QStringLiteral("箱")}));
+    EXPECT_EQ(getComboKey(&standard, 2), "");
+
+    QComboBox skinned;
+    fillCxComboBox(&skinned, "jxc_dw", "dw_name", QStringLiteral("增加新单位..."), "1", "dw_sn");
+    EXPECT_EQ(texts(skinned), (QStringList{QStringLiteral("增加新单位..."), "", QStringLiteral("箱")}));
+
+    fillCxComboBox(&skinned, "jxc_dw", "dw_name", QString(), "0", "dw_sn");
+    EXPECT_EQ(texts(skinned), QStringList{QStringLiteral("箱")});
+}
+
+TEST_F(Combos, AccountSetsDefaultFirstForbiddenLeftOut)
+{
+    connectZtDatabase();
+    execSqlZt("insert into jxc_xtzt (zt_sn,zt_name,zt_default,zt_forbid,zt_dbname) values (?,?,0,0,?)",
+              {"100000", QStringLiteral("分店"), "fd.db"});
+    execSqlZt("insert into jxc_xtzt (zt_sn,zt_name,zt_default,zt_forbid,zt_dbname) values (?,?,0,1,?)",
+              {"099999", QStringLiteral("停用"), "ty.db"});
+    QComboBox box;
+    fillZtComboBox(&box, "jxc_xtzt", "zt_name", "zt_sn", "zt_dbname");
+    EXPECT_EQ(texts(box), (QStringList{QStringLiteral("默认帐套"), QStringLiteral("分店")}));
+    EXPECT_EQ(keys(box), (QStringList{"jxc.db", "fd.db"}));
+    closeZtDatabase();
+}
+
+TEST_F(Combos, SelectAndReadBackByKey)
+{
+    QComboBox box;
+    fillKeyedComboBoxWhere(&box, "jxc_dept", "de_name", QStringLiteral("添加新部门..."), "where de_sn<>?", "de_sn",
+                           "de_sn", {"100001"});
+    EXPECT_EQ(currentComboKey(&box), "");
+
+    EXPECT_TRUE(selectComboKey(&box, "100003"));
+    EXPECT_EQ(box.currentText(), QStringLiteral("设备部"));
+    EXPECT_EQ(currentComboKey(&box), "100003");
+
+    EXPECT_FALSE(selectComboKey(&box, "100001"));  // not listed: selection stays
+    EXPECT_EQ(currentComboKey(&box), "100003");
+
+    EXPECT_TRUE(selectComboKey(&box, "-1"));
+    EXPECT_EQ(box.currentText(), QStringLiteral("添加新部门..."));
+    EXPECT_EQ(getCxComboKey(&box, box.count()), "");  // past the end
+}
+
+// ---- default lookups ----
+
+using Lookups = DbTest;
+
+TEST_F(Lookups, DefaultPartnerIsFlaggedThenFirstUsable)
+{
+    struct Partner {
+        const char *sn;
+        int isDefault;
+        int forbidden;
+    };
+    struct Case {
+        const char *name;
+        std::vector<Partner> partners;  // in id order
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"flagged one wins over earlier ones", {{"100001", 0, 0}, {"100002", 1, 0}}, "100002"},
+        {"flagged but forbidden is skipped", {{"100001", 0, 1}, {"100002", 1, 1}, {"100003", 0, 0}}, "100003"},
+        {"none flagged: first usable", {{"100001", 0, 1}, {"100002", 0, 0}, {"100003", 0, 0}}, "100002"},
+        {"all forbidden", {{"100001", 1, 1}}, ""},
+        {"no partner", {}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        execSql("delete from jxc_ghsxx");
+        execSql("delete from jxc_khxx");
+        for (const Partner &p : c.partners) {
+            const QString name = QStringLiteral("名") + p.sn;
+            execSql("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_default,ghs_forbid) values (?,?,?,?)",
+                    {p.sn, name, p.isDefault, p.forbidden});
+            execSql("insert into jxc_khxx (kh_sn,kh_name,kh_default,kh_forbid) values (?,?,?,?)",
+                    {p.sn, name, p.isDefault, p.forbidden});
+        }
+        const QString expectedName = *c.expected ? QStringLiteral("名") + c.expected : QString();
+        EXPECT_EQ(getDefaultGhsSn(), c.expected);
+        EXPECT_EQ(getDefaultGhsName(), expectedName);
+        EXPECT_EQ(getDefaultKhSn(), c.expected);
+        EXPECT_EQ(getDefaultKhName(), expectedName);
+    }
+}
+
+TEST_F(Lookups, DefaultWarehouseAndEmployee)
+{
+    execSql("insert into jxc_ckxx (ck_sn,ck_name,ck_default) values ('100002',?,0)", {QStringLiteral("二号库")});
+    EXPECT_EQ(getDefaultCkName(), QStringLiteral("主仓库"));
+    execSql("update jxc_ckxx set ck_default=0");
+    EXPECT_EQ(getDefaultCkName(), QStringLiteral("主仓库"));  // first by id
+    execSql("update jxc_ckxx set ck_default=1 where ck_sn='100002'");
+    EXPECT_EQ(getDefaultCkName(), QStringLiteral("二号库"));
+
+    execSql("delete from jxc_user");
+    EXPECT_EQ(getDefaultUserName(), "");
+    execSql("insert into jxc_user (u_sn,u_name) values ('100009',?)", {QStringLiteral("小王")});
+    execSql("insert into jxc_user (u_sn,u_name) values ('100001',?)", {QStringLiteral("小张")});
+    EXPECT_EQ(getDefaultUserName(), QStringLiteral("小王"));
+}
+
+TEST_F(Lookups, RecordExistsNeedsANonEmptyValue)
+{
+    execSql("insert into jxc_dw (dw_sn,dw_name) values ('100003','')");
+    execSql("insert into jxc_dw (dw_sn,dw_name) values ('100004',null)");
+    EXPECT_TRUE(recordExists("jxc_dw", "dw_name", "where dw_sn=?", {"100001"}));
+    EXPECT_FALSE(recordExists("jxc_dw", "dw_name", "where dw_sn=?", {"100003"}));
+    EXPECT_FALSE(recordExists("jxc_dw", "dw_name", "where dw_sn=?", {"100004"}));
+    EXPECT_FALSE(recordExists("jxc_dw", "dw_name", "where dw_sn=?", {"999999"}));
+}
+
+TEST_F(Lookups, AddZoneIfMissing)
+{
+    const auto zones = [] { return getSqlValue("select count(*) from jxc_zone"); };
+    addZoneIfMissing(QStringLiteral("省会地区"));
+    addZoneIfMissing("");
+    EXPECT_EQ(zones(), "3");
+
+    addZoneIfMissing(QStringLiteral("华东"));
+    EXPECT_EQ(zones(), "4");
+    EXPECT_EQ(getSqlValue("select z_sn || ' ' || z_jm || ' ' || z_default from jxc_zone where z_name=?",
+                          {QStringLiteral("华东")}),
+              "100004 HD 0");
+}

@@ -1,0 +1,158 @@
+#include "enginefixture.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "datamodule.h"
+#include "decimal.h"
+#include "params.h"
+#include "posting.h"
+#include "runtime.h"
+#include "schema_build.h"
+
+void EngineTest::SetUp()
+{
+    DbTest::SetUp();
+    resetRuntime();
+    runtime().curOperatorName = "admin";
+    runtime().curOperatorSn = "100001";
+    runtime().curRoleSn = "100001";
+    loadSystemParams();
+}
+
+void EngineTest::reloadParams() { loadSystemParams(); }
+
+void EngineTest::setParam(const QString &column, const QVariant &v)
+{
+    execSql(QStringLiteral("update jxc_xtcs set %1=?").arg(column), {v});
+    reloadParams();
+}
+
+QString EngineTest::value(const QString &sql, const QVariantList &params) { return getSqlValue(sql, params); }
+
+void EngineTest::addGoods(const QString &sn, const QString &name, const QString &averageCost)
+{
+    execSql("insert into jxc_goods (g_sn,g_name,g_jm,g_kc,g_pjjj,g_cgpl,g_xspl,g_sj,gc_sn,dw_name) "
+            "values (?,?,'',0,?,0,0,0,'1000','个')",
+            {sn, name, averageCost});
+}
+
+void EngineTest::addWarehouse(const QString &sn, const QString &name)
+{
+    execSql("insert into jxc_ckxx (ck_sn,ck_name) values (?,?)", {sn, name});
+}
+
+void EngineTest::addSupplier(const QString &sn, const QString &name)
+{
+    execSql("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_lwje) values (?,?,0)", {sn, name});
+}
+
+void EngineTest::addCustomer(const QString &sn, const QString &name)
+{
+    execSql("insert into jxc_khxx (kh_sn,kh_name,kh_lwje,kt_sn) values (?,?,0,'1000')", {sn, name});
+}
+
+void EngineTest::openingStock(const QString &goods, const QString &warehouse, const QString &qty, const QString &price,
+                              const QString &date)
+{
+    const Decimal amount = Decimal::fromString(qty) * Decimal::fromString(price);
+    execSql("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_dj,gl_zje) values ('qc','',?,?,?,?,?,?)",
+            {date, goods, warehouse, qty, price, amount.toVariant()});
+    LedgerRow r;
+    r.goods = goods;
+    r.warehouse = warehouse;
+    r.date = date;
+    r.flag = "qc";
+    r.qty = Decimal::fromString(qty);
+    r.price = Decimal::fromString(price);
+    moveStock({r}, +1);
+    replayPairs({r}, "qc");
+    updateGoodsAverage(goods, r.price);
+}
+
+namespace {
+QString amountOf(const DocLine &l)
+{
+    return (Decimal::fromString(l.qty) * Decimal::fromString(l.price)).toString();
+}
+
+Decimal total(const QList<DocLine> &lines)
+{
+    Decimal t;
+    for (const auto &l : lines)
+        t += Decimal::fromString(amountOf(l));
+    return t;
+}
+}  // namespace
+
+void EngineTest::purchase(const QString &number, const QString &date, const QList<Line> &lines, const QString &paid,
+                          int mode, const QString &supplier, const QString &warehouse)
+{
+    const Decimal due = total(lines);
+    execSql("insert into jxc_jhd (gl_djh,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,j_note,a_name,j_status,j_yhje,j_th,j_jsfs) "
+            "values (?,?,?,?,?,?,'100001','',?,0,0,0,?)",
+            {number, supplier, warehouse, date, due.toVariant(), paid.isEmpty() ? due.toVariant() : QVariant(paid),
+             runtime().curOperatorName, mode});
+    for (const auto &l : lines)
+        execSql("insert into jxc_jhsp (gl_djh,jh_dj,jh_sl,jh_zje,g_sn,a_name,t_ph) values (?,?,?,?,?,?,'')",
+                {number, l.price, l.qty, amountOf(l), l.goods, runtime().curOperatorName});
+}
+
+void EngineTest::purchaseReturn(const QString &number, const QString &date, const QList<Line> &lines,
+                                const QString &supplier, const QString &warehouse)
+{
+    const Decimal due = -total(lines);
+    execSql("insert into jxc_thd (gl_djh,ghs_sn,ck_sn,th_thrq,th_yfje,th_sfje,u_sn,th_note,th_status,th_jsfs,a_name,th_qk) "
+            "values (?,?,?,?,?,0,'100001','',0,1,?,0)",
+            {number, supplier, warehouse, date, due.toVariant(), runtime().curOperatorName});
+    for (const auto &l : lines)
+        execSql("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name,t_ph) values (?,?,?,?,?,?,'')",
+                {number, l.goods, l.price, l.qty, amountOf(l), runtime().curOperatorName});
+}
+
+void EngineTest::sale(const QString &number, const QString &date, const QList<Line> &lines, const QString &customer,
+                      const QString &warehouse)
+{
+    const Decimal due = total(lines);
+    execSql("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,u_sn,ls_note,ls_status,ls_jsfs,a_name) "
+            "values (?,?,?,?,?,0,'100001','',0,1,?)",
+            {number, customer, warehouse, date, due.toVariant(), runtime().curOperatorName});
+    for (const auto &l : lines)
+        execSql("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_cbj,ls_zcb,a_name,ls_dzl,t_ph,t_zp) "
+                "values (?,?,?,?,?,0,0,?,1,'','')",
+                {number, l.goods, l.price, l.qty, amountOf(l), runtime().curOperatorName});
+}
+
+void EngineTest::saleReturn(const QString &number, const QString &date, const QList<Line> &lines,
+                            const QString &customer, const QString &warehouse)
+{
+    const Decimal due = -total(lines);
+    execSql("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_xsrq,th_yfje,th_sfje,u_sn,th_note,th_status,th_jsfs,a_name) "
+            "values (?,?,?,?,?,0,'100001','',0,1,?)",
+            {number, customer, warehouse, date, due.toVariant(), runtime().curOperatorName});
+    for (const auto &l : lines)
+        execSql("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_cbj,th_zcb,a_name,t_ph) "
+                "values (?,?,?,?,?,0,0,?,'')",
+                {number, l.goods, l.price, l.qty, amountOf(l), runtime().curOperatorName});
+}
+
+QMap<QString, QStringList> EngineTest::snapshot(const QStringList &skipColumns)
+{
+    QMap<QString, QStringList> out;
+    for (const QString &t : allTableNames()) {
+        if (t == QLatin1String("jxc_log"))
+            continue;
+        QSqlQuery q = openSelectQuery("select * from " + t + " order by id");
+        QStringList rows;
+        while (q.next()) {
+            QStringList fields;
+            const QSqlRecord rec = q.record();
+            for (int i = 0; i < rec.count(); ++i)
+                if (!skipColumns.contains(t + "." + rec.fieldName(i)))
+                    fields << rec.fieldName(i) + "=" + db::valueText(q.value(i));
+            rows << fields.join(',');
+        }
+        out.insert(t, rows);
+    }
+    return out;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// An account set with a logged-in administrator and loaded parameters, and
+// small builders of master rows and documents for engine tests.
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include "testfolder.h"
+
+struct DocLine {
+    QString goods;
+    QString qty;
+    QString price;
+};
+
+class EngineTest : public DbTest {
+protected:
+    void SetUp() override;
+
+    // Reloads the parameters after a test changed jxc_xtcs.
+    void reloadParams();
+    void setParam(const QString &column, const QVariant &value);
+
+    void addGoods(const QString &sn, const QString &name, const QString &averageCost = "0");
+    void addWarehouse(const QString &sn, const QString &name);
+    void addSupplier(const QString &sn, const QString &name);
+    void addCustomer(const QString &sn, const QString &name);
+    // Opening stock of a goods item in a warehouse: a qc ledger row, the
+    // stock row and the goods' total, replayed.
+    void openingStock(const QString &goods, const QString &warehouse, const QString &qty, const QString &price,
+                      const QString &date = "2026-01-01");
+
+    using Line = DocLine;
+    // Pending documents with their lines (amount = qty * price).
+    void purchase(const QString &number, const QString &date, const QList<Line> &lines, const QString &paid = "",
+                  int mode = 1, const QString &supplier = "100001", const QString &warehouse = "100001");
+    void purchaseReturn(const QString &number, const QString &date, const QList<Line> &lines,
+                        const QString &supplier = "100001", const QString &warehouse = "100001");
+    void sale(const QString &number, const QString &date, const QList<Line> &lines, const QString &customer = "100001",
+              const QString &warehouse = "100001");
+    void saleReturn(const QString &number, const QString &date, const QList<Line> &lines,
+                    const QString &customer = "100001", const QString &warehouse = "100001");
+
+    // Every row of every table but the log, as text, for round trips.
+    QMap<QString, QStringList> snapshot(const QStringList &skipColumns = {});
+    QString value(const QString &sql, const QVariantList &params = {});
+};

@@ -147,3 +147,13 @@ bool selectComboKey(QComboBox *box, const QString &key)
     }
     return false;
 }
+
+void fillSettleCombo(QComboBox *box, const QString &kind)
+{
+    box->clear();
+    box->addItem(QStringLiteral("按实付款结算"), QStringLiteral("1"));
+    if (kind == QLatin1String("cg"))
+        box->addItem(QStringLiteral("余款记入应付帐"), QStringLiteral("2"));
+    else if (kind == QLatin1String("xs"))
+        box->addItem(QStringLiteral("余款记入应收帐"), QStringLiteral("2"));
+}

@@ -67,3 +67,8 @@ QString currentComboKey(const QComboBox *box);
 // Selects the first item with this key; false (selection unchanged) when
 // no item has it.
 bool selectComboKey(QComboBox *box, const QString &key);
+
+// The settlement modes of purchase ("cg") and sales ("xs") documents; the
+// documents store the item index (0 settle at the paid amount, 1 the rest
+// goes to the account).
+void fillSettleCombo(QComboBox *box, const QString &kind);

@@ -1,0 +1,138 @@
+#include "bandedheader.h"
+
+#include "gridmodel.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionHeader>
+
+BandedHeader::BandedHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+{
+    setSectionsMovable(true);
+    setSectionsClickable(true);
+    setHighlightSections(false);
+    setDefaultAlignment(Qt::AlignCenter);
+}
+
+QString BandedHeader::bandOf(int logicalIndex) const
+{
+    if (!model())
+        return QString();
+    return model()->headerData(logicalIndex, Qt::Horizontal, GridModel::BandRole).toString();
+}
+
+bool BandedHeader::isBanded() const
+{
+    for (int i = 0; i < count(); ++i) {
+        if (!bandOf(i).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+QList<BandedHeader::BandSpan> BandedHeader::bandSpans() const
+{
+    QList<BandSpan> spans;
+    for (int v = 0; v < count(); ++v) {
+        const int logical = logicalIndex(v);
+        if (isSectionHidden(logical))
+            continue;
+        const QString band = bandOf(logical);
+        if (band.isEmpty())
+            continue;
+        // Hidden columns between two shown columns of one band do not split it.
+        if (!spans.isEmpty() && spans.last().caption == band) {
+            bool adjacent = true;
+            for (int between = spans.last().lastVisual + 1; between < v; ++between)
+                adjacent = adjacent && isSectionHidden(logicalIndex(between));
+            if (adjacent) {
+                spans.last().lastVisual = v;
+                continue;
+            }
+        }
+        spans.append({band, v, v});
+    }
+    return spans;
+}
+
+QSize BandedHeader::sectionSizeFromContents(int logicalIndex) const
+{
+    QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+    if (isBanded())
+        size.setHeight(size.height() * 2);
+    return size;
+}
+
+void BandedHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    if (isBanded() && !bandOf(logicalIndex).isEmpty()) {
+        QRect lower = rect;
+        lower.setTop(rect.top() + rect.height() / 2);
+        QHeaderView::paintSection(painter, lower, logicalIndex);
+        return;
+    }
+    QHeaderView::paintSection(painter, rect, logicalIndex);
+}
+
+void BandedHeader::paintEvent(QPaintEvent *event)
+{
+    QHeaderView::paintEvent(event);
+    if (!isBanded())
+        return;
+    QPainter painter(viewport());
+    const int bandHeight = viewport()->height() / 2;
+    for (const BandSpan &span : bandSpans()) {
+        const int first = logicalIndex(span.firstVisual);
+        const int last = logicalIndex(span.lastVisual);
+        const int left = sectionViewportPosition(first);
+        const int right = sectionViewportPosition(last) + sectionSize(last);
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.rect = QRect(left, 0, right - left, bandHeight);
+        option.text = span.caption;
+        option.textAlignment = Qt::AlignCenter;
+        option.section = first;
+        option.sortIndicator = QStyleOptionHeader::None;
+        option.position = QStyleOptionHeader::Middle;
+        style()->drawControl(QStyle::CE_Header, &option, &painter, this);
+    }
+}
+
+bool BandedHeader::onBandCaption(const QPoint &pos) const
+{
+    if (!isBanded() || pos.y() >= viewport()->height() / 2)
+        return false;
+    if (viewport()->cursor().shape() == Qt::SplitHCursor)
+        return false;  // on a section's edge: resizing stays possible
+    const int logical = logicalIndexAt(pos);
+    return logical >= 0 && !bandOf(logical).isEmpty();
+}
+
+void BandedHeader::mousePressEvent(QMouseEvent *event)
+{
+    m_pressOnBand = onBandCaption(event->position().toPoint());
+    if (m_pressOnBand) {
+        event->accept();
+        return;
+    }
+    QHeaderView::mousePressEvent(event);
+}
+
+void BandedHeader::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_pressOnBand) {
+        m_pressOnBand = false;
+        event->accept();
+        return;
+    }
+    QHeaderView::mouseReleaseEvent(event);
+}
+
+void BandedHeader::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (onBandCaption(event->position().toPoint())) {
+        event->accept();
+        return;
+    }
+    QHeaderView::mouseDoubleClickEvent(event);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The column header of a grid. When any column belongs to a band, the
+// header has two rows: the bands' captions above, spanning their adjacent
+// columns in the order the user arranged them, and the columns' captions
+// below; a column without a band shows its caption over both rows.
+
+#include <QHeaderView>
+
+class BandedHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit BandedHeader(QWidget *parent = nullptr);
+
+    bool isBanded() const;
+    QString bandOf(int logicalIndex) const;
+    // The bands as shown: caption and the first and last visual index of
+    // each run of adjacent shown columns with the same band.
+    struct BandSpan {
+        QString caption;
+        int firstVisual;
+        int lastVisual;
+    };
+    QList<BandSpan> bandSpans() const;
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override;
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    // A press on a band's caption neither sorts nor drags the column below.
+    bool onBandCaption(const QPoint &pos) const;
+    bool m_pressOnBand = false;
+};

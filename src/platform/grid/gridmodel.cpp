@@ -1,0 +1,502 @@
+#include "gridmodel.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+
+namespace {
+
+// What a cell holds once loaded: doubles as exact decimal text, so that
+// neither display, sums nor filters ever see a binary artefact.
+QVariant normalized(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return exactDoubleText(value.toDouble());
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    default:
+        return value;
+    }
+}
+
+bool isTrueBit(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return false;
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    if (const auto n = GridNumber::fromVariant(value))
+        return !n->isZero();
+    const QString text = value.toString().trimmed();
+    return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+bool isEmptyValue(const QVariant &value)
+{
+    return !value.isValid() || value.isNull();
+}
+
+}  // namespace
+
+// ---- GridRecord ------------------------------------------------------------
+
+QVariant GridRecord::value(const QString &field) const
+{
+    return m_model->sourceValue(m_sourceRow, field);
+}
+
+std::optional<GridNumber> GridRecord::number(const QString &field) const
+{
+    return GridNumber::fromVariant(value(field));
+}
+
+// ---- GridModel -------------------------------------------------------------
+
+GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void GridModel::setColumns(const QList<GridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    m_columnField.clear();
+    for (const GridColumn &c : m_columns)
+        m_columnField.append(fieldIndex(c.field));
+    if (m_sortColumn >= m_columns.size())
+        m_sortColumn = -1;
+    m_shown = arrangedRows();
+    endResetModel();
+    recalculate();
+}
+
+int GridModel::columnOf(const QString &field) const
+{
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (m_columns.at(c).field.compare(field, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return -1;
+}
+
+bool GridModel::hasBands() const
+{
+    return std::any_of(m_columns.begin(), m_columns.end(), [](const GridColumn &c) { return !c.band.isEmpty(); });
+}
+
+void GridModel::setDecimals(int amountDecimals, int qtyDecimals)
+{
+    m_amountDecimals = amountDecimals;
+    m_qtyDecimals = qtyDecimals;
+    if (!m_columns.isEmpty() && !m_shown.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
+    recalculate();
+}
+
+int GridModel::decimalsOf(int column) const
+{
+    const GridColumn &c = m_columns.at(column);
+    if (c.decimals >= 0)
+        return c.decimals;
+    switch (c.type) {
+    case GridColumnType::Amount:
+    case GridColumnType::Price:
+        return m_amountDecimals;
+    case GridColumnType::Quantity:
+        return m_qtyDecimals;
+    default:
+        return 0;
+    }
+}
+
+void GridModel::loadQuery(QSqlQuery &query)
+{
+    QStringList fields;
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i)
+        fields.append(record.fieldName(i));
+    QList<QVariantList> rows;
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(fields.size());
+        for (int i = 0; i < fields.size(); ++i)
+            row.append(query.value(i));
+        rows.append(row);
+    }
+    setRecords(fields, rows);
+}
+
+void GridModel::setRecords(const QStringList &fields, const QList<QVariantList> &rows)
+{
+    beginResetModel();
+    m_fields = fields;
+    m_rows.clear();
+    m_rows.reserve(rows.size());
+    for (const QVariantList &row : rows) {
+        QVariantList kept;
+        kept.reserve(fields.size());
+        for (int i = 0; i < fields.size(); ++i)
+            kept.append(normalized(row.value(i)));
+        m_rows.append(kept);
+    }
+    m_columnField.clear();
+    for (const GridColumn &c : m_columns)
+        m_columnField.append(fieldIndex(c.field));
+    m_shown = arrangedRows();
+    endResetModel();
+    recalculate();
+}
+
+void GridModel::clear()
+{
+    setRecords(m_fields, {});
+}
+
+int GridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_shown.size());
+}
+
+int GridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+int GridModel::fieldIndex(const QString &field) const
+{
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_fields.at(i).compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QVariant GridModel::cell(int sourceRow, int column) const
+{
+    const int f = m_columnField.value(column, -1);
+    if (f < 0 || sourceRow < 0 || sourceRow >= m_rows.size())
+        return QVariant();
+    return m_rows.at(sourceRow).value(f);
+}
+
+QVariant GridModel::sourceValue(int sourceRow, const QString &field) const
+{
+    const int f = fieldIndex(field);
+    if (f < 0 || sourceRow < 0 || sourceRow >= m_rows.size())
+        return QVariant();
+    return m_rows.at(sourceRow).value(f);
+}
+
+QVariant GridModel::value(int row, const QString &field) const
+{
+    return sourceValue(sourceRow(row), field);
+}
+
+QString GridModel::numberText(int column, const GridNumber &n) const
+{
+    return n.toString(decimalsOf(column));
+}
+
+QString GridModel::displayText(int row, int column) const
+{
+    if (column < 0 || column >= m_columns.size())
+        return QString();
+    const QVariant v = cell(sourceRow(row), column);
+    if (isEmptyValue(v))
+        return QString();
+    const GridColumn &c = m_columns.at(column);
+    if (c.type == GridColumnType::Bit)
+        return QString();
+    if (c.isNumeric()) {
+        if (const auto n = GridNumber::fromVariant(v))
+            return numberText(column, *n);
+    }
+    return v.toString();
+}
+
+QVariant GridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_shown.size() || index.column() >= m_columns.size())
+        return QVariant();
+    const GridColumn &c = m_columns.at(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return displayText(index.row(), index.column());
+    case Qt::EditRole:
+        return cell(sourceRow(index.row()), index.column());
+    case Qt::ToolTipRole: {
+        const QString text = displayText(index.row(), index.column());
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    }
+    case Qt::CheckStateRole:
+        if (c.type == GridColumnType::Bit)
+            return isTrueBit(cell(sourceRow(index.row()), index.column())) ? Qt::Checked : Qt::Unchecked;
+        return QVariant();
+    case Qt::TextAlignmentRole:
+        if (c.isNumeric())
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        if (c.type == GridColumnType::Bit)
+            return int(Qt::AlignCenter);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::ForegroundRole:
+        if (m_cellColor) {
+            const QColor color = m_cellColor(GridRecord(this, sourceRow(index.row())), c.field);
+            if (color.isValid())
+                return color;
+        }
+        return QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const GridColumn &c = m_columns.at(section);
+    switch (role) {
+    case Qt::DisplayRole:
+        return c.caption;
+    case BandRole:
+        return c.band;
+    case FieldRole:
+        return c.field;
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
+    default:
+        return QVariant();
+    }
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    // Read only: rows change through the screens' dialogs, never in place.
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+// ---- filter and sort -------------------------------------------------------
+
+bool GridModel::matches(int sourceRow, const QVector<int> &conditionFields) const
+{
+    if (m_filter.isEmpty())
+        return true;
+    const QVariantList &row = m_rows.at(sourceRow);
+    for (int k = 0; k < m_filter.size(); ++k) {
+        const GridFilterCondition &condition = m_filter.at(k);
+        const int f = conditionFields.at(k);
+        const QVariant v = f >= 0 ? row.value(f) : QVariant();
+        if (isEmptyValue(v))
+            continue;
+        const QString text = v.toString();
+        bool hit = false;
+        switch (condition.match) {
+        case GridMatch::Contains:
+            hit = text.contains(condition.text, Qt::CaseInsensitive);
+            break;
+        case GridMatch::StartsWith:
+            hit = text.startsWith(condition.text, Qt::CaseInsensitive);
+            break;
+        case GridMatch::Equals:
+            hit = text.compare(condition.text, Qt::CaseInsensitive) == 0;
+            break;
+        }
+        if (hit)
+            return true;
+    }
+    return false;
+}
+
+bool GridModel::lessThan(int column, int a, int b) const
+{
+    const QVariant va = cell(a, column);
+    const QVariant vb = cell(b, column);
+    if (isEmptyValue(va) || isEmptyValue(vb))
+        return isEmptyValue(va) && !isEmptyValue(vb);
+    const GridColumn &c = m_columns.at(column);
+    if (c.type == GridColumnType::Bit)
+        return !isTrueBit(va) && isTrueBit(vb);
+    if (c.isNumeric()) {
+        const auto na = GridNumber::fromVariant(va);
+        const auto nb = GridNumber::fromVariant(vb);
+        if (na && nb)
+            return *na < *nb;
+        if (na || nb)
+            return bool(na);  // numbers before texts that are none
+    }
+    return va.toString().compare(vb.toString()) < 0;
+}
+
+QVector<int> GridModel::arrangedRows() const
+{
+    QVector<int> conditionFields;
+    for (const GridFilterCondition &condition : m_filter)
+        conditionFields.append(fieldIndex(condition.field));
+    QVector<int> rows;
+    rows.reserve(m_rows.size());
+    for (int r = 0; r < m_rows.size(); ++r) {
+        if (matches(r, conditionFields))
+            rows.append(r);
+    }
+    if (m_sortColumn >= 0 && m_sortColumn < m_columns.size()) {
+        const int column = m_sortColumn;
+        if (m_sortOrder == Qt::AscendingOrder)
+            std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return lessThan(column, a, b); });
+        else
+            std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return lessThan(column, b, a); });
+    }
+    return rows;
+}
+
+void GridModel::rearrange()
+{
+    emit layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    QVector<int> sources;
+    sources.reserve(before.size());
+    for (const QModelIndex &i : before)
+        sources.append(sourceRow(i.row()));
+
+    m_shown = arrangedRows();
+
+    QVector<int> rowOfSource(m_rows.size(), -1);
+    for (int r = 0; r < m_shown.size(); ++r)
+        rowOfSource[m_shown.at(r)] = r;
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (int k = 0; k < before.size(); ++k) {
+        const int s = sources.at(k);
+        const int r = s >= 0 ? rowOfSource.at(s) : -1;
+        after.append(r >= 0 ? index(r, before.at(k).column()) : QModelIndex());
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
+}
+
+void GridModel::setFilter(const QList<GridFilterCondition> &anyOf)
+{
+    m_filter = anyOf;
+    rearrange();
+    recalculate();
+}
+
+void GridModel::setQuickFilter(const QString &key, const QStringList &fields)
+{
+    QList<GridFilterCondition> conditions;
+    if (!key.isEmpty()) {
+        for (const QString &f : fields)
+            conditions.append({f, key, GridMatch::Contains});
+    }
+    setFilter(conditions);
+}
+
+void GridModel::clearFilter()
+{
+    setFilter({});
+}
+
+void GridModel::sort(int column, Qt::SortOrder order)
+{
+    m_sortColumn = (column >= 0 && column < m_columns.size()) ? column : -1;
+    m_sortOrder = order;
+    rearrange();
+}
+
+// ---- footer ----------------------------------------------------------------
+
+void GridModel::recalculate()
+{
+    m_footer = QVector<FooterCell>(m_columns.size());
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const GridColumn &column = m_columns.at(c);
+        FooterCell &cell = m_footer[c];
+        switch (column.summary) {
+        case GridSummary::None:
+            cell.text = column.footerText;
+            break;
+        case GridSummary::Count:
+            cell.text = column.countLabel + QString::number(m_shown.size());
+            break;
+        case GridSummary::Sum: {
+            GridNumber sum;
+            for (int r : m_shown) {
+                if (const auto n = GridNumber::fromVariant(this->cell(r, c)))
+                    sum += *n;
+            }
+            cell.number = sum;
+            cell.text = numberText(c, sum);
+            break;
+        }
+        }
+    }
+    emit summariesRecalculated();
+    emit footerChanged();
+}
+
+QString GridModel::footerText(int column) const
+{
+    if (column < 0 || column >= m_columns.size())
+        return QString();
+    const auto own = m_footerValues.constFind(m_columns.at(column).field.toLower());
+    if (own != m_footerValues.constEnd()) {
+        if (const auto n = footerNumber(column))
+            return numberText(column, *n);
+        return own->toString();
+    }
+    return m_footer.value(column).text;
+}
+
+std::optional<GridNumber> GridModel::footerNumber(int column) const
+{
+    if (column < 0 || column >= m_columns.size())
+        return std::nullopt;
+    const auto own = m_footerValues.constFind(m_columns.at(column).field.toLower());
+    if (own != m_footerValues.constEnd()) {
+        if (!m_columns.at(column).isNumeric())
+            return std::nullopt;
+        return GridNumber::fromVariant(*own);
+    }
+    return m_footer.value(column).number;
+}
+
+bool GridModel::hasFooter() const
+{
+    return !m_footerValues.isEmpty() || std::any_of(m_columns.begin(), m_columns.end(), [](const GridColumn &c) {
+        return c.summary != GridSummary::None || !c.footerText.isEmpty();
+    });
+}
+
+void GridModel::setFooterValue(const QString &field, const QVariant &value)
+{
+    m_footerValues.insert(field.toLower(), normalized(value));
+    emit footerChanged();
+}
+
+void GridModel::clearFooterValue(const QString &field)
+{
+    if (m_footerValues.remove(field.toLower()) > 0)
+        emit footerChanged();
+}
+
+void GridModel::clearFooterValues()
+{
+    if (!m_footerValues.isEmpty()) {
+        m_footerValues.clear();
+        emit footerChanged();
+    }
+}
+
+void GridModel::setCellColor(CellColor color)
+{
+    m_cellColor = std::move(color);
+    if (!m_shown.isEmpty() && !m_columns.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::ForegroundRole});
+}

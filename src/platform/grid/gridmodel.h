@@ -1,0 +1,165 @@
+#pragma once
+// The rows of a grid: a query result loaded into memory, shown through the
+// grid's column definitions, filtered and sorted in memory, with the
+// footer summaries of the rows that are shown.
+
+#include "gridcolumn.h"
+#include "gridnumber.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <optional>
+
+class QSqlQuery;
+class GridModel;
+
+// How a filter condition compares the key with a value. The key is always
+// literal text: '%' and '_' in it are characters, not wildcards, as with a
+// LIKE pattern whose key has been escaped. Matching ignores case.
+enum class GridMatch {
+    Contains,    // like '%key%'
+    StartsWith,  // like 'key%'
+    Equals,      // like 'key'
+};
+
+struct GridFilterCondition {
+    QString field;
+    QString text;
+    GridMatch match = GridMatch::Contains;
+};
+
+// One loaded row, as the style callback sees it.
+class GridRecord {
+public:
+    GridRecord(const GridModel *model, int sourceRow) : m_model(model), m_sourceRow(sourceRow) {}
+    QVariant value(const QString &field) const;
+    std::optional<GridNumber> number(const QString &field) const;
+
+private:
+    const GridModel *m_model;
+    int m_sourceRow;
+};
+
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Role {
+        BandRole = Qt::UserRole + 1,  // header: the band caption of a column
+        FieldRole,                    // header: the field of a column
+    };
+
+    explicit GridModel(QObject *parent = nullptr);
+
+    // ---- columns -------------------------------------------------------
+    void setColumns(const QList<GridColumn> &columns);
+    const QList<GridColumn> &columns() const { return m_columns; }
+    const GridColumn &column(int column) const { return m_columns.at(column); }
+    int columnOf(const QString &field) const;  // -1 when the grid has no such column
+    bool hasBands() const;
+
+    void setDecimals(int amountDecimals, int qtyDecimals);
+    int amountDecimals() const { return m_amountDecimals; }
+    int qtyDecimals() const { return m_qtyDecimals; }
+    int decimalsOf(int column) const;  // of a numeric column
+
+    // ---- rows ----------------------------------------------------------
+    // Reads every row of an executed select from its current position.
+    // Doubles become their exact decimal text, dates "yyyy-MM-dd" text.
+    void loadQuery(QSqlQuery &query);
+    void setRecords(const QStringList &fields, const QList<QVariantList> &rows);
+    void clear();
+    const QStringList &fields() const { return m_fields; }
+    int loadedRowCount() const { return int(m_rows.size()); }
+
+    // Rows are the shown rows (after filter and sort), counted from 0.
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // Any loaded field, also one that is no column of the grid; an invalid
+    // QVariant for an unknown field or row.
+    QVariant value(int row, const QString &field) const;
+    QVariant sourceValue(int sourceRow, const QString &field) const;
+    QString displayText(int row, int column) const;
+    int sourceRow(int row) const { return m_shown.value(row, -1); }
+
+    // ---- filter --------------------------------------------------------
+    // A row is shown when any condition holds (they are joined by OR); no
+    // condition shows every row. A NULL value matches nothing.
+    void setFilter(const QList<GridFilterCondition> &anyOf);
+    // The quick search: the key contained in any of the fields. An empty
+    // key removes the filter.
+    void setQuickFilter(const QString &key, const QStringList &fields);
+    void clearFilter();
+    const QList<GridFilterCondition> &filter() const { return m_filter; }
+
+    // ---- in-memory sort ------------------------------------------------
+    // By the column's type: numbers as numbers, texts and dates as text;
+    // empty values first ascending; equal values keep their loaded order.
+    // A column of -1 shows the loaded order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+
+    // ---- footer --------------------------------------------------------
+    QString footerText(int column) const;
+    // The number behind a footer cell: a sum, or a value the screen set.
+    std::optional<GridNumber> footerNumber(int column) const;
+    bool hasFooter() const;
+    // A screen's own footer value (a total from an aggregate statement, a
+    // caption): it replaces the column's summary until cleared. A number
+    // in a numeric column is shown in the column's decimals.
+    void setFooterValue(const QString &field, const QVariant &value);
+    void clearFooterValue(const QString &field);
+    void clearFooterValues();
+
+    // ---- style ---------------------------------------------------------
+    // The colour of a cell's text; an invalid colour keeps the default.
+    using CellColor = std::function<QColor(const GridRecord &record, const QString &field)>;
+    void setCellColor(CellColor color);
+
+signals:
+    // After every calculation of the summaries (rows loaded, filtered);
+    // screens that compute footers themselves set them from here.
+    void summariesRecalculated();
+    // A footer cell changed (summaries or a screen's value).
+    void footerChanged();
+
+private:
+    friend class GridRecord;
+    int fieldIndex(const QString &field) const;
+    QVariant cell(int sourceRow, int column) const;
+    bool matches(int sourceRow, const QVector<int> &conditionFields) const;
+    bool lessThan(int column, int a, int b) const;
+    // Filter and sort again, keeping the rows the view points at.
+    void rearrange();
+    QVector<int> arrangedRows() const;
+    void recalculate();
+    QString numberText(int column, const GridNumber &n) const;
+
+    QList<GridColumn> m_columns;
+    QVector<int> m_columnField;  // field index per column, -1 when the query lacks it
+    QStringList m_fields;
+    QVector<QVariantList> m_rows;
+    QVector<int> m_shown;
+    QList<GridFilterCondition> m_filter;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    int m_amountDecimals = 2;
+    int m_qtyDecimals = 2;
+    struct FooterCell {
+        QString text;
+        std::optional<GridNumber> number;
+    };
+    QVector<FooterCell> m_footer;
+    QHash<QString, QVariant> m_footerValues;
+    CellColor m_cellColor;
+};

@@ -1,0 +1,602 @@
+#include <gtest/gtest.h>
+
+#include "bandedheader.h"
+#include "datagrid.h"
+#include "gridlayout.h"
+#include "gridnumber.h"
+#include "messages.h"
+#include "programfolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QMap>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QXmlStreamReader>
+#include <zip.h>
+
+namespace {
+
+QList<GridColumn> stockColumns()
+{
+    QList<GridColumn> c;
+    c << typedColumn("g_sn", "商品编号", GridColumnType::Text, 90, GridSummary::Count);
+    c << textColumn("g_name", "商品名称", 120);
+    c << typedColumn("kcsl", "当前库存", GridColumnType::Quantity, 80, GridSummary::Sum);
+    c << typedColumn("kczje", "库存总值", GridColumnType::Amount, 90, GridSummary::Sum);
+    c << hiddenColumn("g_jm", "名称简码");
+    c << typedColumn("g_jy", "禁用", GridColumnType::Bit, 40);
+    return c;
+}
+
+const QStringList kStockFields = {"g_sn", "g_name", "kcsl", "kczje", "g_jm", "g_jy", "g_zdkc"};
+
+QList<QVariantList> stockRows()
+{
+    return {
+        {"00012", "红富士苹果", 10, 0.1, "HFSPG", 0, 5},
+        {"00003", "香蕉", 2.5, 0.2, "XJ", 1, 5},
+        {"00020", "Apple汁 100%", 9, 2.675, "APPLEZ", 0, 0},
+        {"00101", "a_b 杂项", QVariant(), QVariant(), QVariant(), 0, 0},
+    };
+}
+
+struct StockGrid {
+    DataGrid grid;
+    StockGrid()
+    {
+        grid.setColumns(stockColumns());
+        grid.setDecimals(2, 3);
+        grid.setRecords(kStockFields, stockRows());
+    }
+};
+
+QStringList shownCodes(const DataGrid &grid)
+{
+    QStringList codes;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        codes << grid.value(r, "g_sn").toString();
+    return codes;
+}
+
+void clickCaption(DataGrid &grid, const QString &field)
+{
+    QHeaderView *header = grid.header();
+    const int c = grid.columnOf(field);
+    const QPoint at(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() * 3 / 4);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+// Presses a key in the modal dialog that the next call opens.
+void pressInNextDialog(Qt::Key key)
+{
+    QTimer::singleShot(0, [key] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        QTest::keyClick(dialog, key);
+    });
+}
+
+}  // namespace
+
+// ---- numbers ---------------------------------------------------------------
+
+TEST(GridNumber, FormatsExactDecimalsWithTheSystemRounding)
+{
+    struct Case {
+        QVariant value;
+        int decimals;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"2.675", 2, "2.68"},  {"-2.675", 2, "-2.67"},     {"-0.004", 2, "0.00"},  {"-0.005", 2, "0.00"},
+        {"-0.006", 2, "-0.01"}, {2.675, 2, "2.68"},         {0.1 + 0.2, 6, "0.300000"},
+        {"12", 0, "12"},       {"0.5", 0, "1"},             {"-0.5", 0, "0"},       {"1.0000005", 6, "1.000001"},
+        {"12345678901234567890.125", 2, "12345678901234567890.13"},
+        {qlonglong(7), 3, "7.000"},
+    };
+    for (const Case &c : cases) {
+        const auto n = GridNumber::fromVariant(c.value);
+        ASSERT_TRUE(n.has_value()) << c.value.toString().toStdString();
+        EXPECT_EQ(n->toString(c.decimals), QString::fromUtf8(c.text)) << c.value.toString().toStdString();
+    }
+    for (const QVariant &bad : {QVariant(), QVariant(""), QVariant("1e3"), QVariant("12a"), QVariant("."),
+                               QVariant("1,000")})
+        EXPECT_FALSE(GridNumber::fromVariant(bad).has_value()) << bad.toString().toStdString();
+    EXPECT_EQ(exactDoubleText(0.1 + 0.2), "0.3");
+    EXPECT_EQ(exactDoubleText(-1234567.125), "-1234567.125");
+    EXPECT_EQ(exactDoubleText(1e-7), "0.0000001");
+}
+
+// ---- model -----------------------------------------------------------------
+
+TEST(GridModel, LoadsAQueryAndShowsEachTypeInItsFormat)
+{
+    const QString name = QStringLiteral("grid_model_test");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("create table t (g_sn varchar(10), je numeric(28,6), sl numeric(28,6), dj numeric(28,6),"
+                           " n integer, rq varchar(10), jy bit)"));
+        ASSERT_TRUE(q.exec("insert into t values ('00012', 0.1, 1.2345, 2.675, 3, '2024-02-29', 1)"));
+        ASSERT_TRUE(q.exec("insert into t values ('00013', 0.2, 2, 1, null, null, 0)"));
+        ASSERT_TRUE(q.exec("select * from t order by g_sn"));
+
+        GridModel model;
+        model.setColumns({textColumn("g_sn", "编号"), typedColumn("je", "金额", GridColumnType::Amount),
+                          typedColumn("sl", "数量", GridColumnType::Quantity),
+                          typedColumn("dj", "单价", GridColumnType::Price), typedColumn("n", "整数", GridColumnType::Integer),
+                          typedColumn("rq", "日期", GridColumnType::Date), typedColumn("jy", "禁用", GridColumnType::Bit),
+                          textColumn("missing", "不在查询中")});
+        model.setDecimals(2, 3);
+        model.loadQuery(q);
+        ASSERT_EQ(model.rowCount(), 2);
+
+        const QStringList first = {"00012", "0.10", "1.235", "2.68", "3", "2024-02-29", "", ""};
+        for (int c = 0; c < first.size(); ++c)
+            EXPECT_EQ(model.displayText(0, c), first.at(c)) << c;
+        EXPECT_EQ(model.data(model.index(0, 6), Qt::CheckStateRole), Qt::Checked);
+        EXPECT_EQ(model.data(model.index(1, 6), Qt::CheckStateRole), Qt::Unchecked);
+        EXPECT_EQ(model.displayText(1, 4), "");  // NULL stays empty, not 0
+        // The raw value is the exact decimal, not the binary double.
+        EXPECT_EQ(model.value(0, "dj").toString(), "2.675");
+
+        model.setDecimals(4, 0);
+        EXPECT_EQ(model.displayText(0, 1), "0.1000");
+        EXPECT_EQ(model.displayText(0, 2), "1");
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+TEST(GridFooter, SumsAndCountsFollowTheFilterExactly)
+{
+    StockGrid s;
+    DataGrid &g = s.grid;
+    EXPECT_EQ(g.footerText("g_sn"), "记录数：4");
+    EXPECT_EQ(g.footerText("kcsl"), "21.500");
+    EXPECT_EQ(g.footerText("kczje"), "2.98");  // 0.1 + 0.2 + 2.675, not 2.9749999...
+    EXPECT_EQ(g.footerText("g_name"), "");
+
+    QSignalSpy recalculated(&g, &DataGrid::summariesRecalculated);
+    g.setQuickFilter("苹果", {"g_name"});
+    EXPECT_EQ(recalculated.count(), 1);
+    EXPECT_EQ(g.footerText("g_sn"), "记录数：1");
+    EXPECT_EQ(g.footerText("kcsl"), "10.000");
+    EXPECT_EQ(g.footerText("kczje"), "0.10");
+
+    g.setQuickFilter("zzz", {"g_name"});
+    EXPECT_EQ(g.footerText("g_sn"), "记录数：0");
+    EXPECT_EQ(g.footerText("kczje"), "0.00");
+
+    // The footer view shows the same cells, in red.
+    g.clearFilter();
+    QAbstractItemModel *footer = g.footerView()->model();
+    EXPECT_EQ(footer->data(footer->index(0, g.columnOf("kczje"))).toString(), "2.98");
+    EXPECT_EQ(footer->data(footer->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+
+    // A screen's own total replaces the summary, in the column's format,
+    // until it is cleared; a text stays a text.
+    g.setFooterValue("kczje", 1234.5);
+    g.setFooterValue("g_name", "合计：");
+    EXPECT_EQ(g.footerText("kczje"), "1234.50");
+    EXPECT_EQ(g.footerText("g_name"), "合计：");
+    g.clearFooterValue("kczje");
+    EXPECT_EQ(g.footerText("kczje"), "2.98");
+}
+
+TEST(GridFilter, MatchesLikeContainsIgnoringCaseWithLiteralWildcards)
+{
+    StockGrid s;
+    const QStringList fields = {"g_sn", "g_name", "g_jm"};
+    struct Case {
+        const char *key;
+        QStringList codes;
+    };
+    const Case cases[] = {
+        {"apple", {"00020"}},              // case-insensitive, also in a hidden column
+        {"APPLE汁", {"00020"}},
+        {"hfs", {"00012"}},
+        {"%", {"00020"}},                  // a literal per cent sign, not "anything"
+        {"_", {"00101"}},                  // a literal underscore, not "any one character"
+        {"a%b", {}},
+        {"00", {"00012", "00003", "00020", "00101"}},
+        {"", {"00012", "00003", "00020", "00101"}},  // an empty key shows all
+        {"1", {"00012", "00020", "00101"}},          // "00020" by its name "Apple汁 100%"
+    };
+    for (const Case &c : cases) {
+        s.grid.setQuickFilter(QString::fromUtf8(c.key), fields);
+        EXPECT_EQ(shownCodes(s.grid), c.codes) << c.key;
+    }
+
+    // The category filter: codes that begin with the key. A NULL value
+    // matches nothing, not even an empty-looking pattern.
+    s.grid.setFilter({{"g_sn", "000", GridMatch::StartsWith}});
+    EXPECT_EQ(shownCodes(s.grid), QStringList({"00012", "00003", "00020"}));
+    s.grid.setFilter({{"g_jm", "", GridMatch::Contains}});
+    EXPECT_EQ(shownCodes(s.grid), QStringList({"00012", "00003", "00020"}));
+    s.grid.setFilter({{"g_sn", "00003", GridMatch::Equals}, {"g_name", "苹果"}});
+    EXPECT_EQ(shownCodes(s.grid), QStringList({"00012", "00003"}));
+}
+
+TEST(GridSort, InMemoryByTypeAndKeptAcrossReloadAndFilter)
+{
+    StockGrid s;
+    DataGrid &g = s.grid;
+    g.resize(700, 300);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+
+    clickCaption(g, "kcsl");  // numbers as numbers (2.5 < 9 < 10), NULL first
+    EXPECT_EQ(shownCodes(g), QStringList({"00101", "00003", "00020", "00012"}));
+    EXPECT_EQ(g.sortField(), "kcsl");
+    clickCaption(g, "kcsl");
+    EXPECT_EQ(g.sortOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(shownCodes(g), QStringList({"00012", "00020", "00003", "00101"}));
+
+    // The current row stays on its record while the rows move.
+    g.locate("g_sn", "00003");
+    clickCaption(g, "g_sn");
+    EXPECT_EQ(shownCodes(g), QStringList({"00003", "00012", "00020", "00101"}));
+    EXPECT_EQ(g.currentValue("g_sn").toString(), "00003");
+
+    g.setRecords(kStockFields, stockRows());
+    g.setQuickFilter("0", {"g_sn"});
+    EXPECT_EQ(shownCodes(g), QStringList({"00003", "00012", "00020", "00101"}));
+}
+
+TEST(GridSort, DatabaseModeHandsTheOrderBackWithoutTouchingTheRows)
+{
+    StockGrid s;
+    DataGrid &g = s.grid;
+    g.setSortMode(DataGrid::SortMode::Database);
+    g.resize(700, 300);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    QSignalSpy requested(&g, &DataGrid::sortRequested);
+
+    clickCaption(g, "kczje");
+    clickCaption(g, "kczje");
+    clickCaption(g, "g_name");
+    ASSERT_EQ(requested.count(), 3);
+    EXPECT_EQ(requested.at(0).at(0).toString(), "kczje");
+    EXPECT_EQ(requested.at(0).at(1).value<Qt::SortOrder>(), Qt::AscendingOrder);
+    EXPECT_EQ(requested.at(1).at(1).value<Qt::SortOrder>(), Qt::DescendingOrder);
+    EXPECT_EQ(requested.at(2).at(0).toString(), "g_name");
+    EXPECT_EQ(requested.at(2).at(1).value<Qt::SortOrder>(), Qt::AscendingOrder);
+    EXPECT_EQ(shownCodes(g), QStringList({"00012", "00003", "00020", "00101"}));
+    EXPECT_EQ(g.sortField(), "g_name");  // the indicator shows what the screen sorts by
+}
+
+TEST(GridRows, SelectionAndRedRows)
+{
+    StockGrid s;
+    DataGrid &g = s.grid;
+    EXPECT_EQ(g.currentRow(), 0);  // a load makes the first row current
+    EXPECT_EQ(g.selectedValues("g_sn"), QVariantList({"00012"}));
+
+    g.setMultiSelect(true);
+    QItemSelectionModel *selection = g.view()->selectionModel();
+    selection->select(g.model()->index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->select(g.model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(g.selectedRows(), QList<int>({0, 1, 3}));
+    EXPECT_EQ(g.selectedValues("id_not_loaded"), QVariantList({QVariant(), QVariant(), QVariant()}));
+    EXPECT_TRUE(g.locate("g_sn", "00020"));
+    EXPECT_EQ(g.currentValue("g_name").toString(), "Apple汁 100%");
+    EXPECT_FALSE(g.locate("g_sn", "99999"));
+
+    // Rows below their minimum stock are drawn red, in every cell.
+    g.setCellColor([](const GridRecord &r, const QString &) {
+        const auto stock = r.number("kcsl");
+        const auto minimum = r.number("g_zdkc");
+        return stock && minimum && *stock < *minimum ? QColor(Qt::red) : QColor();
+    });
+    const auto colour = [&](int row, const char *field) {
+        return g.model()->data(g.model()->index(row, g.columnOf(field)), Qt::ForegroundRole).value<QColor>();
+    };
+    EXPECT_EQ(colour(1, "g_name"), QColor(Qt::red));
+    EXPECT_EQ(colour(1, "kczje"), QColor(Qt::red));
+    EXPECT_FALSE(colour(0, "g_name").isValid());
+    EXPECT_FALSE(colour(3, "g_name").isValid());  // no stock value: no comparison
+}
+
+// The footer's cells lie under their columns whatever the user does with
+// the columns and the horizontal scroll bar.
+TEST(GridFooter, FollowsColumnsAsTheyMoveResizeHideAndScroll)
+{
+    StockGrid s;
+    DataGrid &g = s.grid;
+    g.resize(300, 250);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    QHeaderView *top = g.header();
+    QHeaderView *bottom = g.footerView()->horizontalHeader();
+    const auto expectAligned = [&](const char *step) {
+        QApplication::processEvents();
+        for (int c = 0; c < top->count(); ++c) {
+            EXPECT_EQ(bottom->isSectionHidden(c), top->isSectionHidden(c)) << step << " column " << c;
+            if (top->isSectionHidden(c))
+                continue;
+            EXPECT_EQ(bottom->sectionViewportPosition(c), top->sectionViewportPosition(c)) << step << " column " << c;
+            EXPECT_EQ(bottom->sectionSize(c), top->sectionSize(c)) << step << " column " << c;
+        }
+        EXPECT_EQ(g.footerView()->viewport()->width(), g.view()->viewport()->width()) << step;
+        EXPECT_EQ(g.footerView()->mapTo(&g, QPoint(0, 0)).x(), g.view()->viewport()->mapTo(&g, QPoint(0, 0)).x()) << step;
+    };
+    expectAligned("designed");
+    g.moveColumn("kczje", 0);
+    expectAligned("moved");
+    g.setColumnWidth("g_name", 200);
+    expectAligned("resized");
+    g.setColumnVisible("g_jm", true);
+    g.setColumnVisible("g_name", false);
+    expectAligned("shown and hidden");
+    ASSERT_GT(g.view()->horizontalScrollBar()->maximum(), 0);
+    g.view()->horizontalScrollBar()->setValue(70);
+    expectAligned("scrolled");
+    EXPECT_EQ(g.footerView()->horizontalScrollBar()->value(), 70);
+}
+
+// ---- layout files ----------------------------------------------------------
+
+class GridLayoutFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ProgramFolder::set(m_dir.path());
+    }
+    QString layoutFile(const QString &name) const { return m_dir.filePath("Layout/" + name + ".ini"); }
+
+    QTemporaryDir m_dir;
+    QString m_flag;
+};
+
+TEST_F(GridLayoutFiles, SavedArrangementComesBackOnTheNextShowing)
+{
+    DataGrid arranged;
+    arranged.setColumns(stockColumns());
+    arranged.moveColumn("kczje", 0);
+    arranged.setColumnWidth("g_name", 222);
+    arranged.setColumnVisible("g_jm", true);   // hidden by design, shown by the user
+    arranged.setColumnVisible("g_jy", false);
+    const QStringList order = arranged.visualOrder();
+
+    ASSERT_FALSE(QDir(m_dir.filePath("Layout")).exists());
+    m_flag = "1";
+    {
+        messages::Script script;
+        runLayoutCommand("kccx", &arranged, m_flag);  // the flag is "1": the command saves
+        EXPECT_EQ(script.texts(), QStringList({"布局调整成功！"}));
+        EXPECT_EQ(script.shown().at(0).title, "系统提示");
+    }
+    EXPECT_TRUE(QFile::exists(layoutFile("kccx")));
+    EXPECT_EQ(m_flag, "");
+
+    DataGrid reopened;
+    reopened.setColumns(stockColumns());
+    reopened.setAutoColumnWidth(true);
+    m_flag = "1";
+    EXPECT_TRUE(loadGridLayout("kccx", &reopened, m_flag));
+    EXPECT_EQ(m_flag, "");
+    EXPECT_FALSE(reopened.autoColumnWidth());
+    EXPECT_EQ(reopened.visualOrder(), order);
+    EXPECT_EQ(reopened.columnWidth("g_name"), 222);
+    EXPECT_TRUE(reopened.isColumnVisible("g_jm"));
+    EXPECT_FALSE(reopened.isColumnVisible("g_jy"));
+
+    // Deleting the file brings the designed layout back.
+    ASSERT_TRUE(QFile::remove(layoutFile("kccx")));
+    EXPECT_FALSE(loadGridLayout("kccx", &reopened, m_flag));
+    EXPECT_EQ(reopened.visualOrder(), QStringList({"g_sn", "g_name", "kcsl", "kczje", "g_jm", "g_jy"}));
+    EXPECT_EQ(reopened.columnWidth("g_name"), 120);
+    EXPECT_FALSE(reopened.isColumnVisible("g_jm"));
+    EXPECT_TRUE(reopened.isColumnVisible("g_jy"));
+}
+
+TEST_F(GridLayoutFiles, UnreadableFileFallsBackToTheDesignSilently)
+{
+    const QByteArray good = "[GridLayout]\nVersion=1\nColumnCount=1\n[Column1]\nField=g_name\nWidth=50\nVisible=1\n";
+    const QByteArray cases[] = {
+        QByteArray("\x00\xff\xfe garbage \x01\x02", 14),
+        "just some text\nwithout sections\n",
+        QByteArray(good).replace("Version=1", "Version=9"),
+        QByteArray(good).replace("ColumnCount=1", "ColumnCount=2"),
+        QByteArray(good).replace("Width=50", "Width=wide"),
+        QByteArray(good).replace("Visible=1", "Visible=yes"),
+        QByteArray(good).replace("g_name", "no_such_column"),
+        "",
+    };
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath("Layout")));
+    for (const QByteArray &content : cases) {
+        QFile f(layoutFile("spxxgl"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+        f.close();
+
+        DataGrid g;
+        g.setColumns(stockColumns());
+        g.setAutoColumnWidth(true);
+        g.moveColumn("g_name", 3);  // what the view showed before: gone after the load
+        messages::Script script;
+        EXPECT_NO_THROW(EXPECT_FALSE(loadGridLayout("spxxgl", &g, m_flag))) << content.toStdString();
+        EXPECT_TRUE(script.shown().isEmpty());
+        EXPECT_EQ(g.visualOrder().at(1), "g_name");
+        EXPECT_TRUE(g.autoColumnWidth());
+    }
+    // The valid text itself is read, so the cases above fail for their fault.
+    DataGrid g;
+    g.setColumns(stockColumns());
+    EXPECT_TRUE(readGridLayout(good, &g));
+    EXPECT_EQ(g.visualOrder().at(0), "g_name");
+    EXPECT_EQ(g.columnWidth("g_name"), 50);
+}
+
+TEST_F(GridLayoutFiles, HintComesFirstAndOnlyAConfirmedHintLetsTheCommandSave)
+{
+    DataGrid g;
+    g.setColumns(stockColumns());
+    g.setAutoColumnWidth(true);
+
+    // Leaving with Esc: automatic width off, flag empty, the next use
+    // shows the hint again instead of saving.
+    pressInNextDialog(Qt::Key_Escape);
+    runLayoutCommand("kccx", &g, m_flag);
+    EXPECT_EQ(m_flag, "");
+    EXPECT_FALSE(g.autoColumnWidth());
+    EXPECT_EQ(TF_GridMsg::instance()->windowTitle(), "列表信息界面布局调整操作提示");
+
+    pressInNextDialog(Qt::Key_F5);
+    runLayoutCommand("kccx", &g, m_flag);
+    EXPECT_EQ(m_flag, "1");
+    EXPECT_FALSE(QFile::exists(layoutFile("kccx")));
+
+    messages::Script script;
+    runLayoutCommand("kccx", &g, m_flag);
+    EXPECT_TRUE(QFile::exists(layoutFile("kccx")));
+    EXPECT_EQ(m_flag, "");
+
+    // Opening the hint empties a flag left over from before.
+    m_flag = "1";
+    pressInNextDialog(Qt::Key_Escape);
+    showLayoutHint(&g, m_flag);
+    EXPECT_EQ(m_flag, "");
+}
+
+TEST_F(GridLayoutFiles, SaveIntoAFolderThatCannotBeMadeRaises)
+{
+    QFile blocker(m_dir.filePath("Layout"));  // a file where the folder should be
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    DataGrid g;
+    g.setColumns(stockColumns());
+    m_flag = "1";
+    messages::Script script;
+    EXPECT_THROW(saveGridLayout("kccx", &g, m_flag), std::runtime_error);
+    EXPECT_TRUE(script.shown().isEmpty());
+    EXPECT_EQ(m_flag, "1");
+}
+
+// ---- export ----------------------------------------------------------------
+
+namespace {
+
+QByteArray zipEntry(const QString &file, const char *entry)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &error);
+    if (!archive)
+        return {};
+    QByteArray data;
+    zip_stat_t st;
+    if (zip_stat(archive, entry, 0, &st) == 0) {
+        if (zip_file_t *f = zip_fopen(archive, entry, 0)) {
+            data.resize(qsizetype(st.size));
+            data.resize(qsizetype(qMax<zip_int64_t>(0, zip_fread(f, data.data(), st.size))));
+            zip_fclose(f);
+        }
+    }
+    zip_close(archive);
+    return data;
+}
+
+struct SheetCell {
+    QString text;
+    QString type;  // "s" shared string, "b" boolean, "" number
+};
+
+// The cells of the first sheet by reference ("A1"), strings resolved.
+QMap<QString, SheetCell> readSheet(const QString &file)
+{
+    QStringList strings;
+    QXmlStreamReader ss(zipEntry(file, "xl/sharedStrings.xml"));
+    QString current;
+    while (!ss.atEnd()) {
+        ss.readNext();
+        if (ss.isStartElement() && ss.name() == u"si")
+            current.clear();
+        else if (ss.isStartElement() && ss.name() == u"t")
+            current += ss.readElementText();
+        else if (ss.isEndElement() && ss.name() == u"si")
+            strings << current;
+    }
+    QMap<QString, SheetCell> cells;
+    QXmlStreamReader xml(zipEntry(file, "xl/worksheets/sheet1.xml"));
+    QString ref, type;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"c") {
+            ref = xml.attributes().value("r").toString();
+            type = xml.attributes().value("t").toString();
+        } else if (xml.isStartElement() && xml.name() == u"v") {
+            const QString v = xml.readElementText();
+            cells[ref] = {type == "s" ? strings.value(v.toInt()) : v, type};
+        }
+    }
+    return cells;
+}
+
+}  // namespace
+
+TEST(GridExport, WritesShownRowsColumnsHeaderAndFooterToARealWorkbook)
+{
+    QTemporaryDir dir;
+    StockGrid s;
+    DataGrid &g = s.grid;
+    QList<GridColumn> banded = stockColumns();
+    banded[2].band = "库存";
+    banded[3].band = "库存";
+    g.setColumns(banded);
+    g.setRecords(kStockFields, stockRows());
+    g.setQuickFilter("0", {"g_sn"});
+    g.setQuickFilter("p", {"g_jm"});  // 红富士苹果 and Apple汁
+    g.moveColumn("g_name", 0);
+    const QString file = dir.filePath("导出.xlsx");
+
+    ASSERT_EQ(g.exportXlsx(file), "");
+    const QMap<QString, SheetCell> cells = readSheet(file);
+    ASSERT_FALSE(cells.isEmpty());
+    const auto text = [&](const char *ref) { return cells.value(ref).text; };
+    const auto type = [&](const char *ref) { return cells.value(ref).type; };
+
+    // Two header rows: the band over its columns, the others over both.
+    EXPECT_EQ(text("A1"), "商品名称");
+    EXPECT_EQ(text("B1"), "商品编号");
+    EXPECT_EQ(text("C1"), "库存");
+    EXPECT_EQ(text("C2"), "当前库存");
+    EXPECT_EQ(text("D2"), "库存总值");
+    EXPECT_EQ(text("E1"), "禁用");
+    EXPECT_FALSE(cells.contains("F1"));  // the hidden 名称简码 is not exported
+
+    // Rows: codes as text with their zeros, numbers as numbers as shown.
+    EXPECT_EQ(text("A3"), "红富士苹果");
+    EXPECT_EQ(text("B3"), "00012");
+    EXPECT_EQ(type("B3"), "s");
+    EXPECT_EQ(text("C3"), "10");
+    EXPECT_EQ(type("C3"), "");
+    EXPECT_EQ(text("D4"), "2.68");
+    EXPECT_EQ(type("E3"), "b");
+    EXPECT_EQ(text("B4"), "00020");
+    EXPECT_EQ(text("A4"), "Apple汁 100%");  // 香蕉 and the rest are filtered out
+
+    // Footer of the shown rows.
+    EXPECT_EQ(text("B5"), "记录数：2");
+    EXPECT_EQ(text("C5"), "19");
+    EXPECT_EQ(text("D5"), "2.78");
+    EXPECT_EQ(type("D5"), "");
+    EXPECT_FALSE(cells.contains("A6"));
+
+    // Header bold: the workbook's styles carry a bold font.
+    EXPECT_TRUE(zipEntry(file, "xl/styles.xml").contains("<b/>"));
+
+    EXPECT_NE(g.exportXlsx(dir.filePath("no/such/folder/x.xlsx")), "");
+}

@@ -269,10 +269,12 @@ void dropTableIfExists(const QString &tableName)
     }
 }
 
-void connectDatabase(const QString &fileName)
+void openAccountSet(const QString &connectionName, const QString &dbName)
 {
-    db::openSqliteConnection(db::kMainConnection, ProgramFolder::file(QStringLiteral("data/") + fileName));
+    db::openSqliteConnection(connectionName, ProgramFolder::file(QStringLiteral("data/") + dbName));
 }
+
+void connectDatabase(const QString &fileName) { openAccountSet(db::kMainConnection, fileName); }
 
 void connectZtDatabase()
 {

@@ -67,6 +67,11 @@ void dropTableIfExists(const QString &tableName);
 bool tableExists(const QString &tableName);
 bool columnExists(const QString &tableName, const QString &columnName);
 
+// Opens the named connection on an account set's database, given by the
+// file name that the account-set list keeps for it (zt_dbname). Used for the
+// main connection and for side connections (a login being checked).
+void openAccountSet(const QString &connectionName, const QString &dbName);
+
 // The current account set's database file in data/ ("jxc.db" at start).
 void connectDatabase(const QString &fileName);
 // The account-set list data/codeinfo.db.

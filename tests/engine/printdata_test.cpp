@@ -1,0 +1,85 @@
+#include <QSqlQuery>
+
+#include "approve.h"
+#include "datamodule.h"
+#include "enginefixture.h"
+#include "printdata.h"
+
+class PrintData : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        addGoods("A", "乙商品");
+        addGoods("B", "丙商品");
+        openingStock("A", "100001", "50", "4");
+        openingStock("B", "100001", "50", "4");
+    }
+    QStringList goodsOfLines(const PrintLines &p)
+    {
+        QStringList out;
+        QSqlQuery q = openSelectQuery(p.sql, p.params);
+        while (q.next())
+            out << q.value("g_sn").toString();
+        return out;
+    }
+};
+
+TEST_F(PrintData, LineOrderFollowsThePrintOrderForSalesOnly)
+{
+    sale("XS26030110001", "2026-03-01", {{"A", "1", "5"}, {"B", "1", "5"}});
+    saleReturn("XT26030210001", "2026-03-02", {{"A", "1", "5"}, {"B", "1", "5"}});
+    setParam("cs_dysx", 2);
+    EXPECT_EQ(goodsOfLines(getPrintLinesSql("XS26030110001", "XS")), (QStringList{"B", "A"}));  // by name: 丙 before 乙
+    EXPECT_EQ(goodsOfLines(getPrintLinesSql("XT26030210001", "XT")), (QStringList{"A", "B"}));
+    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), QStringLiteral("打印顾客退货单"));
+    EXPECT_TRUE(getPrintLinesSql("X", "CF").sql.isEmpty());
+    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), QStringLiteral("打印商品拆分单"));
+}
+
+TEST_F(PrintData, ReturnsPrintTheirAmountsInPositiveCapitals)
+{
+    purchaseReturn("CT26030110001", "2026-03-01", {{"A", "10", "10"}});
+    const PrintVariables p = setPrintVariables("CT26030110001", "cgth");
+    EXPECT_TRUE(p.clearFirst);
+    EXPECT_EQ(p.values.value("yf"), QStringLiteral("壹佰元整"));
+    EXPECT_EQ(p.values.value("ckName"), QStringLiteral("主仓库"));
+    EXPECT_EQ(p.values.value("ghsName"), QStringLiteral("普通供货商"));
+    EXPECT_FALSE(p.values.contains("checker"));
+
+    const PrintVariables none = setPrintVariables("CT99999999999", "cgth");
+    EXPECT_EQ(none.values.value("ckName"), "");
+    EXPECT_EQ(none.values.value("jhDate"), "");
+}
+
+TEST_F(PrintData, SaleBalancesAreThoseOfItsDay)
+{
+    execSql("insert into jxc_ysyfk (k_ghskh,k_type,k_rq,k_qcje,k_yfje,k_sfje,k_ljje) values ('100001','kh','2026-01-01',50,0,0,50)");
+    sale("XS26030110001", "2026-03-01", {{"A", "30", "10"}});
+    execSql("update jxc_lsxsd set ls_sfje=100");
+    PrintVariables p = setPrintVariables("XS26030110001", "spxs");
+    EXPECT_EQ(p.values.value("khqk") + "|" + p.values.value("ljqkje"), "50|250");
+    ASSERT_EQ(approveDocument("XS26030110001"), "");
+    p = setPrintVariables("XS26030110001", "spxs");
+    EXPECT_EQ(p.values.value("khqk") + "|" + p.values.value("ljqkje"), "50|250");
+    EXPECT_EQ(p.values.value("yf"), QStringLiteral("叁佰元整"));
+    EXPECT_EQ(p.values.value("khName"), QStringLiteral("普通客户"));
+
+    // A later sale moves the customer's balance, not this document's print.
+    sale("XS26030510001", "2026-03-05", {{"A", "1", "10"}});
+    ASSERT_EQ(approveDocument("XS26030510001"), "");
+    p = setPrintVariables("XS26030110001", "spxs");
+    EXPECT_EQ(p.values.value("khqk") + "|" + p.values.value("ljqkje"), "50|250");
+}
+
+TEST_F(PrintData, TransferIsValuedFromItsStoredLines)
+{
+    addWarehouse("100002", "二号库");
+    execSql("insert into jxc_kcdbd (gl_djh,ck_out,ck_in,db_dbrq,u_sn,db_note) values ('DB26030110001','100001','100002','2026-03-01','100001','调货')");
+    execSql("insert into jxc_dbsp (gl_djh,g_sn,db_sl,db_dj,db_zje) values ('DB26030110001','A',3,0.1,0.3),('DB26030110001','B',1,0.2,0.2)");
+    const PrintVariables p = setPrintVariables("DB26030110001", "kcdb");
+    EXPECT_FALSE(p.clearFirst);
+    EXPECT_EQ(p.values.value("yf"), QStringLiteral("伍角"));
+    EXPECT_EQ(p.values.value("ckOut") + "|" + p.values.value("ckIn"), QStringLiteral("主仓库|二号库"));
+    EXPECT_EQ(p.values.value("uName"), QStringLiteral("默认员工"));
+}

@@ -1,0 +1,676 @@
+#include "excelreader.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMap>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <climits>
+#include <cmath>
+#include <freexl.h>
+#include <zip.h>
+
+#include "datamodule.h"
+#include "xlsformulas.h"
+
+namespace excel {
+
+// Collects the cells of a sheet as they are read (in any order, with gaps)
+// and turns them into the header and the data rows.
+struct SheetBuilder {
+    QMap<int, QMap<int, QString>> cells;  // row -> column -> text
+
+    void set(int row, int column, const QString &text)
+    {
+        if (row >= 0 && column >= 0 && !text.isEmpty())
+            cells[row][column] = text;
+    }
+
+    Sheet build(const QString &name) const
+    {
+        Sheet sheet;
+        sheet.m_name = name;
+        if (cells.isEmpty())
+            return sheet;
+        int first = INT_MAX, last = -1;
+        for (const auto &row : cells) {
+            first = std::min(first, row.firstKey());
+            last = std::max(last, row.lastKey());
+        }
+        auto it = cells.cbegin();
+        for (int c = first; c <= last; ++c) {
+            QString caption = it.value().value(c).trimmed();
+            // An empty caption gets the provider's name for it: F and the
+            // position within the used columns.
+            if (caption.isEmpty())
+                caption = QStringLiteral("F%1").arg(c - first + 1);
+            sheet.m_captions.append(caption);
+        }
+        for (++it; it != cells.cend(); ++it) {
+            QStringList row;
+            row.reserve(last - first + 1);
+            for (int c = first; c <= last; ++c)
+                row.append(it.value().value(c));
+            sheet.m_rows.append(row);
+        }
+        return sheet;
+    }
+};
+
+int Sheet::columnOf(const QString &caption) const
+{
+    const int exact = int(m_captions.indexOf(caption));
+    if (exact >= 0)
+        return exact;
+    const QString key = caption.trimmed();
+    for (int i = 0; i < m_captions.size(); ++i)
+        if (m_captions[i].compare(key, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString Sheet::cell(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_captions.size())
+        return QString();
+    return m_rows[row].value(column);
+}
+
+QString numberText(double value)
+{
+    if (!std::isfinite(value))
+        return QString();
+    if (value == 0)
+        return QStringLiteral("0");
+    // Fifteen significant digits in scientific form, then the decimal point
+    // put where the exponent says.
+    const QString sci = QString::number(std::fabs(value), 'e', 14);
+    const qsizetype e = sci.indexOf(QLatin1Char('e'));
+    const QString digits = sci.left(e).remove(QLatin1Char('.'));
+    const int exponent = sci.mid(e + 1).toInt();
+    QString whole, fraction;
+    if (exponent >= 0) {
+        whole = digits.left(exponent + 1);
+        while (whole.size() < exponent + 1)
+            whole.append(QLatin1Char('0'));
+        fraction = digits.mid(exponent + 1);
+    } else {
+        whole = QStringLiteral("0");
+        fraction = QString(-exponent - 1, QLatin1Char('0')) + digits;
+    }
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    QString text = fraction.isEmpty() ? whole : whole + QLatin1Char('.') + fraction;
+    if (value < 0)
+        text.prepend(QLatin1Char('-'));
+    return text;
+}
+
+namespace {
+
+QString cannotRead(const QString &path, const QString &reason)
+{
+    return QStringLiteral("无法读取Excel文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+[[noreturn]] void fail(const QString &path, const QString &reason)
+{
+    throw ExcelError(cannotRead(path, reason));
+}
+
+const QString kNotWorkbook = QStringLiteral("文件不是有效的Excel工作簿。");
+const QString kDamaged = QStringLiteral("工作簿的内容已损坏。");
+
+// ---------------------------------------------------------------- dates
+
+enum class DateKind { None, Date, DateTime, Time };
+
+DateKind builtinDateKind(int id)
+{
+    if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || id == 36 || (id >= 50 && id <= 54) || id == 57 || id == 58)
+        return DateKind::Date;
+    if (id == 22)
+        return DateKind::DateTime;
+    if ((id >= 18 && id <= 21) || (id >= 32 && id <= 35) || (id >= 45 && id <= 47) || id == 55 || id == 56)
+        return DateKind::Time;
+    return DateKind::None;
+}
+
+// Whether a number format shows a date or a time: the letters of its first
+// section, outside quoted literals, escapes and bracketed codes.
+DateKind customDateKind(const QString &code)
+{
+    QString lower = code.toLower();
+    if (lower.contains(QLatin1String("general")))
+        return DateKind::None;
+    bool date = false, time = false, month = false;
+    lower.replace(QLatin1String("am/pm"), QLatin1String("h")).replace(QLatin1String("a/p"), QLatin1String("h"));
+    for (qsizetype i = 0; i < lower.size(); ++i) {
+        const QChar ch = lower[i];
+        if (ch == QLatin1Char(';'))
+            break;
+        if (ch == QLatin1Char('"')) {
+            i = lower.indexOf(QLatin1Char('"'), i + 1);
+            if (i < 0)
+                break;
+        } else if (ch == QLatin1Char('\\') || ch == QLatin1Char('_') || ch == QLatin1Char('*')) {
+            ++i;
+        } else if (ch == QLatin1Char('[')) {
+            const qsizetype end = lower.indexOf(QLatin1Char(']'), i);
+            if (end < 0)
+                break;
+            // Elapsed time: [h], [mm], [ss].
+            const QString inner = lower.mid(i + 1, end - i - 1);
+            if (!inner.isEmpty() && (inner.count(inner[0]) == inner.size())
+                && (inner[0] == QLatin1Char('h') || inner[0] == QLatin1Char('m') || inner[0] == QLatin1Char('s')))
+                time = true;
+            i = end;
+        } else if (ch == QLatin1Char('y') || ch == QLatin1Char('d')) {
+            date = true;
+        } else if (ch == QLatin1Char('h') || ch == QLatin1Char('s')) {
+            time = true;
+        } else if (ch == QLatin1Char('m')) {
+            month = true;
+        }
+    }
+    if (month && !time)
+        date = true;
+    if (date && time)
+        return DateKind::DateTime;
+    if (date)
+        return DateKind::Date;
+    if (time)
+        return DateKind::Time;
+    return DateKind::None;
+}
+
+// A date serial as the workbook stores it: days since the epoch of its date
+// system, the fraction being the time of day.
+QString serialText(double serial, DateKind kind, bool date1904)
+{
+    if (kind == DateKind::None || !std::isfinite(serial) || serial < 0 || serial > 2958466)
+        return numberText(serial);
+    // The 1900 system counts the non-existent 29 February 1900, so serials
+    // from 61 on are one day ahead of a plain count from 31 December 1899.
+    const QDate epoch = date1904 ? QDate(1904, 1, 1) : (serial >= 61 ? QDate(1899, 12, 30) : QDate(1899, 12, 31));
+    const qint64 seconds = std::llround(serial * 86400.0);
+    const QDateTime at(epoch.addDays(seconds / 86400), QTime(0, 0).addSecs(int(seconds % 86400)));
+    switch (kind) {
+    case DateKind::Date: return at.toString(QStringLiteral("yyyy-MM-dd"));
+    case DateKind::DateTime: return at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    case DateKind::Time: return at.toString(QStringLiteral("hh:mm:ss"));
+    case DateKind::None: break;
+    }
+    return numberText(serial);
+}
+
+// ---------------------------------------------------------------- xlsx
+
+// Control characters are escaped in the XML parts as _xHHHH_.
+QString unescapeOoxml(QString text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString out;
+    qsizetype last = 0;
+    auto it = escape.globalMatch(text);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out += QStringView(text).mid(last, m.capturedStart() - last);
+        out += QChar(char16_t(m.captured(1).toUShort(nullptr, 16)));
+        last = m.capturedEnd();
+    }
+    out += QStringView(text).mid(last);
+    return out;
+}
+
+// Column index of a cell reference such as "AB12" (0 for A); -1 when the
+// reference holds no letters.
+int columnOfReference(QStringView ref, int *row)
+{
+    int column = 0, letters = 0;
+    qsizetype i = 0;
+    for (; i < ref.size() && ref[i].isLetter(); ++i, ++letters)
+        column = column * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+    if (row) {
+        bool ok = false;
+        const int r = ref.mid(i).toInt(&ok);
+        *row = ok ? r - 1 : -1;
+    }
+    return letters ? column - 1 : -1;
+}
+
+class Package {
+public:
+    explicit Package(const QString &path) : m_path(path)
+    {
+        int error = 0;
+        m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+        if (!m_zip)
+            fail(path, kNotWorkbook);
+    }
+    ~Package() { zip_discard(m_zip); }
+    Package(const Package &) = delete;
+    Package &operator=(const Package &) = delete;
+
+    bool has(const QString &part) const
+    {
+        return zip_name_locate(m_zip, part.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
+    }
+
+    QByteArray read(const QString &part) const
+    {
+        const zip_int64_t index = zip_name_locate(m_zip, part.toUtf8().constData(), ZIP_FL_NOCASE);
+        if (index < 0)
+            fail(m_path, kNotWorkbook);
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            fail(m_path, kDamaged);
+        zip_file_t *file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
+        if (!file)
+            fail(m_path, kDamaged);
+        QByteArray data;
+        char buffer[65536];
+        zip_int64_t n;
+        while ((n = zip_fread(file, buffer, sizeof buffer)) > 0)
+            data.append(buffer, qsizetype(n));
+        zip_fclose(file);
+        if (n < 0)
+            fail(m_path, kDamaged);
+        return data;
+    }
+
+    // The relationships of a part: id -> (type, resolved part name).
+    QHash<QString, QPair<QString, QString>> relationships(const QString &part) const
+    {
+        const QString dir = part.contains(QLatin1Char('/')) ? part.left(part.lastIndexOf(QLatin1Char('/')) + 1) : QString();
+        const QString relsPart = dir + QStringLiteral("_rels/") + part.mid(dir.size()) + QStringLiteral(".rels");
+        QHash<QString, QPair<QString, QString>> result;
+        if (!has(relsPart))
+            return result;
+        QXmlStreamReader xml(read(relsPart));
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("Relationship")) {
+                const auto a = xml.attributes();
+                if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
+                    continue;
+                QString target = a.value(QLatin1String("Target")).toString();
+                target = target.startsWith(QLatin1Char('/')) ? target.mid(1) : QDir::cleanPath(dir + target);
+                result.insert(a.value(QLatin1String("Id")).toString(), {a.value(QLatin1String("Type")).toString(), target});
+            }
+        }
+        if (xml.hasError())
+            fail(m_path, kDamaged);
+        return result;
+    }
+
+    const QString &path() const { return m_path; }
+
+private:
+    QString m_path;
+    zip_t *m_zip = nullptr;
+};
+
+struct XlsxSheetRef {
+    QString name;
+    QString part;
+};
+
+struct Workbook {
+    QList<XlsxSheetRef> sheets;
+    QString sharedStringsPart;
+    QString stylesPart;
+    bool date1904 = false;
+};
+
+Workbook readWorkbook(const Package &package)
+{
+    QString workbookPart = QStringLiteral("xl/workbook.xml");
+    const auto rootRels = package.relationships(QString());
+    for (const auto &rel : rootRels)
+        if (rel.first.endsWith(QLatin1String("/officeDocument")))
+            workbookPart = rel.second;
+    if (!package.has(workbookPart))
+        fail(package.path(), kNotWorkbook);
+
+    Workbook book;
+    const auto rels = package.relationships(workbookPart);
+    for (const auto &rel : rels) {
+        if (rel.first.endsWith(QLatin1String("/sharedStrings")))
+            book.sharedStringsPart = rel.second;
+        else if (rel.first.endsWith(QLatin1String("/styles")))
+            book.stylesPart = rel.second;
+    }
+    QXmlStreamReader xml(package.read(workbookPart));
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        const auto a = xml.attributes();
+        if (xml.name() == QLatin1String("workbookPr")) {
+            const auto v = a.value(QLatin1String("date1904"));
+            book.date1904 = v == QLatin1String("1") || v == QLatin1String("true");
+        } else if (xml.name() == QLatin1String("sheet")) {
+            QString id;
+            for (const auto &attr : a)
+                if (attr.name() == QLatin1String("id"))  // r:id, whatever the prefix
+                    id = attr.value().toString();
+            const auto rel = rels.value(id);
+            if (!rel.second.isEmpty())
+                book.sheets.append({a.value(QLatin1String("name")).toString(), rel.second});
+        }
+    }
+    if (xml.hasError())
+        fail(package.path(), kDamaged);
+    return book;
+}
+
+// The text of a string item: its runs joined, phonetic hints left out.
+QString readStringItem(QXmlStreamReader &xml)
+{
+    const QString end = xml.name().toString();
+    QString text;
+    int phonetic = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            if (xml.name() == QLatin1String("rPh"))
+                ++phonetic;
+            else if (xml.name() == QLatin1String("t") && !phonetic)
+                text += xml.readElementText();
+        } else if (xml.isEndElement()) {
+            if (xml.name() == QLatin1String("rPh"))
+                --phonetic;
+            else if (xml.name() == end)
+                break;
+        }
+    }
+    return unescapeOoxml(text);
+}
+
+QStringList readSharedStrings(const Package &package, const QString &part)
+{
+    QStringList strings;
+    if (part.isEmpty() || !package.has(part))
+        return strings;
+    QXmlStreamReader xml(package.read(part));
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("si"))
+            strings.append(readStringItem(xml));
+    }
+    if (xml.hasError())
+        fail(package.path(), kDamaged);
+    return strings;
+}
+
+// The date kind of each cell style (index of cellXfs).
+QList<DateKind> readStyles(const Package &package, const QString &part)
+{
+    QList<DateKind> kinds;
+    if (part.isEmpty() || !package.has(part))
+        return kinds;
+    QHash<int, QString> customFormats;
+    QXmlStreamReader xml(package.read(part));
+    bool inCellXfs = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const auto a = xml.attributes();
+            if (xml.name() == QLatin1String("numFmt")) {
+                customFormats.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
+            } else if (xml.name() == QLatin1String("cellXfs")) {
+                inCellXfs = true;
+            } else if (inCellXfs && xml.name() == QLatin1String("xf")) {
+                const int id = a.value(QLatin1String("numFmtId")).toInt();
+                kinds.append(customFormats.contains(id) ? customDateKind(customFormats.value(id)) : builtinDateKind(id));
+            }
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs")) {
+            inCellXfs = false;
+        }
+    }
+    if (xml.hasError())
+        fail(package.path(), kDamaged);
+    return kinds;
+}
+
+QString isoDateText(const QString &value)
+{
+    // Cells of type "d" hold ISO 8601 text.
+    const QDateTime at = QDateTime::fromString(value, Qt::ISODateWithMs);
+    if (!at.isValid()) {
+        const QDate day = QDate::fromString(value, Qt::ISODate);
+        return day.isValid() ? day.toString(QStringLiteral("yyyy-MM-dd")) : value;
+    }
+    if (at.time() == QTime(0, 0))
+        return at.date().toString(QStringLiteral("yyyy-MM-dd"));
+    return at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+Sheet readXlsxSheet(const Package &package, const Workbook &book, int index)
+{
+    const QStringList shared = readSharedStrings(package, book.sharedStringsPart);
+    const QList<DateKind> styles = readStyles(package, book.stylesPart);
+    const XlsxSheetRef &ref = book.sheets[index];
+    if (!package.has(ref.part))
+        fail(package.path(), kDamaged);
+
+    SheetBuilder builder;
+    QXmlStreamReader xml(package.read(ref.part));
+    int row = -1, nextColumn = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("row")) {
+            const auto r = xml.attributes().value(QLatin1String("r"));
+            row = r.isEmpty() ? row + 1 : r.toInt() - 1;
+            nextColumn = 0;
+            continue;
+        }
+        if (xml.name() != QLatin1String("c"))
+            continue;
+        const auto a = xml.attributes();
+        int cellRow = row;
+        int column = a.hasAttribute(QLatin1String("r")) ? columnOfReference(a.value(QLatin1String("r")), &cellRow) : nextColumn;
+        if (column < 0)
+            column = nextColumn;
+        if (cellRow < 0)
+            cellRow = row;
+        nextColumn = column + 1;
+        const QString type = a.value(QLatin1String("t")).toString();
+        const int style = a.value(QLatin1String("s")).toInt();
+
+        QString value;
+        bool hasValue = false;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isEndElement() && xml.name() == QLatin1String("c"))
+                break;
+            if (!xml.isStartElement())
+                continue;
+            if (xml.name() == QLatin1String("v")) {
+                value = xml.readElementText();
+                hasValue = true;
+            } else if (xml.name() == QLatin1String("is")) {
+                value = readStringItem(xml);
+                hasValue = true;
+            }
+        }
+        if (!hasValue)
+            continue;
+
+        QString text;
+        if (type == QLatin1String("s")) {
+            bool ok = false;
+            const int i = value.toInt(&ok);
+            if (!ok || i < 0 || i >= shared.size())
+                fail(package.path(), kDamaged);
+            text = shared[i];
+        } else if (type == QLatin1String("inlineStr") || type == QLatin1String("str") || type == QLatin1String("e")) {
+            text = unescapeOoxml(value);
+        } else if (type == QLatin1String("b")) {
+            text = value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        } else if (type == QLatin1String("d")) {
+            text = isoDateText(value.trimmed());
+        } else {
+            bool ok = false;
+            const double number = value.trimmed().toDouble(&ok);
+            if (!ok)
+                text = value;
+            else
+                text = serialText(number, styles.value(style, DateKind::None), book.date1904);
+        }
+        builder.set(cellRow, column, text);
+    }
+    if (xml.hasError())
+        fail(package.path(), kDamaged);
+    return builder.build(ref.name);
+}
+
+// ---------------------------------------------------------------- xls
+
+class XlsFile {
+public:
+    explicit XlsFile(const QString &path) : m_path(path)
+    {
+        if (freexl_open(QFile::encodeName(path).constData(), &m_handle) != FREEXL_OK) {
+            if (m_handle)
+                freexl_close(m_handle);
+            m_handle = nullptr;
+            fail(path, kNotWorkbook);
+        }
+        unsigned int info = 0;
+        if (freexl_get_info(m_handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
+            fail(path, QStringLiteral("工作簿受密码保护。"));
+    }
+    ~XlsFile()
+    {
+        if (m_handle)
+            freexl_close(m_handle);
+    }
+    XlsFile(const XlsFile &) = delete;
+    XlsFile &operator=(const XlsFile &) = delete;
+
+    QStringList sheetNames() const
+    {
+        unsigned int count = 0;
+        if (freexl_get_info(m_handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
+            fail(m_path, kDamaged);
+        QStringList names;
+        for (unsigned int i = 0; i < count; ++i) {
+            const char *name = nullptr;
+            if (freexl_get_worksheet_name(m_handle, static_cast<unsigned short>(i), &name) != FREEXL_OK)
+                fail(m_path, kDamaged);
+            names.append(QString::fromUtf8(name));
+        }
+        return names;
+    }
+
+    Sheet sheet(int index, const QString &name) const
+    {
+        if (freexl_select_active_worksheet(m_handle, static_cast<unsigned short>(index)) != FREEXL_OK)
+            fail(m_path, kDamaged);
+        unsigned int rows = 0;
+        unsigned short columns = 0;
+        if (freexl_worksheet_dimensions(m_handle, &rows, &columns) != FREEXL_OK)
+            fail(m_path, kDamaged);
+        SheetBuilder builder;
+        for (unsigned int r = 0; r < rows; ++r) {
+            for (unsigned short c = 0; c < columns; ++c) {
+                FreeXL_CellValue value;
+                if (freexl_get_cell_value(m_handle, r, c, &value) != FREEXL_OK)
+                    continue;
+                builder.set(int(r), int(c), text(value));
+            }
+        }
+        // freexl leaves formula cells empty; their stored results fill them.
+        const auto formulas = detail::xlsFormulaResults(m_path, name);
+        for (auto it = formulas.cbegin(); it != formulas.cend(); ++it)
+            if (builder.cells.value(it.key().first).value(it.key().second).isEmpty())
+                builder.set(it.key().first, it.key().second, it.value());
+        return builder.build(name);
+    }
+
+private:
+    static QString text(const FreeXL_CellValue &value)
+    {
+        switch (value.type) {
+        case FREEXL_CELL_INT: return QString::number(value.value.int_value);
+        case FREEXL_CELL_DOUBLE: return numberText(value.value.double_value);
+        case FREEXL_CELL_TEXT:
+        case FREEXL_CELL_SST_TEXT:
+        case FREEXL_CELL_DATE:       // already "YYYY-MM-DD"
+        case FREEXL_CELL_DATETIME:   // "YYYY-MM-DD HH:MM:SS"
+        case FREEXL_CELL_TIME:       // "HH:MM:SS"
+            return value.value.text_value ? QString::fromUtf8(value.value.text_value) : QString();
+        default: return QString();
+        }
+    }
+
+    QString m_path;
+    const void *m_handle = nullptr;
+};
+
+// ---------------------------------------------------------------- common
+
+enum class Format { Xlsx, Xls };
+
+Format formatOf(const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile())
+        throw ExcelError(QStringLiteral("Excel文件“%1”不存在。").arg(QDir::toNativeSeparators(path)));
+    if (!file.open(QIODevice::ReadOnly))
+        fail(path, QStringLiteral("文件无法打开。"));
+    const QByteArray head = file.read(8);
+    if (head.startsWith("PK\x03\x04"))
+        return Format::Xlsx;
+    if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
+        return Format::Xls;
+    fail(path, kNotWorkbook);
+}
+
+}  // namespace
+
+QStringList sheetNames(const QString &path)
+{
+    if (formatOf(path) == Format::Xls)
+        return XlsFile(path).sheetNames();
+    const Package package(path);
+    QStringList names;
+    for (const auto &s : readWorkbook(package).sheets)
+        names.append(s.name);
+    return names;
+}
+
+Sheet readSheet(const QString &path, int index)
+{
+    const QString noSheet = QStringLiteral("工作簿中没有第%1个工作表。").arg(index + 1);
+    if (formatOf(path) == Format::Xls) {
+        const XlsFile file(path);
+        const QStringList names = file.sheetNames();
+        if (index < 0 || index >= names.size())
+            fail(path, noSheet);
+        return file.sheet(index, names[index]);
+    }
+    const Package package(path);
+    const Workbook book = readWorkbook(package);
+    if (index < 0 || index >= book.sheets.size())
+        fail(path, noSheet);
+    return readXlsxSheet(package, book, index);
+}
+
+QStringList connectedSheetNames() { return sheetNames(excelConnection().path); }
+
+Sheet readConnectedSheet() { return readFirstSheet(excelConnection().path); }
+
+}  // namespace excel

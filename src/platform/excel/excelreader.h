@@ -1,0 +1,68 @@
+#pragma once
+// Reading the workbooks of the Excel imports: the first sheet, its header row
+// giving the column captions, every cell as the text the import works with.
+// .xlsx and .xlsm are read from their XML parts, .xls (the binary format)
+// through freexl; which reader applies is decided by the file's content, so
+// that a workbook saved under the other extension still opens.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "dberror.h"
+
+namespace excel {
+
+// A workbook that cannot be read. The text names the file and the reason
+// and is what the import shows.
+class ExcelError : public DbError {
+public:
+    using DbError::DbError;
+};
+
+// One sheet: the header row gives the captions, the rows below are the data.
+// Rows without any value are left out (they are formatting left-overs, not
+// records); the columns span from the leftmost to the rightmost cell that
+// holds a value anywhere in the sheet.
+class Sheet {
+public:
+    QString name() const { return m_name; }
+    QStringList captions() const { return m_captions; }
+    int columnCount() const { return int(m_captions.size()); }
+    int rowCount() const { return int(m_rows.size()); }
+
+    // The column of a caption: an exact match first, then one that differs
+    // only in case or surrounding blanks; -1 when there is none.
+    int columnOf(const QString &caption) const;
+    bool hasColumn(const QString &caption) const { return columnOf(caption) >= 0; }
+
+    // Cell text: texts as written (leading zeros of codes kept), numbers
+    // without binary noise ("12.5", "3"), dates "yyyy-MM-dd" (with
+    // " hh:mm:ss" when the cell is formatted with a time), booleans
+    // "TRUE"/"FALSE". Empty text for an empty cell or a row or column out of
+    // range.
+    QString cell(int row, int column) const;
+    QString cell(int row, const QString &caption) const { return cell(row, columnOf(caption)); }
+
+private:
+    friend struct SheetBuilder;
+    QString m_name;
+    QStringList m_captions;
+    QList<QStringList> m_rows;
+};
+
+// The names of the sheets in workbook order.
+QStringList sheetNames(const QString &path);
+// The sheet at a position in workbook order (0 is the first).
+Sheet readSheet(const QString &path, int index = 0);
+inline Sheet readFirstSheet(const QString &path) { return readSheet(path, 0); }
+
+// The workbook of the data module's Excel connection (connectExcelFile).
+QStringList connectedSheetNames();
+Sheet readConnectedSheet();
+
+// How a number cell reads as text: at most 15 significant digits, as the
+// spreadsheet shows them, so 12.499999999999998 reads "12.5"; no exponent.
+QString numberText(double value);
+
+}  // namespace excel

@@ -1,0 +1,628 @@
+#include "report.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextDocumentWriter>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <xlsxwriter.h>
+
+#include "messages.h"
+#include "programfolder.h"
+#include "reportnumber.h"
+
+namespace report {
+namespace {
+
+// Pages are laid out in CSS pixels (1/96 inch), whatever they are drawn on,
+// so that every output breaks the pages at the same places and a template's
+// pixel sizes mean what they mean in a browser.
+constexpr double kLayoutDpi = 96;
+const QString kLines = QStringLiteral("lines");
+// Space between the page header or footer and the body.
+constexpr double kBandGap = 6;
+
+QPaintDevice *layoutDevice()
+{
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(kLayoutDpi / 0.0254));
+        image.setDotsPerMeterY(qRound(kLayoutDpi / 0.0254));
+        return image;
+    }();
+    return &device;
+}
+
+QFont reportFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC"), QStringLiteral("WenQuanYi Micro Hei"),
+                      QStringLiteral("Microsoft YaHei"), QStringLiteral("SimSun")});
+    font.setPointSizeF(10);
+    return font;
+}
+
+std::unique_ptr<QTextDocument> makeDocument(const QString &html, double width, const QHash<QString, QImage> &images)
+{
+    auto doc = std::make_unique<QTextDocument>();
+    doc->documentLayout()->setPaintDevice(layoutDevice());
+    doc->setDefaultFont(reportFont());
+    doc->setDocumentMargin(0);
+    doc->setUseDesignMetrics(true);
+    for (auto it = images.cbegin(); it != images.cend(); ++it)
+        doc->addResource(QTextDocument::ImageResource, QUrl(it.key()), it.value());
+    doc->setHtml(html);
+    doc->setTextWidth(width);
+    return doc;
+}
+
+bool isBlank(const QString &band)
+{
+    static const QRegularExpression comments(QStringLiteral("<!--.*?-->"), QRegularExpression::DotMatchesEverythingOption);
+    return QString(band).remove(comments).trimmed().isEmpty();
+}
+
+void cannotWrite(const QString &path)
+{
+    messages::notice(QStringLiteral("无法写入文件“%1”。").arg(QDir::toNativeSeparators(path)));
+}
+
+QString plainOf(const QString &html)
+{
+    return QTextDocumentFragment::fromHtml(html).toPlainText().trimmed();
+}
+
+}  // namespace
+
+struct Report::Prepared {
+    QPageLayout layout;
+    double width = 0;         // of the printable area, in layout pixels
+    double height = 0;
+    double headerHeight = 0;  // including the gap to the body
+    double footerHeight = 0;
+    double bodyHeight = 0;
+    int pages = 1;
+    QString bodyHtml;
+    QHash<QString, QImage> images;
+    std::unique_ptr<QTextDocument> body;
+};
+
+Report::Report(const QString &name) : m_name(name) {}
+
+Report::~Report() = default;
+
+QString Report::templatePath() const
+{
+    return m_templatePath.isEmpty() ? ProgramFolder::file(QStringLiteral("report/") + m_name + QStringLiteral(".html"))
+                                    : m_templatePath;
+}
+
+void Report::setTemplatePath(const QString &path)
+{
+    m_templatePath = path;
+    m_hasTemplateText = false;
+    m_loaded = false;
+    invalidate();
+}
+
+void Report::setTemplateText(const QString &text)
+{
+    m_templateText = text;
+    m_hasTemplateText = true;
+    m_loaded = false;
+    invalidate();
+}
+
+void Report::setBuiltinLayout(const Layout &layout)
+{
+    m_builtin = layout;
+    m_loaded = false;
+    invalidate();
+}
+
+void Report::setVariable(const QString &name, const QString &value)
+{
+    m_variables.insert(name, value);
+    invalidate();
+}
+
+QString Report::variable(const QString &name) const
+{
+    for (auto it = m_variables.cbegin(); it != m_variables.cend(); ++it)
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return QString();
+}
+
+void Report::clearVariables()
+{
+    m_variables.clear();
+    invalidate();
+}
+
+void Report::setLines(const Dataset &lines) { setDataset(kLines, lines); }
+
+void Report::setDataset(const QString &name, const Dataset &data)
+{
+    m_datasets.insert(name.toLower(), data);
+    invalidate();
+}
+
+const Dataset &Report::lines() const
+{
+    static const Dataset empty;
+    const auto it = m_datasets.constFind(kLines);
+    return it == m_datasets.cend() ? empty : it.value();
+}
+
+void Report::invalidate() { m_prepared.reset(); }
+
+bool Report::usesBuiltinLayout() { return !templateProblem().isEmpty(); }
+
+QString Report::templateProblem()
+{
+    prepared();
+    return m_problem;
+}
+
+QPageLayout Report::pageLayout() { return prepared().layout; }
+
+int Report::pageCount() { return prepared().pages; }
+
+Report::Prepared &Report::prepared()
+{
+    if (m_prepared)
+        return *m_prepared;
+
+    if (!m_loaded) {
+        // Read the template once; anything that keeps it from being used
+        // gives the built-in layout instead, with a notice.
+        m_loaded = true;
+        m_problem.clear();
+        QString text = m_templateText;
+        if (!m_hasTemplateText) {
+            QFile file(templatePath());
+            if (!file.exists()) {
+                m_problem = QStringLiteral("文件不存在");
+            } else if (!file.open(QIODevice::ReadOnly)) {
+                m_problem = QStringLiteral("文件无法读取");
+            } else {
+                QStringDecoder utf8(QStringDecoder::Utf8);
+                text = utf8.decode(file.readAll());
+                if (utf8.hasError())
+                    m_problem = QStringLiteral("文件不是UTF-8编码的文本");
+            }
+        }
+        if (m_problem.isEmpty())
+            m_template = Template::parse(text, &m_problem);
+        if (!m_problem.isEmpty()) {
+            Layout builtin = m_builtin;
+            if (builtin.isEmpty())
+                builtin = documentLayout(m_name);
+            if (builtin.isEmpty())
+                builtin = listLayout(m_name, lines().columns);
+            QString ignored;
+            m_template = Template::parse(templateText(builtin), &ignored);
+            const QString source = m_hasTemplateText ? m_name : QDir::toNativeSeparators(templatePath());
+            messages::notice(QStringLiteral("报表模板“%1”无法使用（%2），将按系统内置的格式打印。").arg(source, m_problem));
+        }
+    }
+
+    auto p = std::make_unique<Prepared>();
+    p->layout = m_template.pageLayout;
+    const QRect area = p->layout.paintRectPixels(int(kLayoutDpi));
+    p->width = area.width();
+    p->height = area.height();
+
+    auto bandHeight = [&](const QString &band) {
+        if (isBlank(band))
+            return 0.0;
+        Filler filler(m_variables, m_datasets, kLines);
+        const QString html = filler.fill(band, 1, 1);
+        return makeDocument(m_template.document(html), p->width, filler.images())->size().height() + kBandGap;
+    };
+    p->headerHeight = bandHeight(m_template.pageHeader);
+    p->footerHeight = bandHeight(m_template.pageFooter);
+    p->bodyHeight = std::max(48.0, p->height - p->headerHeight - p->footerHeight);
+
+    Filler filler(m_variables, m_datasets, kLines);
+    p->bodyHtml = filler.fill(m_template.body);
+    p->images = filler.images();
+    p->body = makeDocument(m_template.document(p->bodyHtml), p->width, p->images);
+    p->body->setPageSize(QSizeF(p->width, p->bodyHeight));
+    p->pages = std::max(1, p->body->pageCount());
+    m_prepared = std::move(p);
+    return *m_prepared;
+}
+
+void Report::paintPage(QPainter &painter, int page)
+{
+    Prepared &p = prepared();
+    painter.setPen(Qt::black);
+    auto drawBand = [&](const QString &band, double top, double height) {
+        if (isBlank(band))
+            return;
+        Filler filler(m_variables, m_datasets, kLines);
+        const auto doc = makeDocument(m_template.document(filler.fill(band, page + 1, p.pages)), p.width, filler.images());
+        painter.save();
+        painter.translate(0, top);
+        doc->drawContents(&painter, QRectF(0, 0, p.width, height));
+        painter.restore();
+    };
+    drawBand(m_template.pageHeader, 0, p.headerHeight);
+
+    painter.save();
+    painter.translate(0, p.headerHeight - page * p.bodyHeight);
+    const QRectF clip(0, page * p.bodyHeight, p.width, p.bodyHeight);
+    painter.setClipRect(clip);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = clip;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    p.body->documentLayout()->draw(&painter, context);
+    painter.restore();
+
+    drawBand(m_template.pageFooter, p.height - p.footerHeight + kBandGap, p.footerHeight);
+}
+
+void Report::render(QPagedPaintDevice *device)
+{
+    const int pages = pageCount();
+    int first = 0, last = pages - 1;
+    if (auto *printer = dynamic_cast<QPrinter *>(device); printer && printer->printRange() == QPrinter::PageRange) {
+        first = std::max(0, printer->fromPage() - 1);
+        last = std::min(pages - 1, printer->toPage() - 1);
+    }
+    QPainter painter;
+    if (!painter.begin(device))
+        return;
+    const double scale = device->logicalDpiX() / kLayoutDpi;
+    for (int page = first; page <= last; ++page) {
+        if (page != first)
+            device->newPage();
+        painter.save();
+        painter.scale(scale, scale);
+        paintPage(painter, page);
+        painter.restore();
+    }
+    painter.end();
+}
+
+QImage Report::pageImage(int page, int dpi)
+{
+    const QPageLayout layout = pageLayout();
+    QImage image(layout.fullRectPixels(dpi).size(), QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(dpi / kLayoutDpi, dpi / kLayoutDpi);
+    painter.translate(layout.paintRectPixels(int(kLayoutDpi)).topLeft());
+    paintPage(painter, page);
+    painter.end();
+    return image;
+}
+
+bool Report::exportPdf(const QString &path)
+{
+    const QPageLayout layout = pageLayout();
+    {
+        QFile probe(path);
+        if (!probe.open(QIODevice::WriteOnly)) {
+            cannotWrite(path);
+            return false;
+        }
+    }
+    QPdfWriter writer(path);
+    writer.setPageLayout(layout);
+    writer.setResolution(600);
+    writer.setTitle(m_template.title);
+    writer.setCreator(QStringLiteral("jxc"));
+    render(&writer);
+    return true;
+}
+
+QString Report::html()
+{
+    Prepared &p = prepared();
+    // Barcodes travel inside the file, so that it stands alone.
+    QString html = m_template.document(p.bodyHtml);
+    for (auto it = p.images.cbegin(); it != p.images.cend(); ++it) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        it.value().save(&buffer, "PNG");
+        html.replace(QStringLiteral("src=\"%1\"").arg(it.key()),
+                     QStringLiteral("src=\"data:image/png;base64,%1\"").arg(QString::fromLatin1(png.toBase64())));
+    }
+    if (!html.contains(QLatin1String("charset"), Qt::CaseInsensitive))
+        html.replace(QStringLiteral("<head>"), QStringLiteral("<head><meta charset=\"utf-8\">"));
+    return html;
+}
+
+QString Report::plainText() { return prepared().body->toPlainText(); }
+
+bool Report::exportHtml(const QString &path)
+{
+    const QString text = html();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0) {
+        cannotWrite(path);
+        return false;
+    }
+    return true;
+}
+
+bool Report::exportOdt(const QString &path)
+{
+    QTextDocumentWriter writer(path, "odf");
+    if (!writer.write(prepared().body.get())) {
+        cannotWrite(path);
+        return false;
+    }
+    return true;
+}
+
+QStringList Report::exportImages(const QString &path, int dpi)
+{
+    const QFileInfo info(path);
+    QString format = info.suffix().toLower();
+    if (format == QLatin1String("jpeg"))
+        format = QStringLiteral("jpg");
+    QStringList written;
+    for (int page = 0; page < pageCount(); ++page) {
+        const QString file = page == 0 ? path
+                                       : info.dir().filePath(QStringLiteral("%1_%2.%3").arg(info.completeBaseName()).arg(page + 1).arg(info.suffix()));
+        if (!pageImage(page, dpi).save(file, format.isEmpty() ? "png" : format.toLatin1().constData(), 90)) {
+            cannotWrite(file);
+            return written;
+        }
+        written.append(file);
+    }
+    return written;
+}
+
+bool Report::exportXlsx(const QString &path)
+{
+    prepared();
+    if (!QFileInfo(path).absoluteDir().exists()) {
+        cannotWrite(path);
+        return false;
+    }
+    const Dataset &data = lines();
+    static const QRegularExpression bandRe(QStringLiteral(R"(<!--\s*lines\s*-->(.*?)<!--\s*/lines\s*-->)"),
+                                           QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression cellRe(QStringLiteral(R"(<t([dh])\b([^>]*)>(.*?)</t\1\s*>)"),
+                                           QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression singleField(QStringLiteral(R"(^\s*\[[^\[\]]*:\s*([^\[\]]*)\]\s*$)"));
+    static const QRegularExpression colspanRe(QStringLiteral(R"re(colspan\s*=\s*["']?(\d+))re"), QRegularExpression::CaseInsensitiveOption);
+
+    // The cells of a table row, a cell spanning n columns taking n places.
+    auto cellsOf = [&](const QString &row) {
+        QStringList cells;
+        auto it = cellRe.globalMatch(row);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            cells.append(m.captured(3));
+            const auto span = colspanRe.match(m.captured(2));
+            for (int i = 1; span.hasMatch() && i < span.captured(1).toInt(); ++i)
+                cells.append(QString());
+        }
+        return cells;
+    };
+
+    QStringList bandCells, captions, totals;
+    const QString &body = m_template.body;
+    if (const auto band = bandRe.match(body); band.hasMatch()) {
+        bandCells = cellsOf(band.captured(1));
+        const qsizetype headerRow = body.lastIndexOf(QLatin1String("<tr"), band.capturedStart(), Qt::CaseInsensitive);
+        if (headerRow >= 0)
+            captions = cellsOf(body.mid(headerRow, band.capturedStart() - headerRow));
+        const qsizetype tableEnd = body.indexOf(QLatin1String("</table"), band.capturedEnd(), Qt::CaseInsensitive);
+        const qsizetype totalRow = body.indexOf(QLatin1String("<tr"), band.capturedEnd(), Qt::CaseInsensitive);
+        if (totalRow >= 0 && (tableEnd < 0 || totalRow < tableEnd))
+            totals = cellsOf(body.mid(totalRow, body.indexOf(QLatin1String("</tr"), totalRow, Qt::CaseInsensitive) - totalRow));
+    }
+
+    lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
+    if (!book) {
+        cannotWrite(path);
+        return false;
+    }
+    QString sheetName = m_template.title.isEmpty() ? m_name : m_template.title;
+    sheetName.remove(QRegularExpression(QStringLiteral(R"([\[\]:*?/\\])")));
+    lxw_worksheet *sheet = workbook_add_worksheet(book, sheetName.left(31).toUtf8().constData());
+    if (!sheet)
+        sheet = workbook_add_worksheet(book, nullptr);
+    lxw_format *bold = workbook_add_format(book);
+    format_set_bold(bold);
+    QHash<QString, lxw_format *> numberFormats;
+    auto numberFormat = [&](const QString &format) -> lxw_format * {
+        // Fixed decimals carry over; a format with optional decimals shows
+        // the number as it is.
+        const qsizetype point = format.indexOf(QLatin1Char('.'));
+        const int decimals = point < 0 ? 0 : int(format.mid(point + 1).count(QLatin1Char('0')));
+        const bool optional = format.contains(QLatin1Char('#')) && point >= 0 && format.indexOf(QLatin1Char('#'), point) > 0;
+        const QString excel = optional ? QStringLiteral("General")
+                                       : (format.contains(QLatin1Char(',')) ? QStringLiteral("#,##0") : QStringLiteral("0"))
+                                             + (decimals > 0 ? QLatin1Char('.') + QString(decimals, QLatin1Char('0')) : QString());
+        if (!numberFormats.contains(excel)) {
+            lxw_format *f = workbook_add_format(book);
+            format_set_num_format(f, excel.toUtf8().constData());
+            numberFormats.insert(excel, f);
+        }
+        return numberFormats.value(excel);
+    };
+    // Column widths in characters, a Chinese character counting two.
+    QList<double> widths;
+    auto widen = [&](int column, const QString &text) {
+        double w = 2;
+        for (QChar ch : text)
+            w += ch.unicode() >= 0x2E80 ? 2 : 1.1;
+        while (widths.size() <= column)
+            widths.append(8);
+        widths[column] = std::min(50.0, std::max(widths[column], w));
+    };
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    auto write = [&](int row, int column, const QString &cellTemplate, const QString &filled, lxw_format *textFormat) {
+        const QString text = plainOf(filled);
+        widen(column, text);
+        const auto single = singleField.match(QString(cellTemplate).remove(tags));
+        bool ok = false;
+        const Number n = Number::parse(text.trimmed().remove(QLatin1Char(',')), &ok);
+        if (single.hasMatch() && ok) {
+            worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(column), n.toString().toDouble(), numberFormat(single.captured(1)));
+        } else if (!text.isEmpty()) {
+            worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), text.toUtf8().constData(), textFormat);
+        }
+    };
+
+    Filler filler(m_variables, m_datasets, kLines);
+    int row = 0;
+    if (!bandCells.isEmpty()) {
+        const bool captionsFit = captions.size() == bandCells.size();
+        for (int c = 0; c < bandCells.size(); ++c) {
+            const QString caption = captionsFit ? plainOf(filler.fill(captions[c])) : QString();
+            worksheet_write_string(sheet, 0, lxw_col_t(c), caption.toUtf8().constData(), bold);
+            widen(c, caption);
+        }
+        for (int r = 0; r < data.rowCount(); ++r)
+            for (int c = 0; c < bandCells.size(); ++c)
+                write(r + 1, c, bandCells[c], filler.fillRow(bandCells[c], QString(), r), nullptr);
+        row = data.rowCount() + 1;
+        if (totals.size() == bandCells.size())
+            for (int c = 0; c < totals.size(); ++c)
+                write(row, c, totals[c], filler.fill(totals[c]), bold);
+    } else {
+        for (int c = 0; c < data.columns.size(); ++c)
+            worksheet_write_string(sheet, 0, lxw_col_t(c), data.columns[c].toUtf8().constData(), bold);
+        for (int r = 0; r < data.rowCount(); ++r) {
+            for (int c = 0; c < data.columns.size(); ++c) {
+                const QVariant v = data.rows[r].value(c);
+                const QString text = data.text(r, c);
+                const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong;
+                if (number)
+                    worksheet_write_number(sheet, lxw_row_t(r + 1), lxw_col_t(c), v.toDouble(), nullptr);
+                else if (!text.isEmpty())
+                    worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), text.toUtf8().constData(), nullptr);
+            }
+        }
+    }
+    for (int c = 0; c < widths.size(); ++c)
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
+    if (workbook_close(book) != LXW_NO_ERROR) {
+        cannotWrite(path);
+        return false;
+    }
+    return true;
+}
+
+bool Report::exportTo(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("pdf"))
+        return exportPdf(path);
+    if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
+        return exportHtml(path);
+    if (suffix == QLatin1String("odt"))
+        return exportOdt(path);
+    if (suffix == QLatin1String("xlsx"))
+        return exportXlsx(path);
+    if (suffix == QLatin1String("png") || suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") || suffix == QLatin1String("bmp"))
+        return !exportImages(path).isEmpty();
+    return false;
+}
+
+void Report::preview(QWidget *parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(pageLayout());
+    printer.setDocName(m_template.title);
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("打印预览 - %1").arg(m_template.title.isEmpty() ? m_name : m_template.title));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter *p) { render(p); });
+
+    // Exports from the preview, as the report library's preview offered.
+    if (auto *bar = dialog.findChild<QToolBar *>()) {
+        auto *menu = new QMenu(&dialog);
+        const struct {
+            const char *caption;
+            const char *filter;
+            const char *suffix;
+        } kinds[] = {
+            {"PDF文件(&P)...", "PDF文件 (*.pdf)", "pdf"},
+            {"Excel文件(&X)...", "Excel文件 (*.xlsx)", "xlsx"},
+            {"网页文件(&H)...", "网页文件 (*.html)", "html"},
+            {"图片文件(&J)...", "图片文件 (*.png *.jpg)", "png"},
+            {"ODT文档(&O)...", "ODT文档 (*.odt)", "odt"},
+        };
+        for (const auto &k : kinds) {
+            const QString filter = QString::fromUtf8(k.filter);
+            const QString suffix = QString::fromUtf8(k.suffix);
+            menu->addAction(QString::fromUtf8(k.caption), &dialog, [this, filter, suffix, &dialog] {
+                QString path = QFileDialog::getSaveFileName(&dialog, QStringLiteral("导出"), QString(), filter);
+                if (path.isEmpty())
+                    return;
+                if (QFileInfo(path).suffix().isEmpty())
+                    path += QLatin1Char('.') + suffix;
+                exportTo(path);
+            });
+        }
+        auto *button = new QToolButton(bar);
+        button->setText(QStringLiteral("导出"));
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::InstantPopup);
+        bar->addSeparator();
+        bar->addWidget(button);
+    }
+    dialog.exec();
+}
+
+bool Report::printWithDialog(QWidget *parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(pageLayout());
+    printer.setDocName(m_template.title);
+    printer.setFromTo(1, pageCount());
+    QPrintDialog dialog(&printer, parent);
+    dialog.setMinMax(1, pageCount());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    render(&printer);
+    return true;
+}
+
+bool Report::printDirect(const QString &printerName)
+{
+    const QPrinterInfo info = printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
+    if (info.isNull()) {
+        messages::notice(printerName.isEmpty() ? QStringLiteral("没有可用的打印机，无法打印。")
+                                               : QStringLiteral("找不到打印机“%1”，无法打印。").arg(printerName));
+        return false;
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setPageLayout(pageLayout());
+    printer.setDocName(m_template.title);
+    render(&printer);
+    return true;
+}
+
+}  // namespace report

@@ -1,0 +1,112 @@
+#pragma once
+// A report: a template from report/ (see reporttemplate.h for its language),
+// named variables and the datasets, rendered page by page through
+// QTextDocument and QPainter. It previews, prints with or without the print
+// dialog, and exports to PDF, HTML, PNG/JPEG, ODT and (the lines) .xlsx.
+//
+// A template file that is missing or cannot be read is replaced by the
+// built-in layout of the same report, after a notice; printing goes on.
+
+#include <QHash>
+#include <QPageLayout>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "reportlayouts.h"
+#include "reporttemplate.h"
+
+class QPagedPaintDevice;
+class QPainter;
+class QPrinter;
+class QWidget;
+
+namespace report {
+
+class Report {
+public:
+    // name: the template's base name in report/ ("cgjh" for report/cgjh.html).
+    explicit Report(const QString &name);
+    ~Report();
+    Report(const Report &) = delete;
+    Report &operator=(const Report &) = delete;
+
+    QString name() const { return m_name; }
+
+    // Where the template is read from: report/<name>.html in the program
+    // folder, unless another file or a text held in memory is given (the
+    // designer previews the text being edited).
+    QString templatePath() const;
+    void setTemplatePath(const QString &path);
+    void setTemplateText(const QString &text);
+    // What prints when the template cannot be used. By default the
+    // document layout of the name, or a plain list of the lines' columns.
+    void setBuiltinLayout(const Layout &layout);
+
+    // Variables are plain values (no quotes around texts).
+    void setVariable(const QString &name, const QString &value);
+    QString variable(const QString &name) const;
+    void clearVariables();
+    // The lines, and further datasets that a template names.
+    void setLines(const Dataset &lines);
+    void setDataset(const QString &name, const Dataset &data);
+    const Dataset &lines() const;
+
+    // Whether the built-in layout is used (the template could not be), and
+    // why. Reading the template happens once, at the first output.
+    bool usesBuiltinLayout();
+    QString templateProblem();
+    QPageLayout pageLayout();
+    int pageCount();
+    // The filled-in body (without page header and footer), as HTML with the
+    // barcode images embedded.
+    QString html();
+    QString plainText();
+
+    // Paints every page (or the printer's page range) on a printer or PDF
+    // writer, at the page layout of the template.
+    void render(QPagedPaintDevice *device);
+    QImage pageImage(int page, int dpi = 150);
+
+    // Exports; false after a notice when the file cannot be written.
+    bool exportPdf(const QString &path);
+    bool exportHtml(const QString &path);
+    bool exportOdt(const QString &path);
+    // One image per page: the first page under the given name, the further
+    // ones with _2, _3, ... before the extension. The format follows the
+    // extension (png, jpg, jpeg, bmp). Returns the files written.
+    QStringList exportImages(const QString &path, int dpi = 150);
+    // The lines as a workbook: the columns of the template's lines band with
+    // the captions of the table header above it, numbers as numbers; all
+    // columns of the lines under their names when there is no such band.
+    bool exportXlsx(const QString &path);
+    // By the extension of the file name; false for an unknown extension.
+    bool exportTo(const QString &path);
+
+    // The preview window (with an export menu), the print dialog, and
+    // printing to the default (or a named) printer without dialog.
+    void preview(QWidget *parent = nullptr);
+    bool printWithDialog(QWidget *parent = nullptr);
+    bool printDirect(const QString &printerName = QString());
+
+private:
+    struct Prepared;
+    Prepared &prepared();
+    void invalidate();
+    void paintPage(QPainter &painter, int page);
+
+    QString m_name;
+    QString m_templatePath;
+    QString m_templateText;
+    bool m_hasTemplateText = false;
+    Layout m_builtin;
+    QHash<QString, QString> m_variables;
+    QHash<QString, Dataset> m_datasets;
+    std::unique_ptr<Prepared> m_prepared;
+    // The template read once per Report; the notice about it shown once.
+    bool m_loaded = false;
+    Template m_template;
+    QString m_problem;
+};
+
+}  // namespace report

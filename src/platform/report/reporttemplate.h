@@ -1,0 +1,112 @@
+#pragma once
+// The report templates: HTML files with a small template language of our
+// own, so that a template stays plain text that a person (or the report
+// designer) can edit.
+//
+// Page setup, in the head:
+//   <meta name="page-size" content="A4">        A3 A4 A5 B5 Letter Legal, or
+//                                                width x height in mm ("241x140")
+//   <meta name="orientation" content="portrait"> or "landscape"
+//   <meta name="margins" content="10 10 10 10">  mm: top right bottom left
+//                                                (one value: all four; two:
+//                                                top/bottom and left/right)
+// Bands, in the body, each between two comment markers:
+//   <!-- page-header --> ... <!-- /page-header -->  on top of every page
+//   <!-- page-footer --> ... <!-- /page-footer -->  at the bottom of every page
+//   <!-- lines --> ... <!-- /lines -->              repeated for every row of
+//                                                   the lines; "lines:name"
+//                                                   repeats a named dataset
+// Fields, anywhere in a band, in square brackets:
+//   [comName]             a variable, or a column of the dataset: inside a
+//                         lines band the current row's column wins, outside
+//                         it the variable, then the first row's column
+//   [lines.g_name]        a column of a named dataset
+//   [jh_zje:0.00]         with a number format (see formatNumber)
+//   [sum(jh_zje):0.00]    exact sum of a column over its dataset
+//   [count()]             number of rows ([count(name)] of a named dataset)
+//   [rowno]               1, 2, ... inside a lines band
+//   [page] [pages]        page number and page count (page header and footer)
+//   [date] [time]         today "yyyy-MM-dd", now "hh:mm:ss"
+//   [capital(sum(zje))]   an amount in Chinese capitals
+//   [barcode(code128, g_sptm, 15)]  a barcode (code128, code39, ean13) of the
+//                         given height in mm
+// Names are matched without regard to case. A field whose name is unknown
+// prints nothing; bracketed text that is no field ("[注]") stays as written.
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QPageLayout>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+class QSqlQuery;
+
+namespace report {
+
+// One dataset of a report: named columns and rows of values.
+struct Dataset {
+    QStringList columns;
+    QList<QVariantList> rows;
+
+    // All rows of an executed query, from the first.
+    static Dataset fromQuery(QSqlQuery &query);
+    int columnIndex(const QString &name) const;  // case-insensitive; -1
+    int rowCount() const { return int(rows.size()); }
+    // The value as the program prints it: NULL empty, numbers without noise.
+    QString text(int row, int column) const;
+    QString text(int row, const QString &column) const { return text(row, columnIndex(column)); }
+};
+
+// The amounts in capitals come from the program's routine; it is handed in
+// by the program at start (the report module knows no business rules).
+using CapitalFunction = std::function<QString(const QString &amount)>;
+void setCapitalFunction(CapitalFunction function);
+
+struct Template {
+    QString title;
+    QString head;      // inside <head>: styles
+    QString bodyTag;   // "<body ...>"
+    QString pageHeader;
+    QString body;
+    QString pageFooter;
+    QPageLayout pageLayout;
+
+    // Splits a template text into its parts. A text whose bands are not
+    // closed, or that holds no body, gives the reason in error.
+    static Template parse(const QString &text, QString *error);
+    // A complete HTML document around a filled-in band.
+    QString document(const QString &filledBand) const;
+};
+
+// Fills in the fields of a band from the variables and the datasets.
+class Filler {
+public:
+    // datasets: by lower-case name; defaultDataset names the lines.
+    Filler(const QHash<QString, QString> &variables, const QHash<QString, Dataset> &datasets, const QString &defaultDataset);
+
+    // page and pages are 0 where there are none (the body).
+    QString fill(const QString &band, int page = 0, int pages = 0);
+    // Fills text as a lines band does for one row of a dataset ("" for the
+    // lines).
+    QString fillRow(const QString &text, const QString &datasetName, int row);
+    // The barcode images of what was filled in, by their names in <img src>.
+    const QHash<QString, QImage> &images() const { return m_images; }
+
+    struct Context;
+    struct Node;
+
+private:
+    QString fillFields(const QString &text, const Context &context);
+    QString evaluate(const Node &node, const Context &context, bool *isHtml);
+    const Dataset *dataset(const QString &name) const;
+
+    QHash<QString, QString> m_variables;  // lower-case name -> value
+    const QHash<QString, Dataset> &m_datasets;
+    QString m_default;
+    QHash<QString, QImage> m_images;
+};
+
+}  // namespace report

@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+#include <zip.h>
+
+#include "datamodule.h"
+#include "excelreader.h"
+
+namespace {
+
+QString fixture(const char *name) { return QStringLiteral(JXC_TEST_FILES "/") + QString::fromUtf8(name); }
+
+// A workbook put together part by part, for what the common producers never
+// write: inline strings, booleans, ISO dates, the 1904 date system, a sheet
+// order that differs from the order of the sheet files, binary noise.
+void writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &parts)
+{
+    int error = 0;
+    zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(zip, nullptr);
+    // libzip reads the buffers when the archive is closed.
+    for (const auto &part : parts) {
+        zip_source_t *source = zip_source_buffer(zip, part.second.constData(), zip_uint64_t(part.second.size()), 0);
+        ASSERT_GE(zip_file_add(zip, part.first.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8), 0);
+    }
+    ASSERT_EQ(zip_close(zip), 0);
+}
+
+const QByteArray kRootRels =
+    R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)";
+
+QString sheetXml(const QString &rows)
+{
+    return QStringLiteral(R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)")
+        + rows + QStringLiteral("</sheetData></worksheet>");
+}
+
+void writeHandmadeWorkbook(const QString &path)
+{
+    const QByteArray workbook =
+        R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+        R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><workbookPr date1904="1"/><sheets>)"
+        R"(<sheet name="第一" sheetId="2" r:id="rId7"/><sheet name="第二" sheetId="1" r:id="rId3"/></sheets></workbook>)";
+    const QByteArray workbookRels =
+        R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)"
+        R"(<Relationship Id="rId7" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/worksheets/sheet2.xml"/>)"
+        R"(<Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
+        R"(</Relationships>)";
+    const QByteArray styles =
+        R"(<?xml version="1.0"?><styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+        R"(<numFmts count="2"><numFmt numFmtId="170" formatCode="[$-804]yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;"/>)"
+        R"(<numFmt numFmtId="171" formatCode="0.00E+00"/></numFmts>)"
+        R"(<cellStyleXfs count="1"><xf numFmtId="14"/></cellStyleXfs>)"
+        R"(<cellXfs count="4"><xf numFmtId="0"/><xf numFmtId="170"/><xf numFmtId="22"/><xf numFmtId="171"/></cellXfs></styleSheet>)";
+    const QString first = sheetXml(QStringLiteral(
+        R"(<row r="1"><c t="inlineStr"><is><t>编号</t></is></c><c t="inlineStr"><is><r><t>名</t></r><r><t>称</t></r><rPh><t>ミョウ</t></rPh></is></c>)"
+        R"(<c t="inlineStr"><is><t>数值</t></is></c><c t="inlineStr"><is><t>日期</t></is></c><c t="inlineStr"><is><t>标志</t></is></c></row>)"
+        R"(<row r="2"><c r="A2" t="inlineStr"><is><t>00007</t></is></c><c r="B2" t="str"><f>A2</f><v>第一行_x000D_</v></c>)"
+        R"(<c r="C2"><v>12.499999999999998</v></c><c r="D2" s="1"><v>0</v></c><c r="E2" t="b"><v>1</v></c></row>)"
+        R"(<row r="3"><c r="C3" s="3"><v>0.30000000000000004</v></c><c r="D3" t="d"><v>2023-12-31T00:00:00</v></c>)"
+        R"(<c r="E3" t="b"><v>0</v></c></row>)"
+        R"(<row r="4"><c r="D4" s="2"><v>1.5</v></c><c r="E4" t="e"><v>#N/A</v></c></row>)"));
+    const QString second = sheetXml(QStringLiteral(R"(<row r="1"><c t="inlineStr"><is><t>不该读到</t></is></c></row>)"));
+    writeZip(path, {{QStringLiteral("_rels/.rels"), kRootRels},
+                    {QStringLiteral("xl/workbook.xml"), workbook},
+                    {QStringLiteral("xl/_rels/workbook.xml.rels"), workbookRels},
+                    {QStringLiteral("xl/styles.xml"), styles},
+                    {QStringLiteral("xl/worksheets/sheet1.xml"), second.toUtf8()},
+                    {QStringLiteral("xl/worksheets/sheet2.xml"), first.toUtf8()}});
+}
+
+}  // namespace
+
+// The same small workbook saved by LibreOffice as .xlsx and as .xls (source:
+// excel_goods.fods): shared strings (one of them in rich-text runs), an empty
+// row and empty cells, decimals, a negative number, a formula, a date, codes
+// with leading zeros, and a second sheet that must not be read.
+TEST(ExcelReader, ReadsTheFirstSheetOfWorkbooksWrittenByLibreOffice)
+{
+    for (const char *file : {"excel_goods.xlsx", "excel_goods.xls"}) {
+        SCOPED_TRACE(file);
+        const QString path = fixture(file);
+        EXPECT_EQ(excel::sheetNames(path), (QStringList{QStringLiteral("商品"), QStringLiteral("说明")}));
+
+        const excel::Sheet sheet = excel::readFirstSheet(path);
+        EXPECT_EQ(sheet.name(), QStringLiteral("商品"));
+        EXPECT_EQ(sheet.captions(), (QStringList{QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单价"),
+                                                QStringLiteral("数量"), QStringLiteral("进货日期"), QStringLiteral("备注")}));
+        ASSERT_EQ(sheet.rowCount(), 3);  // the empty row is left out
+
+        QStringList expected[] = {
+            {"000123", "螺丝刀", "12.5", "3", "2024-03-15", "十字"},
+            {"000456", "螺丝刀", "12.3", "", "", "备用"},  // two formulas: their stored results
+            {"A-01", "扳手 12寸", "1234.5678", "-2", "", "第三行"},
+        };
+        // LibreOffice keeps no text result of a formula in an .xls file,
+        // only the number 0.
+        if (QString::fromUtf8(file).endsWith(QLatin1String(".xls")))
+            expected[1][5] = QStringLiteral("0");
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 6; ++c)
+                EXPECT_EQ(sheet.cell(r, c), expected[r][c]) << "row " << r << " column " << c;
+
+        EXPECT_EQ(sheet.cell(0, QStringLiteral("商品编号")), QStringLiteral("000123"));
+        EXPECT_EQ(sheet.cell(2, QStringLiteral(" 备注 ")), QStringLiteral("第三行"));
+        EXPECT_EQ(sheet.cell(0, QStringLiteral("没有这一列")), QString());
+        EXPECT_EQ(sheet.cell(3, 0), QString());
+        EXPECT_EQ(sheet.cell(0, 6), QString());
+    }
+}
+
+TEST(ExcelReader, ReadsAWorkbookWrittenByLibxlsxwriter)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("导入.xlsx"));
+    lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
+    lxw_worksheet *first = workbook_add_worksheet(book, "入库");
+    lxw_worksheet *second = workbook_add_worksheet(book, "其他");
+    lxw_format *date = workbook_add_format(book);
+    format_set_num_format(date, "yyyy-mm-dd");
+    lxw_format *stamp = workbook_add_format(book);
+    format_set_num_format(stamp, "yyyy-mm-dd hh:mm");
+    lxw_format *money = workbook_add_format(book);
+    format_set_num_format(money, "#,##0.00");
+
+    // The table starts at B2; C2 has no caption.
+    worksheet_write_string(first, 1, 1, "商品编号", nullptr);
+    worksheet_write_string(first, 1, 3, "金额", nullptr);
+    worksheet_write_string(first, 1, 4, "日期", nullptr);
+    worksheet_write_string(first, 1, 5, "禁用", nullptr);
+    worksheet_write_string(first, 2, 1, "0012", nullptr);
+    worksheet_write_number(first, 2, 2, 7, nullptr);
+    worksheet_write_number(first, 2, 3, 0.1 + 0.2, money);
+    lxw_datetime day = {2024, 2, 29, 0, 0, 0};
+    worksheet_write_datetime(first, 2, 4, &day, date);
+    worksheet_write_boolean(first, 2, 5, 1, nullptr);
+    worksheet_write_blank(first, 3, 1, date);  // formatted but empty: no row
+    worksheet_write_string(first, 4, 1, "0012", nullptr);  // the same shared string again
+    worksheet_write_number(first, 4, 3, -1234567.25, money);
+    lxw_datetime at = {2024, 3, 1, 13, 45, 0};
+    worksheet_write_datetime(first, 4, 4, &at, stamp);
+    worksheet_write_string(second, 0, 0, "其他", nullptr);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+
+    const excel::Sheet sheet = excel::readFirstSheet(path);
+    EXPECT_EQ(sheet.name(), QStringLiteral("入库"));
+    EXPECT_EQ(sheet.captions(), (QStringList{QStringLiteral("商品编号"), QStringLiteral("F2"), QStringLiteral("金额"),
+                                            QStringLiteral("日期"), QStringLiteral("禁用")}));
+    ASSERT_EQ(sheet.rowCount(), 2);
+    EXPECT_EQ(sheet.cell(0, QStringLiteral("商品编号")), QStringLiteral("0012"));
+    EXPECT_EQ(sheet.cell(0, QStringLiteral("F2")), QStringLiteral("7"));
+    EXPECT_EQ(sheet.cell(0, QStringLiteral("金额")), QStringLiteral("0.3"));
+    EXPECT_EQ(sheet.cell(0, QStringLiteral("日期")), QStringLiteral("2024-02-29"));
+    EXPECT_EQ(sheet.cell(0, QStringLiteral("禁用")), QStringLiteral("TRUE"));
+    EXPECT_EQ(sheet.cell(1, QStringLiteral("商品编号")), QStringLiteral("0012"));
+    EXPECT_EQ(sheet.cell(1, QStringLiteral("金额")), QStringLiteral("-1234567.25"));
+    EXPECT_EQ(sheet.cell(1, QStringLiteral("日期")), QStringLiteral("2024-03-01 13:45:00"));
+    EXPECT_EQ(sheet.cell(1, QStringLiteral("禁用")), QString());
+}
+
+TEST(ExcelReader, FollowsWorkbookOrderAndReadsEveryKindOfCell)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hand.xlsm"));
+    writeHandmadeWorkbook(path);
+
+    EXPECT_EQ(excel::sheetNames(path), (QStringList{QStringLiteral("第一"), QStringLiteral("第二")}));
+    const excel::Sheet sheet = excel::readFirstSheet(path);
+    EXPECT_EQ(sheet.name(), QStringLiteral("第一"));
+    EXPECT_EQ(sheet.captions(), (QStringList{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("数值"),
+                                            QStringLiteral("日期"), QStringLiteral("标志")}));
+    ASSERT_EQ(sheet.rowCount(), 3);
+    const QStringList expected[] = {
+        {"00007", "第一行\r", "12.5", "1904-01-01", "TRUE"},  // 1904 date system: serial 0
+        {"", "", "0.3", "2023-12-31", "FALSE"},               // a scientific format is no date
+        {"", "", "", "1904-01-02 12:00:00", "#N/A"},
+    };
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 5; ++c)
+            EXPECT_EQ(sheet.cell(r, c), expected[r][c]) << "row " << r << " column " << c;
+}
+
+TEST(ExcelReader, ConnectedWorkbookIsReadWhateverTheCaseOfItsExtension)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("GOODS.XLS"));
+    ASSERT_TRUE(QFile::copy(fixture("excel_goods.xls"), path));
+    connectExcelFile(path);
+    EXPECT_EQ(excel::connectedSheetNames().value(0), QStringLiteral("商品"));
+    EXPECT_EQ(excel::readConnectedSheet().cell(1, 0), QStringLiteral("000456"));
+    closeExcelFile();
+}
+
+TEST(ExcelReader, UnreadableFilesGiveAnErrorNamingTheFile)
+{
+    QTemporaryDir dir;
+    auto write = [&](const char *name, const QByteArray &bytes) {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+    const QString noWorkbook = dir.filePath(QStringLiteral("nobook.xlsx"));
+    writeZip(noWorkbook, {{QStringLiteral("readme.txt"), "not a workbook"}});
+    // A sheet whose XML stops in the middle and points at a shared string
+    // that does not exist.
+    const QString brokenSheet = dir.filePath(QStringLiteral("broken.xlsx"));
+    writeZip(brokenSheet, {{QStringLiteral("_rels/.rels"), kRootRels},
+                           {QStringLiteral("xl/workbook.xml"),
+                            R"(<workbook xmlns:r="r"><sheets><sheet name="a" r:id="rId1"/></sheets></workbook>)"},
+                           {QStringLiteral("xl/_rels/workbook.xml.rels"),
+                            R"(<Relationships><Relationship Id="rId1" Type="x/worksheet" Target="s.xml"/></Relationships>)"},
+                           {QStringLiteral("xl/s.xml"), "<worksheet><sheetData><row r=\"1\"><c t=\"s\"><v>3</v></c>"}});
+
+    const struct {
+        QString path;
+        int sheet;
+        const char *reason;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("缺少.xlsx")), 0, "不存在"},
+        {write("text.xlsx", "商品编号,名称\n1,2\n"), 0, "不是有效的Excel工作簿"},
+        {write("garbage.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, 'x')), 0, "不是有效的Excel工作簿"},
+        {write("empty.xls", QByteArray()), 0, "不是有效的Excel工作簿"},
+        {noWorkbook, 0, "不是有效的Excel工作簿"},
+        {brokenSheet, 0, "损坏"},
+        {fixture("excel_goods.xlsx"), 2, "没有第3个工作表"},
+        {fixture("excel_goods.xls"), 5, "没有第6个工作表"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        try {
+            excel::readSheet(c.path, c.sheet);
+            ADD_FAILURE() << "no error";
+        } catch (const excel::ExcelError &e) {
+            EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(c.path))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.reason))) << e.message().toStdString();
+        }
+    }
+}
+
+TEST(ExcelReader, NumbersReadAsTheSpreadsheetShowsThem)
+{
+    const struct {
+        double value;
+        const char *text;
+    } cases[] = {
+        {12.499999999999998, "12.5"}, {0.1 + 0.2, "0.3"}, {-0.5, "-0.5"}, {3, "3"}, {0, "0"}, {-0.0, "0"},
+        {6901234567892, "6901234567892"}, {1e15, "1000000000000000"}, {0.0000001, "0.0000001"},
+        {123456789012345678.0, "123456789012346000"}, {1234.5678, "1234.5678"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(excel::numberText(c.value), QString::fromUtf8(c.text)) << c.text;
+}

@@ -1,0 +1,426 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include <zip.h>
+
+#include "barcode.h"
+#include "capital.h"
+#include "excelreader.h"
+#include "messages.h"
+#include "programfolder.h"
+#include "report.h"
+
+using report::Dataset;
+using report::Report;
+
+namespace {
+
+const QString kShipped = QStringLiteral(JXC_TEST_FILES "/../../../resources/report");
+
+// The text of a PDF (or of one page of it), row by row as printed.
+// Compatibility forms are folded (the CJK font maps some ideographs to
+// radicals of the same shape, 金 to ⾦), and blanks are dropped, so that
+// texts compare as they read.
+QString pdfText(const QString &pdf, int page = 0)
+{
+    QStringList args{QStringLiteral("-layout")};
+    if (page > 0)
+        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    args << pdf << QStringLiteral("-");
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), args);
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC).remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+int pdfPages(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The text XML of an OpenDocument file.
+QString odtContent(const QString &path)
+{
+    int error = 0;
+    zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!zip)
+        return QString();
+    QByteArray content;
+    if (zip_file_t *f = zip_fopen(zip, "content.xml", 0)) {
+        char buffer[4096];
+        zip_int64_t n;
+        while ((n = zip_fread(f, buffer, sizeof buffer)) > 0)
+            content.append(buffer, qsizetype(n));
+        zip_fclose(f);
+    }
+    zip_discard(zip);
+    return QString::fromUtf8(content);
+}
+
+// A program folder with the shipped templates in report/.
+class ReportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ProgramFolder::set(m_dir.path());
+        QDir().mkpath(m_dir.filePath(QStringLiteral("report")));
+        report::setCapitalFunction([](const QString &amount) { return amountToCapital(amount); });
+    }
+    void TearDown() override { report::setCapitalFunction({}); }
+
+    void ship(const QString &name)
+    {
+        ASSERT_TRUE(QFile::copy(kShipped + QLatin1Char('/') + name + QStringLiteral(".html"),
+                                m_dir.filePath(QStringLiteral("report/") + name + QStringLiteral(".html"))));
+    }
+    QString file(const QString &name) const { return m_dir.filePath(name); }
+
+    // A stored purchase receipt: its variables and lines.
+    static void fillPurchase(Report &r, int lineCount = 3)
+    {
+        r.setVariable(QStringLiteral("comName"), QStringLiteral("杭州五金贸易有限公司"));
+        r.setVariable(QStringLiteral("ghsName"), QStringLiteral("宁波工具厂"));
+        r.setVariable(QStringLiteral("jhDate"), QStringLiteral("2024-03-15"));
+        r.setVariable(QStringLiteral("ckName"), QStringLiteral("主仓库"));
+        r.setVariable(QStringLiteral("uName"), QStringLiteral("李四"));
+        r.setVariable(QStringLiteral("xxyf"), QStringLiteral("150"));
+        r.setVariable(QStringLiteral("yf"), amountToCapital(QStringLiteral("150.00")));
+        Dataset d;
+        d.columns = {QStringLiteral("gl_djh"), QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("dw_name"),
+                     QStringLiteral("jh_sl"), QStringLiteral("jh_dj"), QStringLiteral("jh_zje")};
+        for (int i = 0; i < lineCount; ++i)
+            d.rows.append({QStringLiteral("CJ24031510001"), QStringLiteral("%1").arg(120 + i, 6, 10, QLatin1Char('0')),
+                           QStringLiteral("螺丝%1号").arg(i + 1), QStringLiteral("把"), 3 + i, 12.5, (3 + i) * 12.5});
+        r.setLines(d);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+}  // namespace
+
+TEST_F(ReportTest, DocumentPrintedToPdfShowsItsVariablesLinesAndTotal)
+{
+    ship(QStringLiteral("cgjh"));
+    messages::Script script;
+    Report r(QStringLiteral("cgjh"));
+    fillPurchase(r);
+    ASSERT_TRUE(r.exportPdf(file(QStringLiteral("cgjh.pdf"))));
+    EXPECT_TRUE(script.shown().isEmpty());
+    EXPECT_FALSE(r.usesBuiltinLayout());
+
+    const QString text = pdfText(file(QStringLiteral("cgjh.pdf")));
+    for (const char *expected : {"杭州五金贸易有限公司", "采购入库单", "宁波工具厂", "2024-03-15", "主仓库", "李四", "CJ24031510001",
+                                 "000120", "螺丝1号", "000121", "螺丝2号", "000122", "螺丝3号", "37.50", "62.50",
+                                 "合计", "12150.00",  // quantity and amount totals side by side
+                                 "壹佰伍拾元整"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+}
+
+TEST_F(ReportTest, EveryShippedDocumentTemplatePrintsTheVariablesOfItsPrintData)
+{
+    const QStringList company = {"comName", "comTele", "comAddress"};
+    const QStringList supplier = {"ghsName", "ghsLxr", "ghsTele", "ghsAddress"};
+    const QStringList customer = {"khBh", "khName", "khLxr", "khTele", "khAddress", "khNote", "khqk", "ljqkje"};
+    const QStringList goods = {"gl_djh", "g_sn", "g_name", "gg_name", "dw_name"};
+    const struct {
+        const char *name;
+        QStringList variables;
+        QStringList columns;
+    } cases[] = {
+        {"cgjh", company + supplier + QStringList{"ckName", "jhDate", "uName", "Note", "checker", "xxyh", "xxyf", "xxsf", "yf", "sf"},
+         goods + QStringList{"jh_sl", "jh_dj", "jh_zje", "t_ph"}},
+        {"cgth", company + supplier + QStringList{"ckName", "jhDate", "uName", "Note", "yf", "sf"},
+         goods + QStringList{"th_sl", "th_dj", "th_zje", "t_ph"}},
+        {"spxs", company + customer + QStringList{"ckName", "jhDate", "Note", "checker", "uName", "xxyh", "xxyf", "xxsf", "yf", "sf"},
+         goods + QStringList{"ls_sl", "ls_dj", "ls_dzl", "sj", "ls_zje", "t_ph"}},
+        {"xsth", company + customer + QStringList{"ckName", "jhDate", "Note", "uName", "yf", "sf"},
+         goods + QStringList{"th_sl", "th_dj", "th_dzl", "th_zje", "t_ph"}},
+        {"kcdbd", {"yf", "jhDate", "uName", "ckOut", "ckIn", "Note"}, goods + QStringList{"db_sl", "db_dj", "db_zje", "t_ph"}},
+        {"kcpdd", {"jhDate", "Note"}, goods + QStringList{"kc_sl", "pd_sl", "cysl", "pd_dj", "pd_zje"}},
+        {"scrkd", {"ckName", "uName", "jhDate", "deName", "Note"}, goods + QStringList{"sc_sl", "sc_dj", "sc_zje", "t_ph"}},
+        {"sctkd", {"ckName", "uName", "jhDate", "deName", "Note"}, goods + QStringList{"sc_sl", "sc_dj", "sc_zje", "t_ph"}},
+        {"bmlyd", {"ckName", "uName", "jhDate", "deName", "Note"}, goods + QStringList{"ly_sl", "ly_dj", "ly_zje", "t_ph"}},
+        {"bmthd", {"ckName", "uName", "jhDate", "deName", "Note"}, goods + QStringList{"ly_sl", "ly_dj", "ly_zje", "t_ph"}},
+        {"bsby", {"title", "jhDate", "aName", "ckName", "uName", "dNote"}, goods + QStringList{"sl", "dj", "zje", "dnote"}},
+        {"bsby2", {"title", "jhDate", "aName", "ckName", "uName", "dNote"}, goods + QStringList{"sl", "dnote"}},
+    };
+    EXPECT_EQ(std::size(cases), size_t(report::documentReportNames().size()));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromUtf8(c.name);
+        ship(name);
+        messages::Script script;
+        Report r(name);
+        for (const QString &v : c.variables)
+            r.setVariable(v, QStringLiteral("〔%1〕").arg(v));
+        Dataset lines;
+        lines.columns = c.columns;
+        lines.rows.append(QVariantList());
+        for (const QString &column : c.columns)
+            lines.rows[0].append(QStringLiteral("列%1").arg(column));
+        r.setLines(lines);
+        const QString text = r.plainText();
+        EXPECT_TRUE(script.shown().isEmpty());
+        for (const QString &v : c.variables)
+            EXPECT_TRUE(text.contains(QStringLiteral("〔%1〕").arg(v))) << v.toStdString();
+        for (const QString &column : c.columns)
+            EXPECT_TRUE(text.contains(QStringLiteral("列%1").arg(column))) << column.toStdString();
+    }
+}
+
+TEST_F(ReportTest, TemplateThatCannotBeUsedFallsBackToTheBuiltInLayoutWithANotice)
+{
+    auto write = [&](const char *name, const QByteArray &bytes) {
+        QFile f(file(QStringLiteral("report/%1.html").arg(QString::fromUtf8(name))));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write("broken", "<html><body><table><!-- lines --><tr><td>[g_name]</td></tr></table></body></html>");
+    write("latin1", "<html><body>\xC9t\xE9</body></html>");
+    const struct {
+        const char *name;
+        const char *reason;
+    } cases[] = {{"cgjh", "文件不存在"}, {"broken", "明细带的开始和结束标记不成对"}, {"latin1", "UTF-8"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages::Script script;
+        Report r(QString::fromUtf8(c.name));
+        fillPurchase(r);
+        const QString pdf = file(QStringLiteral("%1.pdf").arg(QString::fromUtf8(c.name)));
+        ASSERT_TRUE(r.exportPdf(pdf));
+        r.pageCount();  // a second use reads nothing again
+        ASSERT_EQ(script.shown().size(), 1);
+        EXPECT_EQ(script.shown()[0].title, QStringLiteral("系统提示"));
+        EXPECT_TRUE(script.lastText().contains(QDir::toNativeSeparators(r.templatePath())));
+        EXPECT_TRUE(script.lastText().contains(QString::fromUtf8(c.reason))) << script.lastText().toStdString();
+        EXPECT_TRUE(r.usesBuiltinLayout());
+        const QString text = pdfText(pdf);
+        EXPECT_TRUE(text.contains(QStringLiteral("螺丝3号")));
+        if (r.name() == QLatin1String("cgjh")) {  // the document layout, with its header fields
+            EXPECT_TRUE(text.contains(QStringLiteral("宁波工具厂")));
+        }
+    }
+
+    // A report without a layout of its own lists the columns of its lines.
+    messages::Script script;
+    Report list(QStringLiteral("cgjhdjb"));
+    fillPurchase(list);
+    EXPECT_TRUE(list.plainText().contains(QStringLiteral("jh_zje")));
+    EXPECT_TRUE(list.plainText().contains(QStringLiteral("螺丝2号")));
+    EXPECT_EQ(script.shown().size(), 1);
+}
+
+TEST_F(ReportTest, ManyLinesBreakIntoNumberedPagesWithTheTableHeaderOnEach)
+{
+    ship(QStringLiteral("cgjh"));
+    Report r(QStringLiteral("cgjh"));
+    fillPurchase(r, 150);
+    const QString pdf = file(QStringLiteral("long.pdf"));
+    ASSERT_TRUE(r.exportPdf(pdf));
+    const int pages = r.pageCount();
+    ASSERT_GE(pages, 3);
+    EXPECT_EQ(pdfPages(pdf), pages);
+
+    const QRegularExpression pageNumber(QStringLiteral("第(\\d+)\\S共(\\d+)\\S"));
+    QString all;
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = pdfText(pdf, page);
+        const auto m = pageNumber.match(text);
+        ASSERT_TRUE(m.hasMatch()) << "page " << page;
+        EXPECT_EQ(m.captured(1).toInt(), page);
+        EXPECT_EQ(m.captured(2).toInt(), pages);
+        EXPECT_TRUE(text.contains(QStringLiteral("商品名称"))) << "page " << page;
+        EXPECT_EQ(text.contains(QStringLiteral("合计")), page == pages) << "page " << page;
+        all += text;
+    }
+    // Every line once, none lost at a page break.
+    for (int i = 0; i < 150; ++i)
+        EXPECT_EQ(all.count(QStringLiteral("螺丝%1号").arg(i + 1)), 1) << i + 1;
+}
+
+TEST_F(ReportTest, PageSizeAndOrientationComeFromTheTemplate)
+{
+    Report r(QStringLiteral("label"));
+    r.setTemplateText(QStringLiteral("<html><head><meta name=\"page-size\" content=\"241x140\"><meta name=\"margins\" content=\"5\">"
+                                     "</head><body><p>[comName]</p></body></html>"));
+    r.setVariable(QStringLiteral("comName"), QStringLiteral("二等分纸"));
+    const QString pdf = file(QStringLiteral("size.pdf"));
+    ASSERT_TRUE(r.exportPdf(pdf));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const auto m = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(QString::fromUtf8(info.readAllStandardOutput()));
+    ASSERT_TRUE(m.hasMatch());
+    EXPECT_NEAR(m.captured(1).toDouble(), 241 / 25.4 * 72, 1);
+    EXPECT_NEAR(m.captured(2).toDouble(), 140 / 25.4 * 72, 1);
+    const QSize image = r.pageImage(0, 100).size();
+    EXPECT_NEAR(image.width(), 949, 1);
+    EXPECT_NEAR(image.height(), 551, 1);
+}
+
+TEST_F(ReportTest, ExportsHtmlOdtImagesAndTheLinesToExcel)
+{
+    ship(QStringLiteral("cgjh"));
+    messages::Script script;
+    Report r(QStringLiteral("cgjh"));
+    fillPurchase(r, 40);
+
+    ASSERT_TRUE(r.exportTo(file(QStringLiteral("d.html"))));
+    QFile html(file(QStringLiteral("d.html")));
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(html.readAll());
+    EXPECT_TRUE(page.contains(QStringLiteral("charset")));
+    EXPECT_TRUE(page.contains(QStringLiteral("螺丝40号")));
+    EXPECT_FALSE(page.contains(QStringLiteral("[g_name]")));
+
+    ASSERT_TRUE(r.exportTo(file(QStringLiteral("d.odt"))));
+    EXPECT_TRUE(odtContent(file(QStringLiteral("d.odt"))).contains(QStringLiteral("螺丝40号")));
+
+    const QStringList images = r.exportImages(file(QStringLiteral("d.png")), 100);
+    ASSERT_EQ(images.size(), r.pageCount());
+    ASSERT_GE(images.size(), 2);
+    EXPECT_EQ(images[1], file(QStringLiteral("d_2.png")));
+    const QSize a4 = QImage(images[1]).size();  // A4 at 100 dpi
+    EXPECT_NEAR(a4.width(), 827, 1);
+    EXPECT_NEAR(a4.height(), 1169, 1);
+    EXPECT_TRUE(r.exportTo(file(QStringLiteral("d.jpg"))));
+    EXPECT_FALSE(QImage(file(QStringLiteral("d.jpg"))).isNull());
+
+    // The workbook holds the printed columns under their printed captions,
+    // amounts as numbers, codes as text, and the total row.
+    ASSERT_TRUE(r.exportTo(file(QStringLiteral("d.xlsx"))));
+    const excel::Sheet sheet = excel::readFirstSheet(file(QStringLiteral("d.xlsx")));
+    EXPECT_EQ(sheet.name(), QStringLiteral("采购入库单"));
+    EXPECT_EQ(sheet.captions().mid(0, 3), (QStringList{QStringLiteral("序号"), QStringLiteral("商品编号"), QStringLiteral("商品名称")}));
+    ASSERT_EQ(sheet.rowCount(), 41);
+    EXPECT_EQ(sheet.cell(0, QStringLiteral("商品编号")), QStringLiteral("000120"));
+    EXPECT_EQ(sheet.cell(0, QStringLiteral("金额")), QStringLiteral("37.5"));
+    EXPECT_EQ(sheet.cell(39, QStringLiteral("商品名称")), QStringLiteral("螺丝40号"));
+    EXPECT_EQ(sheet.cell(40, 0), QStringLiteral("合计"));
+    EXPECT_EQ(sheet.cell(40, QStringLiteral("数量")), QStringLiteral("900"));
+    EXPECT_EQ(sheet.cell(40, QStringLiteral("金额")), QStringLiteral("11250"));
+
+    // A file that cannot be written: a notice, no crash.
+    EXPECT_FALSE(r.exportTo(file(QStringLiteral("missing/dir/d.pdf"))));
+    EXPECT_FALSE(r.exportTo(file(QStringLiteral("missing/dir/d.xlsx"))));
+    EXPECT_EQ(script.shown().size(), 2);
+    EXPECT_TRUE(script.lastText().contains(QStringLiteral("d.xlsx")));
+}
+
+TEST_F(ReportTest, PreviewShowsEveryPageAndOffersTheExports)
+{
+    ship(QStringLiteral("cgjh"));
+    Report r(QStringLiteral("cgjh"));
+    fillPurchase(r, 80);
+    int previewed = 0;
+    QStringList exports;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        previewed = dialog->findChild<QPrintPreviewWidget *>()->pageCount();
+        for (auto *button : dialog->findChildren<QToolButton *>())
+            if (button->text() == QStringLiteral("导出") && button->menu())
+                for (auto *action : button->menu()->actions())
+                    exports << action->text();
+        dialog->reject();
+    });
+    r.preview();
+    EXPECT_EQ(previewed, r.pageCount());
+    EXPECT_EQ(exports.size(), 5);
+}
+
+TEST_F(ReportTest, PrintingWithoutAPrinterOnlyTellsSo)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed here";
+    messages::Script script;
+    Report r(QStringLiteral("cgjh"));
+    fillPurchase(r);
+    EXPECT_FALSE(r.printDirect());
+    EXPECT_TRUE(script.lastText().contains(QStringLiteral("打印机")));
+}
+
+TEST(ReportBarcode, DrawsEachKindWithAllItsBars)
+{
+    // Bars: Code 128 three per character plus start, check and stop; Code 39
+    // five per character plus the two stars; EAN-13 always thirty.
+    const struct {
+        report::BarcodeKind kind;
+        const char *data;
+        int bars;
+    } cases[] = {
+        {report::BarcodeKind::Code128, "ABC-123", 3 * 9 + 4},
+        {report::BarcodeKind::Code39, "ABC123", 5 * 8},
+        {report::BarcodeKind::Ean13, "690123456789", 30},
+        {report::BarcodeKind::Ean13, "6901234567892", 30},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.data);
+        const report::BarcodeImage b = report::drawBarcode(c.kind, QString::fromLatin1(c.data), 20, 0.33);
+        ASSERT_FALSE(b.isNull()) << b.error.toStdString();
+        EXPECT_NEAR(b.heightMm, 20, 2);
+        int runs = 0;
+        bool dark = false;
+        const int y = b.image.height() / 3;
+        for (int x = 0; x < b.image.width(); ++x) {
+            const bool d = qGray(b.image.pixel(x, y)) < 128;
+            runs += d && !dark;
+            dark = d;
+        }
+        EXPECT_EQ(runs, c.bars);
+    }
+    for (const auto &bad : {std::pair{report::BarcodeKind::Ean13, "6901234567891"}, std::pair{report::BarcodeKind::Ean13, "69012345678A"},
+                            std::pair{report::BarcodeKind::Ean13, "123"}, std::pair{report::BarcodeKind::Code128, ""}}) {
+        const report::BarcodeImage b = report::drawBarcode(bad.first, QString::fromLatin1(bad.second));
+        EXPECT_TRUE(b.isNull()) << bad.second;
+        EXPECT_FALSE(b.error.isEmpty()) << bad.second;
+    }
+}
+
+TEST_F(ReportTest, BarcodesInATemplateArePrintedAsImages)
+{
+    Report r(QStringLiteral("txm"));
+    r.setTemplateText(QStringLiteral("<html><body><!-- lines --><p>[g_name]</p><p>[barcode(ean13, g_sptm, 15)]</p><!-- /lines -->"
+                                     "</body></html>"));
+    Dataset d;
+    d.columns = {QStringLiteral("g_name"), QStringLiteral("g_sptm")};
+    d.rows = {{QStringLiteral("好条码"), QStringLiteral("6901234567892")}, {QStringLiteral("坏条码"), QStringLiteral("12345")}};
+    r.setLines(d);
+    const QString html = r.html();
+    EXPECT_EQ(html.count(QStringLiteral("<img src=\"data:image/png;base64,")), 1);
+    EXPECT_TRUE(html.contains(QStringLiteral("12345")));  // an invalid code prints as text
+
+    // The barcode's bars reach the page: a run of dark and light columns
+    // across the row under the first name.
+    const QImage page = r.pageImage(0, 150);
+    int bestRuns = 0;
+    for (int y = 0; y < page.height() / 4; ++y) {
+        int runs = 0;
+        bool dark = false;
+        for (int x = 0; x < page.width(); ++x) {
+            const bool d = qGray(page.pixel(x, y)) < 128;
+            runs += d && !dark;
+            dark = d;
+        }
+        bestRuns = std::max(bestRuns, runs);
+    }
+    EXPECT_GE(bestRuns, 30);
+}

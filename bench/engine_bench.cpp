@@ -1,6 +1,9 @@
 // Benchmarks of the posting engine on a large account set. Prints one
-// "name: value" line per figure; each time is set against the floor of the
+// "name: value" line per figure, the name after the database it ran on
+// ("sqlite." or "postgresql."); each time is set against the floor of the
 // same work, the bare SQL writes of the same rows in one transaction.
+//
+// usage: engine_bench [--pg "<libpq connection string>"] [ledger rows per goods item and warehouse]
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -18,6 +21,7 @@
 #include "params.h"
 #include "programfolder.h"
 #include "runtime.h"
+#include "server.h"
 #include "shippeddb.h"
 #include "stockledger.h"
 #include "transaction.h"
@@ -90,16 +94,52 @@ double floorMs(const QString &date)
     return ms;
 }
 
-void print(const char *name, double v) { std::printf("%s: %.3f\n", name, v); }
+QByteArray g_database = "sqlite";
+
+void print(const char *name, double v)
+{
+    std::printf("%s.%s: %.3f\n", g_database.constData(), name, v);
+    std::fflush(stdout);
+}
 }  // namespace
+
+// The measurements on the connected account set.
+int measure(const QStringList &args);
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    std::optional<ServerSettings> server;
+    if (args.size() >= 2 && args.first() == QLatin1String("--pg")) {
+        server = serverSettingsFromConnectionString(args.at(1));
+        server->prefix = QStringLiteral("jxcbench_%1_").arg(QCoreApplication::applicationPid());
+        server->listDatabase = server->prefix + QStringLiteral("codeinfo");
+        args = args.mid(2);
+        g_database = "postgresql";
+    }
     QTemporaryDir dir;
     ProgramFolder::set(dir.path());
     QDir().mkpath(ProgramFolder::file("data"));
-    buildAccountSetFile(ProgramFolder::file("data/jxc.db"), db::kMainConnection);
+    if (server)
+        writeServerSettings(ProgramFolder::file("data/server.ini"), *server);
+    int result = 1;
+    try {
+        buildAccountSet("jxc.db", db::kMainConnection);
+        result = measure(args);
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "engine_bench: %s\n", qPrintable(e.message()));
+    }
+    // The benchmark's set goes with it, from the server as from the
+    // temporary folder.
+    db::closeConnection(db::kMainConnection);
+    if (server)
+        ServerAdmin(*server).drop(accountSetDatabase(*server, "jxc.db"));
+    return result;
+}
+
+int measure(const QStringList &args)
+{
     runtime().curOperatorName = "admin";
     runtime().curOperatorSn = "100001";
     runtime().curRoleSn = "100001";
@@ -107,8 +147,8 @@ int main(int argc, char **argv)
     loadSystemParams();
 
     LargeSetSize size;
-    if (argc > 1)
-        size.rowsPerPair = QString::fromLocal8Bit(argv[1]).toInt();
+    if (!args.isEmpty())
+        size.rowsPerPair = args.first().toInt();
     QElapsedTimer gen;
     gen.start();
     const QString first = generateLargeSet(size);

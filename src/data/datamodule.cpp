@@ -4,10 +4,12 @@
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlRecord>
 
 #include "dberrortext.h"
+#include "dialect.h"
 #include "programfolder.h"
+#include "server.h"
+#include "transaction.h"
 
 namespace {
 // Per thread: a connection belongs to the thread that opened it.
@@ -38,8 +40,7 @@ QSqlQuery &preparedStatement(const QString &connection, const QString &sql)
     if (it == perConnection.end()) {
         if (perConnection.size() > 1000)
             perConnection.clear();
-        QSqlQuery q(QSqlDatabase::database(connection, false));
-        q.setForwardOnly(true);
+        QSqlQuery q = db::readQuery(QSqlDatabase::database(connection, false));
         if (!q.prepare(sql))
             throw DbError(describeDbError(q.lastError(), sql));
         it = perConnection.insert(sql, q);
@@ -50,7 +51,7 @@ QSqlQuery &preparedStatement(const QString &connection, const QString &sql)
 void runPrepared(QSqlQuery &q, const QString &sql, const QVariantList &params)
 {
     for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, params.at(i));
+        q.bindValue(i, db::boundValue(params.at(i)));
     if (!q.exec()) {
         const QString text = describeDbError(q.lastError(), sql);
         q.finish();
@@ -61,8 +62,7 @@ void runPrepared(QSqlQuery &q, const QString &sql, const QVariantList &params)
 QString firstValue(const QString &connection, const QString &sql, const QVariantList &params)
 {
     if (params.isEmpty()) {
-        QSqlQuery q(QSqlDatabase::database(connection, false));
-        q.setForwardOnly(true);
+        QSqlQuery q = db::readQuery(QSqlDatabase::database(connection, false));
         db::exec(q, sql, params);
         const QString result = q.next() ? db::valueText(q.value(0)) : QString();
         q.finish();
@@ -75,8 +75,20 @@ QString firstValue(const QString &connection, const QString &sql, const QVariant
     return result;
 }
 
+// A statement that changes tables: the prepared statements of the
+// connection may name what it changed, and the server refuses to run a
+// prepared statement whose result columns changed.
+bool changesTables(const QString &sql)
+{
+    const QString head = sql.left(8).trimmed().toLower();
+    return head.startsWith(QLatin1String("create")) || head.startsWith(QLatin1String("drop")) ||
+           head.startsWith(QLatin1String("alter"));
+}
+
 int execOn(const QString &connection, const QString &sql, const QVariantList &params)
 {
+    if (changesTables(sql))
+        statementCache().remove(connection);
     if (params.isEmpty()) {
         QSqlQuery q(QSqlDatabase::database(connection, false));
         db::exec(q, sql, params);
@@ -112,9 +124,7 @@ void openSqliteConnection(const QString &connectionName, const QString &filePath
     if (!info.exists() || !info.isFile())
         throw DbOpenError(QStringLiteral("Could not find file '%1'.").arg(filePath));
 
-    QSqlDatabase d = QSqlDatabase::contains(connectionName)
-                         ? QSqlDatabase::database(connectionName, false)
-                         : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    QSqlDatabase d = connectionWithDriver(connectionName, QStringLiteral("QSQLITE"));
     d.setDatabaseName(filePath);
     d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
     if (!d.open())
@@ -130,6 +140,20 @@ void openSqliteConnection(const QString &connectionName, const QString &filePath
         throw DbOpenError(QStringLiteral("Unrecognized database format '%1': %2").arg(filePath, why));
     }
     probe.finish();
+}
+
+QSqlDatabase connectionWithDriver(const QString &connectionName, const QString &driver)
+{
+    if (QSqlDatabase::contains(connectionName)) {
+        QSqlDatabase d = QSqlDatabase::database(connectionName, false);
+        // Reused as it is unless it was made for the other database, or by a
+        // thread that has ended (a connection belongs to its thread).
+        if (d.isValid() && d.driverName() == driver)
+            return d;
+        d = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+    }
+    return QSqlDatabase::addDatabase(driver, connectionName);
 }
 
 void closeConnection(const QString &connectionName)
@@ -153,7 +177,7 @@ void exec(QSqlQuery &query, const QString &sql, const QVariantList &params)
         ok = query.prepare(sql);
         if (ok) {
             for (const QVariant &p : params)
-                query.addBindValue(p);
+                query.addBindValue(boundValue(p));
             ok = query.exec();
         }
     }
@@ -226,8 +250,7 @@ int execSqlZt(const QString &sql, const QVariantList &params)
 
 QSqlQuery openSelectQuery(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery q(db::currentConnection());
-    q.setForwardOnly(true);
+    QSqlQuery q = db::readQuery(db::currentConnection());
     db::exec(q, sql, params);
     return q;
 }
@@ -248,37 +271,53 @@ bool recordExists(const QString &sql, const QVariantList &params)
     return found;
 }
 
-bool tableExists(const QString &tableName)
-{
-    return db::currentConnection().tables().contains(tableName, Qt::CaseInsensitive);
-}
+bool tableExists(const QString &tableName) { return db::tableExists(db::currentConnection(), tableName); }
 
 bool columnExists(const QString &tableName, const QString &columnName)
 {
-    const QSqlRecord r = db::currentConnection().record(tableName);
-    return r.indexOf(columnName) >= 0;
+    return db::columnExists(db::currentConnection(), tableName, columnName);
 }
 
 void dropTableIfExists(const QString &tableName)
 {
+    // Inside a transaction on the server, a refused drop would spoil the
+    // whole transaction: it runs in a savepoint that is undone on failure.
+    const bool guarded = Transaction::active() && db::failedStatementSpoilsTransaction(db::currentDialect());
     try {
+        if (guarded)
+            execSql(QStringLiteral("savepoint drop_table"));
         if (tableExists(tableName))
             execSql(QStringLiteral("drop table ") + tableName);
+        if (guarded)
+            execSql(QStringLiteral("release savepoint drop_table"));
     } catch (const DbError &) {
         // A refused drop leaves the database as it was, and is no error.
+        if (guarded) {
+            try {
+                execSql(QStringLiteral("rollback to savepoint drop_table"));
+                execSql(QStringLiteral("release savepoint drop_table"));
+            } catch (const DbError &) {
+            }
+        }
     }
 }
 
 void openAccountSet(const QString &connectionName, const QString &dbName)
 {
-    db::openSqliteConnection(connectionName, ProgramFolder::file(QStringLiteral("data/") + dbName));
+    if (const auto server = serverSettings())
+        openServerConnection(connectionName, *server, accountSetDatabase(*server, dbName));
+    else
+        db::openSqliteConnection(connectionName, ProgramFolder::file(QStringLiteral("data/") + dbName));
 }
 
 void connectDatabase(const QString &fileName) { openAccountSet(db::kMainConnection, fileName); }
 
 void connectZtDatabase()
 {
-    db::openSqliteConnection(db::kZtConnection, ProgramFolder::file(QStringLiteral("data/codeinfo.db")));
+    if (const auto server = serverSettings())
+        openServerConnection(db::kZtConnection, *server, server->listDatabase);
+    else
+        db::openSqliteConnection(db::kZtConnection, ProgramFolder::file(QStringLiteral("data/codeinfo.db")));
 }
 
 void closeZtDatabase() { db::closeConnection(db::kZtConnection); }

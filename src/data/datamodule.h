@@ -36,6 +36,9 @@ private:
 // or is not a database; the connection is then left closed.
 void openSqliteConnection(const QString &connectionName, const QString &filePath);
 void closeConnection(const QString &connectionName);
+// The named connection for the driver (QSQLITE, QPSQL), made anew when the
+// name was used with the other driver or by another thread.
+QSqlDatabase connectionWithDriver(const QString &connectionName, const QString &driver);
 
 bool isPostgres(const QSqlDatabase &database);
 

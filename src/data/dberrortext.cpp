@@ -13,7 +13,16 @@ QString describeDbError(const QSqlError &error, const QString &sql)
 {
     // The database's own words; Qt's driver text ("Unable to fetch row")
     // adds nothing the user can act on.
-    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    // The server's report: "ERROR:  the message", lines of context and the
+    // error code in brackets; the message alone is what the user reads.
+    static const QRegularExpression severity(QStringLiteral("^(ERROR|FATAL|PANIC):\\s+"));
+    if (severity.match(text).hasMatch()) {
+        text.remove(severity);
+        text = text.section(QLatin1Char('\n'), 0, 0);
+        static const QRegularExpression code(QStringLiteral("\\([0-9A-Z]{5}\\)$"));
+        text.remove(code);
+    }
     static const QRegularExpression check(QStringLiteral("\\blen_(jxc_[A-Za-z0-9_]+)"));
     const auto m = check.match(text);
     if (m.hasMatch()) {

@@ -1,5 +1,8 @@
-// Build tool: lays the shipped databases into a program folder.
+// Build tool: lays the shipped databases into a program folder, or, with
+// --server, builds them on the database server that the folder's
+// data/server.ini names.
 #include <QCoreApplication>
+#include <QStringList>
 #include <cstdio>
 
 #include "dberror.h"
@@ -8,12 +11,20 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: jxc-mkdb <program folder>\n");
+    const QStringList args = app.arguments().mid(1);
+    const bool server = args.size() == 2 && args.first() == QLatin1String("--server");
+    if (!(args.size() == 1 || server)) {
+        std::fprintf(stderr, "usage: jxc-mkdb [--server] <program folder>\n");
         return 2;
     }
     try {
-        buildShippedDatabases(QString::fromLocal8Bit(argv[1]));
+        if (server) {
+            const QStringList built = buildServerDatabases(args.last());
+            std::printf("%s\n", built.isEmpty() ? "jxc-mkdb: the databases exist already, nothing built"
+                                                : qPrintable(QStringLiteral("jxc-mkdb: built ") + built.join(QStringLiteral(", "))));
+        } else {
+            buildShippedDatabases(args.last());
+        }
     } catch (const DbError &e) {
         std::fprintf(stderr, "jxc-mkdb: %s\n", qPrintable(e.message()));
         return 1;

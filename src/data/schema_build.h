@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "dialect.h"
 #include "schema_decl.h"
 
 namespace schema {
@@ -17,7 +18,7 @@ struct Index {
 // and the access paths of the ledgers. Indexes change no result.
 const std::vector<Index> &indexes();
 
-enum class Dialect { Sqlite, Postgres };
+using Dialect = db::Dialect;
 Dialect currentDialect();
 
 // A column as it stands in a create or add-column statement.

@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 
 #include "datamodule.h"
 #include "programfolder.h"
 #include "schema_build.h"
+#include "server.h"
 #include "tablesets.h"
 #include "upgrade.h"
 
@@ -19,15 +21,55 @@ void createEmptyFile(const QString &path)
     if (!f.open(QIODevice::WriteOnly))
         throw DbError(QStringLiteral("cannot create %1").arg(path));
 }
+
+void buildOpenAccountSet(const QString &connectionName)
+{
+    db::UseConnection use(connectionName);
+    createAllTables();
+    upgradeSchema();
+}
+
+void buildOpenAccountSetList(const QString &connectionName)
+{
+    db::UseConnection use(connectionName);
+    schema::createTable(QStringLiteral("jxc_xtzt"));
+}
 }  // namespace
 
 void buildAccountSetFile(const QString &filePath, const QString &connectionName)
 {
     createEmptyFile(filePath);
     db::openSqliteConnection(connectionName, filePath);
-    db::UseConnection use(connectionName);
-    createAllTables();
-    upgradeSchema();
+    buildOpenAccountSet(connectionName);
+}
+
+void buildAccountSet(const QString &dbName, const QString &connectionName)
+{
+    const auto server = serverSettings();
+    if (!server) {
+        buildAccountSetFile(ProgramFolder::file(QStringLiteral("data/") + dbName), connectionName);
+        return;
+    }
+    const QString database = accountSetDatabase(*server, dbName);
+    {
+        ServerAdmin admin(*server);
+        if (admin.exists(database))
+            throw DbError(QStringLiteral("数据库“%1”已经存在，不能再建立！").arg(database));
+        admin.create(database);
+    }
+    openServerConnection(connectionName, *server, database);
+    buildOpenAccountSet(connectionName);
+}
+
+void dropAccountSet(const QString &dbName)
+{
+    if (const auto server = serverSettings()) {
+        ServerAdmin(*server).drop(accountSetDatabase(*server, dbName));
+        return;
+    }
+    const QString path = ProgramFolder::file(QStringLiteral("data/") + dbName);
+    for (const QString &f : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
+        QFile::remove(f);
 }
 
 void buildShippedDatabases(const QString &programFolder)
@@ -48,10 +90,36 @@ void buildShippedDatabases(const QString &programFolder)
     const QString listPath = ProgramFolder::file(QStringLiteral("data/codeinfo.db"));
     createEmptyFile(listPath);
     db::openSqliteConnection(list, listPath);
+    buildOpenAccountSetList(list);
     {
         db::UseConnection use(list);
-        schema::createTable(QStringLiteral("jxc_xtzt"));
         execSql(QStringLiteral("pragma wal_checkpoint(truncate)"));
     }
     db::closeConnection(list);
+}
+
+QStringList buildServerDatabases(const QString &programFolder)
+{
+    ProgramFolder::set(programFolder);
+    const auto server = serverSettings();
+    if (!server)
+        throw DbError(QStringLiteral("%1 not found").arg(serverSettingsPath()));
+    QStringList built;
+    const QString connection = QStringLiteral("build-server");
+    const QString list = server->listDatabase;
+    if (!ServerAdmin(*server).exists(list)) {
+        ServerAdmin(*server).create(list);
+        openServerConnection(connection, *server, list);
+        buildOpenAccountSetList(connection);
+        db::closeConnection(connection);
+        built << list;
+    }
+    const QString set = accountSetDatabase(*server, QStringLiteral("jxc.db"));
+    if (!ServerAdmin(*server).exists(set)) {
+        buildAccountSet(QStringLiteral("jxc.db"), connection);
+        db::closeConnection(connection);
+        built << set;
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return built;
 }

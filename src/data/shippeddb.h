@@ -1,11 +1,27 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 // Builds the databases that ship with the program in <folder>/data: the
 // built-in account set jxc.db (every table with its seed rows, upgraded) and
 // the account-set list codeinfo.db. Existing files are replaced.
 void buildShippedDatabases(const QString &programFolder);
 
+// The same on the database server named by <folder>/data/server.ini: the
+// list database and the built-in set's database are created and built when
+// they are missing; existing ones are left as they are. Returns the names of
+// the databases it built.
+QStringList buildServerDatabases(const QString &programFolder);
+
 // Creates an empty database file and builds a complete account set in it on
 // the given connection name (tests and the account-set screen use it too).
 void buildAccountSetFile(const QString &filePath, const QString &connectionName);
+
+// A new account set under the file name that the account-set list keeps for
+// it (zt_dbname): a file in data/, or a database on the server when the
+// program folder names one. The set is built complete and upgraded, and
+// left open on the given connection.
+void buildAccountSet(const QString &dbName, const QString &connectionName);
+// Deletes an account set's file or server database. The set must not be
+// open on any connection of this program.
+void dropAccountSet(const QString &dbName);

@@ -3,7 +3,9 @@
 #include <QStringList>
 
 #include "datamodule.h"
+#include "dialect.h"
 #include "schema_build.h"
+#include "server.h"
 #include "transaction.h"
 
 namespace {
@@ -19,6 +21,19 @@ void resetGoodsStock()
     execSql(QStringLiteral("update jxc_goods set g_kc=0,ghs_sn='100001'"));
 }
 
+// On the server, other workstations may be working in the set: their
+// statements would wait behind the dropped tables and then find them empty
+// or gone, so the clearing is refused until they have left. (SQLite keeps
+// no list of the other users of a file.)
+void refuseWhileOthersConnected()
+{
+    if (db::currentDialect() != db::Dialect::Postgres)
+        return;
+    const int others = otherSessions(db::currentConnectionName());
+    if (others > 0)
+        throw DbError(QStringLiteral("其他工作站正在使用本帐套（%1个连接），请在其他工作站退出后再进行此操作！").arg(others));
+}
+
 void recreateBusinessTables()
 {
     for (const QString &t : allTableNames())
@@ -29,6 +44,7 @@ void recreateBusinessTables()
 
 void createAllTables()
 {
+    refuseWhileOthersConnected();
     Transaction tx;
     for (const QString &t : allTableNames())
         schema::createTable(t);
@@ -37,6 +53,7 @@ void createAllTables()
 
 void clearDataKeepPartners()
 {
+    refuseWhileOthersConnected();
     Transaction tx;
     resetGoodsStock();
     recreateBusinessTables();
@@ -48,6 +65,7 @@ void clearDataKeepPartners()
 
 void clearDataKeepGoods()
 {
+    refuseWhileOthersConnected();
     Transaction tx;
     resetGoodsStock();
     clearDataKeepPartners();

@@ -1,6 +1,8 @@
 #pragma once
 // Building a complete account-set database and clearing its business data.
-// Each runs in one transaction: it takes effect whole or not at all.
+// Each runs in one transaction: it takes effect whole or not at all. On a
+// database server each refuses while other sessions are connected to the
+// set.
 
 void createAllTables();
 // Keeps operators, settings, goods and partners; empties documents, ledgers

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QSqlQuery>
 
+#include "dialect.h"
+
 namespace {
 struct State {
     int depth = 0;
@@ -27,8 +29,19 @@ Transaction::Transaction(const QString &connectionName) : m_connection(connectio
 {
     State &s = states()[m_connection];
     if (s.depth == 0) {
-        const bool pg = db::isPostgres(QSqlDatabase::database(m_connection, false));
-        run(m_connection, pg ? QStringLiteral("begin") : QStringLiteral("begin immediate"));
+        const QStringList begin = db::beginWriteStatements(db::dialectOf(QSqlDatabase::database(m_connection, false)));
+        run(m_connection, begin.first());
+        try {
+            for (qsizetype i = 1; i < begin.size(); ++i)
+                run(m_connection, begin.at(i));
+        } catch (const DbError &) {
+            // The lock was not granted in time: nothing has begun.
+            try {
+                run(m_connection, QStringLiteral("rollback"));
+            } catch (const DbError &) {
+            }
+            throw;
+        }
         m_outermost = true;
         s.doomed = false;
     }

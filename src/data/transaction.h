@@ -5,8 +5,8 @@
 
 // One operation of several statements: it takes effect whole or not at all.
 // The outermost guard begins the transaction (taking the write lock at once,
-// so that "largest + 1" numbers cannot be issued twice) and commits or rolls
-// back; a guard opened inside a running transaction joins it. A joined guard
+// so that "largest + 1" numbers cannot be issued twice: see
+// db::beginWriteStatements) and commits or rolls back; a guard opened inside a running transaction joins it. A joined guard
 // that ends without commit dooms the whole transaction.
 class Transaction {
 public:

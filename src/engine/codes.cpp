@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "datamodule.h"
+#include "dialect.h"
 #include "runtime.h"
 #include "transaction.h"
 
@@ -71,7 +72,7 @@ qint64 largestSerial(const QString &base, const std::vector<NumberColumn> &colum
     qint64 largest = 0;
     for (const NumberColumn &nc : columns) {
         QSqlQuery q = openSelectQuery(
-            QStringLiteral("select distinct %1 from %2 where %1 like ?").arg(nc.column, nc.table),
+            QStringLiteral("select distinct %1 from %2 where %1 %3 ?").arg(nc.column, nc.table, db::likeOperator()),
             {base + QLatin1Char('%')});
         while (q.next()) {
             const QString number = db::valueText(q.value(0));

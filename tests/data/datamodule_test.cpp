@@ -1,7 +1,11 @@
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include "datamodule.h"
+#include "dialect.h"
 #include "programfolder.h"
+#include "server.h"
 #include "testfolder.h"
 #include "transaction.h"
 
@@ -16,13 +20,23 @@ TEST_F(Statements, GetSqlValueReadsEmptyForNoRowAndForNull)
 
 TEST_F(Statements, NumbersReadAsPlainText)
 {
-    execSql("create table t_num (a numeric(28,6), b integer, c bit)");
+    const db::Dialect d = db::currentDialect();
+    execSql(QStringLiteral("create table t_num (a %1, b %2, c %3)")
+                .arg(db::columnType(schema::Type::Numeric, 0, d), db::columnType(schema::Type::Int, 0, d),
+                     db::columnType(schema::Type::Bit, 0, d)));
     execSql("insert into t_num values (?,?,?)", {QStringLiteral("12.50"), 7, 1});
     execSql("insert into t_num values (?,?,?)", {QStringLiteral("3"), 0, 0});
+    // A check box's state is bound as it is: bits take 0 and 1.
+    execSql("insert into t_num values (?,?,?)", {QStringLiteral("0.25"), 5, true});
     EXPECT_EQ(getSqlValue("select a from t_num where b=7"), "12.5");
     EXPECT_EQ(getSqlValue("select a from t_num where b=0"), "3");
     EXPECT_EQ(getSqlValue("select c from t_num where b=7"), "1");
-    EXPECT_EQ(getSqlValue("select sum(a) from t_num"), "15.5");
+    EXPECT_EQ(getSqlValue("select c from t_num where b=5"), "1");
+    EXPECT_EQ(getSqlValue("select sum(a) from t_num"), "15.75");
+    // Joined with other text inside a statement.
+    EXPECT_EQ(getSqlValue("select 'a=' || " + db::numberText("a") + " from t_num where b=7"), "a=12.5");
+    EXPECT_EQ(getSqlValue("select 'a=' || " + db::numberText("a") + " from t_num where b=0"), "a=3");
+    EXPECT_EQ(getSqlValue("select " + db::numberText("sum(a)") + " from t_num"), "15.75");
 }
 
 TEST_F(Statements, BoundValuesKeepQuotesAndBackslashes)
@@ -31,6 +45,37 @@ TEST_F(Statements, BoundValuesKeepQuotesAndBackslashes)
     execSql("update jxc_goods set g_bz=? where g_sn='00000000'", {odd});
     EXPECT_EQ(getSqlValue("select g_bz from jxc_goods where g_sn='00000000'"), odd);
     EXPECT_TRUE(recordExists("select 1 from jxc_goods where g_bz=?", {odd}));
+
+    // Searches: a backslash escapes the pattern's signs, and the case of
+    // letters does not count.
+    const struct {
+        const char *pattern;
+        bool found;
+    } cases[] = {
+        {"%o'neil \\\\%", true},          // the apostrophe and an escaped backslash
+        {"O'Neil \\\\ \"X\"%", true},
+        {"%\\%\\_", true},                // ends with the signs themselves
+        {"%\\_\\%", false},
+        {"%\\\\\\\\%", false},            // two backslashes: there is one
+        {"O'Neil _ %", true},             // an unescaped _ stands for any one character
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(recordExists("select 1 from jxc_goods where " + db::likeMatch("g_bz"), {QString::fromUtf8(c.pattern)}),
+                  c.found)
+            << c.pattern;
+}
+
+TEST_F(Statements, AllDigitsTellsNumberedCodesFromTypedOnes)
+{
+    const struct {
+        const char *text;
+        bool digits;
+    } cases[] = {{"100001", true}, {"0", true},    {"", false},   {"A01", false},
+                 {"12a", false},   {" 12", false}, {"1.5", false}, {"-3", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(recordExists("select 1 from (select ? as t) x where " + db::allDigits("t"), {QString::fromUtf8(c.text)}),
+                  c.digits)
+            << '"' << c.text << '"';
 }
 
 TEST_F(Statements, ExecSqlCountsChangedRows)
@@ -50,6 +95,33 @@ TEST_F(Statements, DropTableIfExistsIgnoresMissingTable)
     execSql("create table t_drop (a int)");
     dropTableIfExists("t_drop");
     EXPECT_FALSE(tableExists("t_drop"));
+}
+
+TEST_F(Statements, RefusedDropInsideATransactionLetsItGoOn)
+{
+    execSql("create table t_dep (a integer)");
+    execSql("create view v_dep as select a from t_dep");  // the server refuses to drop t_dep
+    {
+        Transaction tx;
+        execSql("insert into jxc_dw (dw_sn,dw_name) values ('100003','箱')");
+        dropTableIfExists("t_dep");
+        execSql("insert into jxc_dw (dw_sn,dw_name) values ('100004','盒')");
+        tx.commit();
+    }
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_dw"), "4");
+}
+
+TEST_F(Statements, CatalogueProbesSeeTablesAndColumnsButNotViews)
+{
+    execSql("create view v_goods as select g_sn from jxc_goods");
+    EXPECT_TRUE(tableExists("jxc_goods"));
+    EXPECT_TRUE(tableExists("JXC_GOODS"));
+    EXPECT_FALSE(tableExists("v_goods"));
+    EXPECT_FALSE(tableExists("jxc_nothing"));
+    EXPECT_TRUE(columnExists("jxc_goods", "g_pjjj"));
+    EXPECT_TRUE(columnExists("jxc_goods", "G_PJJJ"));
+    EXPECT_FALSE(columnExists("jxc_goods", "g_nothing"));
+    EXPECT_FALSE(columnExists("jxc_nothing", "g_sn"));
 }
 
 TEST_F(Statements, TextLongerThanColumnIsRefusedWithClearMessage)
@@ -80,6 +152,48 @@ TEST_F(Statements, AccountSetListHasTheBuiltInSet)
     connectZtDatabase();
     EXPECT_EQ(getSqlValueZt("select zt_dbname from jxc_xtzt where zt_sn='100001'"), "jxc.db");
     closeZtDatabase();
+}
+
+TEST(ServerSettings, FileInDataChoosesTheServerAndNamesItsDatabases)
+{
+    QTemporaryDir dir;
+    ProgramFolder::set(dir.path());
+    QDir().mkpath(dir.path() + "/data");
+    EXPECT_FALSE(serverSettings().has_value());  // no file: SQLite files in data/
+
+    QFile f(dir.path() + "/data/server.ini");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("; the firm's server\n[postgresql]\nhost=db.firm.lan\nport=5433\nuser=jxc\npassword=\"p;a#s s\"\n"
+            "database=firm_list\nprefix=firm_\n");
+    f.close();
+    const auto s = serverSettings();
+    ASSERT_TRUE(s.has_value());
+    EXPECT_EQ(s->host, "db.firm.lan");
+    EXPECT_EQ(s->port, 5433);
+    EXPECT_EQ(s->user, "jxc");
+    EXPECT_EQ(s->password, "p;a#s s");
+    EXPECT_EQ(s->listDatabase, "firm_list");
+
+    const struct {
+        const char *dbName;
+        const char *database;
+    } cases[] = {{"jxc.db", "firm_jxc"}, {"jxc_100002.db", "firm_jxc_100002"}, {"JXC_100003.DB", "firm_jxc_100003"},
+                 {"a-b c", "firm_a_b_c"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(accountSetDatabase(*s, c.dbName), c.database) << c.dbName;
+
+    // Written back and read again.
+    ServerSettings other = *s;
+    other.password = "x'y\\z";
+    other.prefix.clear();
+    writeServerSettings(dir.path() + "/data/server.ini", other);
+    EXPECT_EQ(serverSettings()->password, "x'y\\z");
+    EXPECT_EQ(accountSetDatabase(*serverSettings(), "jxc.db"), "jxc");
+
+    // A database name is never pasted into a statement unchecked.
+    other.listDatabase = "list; drop database jxc";
+    writeServerSettings(dir.path() + "/data/server.ini", other);
+    EXPECT_THROW(serverSettings(), DbOpenError);
 }
 
 TEST(ExcelConnection, ChoosesReaderByLowerCasedExtension)

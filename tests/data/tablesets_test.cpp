@@ -1,7 +1,10 @@
 #include "datamodule.h"
 #include "schema_build.h"
+#include "shippeddb.h"
 #include "tablesets.h"
+#include "testdb.h"
 #include "testfolder.h"
+#include "upgrade.h"
 
 namespace {
 // Business rows in every kind of table, so that a clearing shows what it
@@ -54,8 +57,9 @@ TEST_F(TableSets, KeptGoodsLoseStockButKeepCost)
 {
     fillBusinessData();
     clearDataKeepPartners();
-    EXPECT_EQ(getSqlValue("select g_kc||'|'||ghs_sn||'|'||g_pjjj from jxc_goods where g_sn='10000001'"),
-              "0|100001|2.5");
+    EXPECT_EQ(getSqlValue("select g_kc from jxc_goods where g_sn='10000001'"), "0");
+    EXPECT_EQ(getSqlValue("select ghs_sn from jxc_goods where g_sn='10000001'"), "100001");
+    EXPECT_EQ(getSqlValue("select g_pjjj from jxc_goods where g_sn='10000001'"), "2.5");
     // The partner ledger is empty: so are the balances that summed it.
     EXPECT_EQ(getSqlValue("select ghs_lwje from jxc_ghsxx where ghs_sn='100002'"), "0");
     EXPECT_EQ(getSqlValue("select kh_lwje from jxc_khxx"), "0");
@@ -71,10 +75,11 @@ TEST_F(TableSets, AfterCreateAllTablesOnlyAdminWithEmptyPasswordRemains)
 TEST_F(TableSets, FailingClearingRollsBackWhole)
 {
     fillBusinessData();
-    // Fails at the first statement.
-    execSql("create trigger fail_reset before update on jxc_goods begin select raise(abort,'injected'); end");
-    EXPECT_THROW(clearDataKeepGoods(), DbError);
-    execSql("drop trigger fail_reset");
+    {
+        // Fails at the first statement.
+        const testdb::FailingTrigger fail("before update", "jxc_goods", "injected");
+        EXPECT_THROW(clearDataKeepGoods(), DbError);
+    }
 
     // Fails at the very end: the last table cannot be created because a view
     // holds its name, after every other table was already recreated.
@@ -98,4 +103,50 @@ TEST_F(TableSets, RestoringDefaultParametersKeepsTheSchemaVersion)
     EXPECT_EQ(getSqlValue("select cs_cbjs from jxc_xtcs"), "2");
     EXPECT_EQ(getSqlValue("select cs_employdate from jxc_xtcs"), version);
     EXPECT_EQ(getSqlValue("select count(*) from jxc_xtcs"), "1");
+}
+
+// On the server a clearing would drop tables under the other workstations'
+// feet: it is refused while another session uses the set. SQLite keeps no
+// list of the users of a file, and the clearing goes on.
+TEST_F(TableSets, ClearingsAreRefusedWhileAnotherWorkstationUsesTheSetOnTheServer)
+{
+    fillBusinessData();
+    openSecondConnection();
+    for (void (*run)() : {clearDataKeepGoods, clearDataKeepPartners, createAllTables}) {
+        if (onServer()) {
+            try {
+                run();
+                ADD_FAILURE() << "the clearing went on beside another workstation";
+            } catch (const DbError &e) {
+                EXPECT_EQ(e.message(), QStringLiteral("其他工作站正在使用本帐套（1个连接），请在其他工作站退出后再进行此操作！"));
+            }
+            EXPECT_EQ(count("jxc_kcsp"), "1");
+            EXPECT_EQ(count("jxc_log"), "1");
+        } else {
+            EXPECT_NO_THROW(run());
+            EXPECT_EQ(count("jxc_kcsp"), "0");
+        }
+    }
+}
+
+TEST_F(TableSets, NewAccountSetIsBuiltCompleteUnderItsListedName)
+{
+    fillBusinessData();
+    buildAccountSet("jxc_100002.db", "new-set");
+    {
+        db::UseConnection use("new-set");
+        for (const QString &t : allTableNames())
+            EXPECT_TRUE(tableExists(t)) << t.toStdString();
+        EXPECT_EQ(count("jxc_goods"), "1");
+        EXPECT_EQ(count("jxc_log"), "0");
+        EXPECT_EQ(getSqlValue("select cs_employdate from jxc_xtcs"), currentSchemaVersion());
+    }
+    db::closeConnection("new-set");
+    // The set in use is untouched.
+    EXPECT_EQ(count("jxc_goods"), "2");
+
+    openAccountSet("new-set", "jxc_100002.db");
+    db::closeConnection("new-set");
+    dropAccountSet("jxc_100002.db");
+    EXPECT_THROW(openAccountSet("new-set", "jxc_100002.db"), DbOpenError);
 }

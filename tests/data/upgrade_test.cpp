@@ -1,5 +1,6 @@
 #include "datamodule.h"
 #include "schema_build.h"
+#include "testdb.h"
 #include "testfolder.h"
 #include "upgrade.h"
 
@@ -78,11 +79,11 @@ TEST_F(Upgrade, OldLayoutIsBroughtUpToDateAndASecondRunChangesNothing)
 
     EXPECT_EQ(version(), "2019-04-04");
     EXPECT_EQ(getSqlValue("select a_name from jxc_skin"), "admin");
-    EXPECT_EQ(getSqlValue("select group_concat(ly_flag) from (select ly_flag from jxc_bmlyd order by id)"), "1,-1");
+    EXPECT_EQ(testdb::column("select ly_flag from jxc_bmlyd order by id"), (QStringList{"1", "-1"}));
     EXPECT_EQ(getSqlValue("select id2=id from jxc_bmlysp"), "1");
     EXPECT_EQ(getSqlValue("select cs_djrq||'|'||cs_hcj from jxc_xtcs"), "0|0");
     EXPECT_EQ(getSqlValue("select u_jy from jxc_user"), "0");
-    EXPECT_EQ(getSqlValue("select group_concat(gc_key) from jxc_goodsclass"), "1,2");
+    EXPECT_EQ(testdb::column("select gc_key from jxc_goodsclass order by id"), (QStringList{"1", "2"}));
     EXPECT_EQ(getSqlValue("select cs_cs013 from jxc_xtcs"), "1");
     EXPECT_EQ(getSqlValue("select count(*) from jxc_import"), "25");
     for (const char *t : {"jxc_bsd", "jxc_bssp", "jxc_byd", "jxc_bysp", "jxc_plxxtmp"})
@@ -100,13 +101,13 @@ TEST_F(Upgrade, FailingStepKeepsTheVersionAndRunsAgainNextTime)
 {
     execSql("alter table jxc_user drop column u_jy");
     execSql("update jxc_xtcs set cs_employdate='2015-05-08'");
-    // The step of 2015-10-08 fails: its update hits a trigger.
-    execSql("create trigger fail_user before update on jxc_user begin select raise(abort,'injected'); end");
-    EXPECT_THROW(upgradeSchema(), DbError);
-    EXPECT_EQ(version(), "2015-05-08");
-    EXPECT_FALSE(columnExists("jxc_user", "u_jy"));
-
-    execSql("drop trigger fail_user");
+    {
+        // The step of 2015-10-08 fails: its update hits a trigger.
+        const testdb::FailingTrigger fail("before update", "jxc_user", "injected");
+        EXPECT_THROW(upgradeSchema(), DbError);
+        EXPECT_EQ(version(), "2015-05-08");
+        EXPECT_FALSE(columnExists("jxc_user", "u_jy"));
+    }
     upgradeSchema();
     EXPECT_EQ(version(), "2019-04-04");
     EXPECT_EQ(getSqlValue("select u_jy from jxc_user"), "0");

@@ -8,6 +8,8 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
+        if (IsSkipped())
+            return;
         addGoods("A", "甲");
         addGoods("B", "乙");
         openingStock("A", "100001", "6", "4");
@@ -69,7 +71,7 @@ TEST_F(Checks, SpreadingMakesTheLinesAddUpToThePaidAmount)
     purchase("CJ26030510001", "2026-03-05", {{"A", "1", "50"}, {"A", "1", "45"}, {"B", "1", "3"}}, "90", 0);
     balancePurchaseLines("CJ26030510001", Decimal(90), Decimal(100));
     EXPECT_EQ(value("select sum(jh_zje) from jxc_jhsp"), "90");
-    EXPECT_EQ(value("select j_yfje||'|'||j_sfje from jxc_jhd"), "90|90");
+    EXPECT_EQ(row("select j_yfje,j_sfje from jxc_jhd"), "90|90");
     EXPECT_EQ(value("select min(jh_zje) from jxc_jhsp"), "0.33");
     EXPECT_EQ(value("select jh_dj from jxc_jhsp where jh_zje=(select max(jh_zje) from jxc_jhsp)"), "47.34");
 
@@ -77,7 +79,7 @@ TEST_F(Checks, SpreadingMakesTheLinesAddUpToThePaidAmount)
     sale("XS26030510001", "2026-03-05", {{"A", "2", "10"}, {"B", "1", "7"}});
     execSql("update jxc_lsxssp set t_zp='(赠品)' where g_sn='B'");
     balanceSaleLines("XS26030510001", Decimal::fromString("15.5"), Decimal(27));
-    EXPECT_EQ(value("select ls_zje||'|'||ls_dj from jxc_lsxssp where g_sn='A'"), "8.5|4.25");
+    EXPECT_EQ(row("select ls_zje,ls_dj from jxc_lsxssp where g_sn='A'"), "8.5|4.25");
     EXPECT_EQ(value("select ls_zje from jxc_lsxssp where g_sn='B'"), "7");
 }
 
@@ -88,6 +90,6 @@ TEST_F(Checks, DiscountLineCarriesTheDifference)
     balancePurchaseLines("CJ26030510001", Decimal(90), Decimal(100));
     EXPECT_EQ(value("select jh_zje from jxc_jhsp where g_sn='00000000'"), "-10");
     balancePurchaseLines("CJ26030510001", Decimal(95), Decimal(100));
-    EXPECT_EQ(value("select count(*)||'|'||sum(jh_zje) from jxc_jhsp where g_sn='00000000'"), "1|-5");
+    EXPECT_EQ(row("select count(*),sum(jh_zje) from jxc_jhsp where g_sn='00000000'"), "1|-5");
     EXPECT_EQ(value("select sum(jh_zje) from jxc_jhsp"), "95");
 }

@@ -79,41 +79,66 @@ TEST_F(Codes, NextSnZtReadsTheAccountSetList)
     closeZtDatabase();
 }
 
-// Two workstations adding units at once, each computing the code and
-// inserting the row in one transaction: no code is issued twice.
-TEST_F(Codes, ConcurrentWritersGetDistinctCodes)
+// Two workstations issuing codes or document numbers at once, each
+// computing "largest + 1" and inserting the row in one transaction: none is
+// issued twice.
+TEST_F(Codes, ConcurrentWritersGetDistinctCodesAndNumbers)
 {
-    const QString file = folder()->file("data/jxc.db");
-    std::atomic<int> failures{0};
-    const auto worker = [&](const QString &connection) {
-        try {
-            db::openSqliteConnection(connection, file);
-            {
-                db::UseConnection use(connection);
-                for (int i = 0; i < 30; ++i) {
-                    Transaction tx;
-                    const QString sn = getNextSn("jxc_dw", "dw_sn");
-                    execSql("insert into jxc_dw (dw_sn,dw_name) values (?,?)", {sn, connection});
-                    tx.commit();
-                }
-            }
-        } catch (const DbError &e) {
-            ADD_FAILURE() << connection.toStdString() << ": " << e.message().toStdString();
-            ++failures;
-        }
-        db::closeConnection(connection);
-        QSqlDatabase::removeDatabase(connection);
+    struct Case {
+        const char *name;
+        QString (*issue)();  // computes the next value and inserts its row
+        const char *issued;  // the values the workstations inserted
+        const char *next;    // what is issued after them
     };
-    std::thread first(worker, QStringLiteral("workstation1"));
-    std::thread second(worker, QStringLiteral("workstation2"));
-    first.join();
-    second.join();
+    const Case cases[] = {
+        {"unit codes",
+         [] {
+             const QString sn = getNextSn("jxc_dw", "dw_sn");
+             execSql("insert into jxc_dw (dw_sn,dw_name) values (?,'workstation')", {sn});
+             return sn;
+         },
+         "select dw_sn from jxc_dw where dw_name='workstation'", "100063"},  // 2 seeded units + 60
+        {"receipt numbers",
+         [] {
+             const QString number = getNextDjh("jxc_jhd", "gl_djh", "CJ", "2026-03-01");
+             execSql("insert into jxc_jhd (gl_djh,a_name) values (?,'workstation')", {number});
+             return number;
+         },
+         "select gl_djh from jxc_jhd where a_name='workstation'", "CJ26030110061"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<int> failures{0};
+        const auto worker = [&](const QString &connection) {
+            try {
+                openAccountSet(connection, "jxc.db");
+                {
+                    db::UseConnection use(connection);
+                    for (int i = 0; i < 30; ++i) {
+                        Transaction tx;
+                        c.issue();
+                        tx.commit();
+                    }
+                }
+            } catch (const DbError &e) {
+                ADD_FAILURE() << connection.toStdString() << ": " << e.message().toStdString();
+                ++failures;
+            }
+            db::closeConnection(connection);
+            QSqlDatabase::removeDatabase(connection);
+        };
+        std::thread first(worker, QStringLiteral("workstation1"));
+        std::thread second(worker, QStringLiteral("workstation2"));
+        first.join();
+        second.join();
 
-    ASSERT_EQ(failures.load(), 0);
-    const QStringList codes = columnValues("select dw_sn from jxc_dw where dw_name like 'workstation%'");
-    EXPECT_EQ(codes.size(), 60);
-    EXPECT_EQ(QSet<QString>(codes.begin(), codes.end()).size(), 60);
-    EXPECT_EQ(getNextSn("jxc_dw", "dw_sn"), "100063");  // 2 seeded units + 60
+        ASSERT_EQ(failures.load(), 0);
+        const QStringList values = columnValues(c.issued);
+        EXPECT_EQ(values.size(), 60);
+        EXPECT_EQ(QSet<QString>(values.begin(), values.end()).size(), 60);
+        Transaction tx;
+        EXPECT_EQ(c.issue(), c.next);
+    }
 }
 
 // ---- document numbers ----

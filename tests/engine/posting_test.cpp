@@ -1,4 +1,5 @@
 #include <QSqlQuery>
+#include <mutex>
 #include <thread>
 
 #include "approvalchecks.h"
@@ -10,6 +11,8 @@
 #include "messages.h"
 #include "posting.h"
 #include "runtime.h"
+#include "stockledger.h"
+#include "testdb.h"
 #include "transaction.h"
 #include "unapprove.h"
 
@@ -18,6 +21,8 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
+        if (IsSkipped())
+            return;
         addGoods("A", "甲商品");
         addGoods("B", "乙商品");
         openingStock("A", "100001", "10", "4");
@@ -37,15 +42,15 @@ TEST_F(Posting, PurchaseReceiptPostsLedgerStockGoodsAndPayable)
     purchase("CJ26030110001", "2026-03-01", {{"A", "10", "5"}, {"B", "2", "3"}}, "30");
     ASSERT_EQ(approveDocument("CJ26030110001"), "");
 
-    EXPECT_EQ(value("select j_status||'|'||j_checker from jxc_jhd"), "1|admin");
-    EXPECT_EQ(value("select k_yfje||'|'||k_sfje||'|'||k_ljje||'|'||k_type||'|'||k_djlx||'|'||k_djtxt from jxc_ysyfk"),
+    EXPECT_EQ(row("select j_status,j_checker from jxc_jhd"), "1|admin");
+    EXPECT_EQ(row("select k_yfje,k_sfje,k_ljje,k_type,k_djlx,k_djtxt from jxc_ysyfk"),
               QStringLiteral("56|30|26|ghs|CJ|采购进货单"));
     EXPECT_EQ(value("select ghs_lwje from jxc_ghsxx where ghs_sn='100001'"), "26");
-    EXPECT_EQ(value("select gl_sl||'|'||gl_sqsl||'|'||gl_kc||'|'||gl_pjjj||'|'||gl_kczje||'|'||ck_name||'|'||u_name "
+    EXPECT_EQ(row("select gl_sl,gl_sqsl,gl_kc,gl_pjjj,gl_kczje,ck_name,u_name "
                     "from jxc_goodslist where gl_djh='CJ26030110001' and g_sn='A'"),
               QStringLiteral("10|10|20|4.5|90|主仓库|默认员工"));
-    EXPECT_EQ(value("select kc_sl||'|'||kc_cbj from jxc_kcsp where g_sn='A'"), "20|4.5");
-    EXPECT_EQ(value("select g_kc||'|'||g_cgpl||'|'||g_scjj||'|'||g_pjjj from jxc_goods where g_sn='A'"), "20|1|5|4.5");
+    EXPECT_EQ(row("select kc_sl,kc_cbj from jxc_kcsp where g_sn='A'"), "20|4.5");
+    EXPECT_EQ(row("select g_kc,g_cgpl,g_scjj,g_pjjj from jxc_goods where g_sn='A'"), "20|1|5|4.5");
     EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"),
               QStringLiteral("进货单CJ26030110001通过审核，共2种商品"));
 }
@@ -63,7 +68,7 @@ TEST_F(Posting, SettlementModeDecidesThePartnerBalance)
         execSql("delete from jxc_ysyfk");
         purchase(number, "2026-03-01", {{"A", "10", "5"}}, c.paid, c.mode);
         ASSERT_EQ(approveDocument(number), "");
-        EXPECT_EQ(value("select k_yfje||'|'||k_ljje from jxc_ysyfk"), c.rowDueAndBalance) << c.mode;
+        EXPECT_EQ(row("select k_yfje,k_ljje from jxc_ysyfk"), c.rowDueAndBalance) << c.mode;
     }
     purchaseReturn("CT26030210001", "2026-03-02", {{"A", "3", "10"}});
     ASSERT_EQ(approveDocument("CT26030210001"), "");
@@ -79,18 +84,18 @@ TEST_F(Posting, SaleAndCustomerReturnMoveSoldQuantityAndQuote)
     execSql("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_cbj,ls_zcb,a_name,t_zp) "
             "values ('XS26030210001','B',0,1,0,2,2,'admin','(赠品)')");
     ASSERT_EQ(approveDocument("XS26030210001"), "");
-    EXPECT_EQ(value("select kc_sl||'|'||kc_xssl||'|'||kc_cbj from jxc_kcsp where g_sn='A'"), "7|3|4");
-    EXPECT_EQ(value("select g_kc||'|'||g_xspl||'|'||g_pjjj from jxc_goods where g_sn='A'"), "7|1|4");
+    EXPECT_EQ(row("select kc_sl,kc_xssl,kc_cbj from jxc_kcsp where g_sn='A'"), "7|3|4");
+    EXPECT_EQ(row("select g_kc,g_xspl,g_pjjj from jxc_goods where g_sn='A'"), "7|1|4");
     EXPECT_EQ(value("select gl_lr from jxc_goodslist where g_sn='00000000'"), "-2");
     EXPECT_EQ(value("select g_name from jxc_goodslist where g_sn='B' and gl_flag='xs'"), QStringLiteral("乙商品(赠品)"));
     // The sale price becomes the customer's quote; the gift does not.
-    EXPECT_EQ(value("select g_sn||'|'||kb_dj||'|'||kb_note from jxc_khbj"), QStringLiteral("A|10|最近交易价"));
+    EXPECT_EQ(row("select g_sn,kb_dj,kb_note from jxc_khbj"), QStringLiteral("A|10|最近交易价"));
     EXPECT_EQ(value("select kh_lwje from jxc_khxx where kh_sn='100001'"), "30");
 
     saleReturn("XT26030310001", "2026-03-03", {{"A", "1", "10"}});
     ASSERT_EQ(approveDocument("XT26030310001"), "");
-    EXPECT_EQ(value("select kc_sl||'|'||kc_xssl from jxc_kcsp where g_sn='A'"), "8|2");
-    EXPECT_EQ(value("select g_kc||'|'||g_xspl from jxc_goods where g_sn='A'"), "8|2");
+    EXPECT_EQ(row("select kc_sl,kc_xssl from jxc_kcsp where g_sn='A'"), "8|2");
+    EXPECT_EQ(row("select g_kc,g_xspl from jxc_goods where g_sn='A'"), "8|2");
     EXPECT_EQ(value("select kh_lwje from jxc_khxx where kh_sn='100001'"), "20");
 }
 
@@ -130,9 +135,11 @@ TEST_F(Posting, FailureAnywhereInAnApprovalLeavesTheDatabaseUnchanged)
         "before insert on jxc_log",
     };
     for (const char *t : triggers) {
-        execSql(QStringLiteral("create trigger inject %1 begin select raise(abort,'injected failure'); end").arg(t));
-        EXPECT_EQ(approveDocument("CJ26030110001"), "injected failure") << t;
-        execSql("drop trigger inject");
+        {
+            const QString on = QString::fromLatin1(t);
+            const testdb::FailingTrigger inject(on.section(" on ", 0, 0), on.section(" on ", 1), "injected failure");
+            EXPECT_EQ(approveDocument("CJ26030110001"), "injected failure") << t;
+        }
         EXPECT_EQ(snapshot(), before) << t;
     }
     EXPECT_EQ(approveDocument("CJ26030110001"), "");
@@ -152,16 +159,16 @@ TEST_F(Posting, MissingReferencesAreRefusedByName)
 TEST_F(Posting, TwoWorkstationsApprovingOneDocumentPostItOnce)
 {
     purchase("CJ26030110001", "2026-03-01", {{"A", "10", "5"}});
-    const QString path = folder()->file("data/jxc.db");
     QString results[2];
     auto work = [&](int i) {
         const QString name = QStringLiteral("ws%1").arg(i);
-        db::openSqliteConnection(name, path);
+        openAccountSet(name, "jxc.db");
         {
             db::UseConnection use(name);
             results[i] = approveDocument("CJ26030110001");
         }
         db::closeConnection(name);
+        QSqlDatabase::removeDatabase(name);
     };
     std::thread a(work, 0), b(work, 1);
     a.join();
@@ -171,6 +178,88 @@ TEST_F(Posting, TwoWorkstationsApprovingOneDocumentPostItOnce)
     EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn='A'"), "20");
 }
 
+// Two workstations approve receipts and sales of the same two goods items in
+// one warehouse at the same time, the receipts listing them in one order and
+// the sales in the other. Each document is dated before the rows already
+// posted, so every approval replays rows that the other workstation has just
+// written: every approval goes through (no deadlock), the running columns end
+// as a replay of the whole ledger from scratch gives them, and the stock as
+// the sum of the movements.
+TEST_F(Posting, WorkstationsPostingTheSameGoodsAtOnceLeaveTheLedgerAsAReplayGivesIt)
+{
+    constexpr int kDocuments = 8;
+    QStringList receipts, sales;
+    for (int i = 0; i < kDocuments; ++i) {
+        const int day = 20 - i;
+        receipts << QStringLiteral("CJ2603%1%2").arg(day, 2, 10, QLatin1Char('0')).arg(10001 + i);
+        purchase(receipts.last(), QStringLiteral("2026-03-%1").arg(day, 2, 10, QLatin1Char('0')),
+                 {{"A", "3", QString::number(5 + i)}, {"B", "1", QString::number(2 + i)}});
+        sales << QStringLiteral("XS2603%1%2").arg(day + 1, 2, 10, QLatin1Char('0')).arg(10001 + i);
+        sale(sales.last(), QStringLiteral("2026-03-%1").arg(day + 1, 2, 10, QLatin1Char('0')),
+             {{"B", "1", "9"}, {"A", "2", "9"}});
+    }
+    QStringList refusals;
+    std::mutex guard;
+    auto work = [&](const QString &name, const QStringList &numbers) {
+        try {
+            openAccountSet(name, "jxc.db");
+            db::UseConnection use(name);
+            for (const QString &n : numbers) {
+                const QString refusal = approveDocument(n);
+                if (!refusal.isEmpty()) {
+                    const std::lock_guard<std::mutex> lock(guard);
+                    refusals << n + ": " + refusal;
+                }
+            }
+        } catch (const DbError &e) {
+            const std::lock_guard<std::mutex> lock(guard);
+            refusals << name + ": " + e.message();
+        }
+        db::closeConnection(name);
+        QSqlDatabase::removeDatabase(name);
+    };
+    std::thread a(work, QStringLiteral("ws1"), receipts), b(work, QStringLiteral("ws2"), sales);
+    a.join();
+    b.join();
+    ASSERT_EQ(refusals, QStringList());
+
+    const auto ledger = [](const QString &goods) {
+        QStringList rows;
+        QSqlQuery q = openSelectQuery("select id,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist "
+                                      "where g_sn=? and ck_sn='100001' order by gl_kdrq,id",
+                                      {goods});
+        while (q.next()) {
+            QStringList fields;
+            for (int i = 0; i < 6; ++i)
+                fields << db::valueText(q.value(i));
+            rows << fields.join('|');
+        }
+        return rows;
+    };
+    // Opening stock: A 10, B 5; each receipt brings 3 A and 1 B, each sale
+    // takes 2 A and 1 B.
+    const struct {
+        const char *goods;
+        const char *stock;
+        const char *sold;
+    } goods[] = {{"A", "18", "16"}, {"B", "5", "8"}};
+    for (const auto &g : goods) {
+        SCOPED_TRACE(g.goods);
+        const QStringList posted = ledger(g.goods);
+        ASSERT_EQ(posted.size(), 2 * kDocuments + 1);
+        {
+            Transaction tx;
+            replayStockLedger(g.goods, "100001", "2000-01-01", "qc");
+            tx.commit();
+        }
+        EXPECT_EQ(ledger(g.goods), posted);
+        EXPECT_EQ(row("select kc_sl,kc_xssl from jxc_kcsp where g_sn=?", {g.goods}), QStringLiteral("%1|%2").arg(g.stock, g.sold));
+        EXPECT_EQ(value("select g_kc from jxc_goods where g_sn=?", {g.goods}), g.stock);
+        EXPECT_EQ(value("select gl_kc from jxc_goodslist where g_sn=? order by gl_kdrq desc,id desc limit 1", {g.goods}),
+                  g.stock);
+    }
+}
+
 TEST_F(Posting, BackDatedReceiptMovesLaterAveragesButNotStoredSaleCosts)
 {
     sale("XS26031010001", "2026-03-10", {{"A", "2", "9"}});
@@ -178,7 +267,7 @@ TEST_F(Posting, BackDatedReceiptMovesLaterAveragesButNotStoredSaleCosts)
     ASSERT_EQ(approveDocument("XS26031010001"), "");
     purchase("CJ26030510001", "2026-03-05", {{"A", "10", "6"}});
     ASSERT_EQ(approveDocument("CJ26030510001"), "");
-    EXPECT_EQ(value("select gl_pjjj||'|'||gl_kc||'|'||gl_cbj from jxc_goodslist where gl_flag='xs'"), "5|18|4");
+    EXPECT_EQ(row("select gl_pjjj,gl_kc,gl_cbj from jxc_goodslist where gl_flag='xs'"), "5|18|4");
 }
 
 TEST_F(Posting, CancelRefusals)
@@ -241,7 +330,7 @@ TEST_F(Posting, CancelCommandAsksAndStopsAtNo)
     messages::Script script;
     script.answer(messages::Answer::Yes);
     unapprovePurchase("CJ26030110001");
-    EXPECT_EQ(value("select j_status||'|'||j_checker from jxc_jhd"), "0|");
+    EXPECT_EQ(row("select j_status,j_checker from jxc_jhd"), "0|");
     EXPECT_EQ(runtime().unapproveResult, "ok");
     EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), QStringLiteral("取消审核采购入库单：CJ26030110001"));
     // A second cancellation finds nothing approved.

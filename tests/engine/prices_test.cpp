@@ -5,12 +5,15 @@
 #include "datamodule.h"
 #include "enginefixture.h"
 #include "prices.h"
+#include "testdb.h"
 
 class Prices : public EngineTest {
 protected:
     void SetUp() override
     {
         EngineTest::SetUp();
+        if (IsSkipped())
+            return;
         addGoods("A", "甲");
         execSql("update jxc_goods set g_sj=12,g_sj3=null,g_sj1=11 where g_sn='A'");
         addCustomer("100002", "一级客户");
@@ -77,9 +80,9 @@ TEST_F(Prices, PartnerBalancesReplayByDateAndId)
     row("2026-03-05", "0", "0", "50");
     row("2026-03-03", "0", "120.333", "0");  // appended with an earlier date
     recalcBalances("100001", "kh", "2026-03-03");
-    EXPECT_EQ(value("select group_concat(k_ljje) from (select k_ljje from jxc_ysyfk order by k_rq,id)"), "0,120.333,70.333");
+    EXPECT_EQ(testdb::column("select k_ljje from jxc_ysyfk order by k_rq,id"), (QStringList{"0", "120.333", "70.333"}));
     recalcBalances("100001", "kh", "2026-01-01");
-    EXPECT_EQ(value("select group_concat(k_ljje) from (select k_ljje from jxc_ysyfk order by k_rq,id)"), "200,320.333,270.333");
+    EXPECT_EQ(testdb::column("select k_ljje from jxc_ysyfk order by k_rq,id"), (QStringList{"200", "320.333", "270.333"}));
     EXPECT_EQ(value("select kh_lwje from jxc_khxx where kh_sn='100001'"), "270.333");
     EXPECT_EQ(getLastBalance("100001", "kh"), "270.33");
     EXPECT_EQ(getBalanceBefore("100001", "kh", "0", "2026-03-04"), "320.333");

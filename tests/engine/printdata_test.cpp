@@ -10,6 +10,8 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
+        if (IsSkipped())
+            return;
         addGoods("A", "乙商品");
         addGoods("B", "丙商品");
         openingStock("A", "100001", "50", "4");

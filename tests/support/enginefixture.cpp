@@ -13,6 +13,8 @@
 void EngineTest::SetUp()
 {
     DbTest::SetUp();
+    if (IsSkipped())
+        return;
     resetRuntime();
     runtime().curOperatorName = "admin";
     runtime().curOperatorSn = "100001";
@@ -29,6 +31,17 @@ void EngineTest::setParam(const QString &column, const QVariant &v)
 }
 
 QString EngineTest::value(const QString &sql, const QVariantList &params) { return getSqlValue(sql, params); }
+
+QString EngineTest::row(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q = openSelectQuery(sql, params);
+    QStringList fields;
+    if (q.next())
+        for (int i = 0; i < q.record().count(); ++i)
+            fields << (q.value(i).isNull() ? QStringLiteral("null") : db::valueText(q.value(i)));
+    q.finish();
+    return fields.join('|');
+}
 
 void EngineTest::addGoods(const QString &sn, const QString &name, const QString &averageCost)
 {

@@ -45,4 +45,9 @@ protected:
     // Every row of every table but the log, as text, for round trips.
     QMap<QString, QStringList> snapshot(const QStringList &skipColumns = {});
     QString value(const QString &sql, const QVariantList &params = {});
+    // The columns of the first row joined with '|' (NULL reads "null"): the
+    // numbers as the program reads them, which the databases' own text of
+    // a number does not give alike ("4.5" on SQLite, "4.500000" on the
+    // server).
+    QString row(const QString &sql, const QVariantList &params = {});
 };

@@ -1,12 +1,15 @@
 #include "testfolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
+#include <atomic>
 
 #include "datamodule.h"
 #include "programfolder.h"
 #include "shippeddb.h"
+#include "testdb.h"
 
 namespace {
 // The shipped databases are built once per test program and copied for
@@ -23,16 +26,41 @@ const QString &templateFolder()
     }();
     return path;
 }
+
+// Databases of one folder on the server share a name prefix that no other
+// test, running at the same time in another process, uses.
+QString uniquePrefix()
+{
+    static std::atomic<int> serial{0};
+    return QStringLiteral("jxct_%1_%2_").arg(QCoreApplication::applicationPid()).arg(++serial);
+}
 }  // namespace
 
-TestFolder::TestFolder()
+TestFolder::TestFolder(const std::optional<ServerSettings> &server)
 {
-    const QString tpl = templateFolder();
     QDir().mkpath(m_dir.path() + QStringLiteral("/data"));
     for (const char *sub : {"report", "Layout", "picture", "skinfiles"})
         QDir().mkpath(m_dir.path() + '/' + QLatin1String(sub));
-    for (const char *f : {"data/jxc.db", "data/codeinfo.db"})
-        QFile::copy(tpl + '/' + QLatin1String(f), m_dir.path() + '/' + QLatin1String(f));
+    if (server) {
+        const auto templates = testdb::serverTemplates(*server);
+        ServerSettings s = *server;
+        s.prefix = uniquePrefix();
+        s.listDatabase = s.prefix + QStringLiteral("codeinfo");
+        writeServerSettings(file(QStringLiteral("data/server.ini")), s);
+        ServerAdmin admin(s);
+        try {
+            admin.create(accountSetDatabase(s, QStringLiteral("jxc.db")), templates.first);
+            admin.create(s.listDatabase, templates.second);
+        } catch (const DbError &) {
+            admin.drop(accountSetDatabase(s, QStringLiteral("jxc.db")));
+            throw;
+        }
+        m_server = s;
+    } else {
+        const QString tpl = templateFolder();
+        for (const char *f : {"data/jxc.db", "data/codeinfo.db"})
+            QFile::copy(tpl + '/' + QLatin1String(f), m_dir.path() + '/' + QLatin1String(f));
+    }
     ProgramFolder::set(m_dir.path());
 }
 
@@ -40,6 +68,16 @@ TestFolder::~TestFolder()
 {
     db::closeConnection(db::kMainConnection);
     db::closeConnection(db::kZtConnection);
+    if (m_server) {
+        // With the sets the test built besides (their names share the prefix).
+        try {
+            ServerAdmin admin(*m_server);
+            for (const QString &name : admin.startingWith(m_server->prefix))
+                admin.drop(name);
+        } catch (const DbError &e) {
+            ADD_FAILURE() << "test databases left on the server: " << e.message().toStdString();
+        }
+    }
 }
 
 QString TestFolder::path() const { return m_dir.path(); }
@@ -48,7 +86,13 @@ QString TestFolder::file(const QString &relative) const { return m_dir.path() + 
 
 void DbTest::SetUp()
 {
-    m_folder = std::make_unique<TestFolder>();
+    std::optional<ServerSettings> server;
+    if (testdb::serverRun()) {
+        server = testdb::testServer();
+        if (!server)
+            GTEST_SKIP() << "no PostgreSQL server for the tests: JXC_TEST_PG is not set";
+    }
+    m_folder = std::make_unique<TestFolder>(server);
     connectDatabase(QStringLiteral("jxc.db"));
 }
 
@@ -62,7 +106,7 @@ void DbTest::TearDown()
 
 QString DbTest::openSecondConnection(const QString &name)
 {
-    db::openSqliteConnection(name, m_folder->file(QStringLiteral("data/jxc.db")));
+    openAccountSet(name, QStringLiteral("jxc.db"));
     m_extraConnections << name;
     return name;
 }

@@ -1,0 +1,206 @@
+#include "server.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <atomic>
+
+#include "datamodule.h"
+#include "dialect.h"
+#include "programfolder.h"
+
+namespace {
+const QString kGroup = QStringLiteral("postgresql");
+
+// Database names are identifiers, never values: they cannot be bound, so
+// only plain names are accepted and they are always quoted.
+bool plainName(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
+    return re.match(name).hasMatch();
+}
+
+QString quoted(const QString &name)
+{
+    if (!plainName(name))
+        throw DbError(QStringLiteral("数据库名称“%1”不正确，只能使用小写字母、数字和下划线。").arg(name));
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+}  // namespace
+
+QString serverSettingsPath() { return ProgramFolder::file(QStringLiteral("data/server.ini")); }
+
+std::optional<ServerSettings> serverSettings()
+{
+    const QString path = serverSettingsPath();
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    QSettings ini(path, QSettings::IniFormat);
+    ini.beginGroup(kGroup);
+    ServerSettings s;
+    s.host = ini.value(QStringLiteral("host"), s.host).toString().trimmed();
+    s.port = ini.value(QStringLiteral("port"), s.port).toInt();
+    s.user = ini.value(QStringLiteral("user"), s.user).toString().trimmed();
+    s.password = ini.value(QStringLiteral("password"), s.password).toString();
+    s.listDatabase = ini.value(QStringLiteral("database"), s.listDatabase).toString().trimmed();
+    s.prefix = ini.value(QStringLiteral("prefix"), s.prefix).toString().trimmed();
+    ini.endGroup();
+    if (!plainName(s.listDatabase) || !(s.prefix.isEmpty() || plainName(s.prefix)))
+        throw DbOpenError(QStringLiteral("Invalid database name in '%1': use lower-case letters, digits and '_'.").arg(path));
+    return s;
+}
+
+void writeServerSettings(const QString &path, const ServerSettings &settings)
+{
+    QSettings ini(path, QSettings::IniFormat);
+    ini.beginGroup(kGroup);
+    ini.setValue(QStringLiteral("host"), settings.host);
+    ini.setValue(QStringLiteral("port"), settings.port);
+    ini.setValue(QStringLiteral("user"), settings.user);
+    ini.setValue(QStringLiteral("password"), settings.password);
+    ini.setValue(QStringLiteral("database"), settings.listDatabase);
+    ini.setValue(QStringLiteral("prefix"), settings.prefix);
+    ini.endGroup();
+    ini.sync();
+    if (ini.status() != QSettings::NoError)
+        throw DbError(QStringLiteral("cannot write %1").arg(path));
+}
+
+ServerSettings serverSettingsFromConnectionString(const QString &text)
+{
+    ServerSettings s;
+    for (const QString &pair : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString key = pair.section(QLatin1Char('='), 0, 0).trimmed();
+        const QString value = pair.section(QLatin1Char('='), 1).trimmed();
+        if (key == QLatin1String("host"))
+            s.host = value;
+        else if (key == QLatin1String("port"))
+            s.port = value.toInt();
+        else if (key == QLatin1String("user"))
+            s.user = value;
+        else if (key == QLatin1String("password"))
+            s.password = value;
+    }
+    return s;
+}
+
+QString accountSetDatabase(const ServerSettings &settings, const QString &dbName)
+{
+    QString stem = dbName.trimmed().toLower();
+    if (stem.endsWith(QLatin1String(".db")))
+        stem.chop(3);
+    for (QChar &c : stem)
+        if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_'))
+            c = u'_';
+    return settings.prefix + stem;
+}
+
+void openServerConnection(const QString &connectionName, const ServerSettings &settings, const QString &database)
+{
+    db::closeConnection(connectionName);
+    QSqlDatabase d = db::connectionWithDriver(connectionName, QStringLiteral("QPSQL"));
+    d.setHostName(settings.host);
+    d.setPort(settings.port);
+    d.setUserName(settings.user);
+    d.setPassword(settings.password);
+    d.setDatabaseName(database);
+    d.setConnectOptions(QStringLiteral("connect_timeout=15;application_name=jxc"));
+    const QString host = settings.host.isEmpty() ? QStringLiteral("localhost") : settings.host;
+    const QString where = QStringLiteral("%1 on %2:%3").arg(database, host).arg(settings.port);
+    if (!d.open()) {
+        const QString why = d.lastError().databaseText().trimmed();
+        throw DbOpenError(QStringLiteral("Cannot open database '%1': %2").arg(where, why));
+    }
+    QSqlQuery q(d);
+    // A writer waits for another workstation's write as long as SQLite's
+    // busy timeout lets it wait for the file, then gives up with an error.
+    if (!q.exec(QStringLiteral("set lock_timeout=15000")) || !q.exec(QStringLiteral("set client_min_messages=warning"))) {
+        const QString why = q.lastError().databaseText().trimmed();
+        q.finish();
+        d.close();
+        throw DbOpenError(QStringLiteral("Cannot open database '%1': %2").arg(where, why));
+    }
+    q.finish();
+}
+
+ServerAdmin::ServerAdmin(const ServerSettings &settings)
+{
+    // A name of its own per use, so that threads and nested uses never
+    // share the connection.
+    static std::atomic<int> serial{0};
+    m_name = QStringLiteral("jxc-server-admin-%1").arg(++serial);
+    openServerConnection(m_name, settings, QStringLiteral("postgres"));
+}
+
+ServerAdmin::~ServerAdmin()
+{
+    db::closeConnection(m_name);
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+void ServerAdmin::run(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q = db::readQuery(QSqlDatabase::database(m_name, false));
+    db::exec(q, sql, params);
+    q.finish();
+}
+
+QStringList ServerAdmin::column(const QString &sql, const QVariantList &params)
+{
+    QStringList values;
+    QSqlQuery q = db::readQuery(QSqlDatabase::database(m_name, false));
+    db::exec(q, sql, params);
+    while (q.next())
+        values << q.value(0).toString();
+    q.finish();
+    return values;
+}
+
+bool ServerAdmin::exists(const QString &database)
+{
+    return !column(QStringLiteral("select datname from pg_database where datname=?"), {database}).isEmpty();
+}
+
+void ServerAdmin::create(const QString &database, const QString &templateDatabase)
+{
+    if (templateDatabase.isEmpty()) {
+        run(QStringLiteral("create database %1 template template0 encoding 'UTF8' lc_collate 'C' lc_ctype 'C'")
+                .arg(quoted(database)));
+        return;
+    }
+    // A small database is copied faster file by file than through the
+    // journal, the server's default since version 15 (which alone knows the
+    // choice).
+    const int version = column(QStringLiteral("select current_setting('server_version_num')")).value(0).toInt();
+    const QString strategy = version >= 150000 ? QStringLiteral(" strategy file_copy") : QString();
+    run(QStringLiteral("create database %1 template %2%3").arg(quoted(database), quoted(templateDatabase), strategy));
+}
+
+void ServerAdmin::drop(const QString &database)
+{
+    run(QStringLiteral("drop database if exists %1 with (force)").arg(quoted(database)));
+}
+
+void ServerAdmin::rename(const QString &database, const QString &newName)
+{
+    run(QStringLiteral("alter database %1 rename to %2").arg(quoted(database), quoted(newName)));
+}
+
+QStringList ServerAdmin::startingWith(const QString &start)
+{
+    return column(QStringLiteral("select datname from pg_database where left(datname,length(?))=? order by datname"),
+                  {start, start});
+}
+
+int otherSessions(const QString &connectionName)
+{
+    QSqlQuery q = db::readQuery(QSqlDatabase::database(connectionName, false));
+    db::exec(q, QStringLiteral("select count(*) from pg_stat_activity where datname=current_database() "
+                               "and pid<>pg_backend_pid() and backend_type='client backend'"));
+    const int n = q.next() ? q.value(0).toInt() : 0;
+    q.finish();
+    return n;
+}

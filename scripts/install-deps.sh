@@ -6,10 +6,10 @@ set -euo pipefail
 packages=(
   # build
   g++ cmake ninja-build pkg-config ccache
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-multimedia-dev
   libxlsxwriter-dev libzip-dev libfreexl-dev libzint-dev
   # run: database drivers, fonts for the Chinese texts, a virtual display
-  libqt6sql6-sqlite libqt6sql6-psql fonts-noto-cjk xvfb xauth
+  libqt6sql6-sqlite libqt6sql6-psql fonts-noto-cjk fonts-dejavu-core xvfb xauth
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
 )

@@ -8,6 +8,7 @@
 #include "loading.h"
 #include "mainform.h"
 #include "productinfo.h"
+#include "screens.h"
 #include "singleinstance.h"
 #include "tf_datamodule.h"
 
@@ -29,6 +30,7 @@ int runProgram(int argc, char **argv)
         splash.hide();
     }
 
+    registerProgramScreens();
     auto mainForm = std::make_unique<TF_MainForm>();
     std::unique_ptr<TF_DataModule> dataModule;
     try {

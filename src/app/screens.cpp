@@ -1,0 +1,27 @@
+#include "screens.h"
+
+#include <QHash>
+#include <utility>
+
+namespace screens {
+namespace {
+QHash<QString, Entry> &registry()
+{
+    static QHash<QString, Entry> r;
+    return r;
+}
+}  // namespace
+
+void registerScreen(const QString &screenClass, Entry entry) { registry().insert(screenClass, std::move(entry)); }
+
+void unregisterScreen(const QString &screenClass) { registry().remove(screenClass); }
+
+bool isRegistered(const QString &screenClass) { return registry().contains(screenClass); }
+
+const Entry *find(const QString &screenClass)
+{
+    const auto it = registry().constFind(screenClass);
+    return it == registry().constEnd() ? nullptr : &it.value();
+}
+
+}  // namespace screens

@@ -1,0 +1,50 @@
+#pragma once
+// The screens that the main window's commands open, by class name
+// ("TF_Cgjh"). The main window knows only the names its command table gives;
+// each part of the program makes its commands available by registering its
+// screens (registerProgramScreens). A command whose screen is not
+// registered stays disabled.
+//
+// The main window creates a screen on first use with itself as owner, keeps
+// it for the rest of the run, calls its activation before every showing
+// and shows it modally.
+
+#include <QString>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+namespace screens {
+
+struct Entry {
+    std::function<QDialog *(QWidget *owner)> create;
+    // What the screen does when it is shown; optional.
+    std::function<void(QDialog *)> activate;
+    // What the screen leaves for its opener when it has closed (the
+    // purchase receipt screen: the receipt chosen for a whole-receipt
+    // return); optional, empty when nothing.
+    std::function<QString(QDialog *)> handBack;
+};
+
+void registerScreen(const QString &screenClass, Entry entry);
+void unregisterScreen(const QString &screenClass);
+bool isRegistered(const QString &screenClass);
+// Null when the class is not registered.
+const Entry *find(const QString &screenClass);
+
+// The entry of a dialog class constructed from its owner, with an
+// activate() of its own.
+template <class T>
+Entry entryOf()
+{
+    return {[](QWidget *owner) -> QDialog * { return new T(owner); },
+            [](QDialog *d) { static_cast<T *>(d)->activate(); },
+            {}};
+}
+
+}  // namespace screens
+
+// Registers every screen the program has; called once at start, before the
+// main window is created.
+void registerProgramScreens();

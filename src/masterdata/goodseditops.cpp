@@ -1,0 +1,323 @@
+#include "goodseditops.h"
+
+#include <QDate>
+#include <QFile>
+#include <QSqlQuery>
+
+#include "datamodule.h"
+#include "goodspictures.h"
+#include "lookups.h"
+#include "pinyin.h"
+#include "posting.h"
+#include "runtime.h"
+#include "schema_decl.h"
+#include "transaction.h"
+
+namespace {
+
+QString today()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+int minStockValue(const GoodsInput &in)
+{
+    return in.minStock.trimmed().toInt();
+}
+
+QString pinyinOf(const QString &name)
+{
+    return getPyjm(name).left(32);
+}
+
+}  // namespace
+
+QString scratchGoodsOwner(const QString &operatorName)
+{
+    return QStringLiteral("-1") + operatorName;
+}
+
+Decimal storedAverageCost(const Decimal &averageCost, const Decimal &purchasePrice)
+{
+    return averageCost.isZero() ? purchasePrice : averageCost.rounded(runtime().amountDecimals);
+}
+
+std::optional<GoodsRecord> readGoodsRecord(qint64 id)
+{
+    QSqlQuery q = openSelectQuery(QStringLiteral("select a.*,b.gc_name from jxc_goods a left join jxc_goodsclass b "
+                                                 "on a.gc_sn=b.gc_sn where a.id=? order by b.gc_key"),
+                                  {id});
+    if (!q.next())
+        return std::nullopt;
+    auto text = [&q](const char *f) { return db::valueText(q.value(QLatin1String(f))); };
+    auto number = [&q](const char *f) { return Decimal::fromVariant(q.value(QLatin1String(f))); };
+    GoodsRecord r;
+    r.id = id;
+    GoodsInput &in = r.input;
+    in.classSn = text("gc_sn");
+    in.classCid = text("gc_cid").toInt();
+    in.code = text("g_sn");
+    in.name = text("g_name");
+    in.spec = text("gg_name");
+    in.unit = text("dw_name");
+    in.colour = text("color_name");
+    in.shelf = text("hj_name");
+    in.origin = text("g_sccs");
+    in.note = text("g_bz");
+    in.barcode = text("g_sptm");
+    in.minStock = text("g_zdkc");
+    in.purchasePrice = number("g_jj");
+    in.salePrice = number("g_sj");
+    for (int i = 0; i < 5; ++i)
+        in.levelPrices[i] = Decimal::fromVariant(q.value(QStringLiteral("g_sj%1").arg(i + 1)));
+    in.averageCost = number("g_pjjj");
+    in.costTotal = number("g_hyj");
+    in.composite = text("g_tssp") == QLatin1String("1");
+    in.gift = text("g_iszp") == QLatin1String("1");
+    r.className = text("gc_name");
+    r.stock = number("g_kc");
+    in.openingQty = r.stock;
+    q.finish();
+    return r;
+}
+
+QString checkGoodsInput(const GoodsInput &in, bool modify)
+{
+    const QString classMissing = QStringLiteral("类别名称必须填写！");
+    const QString codeMissing = QStringLiteral("商品编号必须填写！");
+    if (modify) {
+        if (in.code.trimmed().isEmpty())
+            return codeMissing;
+        if (in.classSn.trimmed().isEmpty())
+            return classMissing;
+    } else {
+        if (in.classSn.trimmed().isEmpty())
+            return classMissing;
+        if (in.code.trimmed().isEmpty())
+            return codeMissing;
+    }
+    if (in.name.trimmed().isEmpty())
+        return QStringLiteral("商品名称必须填写！");
+    if (in.unit.trimmed() == kAddUnitItem)
+        return QStringLiteral("商品单位错误，请重新填写！");
+    if (in.shelf.trimmed() == kAddShelfItem)
+        return QStringLiteral("商品货架错误，请重新填写！");
+    if (in.colour.trimmed() == kAddColourItem)
+        return QStringLiteral("商品颜色错误，请重新填写！");
+    if (!isSafeGoodsFileName(in.code.trimmed()))
+        return kUnsafeGoodsCodeText;
+    const QString minStock = in.minStock.trimmed();
+    bool ok = true;
+    if (!minStock.isEmpty())
+        minStock.toInt(&ok);
+    if (!ok)
+        return QStringLiteral("库存下限必须是整数！");
+    return {};
+}
+
+bool goodsCodeTaken(const QString &code, qint64 excludeId)
+{
+    return recordExists(QStringLiteral("select g_sn from jxc_goods where g_sn=? and id<>? limit 1"),
+                        {code.trimmed(), excludeId});
+}
+
+bool goodsNameTaken(const QString &name, qint64 excludeId)
+{
+    return recordExists(QStringLiteral("select g_sn from jxc_goods where g_name=? and id<>? limit 1"),
+                        {name.trimmed(), excludeId});
+}
+
+GoodsSaveResult addGoodsItem(const GoodsInput &in, const QString &warehouseSn, const QString &warehouseName,
+                             const PictureSource &picture)
+{
+    if (const QString refusal = checkGoodsInput(in, false); !refusal.isEmpty())
+        return {refusal, {}};
+    if (warehouseSn.isEmpty())
+        return {QStringLiteral("请添加仓库信息！"), {}};
+    if (!picture.path.isEmpty())
+        if (const QString problem = pictureReadProblem(picture.path); !problem.isEmpty())
+            return {problem, {}};
+
+    const Runtime &rt = runtime();
+    const QString code = in.code.trimmed();
+    const QString name = in.name.trimmed();
+
+    Transaction tx;
+    if (goodsCodeTaken(code))
+        return {kAddCodeTakenText, {}};
+
+    Decimal purchasePrice = in.purchasePrice;
+    if (purchasePrice.isZero() && !in.averageCost.isZero())
+        purchasePrice = in.averageCost;
+    const Decimal average = storedAverageCost(in.averageCost, purchasePrice);
+
+    execSql(QStringLiteral(
+                "insert into jxc_goods (g_sn,g_name,g_jm,g_jj,g_scjj,g_cbj,g_sj,g_sj1,g_sj2,g_sj3,g_sj4,g_sj5,g_pjjj,"
+                "g_zdkc,g_kc,g_tjsp,g_cgpl,g_xspl,g_jgpl,g_plpl,g_jy,g_clxs,g_tjqx,g_dxdz,g_tj,g_tsjf,g_tclb,g_tc,"
+                "g_dzll,g_hyj,g_sccs,g_bz,g_sptm,gg_name,dw_name,color_name,hj_name,gc_cid,gc_sn,ghs_sn,g_tssp,g_iszp) "
+                "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+            {code, name, pinyinOf(name), purchasePrice.toVariant(), purchasePrice.toVariant(),
+             purchasePrice.toVariant(), in.salePrice.toVariant(), in.levelPrices[0].toVariant(),
+             in.levelPrices[1].toVariant(), in.levelPrices[2].toVariant(), in.levelPrices[3].toVariant(),
+             in.levelPrices[4].toVariant(), average.toVariant(), minStockValue(in), in.costTotal.toVariant(),
+             in.origin.trimmed(), in.note.trimmed(), in.barcode.trimmed(), in.spec.trimmed(), in.unit.trimmed(),
+             in.colour.trimmed(), in.shelf.trimmed(), in.classCid, in.classSn, getDefaultGhsSn(),
+             in.composite ? 1 : 0, in.gift ? 1 : 0});
+
+    // Components picked while the item was being entered wait under the
+    // scratch owner.
+    const QString owner = scratchGoodsOwner(rt.curOperatorName);
+    if (in.composite)
+        execSql(QStringLiteral("update jxc_plxx set g_sn=? where g_sn=? and a_name=?"), {code, owner, rt.curOperatorName});
+    else
+        execSql(QStringLiteral("delete from jxc_plxx where g_sn=? and a_name=?"), {owner, rt.curOperatorName});
+
+    // The opening stock: the stock row of the warehouse (also for 0) and
+    // the opening ledger row.
+    LedgerRow row;
+    row.goods = code;
+    row.warehouse = warehouseSn;
+    row.date = today();
+    row.flag = QStringLiteral("qc");
+    row.qty = in.openingQty;
+    row.price = purchasePrice;
+    moveStock({row}, +1);
+    const Decimal value = average * in.openingQty;
+    execSql(QStringLiteral(
+                "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,gl_zje,gl_lr,"
+                "gl_dzl,u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,gl_fdmc,gl_dqkc,gl_kc,"
+                "gl_pjjj,gl_kczje,gl_checker,gl_chkrq,gl_sqsl,gl_sqje,gl_note,g_xlh) "
+                "values ('qc','',?,?,?,?,?,?,?,?,0,1,?,?,?,?,'',?,?,?,?,'',0,?,?,?,?,?,0,0,?,'')"),
+            {row.date, code, name, pinyinOf(name), in.unit.trimmed(), average.toVariant(), in.openingQty.toVariant(),
+             value.toVariant(), getDefaultUserName(), rt.curOperatorName, warehouseSn, warehouseName,
+             kOpeningStockSupplier, in.spec.trimmed(), in.colour.trimmed(), in.openingQty.toVariant(),
+             in.openingQty.toVariant(), average.toVariant(), value.toVariant(), rt.curOperatorName, row.date,
+             in.note.trimmed()});
+    // The running columns as every later replay will compute them; the
+    // warehouse cost stays the purchase price.
+    replayPairs({row}, QString());
+
+    if (!picture.path.isEmpty())
+        if (const QString problem = savePic(picture.path, code + QStringLiteral(".jpg")); !problem.isEmpty())
+            return {problem, {}};
+    tx.commit();
+    if (picture.deleteAfterStore)
+        QFile::remove(picture.path);
+    return {{}, code};
+}
+
+const QList<QPair<QString, QString>> &goodsCodeColumns()
+{
+    static const QList<QPair<QString, QString>> columns = [] {
+        QList<QPair<QString, QString>> list;
+        for (const auto &tables : {schema::masterTables(), schema::documentTables(), schema::stockTables(),
+                                   schema::systemTables()})
+            for (const schema::Table &t : tables) {
+                const QString table = QLatin1String(t.name);
+                if (table == QLatin1String("jxc_goods"))
+                    continue;
+                for (const schema::Column &c : t.columns) {
+                    const QString column = QLatin1String(c.name);
+                    if ((column == QLatin1String("g_sn") || column == QLatin1String("pl_gsn"))
+                        && !list.contains(qMakePair(table, column)))
+                        list.append({table, column});
+                }
+            }
+        return list;
+    }();
+    return columns;
+}
+
+void cascadeGoodsCode(const QString &oldCode, const QString &newCode)
+{
+    Transaction tx;
+    for (const auto &[table, column] : goodsCodeColumns())
+        execSql(QStringLiteral("update %1 set %2=? where %2=?").arg(table, column), {newCode, oldCode});
+    tx.commit();
+}
+
+GoodsSaveResult modifyGoodsItem(qint64 id, const GoodsInput &in, const GoodsPostedChanges &changes,
+                                const PictureSource &picture)
+{
+    if (const QString refusal = checkGoodsInput(in, true); !refusal.isEmpty())
+        return {refusal, {}};
+    if (!picture.path.isEmpty())
+        if (const QString problem = pictureReadProblem(picture.path); !problem.isEmpty())
+            return {problem, {}};
+
+    const QString code = in.code.trimmed();
+    const QString name = in.name.trimmed();
+
+    Transaction tx;
+    const QString oldCode = getSqlValue(QStringLiteral("select g_sn from jxc_goods where id=?"), {id});
+    if (oldCode.isEmpty())
+        return {QStringLiteral("商品信息不存在！"), {}};
+    if (goodsCodeTaken(code, id))
+        return {kModifyCodeTakenText, {}};
+
+    QString sql = QStringLiteral(
+        "update jxc_goods set gc_cid=?,gc_sn=?,g_name=?,g_jm=?,g_sptm=?,gg_name=?,dw_name=?,color_name=?,g_zdkc=?,"
+        "g_jj=?,g_sj=?,g_sccs=?,g_bz=?,g_sj1=?,g_sj2=?,g_sj3=?,g_sj4=?,g_sj5=?,hj_name=?,g_tssp=?,g_hyj=?,g_sn=?,"
+        "g_iszp=?");
+    QVariantList params{in.classCid,
+                        in.classSn,
+                        name,
+                        pinyinOf(name),
+                        in.barcode.trimmed(),
+                        in.spec.trimmed(),
+                        in.unit.trimmed(),
+                        in.colour.trimmed(),
+                        minStockValue(in),
+                        in.purchasePrice.toVariant(),
+                        in.salePrice.toVariant(),
+                        in.origin.trimmed(),
+                        in.note.trimmed(),
+                        in.levelPrices[0].toVariant(),
+                        in.levelPrices[1].toVariant(),
+                        in.levelPrices[2].toVariant(),
+                        in.levelPrices[3].toVariant(),
+                        in.levelPrices[4].toVariant(),
+                        in.shelf.trimmed(),
+                        in.composite ? 1 : 0,
+                        in.costTotal.toVariant(),
+                        code,
+                        in.gift ? 1 : 0};
+    // Stock, average cost and last purchase price belong to the postings:
+    // a value the user did not touch is left as the postings wrote it.
+    if (changes.purchasePrice) {
+        sql += QStringLiteral(",g_scjj=?");
+        params << in.purchasePrice.toVariant();
+    }
+    if (changes.averageCost) {
+        sql += QStringLiteral(",g_pjjj=?");
+        params << storedAverageCost(in.averageCost, in.purchasePrice).toVariant();
+    }
+    if (changes.stock) {
+        sql += QStringLiteral(",g_kc=?");
+        params << in.openingQty.toVariant();
+    }
+    sql += QStringLiteral(" where id=?");
+    params << id;
+    execSql(sql, params);
+
+    if (!in.composite)
+        execSql(QStringLiteral("delete from jxc_plxx where g_sn=?"), {oldCode});
+
+    const bool codeChanged = code != oldCode;
+    if (codeChanged) {
+        cascadeGoodsCode(oldCode, code);
+        if (const QString problem = renameGoodsPicture(oldCode, code); !problem.isEmpty())
+            return {problem, {}};
+    }
+    if (!picture.path.isEmpty())
+        if (const QString problem = savePic(picture.path, code + QStringLiteral(".jpg")); !problem.isEmpty()) {
+            // The rows go back to the old code, and so does the picture.
+            if (codeChanged)
+                renameGoodsPicture(code, oldCode);
+            return {problem, {}};
+        }
+    tx.commit();
+    if (picture.deleteAfterStore)
+        QFile::remove(picture.path);
+    return {{}, code};
+}

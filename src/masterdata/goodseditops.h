@@ -1,0 +1,114 @@
+#pragma once
+// Adding and modifying goods items (the goods add and modify dialogs):
+// the checks, the rows a new item brings (its opening stock in one
+// warehouse with the "qc" ledger row), the code change that reaches every
+// table holding a goods code, and the picture stored with the item.
+// Widget-free; the dialogs ask their questions between check and save.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "decimal.h"
+
+inline const QString kAddUnitItem = QStringLiteral("增加新单位...");
+inline const QString kAddShelfItem = QStringLiteral("增加新货架...");
+inline const QString kAddColourItem = QStringLiteral("增加新颜色...");
+inline const QString kOpeningStockSupplier = QStringLiteral("期初建账");
+
+// What the dialogs hand in. Texts as typed (the routines trim them); the
+// price fields are the dialogs' currency edits.
+struct GoodsInput {
+    QString classSn;
+    int classCid = 0;
+    QString code;
+    QString name;
+    QString spec;     // gg_name
+    QString unit;     // dw_name
+    QString colour;   // color_name
+    QString shelf;    // hj_name
+    QString origin;   // g_sccs
+    QString note;     // g_bz
+    QString barcode;  // g_sptm
+    QString minStock;  // g_zdkc, a whole number as typed; empty is 0
+    Decimal openingQty;     // add: g_kc and the opening stock
+    Decimal purchasePrice;  // g_jj
+    Decimal salePrice;      // g_sj
+    Decimal levelPrices[5]; // g_sj1..g_sj5
+    Decimal averageCost;    // g_pjjj
+    Decimal costTotal;      // g_hyj
+    bool composite = false;  // g_tssp
+    bool gift = false;       // g_iszp
+};
+
+// The goods row as the dialogs show it (modify, paste).
+struct GoodsRecord {
+    qint64 id = 0;
+    GoodsInput input;
+    QString className;
+    Decimal stock;  // g_kc
+};
+std::optional<GoodsRecord> readGoodsRecord(qint64 id);
+
+// The first refusal of the input's fields in the dialog's order, or empty.
+// add: class, code, name; modify: code, class, name; then the list texts,
+// a code that cannot name a picture file, a minimum stock that is not a
+// whole number.
+QString checkGoodsInput(const GoodsInput &input, bool modify);
+// Whether another item (not the one of excludeId) has this code or name.
+bool goodsCodeTaken(const QString &code, qint64 excludeId = -1);
+bool goodsNameTaken(const QString &name, qint64 excludeId = -1);
+inline const QString kAddCodeTakenText = QStringLiteral("商品编号已经存在，请重新输入！");
+inline const QString kModifyCodeTakenText = QStringLiteral("商品编号已存在！");
+inline const QString kAddNameTakenQuestion = QStringLiteral("商品名称已经存在，确认输入吗？");
+inline const QString kModifyNameTakenQuestion = QStringLiteral("商品名称已经存在，确认修改吗？");
+
+// The picture to store with the item: a chosen file, or the camera's photo
+// (deleted once stored). Empty path: none.
+struct PictureSource {
+    QString path;
+    bool deleteAfterStore = false;
+};
+
+struct GoodsSaveResult {
+    QString message;  // the refusal; empty when saved
+    QString code;     // the item's code as stored
+    bool saved() const { return message.isEmpty(); }
+};
+
+// The owner code of bill-of-materials rows staged for an item being added.
+QString scratchGoodsOwner(const QString &operatorName);
+
+// Saves a new item in one transaction: the goods row, its bill of
+// materials (staged rows moved to the code, or dropped when the item is
+// not composite), the stock row of the warehouse (also for quantity 0),
+// the "qc" ledger row ("期初建账") and the picture. The checks run again
+// inside the transaction.
+GoodsSaveResult addGoodsItem(const GoodsInput &input, const QString &warehouseSn, const QString &warehouseName,
+                             const PictureSource &picture = {});
+
+// Which of the values that the postings own the user changed in the modify
+// dialog; only those are written.
+struct GoodsPostedChanges {
+    bool stock = false;          // g_kc
+    bool averageCost = false;    // g_pjjj
+    bool purchasePrice = false;  // g_scjj follows g_jj
+};
+
+// Saves a modified item in one transaction; a new code reaches every table
+// that holds goods codes and the picture file.
+GoodsSaveResult modifyGoodsItem(qint64 id, const GoodsInput &input, const GoodsPostedChanges &changes,
+                                const PictureSource &picture = {});
+
+// Every (table, column) of the account set that holds goods codes, but
+// jxc_goods itself.
+const QList<QPair<QString, QString>> &goodsCodeColumns();
+// Moves every reference of the old code to the new one (joins the
+// caller's transaction).
+void cascadeGoodsCode(const QString &oldCode, const QString &newCode);
+
+// The average cost as stored: brought to the amount decimals when it is
+// not 0, else the purchase price.
+Decimal storedAverageCost(const Decimal &averageCost, const Decimal &purchasePrice);

@@ -1,0 +1,94 @@
+#include "goodspictures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QSaveFile>
+
+#include "programfolder.h"
+
+QString pictureFolder()
+{
+    return ProgramFolder::file(QStringLiteral("picture"));
+}
+
+QString goodsPicturePath(const QString &code)
+{
+    return pictureFolder() + QLatin1Char('/') + code + QStringLiteral(".jpg");
+}
+
+QString pendingCameraPicturePath()
+{
+    return pictureFolder() + QStringLiteral("/jxc.jpg");
+}
+
+bool isSafeGoodsFileName(const QString &code)
+{
+    if (code.isEmpty() || code == QLatin1String(".") || code == QLatin1String("..") || code.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : code)
+        if (c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<' || c == u'>'
+            || c == u'|' || c.unicode() < 0x20)
+            return false;
+    return true;
+}
+
+QString pictureReadProblem(const QString &sourcePath)
+{
+    QImageReader reader(sourcePath);
+    if (!reader.canRead())
+        return QStringLiteral("图片文件无法读取：") + sourcePath;
+    return {};
+}
+
+QString savePic(const QString &sourcePath, const QString &targetFileName)
+{
+    if (!QDir().mkpath(pictureFolder()))
+        return QStringLiteral("不能建立图片文件夹：") + pictureFolder();
+    const QString target = pictureFolder() + QLatin1Char('/') + targetFileName;
+    QImageReader reader(sourcePath);
+    const QByteArray format = reader.format();
+    if (format.isEmpty())
+        return QStringLiteral("图片文件无法读取：") + sourcePath;
+    if (format == "jpeg" || format == "jpg") {
+        if (QFileInfo(sourcePath).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
+            return {};
+        QFile source(sourcePath);
+        if (!source.open(QIODevice::ReadOnly))
+            return QStringLiteral("图片文件无法读取：") + sourcePath;
+        QSaveFile out(target);
+        if (!out.open(QIODevice::WriteOnly) || out.write(source.readAll()) < 0 || !out.commit())
+            return QStringLiteral("图片保存失败：") + target;
+        return {};
+    }
+    const QImage image = reader.read();
+    if (image.isNull())
+        return QStringLiteral("图片文件无法读取：") + sourcePath;
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "JPG") || !out.commit())
+        return QStringLiteral("图片保存失败：") + target;
+    return {};
+}
+
+QString renameGoodsPicture(const QString &oldCode, const QString &newCode)
+{
+    if (oldCode == newCode || !isSafeGoodsFileName(oldCode) || !isSafeGoodsFileName(newCode))
+        return {};
+    const QString from = goodsPicturePath(oldCode);
+    if (!QFile::exists(from))
+        return {};
+    const QString to = goodsPicturePath(newCode);
+    if (QFile::exists(to) && !QFile::remove(to))
+        return QStringLiteral("图片保存失败：") + to;
+    if (!QFile::rename(from, to))
+        return QStringLiteral("图片保存失败：") + to;
+    return {};
+}
+
+void deleteGoodsPicture(const QString &code)
+{
+    if (isSafeGoodsFileName(code))
+        QFile::remove(goodsPicturePath(code));
+}

@@ -1,0 +1,192 @@
+#pragma once
+// The goods add and modify dialogs: TF_Spxxgl_Add ("增加商品") creates
+// items one after another (or one, for a purchase screen), TF_Spxxgl_Modi
+// ("修改商品") changes the item chosen in the goods list. Both are created
+// on first use and kept; F5 saves, Esc closes, Enter moves to the next
+// field. What they write is in goodseditops.h.
+
+#include <QString>
+
+#include "goodseditops.h"
+#include "keyeddialog.h"
+
+class CategoryTree;
+class ClassTreeCommands;
+class CurrencyEdit;
+class DataGrid;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class TF_Spxxgl_Pic;
+
+enum class LookupKind;
+
+class GoodsEditDialog : public KeyedDialog {
+    Q_OBJECT
+public:
+    enum class Mode { Add, Modify };
+    GoodsEditDialog(Mode mode, QWidget *parent = nullptr);
+
+    Mode mode() const { return m_mode; }
+    // The fields as the routines take them.
+    GoodsInput input() const;
+
+    // ---- the fields ----
+    QLineEdit *gc_name;
+    QToolButton *btnClass;
+    QLineEdit *g_sn;
+    QLineEdit *g_name;
+    QCheckBox *chkAlert;
+    QLineEdit *gg_name;
+    QComboBox *ComDw;
+    QComboBox *comColor;
+    QToolButton *btnColor;
+    QComboBox *comHjxx;
+    QToolButton *btnHjxx;
+    QLineEdit *g_sccs;
+    QLineEdit *g_zdkc;
+    CurrencyEdit *g_kc;
+    QComboBox *comCk;
+    QLineEdit *g_sptm;
+    QLineEdit *g_bz;
+    QCheckBox *chkZp;
+    QCheckBox *chkTssp;
+    // Held and saved, not shown.
+    CurrencyEdit *g_jj;
+    CurrencyEdit *g_sj;
+    CurrencyEdit *g_sjLevel[5];
+    CurrencyEdit *g_pjjj;
+    CurrencyEdit *costTotal;
+    // Picture.
+    QLabel *pictureBox;
+    QLineEdit *tpic;
+    QToolButton *btnPicture;
+    QAction *actCamera;
+    QAction *actBrowse;
+    QAction *actClear;
+    // Bill of materials (its editing belongs to the bill-of-materials
+    // screens; the dialog shows the rows and keeps them with the item).
+    QGroupBox *bomGroup;
+    QLineEdit *tspbh;
+    DataGrid *bomGrid;
+    // The class panel.
+    QFrame *classPanel;
+    CategoryTree *classTree;
+    QPushButton *btnClassConfirm;
+    QPushButton *btnClassExit;
+    ClassTreeCommands *classCommands;
+
+    QPushButton *btnSave;
+    QPushButton *btnExit;
+
+    // Captions of the fields that parameters or the caller hide.
+    QLabel *lblColor;
+    QLabel *lblHjxx;
+    QLabel *lblSccs;
+    QLabel *lblKc;
+    QLabel *lblCk;
+
+    // The chosen class.
+    QString classSn() const { return m_classSn; }
+    int classCid() const { return m_classCid; }
+
+public slots:
+    virtual void save() = 0;
+    void showClassPanel();
+    void chooseClass();
+    void takePhoto();
+    void browsePicture();
+    virtual void clearPicture() = 0;
+
+protected:
+    void done(int result) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    void fillLists();
+    void applyVisibility();
+    void reloadBom(const QString &owner, bool scratch);
+    void setClass(const QString &sn, int cid, const QString &name);
+    // Selects the item with this text; a name no longer in its list is
+    // kept as an extra item, so that saving keeps it on the goods.
+    static void selectText(QComboBox *box, const QString &text, bool keepMissing);
+    void handBack(LookupKind kind, const QString &name);
+    void openLookup(LookupKind kind);
+    virtual void classChosen() {}
+    virtual QString callerWord() const = 0;
+    // The picture the save stores: a chosen file or the camera's photo.
+    PictureSource pictureSource() const;
+    void clearPictureFields();
+    TF_Spxxgl_Pic *camera();
+
+    QString m_pendingCamera;  // path of the camera's photo waiting for the save
+
+private:
+    void linkPrices();
+    void placeClassPanel();
+
+    Mode m_mode;
+    QString m_classSn;
+    int m_classCid = 0;
+    TF_Spxxgl_Pic *m_camera = nullptr;
+    bool m_linking = false;
+};
+
+class TF_Spxxgl_Add : public GoodsEditDialog {
+    Q_OBJECT
+public:
+    explicit TF_Spxxgl_Add(QWidget *parent = nullptr);
+
+    // Reads the exchange values (docContext, dialogResult for a paste,
+    // subDialogMode) and resets the fields. False after the notice when
+    // there is no class or no warehouse: the dialog is then not shown.
+    bool activate();
+    // Empties the fields for the next item.
+    void reset();
+    // The code of the item saved last (empty before the first save).
+    QString savedCode() const { return m_savedCode; }
+
+public slots:
+    void save() override;
+    void clearPicture() override;
+
+protected:
+    void classChosen() override;
+    QString callerWord() const override { return QStringLiteral("spxxgl_add"); }
+
+private:
+    void paste(const QString &source);
+    void proposeCode();
+
+    QString m_savedCode;
+};
+
+class TF_Spxxgl_Modi : public GoodsEditDialog {
+    Q_OBJECT
+public:
+    explicit TF_Spxxgl_Modi(QWidget *parent = nullptr);
+
+    // Shows the item of this id; false when it is gone.
+    bool activate(qint64 id);
+    QString savedCode() const { return m_savedCode; }
+    qint64 goodsId() const { return m_id; }
+
+public slots:
+    void save() override;
+    void clearPicture() override;
+
+protected:
+    QString callerWord() const override { return QStringLiteral("spxxgl_modi"); }
+
+private:
+    qint64 m_id = 0;
+    QString m_oldCode;
+    GoodsInput m_loaded;
+    QString m_savedCode;
+};

@@ -1,0 +1,205 @@
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include "appfixture.h"
+#include "combos.h"
+#include "datamodule.h"
+#include "login.h"
+#include "loginlogic.h"
+#include "messages.h"
+#include "runtime.h"
+#include "shellhooks.h"
+
+namespace {
+QStringList items(const QComboBox *box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
+}
+}  // namespace
+
+class LoginTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        login = std::make_unique<TF_Login>();
+    }
+    void TearDown() override
+    {
+        login.reset();
+        AppTest::TearDown();
+    }
+    std::unique_ptr<TF_Login> login;
+};
+
+TEST_F(LoginTest, AFreshSetOffersAdminWithTheHintAndAnEmptyPasswordLogsIn)
+{
+    login->activate();
+    EXPECT_EQ(login->windowTitle(), "简易仓库管理系统 ---- 操作员登录");
+    EXPECT_EQ(items(login->comZt), QStringList{"默认帐套"});
+    EXPECT_EQ(items(login->comAdmin), QStringList{"admin"});
+    EXPECT_EQ(login->lMsg->text(), "初始密码为空");
+    EXPECT_TRUE(login->btnOK->isEnabled());
+
+    int skins = 0;
+    shell::applyOperatorSkin() = [&] { ++skins; };
+    messages::Script script;
+    login->show();
+    QTest::keyClick(login->tpwd, Qt::Key_Return);  // the window sees Enter first
+    EXPECT_TRUE(script.texts().isEmpty());
+    EXPECT_TRUE(login->loggedIn());
+    EXPECT_EQ(login->acceptedFlag(), "1");
+    EXPECT_FALSE(login->isVisible());
+    EXPECT_FALSE(login->btnOK->isEnabled());
+
+    const Runtime &r = runtime();
+    EXPECT_EQ(r.curOperatorName, "admin");
+    EXPECT_EQ(r.curOperatorSn, "100001");
+    EXPECT_EQ(r.curRoleSn, "100001");
+    EXPECT_EQ(r.curZtDbName, "jxc.db");
+    EXPECT_EQ(r.curZtName, "默认帐套");
+    EXPECT_FALSE(r.param("cs_xsdj").isEmpty());  // parameters loaded
+    EXPECT_EQ(logLines("登录系统"), 1);
+    EXPECT_EQ(getSqlValue("select a_name from jxc_log"), "admin");
+    EXPECT_EQ(skins, 1);
+}
+
+TEST_F(LoginTest, PasswordCases)
+{
+    struct Case {
+        const char *stored;
+        const char *typed;
+        bool logsIn;
+    };
+    const Case cases[] = {
+        {"", "", true},
+        {"", "   ", true},
+        {"", "x", false},
+        {" pass word ", "pass word", true},
+        {"pass word", "  pass word   ", true},
+        {"pass word", "password", false},
+        {"a.b(c)+d-e/f", "a.b(c)+d-e/f", true},
+        {"a$b", "a$b", true},
+        {"Pass", "pass", false},
+    };
+    addRole("200001", {{"cggl", "1"}});
+    addOperator("100002", "zhang", "200001", "");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " / " + c.typed);
+        setPassword("100002", QString::fromUtf8(c.stored));
+        login->activate();
+        login->comAdmin->setCurrentIndex(1);
+        EXPECT_EQ(login->comAdmin->currentText(), "zhang");
+        EXPECT_EQ(login->lMsg->text(), QString(*c.stored ? "" : "初始密码为空"));
+        login->tpwd->setText(QString::fromUtf8(c.typed));
+        messages::Script script;
+        login->login();
+        EXPECT_EQ(login->loggedIn(), c.logsIn);
+        if (c.logsIn) {
+            EXPECT_TRUE(script.texts().isEmpty());
+            EXPECT_EQ(runtime().curOperatorName, "zhang");
+            EXPECT_EQ(runtime().curRoleSn, "200001");
+        } else {
+            EXPECT_EQ(script.texts(), QStringList{"用户密码不正确，请重新输入！"});
+            EXPECT_EQ(script.shown().front().title, "系统提示");
+            EXPECT_TRUE(login->tpwd->text().isEmpty());
+            EXPECT_TRUE(login->btnOK->isEnabled());
+            EXPECT_TRUE(login->acceptedFlag().isEmpty());
+        }
+        runtime().curOperatorName.clear();
+    }
+    EXPECT_EQ(logLines("登录系统"), 6);
+}
+
+TEST_F(LoginTest, ForbiddenSetsAreLeftOutAndTheDefaultComesFirst)
+{
+    addAccountSet("100002", "第二帐套", "second.db", true);
+    addAccountSet("100003", "停用帐套", "third.db", false, true);
+    addAccountSet("100004", "第四帐套", "fourth.db");
+    login->activate();
+    EXPECT_EQ(items(login->comZt), (QStringList{"第二帐套", "默认帐套", "第四帐套"}));
+    EXPECT_EQ(login->comZt->currentIndex(), 0);
+
+    // A forbidden default: the first remaining set by its code.
+    connectZtDatabase();
+    execSqlZt("update jxc_xtzt set zt_forbid=1 where zt_sn='100002'");
+    closeZtDatabase();
+    login->activate();
+    EXPECT_EQ(items(login->comZt), (QStringList{"默认帐套", "第四帐套"}));
+    EXPECT_EQ(login->comZt->currentText(), "默认帐套");
+}
+
+TEST_F(LoginTest, PickingAnotherSetListsItsOperatorsAtOnce)
+{
+    addAccountSet("100002", "第二帐套", "second.db");
+    onSet("second.db", [this] {
+        addRole("200001", {});
+        addOperator("100002", "li", "200001", "pw");
+    });
+    login->activate();
+    EXPECT_EQ(items(login->comAdmin), QStringList{"admin"});
+    login->comZt->setCurrentIndex(1);
+    EXPECT_EQ(items(login->comAdmin), (QStringList{"admin", "li"}));
+    login->comAdmin->setCurrentIndex(1);
+    EXPECT_EQ(login->lMsg->text(), "");
+
+    login->tpwd->setText("pw");
+    login->login();
+    EXPECT_TRUE(login->loggedIn());
+    EXPECT_EQ(runtime().curZtDbName, "second.db");
+    EXPECT_EQ(runtime().curZtName, "第二帐套");
+    // The main connection is on the chosen set now.
+    EXPECT_EQ(logLines("登录系统"), 1);
+    EXPECT_EQ(getSqlValue("select a_name from jxc_admin where a_sn='100002'"), "li");
+}
+
+TEST_F(LoginTest, ASetThatCannotBeOpenedIsReportedInTheWindow)
+{
+    addAccountSet("100002", "坏帐套", "broken.db", true);
+    QFile::remove(folder()->file("data/broken.db"));
+    messages::Script script;
+    login->activate();
+    EXPECT_EQ(login->comZt->currentText(), "坏帐套");
+    EXPECT_EQ(login->lMsg->text(), "帐套“坏帐套”的数据库无法打开！");
+    EXPECT_FALSE(login->btnOK->isEnabled());
+    EXPECT_EQ(login->comAdmin->count(), 0);
+    login->login();  // Enter or F5 do nothing now
+    EXPECT_FALSE(login->loggedIn());
+
+    // Another set still logs in.
+    login->comZt->setCurrentIndex(1);
+    EXPECT_TRUE(login->btnOK->isEnabled());
+    EXPECT_EQ(login->lMsg->text(), "初始密码为空");
+    login->login();
+    EXPECT_TRUE(login->loggedIn());
+    EXPECT_TRUE(script.texts().isEmpty());
+}
+
+TEST_F(LoginTest, CancelAcceptsOnlyDuringAReloginAndTheCloseBoxNever)
+{
+    login->activate();
+    login->show();
+    QTest::keyClick(login->tpwd, Qt::Key_Escape);
+    EXPECT_FALSE(login->isVisible());
+    EXPECT_TRUE(login->acceptedFlag().isEmpty());  // the first login: the program ends
+
+    ExchangeValue relogin(&Runtime::lineDialogMode, "hb");
+    login->activate();
+    login->show();
+    login->btnCancel->click();
+    EXPECT_EQ(login->acceptedFlag(), "1");
+    EXPECT_FALSE(login->loggedIn());
+
+    login->activate();
+    login->show();
+    login->close();
+    EXPECT_FALSE(login->isVisible());
+    EXPECT_TRUE(login->acceptedFlag().isEmpty());
+    EXPECT_EQ(logLines("登录系统"), 0);
+}

@@ -1,0 +1,142 @@
+// The goods add and modify dialogs as the user meets them: keys, automatic
+// codes, the hand-off to a purchase screen, the lists of units and colours.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include "categorytree.h"
+#include "displayformats_widgets.h"
+#include "lookuplists.h"
+#include "masterdata_commands.h"
+#include "masterdatafixture.h"
+#include "messages.h"
+#include "runtime.h"
+#include "spxxgl_add.h"
+
+namespace {
+
+class GoodsDialogs : public MasterdataTest {
+protected:
+    void SetUp() override
+    {
+        MasterdataTest::SetUp();
+        owner = std::make_unique<QWidget>();
+        addClass("五金", 3, 1, "1001");
+    }
+    void TearDown() override
+    {
+        owner.reset();
+        MasterdataTest::TearDown();
+    }
+    void chooseClass(GoodsEditDialog *d, const QString &name)
+    {
+        d->showClassPanel();
+        ASSERT_TRUE(d->classTree->selectName(name));
+        d->chooseClass();
+    }
+    std::unique_ptr<QWidget> owner;
+};
+
+}  // namespace
+
+TEST_F(GoodsDialogs, PurchaseHandOffSavesOneItemAndReturnsItsCode)
+{
+    runtime().docContext = "cgjh";  // the purchase screen's own value
+    QString code;
+    bool quantityHidden = false;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<TF_Spxxgl_Add *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        quantityHidden = !d->g_kc->isVisible();
+        chooseClass(d, "五金");
+        d->g_sn->setText("H1");
+        d->g_name->setText("合页");
+        QTest::keyClick(d, Qt::Key_F5);
+    });
+    code = addGoodsForPurchase(owner.get());
+    EXPECT_EQ(code, "H1");
+    EXPECT_TRUE(quantityHidden);
+    EXPECT_FALSE(goodsAddDialog(owner.get())->isVisible()) << "one save closes it";
+    EXPECT_EQ(runtime().docContext, "cgjh");
+    EXPECT_EQ(runtime().subDialogMode, "");
+    EXPECT_EQ(row("select gc_sn,g_kc from jxc_goods where g_sn='H1'"), "1001|0");
+}
+
+TEST_F(GoodsDialogs, AutomaticCodesFollowTheClassAndTheNextItem)
+{
+    setParam("cs_spbh", 1);
+    messages::Script script;
+    TF_Spxxgl_Add *d = goodsAddDialog(owner.get());
+    ExchangeValue context(&Runtime::docContext, "spxxgl");
+    ASSERT_TRUE(d->activate());
+    chooseClass(d, "五金");
+    EXPECT_EQ(d->g_sn->text(), "30000001");
+    d->g_name->setText("合页");
+    d->save();
+    EXPECT_EQ(script.texts(), QStringList{});
+    EXPECT_EQ(value("select g_name from jxc_goods where g_sn='30000001'"), "合页");
+    EXPECT_EQ(d->g_sn->text(), "30000002") << "the dialog stays for the next item of the class";
+    EXPECT_EQ(d->g_name->text(), "");
+
+    // A duplicate name is saved only when the user agrees.
+    d->chkAlert->setChecked(true);
+    d->g_name->setText("合页");
+    d->save();
+    EXPECT_EQ(script.texts(), QStringList{"商品名称已经存在，确认输入吗？"});
+    EXPECT_EQ(count("select count(*) from jxc_goods where g_name='合页'"), 1);
+}
+
+TEST_F(GoodsDialogs, PinyinCodesFollowTheName)
+{
+    setParam("cs_pyjm", 1);
+    TF_Spxxgl_Add *d = goodsAddDialog(owner.get());
+    ASSERT_TRUE(d->activate());
+    // Chinese names come from an input method.
+    QInputMethodEvent typed;
+    typed.setCommitString("螺丝");
+    QApplication::sendEvent(d->g_name, &typed);
+    EXPECT_EQ(d->g_sn->text(), "LS");
+}
+
+TEST_F(GoodsDialogs, EnterMovesToTheNextFieldAndEscCloses)
+{
+    TF_Spxxgl_Add *d = goodsAddDialog(owner.get());
+    ASSERT_TRUE(d->activate());
+    d->show();
+    QApplication::setActiveWindow(d);
+    d->g_sn->setFocus();
+    QTest::keyClick(d->g_sn, Qt::Key_Return);
+    EXPECT_TRUE(d->g_name->hasFocus());
+    QTest::keyClick(d->g_name, Qt::Key_Escape);
+    EXPECT_FALSE(d->isVisible());
+}
+
+TEST_F(GoodsDialogs, ModifyKeepsANameNoLongerInItsList)
+{
+    addItem("M1", "旧单位");
+    execSql("update jxc_goods set dw_name='箱',color_name='紫' where g_sn='M1'");
+    TF_Spxxgl_Modi *d = goodsModifyDialog(owner.get());
+    ASSERT_TRUE(d->activate(goodsId("M1")));
+    EXPECT_EQ(d->ComDw->currentText(), "箱");
+    d->save();
+    EXPECT_EQ(row("select dw_name,color_name from jxc_goods where g_sn='M1'"), "箱|紫");
+}
+
+TEST_F(GoodsDialogs, ListsHandTheChosenNameBackToTheCallingDialog)
+{
+    TF_Spxxgl_Add *d = goodsAddDialog(owner.get());
+    ASSERT_TRUE(d->activate());
+    const LookupAddResult colour = addLookupName(LookupKind::Colour, "紫");
+    handLookupBack(LookupKind::Colour, colour.name);
+    EXPECT_EQ(d->comColor->currentText(), "紫");
+
+    // Another dialog's word hands nothing to this one.
+    ExchangeValue caller(&Runtime::callerForm, "spxxgl_modi");
+    handLookupBack(LookupKind::Colour, "红色");
+    EXPECT_EQ(d->comColor->currentText(), "紫");
+}

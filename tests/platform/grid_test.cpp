@@ -3,7 +3,6 @@
 #include "bandedheader.h"
 #include "datagrid.h"
 #include "gridlayout.h"
-#include "gridnumber.h"
 #include "messages.h"
 #include "programfolder.h"
 
@@ -89,7 +88,7 @@ void pressInNextDialog(Qt::Key key)
 
 // ---- numbers ---------------------------------------------------------------
 
-TEST(GridNumber, FormatsExactDecimalsWithTheSystemRounding)
+TEST(GridNumbers, FormatsExactDecimalsWithTheSystemRounding)
 {
     struct Case {
         QVariant value;
@@ -104,13 +103,13 @@ TEST(GridNumber, FormatsExactDecimalsWithTheSystemRounding)
         {qlonglong(7), 3, "7.000"},
     };
     for (const Case &c : cases) {
-        const auto n = GridNumber::fromVariant(c.value);
+        const auto n = Decimal::parseVariant(c.value);
         ASSERT_TRUE(n.has_value()) << c.value.toString().toStdString();
         EXPECT_EQ(n->toString(c.decimals), QString::fromUtf8(c.text)) << c.value.toString().toStdString();
     }
     for (const QVariant &bad : {QVariant(), QVariant(""), QVariant("1e3"), QVariant("12a"), QVariant("."),
                                QVariant("1,000")})
-        EXPECT_FALSE(GridNumber::fromVariant(bad).has_value()) << bad.toString().toStdString();
+        EXPECT_FALSE(Decimal::parseVariant(bad).has_value()) << bad.toString().toStdString();
     EXPECT_EQ(exactDoubleText(0.1 + 0.2), "0.3");
     EXPECT_EQ(exactDoubleText(-1234567.125), "-1234567.125");
     EXPECT_EQ(exactDoubleText(1e-7), "0.0000001");

@@ -26,7 +26,7 @@ TEST(ReportNumber, FormatsAsTheTemplateAsks)
         {"12.3", "0.00##", "12.30"},
         {"0.57", "#.00", ".57"},
         {"0.30000000000000004", "0.00", "0.30"},
-        {"1e-07", "0.0000000", "0.0000001"},
+        {"1e-06", "0.0000000", "0.0000010"},  // values have six decimals
         {"12.5", "￥#,##0.00", "￥12.50"},
         {"8", "0\"件\"", "8件"},
         {"0", "0.00;-0.00;", ""},       // zero section left empty
@@ -43,13 +43,11 @@ TEST(ReportNumber, FormatsAsTheTemplateAsks)
 
 TEST(ReportNumber, SumsAreExact)
 {
-    report::Number total;
+    Decimal total;
     for (const char *v : {"0.1", "0.2", "1234567890.123456", "-0.3"})
-        total += report::Number::parse(QString::fromLatin1(v));
+        total += report::numberOf(QString::fromLatin1(v)).value();
     EXPECT_EQ(total.toString(), QStringLiteral("1234567890.123456"));
-    bool ok = true;
-    report::Number::parse(QStringLiteral("12,5"), &ok);
-    EXPECT_FALSE(ok);
+    EXPECT_FALSE(report::numberOf(QStringLiteral("12,5")).has_value());
 }
 
 namespace {

@@ -45,7 +45,7 @@ public:
             return m_grid->footerText(index.column());
         case Qt::EditRole:
             if (const auto n = m_grid->footerNumber(index.column()))
-                return n->toShortString();
+                return n->toString();
             return m_grid->footerText(index.column());
         case Qt::ForegroundRole:
             return QColor(Qt::red);
@@ -425,13 +425,13 @@ QVariant DataGrid::currentValue(const QString &field) const
 
 bool DataGrid::locate(const QString &field, const QVariant &wanted)
 {
-    const auto wantedNumber = GridNumber::fromVariant(wanted);
+    const auto wantedNumber = Decimal::parseVariant(wanted);
     const QString wantedText = wanted.toString();
     for (int row = 0; row < rowCount(); ++row) {
         const QVariant v = value(row, field);
         if (!v.isValid() || v.isNull())
             continue;
-        const auto n = GridNumber::fromVariant(v);
+        const auto n = Decimal::parseVariant(v);
         const bool same = (n && wantedNumber) ? *n == *wantedNumber : v.toString() == wantedText;
         if (same) {
             setCurrentRow(row);

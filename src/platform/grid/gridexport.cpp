@@ -120,7 +120,7 @@ QString DataGrid::exportXlsx(const QString &fileName) const
                 continue;
             }
             if (column.isNumeric()) {
-                if (const auto n = GridNumber::fromVariant(v)) {
+                if (const auto n = Decimal::parseVariant(v)) {
                     const int decimals = m_model->decimalsOf(c);
                     worksheet_write_number(sheet, row, lxw_col_t(x), n->toString(decimals).toDouble(),
                                            formats.number(decimals));

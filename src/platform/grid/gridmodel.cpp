@@ -5,11 +5,11 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
-// What a cell holds once loaded: doubles as exact decimal text, so that
-// neither display, sums nor filters ever see a binary artefact.
+// What a cell holds once loaded: doubles as their exact text.
 QVariant normalized(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
@@ -33,7 +33,7 @@ bool isTrueBit(const QVariant &value)
         return false;
     if (value.typeId() == QMetaType::Bool)
         return value.toBool();
-    if (const auto n = GridNumber::fromVariant(value))
+    if (const auto n = Decimal::parseVariant(value))
         return !n->isZero();
     const QString text = value.toString().trimmed();
     return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
@@ -46,6 +46,36 @@ bool isEmptyValue(const QVariant &value)
 
 }  // namespace
 
+QString exactDoubleText(double value)
+{
+    if (!std::isfinite(value))
+        return QString();
+    // "-2.67500000000000e+00": fifteen significant digits and an exponent.
+    const QString e = QString::number(value, 'e', 14);
+    const bool negative = e.startsWith(u'-');
+    const qsizetype ePos = e.indexOf(u'e');
+    QString digits = e.mid(negative ? 1 : 0, ePos - (negative ? 1 : 0));
+    digits.remove(u'.');
+    const int exponent = e.mid(ePos + 1).toInt();
+    const int point = exponent + 1;  // digits before the decimal point
+    QString text;
+    if (point <= 0)
+        text = QStringLiteral("0.") + QString(-point, QLatin1Char('0')) + digits;
+    else if (point >= digits.size())
+        text = digits + QString(point - digits.size(), QLatin1Char('0'));
+    else
+        text = digits.left(point) + QLatin1Char('.') + digits.mid(point);
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    if (text.isEmpty() || text == QLatin1String("0"))
+        return QStringLiteral("0");
+    return negative ? QLatin1Char('-') + text : text;
+}
+
 // ---- GridRecord ------------------------------------------------------------
 
 QVariant GridRecord::value(const QString &field) const
@@ -53,9 +83,9 @@ QVariant GridRecord::value(const QString &field) const
     return m_model->sourceValue(m_sourceRow, field);
 }
 
-std::optional<GridNumber> GridRecord::number(const QString &field) const
+std::optional<Decimal> GridRecord::number(const QString &field) const
 {
-    return GridNumber::fromVariant(value(field));
+    return Decimal::parseVariant(value(field));
 }
 
 // ---- GridModel -------------------------------------------------------------
@@ -198,7 +228,7 @@ QVariant GridModel::value(int row, const QString &field) const
     return sourceValue(sourceRow(row), field);
 }
 
-QString GridModel::numberText(int column, const GridNumber &n) const
+QString GridModel::numberText(int column, const Decimal &n) const
 {
     return n.toString(decimalsOf(column));
 }
@@ -214,7 +244,7 @@ QString GridModel::displayText(int row, int column) const
     if (c.type == GridColumnType::Bit)
         return QString();
     if (c.isNumeric()) {
-        if (const auto n = GridNumber::fromVariant(v))
+        if (const auto n = Decimal::parseVariant(v))
             return numberText(column, *n);
     }
     return v.toString();
@@ -325,8 +355,8 @@ bool GridModel::lessThan(int column, int a, int b) const
     if (c.type == GridColumnType::Bit)
         return !isTrueBit(va) && isTrueBit(vb);
     if (c.isNumeric()) {
-        const auto na = GridNumber::fromVariant(va);
-        const auto nb = GridNumber::fromVariant(vb);
+        const auto na = Decimal::parseVariant(va);
+        const auto nb = Decimal::parseVariant(vb);
         if (na && nb)
             return *na < *nb;
         if (na || nb)
@@ -426,9 +456,9 @@ void GridModel::recalculate()
             cell.text = column.countLabel + QString::number(m_shown.size());
             break;
         case GridSummary::Sum: {
-            GridNumber sum;
+            Decimal sum;
             for (int r : m_shown) {
-                if (const auto n = GridNumber::fromVariant(this->cell(r, c)))
+                if (const auto n = Decimal::parseVariant(this->cell(r, c)))
                     sum += *n;
             }
             cell.number = sum;
@@ -454,7 +484,7 @@ QString GridModel::footerText(int column) const
     return m_footer.value(column).text;
 }
 
-std::optional<GridNumber> GridModel::footerNumber(int column) const
+std::optional<Decimal> GridModel::footerNumber(int column) const
 {
     if (column < 0 || column >= m_columns.size())
         return std::nullopt;
@@ -462,7 +492,7 @@ std::optional<GridNumber> GridModel::footerNumber(int column) const
     if (own != m_footerValues.constEnd()) {
         if (!m_columns.at(column).isNumeric())
             return std::nullopt;
-        return GridNumber::fromVariant(*own);
+        return Decimal::parseVariant(*own);
     }
     return m_footer.value(column).number;
 }

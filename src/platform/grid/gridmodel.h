@@ -3,8 +3,8 @@
 // grid's column definitions, filtered and sorted in memory, with the
 // footer summaries of the rows that are shown.
 
+#include "decimal.h"
 #include "gridcolumn.h"
-#include "gridnumber.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -18,6 +18,13 @@
 
 class QSqlQuery;
 class GridModel;
+
+// The exact text of a double as far as a double holds one: fifteen
+// significant digits, no exponent, no trailing zeros ("0.3" for
+// 0.30000000000000004, "2.675" for the double nearest to 2.675). Loaded
+// cells keep doubles as this text, so that neither display, sums nor
+// filters ever see a binary artefact.
+QString exactDoubleText(double value);
 
 // How a filter condition compares the key with a value. The key is always
 // literal text: '%' and '_' in it are characters, not wildcards, as with a
@@ -39,7 +46,7 @@ class GridRecord {
 public:
     GridRecord(const GridModel *model, int sourceRow) : m_model(model), m_sourceRow(sourceRow) {}
     QVariant value(const QString &field) const;
-    std::optional<GridNumber> number(const QString &field) const;
+    std::optional<Decimal> number(const QString &field) const;
 
 private:
     const GridModel *m_model;
@@ -112,7 +119,7 @@ public:
     // ---- footer --------------------------------------------------------
     QString footerText(int column) const;
     // The number behind a footer cell: a sum, or a value the screen set.
-    std::optional<GridNumber> footerNumber(int column) const;
+    std::optional<Decimal> footerNumber(int column) const;
     bool hasFooter() const;
     // A screen's own footer value (a total from an aggregate statement, a
     // caption): it replaces the column's summary until cleared. A number
@@ -143,7 +150,7 @@ private:
     void rearrange();
     QVector<int> arrangedRows() const;
     void recalculate();
-    QString numberText(int column, const GridNumber &n) const;
+    QString numberText(int column, const Decimal &n) const;
 
     QList<GridColumn> m_columns;
     QVector<int> m_columnField;  // field index per column, -1 when the query lacks it
@@ -157,7 +164,7 @@ private:
     int m_qtyDecimals = 2;
     struct FooterCell {
         QString text;
-        std::optional<GridNumber> number;
+        std::optional<Decimal> number;
     };
     QVector<FooterCell> m_footer;
     QHash<QString, QVariant> m_footerValues;

@@ -486,10 +486,9 @@ bool Report::exportXlsx(const QString &path)
         const QString text = plainOf(filled);
         widen(column, text);
         const auto single = singleField.match(QString(cellTemplate).remove(tags));
-        bool ok = false;
-        const Number n = Number::parse(text.trimmed().remove(QLatin1Char(',')), &ok);
-        if (single.hasMatch() && ok) {
-            worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(column), n.toString().toDouble(), numberFormat(single.captured(1)));
+        const std::optional<Decimal> n = numberOf(text.trimmed().remove(QLatin1Char(',')));
+        if (single.hasMatch() && n) {
+            worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(column), n->toString().toDouble(), numberFormat(single.captured(1)));
         } else if (!text.isEmpty()) {
             worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), text.toUtf8().constData(), textFormat);
         }

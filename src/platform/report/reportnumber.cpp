@@ -3,118 +3,17 @@
 #include <QStringList>
 
 namespace report {
-namespace {
 
-__int128 powerOfTen(int n)
+std::optional<Decimal> numberOf(const QString &text)
 {
-    __int128 p = 1;
-    while (n-- > 0)
-        p *= 10;
-    return p;
-}
-
-QString digitsOf(__int128 value)
-{
-    if (value == 0)
-        return QStringLiteral("0");
-    QString s;
-    while (value > 0) {
-        s.prepend(QChar(u'0' + int(value % 10)));
-        value /= 10;
-    }
-    return s;
-}
-
-// Floor division, so that the remainder is never negative.
-void divide(__int128 value, __int128 divisor, __int128 &quotient, __int128 &remainder)
-{
-    quotient = value / divisor;
-    remainder = value % divisor;
-    if (remainder < 0) {
-        --quotient;
-        remainder += divisor;
-    }
-}
-
-}  // namespace
-
-Number Number::parse(const QString &text, bool *ok)
-{
-    Number n;
-    const QString t = text.trimmed();
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
-        negative = t[i++] == QLatin1Char('-');
-    __int128 whole = 0;
-    int wholeDigits = 0, fractionDigits = 0;
-    while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) {
-        if (++wholeDigits > 26)
-            break;
-        whole = whole * 10 + (t[i++].unicode() - '0');
-    }
-    __int128 fraction = 0;
-    bool roundUp = false;
-    if (i < t.size() && t[i] == QLatin1Char('.')) {
-        ++i;
-        while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) {
-            if (fractionDigits < kScale) {
-                fraction = fraction * 10 + (t[i].unicode() - '0');
-            } else if (fractionDigits == kScale) {
-                roundUp = t[i].unicode() >= '5';
-            }
-            ++fractionDigits;
-            ++i;
-        }
-    }
-    if (i != t.size() || wholeDigits + fractionDigits == 0 || wholeDigits > 26) {
-        // Exponent forms ("1e-07") come from binary values; read them as such.
-        bool isDouble = false;
-        const double d = t.toDouble(&isDouble);
-        if (isDouble && t.contains(QLatin1Char('e'), Qt::CaseInsensitive) && qAbs(d) < 1e26)
-            return parse(QString::number(d, 'f', kScale), ok);
-        if (ok)
-            *ok = false;
-        return Number();
-    }
-    fraction *= powerOfTen(kScale - std::min(fractionDigits, kScale));
-    n.m_units = whole * powerOfTen(kScale) + fraction;
-    // Beyond twelve decimals: the system rounding, half toward +infinity.
-    if (roundUp && !negative)
-        n.m_units += 1;
-    if (negative)
-        n.m_units = -n.m_units;
-    if (ok)
-        *ok = true;
-    return n;
-}
-
-QString Number::toFixed(int decimals) const
-{
-    decimals = std::clamp(decimals, 0, kScale);
-    const __int128 divisor = powerOfTen(kScale - decimals);
-    __int128 q, r;
-    divide(m_units, divisor, q, r);
-    if (2 * r >= divisor)
-        ++q;
-    const bool negative = q < 0;
-    QString digits = digitsOf(negative ? -q : q);
-    if (decimals > 0) {
-        while (digits.size() <= decimals)
-            digits.prepend(QLatin1Char('0'));
-        digits.insert(digits.size() - decimals, QLatin1Char('.'));
-    }
-    return negative ? QLatin1Char('-') + digits : digits;
-}
-
-QString Number::toString() const
-{
-    QString s = toFixed(kScale);
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.')))
-        s.chop(1);
-    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+    if (const std::optional<Decimal> n = Decimal::parse(text))
+        return n;
+    // Exponent forms ("1e-07") come from binary values; read them as such.
+    bool isDouble = false;
+    const double d = text.trimmed().toDouble(&isDouble);
+    if (isDouble && text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+        return Decimal::parseVariant(d);
+    return std::nullopt;
 }
 
 namespace {
@@ -179,11 +78,11 @@ Section parseSection(const QString &format)
 
 // The digits of the value rounded as the section asks; the sign is the
 // caller's (it rounds the signed value, so -2.675 gives 2.67).
-QString applySection(const Number &value, const Section &s)
+QString applySection(const Decimal &value, const Section &s)
 {
     if (!s.hasPattern)
         return s.prefix;
-    QString fixed = value.toFixed(s.maxDecimals);
+    QString fixed = value.toString(std::min(s.maxDecimals, int(Decimal::kScale)));
     if (fixed.startsWith(QLatin1Char('-')))
         fixed.remove(0, 1);
     const qsizetype point = fixed.indexOf(QLatin1Char('.'));
@@ -191,6 +90,9 @@ QString applySection(const Number &value, const Section &s)
     QString fraction = point < 0 ? QString() : fixed.mid(point + 1);
     while (fraction.size() > s.minDecimals && fraction.endsWith(QLatin1Char('0')))
         fraction.chop(1);
+    // Values have six decimals; a format asking for more shows zeros there.
+    if (fraction.size() < s.minDecimals)
+        fraction += QString(s.minDecimals - fraction.size(), QLatin1Char('0'));
     if (whole == QLatin1String("0") && s.minWhole == 0)
         whole.clear();
     while (whole.size() < s.minWhole)
@@ -204,13 +106,9 @@ QString applySection(const Number &value, const Section &s)
     return s.prefix + number + s.suffix;
 }
 
-bool roundsToZero(const Number &value, const Section &s)
+bool roundsToZero(const Decimal &value, const Section &s)
 {
-    const QString fixed = value.toFixed(s.maxDecimals);
-    for (QChar c : fixed)
-        if (c != QLatin1Char('0') && c != QLatin1Char('.'))
-            return false;
-    return true;
+    return value.rounded(s.maxDecimals).isZero();
 }
 
 }  // namespace
@@ -219,10 +117,10 @@ QString formatNumber(const QString &value, const QString &format)
 {
     if (format.isEmpty())
         return value;
-    bool ok = false;
-    const Number n = Number::parse(value, &ok);
-    if (!ok)
+    const std::optional<Decimal> number = numberOf(value);
+    if (!number)
         return value;
+    const Decimal &n = *number;
     const QStringList sections = format.split(QLatin1Char(';'));
     const Section positive = parseSection(sections[0]);
     if (sections.size() >= 3 && n.isZero())

@@ -512,9 +512,9 @@ QString Filler::evaluate(const Node &node, const Context &context, bool *isHtml)
         if (!data)
             return QString();
         const int column = data->columnIndex(args[0].name);
-        Number total;
+        Decimal total;
         for (int r = 0; r < data->rowCount(); ++r)
-            total += Number::parse(data->text(r, column));
+            total += numberOf(data->text(r, column)).value_or(Decimal());
         return total.toString();
     }
     if (node.name == QLatin1String("count")) {
@@ -525,11 +525,10 @@ QString Filler::evaluate(const Node &node, const Context &context, bool *isHtml)
     if (node.name == QLatin1String("capital")) {
         if (args.size() != 1)
             return QString();
-        bool ok = false;
-        const Number amount = Number::parse(evaluate(args[0], context, &ignored), &ok);
-        if (!ok)
+        const std::optional<Decimal> amount = numberOf(evaluate(args[0], context, &ignored));
+        if (!amount)
             return QString();
-        const QString text = amount.toFixed(2);
+        const QString text = amount->toString(2);
         return capitalFunction() ? capitalFunction()(text) : text;
     }
     if (node.name == QLatin1String("barcode")) {

@@ -2,6 +2,8 @@
 
 #include "decimal.h"
 
+#include <limits>
+
 TEST(Decimal, ParsesAndPrintsExactly)
 {
     const struct {
@@ -49,4 +51,43 @@ TEST(Decimal, ArithmeticStaysExact)
     EXPECT_EQ(Decimal::fromVariant(QVariant(0.1 + 0.2)).toString(), "0.3");
     EXPECT_EQ(Decimal::fromVariant(QVariant()).toString(), "0");
     EXPECT_LT(Decimal::fromString("-0.01"), Decimal());
+}
+
+TEST(Decimal, ParseTellsNumbersFromOtherText)
+{
+    const struct {
+        const char *in;
+        const char *out;  // nullptr: no number
+    } cases[] = {
+        {"+4.", "4"},
+        {"-1.0000005", "-1"},         // half-way: toward +infinity
+        {"-1.00000051", "-1.000001"},  // past half-way, however far down
+        {"0.30000000000000004", "0.3"},
+        {"00012345678901234567890123456.5", "12345678901234567890123456.5"},
+        {"", nullptr},
+        {"  ", nullptr},
+        {".", nullptr},
+        {"1,000", nullptr},
+        {"123456789012345678901234567", nullptr},  // beyond numeric(28,6) and its sums
+    };
+    for (const auto &c : cases) {
+        const auto d = Decimal::parse(QString::fromLatin1(c.in));
+        EXPECT_EQ(d.has_value(), c.out != nullptr) << c.in;
+        if (d && c.out) {
+            EXPECT_EQ(d->toString(), QString::fromLatin1(c.out)) << c.in;
+        }
+    }
+}
+
+TEST(Decimal, ReadsTheValuesAQueryHolds)
+{
+    EXPECT_EQ(Decimal::parseVariant(QVariant(2.675))->toString(2), "2.68");
+    EXPECT_EQ(Decimal::parseVariant(QVariant(1e15))->toString(), "1000000000000000");
+    EXPECT_EQ(Decimal::parseVariant(QVariant(qulonglong(18446744073709551615ULL)))->toString(),
+              "18446744073709551615");
+    EXPECT_EQ(Decimal::parseVariant(QVariant(QByteArray("-7.25")))->toString(), "-7.25");
+    for (const QVariant &none : {QVariant(), QVariant(QString()), QVariant(""), QVariant("x"),
+                                 QVariant(std::numeric_limits<double>::infinity())})
+        EXPECT_FALSE(Decimal::parseVariant(none).has_value()) << none.toString().toStdString();
+    EXPECT_EQ(Decimal::fromVariant(QVariant("x")), Decimal());
 }

@@ -1,33 +1,51 @@
 #pragma once
 // Amounts, prices and quantities: an exact decimal with six places, as the
 // database stores them (numeric(28,6)). Never a binary float for money.
+// The engine computes with it, and the grids and printed reports sum and
+// show numbers with it, so a value reads, adds up and rounds the same
+// wherever the program meets it.
 
 #include <QString>
 #include <QVariant>
 #include <compare>
 #include <cstdint>
+#include <optional>
 
 class Decimal {
 public:
     static constexpr int kScale = 6;
     static constexpr std::int64_t kUnit = 1000000;
+    // numeric(28,6) has 22 integer digits; a few more leave room for the
+    // sums of many rows while every value stays well inside 128 bits.
+    static constexpr int kMaxIntegerDigits = 26;
 
     constexpr Decimal() = default;
-    constexpr Decimal(int whole) : m_units(std::int64_t(whole) * kUnit) {}
-    static constexpr Decimal fromUnits(std::int64_t units)
+    constexpr Decimal(int whole) : m_units(__int128(whole) * kUnit) {}
+    static constexpr Decimal fromUnits(__int128 units)
     {
         Decimal d;
         d.m_units = units;
         return d;
     }
 
-    // Parses "12", "-3.5", " 0.125 ", "1e3" is refused. Extra decimals
-    // beyond six are rounded. Empty text reads as 0 with ok = true.
+    // Plain decimal text: "12", "-3.5", " 0.125 ", "+4.", ".5". No exponent
+    // ("1e3"), no thousands separators, at most kMaxIntegerDigits integer
+    // digits. Decimals beyond six are rounded with the system rounding.
+    // Empty text is no number.
+    static std::optional<Decimal> parse(const QString &text);
+    // As parse, but empty text reads as 0 with ok = true; text that is no
+    // number reads as 0 with ok = false.
     static Decimal fromString(const QString &text, bool *ok = nullptr);
-    // A value read from the database: NULL is 0; numbers and texts parsed.
+    // A value as a query or a grid cell holds it: integers, doubles (read
+    // as the nearest six-place decimal) and numeric texts. NULL, empty
+    // text, infinite doubles and anything else that is no number give
+    // nothing.
+    static std::optional<Decimal> parseVariant(const QVariant &value);
+    // A value read from the database: NULL, and anything that is no
+    // number, is 0.
     static Decimal fromVariant(const QVariant &value);
 
-    std::int64_t units() const { return m_units; }
+    __int128 units() const { return m_units; }
     bool isZero() const { return m_units == 0; }
     bool isNegative() const { return m_units < 0; }
 
@@ -50,7 +68,9 @@ public:
 
     // Shortest text: "12.5", "3", "-0.25".
     QString toString() const;
-    // Fixed number of decimals: toString(2) of 3 is "3.00".
+    // Fixed number of decimals (0..6) after the system rounding:
+    // toString(2) of 3 is "3.00". A value that rounds to zero shows no
+    // minus sign.
     QString toString(int decimals) const;
     // The value to bind into a statement. A double carries every value of
     // numeric(28,6) that a firm meets (15 significant digits) exactly to the
@@ -59,9 +79,5 @@ public:
     double toDouble() const { return double(m_units) / kUnit; }
 
 private:
-    std::int64_t m_units = 0;
+    __int128 m_units = 0;
 };
-
-// Rounds a scaled 128-bit value by the given power of ten with the system
-// rounding; shared by multiplication, division and rounding.
-std::int64_t roundScaled(__int128 value, __int128 divisor);

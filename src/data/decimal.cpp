@@ -1,0 +1,197 @@
+#include "decimal.h"
+
+#include <cmath>
+
+namespace {
+constexpr __int128 pow10(int n)
+{
+    __int128 p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+// Floor division for a positive divisor.
+__int128 floorDiv(__int128 a, __int128 b)
+{
+    __int128 q = a / b;
+    if ((a % b != 0) && (a < 0))
+        --q;
+    return q;
+}
+
+// Rounds a scaled value by a divisor with the system rounding; shared by
+// parsing, multiplication, division and rounding.
+__int128 roundScaled(__int128 value, __int128 divisor)
+{
+    if (divisor < 0) {
+        value = -value;
+        divisor = -divisor;
+    }
+    // Half toward positive infinity: floor(value/divisor + 1/2).
+    return floorDiv(2 * value + divisor, 2 * divisor);
+}
+
+// Text of a non-negative integer of any size the type holds.
+QString digitsOf(__int128 value)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    QString out;
+    while (value > 0) {
+        out.prepend(QChar(u'0' + int(value % 10)));
+        value /= 10;
+    }
+    return out;
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+}  // namespace
+
+std::optional<Decimal> Decimal::parse(const QString &text)
+{
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
+        negative = t[i] == u'-';
+        ++i;
+    }
+    // The magnitude in units of 10^-(kScale + 2): the six decimals kept, the
+    // digit that decides the rounding and one that only says whether any
+    // further digit is non-zero, which decides a negative half-way case.
+    __int128 value = 0;
+    int integerDigits = 0;
+    int decimals = 0;
+    bool seenPoint = false;
+    bool seenDigit = false;
+    bool restNonZero = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c == u'.' && !seenPoint) {
+            seenPoint = true;
+            continue;
+        }
+        if (!isAsciiDigit(c))
+            return std::nullopt;
+        seenDigit = true;
+        const int digit = c.unicode() - u'0';
+        if (!seenPoint) {
+            if ((integerDigits > 0 || digit != 0) && ++integerDigits > kMaxIntegerDigits)
+                return std::nullopt;
+            value = value * 10 + digit;
+        } else if (decimals <= kScale) {
+            value = value * 10 + digit;
+            ++decimals;
+        } else if (digit != 0) {
+            restNonZero = true;
+        }
+    }
+    if (!seenDigit)
+        return std::nullopt;
+    value = value * pow10(kScale + 1 - decimals) * 10 + (restNonZero ? 1 : 0);
+    if (negative)
+        value = -value;
+    return fromUnits(roundScaled(value, 100));
+}
+
+Decimal Decimal::fromString(const QString &text, bool *ok)
+{
+    const bool empty = text.trimmed().isEmpty();
+    const std::optional<Decimal> d = empty ? Decimal() : parse(text);
+    if (ok)
+        *ok = d.has_value();
+    return d.value_or(Decimal());
+}
+
+std::optional<Decimal> Decimal::parseVariant(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Long:
+        return fromUnits(__int128(value.toLongLong()) * kUnit);
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+        return fromUnits(__int128(value.toULongLong()) * kUnit);
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        // SQLite hands numeric values back as doubles: the nearest six-place
+        // decimal is the stored one.
+        const double scaled = std::round(value.toDouble() * double(kUnit));
+        if (!std::isfinite(scaled) || std::fabs(scaled) >= double(pow10(kMaxIntegerDigits + kScale)))
+            return std::nullopt;
+        return fromUnits(__int128(scaled));
+    }
+    default:
+        return parse(value.toString());
+    }
+}
+
+Decimal Decimal::fromVariant(const QVariant &value)
+{
+    return parseVariant(value).value_or(Decimal());
+}
+
+Decimal Decimal::rounded(int decimals) const
+{
+    if (decimals >= kScale)
+        return *this;
+    if (decimals < 0)
+        decimals = 0;
+    const __int128 step = pow10(kScale - decimals);
+    return fromUnits(roundScaled(m_units, step) * step);
+}
+
+Decimal Decimal::dividedBy(const Decimal &divisor, int decimals) const
+{
+    if (divisor.m_units == 0)
+        return Decimal();
+    if (decimals > kScale)
+        decimals = kScale;
+    if (decimals < 0)
+        decimals = 0;
+    // value/divisor in units of 10^-decimals, rounded once.
+    const __int128 q = roundScaled(m_units * pow10(decimals), divisor.m_units);
+    return fromUnits(q * pow10(kScale - decimals));
+}
+
+Decimal Decimal::operator*(const Decimal &o) const
+{
+    return fromUnits(roundScaled(m_units * o.m_units, kUnit));
+}
+
+QString Decimal::toString() const
+{
+    QString s = toString(kScale);
+    if (s.contains('.')) {
+        while (s.endsWith('0'))
+            s.chop(1);
+        if (s.endsWith('.'))
+            s.chop(1);
+    }
+    return s;
+}
+
+QString Decimal::toString(int decimals) const
+{
+    decimals = qBound(0, decimals, kScale);
+    const __int128 r = rounded(decimals).m_units;
+    const __int128 magnitude = r < 0 ? -r : r;
+    QString s = digitsOf(magnitude / kUnit);
+    if (decimals > 0) {
+        const QString frac = digitsOf(magnitude % kUnit);
+        s += QLatin1Char('.') + (QString(kScale - frac.size(), QLatin1Char('0')) + frac).left(decimals);
+    }
+    if (r < 0)
+        s.prepend('-');
+    return s;
+}

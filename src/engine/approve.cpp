@@ -206,10 +206,20 @@ void post(const QString &number)
 }
 }  // namespace
 
-void approvePurchase(const QString &number) { post(number); }
-void approvePurchaseReturn(const QString &number) { post(number); }
-void approveSale(const QString &number) { post(number); }
-void approveSaleReturn(const QString &number) { post(number); }
+namespace {
+// Each posting routine takes documents of its own kind only.
+void postKind(const QString &number, const char *prefix)
+{
+    if (!number.startsWith(QLatin1String(prefix), Qt::CaseInsensitive))
+        throw DbError(QStringLiteral("单据%1不是%2单据！").arg(number, QLatin1String(prefix)));
+    post(number);
+}
+}  // namespace
+
+void approvePurchase(const QString &number) { postKind(number, "CJ"); }
+void approvePurchaseReturn(const QString &number) { postKind(number, "CT"); }
+void approveSale(const QString &number) { postKind(number, "XS"); }
+void approveSaleReturn(const QString &number) { postKind(number, "XT"); }
 
 QString approveDocument(const QString &number)
 {

@@ -154,6 +154,8 @@ TEST_F(Posting, MissingReferencesAreRefusedByName)
     EXPECT_EQ(approveDocument("CJ26030110001"), QStringLiteral("单据CJ26030110001的经办人“999999”不存在，不能审核！"));
     EXPECT_EQ(value("select j_status from jxc_jhd"), "0");
     EXPECT_EQ(value("select count(*) from jxc_ysyfk"), "0");
+    // A posting routine takes documents of its own kind only.
+    EXPECT_THROW(approveSale("CJ26030110001"), DbError);
 }
 
 TEST_F(Posting, TwoWorkstationsApprovingOneDocumentPostItOnce)

@@ -30,6 +30,15 @@ QWidget *parentWindow()
 {
     return QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
 }
+// The window the box stood over gets the keyboard again, also where no
+// window manager hands it back.
+void giveFocusBack(QWidget *window)
+{
+    if (window) {
+        window->activateWindow();
+        window->raise();
+    }
+}
 }  // namespace
 
 void notice(const QString &text, const QString &title, Icon icon)
@@ -41,6 +50,7 @@ void notice(const QString &text, const QString &title, Icon icon)
     QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton, parentWindow());
     box.setDefaultButton(box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole));
     box.exec();
+    giveFocusBack(box.parentWidget());
 }
 
 void warning(const QString &text, const QString &title) { notice(text, title, Icon::Warning); }
@@ -64,6 +74,7 @@ Answer question(const QString &text, const QString &title, bool withCancel)
     // Esc answers Cancel where it is offered, otherwise No.
     box.setEscapeButton(cancel ? cancel : no);
     box.exec();
+    giveFocusBack(box.parentWidget());
     if (box.clickedButton() == yes)
         return Answer::Yes;
     if (cancel && box.clickedButton() == cancel)

@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,11 +17,10 @@
 #include "productinfo.h"
 #include "runtime.h"
 
-TF_Login::TF_Login(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
-                                                          Qt::WindowCloseButtonHint)
+TF_Login::TF_Login(QWidget *parent)
+    : KeyedDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("F_Login"));
-    setModal(true);
 
     m_picture = new QLabel(this);
     m_picture->setFixedSize(200, 250);
@@ -96,9 +94,11 @@ TF_Login::TF_Login(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowSta
     });
     connect(comAdmin, &QComboBox::currentIndexChanged, this, [this] { chooseOperator(); });
 
-    // The window sees every key first.
-    for (QWidget *w : findChildren<QWidget *>())
-        w->installEventFilter(this);
+    // Enter logs in from any field, the operator's list too.
+    setF5Action([this] { login(); });
+    keys().bind(Qt::Key_Return, [this] { login(); });
+    keys().bind(Qt::Key_Escape, [this] { cancel(); });
+    catchKeysInWholeDialog();
 }
 
 void TF_Login::activate()
@@ -221,35 +221,4 @@ void TF_Login::closeEvent(QCloseEvent *event)
     // during a re-login.
     event->accept();
     done(QDialog::Rejected);
-}
-
-bool TF_Login::handleKey(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_F5:
-        login();
-        return true;
-    case Qt::Key_Escape:
-        cancel();
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool TF_Login::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        static_cast<QWidget *>(watched)->window() == this)
-        if (handleKey(static_cast<QKeyEvent *>(event)))
-            return true;
-    return QDialog::eventFilter(watched, event);
-}
-
-void TF_Login::keyPressEvent(QKeyEvent *event)
-{
-    if (!handleKey(event))
-        QDialog::keyPressEvent(event);
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "keyeddialog.h"
 
 class QComboBox;
 class QLabel;
@@ -9,7 +9,7 @@ class QPushButton;
 // The login window: the account set, the operator and the password. Shown
 // by the main window at its first showing and by the re-login command; the
 // caller tells a re-login by lineDialogMode "hb".
-class TF_Login : public QDialog {
+class TF_Login : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_Login(QWidget *parent = nullptr);
@@ -40,14 +40,11 @@ public slots:
     void reject() override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void chooseSet();
     void chooseOperator();
-    bool handleKey(QKeyEvent *event);
     void showProblem(const QString &text);
 
     QLabel *m_picture;

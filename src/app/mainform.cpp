@@ -8,7 +8,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QStackedWidget>
@@ -21,6 +20,7 @@
 
 #include "datamodule.h"
 #include "errorhandler.h"
+#include "keyrouter.h"
 #include "login.h"
 #include "mainformlogic.h"
 #include "messages.h"
@@ -160,9 +160,15 @@ TF_MainForm::TF_MainForm(QWidget *parent) : QMainWindow(parent)
     updateCommandAvailability();
     resize(1024, 700);
 
-    // The window sees every key first.
-    for (QWidget *w : findChildren<QWidget *>())
-        w->installEventFilter(this);
+    // The window's keys act wherever the focus is.
+    auto *keys = new KeyRouter(this);
+    keys->bind(Qt::Key_F1, [this] { openHelp(); });
+    keys->bind(Qt::Key_F2, [this] {
+        if (m_loggedIn)
+            lockScreen();
+    });
+    keys->bind(Qt::Key_Escape, [this] { close(); });
+    keys->catchInWholeWindow();
 }
 
 QWidget *TF_MainForm::buildTopBar()
@@ -654,37 +660,4 @@ bool TF_MainForm::event(QEvent *event)
         }
     }
     return handled;
-}
-
-bool TF_MainForm::handleKey(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_F1:
-        openHelp();
-        return true;
-    case Qt::Key_F2:
-        if (m_loggedIn)
-            lockScreen();
-        return true;
-    case Qt::Key_Escape:
-        close();
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool TF_MainForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        static_cast<QWidget *>(watched)->window() == this)
-        if (handleKey(static_cast<QKeyEvent *>(event)))
-            return true;
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void TF_MainForm::keyPressEvent(QKeyEvent *event)
-{
-    if (!handleKey(event))
-        QMainWindow::keyPressEvent(event);
 }

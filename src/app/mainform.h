@@ -74,8 +74,6 @@ protected:
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildTopBar();
@@ -89,7 +87,6 @@ private:
     QString showScreen(const QString &screenClass);
     void afterModal();
     void endProgram(const QString &message = QString());
-    bool handleKey(QKeyEvent *event);
     void setOperatorPanes();
 
     QHash<QString, QAbstractButton *> m_buttons;

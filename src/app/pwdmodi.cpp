@@ -2,7 +2,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,11 +12,10 @@
 #include "passwords.h"
 #include "runtime.h"
 
-TF_PwdModi::TF_PwdModi(QWidget *parent) : QDialog(parent)
+TF_PwdModi::TF_PwdModi(QWidget *parent) : KeyedDialog(parent)
 {
     setObjectName(QStringLiteral("F_PwdModi"));
     setWindowTitle(QStringLiteral("修改密码"));
-    setModal(true);
 
     aname = new QLabel(this);
     aname->setObjectName(QStringLiteral("aname"));
@@ -70,8 +68,12 @@ TF_PwdModi::TF_PwdModi(QWidget *parent) : QDialog(parent)
     connect(btnModi, &QPushButton::clicked, this, &TF_PwdModi::modify);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
 
-    for (QWidget *w : findChildren<QWidget *>())
-        w->installEventFilter(this);
+    setF5Action([this] { modify(); });
+    // Enter goes on to the next field also with a modifier held, and never
+    // presses a button.
+    keys().bind(Qt::Key_Return, [this] { focusNextChild(); });
+    keys().bind(Qt::Key_Escape, [this] { reject(); });
+    catchKeysInWholeDialog();
 }
 
 void TF_PwdModi::activate()
@@ -92,37 +94,4 @@ void TF_PwdModi::modify()
     messages::notice(change.message);
     if (change.changed)
         accept();
-}
-
-bool TF_PwdModi::handleKey(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        focusNextChild();
-        return true;
-    case Qt::Key_F5:
-        modify();
-        return true;
-    case Qt::Key_Escape:
-        reject();
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool TF_PwdModi::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        static_cast<QWidget *>(watched)->window() == this)
-        if (handleKey(static_cast<QKeyEvent *>(event)))
-            return true;
-    return QDialog::eventFilter(watched, event);
-}
-
-void TF_PwdModi::keyPressEvent(QKeyEvent *event)
-{
-    if (!handleKey(event))
-        QDialog::keyPressEvent(event);
 }

@@ -1,12 +1,12 @@
 #pragma once
-#include <QDialog>
+#include "keyeddialog.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 // The logged-in operator's password change.
-class TF_PwdModi : public QDialog {
+class TF_PwdModi : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_PwdModi(QWidget *parent = nullptr);
@@ -23,11 +23,4 @@ public:
 
 public slots:
     void modify();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    bool handleKey(QKeyEvent *event);
 };

@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,10 +19,9 @@ constexpr int kWidth = 460;
 constexpr int kHeight = 240;
 }  // namespace
 
-TF_Xtsd::TF_Xtsd(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+TF_Xtsd::TF_Xtsd(QWidget *parent) : KeyedDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("F_Xtsd"));
-    setModal(true);
     setFixedSize(kWidth, kHeight);
 
     m_picture = new QLabel(this);
@@ -63,8 +61,11 @@ TF_Xtsd::TF_Xtsd(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     btnUnlock->setGeometry(kWidth - 150, kHeight - 56, 126, 32);
     connect(btnUnlock, &QPushButton::clicked, this, &TF_Xtsd::unlock);
 
-    for (QWidget *w : findChildren<QWidget *>())
-        w->installEventFilter(this);
+    setF5Action([this] { unlock(); });
+    // Enter and Esc must not reach a button or the dialog's own handling.
+    keys().swallow(Qt::Key_Return);
+    keys().swallow(Qt::Key_Escape);
+    catchKeysInWholeDialog();
 }
 
 void TF_Xtsd::activate()
@@ -101,29 +102,4 @@ void TF_Xtsd::closeEvent(QCloseEvent *event)
         event->accept();
     else
         event->ignore();
-}
-
-bool TF_Xtsd::handleKey(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F5) {
-        unlock();
-        return true;
-    }
-    // Enter and Esc must not reach a button or the dialog's own handling.
-    return event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
-bool TF_Xtsd::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        static_cast<QWidget *>(watched)->window() == this)
-        if (handleKey(static_cast<QKeyEvent *>(event)))
-            return true;
-    return QDialog::eventFilter(watched, event);
-}
-
-void TF_Xtsd::keyPressEvent(QKeyEvent *event)
-{
-    if (!handleKey(event))
-        QDialog::keyPressEvent(event);
 }

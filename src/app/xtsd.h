@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "keyeddialog.h"
 
 class QLabel;
 class QLineEdit;
@@ -8,7 +8,7 @@ class QPushButton;
 // The lock screen: the work stays hidden behind it until the logged-in
 // operator's password is typed. Only F5 and the unlock button act; Esc and
 // closing the window do nothing.
-class TF_Xtsd : public QDialog {
+class TF_Xtsd : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_Xtsd(QWidget *parent = nullptr);
@@ -25,12 +25,9 @@ public slots:
     void reject() override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    bool handleKey(QKeyEvent *event);
     QLabel *m_picture;
     bool m_unlocked = false;
 };

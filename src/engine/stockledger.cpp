@@ -43,6 +43,51 @@ LedgerState startingPoint(const QString &goods, const QString &warehouse, const 
     }
     return s;
 }
+// The running columns of replayed rows. On a database server every
+// statement is a round trip, so rows go in batches of one statement each;
+// the embedded database updates a row fastest with its own prepared
+// statement.
+class RunningColumnsWriter {
+public:
+    RunningColumnsWriter() : m_batch(db::isPostgres(db::currentConnection()) ? kServerBatch : 1) {}
+
+    void add(qint64 id, const Decimal &qtyBefore, const Decimal &valueBefore, const Decimal &qty, const Decimal &average,
+             const Decimal &value)
+    {
+        if (m_batch == 1) {
+            execSql(QStringLiteral("update jxc_goodslist set gl_sqsl=?,gl_sqje=?,gl_kc=?,gl_pjjj=?,gl_kczje=? where id=?"),
+                    {qtyBefore.toVariant(), valueBefore.toVariant(), qty.toVariant(), average.toVariant(),
+                     value.toVariant(), id});
+            return;
+        }
+        m_params << id << qtyBefore.toVariant() << valueBefore.toVariant() << qty.toVariant() << average.toVariant()
+                 << value.toVariant();
+        if (++m_rows == m_batch)
+            flush();
+    }
+
+    void flush()
+    {
+        if (m_rows == 0)
+            return;
+        QStringList rows;
+        for (int i = 0; i < m_rows; ++i)
+            rows << QStringLiteral("(cast(? as integer),cast(? as numeric(28,6)),cast(? as numeric(28,6)),"
+                                   "cast(? as numeric(28,6)),cast(? as numeric(28,6)),cast(? as numeric(28,6)))");
+        execSql(QStringLiteral("update jxc_goodslist set gl_sqsl=v.column2,gl_sqje=v.column3,gl_kc=v.column4,"
+                               "gl_pjjj=v.column5,gl_kczje=v.column6 from (values %1) as v where jxc_goodslist.id=v.column1")
+                    .arg(rows.join(',')),
+                m_params);
+        m_params.clear();
+        m_rows = 0;
+    }
+
+private:
+    static constexpr int kServerBatch = 100;
+    const int m_batch;
+    QVariantList m_params;
+    int m_rows = 0;
+};
 }  // namespace
 
 LedgerState replayStockLedger(const QString &goods, const QString &warehouse, const QString &fromDate,
@@ -55,8 +100,7 @@ LedgerState replayStockLedger(const QString &goods, const QString &warehouse, co
         QStringLiteral("select id,gl_flag,gl_sl,gl_zje,gl_dj,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje "
                        "from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>=? and id<>? order by gl_kdrq,id"),
         {goods, warehouse, fromDate, excludeId});
-    const QString writeSql =
-        QStringLiteral("update jxc_goodslist set gl_sqsl=?,gl_sqje=?,gl_kc=?,gl_pjjj=?,gl_kczje=? where id=?");
+    RunningColumnsWriter writer;
 
     while (rows.next()) {
         ++g_replayed;
@@ -97,9 +141,10 @@ LedgerState replayStockLedger(const QString &goods, const QString &warehouse, co
             Decimal::fromVariant(rows.value(7)) == q && Decimal::fromVariant(rows.value(8)) == a &&
             Decimal::fromVariant(rows.value(9)) == v && !rows.value(5).isNull() && !rows.value(9).isNull())
             continue;
-        execSql(writeSql, {qtyBefore.toVariant(), valueBefore.toVariant(), q.toVariant(), a.toVariant(), v.toVariant(), id});
+        writer.add(id, qtyBefore, valueBefore, q, a, v);
     }
     rows.finish();
+    writer.flush();
 
     if (rd.costFromLedger && ledgerFlagRule(costFlag).setsCost)
         execSql(QStringLiteral("update jxc_kcsp set kc_cbj=? where ck_sn=? and g_sn=?"),

@@ -139,3 +139,14 @@ TEST_F(StockLedger, ReplayIsIdempotent)
     EXPECT_EQ(running("G"), once);
     EXPECT_EQ(once.last(), "6|19.98|9|3.33|29.97");
 }
+
+TEST_F(StockLedger, LongHistoriesAreWrittenWhole)
+{
+    // More rows than one batch of written running columns.
+    addGoods("G", "G");
+    for (int i = 0; i < 230; ++i)
+        execSql("insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_dj) values ('cj','2026-03-01','G','100001',1,2,2)");
+    recalcStockLedger(value("select min(id) from jxc_goodslist"), "0");
+    EXPECT_EQ(value("select count(*) from jxc_goodslist where gl_kc=gl_sqsl+1 and gl_pjjj=2"), "230");
+    EXPECT_EQ(row("select max(gl_kc),max(gl_kczje) from jxc_goodslist"), "230|460");
+}

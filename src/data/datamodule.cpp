@@ -263,6 +263,16 @@ QSqlQuery &openCachedSelect(const QString &sql, const QVariantList &params)
     return q;
 }
 
+QStringList getSqlColumn(const QString &sql, const QVariantList &params)
+{
+    QStringList values;
+    QSqlQuery q = openSelectQuery(sql, params);
+    while (q.next())
+        values << db::valueText(q.value(0));
+    q.finish();
+    return values;
+}
+
 bool recordExists(const QString &sql, const QVariantList &params)
 {
     QSqlQuery q = openSelectQuery(sql, params);

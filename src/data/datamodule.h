@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include "dberror.h"
@@ -56,6 +57,8 @@ void setQuerySql(QSqlQuery &query, const QString &sql);
 void openQuery(QSqlQuery &query, const QString &sql, const QVariantList &params = {});
 QString getSqlValue(const QString &sql, const QVariantList &params = {});
 QString getSqlValueZt(const QString &sql, const QVariantList &params = {});
+// The first column of every row, as texts.
+QStringList getSqlColumn(const QString &sql, const QVariantList &params = {});
 // Executes a statement; returns the number of rows it changed.
 int execSql(const QString &sql, const QVariantList &params = {});
 int execSqlZt(const QString &sql, const QVariantList &params = {});

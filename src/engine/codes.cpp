@@ -8,10 +8,9 @@
 
 #include "datamodule.h"
 #include "dialect.h"
+#include "dockinds.h"
 #include "runtime.h"
 #include "transaction.h"
-
-namespace {
 
 bool allDigits(const QString &text)
 {
@@ -19,6 +18,8 @@ bool allDigits(const QString &text)
         return false;
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
+
+namespace {
 
 // The largest all-digit value among the texts the query returns in its first
 // column. Comparing by value rather than as text keeps "99" from outranking
@@ -105,30 +106,7 @@ QString nextNumber(const QString &prefix, const QString &date, std::vector<Numbe
     return base + QString::number(serial + 1);
 }
 
-struct DocumentKind {
-    const char *kind;
-    const char *header;
-    const char *status;
-    const char *date;
-    const char *lines;
-};
-
-constexpr DocumentKind kRepairableKinds[] = {
-    {"CJ", "jxc_jhd", "j_status", "j_jhrq", "jxc_jhsp"},
-    {"CT", "jxc_thd", "th_status", "th_thrq", "jxc_thsp"},
-    {"XS", "jxc_lsxsd", "ls_status", "ls_xsrq", "jxc_lsxssp"},
-    {"XT", "jxc_xsthd", "th_status", "th_xsrq", "jxc_xsthsp"},
-};
-
-const DocumentKind &repairableKind(const QString &kind)
-{
-    for (const DocumentKind &k : kRepairableKinds)
-        if (kind == QLatin1String(k.kind))
-            return k;
-    throw DbError(QStringLiteral("无法处理此类单据的重复单号：") + kind);
-}
-
-void repairDuplicates(const QString &number, const DocumentKind &k)
+void repairDuplicates(const QString &number, const DocKind &k)
 {
     const QString header = QLatin1String(k.header);
     const QString status = QLatin1String(k.status);
@@ -176,7 +154,7 @@ void repairDuplicates(const QString &number, const DocumentKind &k)
                 .left(10);
         // Over the header table as well as the lines: an operator's header
         // may have no lines, and the header numbers are unique.
-        const QString fresh = nextNumber(QLatin1String(k.kind), date,
+        const QString fresh = nextNumber(QLatin1String(k.prefix), date,
                                          {{lines, QStringLiteral("gl_djh")}, {header, QStringLiteral("gl_djh")}});
         execSql(QStringLiteral("update %1 set gl_djh=? where id=?").arg(header), {fresh, g.headerId});
         execSql(QStringLiteral("update %1 set gl_djh=? where gl_djh=? and coalesce(a_name,'')=?").arg(lines),
@@ -219,7 +197,10 @@ bool isDjhUsedByOther(const QString &table, const QString &column, const QString
 
 void fixDuplicateDjh(const QString &number, const QString &kind)
 {
-    const DocumentKind &k = repairableKind(kind);
+    // Only the documents whose screens repair shared numbers at approval.
+    if (!QStringList{"CJ", "CT", "XS", "XT"}.contains(kind))
+        throw DbError(QStringLiteral("无法处理此类单据的重复单号：") + kind);
+    const DocKind &k = docKind(kind);
     Transaction tx;
     repairDuplicates(number, k);
     tx.commit();

@@ -23,6 +23,10 @@
 #include <QDate>
 #include <QString>
 
+// True for a non-empty text of the digits 0-9 only: codes that count when
+// the next code is computed (codes typed by hand otherwise do not).
+bool allDigits(const QString &text);
+
 // Next six-digit master code of a table ("100001" in an empty table): the
 // largest all-digit code plus one. Codes typed by hand that are not numbers
 // do not count.

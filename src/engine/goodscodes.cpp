@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "codes.h"
 #include "datamodule.h"
 #include "pinyin.h"
 #include "transaction.h"
@@ -11,23 +12,6 @@
 namespace {
 
 constexpr int kGoodsSnLength = 8;
-
-bool allDigits(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-QStringList columnTexts(const QString &sql, const QVariantList &params)
-{
-    QStringList texts;
-    QSqlQuery q = openSelectQuery(sql, params);
-    while (q.next())
-        texts << db::valueText(q.value(0));
-    q.finish();
-    return texts;
-}
 
 // The largest value of the all-digit tails (after `headLength` characters)
 // of the given codes; other codes were typed or moved by hand and do not
@@ -66,7 +50,7 @@ QString getNextClassSn(int gcKey)
 
     if (parent == QLatin1String("1")) {
         const std::optional<int> largest =
-            largestTail(columnTexts(QStringLiteral("select gc_sn from jxc_goodsclass where length(gc_sn)=4"), {}), 0);
+            largestTail(getSqlColumn(QStringLiteral("select gc_sn from jxc_goodsclass where length(gc_sn)=4"), {}), 0);
         if (!largest)
             return QStringLiteral("1000");
         if (*largest >= 9999)
@@ -79,7 +63,7 @@ QString getNextClassSn(int gcKey)
     if (parentSn.isEmpty())
         throw DbError(QStringLiteral("上级商品类别没有编号，不能生成类别编号！"));
     const std::optional<int> largest = largestTail(
-        columnTexts(QStringLiteral("select gc_sn from jxc_goodsclass where gc_sn like ? and length(gc_sn)=?"),
+        getSqlColumn(QStringLiteral("select gc_sn from jxc_goodsclass where gc_sn like ? and length(gc_sn)=?"),
                     {parentSn + QLatin1Char('%'), parentSn.size() + 3}),
         parentSn.size());
     if (!largest)
@@ -119,7 +103,7 @@ QString getNextGoodsSn(const QString &categoryNumber)
 
     // Numeric codes that begin with the category's digits, newest first.
     QStringList codes;
-    for (const QString &code : columnTexts(QStringLiteral("select g_sn from jxc_goods where g_sn like ? order by id desc"),
+    for (const QString &code : getSqlColumn(QStringLiteral("select g_sn from jxc_goods where g_sn like ? order by id desc"),
                                            {c + QLatin1Char('%')}))
         if (allDigits(code))
             codes << code;

@@ -36,11 +36,7 @@ void insertCodes(const QString &table, const QString &column, const QStringList 
 
 QStringList columnValues(const QString &sql, const QVariantList &params = {})
 {
-    QStringList values;
-    QSqlQuery q = openSelectQuery(sql, params);
-    while (q.next())
-        values << db::valueText(q.value(0));
-    return values;
+    return getSqlColumn(sql, params);
 }
 
 }  // namespace

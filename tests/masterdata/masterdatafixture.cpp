@@ -50,12 +50,7 @@ int MasterdataTest::count(const QString &sql, const QVariantList &params)
 
 QStringList MasterdataTest::column(const QString &sql, const QVariantList &params)
 {
-    QStringList values;
-    QSqlQuery q = openSelectQuery(sql, params);
-    while (q.next())
-        values << db::valueText(q.value(0));
-    q.finish();
-    return values;
+    return getSqlColumn(sql, params);
 }
 
 QStringList MasterdataTest::classTree()

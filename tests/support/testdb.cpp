@@ -95,12 +95,7 @@ QPair<QString, QString> serverTemplates(const ServerSettings &server)
 
 QStringList column(const QString &sql, const QVariantList &params)
 {
-    QStringList values;
-    QSqlQuery q = openSelectQuery(sql, params);
-    while (q.next())
-        values << db::valueText(q.value(0));
-    q.finish();
-    return values;
+    return getSqlColumn(sql, params);
 }
 
 FailingTrigger::FailingTrigger(const QString &timing, const QString &table, const QString &message) : m_table(table)

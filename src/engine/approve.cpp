@@ -137,23 +137,6 @@ void insertLedgerRows(const DocKind &k, const PartnerKind &p, const Header &h, c
             {h.note, runtime().curOperatorName, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), number});
 }
 
-// Per goods item: the count of rows and the price of its last row.
-struct GoodsSummary {
-    int rows = 0;
-    Decimal lastPrice;
-};
-
-QMap<QString, GoodsSummary> byGoods(const QList<LedgerRow> &rows)
-{
-    QMap<QString, GoodsSummary> m;
-    for (const LedgerRow &r : rows) {
-        GoodsSummary &s = m[r.goods];
-        ++s.rows;
-        s.lastPrice = r.price;
-    }
-    return m;
-}
-
 void post(const QString &number)
 {
     const DocKind &k = docKind(number);

@@ -189,20 +189,15 @@ QString cancelApproval(const QString &number)
                                    "where l.g_sn=jxc_kcsp.g_sn and l.ck_sn=jxc_kcsp.ck_sn)"),
                     {r.goods, r.warehouse});
 
-        QMap<QString, QPair<int, Decimal>> goods;  // rows and last price per goods item
-        for (const LedgerRow &r : rows) {
-            auto &g = goods[r.goods];
-            ++g.first;
-            g.second = r.price;
-        }
+        const auto goods = byGoods(rows);
         for (auto it = goods.cbegin(); it != goods.cend(); ++it) {
             if (prefix == QLatin1String("CJ") || prefix == QLatin1String("CT"))
                 execSql(QStringLiteral("update jxc_goods set g_cgpl=coalesce(g_cgpl,0)%1? where g_sn=?")
                             .arg(prefix == QLatin1String("CJ") ? QLatin1Char('-') : QLatin1Char('+')),
-                        {it.value().first, it.key()});
+                        {it.value().rows, it.key()});
             if (prefix == QLatin1String("CJ") || prefix == QLatin1String("CT") || prefix == QLatin1String("SC") ||
                 prefix == QLatin1String("ST"))
-                updateGoodsAverage(it.key(), it.value().second);
+                updateGoodsAverage(it.key(), it.value().lastPrice);
         }
 
         const int changed = execSql(QStringLiteral("update %1 set %2=0,%3='',%4='' where gl_djh=? and %2=1")

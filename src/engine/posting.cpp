@@ -65,6 +65,17 @@ void replayPairs(const QList<LedgerRow> &rows, const QString &flag)
         replayStockLedger(it.key().first, it.key().second, it.value(), flag);
 }
 
+QMap<QString, GoodsSummary> byGoods(const QList<LedgerRow> &rows)
+{
+    QMap<QString, GoodsSummary> m;
+    for (const LedgerRow &r : rows) {
+        GoodsSummary &s = m[r.goods];
+        ++s.rows;
+        s.lastPrice = r.price;
+    }
+    return m;
+}
+
 Decimal weightedCost(const QString &goods)
 {
     QSqlQuery &q = openCachedSelect(QStringLiteral("select kc_sl,kc_cbj from jxc_kcsp where g_sn=?"), {goods});

@@ -4,6 +4,7 @@
 // the replay of the moving-average ledger.
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include "decimal.h"
@@ -41,6 +42,14 @@ void moveStock(const QList<LedgerRow> &rows, int direction, const StockMoveOptio
 // Replays each (goods item, warehouse) pair of the rows once, from the
 // earliest date it has among them; flag decides the warehouse cost update.
 void replayPairs(const QList<LedgerRow> &rows, const QString &flag);
+
+// Per goods item of the rows: how many rows it has and the price of the
+// last one (the goods' counts and fallback prices follow them).
+struct GoodsSummary {
+    int rows = 0;
+    Decimal lastPrice;
+};
+QMap<QString, GoodsSummary> byGoods(const QList<LedgerRow> &rows);
 
 // The stock-weighted average of kc_cbj over all warehouses, rounded to the
 // amount decimals; -1 when the total stock is zero.

@@ -8,7 +8,7 @@
 #include "loading.h"
 #include "mainform.h"
 #include "productinfo.h"
-#include "screens.h"
+#include "programscreens.h"
 #include "singleinstance.h"
 #include "tf_datamodule.h"
 

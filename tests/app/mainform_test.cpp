@@ -15,6 +15,7 @@
 #include "messages.h"
 #include "params.h"
 #include "runtime.h"
+#include "programscreens.h"
 #include "screens.h"
 #include "shellhooks.h"
 #include "xtsd.h"

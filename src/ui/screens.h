@@ -1,9 +1,8 @@
 #pragma once
 // The screens that the main window's commands open, by class name
 // ("TF_Cgjh"). The main window knows only the names its command table gives;
-// each part of the program makes its commands available by registering its
-// screens (registerProgramScreens). A command whose screen is not
-// registered stays disabled.
+// each subsystem makes its commands available by registering its screens.
+// A command whose screen is not registered stays disabled.
 //
 // The main window creates a screen on first use with itself as owner, keeps
 // it for the rest of the run, calls its activation before every showing
@@ -44,7 +43,3 @@ Entry entryOf()
 }
 
 }  // namespace screens
-
-// Registers every screen the program has; called once at start, before the
-// main window is created.
-void registerProgramScreens();

@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers every screen the program has; called once at start, before the
+// main window is created.
+void registerProgramScreens();

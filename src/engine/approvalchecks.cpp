@@ -130,7 +130,7 @@ void balanceLines(const LineColumns &c, const QString &number, const Decimal &pa
             const bool cutting = remaining > Decimal();
             std::stable_sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) { return a.amount < b.amount; });
             // An equal share per line; a line smaller than its share keeps
-            // its amount and the others take more.
+            // its amount for now and the others take more.
             for (int i = 0; i < lines.size(); ++i) {
                 const Decimal share = remaining.dividedBy(Decimal(int(lines.size() - i)), decimals);
                 if (cutting && lines[i].amount < share)
@@ -138,20 +138,30 @@ void balanceLines(const LineColumns &c, const QString &number, const Decimal &pa
                 lines[i].amount -= share;
                 remaining -= share;
             }
-            // What rounding left over goes on the largest line, never below 0.
-            if (!remaining.isZero()) {
-                Line &largest = lines.last();
-                const Decimal cut = cutting ? std::min(remaining, largest.amount) : remaining;
-                largest.amount -= cut;
+            // What is left (rounding, or shares too large for the lines
+            // that were skipped or came last) is taken from the largest line
+            // down, each line at most to 0; a share rounded up is given back
+            // to the largest line.
+            if (remaining < Decimal()) {
+                lines.last().amount -= remaining;
+                remaining = Decimal();
+            }
+            for (int i = int(lines.size()) - 1; i >= 0 && remaining > Decimal(); --i) {
+                const Decimal cut = std::min(remaining, std::max(lines[i].amount, Decimal()));
+                lines[i].amount -= cut;
+                remaining -= cut;
             }
             for (const Line &l : lines)
                 execSql(QStringLiteral("update %1 set %2=?,%3=? where id=?")
                             .arg(QLatin1String(c.lines), QLatin1String(c.amount), QLatin1String(c.price)),
                         {l.amount.toVariant(), l.amount.dividedBy(l.qty, 3).toVariant(), l.id});
+            // The paid amount stays as entered. Due is what the lines add up
+            // to: the paid amount, unless lines that take no share (gifts,
+            // lines without quantity) alone exceed it.
             const Decimal total = sumOf(c, number, QString());
             execSql(QStringLiteral("update %1 set %2=?,%3=? where gl_djh=?")
                         .arg(QLatin1String(c.header), QLatin1String(c.due), QLatin1String(c.paid)),
-                    {total.toVariant(), total.toVariant(), number});
+                    {total.toVariant(), paid.toVariant(), number});
         }
     }
     tx.commit();

@@ -93,3 +93,75 @@ TEST_F(Checks, DiscountLineCarriesTheDifference)
     EXPECT_EQ(row("select count(*),sum(jh_zje) from jxc_jhsp where g_sn='00000000'"), "1|-5");
     EXPECT_EQ(value("select sum(jh_zje) from jxc_jhsp"), "95");
 }
+
+// Spreading, purchase and sale alike: the lines add up exactly to the paid
+// amount, none goes below 0, and the header keeps the paid amount as
+// entered, also when the cut is larger than the largest line.
+TEST_F(Checks, SpreadingKeepsThePaidAmountInEveryCase)
+{
+    setParam("cs_xsjgts", 0);
+    const struct {
+        QStringList amounts;  // one line of quantity 1 each
+        const char *paid;
+        const char *expected;  // the line amounts after balancing, in line order
+    } cases[] = {
+        {{"20", "100"}, "10", "10|0"},
+        {{"20", "100"}, "0", "0|0"},
+        {{"100", "20"}, "0", "0|0"},
+        {{"30", "40", "50"}, "50", "6.67|16.66|26.67"},  // the cut of 70 exceeds the largest line
+        {{"5", "5", "10"}, "2", "2|0|0"},
+        {{"1", "1", "100"}, "1", "1|0|0"},
+        {{"50", "45", "3"}, "90", "47.34|42.33|0.33"},
+        {{"10", "10", "10"}, "20", "6.67|6.66|6.67"},
+        {{"10", "20"}, "40", "15|25"},  // paid more than due: the lines grow
+        {{"100"}, "0", "0"},
+        {{"10", "10"}, "19.995", "10|9.995"},  // paid more precise than the amount decimals
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        for (const bool isSale : {false, true}) {
+            const QString number = QString::fromLatin1(isSale ? "XS" : "CJ") + QStringLiteral("260305") + QString::number(10000 + ++n);
+            QList<Line> lines;
+            for (const QString &a : c.amounts)
+                lines.append({"A", "1", a});
+            if (isSale)
+                sale(number, "2026-03-05", lines);
+            else
+                purchase(number, "2026-03-05", lines, c.paid, 0);
+            const Decimal paid = Decimal::fromString(c.paid);
+            if (isSale)
+                balanceSaleLines(number, paid, Decimal());
+            else
+                balancePurchaseLines(number, paid, Decimal());
+            const QString table = isSale ? "jxc_lsxssp" : "jxc_jhsp";
+            const QString column = isSale ? "ls_zje" : "jh_zje";
+            QStringList amounts;
+            for (int i = 0; i < c.amounts.size(); ++i)
+                amounts << value(QStringLiteral("select %1 from %2 where gl_djh=? order by id limit 1 offset %3")
+                                     .arg(column, table)
+                                     .arg(i),
+                                 {number});
+            const QString context = number + " " + c.amounts.join(',') + " paid " + c.paid;
+            for (QString &a : amounts)
+                a = Decimal::fromString(a).toString();
+            EXPECT_EQ(amounts.join('|'), c.expected) << context.toStdString();
+            const QString header = isSale ? "select ls_yfje,ls_sfje from jxc_lsxsd where gl_djh=?"
+                                          : "select j_yfje,j_sfje from jxc_jhd where gl_djh=?";
+            const QString paidText = paid.toString();
+            EXPECT_EQ(row(header, {number}), paidText + "|" + paidText) << context.toStdString();
+        }
+    }
+}
+
+// Lines that take no share (a gift) cannot be cut: when they alone exceed
+// the paid amount, the others go to 0, due is what the lines add up to and
+// paid stays as entered.
+TEST_F(Checks, SpreadingCannotCutGifts)
+{
+    setParam("cs_xsjgts", 0);
+    sale("XS26030510001", "2026-03-05", {{"A", "2", "10"}, {"B", "1", "7"}});
+    execSql("update jxc_lsxssp set t_zp='(赠品)' where g_sn='B'");
+    balanceSaleLines("XS26030510001", Decimal(0), Decimal(27));
+    EXPECT_EQ(row("select ls_zje from jxc_lsxssp where g_sn='A'"), "0");
+    EXPECT_EQ(row("select ls_yfje,ls_sfje from jxc_lsxsd"), "7|0");
+}

@@ -75,7 +75,7 @@ QString capitalUnitName(int p)
 }
 
 namespace {
-// The digit walk over an amount text already rounded to cents.
+// The digit walk over an amount text; digits past the cents are cut.
 QString capitalOfText(const QString &amount)
 {
     QString text = amount;
@@ -135,33 +135,14 @@ QString capitalOfText(const QString &amount)
 
 QString amountToCapital(const QString &amount)
 {
-    QString text = amount;
-    const bool negative = text.startsWith(u'-');
-    if (negative)
-        text.remove(0, 1);
-    if (text.count(u'.') > 1 || text.startsWith(u'-'))
-        return QString();
-    for (const QChar c : text)
-        if (c != u'.' && !isAsciiDigit(c))
-            return QString();
-    // Rounded to cents from the digits themselves, so the words agree with
-    // the printed figure.
-    const Decimal cents = Decimal::fromString(text).rounded(2);
-    QString rounded = cents.toString(2);
-    if (text.startsWith(u'.') && rounded.startsWith(QStringLiteral("0.")))
-        rounded.remove(0, 1);
-    return capitalOfText((negative ? QStringLiteral("-") : QString()) + rounded);
+    // Digits past the cents are cut, never rounded: a cheque reads what
+    // was paid, and 0.005 is no cent.
+    return capitalOfText(amount);
 }
 
 QString amountToCapital(const Decimal &amount)
 {
-    // The documents pass their amounts formatted "#.00": no integer zero
-    // in front of cents, so 0.05 prints 伍分 rather than 零伍分.
-    const Decimal cents = amount.rounded(2);
-    QString text = cents.abs().toString(2);
-    if (text.startsWith(QStringLiteral("0.")))
-        text.remove(0, 1);
-    if (cents.isNegative())
-        text.prepend(u'-');
-    return capitalOfText(text);
+    // The exact digits of the amount, so that a stored document and a
+    // report print the same words for the same figure.
+    return capitalOfText(amount.toString());
 }

@@ -16,10 +16,10 @@ QString digitToCapital(QChar digit);
 QString capitalUnitName(int position);
 
 // An amount given as text: digits, at most one full stop, optionally a
-// leading minus sign. Rounded to cents with the system rounding.
-// Empty text when the amount holds any other character.
+// leading minus sign. Digits past the cents are cut (12.999 reads
+// 壹拾贰元玖角玖分). Empty text when the amount holds any other character.
 QString amountToCapital(const QString &amount);
 
-// An amount as printed on a document: rounded to cents with the system
-// rounding and written as the documents pass it (".57", "12.00").
+// The same for an exact amount: the words of its plain digits ("0.05"),
+// so that a stored document and a report read alike.
 QString amountToCapital(const Decimal &amount);

@@ -23,7 +23,11 @@ TEST(AmountToCapital, AmountTexts)
         {"0.05", "零伍分"},
         {"0", "零元整"},
         {"-12", "负壹拾贰元整"},
-        {"12.345", "壹拾贰元叁角伍分"},  // rounded to cents, as printed
+        {"12.345", "壹拾贰元叁角肆分"},  // digits past the cents are cut
+        {"12.999", "壹拾贰元玖角玖分"},
+        {"0.005", "零元整"},
+        {"0.009", "零元整"},
+        {"99.996", "玖拾玖元玖角玖分"},
         {"12a", ""},
         // Texts as the documents pass them ("#.00"): the cents are read
         // from the digits, never through a float.
@@ -47,7 +51,7 @@ TEST(AmountToCapital, AmountTexts)
         EXPECT_EQ(amountToCapital(QString::fromUtf8(c.amount)), QString::fromUtf8(c.capital)) << c.amount;
 }
 
-TEST(AmountToCapital, DecimalAmountsAreRoundedToCentsFirst)
+TEST(AmountToCapital, DecimalAmountsReadAsTheirDigits)
 {
     const struct {
         const char *amount;
@@ -55,19 +59,25 @@ TEST(AmountToCapital, DecimalAmountsAreRoundedToCentsFirst)
     } cases[] = {
         {"1234.5", "壹仟贰佰叁拾肆元伍角"},
         {"0.57", "伍角柒分"},
-        {"0.05", "伍分"},
-        {"12.345", "壹拾贰元叁角伍分"},
+        {"0.05", "零伍分"},
+        {"12.345", "壹拾贰元叁角肆分"},
         {"12.344", "壹拾贰元叁角肆分"},
-        {"0.995", "壹元整"},
-        {"-2.675", "负贰元陆角柒分"},  // the system rounding: half toward +infinity
+        {"12.999", "壹拾贰元玖角玖分"},
+        {"0.995", "玖角玖分"},
+        {"0.005", "零元整"},
+        {"-2.675", "负贰元陆角柒分"},
+        {"-0.05", "负零伍分"},
         {"-0.004", "零元整"},
         {"0", "零元整"},
         {"9000000000000", "玖万亿元整"},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(amountToCapital(Decimal::fromString(QString::fromUtf8(c.amount))),
-                  QString::fromUtf8(c.capital))
-            << c.amount;
+    for (const auto &c : cases) {
+        const Decimal amount = Decimal::fromString(QString::fromUtf8(c.amount));
+        EXPECT_EQ(amountToCapital(amount), QString::fromUtf8(c.capital)) << c.amount;
+        // A stored document passes the number, a report its text: both
+        // read the same.
+        EXPECT_EQ(amountToCapital(QString::fromUtf8(c.amount)), amountToCapital(amount)) << c.amount;
+    }
 }
 
 TEST(AmountToCapital, DigitsAndUnits)

@@ -85,3 +85,21 @@ TEST_F(PrintData, TransferIsValuedFromItsStoredLines)
     EXPECT_EQ(p.values.value("ckOut") + "|" + p.values.value("ckIn"), QStringLiteral("主仓库|二号库"));
     EXPECT_EQ(p.values.value("uName"), QStringLiteral("默认员工"));
 }
+
+// A stored document prints the words of its exact figure, as a report's
+// capital() of the same amount does: cents cut, never rounded.
+TEST_F(PrintData, CapitalsOfStoredDocumentsCutTheCents)
+{
+    const struct {
+        const char *amount;
+        const char *capital;
+    } cases[] = {{"0.05", "零伍分"}, {"12.999", "壹拾贰元玖角玖分"}, {"0.005", "零元整"}, {"0.5", "伍角"}};
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString number = QStringLiteral("CJ260301%1").arg(10000 + ++n);
+        purchase(number, "2026-03-01", {{"A", "1", c.amount}}, c.amount);
+        const PrintVariables p = setPrintVariables(number, "cgjh");
+        EXPECT_EQ(p.values.value("yf"), QString::fromUtf8(c.capital)) << c.amount;
+        EXPECT_EQ(p.values.value("sf"), QString::fromUtf8(c.capital)) << c.amount;
+    }
+}

@@ -103,7 +103,7 @@ TEST(ReportTemplate, AmountsInCapitalsComeFromTheProgramsRoutine)
     Filler filler({}, datasets, QStringLiteral("lines"));
     report::setCapitalFunction([](const QString &amount) { return QStringLiteral("大写(%1)").arg(amount); });
     EXPECT_EQ(filler.fill(QStringLiteral("[capital(sum(jh_zje))]|[capital('12.345')]|[capital(g_name)]")),
-              QStringLiteral("大写(0.30)|大写(12.35)|"));
+              QStringLiteral("大写(0.3)|大写(12.345)|"));
     report::setCapitalFunction({});
 }
 

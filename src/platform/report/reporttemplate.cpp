@@ -528,7 +528,8 @@ QString Filler::evaluate(const Node &node, const Context &context, bool *isHtml)
         const std::optional<Decimal> amount = numberOf(evaluate(args[0], context, &ignored));
         if (!amount)
             return QString();
-        const QString text = amount->toString(2);
+        // The exact figure: the capital routine decides how cents are read.
+        const QString text = amount->toString();
         return capitalFunction() ? capitalFunction()(text) : text;
     }
     if (node.name == QLatin1String("barcode")) {

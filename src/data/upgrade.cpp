@@ -35,8 +35,9 @@ std::function<bool()> hasColumn(const QString &table, const QString &column)
     return [=] { return columnExists(table, column); };
 }
 
-// A table whose layout already matches its declaration is kept with its
-// rows; the step recreates it only when it is missing or lacks a column.
+// The settlement history is kept with its rows when its layout already
+// matches its declaration (a replay after the parameters row was reset);
+// the step recreates it only when it is missing or lacks a column.
 std::function<bool()> hasCurrentLayout(const QString &table)
 {
     return [=] {
@@ -114,7 +115,8 @@ const std::vector<Step> &steps()
              addColumn("jxc_xtcs", "cs_jews", Type::Int);
              execSql("update jxc_xtcs set cs_jews=0");
          }},
-        {"2015-03-23", hasCurrentLayout("jxc_import"), [] { createTableImport(); }},
+        // The import catalogue holds only its seed rows: rebuilt whatever it holds.
+        {"2015-03-23", {}, [] { createTableImport(); }},
         {"2015-03-24", [] { return tableExists("jxc_plxxtmp"); },
          [] {
              execSql("update jxc_plxx set ck_sn='100001'");
@@ -155,7 +157,8 @@ const std::vector<Step> &steps()
          }},
         {"2016-06-16", hasColumn("jxc_goodslist", "gl_fdmc"),
          [] { addColumn("jxc_goodslist", "gl_fdmc", Type::NVarChar, 128); }},
-        {"2016-08-08", hasCurrentLayout("jxc_jxchz"), [] { createTableJxchz(); }},
+        // Scratch rows of the stock summary: recreated empty.
+        {"2016-08-08", {}, [] { createTableJxchz(); }},
         {"2016-09-02", hasCurrentLayout("jxc_nj"), [] { createTableNj(); }},
         {"2018-12-28", hasColumn("jxc_goodsclass", "gc_key"),
          [] {

@@ -50,23 +50,38 @@ TEST_F(Upgrade, RunsOnlyTheStepsAfterTheStoredDate)
         const char *start;
         QString ysyfkHandler;  // the unguarded 2019-03-22 step empties no code when skipped
         QString njRows;        // the settlement history survives a replay
+        QString importFields;  // the catalogue is rebuilt from its seeds by the step of 2015-03-23
+        QString jxchzRows;     // the stock summary's scratch rows go with the step of 2016-08-08
     } cases[] = {
-        {"", "100001", "1"},
-        {"2016-06-16", "100001", "1"},
-        {"2019-03-16", "100001", "1"},
-        {"2019-03-22", "", "1"},
-        {"2019-04-04", "", "1"},
+        {"", "100001", "1", "g_sn", "0"},
+        {"2015-03-22", "100001", "1", "g_sn", "0"},
+        {"2015-03-23", "100001", "1", "x", "0"},
+        {"2016-06-16", "100001", "1", "x", "0"},
+        {"2016-08-08", "100001", "1", "x", "1"},
+        {"2019-03-16", "100001", "1", "x", "1"},
+        {"2019-03-22", "", "1", "x", "1"},
+        {"2019-04-04", "", "1", "x", "1"},
     };
     for (const auto &c : cases) {
         execSql("delete from jxc_ysyfk");
         execSql("delete from jxc_nj");
         execSql("insert into jxc_ysyfk (gl_djh,u_sn) values ('X1','')");
         execSql("insert into jxc_nj (nj_jsrq,nj_xm) values ('2026-01-01','采购入库')");
+        // A catalogue whose first field was replaced, in the current layout.
+        execSql("update jxc_import set i_fieldid='x' where i_fieldid='g_sn'");
+        execSql("delete from jxc_jxchz");
+        execSql("insert into jxc_jxchz (g_sn,hz_kc) values ('A',1)");
         execSql("update jxc_xtcs set cs_employdate=?", {QString::fromLatin1(c.start)});
         upgradeSchema();
         EXPECT_EQ(version(), "2019-04-04") << c.start;
         EXPECT_EQ(getSqlValue("select u_sn from jxc_ysyfk"), c.ysyfkHandler) << c.start;
         EXPECT_EQ(getSqlValue("select count(*) from jxc_nj"), c.njRows) << c.start;
+        EXPECT_EQ(getSqlValue("select i_fieldid from jxc_import where i_fieldname=? and i_tablename='jxc_goods'",
+                              {QStringLiteral("商品编号")}),
+                  c.importFields)
+            << c.start;
+        EXPECT_EQ(getSqlValue("select count(*) from jxc_import"), "25") << c.start;
+        EXPECT_EQ(getSqlValue("select count(*) from jxc_jxchz"), c.jxchzRows) << c.start;
     }
 }
 

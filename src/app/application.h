@@ -1,5 +1,13 @@
 #pragma once
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+// Loads Qt's own texts (standard buttons, file dialogs, the edit context
+// menu) in simplified Chinese from the folder of Qt's translations. False
+// when they are not installed there: Qt then speaks English.
+bool loadQtChineseTexts(QTranslator &translator,
+                        const QString &folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 
 // The application object: no exception crosses the event loop. Whatever a
 // command throws is shown by the application-wide handler; a fatal error
@@ -9,4 +17,7 @@ class Application : public QApplication {
 public:
     Application(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    QTranslator m_qtTexts;
 };

@@ -11,11 +11,9 @@ cmake --build build
 
 case "$what" in
   run)
-    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-      echo "No display found: starting the program on a virtual display (xvfb-run)."
-      exec xvfb-run -a -s "-screen 0 1440x900x24" build/program/jxc
-    fi
-    exec build/program/jxc
+    # Without a display the program runs on a virtual one; the script
+    # says how to look at it and how to stop it.
+    exec scripts/run-program.sh build/program/jxc
     ;;
   test)
     cd build

@@ -162,11 +162,11 @@ int measure(const QStringList &args)
         receipt(number, today);
         QElapsedTimer t;
         t.start();
-        if (!approveDocument(number).isEmpty())
+        if (!approveDocument(number, sessionActor()).isEmpty())
             return 1;
         approve.push_back(t.nsecsElapsed() / 1e6);
         t.restart();
-        if (!cancelApproval(number).isEmpty())
+        if (!cancelApproval(number, sessionActor()).isEmpty())
             return 1;
         cancel.push_back(t.nsecsElapsed() / 1e6);
         floor.push_back(floorMs(today));
@@ -181,7 +181,7 @@ int measure(const QStringList &args)
     const qint64 before = replayedRowCount();
     QElapsedTimer t;
     t.start();
-    if (!approveDocument(number).isEmpty())
+    if (!approveDocument(number, sessionActor()).isEmpty())
         return 1;
     const double ms = t.nsecsElapsed() / 1e6;
     const qint64 rows = replayedRowCount() - before;
@@ -189,7 +189,7 @@ int measure(const QStringList &args)
     print("backdated_ms", ms);
     print("replay_rows_per_s", rows / (ms / 1000.0));
     t.restart();
-    cancelApproval(number);
+    cancelApproval(number, sessionActor());
     print("backdated_cancel_ms", t.nsecsElapsed() / 1e6);
     return 0;
 }

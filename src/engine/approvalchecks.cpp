@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "datamodule.h"
-#include "dockinds.h"
+#include "documentkind.h"
 #include "params.h"
 #include "runtime.h"
 #include "transaction.h"
@@ -21,7 +21,7 @@ QString laterStocktakingText(const QString &number)
 
 // The stocktaking locks for one warehouse (or, without one, the whole
 // database) and the document's goods.
-QString stocktakingLock(const QString &number, const DocKind &k, const QString &warehouse, const QString &date)
+QString stocktakingLock(const QString &number, const DocumentKind &k, const QString &warehouse, const QString &date)
 {
     if (warehouse.isEmpty()) {
         if (recordExists(QStringLiteral("select 1 from jxc_kcpd where pd_status=0 and pd_rq<=?"), {date}))
@@ -170,7 +170,7 @@ void balanceLines(const LineColumns &c, const QString &number, const Decimal &pa
 
 QString checkBeforeApprove(const QString &number, const QString &date)
 {
-    const DocKind &k = docKind(number);
+    const DocumentKind &k = documentKind(number);
     const QString warehouse =
         getSqlValue(QStringLiteral("select %1 from %2 where gl_djh=?").arg(QLatin1String(k.warehouse), QLatin1String(k.header)),
                     {number});
@@ -212,7 +212,7 @@ QString checkNegativeStock(const QString &number, const QString &warehouse, cons
     const StockEnding *ending = stockEnding(kind);
     if (!ending)
         return QString();
-    const DocKind &k = docKind(kind);
+    const DocumentKind &k = documentKind(kind);
     const QString goods = getSqlValue(
         QStringLiteral("select a.g_sn from (select g_sn,sum(%1) as sl from %2 where gl_djh=? and g_sn<>'00000000' "
                        "group by g_sn) a left join jxc_kcsp b on b.g_sn=a.g_sn and b.ck_sn=? "

@@ -1,6 +1,7 @@
 #pragma once
-// Cancelling the approval of goods documents of the ten kinds CJ, CT, SC,
-// ST, LY, LT, PD, DB, BS and BY: the document goes back to pending and its
+// Cancelling the approval of goods documents of the ten kinds whose
+// cancellation the kind table gives to the shared routine (CJ, CT, SC, ST,
+// LY, LT, PD, DB, BS and BY): the document goes back to pending and its
 // posting is undone.
 //
 // Questions are asked before anything is written: checkCancel tells the
@@ -10,19 +11,23 @@
 #include <QString>
 #include <QStringList>
 
+#include "actor.h"
+
 struct CancelCheck {
     QString refusal;        // shown as a notice; the cancellation stops
     QStringList questions;  // asked in order (Yes/No); a No stops it
 };
 
-// The right, the approver rule, the stocktaking lock, the stock check and
-// the confirmation (left out when dialogResult is "kcpd").
-CancelCheck checkCancel(const QString &number);
+// The actor's right, the approver rule, the lock, the stock check and, when
+// confirm is set, the confirmation. (The stocktaking's cancel-all command
+// has asked once for all and passes false.)
+CancelCheck checkCancel(const QString &number, const Actor &actor, bool confirm = true);
 
 // Undoes the posting and sets the document pending, in one transaction:
-// the stock rows and goods, the ledger rows with a replay of each goods
-// item and warehouse, the partner ledger (CJ, CT), the log line. The header
-// changes only while it is approved, so a second cancellation by another
-// workstation does nothing. Returns an empty text (unapproveResult "ok")
-// or the reason; nothing is written then.
-QString cancelApproval(const QString &number);
+// the stock and goods quantities, the ledger rows with a replay of each goods
+// item and warehouse, the partner ledger (CJ, CT), the log line in the
+// actor's name. The header changes only while it is approved, so a second
+// cancellation by another workstation does nothing. Stock rows stay, at
+// zero where nothing else is left. Returns an empty text or the reason;
+// nothing is written then.
+QString cancelApproval(const QString &number, const Actor &actor);

@@ -8,7 +8,7 @@
 
 #include "datamodule.h"
 #include "dialect.h"
-#include "dockinds.h"
+#include "documentkind.h"
 #include "runtime.h"
 #include "transaction.h"
 
@@ -106,7 +106,7 @@ QString nextNumber(const QString &prefix, const QString &date, std::vector<Numbe
     return base + QString::number(serial + 1);
 }
 
-void repairDuplicates(const QString &number, const DocKind &k)
+void repairDuplicates(const QString &number, const DocumentKind &k)
 {
     const QString header = QLatin1String(k.header);
     const QString status = QLatin1String(k.status);
@@ -200,7 +200,7 @@ void fixDuplicateDjh(const QString &number, const QString &kind)
     // Only the documents whose screens repair shared numbers at approval.
     if (!QStringList{"CJ", "CT", "XS", "XT"}.contains(kind))
         throw DbError(QStringLiteral("无法处理此类单据的重复单号：") + kind);
-    const DocKind &k = docKind(kind);
+    const DocumentKind &k = documentKind(kind);
     Transaction tx;
     repairDuplicates(number, k);
     tx.commit();

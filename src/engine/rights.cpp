@@ -16,12 +16,13 @@ bool granted(const QString &rights, int position)
 }
 }  // namespace
 
-bool hasRight(const QString &module, int position)
+bool hasRight(const QString &module, int position) { return roleHasRight(runtime().curRoleSn, module, position); }
+
+bool roleHasRight(const QString &roleSn, const QString &module, int position)
 {
     if (!kModules.contains(module))
         return false;
-    const QString rights =
-        getSqlValue(QStringLiteral("select %1 from jxc_role where r_sn=?").arg(module), {runtime().curRoleSn});
+    const QString rights = getSqlValue(QStringLiteral("select %1 from jxc_role where r_sn=?").arg(module), {roleSn});
     return granted(rights, position);
 }
 
@@ -35,9 +36,11 @@ bool userHasRight(const QString &module, int position, const QString &operatorNa
     return granted(rights, position);
 }
 
-void writeLog(const QString &text)
+void writeLog(const QString &text) { writeLogAs(runtime().curOperatorName, text); }
+
+void writeLogAs(const QString &operatorName, const QString &text)
 {
     execSql(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values (?,?,?)"),
-            {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
-             runtime().curOperatorName.left(32), text.left(kLogNoteWidth)});
+            {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), operatorName.left(32),
+             text.left(kLogNoteWidth)});
 }

@@ -2,10 +2,14 @@
 
 #include "cancel.h"
 #include "messages.h"
+#include "runtime.h"
 
 void unapproveDocument(const QString &number)
 {
-    const CancelCheck check = checkCancel(number);
+    // The stocktaking's cancel-all command has asked once for all documents.
+    const bool confirm = runtime().dialogResult != QLatin1String("kcpd");
+    const Actor actor = sessionActor();
+    const CancelCheck check = checkCancel(number, actor, confirm);
     if (!check.refusal.isEmpty()) {
         messages::notice(check.refusal);
         return;
@@ -13,9 +17,12 @@ void unapproveDocument(const QString &number)
     for (const QString &q : check.questions)
         if (!messages::ask(q))
             return;
-    const QString error = cancelApproval(number);
-    if (!error.isEmpty())
+    const QString error = cancelApproval(number, actor);
+    if (!error.isEmpty()) {
         messages::notice(error);
+        return;
+    }
+    runtime().unapproveResult = QStringLiteral("ok");
 }
 
 void unapprovePurchase(const QString &number) { unapproveDocument(number); }

@@ -1,12 +1,16 @@
 #pragma once
-// The cancel commands of the document screens: they check, ask the operator,
-// then cancel, showing every refusal and question through the message layer.
-// unapproveResult reads "ok" afterwards when the approval was cancelled.
+// The cancel command of the document screens, one for every kind: it checks,
+// asks the logged-in operator, then cancels, showing every refusal and
+// question through the message layer. unapproveResult reads "ok" afterwards
+// when the approval was cancelled; with dialogResult "kcpd" (the
+// stocktaking's cancel-all command, which asked once for all) it does not
+// ask for a confirmation.
 
 #include <QString>
 
 void unapproveDocument(const QString &number);
 
+// The same under the names the screens call.
 void unapprovePurchase(const QString &number);
 void unapprovePurchaseReturn(const QString &number);
 void unapproveProduction(const QString &number);

@@ -28,12 +28,17 @@ protected:
         openingStock("A", "100001", "10", "4");
         openingStock("B", "100001", "5", "2");
     }
+    // The cancel command, answering Yes to every question: the refusal or
+    // error it showed, or empty.
     QString cancel(const QString &number)
     {
-        const CancelCheck c = checkCancel(number);
-        if (!c.refusal.isEmpty())
-            return c.refusal;
-        return cancelApproval(number);
+        messages::Script script;
+        script.answer(messages::Answer::Yes).answer(messages::Answer::Yes).answer(messages::Answer::Yes);
+        unapproveDocument(number);
+        for (const messages::Shown &s : script.shown())
+            if (!s.isQuestion)
+                return s.text;
+        return QString();
     }
 };
 
@@ -155,7 +160,7 @@ TEST_F(Posting, MissingReferencesAreRefusedByName)
     EXPECT_EQ(value("select j_status from jxc_jhd"), "0");
     EXPECT_EQ(value("select count(*) from jxc_ysyfk"), "0");
     // A posting routine takes documents of its own kind only.
-    EXPECT_THROW(approveSale("CJ26030110001"), DbError);
+    EXPECT_THROW(approveSale("CJ26030110001", sessionActor()), DbError);
 }
 
 TEST_F(Posting, TwoWorkstationsApprovingOneDocumentPostItOnce)
@@ -313,8 +318,7 @@ TEST_F(Posting, CancelRefusals)
 
     // The stocktaking's cancel-all command asks nothing per document.
     setParam("cs_kc", 1);
-    ExchangeValue silent(&Runtime::dialogResult, "kcpd");
-    EXPECT_EQ(checkCancel("CJ26030110001").questions.size(), 1);
+    EXPECT_EQ(checkCancel("CJ26030110001", sessionActor(), false).questions.size(), 1);
 }
 
 TEST_F(Posting, CancelCommandAsksAndStopsAtNo)
@@ -338,6 +342,58 @@ TEST_F(Posting, CancelCommandAsksAndStopsAtNo)
     // A second cancellation finds nothing approved.
     unapprovePurchase("CJ26030110001");
     EXPECT_EQ(script.lastText(), QStringLiteral("单据CJ26030110001不是已审核的单据，不能取消审核！"));
+}
+
+// A stock row that was there before the approval, at zero with a cost, is
+// still there after the cancellation.
+TEST_F(Posting, CancellingKeepsAStockRowThatWasThereBefore)
+{
+    addGoods("C", "丙商品");
+    execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_xssl,kc_cbj) values ('C','100001',0,0,3)");
+    purchase("CJ26030110001", "2026-03-01", {{"C", "2", "5"}});
+    const QString id = value("select id from jxc_kcsp where g_sn='C'");
+    ASSERT_EQ(approveDocument("CJ26030110001"), "");
+    ASSERT_EQ(cancel("CJ26030110001"), "");
+    EXPECT_EQ(row("select id,kc_sl,kc_xssl from jxc_kcsp where g_sn='C'"), id + "|0|0");
+    EXPECT_EQ(value("select g_kc from jxc_goods where g_sn='C'"), "0");
+}
+
+// The cancel command asks for no confirmation under the stocktaking's
+// cancel-all command, and acts as the logged-in operator.
+TEST_F(Posting, CancelCommandUnderTheStocktakingsCancelAllAsksNothing)
+{
+    purchase("CJ26030110001", "2026-03-01", {{"A", "1", "5"}});
+    ASSERT_EQ(approveDocument("CJ26030110001"), "");
+    messages::Script script;
+    {
+        ExchangeValue all(&Runtime::dialogResult, "kcpd");
+        unapproveStocktaking("CJ26030110001");
+    }
+    EXPECT_EQ(script.texts(), QStringList());
+    EXPECT_EQ(runtime().unapproveResult, "ok");
+    EXPECT_EQ(row("select j_status,j_checker from jxc_jhd"), "0|");
+    EXPECT_EQ(value("select a_name from jxc_log order by id desc limit 1"), "admin");
+}
+
+// Approving and cancelling take the operator and the day from the caller.
+TEST_F(Posting, ApprovalAndCancellationActAsTheActorGiven)
+{
+    execSql("insert into jxc_role (r_sn,r_name,cggl) values ('100003','主管','111111111111')");
+    execSql("insert into jxc_admin (a_sn,a_name,r_sn) values ('100003','李四','100003')");
+    purchase("CJ26030110001", "2026-03-01", {{"A", "1", "5"}});
+    const Actor lisi{"李四", "100003", "2026-03-09"};
+    ASSERT_EQ(approveDocument("CJ26030110001", lisi), "");
+    EXPECT_EQ(row("select j_checker,j_chkrq from jxc_jhd"), QStringLiteral("李四|2026-03-09"));
+    EXPECT_EQ(row("select gl_checker,gl_chkrq from jxc_goodslist where gl_djh='CJ26030110001'"),
+              QStringLiteral("李四|2026-03-09"));
+    EXPECT_EQ(value("select a_name from jxc_log order by id desc limit 1"), QStringLiteral("李四"));
+
+    // The logged-in administrator is not asked about: the actor's role is.
+    const Actor clerk{"王五", "100002", "2026-03-09"};
+    EXPECT_EQ(checkCancel("CJ26030110001", clerk).refusal, QStringLiteral("您没有取消审核采购进货单的权限！"));
+    EXPECT_EQ(checkCancel("CJ26030110001", lisi).refusal, "");
+    ASSERT_EQ(cancelApproval("CJ26030110001", lisi), "");
+    EXPECT_EQ(value("select a_name from jxc_log order by id desc limit 1"), QStringLiteral("李四"));
 }
 
 namespace {
@@ -383,6 +439,12 @@ TEST_F(Posting, CancellingScreenPostedKindsRestoresStock)
         ASSERT_NE(snapshot(), before) << d.number;
 
         EXPECT_EQ(cancel(d.number), "") << d.number;
+        if (QString(d.flag) == "db") {
+            // The stock row the transfer made in the receiving warehouse
+            // stays, at zero.
+            EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn='A' and ck_sn='100002'"), "0");
+            execSql("delete from jxc_kcsp where ck_sn='100002'");
+        }
         auto after = snapshot();
         const QString header = QString(d.insertHeader).section(' ', 2, 2);
         EXPECT_EQ(value(QStringLiteral("select count(*) from %1 where gl_djh=?").arg(header), {d.number}), "1");

@@ -6,7 +6,15 @@
 #include <QString>
 #include <QStringList>
 
+#include "actor.h"
+#include "approve.h"
+#include "cancel.h"
 #include "testfolder.h"
+
+// Approving and cancelling as the logged-in operator of the fixture, today.
+inline QString approveDocument(const QString &number) { return approveDocument(number, sessionActor()); }
+inline CancelCheck checkCancel(const QString &number) { return checkCancel(number, sessionActor()); }
+inline QString cancelApproval(const QString &number) { return cancelApproval(number, sessionActor()); }
 
 struct DocLine {
     QString goods;

@@ -1,0 +1,130 @@
+#pragma once
+// The kind table: what the program knows about each of the twelve document
+// kinds (CJ, CT, SC, ST, LY, LT, DB, PD, BS, BY, XS, XT), written once and
+// read by the posting, the cancelling, the printing and the main window.
+//
+// Texts are UTF-8 (read them with kindText); table and column names are
+// plain ASCII.
+
+#include <QList>
+#include <QString>
+
+// Who a kind deals with: a supplier or customer with an account, or only
+// warehouses (and departments).
+enum class KindFamily { Partner, Stock, Sales };
+
+// The header variables a stored document prints (setPrintVariables).
+enum class PrintHeader { Supplier, Customer, Transfer, Stocktaking, Department, LossOverflow };
+
+// What must not have happened since the approval for it to be cancelled.
+enum class CancelLock {
+    LaterStocktaking,  // no stocktaking of the goods posted after the document
+    OwnStocktaking,    // (stocktakings) no movement of a counted goods item since
+};
+
+struct KindRight {
+    const char *module = nullptr;  // jxc_role column; nullptr: no such right
+    int position = 0;              // 1-based
+};
+
+// The partner account that a document of the Partner and Sales families
+// moves.
+struct PartnerAccount {
+    const char *column;      // header column of the partner ("ghs_sn")
+    const char *table;       // partner table
+    const char *key;         // its key column
+    const char *nameColumn;  // its name column
+    const char *type;        // partner-ledger k_type ("ghs", "kh")
+    const char *ledgerText;  // partner-ledger k_djtxt
+    const char *due;         // header columns: amount due, paid, discount, settlement mode
+    const char *paid;
+    const char *discount;  // nullptr: none
+    const char *mode;
+};
+
+struct DocumentKind {
+    // identity
+    const char *prefix;  // "LY", the first two characters of the number
+    const char *flag;    // ledger flag "ly"
+    const char *name;    // "部门领用单"
+    KindFamily family;
+
+    // storage
+    const char *header;           // header table
+    const char *lines;            // line table
+    const char *sharedFlag;       // flag column telling two kinds apart in shared tables; nullptr
+    int sharedFlagValue;          // its value for this kind (1 or -1)
+    const char *status;           // header status column (0 pending, 1 approved)
+    const char *checker;          // approver column
+    const char *checkDate;        // approval date column
+    const char *date;             // document date column
+    const char *warehouse;        // header warehouse column (DB: the issuing one)
+    const char *secondWarehouse;  // DB: the receiving warehouse; nullptr
+    const char *department;       // department column; nullptr
+    const char *note;             // header note column
+    const char *lineQty;          // line columns: quantity, unit price, amount
+    const char *linePrice;
+    const char *lineAmount;
+    const PartnerAccount *partner;  // nullptr for the stock kinds
+    int totalSign;                  // the header total is stored negated (-1) for returns; 0: no money total
+
+    // words
+    const char *screenWord;     // docContext of the entry screen
+    const char *callerWord;     // callerForm of the handler chooser
+    const char *printWord;      // setPrintVariables word
+    const char *templateBase;   // list templates: base + "dsh", "djb", "hzb", "mxb"
+    const char *docTemplate;    // the document's own template
+
+    // rights
+    const char *module;  // jxc_role column of the kind's rights
+    int enterRight;
+    int approveRight;
+    int cancelRight;
+    int addGoodsRight;   // pending tab "新增商品"; 0: none
+    int deleteRight;     // "删除单据"; 0: none
+    KindRight approverRight;  // the approver's role must hold it for another operator to cancel
+
+    // posting (approveDocument: the partner kinds)
+    // Select list of the ledger rows, in the order of ledgerInsertColumns(),
+    // over the lines b, header c, goods d, warehouse e, handler f, partner g;
+    // its ? are the note, the approver and the approval date. nullptr: none.
+    const char *ledgerSelect;
+    int purchaseCount;         // change of g_cgpl per goods item when approved
+    int saleCount;             // change of g_xspl per goods item when approved
+    bool averageFromPrice;     // the goods average follows the document's price (approve and cancel)
+    bool discountIsProfit;     // the discount line's amount is booked as profit
+    bool quotesCustomer;       // the last sale price becomes the customer's quote
+    const char *approveLog;    // %1 number, %2 ledger rows
+
+    // cancelling
+    bool sharedCancel;         // cancelled by the shared routine (cancelApproval)
+    CancelLock cancelLock;
+    bool cancelChecksStock;    // the cancellation takes stock out: negative-stock check
+    bool cancelRefusedByReturns;  // refused while returns are booked against its lines
+    bool returnsToSourceLine;  // moves ly_hhsl of the source requisition line
+    const char *cancelQuestion;   // %1 number
+    const char *cancelLog;        // followed by the number
+
+    // printing
+    PrintHeader printHeader;
+    const char *printLines;  // statement of the lines, one ? for the number; nullptr: none
+    bool printOrderParam;    // cs_dysx orders the lines
+    const char *printLog;
+};
+
+// Text of a UTF-8 field of the table.
+inline QString kindText(const char *utf8) { return utf8 ? QString::fromUtf8(utf8) : QString(); }
+
+// Every kind, in the order CJ, CT, SC, ST, LY, LT, DB, PD, BS, BY, XS, XT.
+const QList<DocumentKind> &documentKinds();
+
+// The kind of a document number by its prefix; nullptr for an unknown one.
+const DocumentKind *documentKindOf(const QString &number);
+// The same, throwing DbError "未知的单据类型：" for an unknown one.
+const DocumentKind &documentKind(const QString &number);
+
+// The refusal of a cancellation without the right.
+QString cancelRefusal(const DocumentKind &k);
+
+// The columns of jxc_goodslist that ledgerSelect fills.
+const char *ledgerInsertColumns();

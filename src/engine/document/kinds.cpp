@@ -1,0 +1,294 @@
+#include "documentkind.h"
+
+#include "dberror.h"
+
+namespace {
+// The goods columns that the line prints add to the lines.
+#define PRINT_GOODS "b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm,b.g_sccs,b.hj_name,b.g_bz"
+
+const PartnerAccount kSupplierReceipt = {"ghs_sn", "jxc_ghsxx", "ghs_sn", "ghs_name", "ghs", "采购进货单",
+                                         "j_yfje",  "j_sfje",    "j_yhje", "j_jsfs"};
+const PartnerAccount kSupplierReturn = {"ghs_sn", "jxc_ghsxx", "ghs_sn", "ghs_name", "ghs", "采购退货单",
+                                        "th_yfje", "th_sfje",   nullptr,   "th_jsfs"};
+const PartnerAccount kCustomerSale = {"kh_sn",   "jxc_khxx", "kh_sn",   "kh_name", "kh", "商品销售单",
+                                      "ls_yfje", "ls_sfje",  "ls_yhje", "ls_jsfs"};
+const PartnerAccount kCustomerReturn = {"kh_sn",   "jxc_khxx", "kh_sn",   "kh_name", "kh", "顾客退货单",
+                                        "th_yfje", "th_sfje",  nullptr,   "th_jsfs"};
+
+const char *const kCancelSelected = "您的操作将取消当前选中的已审核单据：%1，确认吗？";
+
+QList<DocumentKind> buildKinds()
+{
+    QList<DocumentKind> k;
+    k << DocumentKind{
+        .prefix = "CJ", .flag = "cj", .name = "采购进货单", .family = KindFamily::Partner,
+        .header = "jxc_jhd", .lines = "jxc_jhsp", .sharedFlag = nullptr, .sharedFlagValue = 0,
+        .status = "j_status", .checker = "j_checker", .checkDate = "j_chkrq", .date = "j_jhrq",
+        .warehouse = "ck_sn", .secondWarehouse = nullptr, .department = nullptr, .note = "j_note",
+        .lineQty = "jh_sl", .linePrice = "jh_dj", .lineAmount = "jh_zje", .partner = &kSupplierReceipt, .totalSign = 1,
+        .screenWord = "cgjh", .callerWord = "jh", .printWord = "cgjh", .templateBase = "cgjh", .docTemplate = "cgjh",
+        .module = "cggl", .enterRight = 1, .approveRight = 2, .cancelRight = 12, .addGoodsRight = 16, .deleteRight = 17,
+        .approverRight = {"cggl", 12},
+        .ledgerSelect = "'cj',b.gl_djh,c.j_jhrq,b.g_sn,d.g_name,d.g_jm,d.dw_name,b.jh_dj,b.jh_sl,b.jh_zje,0,b.a_name,"
+                        "c.ghs_sn,g.ghs_name,d.gg_name,d.color_name,b.jh_sl,'',0,null,b.t_ph,?,0,d.g_pjjj,0,?,?,0,0,"
+                        "c.ck_sn,e.ck_name,f.u_name,null,null,null",
+        .purchaseCount = 1, .saleCount = 0, .averageFromPrice = true, .discountIsProfit = false, .quotesCustomer = false,
+        .approveLog = "进货单%1通过审核，共%2种商品",
+        .sharedCancel = true, .cancelLock = CancelLock::LaterStocktaking, .cancelChecksStock = true,
+        .cancelRefusedByReturns = false, .returnsToSourceLine = false, .cancelQuestion = kCancelSelected,
+        .cancelLog = "取消审核采购入库单：",
+        .printHeader = PrintHeader::Supplier,
+        .printLines = "select a.*," PRINT_GOODS " from jxc_jhsp a,jxc_goods b where a.g_sn=b.g_sn and a.g_sn<>'' "
+                      "and a.gl_djh=?",
+        .printOrderParam = true, .printLog = "打印采购进货单"};
+    k << DocumentKind{
+        .prefix = "CT", .flag = "ct", .name = "采购退货单", .family = KindFamily::Partner,
+        .header = "jxc_thd", .lines = "jxc_thsp", .sharedFlag = nullptr, .sharedFlagValue = 0,
+        .status = "th_status", .checker = "th_checker", .checkDate = "th_chkrq", .date = "th_thrq",
+        .warehouse = "ck_sn", .secondWarehouse = nullptr, .department = nullptr, .note = "th_note",
+        .lineQty = "th_sl", .linePrice = "th_dj", .lineAmount = "th_zje", .partner = &kSupplierReturn, .totalSign = -1,
+        .screenWord = "cgth", .callerWord = "th", .printWord = "cgth", .templateBase = "cgth", .docTemplate = "cgth",
+        .module = "cggl", .enterRight = 3, .approveRight = 4, .cancelRight = 13, .addGoodsRight = 0, .deleteRight = 0,
+        .approverRight = {"cggl", 12},
+        .ledgerSelect = "'ct',b.gl_djh,c.th_thrq,b.g_sn,d.g_name,d.g_jm,d.dw_name,b.th_dj,-1*b.th_sl,-1*b.th_zje,0,"
+                        "b.a_name,c.ghs_sn,g.ghs_name,d.gg_name,d.color_name,b.th_sl,'',0,null,b.t_ph,?,0,d.g_pjjj,0,"
+                        "?,?,0,0,c.ck_sn,e.ck_name,f.u_name,null,null,null",
+        .purchaseCount = -1, .saleCount = 0, .averageFromPrice = true, .discountIsProfit = false,
+        .quotesCustomer = false, .approveLog = "采购退货单%1通过审核，共%2种商品",
+        .sharedCancel = true, .cancelLock = CancelLock::LaterStocktaking, .cancelChecksStock = false,
+        .cancelRefusedByReturns = false, .returnsToSourceLine = false, .cancelQuestion = kCancelSelected,
+        .cancelLog = "取消审核采购退货单：",
+        .printHeader = PrintHeader::Supplier,
+        .printLines = "select a.*," PRINT_GOODS " from jxc_thsp a,jxc_goods b where a.g_sn=b.g_sn and a.g_sn<>'' "
+                      "and a.gl_djh=? order by a.id",
+        .printOrderParam = false, .printLog = "打印采购退货单"};
+    k << DocumentKind{
+        .prefix = "SC", .flag = "sc", .name = "生产入库单", .family = KindFamily::Stock,
+        .header = "jxc_scrkd", .lines = "jxc_scrksp", .sharedFlag = "sc_flag", .sharedFlagValue = 1,
+        .status = "sc_status", .checker = "sc_checker", .checkDate = "sc_chkrq", .date = "sc_rq",
+        .warehouse = "ck_sn", .secondWarehouse = nullptr, .department = "de_sn", .note = "sc_note",
+        .lineQty = "sc_sl", .linePrice = "sc_dj", .lineAmount = "sc_zje", .partner = nullptr, .totalSign = 1,
+        .screenWord = "scrk", .callerWord = "scrk", .printWord = "SC", .templateBase = "scrk", .docTemplate = "scrkd",
+        .module = "cggl", .enterRight = 5, .approveRight = 6, .cancelRight = 14, .addGoodsRight = 0, .deleteRight = 0,
+        .approverRight = {"cggl", 12},
+        .ledgerSelect = nullptr, .purchaseCount = 0, .saleCount = 0, .averageFromPrice = true,
+        .discountIsProfit = false, .quotesCustomer = false, .approveLog = nullptr,
+        .sharedCancel = true, .cancelLock = CancelLock::LaterStocktaking, .cancelChecksStock = true,
+        .cancelRefusedByReturns = false, .returnsToSourceLine = false, .cancelQuestion = kCancelSelected,
+        .cancelLog = "取消审核生产入库单：",
+        .printHeader = PrintHeader::Department,
+        .printLines = "select a.*," PRINT_GOODS " from jxc_scrksp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? "
+                      "order by a.id",
+        .printOrderParam = false, .printLog = "打印生产入库单"};
+    k << DocumentKind{
+        .prefix = "ST", .flag = "st", .name = "生产退库单", .family = KindFamily::Stock,
+        .header = "jxc_scrkd", .lines = "jxc_scrksp", .sharedFlag = "sc_flag", .sharedFlagValue = -1,
+        .status = "sc_status", .checker = "sc_checker", .checkDate = "sc_chkrq", .date = "sc_rq",
+        .warehouse = "ck_sn", .secondWarehouse = nullptr, .department = "de_sn", .note = "sc_note",
+        .lineQty = "sc_sl", .linePrice = "sc_dj", .lineAmount = "sc_zje", .partner = nullptr, .totalSign = -1,
+        .screenWord = "sctk", .callerWord = "sctk", .printWord = "SC", .templateBase = "sctk", .docTemplate = "sctkd",
+        .module = "cggl", .enterRight = 7, .approveRight = 8, .cancelRight = 15, .addGoodsRight = 0, .deleteRight = 0,
+        .approverRight = {"cggl", 12},
+        .ledgerSelect = nullptr, .purchaseCount = 0, .saleCount = 0, .averageFromPrice = true,
+        .discountIsProfit = false, .quotesCustomer = false, .approveLog = nullptr,
+        .sharedCancel = true, .cancelLock = CancelLock::LaterStocktaking, .cancelChecksStock = false,
+        .cancelRefusedByReturns = false, .returnsToSourceLine = false, .cancelQuestion = kCancelSelected,
+        .cancelLog = "取消审核次品返工单：",
+        .printHeader = PrintHeader::Department,
+        .printLines = "select a.*," PRINT_GOODS " from jxc_scrksp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? "
+                      "order by a.id",
+        .printOrderParam = false, .printLog = "打印生产退回单"};
+    k << DocumentKind{
+        .prefix = "LY", .flag = "ly", .name = "部门领用单", .family = KindFamily::Stock,
+        .header = "jxc_bmlyd", .lines = "jxc_bmlysp", .sharedFlag = "ly_flag", .sharedFlagValue = 1,
+        .status = "ly_status", .checker = "ly_checker", .checkDate = "ly_chkrq", .date = "ly_rq",
+        .warehouse = "ck_sn", .secondWarehouse = nullptr, .department = "de_sn", .note = "ly_note",
+        .lineQty = "ly_sl", .linePrice = "ly_dj", .lineAmount = "ly_zje", .partner = nullptr, .totalSign = 1,
+        .screenWord = "bmly", .callerWord = "bmly", .printWord = "LY", .templateBase = "bmly", .docTemplate = "bmlyd",
+        .module = "xsgl", .enterRight = 1, .approveRight = 2, .cancelRight = 8, .addGoodsRight = 0, .deleteRight = 0,
+        .approverRight = {"xsgl", 12},
+        .ledgerSelect = nullptr, .purchaseCount = 0, .saleCount = 0, .averageFromPrice = false,
+        .discountIsProfit = false, .quotesCustomer = false, .approveLog = nullptr,
+        .sharedCancel = true, .cancelLock = CancelLock::LaterStocktaking, .cancelChecksStock = false,
+        .cancelRefusedByReturns = true, .returnsToSourceLine = false, .cancelQuestion = kCancelSelected,
+        .cancelLog = "取消审核部门领用单：",
+        .printHeader = PrintHeader::Department,
+        .printLines = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.hj_name,b.g_bz from jxc_bmlysp a,"
+                      "jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id",
+        .printOrderParam = false, .printLog = "打印部门领用单"};
+    k << DocumentKind{
+        .prefix = "LT", .flag = "lt", .name = "部门退回单", .family = KindFamily::Stock,
+        .header = "jxc_bmlyd", .lines = "jxc_bmlysp", .sharedFlag = "ly_flag", .sharedFlagValue = -1,
+        .status = "ly_status", .checker = "ly_checker", .checkDate = "ly_chkrq", .date = "ly_rq",
+        .warehouse = "ck_sn", .secondWarehouse = nullptr, .department = "de_sn", .note = "ly_note",
+        .lineQty = "ly_sl", .linePrice = "ly_dj", .lineAmount = "ly_zje", .partner = nullptr, .totalSign = -1,
+        .screenWord = "bmth", .callerWord = "bmth", .printWord = "LY", .templateBase = "bmth", .docTemplate = "bmthd",
+        .module = "xsgl", .enterRight = 3, .approveRight = 4, .cancelRight = 9, .addGoodsRight = 0, .deleteRight = 0,
+        .approverRight = {"xsgl", 12},
+        .ledgerSelect = nullptr, .purchaseCount = 0, .saleCount = 0, .averageFromPrice = false,
+        .discountIsProfit = false, .quotesCustomer = false, .approveLog = nullptr,
+        .sharedCancel = true, .cancelLock = CancelLock::LaterStocktaking, .cancelChecksStock = true,
+        .cancelRefusedByReturns = false, .returnsToSourceLine = true, .cancelQuestion = kCancelSelected,
+        .cancelLog = "取消审核部门退回单：",
+        .printHeader = PrintHeader::Department,
+        .printLines = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.hj_name,b.g_bz from jxc_bmlysp a,"
+                      "jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id",
+        .printOrderParam = false, .printLog = "打印部门退回单"};
+    k << DocumentKind{
+        .prefix = "DB", .flag = "db", .name = "库存调拨单", .family = KindFamily::Stock,
+        .header = "jxc_kcdbd", .lines = "jxc_dbsp", .sharedFlag = nullptr, .sharedFlagValue = 0,
+        .status = "db_status", .checker = "db_checker", .checkDate = "db_chkrq", .date = "db_dbrq",
+        .warehouse = "ck_out", .secondWarehouse = "ck_in", .department = nullptr, .note = "db_note",
+        .lineQty = "db_sl", .linePrice = "db_dj", .lineAmount = "db_zje", .partner = nullptr, .totalSign = 0,
+        .screenWord = "kcdb", .callerWord = "kcdb", .printWord = "kcdb", .templateBase = "kcdb", .docTemplate = "kcdbd",
+        .module = "kcgl", .enterRight = 5, .approveRight = 6, .cancelRight = 9, .addGoodsRight = 0, .deleteRight = 0,
+        .approverRight = {},
+        .ledgerSelect = nullptr, .purchaseCount = 0, .saleCount = 0, .averageFromPrice = false,
+        .discountIsProfit = false, .quotesCustomer = false, .approveLog = nullptr,
+        // The receiving warehouse gives the goods back: its stock is checked.
+        .sharedCancel = true, .cancelLock = CancelLock::LaterStocktaking, .cancelChecksStock = true,
+        .cancelRefusedByReturns = false, .returnsToSourceLine = false, .cancelQuestion = kCancelSelected,
+        .cancelLog = "取消审核库存调拨单",
+        .printHeader = PrintHeader::Transfer,
+        .printLines = "select b.*,a.g_name,a.dw_name,a.gg_name,a.color_name,a.hj_name,a.g_bz from jxc_goods a,"
+                      "jxc_dbsp b where a.g_sn=b.g_sn and b.gl_djh=? order by b.id",
+        .printOrderParam = false, .printLog = "打印库存调拨单"};
+    k << DocumentKind{
+        .prefix = "PD", .flag = "pd", .name = "库存盘点单", .family = KindFamily::Stock,
+        .header = "jxc_kcpd", .lines = "jxc_kcpdsp", .sharedFlag = nullptr, .sharedFlagValue = 0,
+        .status = "pd_status", .checker = "pd_checker", .checkDate = "pd_chkrq", .date = "pd_rq",
+        .warehouse = "ck_sn", .secondWarehouse = nullptr, .department = nullptr, .note = "pd_note",
+        .lineQty = "pd_sl", .linePrice = "pd_dj", .lineAmount = "pd_zje", .partner = nullptr, .totalSign = 0,
+        .screenWord = "kcpd", .callerWord = "kcpd", .printWord = "kcpd", .templateBase = "kcpd", .docTemplate = "kcpdd",
+        .module = "kcgl", .enterRight = 1, .approveRight = 2, .cancelRight = 10, .addGoodsRight = 0, .deleteRight = 0,
+        .approverRight = {},
+        .ledgerSelect = nullptr, .purchaseCount = 0, .saleCount = 0, .averageFromPrice = false,
+        .discountIsProfit = false, .quotesCustomer = false, .approveLog = nullptr,
+        .sharedCancel = true, .cancelLock = CancelLock::OwnStocktaking, .cancelChecksStock = false,
+        .cancelRefusedByReturns = false, .returnsToSourceLine = false,
+        .cancelQuestion = "您的操作将取消当前的单据，确认吗？", .cancelLog = "取消审核库存盘点单：",
+        .printHeader = PrintHeader::Stocktaking,
+        .printLines = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.hj_name,a.pd_sl-a.kc_sl as cysl,"
+                      "b.g_sptm from jxc_kcpdsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id desc",
+        .printOrderParam = false, .printLog = "打印库存盘点单"};
+    k << DocumentKind{
+        .prefix = "BS", .flag = "bs", .name = "商品报损单", .family = KindFamily::Stock,
+        .header = "jxc_bsd", .lines = "jxc_bssp", .sharedFlag = nullptr, .sharedFlagValue = 0,
+        .status = "bs_status", .checker = "bs_checker", .checkDate = "bs_chkrq", .date = "bs_bsrq",
+        .warehouse = "ck_sn", .secondWarehouse = nullptr, .department = nullptr, .note = "bs_note",
+        .lineQty = "bs_sl", .linePrice = "bs_dj", .lineAmount = "bs_zje", .partner = nullptr, .totalSign = 0,
+        .screenWord = "bsby", .callerWord = "bsby", .printWord = "spbs", .templateBase = "bsby", .docTemplate = "bsby",
+        .module = "kcgl", .enterRight = 7, .approveRight = 8, .cancelRight = 11, .addGoodsRight = 0, .deleteRight = 0,
+        .approverRight = {},
+        .ledgerSelect = nullptr, .purchaseCount = 0, .saleCount = 0, .averageFromPrice = false,
+        .discountIsProfit = false, .quotesCustomer = false, .approveLog = nullptr,
+        .sharedCancel = true, .cancelLock = CancelLock::LaterStocktaking, .cancelChecksStock = false,
+        .cancelRefusedByReturns = false, .returnsToSourceLine = false, .cancelQuestion = kCancelSelected,
+        .cancelLog = "取消审核商品报损单",
+        .printHeader = PrintHeader::LossOverflow,
+        .printLines = "select a.bs_sl as sl,a.bs_dj as dj,a.bs_zje as zje,a.bs_note as dnote,a.gl_djh,b.g_name,"
+                      "b.dw_name,b.gg_name,b.color_name,a.g_sn from jxc_bssp a,jxc_goods b where a.g_sn=b.g_sn "
+                      "and a.gl_djh=? order by a.id",
+        .printOrderParam = false, .printLog = "打印商品报损单"};
+    k << DocumentKind{
+        .prefix = "BY", .flag = "by", .name = "商品报溢单", .family = KindFamily::Stock,
+        .header = "jxc_byd", .lines = "jxc_bysp", .sharedFlag = nullptr, .sharedFlagValue = 0,
+        .status = "by_status", .checker = "by_checker", .checkDate = "by_chkrq", .date = "by_byrq",
+        .warehouse = "ck_sn", .secondWarehouse = nullptr, .department = nullptr, .note = "by_note",
+        .lineQty = "by_sl", .linePrice = "by_dj", .lineAmount = "by_zje", .partner = nullptr, .totalSign = 0,
+        .screenWord = "bsby", .callerWord = "bsby", .printWord = "spby", .templateBase = "bsby", .docTemplate = "bsby",
+        .module = "kcgl", .enterRight = 7, .approveRight = 8, .cancelRight = 11, .addGoodsRight = 0, .deleteRight = 0,
+        .approverRight = {},
+        .ledgerSelect = nullptr, .purchaseCount = 0, .saleCount = 0, .averageFromPrice = false,
+        .discountIsProfit = false, .quotesCustomer = false, .approveLog = nullptr,
+        .sharedCancel = true, .cancelLock = CancelLock::LaterStocktaking, .cancelChecksStock = false,
+        .cancelRefusedByReturns = false, .returnsToSourceLine = false, .cancelQuestion = kCancelSelected,
+        .cancelLog = "取消审核商品报溢单",
+        .printHeader = PrintHeader::LossOverflow,
+        .printLines = "select a.by_sl as sl,a.by_dj as dj,a.by_zje as zje,a.by_note as dnote,a.gl_djh,b.g_name,"
+                      "b.dw_name,b.gg_name,b.color_name,a.g_sn from jxc_bysp a,jxc_goods b where a.g_sn=b.g_sn "
+                      "and a.gl_djh=? order by a.id",
+        .printOrderParam = false, .printLog = "打印商品报溢单"};
+    k << DocumentKind{
+        .prefix = "XS", .flag = "xs", .name = "商品销售单", .family = KindFamily::Sales,
+        .header = "jxc_lsxsd", .lines = "jxc_lsxssp", .sharedFlag = nullptr, .sharedFlagValue = 0,
+        .status = "ls_status", .checker = "ls_checker", .checkDate = "ls_chkrq", .date = "ls_xsrq",
+        .warehouse = "ck_sn", .secondWarehouse = nullptr, .department = nullptr, .note = "ls_note",
+        .lineQty = "ls_sl", .linePrice = "ls_dj", .lineAmount = "ls_zje", .partner = &kCustomerSale, .totalSign = 1,
+        .screenWord = "spxs", .callerWord = "xs", .printWord = "spxs", .templateBase = "spxs", .docTemplate = "spxs",
+        .module = "xsgl", .enterRight = 1, .approveRight = 2, .cancelRight = 12, .addGoodsRight = 17, .deleteRight = 18,
+        .approverRight = {"xsgl", 8},
+        .ledgerSelect = "'xs',b.gl_djh,c.ls_xsrq,b.g_sn,d.g_name||coalesce(b.t_zp,''),d.g_jm,d.dw_name,b.ls_dj,b.ls_sl,"
+                        "b.ls_zje,b.ls_zje-b.ls_zcb,b.a_name,c.kh_sn,g.kh_name,d.gg_name,d.color_name,b.ls_sl,"
+                        "g.kh_address,0,b.g_xlh,b.t_ph,?,0,d.g_pjjj,0,?,?,0,0,c.ck_sn,e.ck_name,f.u_name,b.ls_cbj,"
+                        "b.ls_zcb,b.t_zp",
+        .purchaseCount = 0, .saleCount = 1, .averageFromPrice = false, .discountIsProfit = true, .quotesCustomer = true,
+        .approveLog = "审核销售单%1，共%2种商品",
+        // The sales screens cancel with their own command.
+        .sharedCancel = false, .cancelLock = CancelLock::LaterStocktaking, .cancelChecksStock = false,
+        .cancelRefusedByReturns = false, .returnsToSourceLine = false, .cancelQuestion = kCancelSelected,
+        .cancelLog = nullptr,
+        .printHeader = PrintHeader::Customer,
+        .printLines = "select a.*,(b.g_name||coalesce(a.t_zp,'')) as g_name,b.dw_name,b.gg_name,b.color_name,"
+                      "a.ls_dj*a.ls_dzl as sj,b.g_sptm,b.g_sccs,b.hj_name,b.g_bz from jxc_lsxssp a,jxc_goods b "
+                      "where a.g_sn=b.g_sn and a.gl_djh=?",
+        .printOrderParam = true, .printLog = "打印商品销售单"};
+    k << DocumentKind{
+        .prefix = "XT", .flag = "xt", .name = "顾客退货单", .family = KindFamily::Sales,
+        .header = "jxc_xsthd", .lines = "jxc_xsthsp", .sharedFlag = nullptr, .sharedFlagValue = 0,
+        .status = "th_status", .checker = "th_checker", .checkDate = "th_chkrq", .date = "th_xsrq",
+        .warehouse = "ck_sn", .secondWarehouse = nullptr, .department = nullptr, .note = "th_note",
+        .lineQty = "th_sl", .linePrice = "th_dj", .lineAmount = "th_zje", .partner = &kCustomerReturn, .totalSign = -1,
+        .screenWord = "xsth", .callerWord = "xsth", .printWord = "xsth", .templateBase = "xsth", .docTemplate = "xsth",
+        .module = "xsgl", .enterRight = 3, .approveRight = 4, .cancelRight = 13, .addGoodsRight = 0, .deleteRight = 0,
+        .approverRight = {"xsgl", 8},
+        .ledgerSelect = "'xt',b.gl_djh,c.th_xsrq,b.g_sn,d.g_name,d.g_jm,d.dw_name,b.th_dj,-1*b.th_sl,-1*b.th_zje,"
+                        "b.th_zcb-b.th_zje,b.a_name,c.kh_sn,g.kh_name,d.gg_name,d.color_name,b.th_sl,g.kh_address,0,"
+                        "b.g_xlh,b.t_ph,?,0,d.g_pjjj,0,?,?,0,0,c.ck_sn,e.ck_name,f.u_name,b.th_cbj,-1*b.th_zcb,null",
+        .purchaseCount = 0, .saleCount = 1, .averageFromPrice = false, .discountIsProfit = false,
+        .quotesCustomer = false, .approveLog = "顾客退货单%1通过审核，共%2种商品",
+        .sharedCancel = false, .cancelLock = CancelLock::LaterStocktaking, .cancelChecksStock = false,
+        .cancelRefusedByReturns = false, .returnsToSourceLine = false, .cancelQuestion = kCancelSelected,
+        .cancelLog = nullptr,
+        .printHeader = PrintHeader::Customer,
+        .printLines = "select a.*," PRINT_GOODS " from jxc_xsthsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? "
+                      "order by a.id",
+        .printOrderParam = false, .printLog = "打印顾客退货单"};
+    return k;
+}
+}  // namespace
+
+const QList<DocumentKind> &documentKinds()
+{
+    static const QList<DocumentKind> kinds = buildKinds();
+    return kinds;
+}
+
+const DocumentKind *documentKindOf(const QString &number)
+{
+    const QString prefix = number.left(2).toUpper();
+    for (const DocumentKind &k : documentKinds())
+        if (prefix == QLatin1String(k.prefix))
+            return &k;
+    return nullptr;
+}
+
+const DocumentKind &documentKind(const QString &number)
+{
+    const DocumentKind *k = documentKindOf(number);
+    if (!k)
+        throw DbError(QStringLiteral("未知的单据类型：") + number);
+    return *k;
+}
+
+QString cancelRefusal(const DocumentKind &k)
+{
+    return QStringLiteral("您没有取消审核") + kindText(k.name) + QStringLiteral("的权限！");
+}
+
+const char *ledgerInsertColumns()
+{
+    return "gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,gl_zje,gl_lr,a_name,ghs_sn,ghs_name,gg_name,"
+           "color_name,gl_sysl,gl_fdmc,gl_dqkc,g_xlh,t_ph,gl_note,gl_kc,gl_pjjj,gl_kczje,gl_checker,gl_chkrq,gl_sqsl,"
+           "gl_sqje,ck_sn,ck_name,u_name,gl_cbj,gl_zcb,t_zp";
+}

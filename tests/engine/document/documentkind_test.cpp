@@ -1,0 +1,118 @@
+#include <QSet>
+#include <utility>
+#include <gtest/gtest.h>
+
+#include "datamodule.h"
+#include "documentkind.h"
+#include "enginefixture.h"
+#include "schema_decl.h"
+
+namespace {
+bool declared(const char *table, const char *column)
+{
+    const schema::Table *t = schema::findTable(QLatin1String(table));
+    if (!t)
+        return false;
+    for (const schema::Column &c : t->columns)
+        if (QLatin1String(c.name) == QLatin1String(column))
+            return true;
+    return false;
+}
+
+// Every table and column an entry names, as (table, column) pairs; a
+// nullptr column stands for the table itself.
+QList<std::pair<const char *, const char *>> namedColumns(const DocumentKind &k)
+{
+    QList<std::pair<const char *, const char *>> out;
+    for (const char *c : {"gl_djh", k.status, k.checker, k.checkDate, k.date, k.warehouse, k.secondWarehouse,
+                          k.department, k.note, k.sharedFlag})
+        if (c)
+            out.append(std::make_pair(k.header, c));
+    for (const char *c : {"gl_djh", "g_sn", k.lineQty, k.linePrice, k.lineAmount, k.sharedFlag})
+        if (c)
+            out.append(std::make_pair(k.lines, c));
+    if (const PartnerAccount *p = k.partner) {
+        for (const char *c : {p->column, p->due, p->paid, p->discount, p->mode})
+            if (c)
+                out.append(std::make_pair(k.header, c));
+        out.append(std::make_pair(p->table, p->key));
+        out.append(std::make_pair(p->table, p->nameColumn));
+    }
+    for (const char *module : {k.module, k.approverRight.module})
+        if (module)
+            out.append(std::make_pair("jxc_role", module));
+    return out;
+}
+}  // namespace
+
+TEST(DocumentKinds, TwelveKindsEachOnce)
+{
+    QStringList prefixes;
+    QSet<QString> flags;
+    for (const DocumentKind &k : documentKinds()) {
+        prefixes << QLatin1String(k.prefix);
+        flags << QLatin1String(k.flag);
+        EXPECT_EQ(QLatin1String(k.flag), QString::fromLatin1(k.prefix).toLower()) << k.prefix;
+        EXPECT_EQ(documentKindOf(QLatin1String(k.prefix) + "26030110001"), &k);
+    }
+    EXPECT_EQ(prefixes.join(','), "CJ,CT,SC,ST,LY,LT,DB,PD,BS,BY,XS,XT");
+    EXPECT_EQ(flags.size(), 12);
+    EXPECT_EQ(documentKindOf("cj26030110001"), &documentKind("CJ"));
+    EXPECT_EQ(documentKindOf("WF26030110001"), nullptr);
+}
+
+TEST(DocumentKinds, EveryTableAndColumnNamedIsDeclared)
+{
+    for (const DocumentKind &k : documentKinds()) {
+        SCOPED_TRACE(k.prefix);
+        for (const auto &[table, column] : namedColumns(k))
+            EXPECT_TRUE(declared(table, column)) << table << "." << column;
+        // What the kinds sharing a pair of tables tell apart by a flag.
+        if (k.sharedFlag)
+            EXPECT_NE(k.sharedFlagValue, 0);
+        EXPECT_TRUE(k.enterRight > 0 && k.approveRight > 0 && k.cancelRight > 0);
+        EXPECT_NE(QString::fromUtf8(k.name), "");
+        EXPECT_NE(QString::fromUtf8(k.printLog), "");
+        if (k.sharedCancel)
+            EXPECT_NE(QString::fromUtf8(k.cancelLog), "");
+    }
+}
+
+TEST(DocumentKinds, KindsSharingTablesShareTheirColumns)
+{
+    for (const DocumentKind &a : documentKinds())
+        for (const DocumentKind &b : documentKinds()) {
+            if (&a == &b || QLatin1String(a.header) != QLatin1String(b.header))
+                continue;
+            SCOPED_TRACE(std::string(a.prefix) + "/" + b.prefix);
+            EXPECT_STREQ(a.sharedFlag, b.sharedFlag);
+            EXPECT_EQ(a.sharedFlagValue, -b.sharedFlagValue);
+            EXPECT_STREQ(a.lines, b.lines);
+            EXPECT_STREQ(a.status, b.status);
+            EXPECT_STREQ(a.date, b.date);
+        }
+}
+
+class DocumentKindStatements : public EngineTest {};
+
+// The statements an entry holds run on a fresh account set, on either
+// database.
+TEST_F(DocumentKindStatements, RunOnAFreshAccountSet)
+{
+    for (const DocumentKind &k : documentKinds()) {
+        SCOPED_TRACE(k.prefix);
+        if (k.printLines)
+            EXPECT_NO_THROW(openSelectQuery(QLatin1String(k.printLines), {"X"}));
+        if (k.ledgerSelect) {
+            ASSERT_NE(k.partner, nullptr);
+            EXPECT_NO_THROW(execSql(QStringLiteral("insert into jxc_goodslist (%1) select %2 from %3 b,%4 c,jxc_goods d,"
+                                                   "jxc_ckxx e,jxc_user f,%5 g where b.gl_djh=c.gl_djh and "
+                                                   "c.%6=g.%7 and b.gl_djh=?")
+                                        .arg(QLatin1String(ledgerInsertColumns()), QLatin1String(k.ledgerSelect),
+                                             QLatin1String(k.lines), QLatin1String(k.header),
+                                             QLatin1String(k.partner->table), QLatin1String(k.partner->column),
+                                             QLatin1String(k.partner->key)),
+                                    {"", "", "", "X"}));
+        }
+    }
+}

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <utility>
 
+#include "documentkind.h"
 #include "rights.h"
 
 namespace {
@@ -34,6 +35,14 @@ MainCommand unguarded(const char *id, P place, const QString &caption, const cha
     return c;
 }
 
+// A document screen's command: the kind's enter, approve and cancel rights.
+MainCommand documentScreen(const char *id, P place, const QString &caption, const char *prefix, const char *screenClass,
+                           const QString &refusal)
+{
+    const DocumentKind &k = documentKind(QLatin1String(prefix));
+    return screen(id, place, caption, k.module, {k.enterRight, k.approveRight, k.cancelRight}, screenClass, refusal);
+}
+
 // A stock query picture of a panel: its own right, then the stock query's.
 MainCommand stockPicture(const char *id, P place, const char *module, int position)
 {
@@ -47,29 +56,29 @@ QList<MainCommand> buildTable()
 {
     QList<MainCommand> t;
     // Inbound.
-    MainCommand receipt = screen("btn_Menu1_Btn1", P::Inbound, QStringLiteral("采购入库"), "cggl", {1, 2, 12},
-                                 "TF_Cgjh", QStringLiteral("采购入库！"));
+    MainCommand receipt = documentScreen("btn_Menu1_Btn1", P::Inbound, QStringLiteral("采购入库"), "CJ", "TF_Cgjh",
+                                         QStringLiteral("采购入库！"));
     receipt.docFormOpened = true;
     // Sound behaviour: the return screen opened from a whole-receipt return
     // is the purchase return command, with that command's rights.
     receipt.handsBackTo = QStringLiteral("btn_Menu1_Btn2");
     t << receipt;
-    t << screen("btn_Menu1_Btn2", P::Inbound, QStringLiteral("采购退货"), "cggl", {3, 4, 13}, "TF_Cgth",
+    t << documentScreen("btn_Menu1_Btn2", P::Inbound, QStringLiteral("采购退货"), "CT", "TF_Cgth",
                 QStringLiteral("采购退货！"));
     t << screen("btn_Menu1_Btn3", P::Inbound, QStringLiteral("入库统计"), "cggl", {9}, "TF_Rktj",
                 QStringLiteral("入库统计！"));
-    t << screen("btn_Menu1_Btn4", P::Inbound, QStringLiteral("次品返工"), "cggl", {7, 8, 15}, "TF_Sctk",
+    t << documentScreen("btn_Menu1_Btn4", P::Inbound, QStringLiteral("次品返工"), "ST", "TF_Sctk",
                 QStringLiteral("次品返工！"));
-    t << screen("btn_Menu1_Btn5", P::Inbound, QStringLiteral("生产入库"), "cggl", {5, 6, 14}, "TF_Scrk",
+    t << documentScreen("btn_Menu1_Btn5", P::Inbound, QStringLiteral("生产入库"), "SC", "TF_Scrk",
                 QStringLiteral("生产入库！"));
     t << screen("btn_Menu1_Btn6", P::Inbound, QStringLiteral("退货统计"), "cggl", {10}, "TF_Rkthtj",
                 QStringLiteral("退货统计！"));
     t << stockPicture("img_Menu1_Cangku", P::Inbound, "cggl", 11);
     // Outbound.
-    t << screen("btn_Menu2_Btn2", P::Outbound, QStringLiteral("部门退回"), "xsgl", {3, 4, 9}, "TF_Bmth",
+    t << documentScreen("btn_Menu2_Btn2", P::Outbound, QStringLiteral("部门退回"), "LT", "TF_Bmth",
                 QStringLiteral("部门退回！"));
-    MainCommand requisition = screen("btn_Menu2_Btn5", P::Outbound, QStringLiteral("部门领用"), "xsgl", {1, 2, 8},
-                                     "TF_Bmly", QStringLiteral("部门领用！"));
+    MainCommand requisition = documentScreen("btn_Menu2_Btn5", P::Outbound, QStringLiteral("部门领用"), "LY", "TF_Bmly",
+                                             QStringLiteral("部门领用！"));
     requisition.docFormOpened = true;
     t << requisition;
     t << screen("btn_Menu2_Btn6", P::Outbound, QStringLiteral("出库统计"), "xsgl", {5}, "TF_Cktj",
@@ -78,11 +87,11 @@ QList<MainCommand> buildTable()
                 QStringLiteral("退库统计！"));
     t << stockPicture("img_Menu2_Cangku", P::Outbound, "xsgl", 7);
     // Stock.
-    t << screen("btn_Menu3_Btn1", P::Stock, QStringLiteral("库存调拨"), "kcgl", {5, 6, 9}, "TF_Kcdb",
+    t << documentScreen("btn_Menu3_Btn1", P::Stock, QStringLiteral("库存调拨"), "DB", "TF_Kcdb",
                 QStringLiteral("库存调拨！"));
-    t << screen("btn_Menu3_Btn3", P::Stock, QStringLiteral("报损报溢"), "kcgl", {7, 8, 11}, "TF_Bsby",
+    t << documentScreen("btn_Menu3_Btn3", P::Stock, QStringLiteral("报损报溢"), "BS", "TF_Bsby",
                 QStringLiteral("报损报溢！"));
-    t << screen("btn_Menu3_Btn4", P::Stock, QStringLiteral("库存盘点"), "kcgl", {1, 2, 10}, "TF_Kcpd",
+    t << documentScreen("btn_Menu3_Btn4", P::Stock, QStringLiteral("库存盘点"), "PD", "TF_Kcpd",
                 QStringLiteral("库存盘点录入！"));
     t << screen("btn_Menu3_Btn6", P::Stock, QStringLiteral("库存报警"), "kcgl", {4}, "TF_Kcbj",
                 QStringLiteral("库存报警！"));

@@ -74,14 +74,17 @@ TEST_F(PrintData, SaleBalancesAreThoseOfItsDay)
     EXPECT_EQ(p.values.value("khqk") + "|" + p.values.value("ljqkje"), "50|250");
 }
 
-TEST_F(PrintData, TransferIsValuedFromItsStoredLines)
+TEST_F(PrintData, TransferIsValuedAtTheSalePricesOfItsGoods)
 {
     addWarehouse("100002", "二号库");
+    execSql("update jxc_goods set g_sj=2.5 where g_sn='A'");
+    execSql("update jxc_goods set g_sj=0.2 where g_sn='B'");
     execSql("insert into jxc_kcdbd (gl_djh,ck_out,ck_in,db_dbrq,u_sn,db_note) values ('DB26030110001','100001','100002','2026-03-01','100001','调货')");
     execSql("insert into jxc_dbsp (gl_djh,g_sn,db_sl,db_dj,db_zje) values ('DB26030110001','A',3,0.1,0.3),('DB26030110001','B',1,0.2,0.2)");
     const PrintVariables p = setPrintVariables("DB26030110001", "kcdb");
     EXPECT_FALSE(p.clearFirst);
-    EXPECT_EQ(p.values.value("yf"), QStringLiteral("伍角"));
+    // 3 * 2.5 + 1 * 0.2, not the lines' own amounts (0.5).
+    EXPECT_EQ(p.values.value("yf"), QStringLiteral("柒元柒角"));
     EXPECT_EQ(p.values.value("ckOut") + "|" + p.values.value("ckIn"), QStringLiteral("主仓库|二号库"));
     EXPECT_EQ(p.values.value("uName"), QStringLiteral("默认员工"));
 }

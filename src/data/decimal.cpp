@@ -169,6 +169,14 @@ Decimal Decimal::operator*(const Decimal &o) const
     return fromUnits(roundScaled(m_units * o.m_units, kUnit));
 }
 
+Decimal Decimal::multipliedBy(const Decimal &o, int decimals) const
+{
+    decimals = qBound(0, decimals, int(kScale));
+    // The product carries twelve decimals; one rounding to the kept ones.
+    const __int128 step = pow10(2 * kScale - decimals);
+    return fromUnits(roundScaled(m_units * o.m_units, step) * pow10(kScale - decimals));
+}
+
 QString Decimal::toString() const
 {
     QString s = toString(kScale);

@@ -61,6 +61,9 @@ public:
     Decimal operator-(const Decimal &o) const { return fromUnits(m_units - o.m_units); }
     // Product rounded to six decimals with the system rounding.
     Decimal operator*(const Decimal &o) const;
+    // The exact product rounded once, to the given decimals (0..6): a
+    // rounding to six places first could carry a 5 into the kept digits.
+    Decimal multipliedBy(const Decimal &o, int decimals) const;
     Decimal &operator+=(const Decimal &o) { m_units += o.m_units; return *this; }
     Decimal &operator-=(const Decimal &o) { m_units -= o.m_units; return *this; }
     auto operator<=>(const Decimal &) const = default;

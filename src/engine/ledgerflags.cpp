@@ -21,3 +21,9 @@ LedgerFlagRule ledgerFlagRule(const QString &flag)
             return {1, false, false, false, false};
     return {};
 }
+
+QStringList costSettingFlags()
+{
+    return {QStringLiteral("cj"), QStringLiteral("ct"), QStringLiteral("sc"), QStringLiteral("st"), QStringLiteral("pd"),
+            QStringLiteral("jg"), QStringLiteral("qc"), QStringLiteral("db")};
+}

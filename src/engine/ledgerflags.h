@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 // What a ledger flag does to the running stock of its goods item in its
 // warehouse.
@@ -12,6 +13,10 @@ struct LedgerFlagRule {
 };
 
 LedgerFlagRule ledgerFlagRule(const QString &flag);
+
+// The flags whose rows set an average (and, as the flag of a replay, the
+// warehouse cost).
+QStringList costSettingFlags();
 
 // The change of the warehouse stock (and of the goods' total) that a
 // posted row of the flag makes is sign * gl_sl.

@@ -98,3 +98,11 @@ void updateGoodsAverage(const QString &goods, const Decimal &fallbackPrice)
     const Decimal average = c == Decimal(-1) || c < Decimal() ? fallbackPrice : c;
     execSql(QStringLiteral("update jxc_goods set g_pjjj=? where g_sn=?"), {average.toVariant(), goods});
 }
+
+void refreshGoodsAverage(const QString &goods)
+{
+    const Decimal c = weightedCost(goods);
+    if (c == Decimal(-1) || c < Decimal())
+        return;
+    execSql(QStringLiteral("update jxc_goods set g_pjjj=? where g_sn=?"), {c.toVariant(), goods});
+}

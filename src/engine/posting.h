@@ -58,3 +58,6 @@ Decimal weightedCost(const QString &goods);
 // g_pjjj of the goods item from the warehouses (fallback: the price, also
 // when the average would be negative).
 void updateGoodsAverage(const QString &goods, const Decimal &fallbackPrice);
+// The same without a price to fall back on: g_pjjj stays as it is while the
+// goods item has no stock in total or the average would be negative.
+void refreshGoodsAverage(const QString &goods);

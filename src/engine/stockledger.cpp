@@ -5,6 +5,7 @@
 #include "datamodule.h"
 #include "ledgerflags.h"
 #include "params.h"
+#include "posting.h"
 #include "runtime.h"
 
 namespace {
@@ -101,6 +102,7 @@ LedgerState replayStockLedger(const QString &goods, const QString &warehouse, co
                        "from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>=? and id<>? order by gl_kdrq,id"),
         {goods, warehouse, fromDate, excludeId});
     RunningColumnsWriter writer;
+    bool holdsCostRow = false;
 
     while (rows.next()) {
         ++g_replayed;
@@ -130,10 +132,12 @@ LedgerState replayStockLedger(const QString &goods, const QString &warehouse, co
         }
         a = a.rounded(rd.amount);
         q = q.rounded(rd.qty);
-        Decimal v = q.isZero() ? Decimal() : a * q;
-        v = rd.valueToJews ? v.rounded(rd.jews) : v.rounded(rd.amount);
-        v = v.rounded(rd.amount);
+        // The exact product, rounded once to the value decimals (and then
+        // to the amount decimals).
+        const Decimal v = q.isZero() ? Decimal()
+                                     : a.multipliedBy(q, rd.valueToJews ? rd.jews : rd.amount).rounded(rd.amount);
         s = {q, a, v};
+        holdsCostRow = holdsCostRow || rule.setsCost;
 
         // Rows whose running columns already hold these values are left
         // alone: a replay over an unchanged history writes nothing.
@@ -146,9 +150,31 @@ LedgerState replayStockLedger(const QString &goods, const QString &warehouse, co
     rows.finish();
     writer.flush();
 
-    if (rd.costFromLedger && ledgerFlagRule(costFlag).setsCost)
-        execSql(QStringLiteral("update jxc_kcsp set kc_cbj=? where ck_sn=? and g_sn=?"),
-                {s.average.toVariant(), warehouse, goods});
+    if (!rd.costFromLedger || costFlag.isEmpty())
+        return s;
+    // A back-dated issue changes the average of every later receipt, so the
+    // warehouse cost follows the ledger whenever the ledger has a row that
+    // sets an average, whatever kind of row started the replay.
+    const bool triggerSetsCost = ledgerFlagRule(costFlag).setsCost;
+    if (!triggerSetsCost && !holdsCostRow) {
+        const QStringList flags = costSettingFlags();
+        QVariantList params{goods, warehouse, fromDate};
+        for (const QString &f : flags)
+            params << f;
+        holdsCostRow = !getSqlValue(QStringLiteral("select 1 from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq<? "
+                                                   "and gl_flag in (%1) limit 1")
+                                        .arg(QStringList(flags.size(), QStringLiteral("?")).join(',')),
+                                    params)
+                            .isEmpty();
+    }
+    if (!triggerSetsCost && !holdsCostRow)
+        return s;
+    execSql(QStringLiteral("update jxc_kcsp set kc_cbj=? where ck_sn=? and g_sn=?"),
+            {s.average.toVariant(), warehouse, goods});
+    // The postings of receipts set the goods' average themselves; after any
+    // other kind it follows the warehouses here.
+    if (!triggerSetsCost)
+        refreshGoodsAverage(goods);
     return s;
 }
 

@@ -17,8 +17,10 @@ struct LedgerState {
 // Replays the rows of the goods item in the warehouse dated on or after the
 // date (leaving the row excludeId out when it is not -1), starting from the
 // last row strictly before the date, and writes each row's running
-// columns. When costFlag is a flag that sets the warehouse cost (and costs
-// come from the ledger), kc_cbj of the stock row becomes the final average.
+// columns. When costs come from the ledger, kc_cbj of the stock row becomes
+// the final average if costFlag sets the warehouse cost, or else if the
+// pair's ledger holds a row that sets an average (then g_pjjj follows the
+// warehouses). An empty costFlag leaves the costs alone.
 LedgerState replayStockLedger(const QString &goods, const QString &warehouse, const QString &fromDate,
                               const QString &costFlag, qint64 excludeId = -1);
 

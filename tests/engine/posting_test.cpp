@@ -10,6 +10,7 @@
 #include "enginefixture.h"
 #include "messages.h"
 #include "posting.h"
+#include "prices.h"
 #include "runtime.h"
 #include "stockledger.h"
 #include "testdb.h"
@@ -58,6 +59,24 @@ TEST_F(Posting, PurchaseReceiptPostsLedgerStockGoodsAndPayable)
     EXPECT_EQ(row("select g_kc,g_cgpl,g_scjj,g_pjjj from jxc_goods where g_sn='A'"), "20|1|5|4.5");
     EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"),
               QStringLiteral("进货单CJ26030110001通过审核，共2种商品"));
+}
+
+TEST_F(Posting, BackDatedSaleMovesTheCostsOfLaterReceipts)
+{
+    addGoods("C", "丙商品");
+    purchase("CJ26030110001", "2026-03-01", {{"C", "10", "5"}});
+    purchase("CJ26031010001", "2026-03-10", {{"C", "10", "7"}});
+    ASSERT_EQ(approveDocument("CJ26030110001"), "");
+    ASSERT_EQ(approveDocument("CJ26031010001"), "");
+    ASSERT_EQ(row("select k.kc_cbj,g.g_pjjj from jxc_kcsp k,jxc_goods g where k.g_sn=g.g_sn and g.g_sn='C'"), "6|6");
+
+    sale("XS26030510001", "2026-03-05", {{"C", "5", "10"}});
+    ASSERT_EQ(approveDocument("XS26030510001"), "");
+    // (5 * 5 + 70) / 15
+    EXPECT_EQ(row("select k.kc_cbj,g.g_pjjj from jxc_kcsp k,jxc_goods g where k.g_sn=g.g_sn and g.g_sn='C'"), "6.33|6.33");
+    EXPECT_EQ(getCostPrice("C", "100001", "2026-03-20").toString(), "6.33");
+    setParam("cs_cs009", 1);
+    EXPECT_EQ(getCostPrice("C", "100001", "2026-03-20").toString(), "6.33");
 }
 
 TEST_F(Posting, SettlementModeDecidesThePartnerBalance)

@@ -2,6 +2,8 @@
 
 #include "datamodule.h"
 #include "enginefixture.h"
+#include "ledgerflags.h"
+#include "posting.h"
 #include "stockledger.h"
 
 namespace {
@@ -48,18 +50,21 @@ TEST_F(StockLedger, ReplaysRunningQuantityAverageAndValue)
          {"0|0|10|4|40", "10|40|20|4.5|90"}, "4.5"},
         {"receipt brings negative stock to zero: its price", "3",
          {{"2026-03-01", "xs", "5", "40", "8"}, {"2026-03-02", "cj", "5", "30", "6"}}, 0, "0",
-         {"0|0|-5|3|-15", "-5|-15|0|6|0"}, "0"},
+         {"0|0|-5|3|-15", "-5|-15|0|6|0"}, "6"},
         {"opening stock to zero keeps the average", "3",
          {{"2026-03-01", "xs", "5", "40", "8"}, {"2026-03-02", "qc", "5", "30", "6"}}, 0, "0",
-         {"0|0|-5|3|-15", "-5|-15|0|3|0"}, "0"},
+         {"0|0|-5|3|-15", "-5|-15|0|3|0"}, "3"},
         {"receipt leaving stock negative: absolute average", "3",
          {{"2026-03-01", "xs", "10", "80", "8"}, {"2026-03-02", "cj", "4", "20", "5"}}, 0, "0",
-         {"0|0|-10|3|-30", "-10|-30|-6|1.67|-10.02"}, "0"},
+         {"0|0|-10|3|-30", "-10|-30|-6|1.67|-10.02"}, "1.67"},
         {"zero quantity onto zero stock changes nothing", "3", {{"2026-03-01", "cj", "0", "0", "7"}}, 0, "0",
          {"0|0|0|3|0"}, "3"},
         {"two rows of one date replay in id order", "0",
          {{"2026-03-01", "cj", "10", "20", "2"}, {"2026-03-01", "xs", "4", "40", "10"}}, 1, "0",
-         {"0|0|10|2|20", "10|20|6|2|12"}, "(unchanged)"},
+         {"0|0|10|2|20", "10|20|6|2|12"}, "2"},
+        {"issues alone leave the warehouse cost", "3",
+         {{"2026-03-01", "xs", "5", "40", "8"}, {"2026-03-02", "ly", "2", "0", "0"}}, 1, "0",
+         {"0|0|-5|3|-15", "-5|-15|-7|3|-21"}, "(unchanged)"},
         {"mode 1 on the only row from its date", "0",
          {{"2026-03-01", "cj", "5", "20", "4"}, {"2026-03-05", "cj", "5", "50", "10"}}, 1, "1",
          {"0|0|5|4|20", "5|20|10|7|70"}, "4"},
@@ -88,7 +93,7 @@ TEST_F(StockLedger, ReplaysRunningQuantityAverageAndValue)
             ids << value("select max(id) from jxc_goodslist").toLongLong();
         }
         // The whole history first, then the replay under test; the warehouse
-        // cost follows the flag of the row handed in.
+        // cost follows the ledger when it holds a row that sets an average.
         execSql("update jxc_kcsp set kc_cbj=? where g_sn=?", {QStringLiteral("(unchanged)") == s.warehouseCost ? "99" : "0", goods});
         recalcStockLedger(QString::number(ids[0]), "0");
         if (s.given != 0 || QString(s.mode) != "0") {
@@ -113,6 +118,84 @@ TEST_F(StockLedger, ValueRoundingFollowsTheLineAmountDecimals)
     setParam("cs_jews", 4);
     recalcStockLedger(value("select max(id) from jxc_goodslist"), "0");
     EXPECT_EQ(value("select gl_kczje from jxc_goodslist"), "7.5");
+}
+
+TEST_F(StockLedger, ValueIsTheExactProductRoundedOnce)
+{
+    const struct {
+        int qtyDecimals, amountDecimals, toJews, jews;
+        const char *qty, *amount, *price;
+        const char *expected;  // gl_pjjj|gl_kczje
+    } cases[] = {
+        {5, 2, 0, 0, "0.65015", "2.165", "3.33", "3.33|2.16"},      // 2.1649995
+        {4, 3, 0, 0, "0.0015", "0.0005", "0.333", "0.333|0"},       // 0.0004995
+        {5, 2, 1, 4, "0.65015", "2.165", "3.33", "3.33|2.17"},      // to 4 decimals first: 2.165
+        {2, 2, 0, 0, "3", "9.99", "3.33", "3.33|9.99"},
+        {6, 2, 0, 0, "0.333335", "0.5", "1.5", "1.5|0.5"},          // 0.5000025
+    };
+    addGoods("G", "G");
+    for (const auto &c : cases) {
+        const QString name = QStringLiteral("%1 @ %2, %3/%4 decimals").arg(c.qty, c.price).arg(c.qtyDecimals).arg(c.amountDecimals);
+        execSql("update jxc_xtcs set cs_cbjs=?,cs_xsws=?,cs_zjews=?,cs_jews=?", {c.qtyDecimals, c.amountDecimals, c.toJews, c.jews});
+        reloadParams();
+        execSql("delete from jxc_goodslist");
+        execSql("insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_dj) values ('cj','2026-03-01','G','100001',?,?,?)",
+                {c.qty, c.amount, c.price});
+        recalcStockLedger(value("select max(id) from jxc_goodslist"), "0");
+        EXPECT_EQ(row("select gl_pjjj,gl_kczje from jxc_goodslist"), c.expected) << qPrintable(name);
+    }
+}
+
+// Receipts of 10 @ 5 on 03-01 and 10 @ 7 on 03-10 (average 6), then one
+// back-dated row of 03-05 posted as the postings do: stock moved, pair
+// replayed with the row's flag.
+TEST_F(StockLedger, BackDatedRowsMoveTheWarehouseCostAndGoodsAverage)
+{
+    const struct {
+        const char *flag;
+        const char *qty;  // gl_sl as posted
+        const char *otherWarehouseStock;  // kc_sl at cost 9 in a second warehouse
+        const char *expected;  // kc_cbj|g_pjjj|last gl_pjjj
+    } cases[] = {
+        {"xs", "5", "0", "6.33|6.33|6.33"},  // (25 + 70) / 15
+        {"ly", "5", "0", "6.33|6.33|6.33"},
+        {"bs", "-5", "0", "6.33|6.33|6.33"},
+        {"lt", "-5", "0", "5.8|5.8|5.8"},  // (75 + 70) / 25
+        {"by", "5", "0", "5.8|5.8|5.8"},
+        {"xt", "-5", "0", "5.8|5.8|5.8"},
+        {"xs", "5", "5", "6.33|7|6.33"},  // (15 * 6.33 + 5 * 9) / 20 = 6.9975
+    };
+    addWarehouse("100002", "二号仓");
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString goods = QStringLiteral("G%1").arg(++n);
+        addGoods(goods, goods, "6");
+        execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,'100001',20,6,0)", {goods});
+        execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,'100002',?,9,0)", {goods, c.otherWarehouseStock});
+        execSql("update jxc_goods set g_kc=20+? where g_sn=?", {c.otherWarehouseStock, goods});
+        execSql("insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_dj) values ('cj','2026-03-01',?,'100001',10,50,5)", {goods});
+        execSql("insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_dj) values ('cj','2026-03-10',?,'100001',10,70,7)", {goods});
+        replayStockLedger(goods, "100001", "2026-03-01", "cj");
+        ASSERT_EQ(value("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn='100001'", {goods}), "6");
+
+        LedgerRow r;
+        r.goods = goods;
+        r.warehouse = "100001";
+        r.date = "2026-03-05";
+        r.flag = c.flag;
+        r.qty = Decimal::fromString(c.qty);
+        r.price = Decimal(10);
+        execSql("insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_dj) values (?,?,?,'100001',?,?,10)",
+                {r.flag, r.date, goods, r.qty.toVariant(), (r.qty * r.price).toVariant()});
+        moveStock({r}, +1);
+        replayPairs({r}, r.flag);
+        EXPECT_EQ(row("select k.kc_cbj,g.g_pjjj from jxc_kcsp k,jxc_goods g where k.g_sn=g.g_sn and k.ck_sn='100001' and "
+                      "g.g_sn=?",
+                      {goods}) +
+                      "|" + value("select gl_pjjj from jxc_goodslist where g_sn=? order by gl_kdrq desc,id desc limit 1", {goods}),
+                  c.expected)
+            << c.flag << " with " << c.otherWarehouseStock << " elsewhere";
+    }
 }
 
 TEST_F(StockLedger, CostsFromTheWarehouseLeaveItsCostAlone)

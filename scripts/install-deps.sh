@@ -8,12 +8,14 @@ packages=(
   g++ cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-multimedia-dev
   libxlsxwriter-dev libzip-dev libfreexl-dev libzint-dev
-  # run: database drivers, fonts for the Chinese texts, Qt's own texts in
-  # Chinese, a virtual display and a screenshot tool to look at it
-  libqt6sql6-sqlite libqt6sql6-psql fonts-noto-cjk fonts-dejavu-core qt6-translations-l10n
+  # run: database drivers, fonts for the Chinese texts (reports are set in
+  # WenQuanYi Micro Hei, whose PDF text copies back as the characters
+  # printed), Qt's own texts in Chinese, a virtual display and a screenshot
+  # tool to look at it
+  libqt6sql6-sqlite libqt6sql6-psql fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core qt6-translations-l10n
   xvfb xauth imagemagick
-  # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
+  # tests and benchmarks; zbar-tools scans the printed barcodes
+  googletest libgtest-dev libgmock-dev libbenchmark-dev poppler-utils zbar-tools
 )
 
 missing=()

@@ -5,8 +5,10 @@
 #include "gridlayout.h"
 #include "messages.h"
 #include "programfolder.h"
+#include "workbookfile.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -19,8 +21,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QXmlStreamReader>
-#include <zip.h>
 
 namespace {
 
@@ -440,6 +440,42 @@ TEST_F(GridLayoutFiles, UnreadableFileFallsBackToTheDesignSilently)
     EXPECT_EQ(g.columnWidth("g_name"), 50);
 }
 
+TEST_F(GridLayoutFiles, LayoutThatHidesEveryColumnIsIgnored)
+{
+    DataGrid hidden;
+    hidden.setColumns(stockColumns());
+    for (const GridColumn &c : stockColumns())
+        hidden.setColumnVisible(c.field, false);
+    const QByteArray nothingShown = writeGridLayout(&hidden);
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath("Layout")));
+    QFile f(layoutFile("spxxgl"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(nothingShown);
+    f.close();
+
+    DataGrid g;
+    g.setColumns(stockColumns());
+    g.setAutoColumnWidth(true);
+    g.moveColumn("g_name", 3);
+    messages::Script script;
+    EXPECT_FALSE(loadGridLayout("spxxgl", &g, m_flag));
+    EXPECT_TRUE(script.shown().isEmpty());
+    EXPECT_EQ(g.visualOrder(), QStringList({"g_sn", "g_name", "kcsl", "kczje", "g_jm", "g_jy"}));
+    EXPECT_TRUE(g.isColumnVisible("g_sn"));
+    EXPECT_TRUE(g.autoColumnWidth());
+    EXPECT_FALSE(readGridLayout(nothingShown, &g));
+
+    // Hiding all columns a layout names is fine while the grid shows a
+    // column the layout does not know yet.
+    QList<GridColumn> grown = stockColumns();
+    grown << textColumn("g_new", "新列");
+    DataGrid newer;
+    newer.setColumns(grown);
+    EXPECT_TRUE(readGridLayout(nothingShown, &newer));
+    EXPECT_FALSE(newer.isColumnVisible("g_sn"));
+    EXPECT_TRUE(newer.isColumnVisible("g_new"));
+}
+
 TEST_F(GridLayoutFiles, HintComesFirstAndOnlyAConfirmedHintLetsTheCommandSave)
 {
     DataGrid g;
@@ -486,65 +522,6 @@ TEST_F(GridLayoutFiles, SaveIntoAFolderThatCannotBeMadeRaises)
 }
 
 // ---- export ----------------------------------------------------------------
-
-namespace {
-
-QByteArray zipEntry(const QString &file, const char *entry)
-{
-    int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &error);
-    if (!archive)
-        return {};
-    QByteArray data;
-    zip_stat_t st;
-    if (zip_stat(archive, entry, 0, &st) == 0) {
-        if (zip_file_t *f = zip_fopen(archive, entry, 0)) {
-            data.resize(qsizetype(st.size));
-            data.resize(qsizetype(qMax<zip_int64_t>(0, zip_fread(f, data.data(), st.size))));
-            zip_fclose(f);
-        }
-    }
-    zip_close(archive);
-    return data;
-}
-
-struct SheetCell {
-    QString text;
-    QString type;  // "s" shared string, "b" boolean, "" number
-};
-
-// The cells of the first sheet by reference ("A1"), strings resolved.
-QMap<QString, SheetCell> readSheet(const QString &file)
-{
-    QStringList strings;
-    QXmlStreamReader ss(zipEntry(file, "xl/sharedStrings.xml"));
-    QString current;
-    while (!ss.atEnd()) {
-        ss.readNext();
-        if (ss.isStartElement() && ss.name() == u"si")
-            current.clear();
-        else if (ss.isStartElement() && ss.name() == u"t")
-            current += ss.readElementText();
-        else if (ss.isEndElement() && ss.name() == u"si")
-            strings << current;
-    }
-    QMap<QString, SheetCell> cells;
-    QXmlStreamReader xml(zipEntry(file, "xl/worksheets/sheet1.xml"));
-    QString ref, type;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == u"c") {
-            ref = xml.attributes().value("r").toString();
-            type = xml.attributes().value("t").toString();
-        } else if (xml.isStartElement() && xml.name() == u"v") {
-            const QString v = xml.readElementText();
-            cells[ref] = {type == "s" ? strings.value(v.toInt()) : v, type};
-        }
-    }
-    return cells;
-}
-
-}  // namespace
 
 TEST(GridExport, WritesShownRowsColumnsHeaderAndFooterToARealWorkbook)
 {
@@ -598,4 +575,50 @@ TEST(GridExport, WritesShownRowsColumnsHeaderAndFooterToARealWorkbook)
     EXPECT_TRUE(zipEntry(file, "xl/styles.xml").contains("<b/>"));
 
     EXPECT_NE(g.exportXlsx(dir.filePath("no/such/folder/x.xlsx")), "");
+}
+
+TEST(GridExport, DatesGoInAsExcelDatesAndNumbersOfTextColumnsAsNumbers)
+{
+    QTemporaryDir dir;
+    DataGrid g;
+    g.setColumns({textColumn("xh", "序号", 40), textColumn("gl_djh", "单号"), typedColumn("jhDate", "日期", GridColumnType::Date),
+                  typedColumn("czsj", "操作时间", GridColumnType::Date)});
+    g.setRecords({"xh", "gl_djh", "jhDate", "czsj"},
+                 {{1, "CJ24031510001", "2024-03-15", "2024-03-15 08:30:05"},
+                  {2, "00012", QDate(2024, 2, 29), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59))},
+                  {3, "2024", "不详", "2024-02-30"}});
+    const QString file = dir.filePath("dates.xlsx");
+    ASSERT_EQ(g.exportXlsx(file), "");
+    const QMap<QString, SheetCell> cells = readSheet(file);
+
+    const struct {
+        const char *ref;
+        double serial;  // -1: text
+        const char *text;
+        const char *format;
+    } cases[] = {
+        {"A2", 1, "", ""},  // the row number
+        {"A4", 3, "", ""},
+        {"B2", -1, "CJ24031510001", ""},
+        {"B3", -1, "00012", ""},
+        {"B4", -1, "2024", ""},  // a code of digits stays text
+        {"C2", 45366, "", "yyyy-mm-dd"},
+        {"C3", 45351, "", "yyyy-mm-dd"},
+        {"C4", -1, "不详", ""},
+        {"D2", 45366 + 30605 / 86400.0, "", "yyyy-mm-dd hh:mm:ss"},
+        {"D3", 45351 + 86399 / 86400.0, "", "yyyy-mm-dd hh:mm:ss"},
+        {"D4", -1, "2024-02-30", ""},  // no such day
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ref);
+        const SheetCell cell = cells.value(c.ref);
+        if (c.serial < 0) {
+            EXPECT_EQ(cell.type, "s");
+            EXPECT_EQ(cell.text, QString::fromUtf8(c.text));
+        } else {
+            EXPECT_EQ(cell.type, "");
+            EXPECT_NEAR(cell.text.toDouble(), c.serial, 1e-6) << cell.text.toStdString();
+            EXPECT_EQ(cell.format, QString::fromUtf8(c.format));
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 #include <QPrintPreviewDialog>
@@ -14,14 +15,13 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <zip.h>
-
 #include "barcode.h"
 #include "capital.h"
 #include "excelreader.h"
 #include "messages.h"
 #include "programfolder.h"
 #include "report.h"
+#include "workbookfile.h"
 
 using report::Dataset;
 using report::Report;
@@ -30,10 +30,10 @@ namespace {
 
 const QString kShipped = QStringLiteral(JXC_TEST_FILES "/../../../resources/report");
 
-// The text of a PDF (or of one page of it), row by row as printed.
-// Compatibility forms are folded (the CJK font maps some ideographs to
-// radicals of the same shape, 金 to ⾦), and blanks are dropped, so that
-// texts compare as they read.
+// The text of a PDF (or of one page of it), row by row as printed, as a
+// user copying or searching it gets it: blanks are dropped, nothing else is
+// folded, so that an ideograph coming back as a look-alike radical (金 as
+// ⾦) fails.
 QString pdfText(const QString &pdf, int page = 0)
 {
     QStringList args{QStringLiteral("-layout")};
@@ -43,7 +43,7 @@ QString pdfText(const QString &pdf, int page = 0)
     QProcess p;
     p.start(QStringLiteral("pdftotext"), args);
     EXPECT_TRUE(p.waitForFinished(30000));
-    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC).remove(QRegularExpression(QStringLiteral("\\s")));
+    return QString::fromUtf8(p.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
 }
 
 int pdfPages(const QString &pdf)
@@ -55,24 +55,31 @@ int pdfPages(const QString &pdf)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-// The text XML of an OpenDocument file.
-QString odtContent(const QString &path)
+// Every barcode that a scanner program finds on the pages of a PDF
+// rasterised at a resolution, as "CODE-128:data" and the like, sorted.
+QStringList scannedBarcodes(const QString &pdf, int dpi)
 {
-    int error = 0;
-    zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-    if (!zip)
-        return QString();
-    QByteArray content;
-    if (zip_file_t *f = zip_fopen(zip, "content.xml", 0)) {
-        char buffer[4096];
-        zip_int64_t n;
-        while ((n = zip_fread(f, buffer, sizeof buffer)) > 0)
-            content.append(buffer, qsizetype(n));
-        zip_fclose(f);
-    }
-    zip_discard(zip);
-    return QString::fromUtf8(content);
+    const QFileInfo info(pdf);
+    const QString prefix = QStringLiteral("%1-%2dpi").arg(info.completeBaseName()).arg(dpi);
+    QProcess raster;
+    raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-png"), pdf,
+                                             info.dir().filePath(prefix)});
+    EXPECT_TRUE(raster.waitForFinished(60000));
+    QStringList images;
+    for (const QString &name : info.dir().entryList({prefix + QStringLiteral("*.png")}, QDir::Files, QDir::Name))
+        images << info.dir().filePath(name);
+    EXPECT_FALSE(images.isEmpty()) << "pdftoppm wrote no page of " << pdf.toStdString();
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), QStringList{QStringLiteral("--quiet")} + images);
+    EXPECT_TRUE(zbar.waitForStarted(10000)) << "zbarimg (Debian package zbar-tools) is missing";
+    EXPECT_TRUE(zbar.waitForFinished(60000));
+    QStringList codes = QString::fromUtf8(zbar.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    codes.sort();
+    return codes;
 }
+
+// The text XML of an OpenDocument file.
+QString odtContent(const QString &path) { return QString::fromUtf8(zipEntry(path, "content.xml")); }
 
 // A program folder with the shipped templates in report/.
 class ReportTest : public ::testing::Test {
@@ -127,7 +134,7 @@ TEST_F(ReportTest, DocumentPrintedToPdfShowsItsVariablesLinesAndTotal)
     EXPECT_FALSE(r.usesBuiltinLayout());
 
     const QString text = pdfText(file(QStringLiteral("cgjh.pdf")));
-    for (const char *expected : {"杭州五金贸易有限公司", "采购入库单", "宁波工具厂", "2024-03-15", "主仓库", "李四", "CJ24031510001",
+    for (const char *expected : {"杭州五金贸易有限公司", "采购入库单", "商品名称", "数量", "单价", "金额", "经办人", "宁波工具厂", "2024-03-15", "主仓库", "李四", "CJ24031510001",
                                  "000120", "螺丝1号", "000121", "螺丝2号", "000122", "螺丝3号", "37.50", "62.50",
                                  "合计", "12150.00",  // quantity and amount totals side by side
                                  "壹佰伍拾元整"})
@@ -239,7 +246,7 @@ TEST_F(ReportTest, ManyLinesBreakIntoNumberedPagesWithTheTableHeaderOnEach)
     ASSERT_GE(pages, 3);
     EXPECT_EQ(pdfPages(pdf), pages);
 
-    const QRegularExpression pageNumber(QStringLiteral("第(\\d+)\\S共(\\d+)\\S"));
+    const QRegularExpression pageNumber(QStringLiteral("第(\\d+)页共(\\d+)页"));
     QString all;
     for (int page = 1; page <= pages; ++page) {
         const QString text = pdfText(pdf, page);
@@ -254,6 +261,29 @@ TEST_F(ReportTest, ManyLinesBreakIntoNumberedPagesWithTheTableHeaderOnEach)
     // Every line once, none lost at a page break.
     for (int i = 0; i < 150; ++i)
         EXPECT_EQ(all.count(QStringLiteral("螺丝%1号").arg(i + 1)), 1) << i + 1;
+}
+
+TEST_F(ReportTest, TextCopiedFromAPdfIsTheTextPrinted)
+{
+    // Ideographs that CJK fonts draw with the same shape as a Kangxi or a
+    // supplementary radical: a PDF whose text maps them back to the radical
+    // cannot be searched for the words printed.
+    const QString ideographs = QStringLiteral("一人入八力口土大女子小山工心手日月木水火田目石立竹米羊言走足身金长门页风飞马鱼鸟龙");
+    Report r(QStringLiteral("radicals"));
+    r.setTemplateText(QStringLiteral("<html><body><!-- page-footer --><p>第 [page] 页　共 [pages] 页</p><!-- /page-footer -->"
+                                     "<h2>[title]</h2><table border=\"1\" cellspacing=\"0\"><tr><th>金额</th><th>入库</th></tr>"
+                                     "<tr><td>[chars]</td><td>[name]</td></tr></table></body></html>"));
+    r.setVariable(QStringLiteral("title"), QStringLiteral("采购入库单"));
+    r.setVariable(QStringLiteral("chars"), ideographs);
+    r.setVariable(QStringLiteral("name"), QStringLiteral("扳手 12寸（镀铬）"));
+    const QString pdf = file(QStringLiteral("radicals.pdf"));
+    ASSERT_TRUE(r.exportPdf(pdf));
+    const QString text = pdfText(pdf);
+    for (const QString &expected : {QStringLiteral("采购入库单"), QStringLiteral("金额入库"), ideographs, QStringLiteral("扳手12寸（镀铬）"),
+                                    QStringLiteral("第1页共1页")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+    for (QChar ch : text)
+        EXPECT_FALSE(ch.unicode() >= 0x2E80 && ch.unicode() <= 0x2FDF) << "radical U+" << std::hex << int(ch.unicode());
 }
 
 TEST_F(ReportTest, PageSizeAndOrientationComeFromTheTemplate)
@@ -323,6 +353,65 @@ TEST_F(ReportTest, ExportsHtmlOdtImagesAndTheLinesToExcel)
     EXPECT_FALSE(r.exportTo(file(QStringLiteral("missing/dir/d.xlsx"))));
     EXPECT_EQ(script.shown().size(), 2);
     EXPECT_TRUE(script.lastText().contains(QStringLiteral("d.xlsx")));
+}
+
+TEST_F(ReportTest, WorkbookOfTheLinesHoldsRowNumbersAndSumsAsNumbersAndDatesAsDates)
+{
+    Dataset d;
+    d.columns = {QStringLiteral("jhDate"), QStringLiteral("gl_djh"), QStringLiteral("sl")};
+    d.rows = {{QStringLiteral("2024-03-15"), QStringLiteral("CJ24031510001"), 3}, {QDate(2024, 2, 29), QStringLiteral("000120"), 4.5}};
+    Report r(QStringLiteral("rq"));
+    r.setTemplateText(QStringLiteral("<html><body><table><tr><th>序号</th><th>日期</th><th>单号</th><th>数量</th></tr>"
+                                     "<!-- lines --><tr><td>[rowno]</td><td>[jhDate]</td><td>[gl_djh]</td><td>[sl]</td></tr><!-- /lines -->"
+                                     "<tr><td>合计</td><td></td><td>[count()]</td><td>[sum(sl)]</td></tr></table></body></html>"));
+    r.setLines(d);
+    ASSERT_TRUE(r.exportXlsx(file(QStringLiteral("rq.xlsx"))));
+    // Without a lines band the columns go out under their names.
+    Report plain(QStringLiteral("rq2"));
+    plain.setTemplateText(QStringLiteral("<html><body><p>日期表</p></body></html>"));
+    plain.setLines(d);
+    ASSERT_TRUE(plain.exportXlsx(file(QStringLiteral("rq2.xlsx"))));
+
+    const struct {
+        const char *file;
+        const char *ref;
+        double number;  // -1: text
+        const char *text;
+        const char *format;
+    } cases[] = {
+        {"rq.xlsx", "A2", 1, "", ""},  {"rq.xlsx", "A3", 2, "", ""},
+        {"rq.xlsx", "B2", 45366, "", "yyyy-mm-dd"},  {"rq.xlsx", "B3", 45351, "", "yyyy-mm-dd"},
+        {"rq.xlsx", "C2", -1, "CJ24031510001", ""},  {"rq.xlsx", "C3", -1, "000120", ""},
+        {"rq.xlsx", "D2", 3, "", ""},  {"rq.xlsx", "D3", 4.5, "", ""},
+        {"rq.xlsx", "A4", -1, "合计", ""},  {"rq.xlsx", "C4", 2, "", ""},  {"rq.xlsx", "D4", 7.5, "", ""},
+        {"rq2.xlsx", "A2", 45366, "", "yyyy-mm-dd"},  {"rq2.xlsx", "A3", 45351, "", "yyyy-mm-dd"},
+        {"rq2.xlsx", "B3", -1, "000120", ""},  {"rq2.xlsx", "C3", 4.5, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.ref);
+        const SheetCell cell = readSheet(file(QString::fromUtf8(c.file))).value(QString::fromUtf8(c.ref));
+        if (c.number < 0) {
+            EXPECT_EQ(cell.type, QStringLiteral("s"));
+            EXPECT_EQ(cell.text, QString::fromUtf8(c.text));
+        } else {
+            EXPECT_EQ(cell.type, QString());
+            EXPECT_NEAR(cell.text.toDouble(), c.number, 1e-9) << cell.text.toStdString();
+            EXPECT_EQ(cell.format, QString::fromUtf8(c.format));
+        }
+    }
+}
+
+TEST_F(ReportTest, PageImagesAreCompressedPng)
+{
+    ship(QStringLiteral("cgjh"));
+    Report r(QStringLiteral("cgjh"));
+    fillPurchase(r);
+    const QStringList images = r.exportImages(file(QStringLiteral("page.png")), 150);
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_EQ(QImage(images[0]).size(), QSize(1240, 1754));  // A4 at 150 dpi
+    // Uncompressed, the page takes 6.5 MB; a printed form compresses to a
+    // small part of a megabyte.
+    EXPECT_LT(QFileInfo(images[0]).size(), 1024 * 1024);
 }
 
 TEST_F(ReportTest, PreviewShowsEveryPageAndOffersTheExports)
@@ -395,6 +484,62 @@ TEST(ReportBarcode, DrawsEachKindWithAllItsBars)
     }
 }
 
+TEST(ReportBarcode, RefusesWhatTheSymbologyCannotCarryWithAMessage)
+{
+    // Text that Code 128 would otherwise encode byte by byte and print
+    // garbled under the bars, characters outside Code 39, and bad EAN-13.
+    const struct {
+        report::BarcodeKind kind;
+        const char *data;
+        const char *says;  // part of the message
+    } cases[] = {
+        {report::BarcodeKind::Code128, "书包A01", "书"},
+        {report::BarcodeKind::Code128, "Café", "é"},
+        {report::BarcodeKind::Code128, "AB\tC", "控制字符"},
+        {report::BarcodeKind::Code39, "A_1", "_"},
+        {report::BarcodeKind::Code39, "螺丝", "螺"},
+        {report::BarcodeKind::Ean13, "69012345678A", "12位或13位数字"},
+        {report::BarcodeKind::Ean13, "6901234567891", "应为2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.data);
+        const QString data = QString::fromUtf8(c.data);
+        const report::BarcodeImage b = report::drawBarcode(c.kind, data);
+        EXPECT_TRUE(b.isNull());
+        EXPECT_TRUE(b.error.contains(QStringLiteral("“%1”").arg(data))) << b.error.toStdString();
+        EXPECT_TRUE(b.error.contains(QString::fromUtf8(c.says))) << b.error.toStdString();
+        EXPECT_TRUE(b.error.contains(QStringLiteral("请"))) << b.error.toStdString();  // and what to do
+    }
+    // Lowercase letters and every printable sign are fine where they belong.
+    EXPECT_FALSE(report::drawBarcode(report::BarcodeKind::Code128, QStringLiteral("ab c~{}|!")).isNull());
+    EXPECT_FALSE(report::drawBarcode(report::BarcodeKind::Code39, QStringLiteral("abc-. $/+%")).isNull());
+}
+
+TEST_F(ReportTest, BarcodesOnABorderedLabelScanAtPrinterResolutions)
+{
+    // A price tag: each code in a cell of a bordered table, the cell's
+    // borders close beside the bars unless the code keeps its quiet zones.
+    Report r(QStringLiteral("txm"));
+    r.setTemplateText(QStringLiteral(
+        "<html><head><meta name=\"page-size\" content=\"180x100\"><meta name=\"margins\" content=\"5\"></head><body>"
+        "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" style=\"border-collapse: collapse; border-color: #000000;\">"
+        "<!-- lines --><tr><td>[g_name]<br>[barcode(code128, c128, 12)]</td><td>[g_name]<br>[barcode(code39, c39, 12)]</td>"
+        "<td>[g_name]<br>[barcode(ean13, ean, 12)]</td></tr><!-- /lines --></table></body></html>"));
+    Dataset d;
+    d.columns = {QStringLiteral("g_name"), QStringLiteral("c128"), QStringLiteral("c39"), QStringLiteral("ean")};
+    d.rows = {{QStringLiteral("扳手 12寸"), QStringLiteral("JXC-00012"), QStringLiteral("ABC-123"), QStringLiteral("6901234567892")},
+              {QStringLiteral("螺丝刀"), QStringLiteral("6901234567892"), QStringLiteral("TM 42/7"), QStringLiteral("471234567890")}};
+    r.setLines(d);
+    messages::Script script;
+    const QString pdf = file(QStringLiteral("label.pdf"));
+    ASSERT_TRUE(r.exportPdf(pdf));
+    EXPECT_TRUE(script.shown().isEmpty());
+    const QStringList expected = {QStringLiteral("CODE-128:6901234567892"), QStringLiteral("CODE-128:JXC-00012"), QStringLiteral("CODE-39:ABC-123"),
+                                  QStringLiteral("CODE-39:TM 42/7"), QStringLiteral("EAN-13:4712345678900"), QStringLiteral("EAN-13:6901234567892")};
+    for (int dpi : {300, 600})
+        EXPECT_EQ(scannedBarcodes(pdf, dpi), expected) << dpi << " dpi";
+}
+
 TEST_F(ReportTest, BarcodesInATemplateArePrintedAsImages)
 {
     Report r(QStringLiteral("txm"));
@@ -404,9 +549,15 @@ TEST_F(ReportTest, BarcodesInATemplateArePrintedAsImages)
     d.columns = {QStringLiteral("g_name"), QStringLiteral("g_sptm")};
     d.rows = {{QStringLiteral("好条码"), QStringLiteral("6901234567892")}, {QStringLiteral("坏条码"), QStringLiteral("12345")}};
     r.setLines(d);
+    messages::Script script;
     const QString html = r.html();
     EXPECT_EQ(html.count(QStringLiteral("<img src=\"data:image/png;base64,")), 1);
     EXPECT_TRUE(html.contains(QStringLiteral("12345")));  // an invalid code prints as text
+    // ... and the user is told which and why, once.
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_TRUE(script.lastText().contains(QStringLiteral("“12345”"))) << script.lastText().toStdString();
+    r.pageImage(0, 150);
+    EXPECT_EQ(script.shown().size(), 1);
 
     // The barcode's bars reach the page: a run of dark and light columns
     // across the row under the first name.

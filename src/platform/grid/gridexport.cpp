@@ -2,10 +2,12 @@
 // columns in their order, the header (with its bands), the shown rows and
 // the footer. Numbers go in as numbers rounded as shown, with a number
 // format of the column's decimals, so that Excel can compute with them;
-// codes and other texts go in as text, keeping leading zeros.
+// dates as Excel dates; codes and other texts go in as text, keeping
+// leading zeros.
 
 #include "bandedheader.h"
 #include "datagrid.h"
+#include "xlsxcells.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,6 +78,7 @@ QString DataGrid::exportXlsx(const QString &fileName) const
         return QStringLiteral("不能写入文件：%1").arg(QDir::toNativeSeparators(fileName));
     lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
     Formats formats(book);
+    XlsxDateCells dates(book);
 
     // Header: one row, or two when the grid has bands (a column outside
     // any band spans both rows, as on screen).
@@ -126,6 +129,14 @@ QString DataGrid::exportXlsx(const QString &fileName) const
                                            formats.number(decimals));
                     continue;
                 }
+            }
+            if (column.type == GridColumnType::Date && dates.write(sheet, row, lxw_col_t(x), v))
+                continue;
+            // A number in a text column (a row number, a count the query
+            // computed) is a number; codes come as texts and stay texts.
+            if (column.type == GridColumnType::Text && isNumberValue(v)) {
+                worksheet_write_number(sheet, row, lxw_col_t(x), v.toDouble(), nullptr);
+                continue;
             }
             const QByteArray text = m_model->displayText(r, c).toUtf8();
             worksheet_write_string(sheet, row, lxw_col_t(x), text.constData(), nullptr);

@@ -245,6 +245,17 @@ bool readGridLayout(const QByteArray &text, DataGrid *grid)
     }
     if (known.isEmpty())
         return false;
+    // A layout that would hide every column (all stored ones hidden, no
+    // column of the grid shown outside them) leaves the user a grid with
+    // nothing to see and no header to right-click for a remedy: the
+    // designed layout serves instead.
+    bool anyShown = false;
+    for (const StoredColumn &c : known)
+        anyShown = anyShown || c.visible;
+    for (const GridColumn &c : grid->columns())
+        anyShown = anyShown || (c.visible && !seen.contains(c.field, Qt::CaseInsensitive));
+    if (!anyShown)
+        return false;
     grid->restoreDesignedLayout();
     for (int i = 0; i < known.size(); ++i) {
         const StoredColumn &c = known.at(i);

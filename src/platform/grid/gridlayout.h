@@ -47,8 +47,8 @@ void saveGridLayout(const QString &gridName, DataGrid *grid, QString &layoutHint
 
 // Empties the flag. When the file exists and can be read, switches the
 // automatic column width off and restores the stored arrangement. A
-// missing file, or one that cannot be read, gives the designed layout
-// without a message. Returns whether a stored layout was applied.
+// missing file, one that cannot be read, or one that hides every column
+// gives the designed layout without a message. Returns whether a stored layout was applied.
 bool loadGridLayout(const QString &gridName, DataGrid *grid, QString &layoutHintOk);
 
 // The command "定义列表布局(&B)": the hint while the flag is not "1", the
@@ -57,6 +57,6 @@ void runLayoutCommand(const QString &gridName, DataGrid *grid, QString &layoutHi
 
 // The file format below the routines: the arrangement as text, and back.
 // readGridLayout leaves the grid untouched and returns false when the
-// text is not a layout of this program.
+// text is not a layout of this program, or one that would show no column.
 QByteArray writeGridLayout(const DataGrid *grid);
 bool readGridLayout(const QByteArray &text, DataGrid *grid);

@@ -27,6 +27,7 @@
 #include "messages.h"
 #include "programfolder.h"
 #include "reportnumber.h"
+#include "xlsxcells.h"
 
 namespace report {
 namespace {
@@ -50,10 +51,16 @@ QPaintDevice *layoutDevice()
     return &device;
 }
 
+// The Chinese text of reports is set in WenQuanYi Micro Hei. The Noto CJK
+// fonts give the Kangxi and supplementary radicals the glyphs of the
+// ideographs they look like (⼊ and 入, ⾦ and 金, ⻚ and 页), and a PDF
+// writer that maps each embedded glyph back to one character picks the
+// radical: the PDF prints 金额 but copies and searches as ⾦额. Micro Hei
+// has no radical code points, so its glyphs map back to the ideographs.
 QFont reportFont()
 {
     QFont font;
-    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC"), QStringLiteral("WenQuanYi Micro Hei"),
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
                       QStringLiteral("Microsoft YaHei"), QStringLiteral("SimSun")});
     font.setPointSizeF(10);
     return font;
@@ -245,6 +252,16 @@ Report::Prepared &Report::prepared()
     Filler filler(m_variables, m_datasets, kLines);
     p->bodyHtml = filler.fill(m_template.body);
     p->images = filler.images();
+    if (const QStringList &problems = filler.barcodeProblems(); !problems.isEmpty()) {
+        // The codes still print, as text; the user learns why they have no
+        // bars before the labels go out. A long run of faulty codes names
+        // the first few.
+        constexpr int kShown = 5;
+        QString text = QStringLiteral("以下条码无法印成条码，已按文字打印：\n") + problems.mid(0, kShown).join(QLatin1Char('\n'));
+        if (problems.size() > kShown)
+            text += QStringLiteral("\n……另有%1个条码也无法印成条码。").arg(problems.size() - kShown);
+        messages::notice(text);
+    }
     p->body = makeDocument(m_template.document(p->bodyHtml), p->width, p->images);
     p->body->setPageSize(QSizeF(p->width, p->bodyHeight));
     p->pages = std::max(1, p->body->pageCount());
@@ -391,7 +408,10 @@ QStringList Report::exportImages(const QString &path, int dpi)
     for (int page = 0; page < pageCount(); ++page) {
         const QString file = page == 0 ? path
                                        : info.dir().filePath(QStringLiteral("%1_%2.%3").arg(info.completeBaseName()).arg(page + 1).arg(info.suffix()));
-        if (!pageImage(page, dpi).save(file, format.isEmpty() ? "png" : format.toLatin1().constData(), 90)) {
+        // The quality setting means compression for PNG (a high quality is
+        // no compression: megabytes a page); it is for JPEG only.
+        const bool jpeg = format == QLatin1String("jpg");
+        if (!pageImage(page, dpi).save(file, format.isEmpty() ? "png" : format.toLatin1().constData(), jpeg ? 90 : -1)) {
             cannotWrite(file);
             return written;
         }
@@ -412,7 +432,8 @@ bool Report::exportXlsx(const QString &path)
                                            QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression cellRe(QStringLiteral(R"(<t([dh])\b([^>]*)>(.*?)</t\1\s*>)"),
                                            QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression singleField(QStringLiteral(R"(^\s*\[[^\[\]]*:\s*([^\[\]]*)\]\s*$)"));
+    // A cell that is one field: its name (or function) and its format.
+    static const QRegularExpression singleField(QStringLiteral(R"(^\s*\[\s*([^\[\]:]*?)\s*(?::\s*([^\[\]]*))?\]\s*$)"));
     static const QRegularExpression colspanRe(QStringLiteral(R"re(colspan\s*=\s*["']?(\d+))re"), QRegularExpression::CaseInsensitiveOption);
 
     // The cells of a table row, a cell spanning n columns taking n places.
@@ -482,16 +503,33 @@ bool Report::exportXlsx(const QString &path)
         widths[column] = std::min(50.0, std::max(widths[column], w));
     };
     static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
-    auto write = [&](int row, int column, const QString &cellTemplate, const QString &filled, lxw_format *textFormat) {
+    XlsxDateCells dates(book);
+    // dataRow: the row of the lines the cell was filled from; -1 for the
+    // total row.
+    auto write = [&](int row, int column, const QString &cellTemplate, const QString &filled, lxw_format *textFormat, int dataRow) {
         const QString text = plainOf(filled);
         widen(column, text);
-        const auto single = singleField.match(QString(cellTemplate).remove(tags));
-        const std::optional<Decimal> n = numberOf(text.trimmed().remove(QLatin1Char(',')));
-        if (single.hasMatch() && n) {
-            worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(column), n->toString().toDouble(), numberFormat(single.captured(1)));
-        } else if (!text.isEmpty()) {
-            worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), text.toUtf8().constData(), textFormat);
+        if (const auto single = singleField.match(QString(cellTemplate).remove(tags)); single.hasMatch()) {
+            // What the field holds decides, not how its text looks: a code
+            // of digits stays text, a formatted field, a row number, a sum
+            // or a count or a value that came as a number is a number.
+            const QString field = single.captured(1).toLower();
+            const QString format = single.captured(2).trimmed();
+            QVariant value;
+            if (const int c = data.columnIndex(field); c >= 0 && dataRow >= 0)
+                value = data.rows[dataRow].value(c);
+            const bool numeric = !format.isEmpty() || field == QLatin1String("rowno") || field.startsWith(QLatin1String("sum("))
+                              || field.startsWith(QLatin1String("count(")) || isNumberValue(value);
+            if (const std::optional<Decimal> n = numberOf(text.trimmed().remove(QLatin1Char(','))); numeric && n) {
+                worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(column), n->toString().toDouble(),
+                                       format.isEmpty() ? nullptr : numberFormat(format));
+                return;
+            }
+            if (dates.write(sheet, lxw_row_t(row), lxw_col_t(column), value.isValid() ? value : QVariant(text.trimmed())))
+                return;
         }
+        if (!text.isEmpty())
+            worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), text.toUtf8().constData(), textFormat);
     };
 
     Filler filler(m_variables, m_datasets, kLines);
@@ -505,11 +543,11 @@ bool Report::exportXlsx(const QString &path)
         }
         for (int r = 0; r < data.rowCount(); ++r)
             for (int c = 0; c < bandCells.size(); ++c)
-                write(r + 1, c, bandCells[c], filler.fillRow(bandCells[c], QString(), r), nullptr);
+                write(r + 1, c, bandCells[c], filler.fillRow(bandCells[c], QString(), r), nullptr, r);
         row = data.rowCount() + 1;
         if (totals.size() == bandCells.size())
             for (int c = 0; c < totals.size(); ++c)
-                write(row, c, totals[c], filler.fill(totals[c]), bold);
+                write(row, c, totals[c], filler.fill(totals[c]), bold, -1);
     } else {
         for (int c = 0; c < data.columns.size(); ++c)
             worksheet_write_string(sheet, 0, lxw_col_t(c), data.columns[c].toUtf8().constData(), bold);
@@ -517,10 +555,9 @@ bool Report::exportXlsx(const QString &path)
             for (int c = 0; c < data.columns.size(); ++c) {
                 const QVariant v = data.rows[r].value(c);
                 const QString text = data.text(r, c);
-                const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong;
-                if (number)
+                if (isNumberValue(v))
                     worksheet_write_number(sheet, lxw_row_t(r + 1), lxw_col_t(c), v.toDouble(), nullptr);
-                else if (!text.isEmpty())
+                else if (!dates.write(sheet, lxw_row_t(r + 1), lxw_col_t(c), v) && !text.isEmpty())
                     worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), text.toUtf8().constData(), nullptr);
             }
         }

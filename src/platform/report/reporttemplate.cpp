@@ -544,8 +544,11 @@ QString Filler::evaluate(const Node &node, const Context &context, bool *isHtml)
         const double height = args.size() > 2 ? evaluate(args[2], context, &ignored).toDouble() : 15;
         const double module = args.size() > 3 ? evaluate(args[3], context, &ignored).toDouble() : 0.33;
         const BarcodeImage barcode = drawBarcode(kind, data, height > 0 ? height : 15, module > 0 ? module : 0.33);
-        if (barcode.isNull())
+        if (barcode.isNull()) {
+            if (!m_barcodeProblems.contains(barcode.error))
+                m_barcodeProblems.append(barcode.error);
             return data;  // an invalid code still shows what it holds
+        }
         const QString key = QStringLiteral("barcode-%1").arg(m_images.size() + 1);
         m_images.insert(key, barcode.image);
         *isHtml = true;

@@ -94,6 +94,8 @@ public:
     QString fillRow(const QString &text, const QString &datasetName, int row);
     // The barcode images of what was filled in, by their names in <img src>.
     const QHash<QString, QImage> &images() const { return m_images; }
+    // Why codes were printed as text instead of bars, once per reason.
+    const QStringList &barcodeProblems() const { return m_barcodeProblems; }
 
     struct Context;
     struct Node;
@@ -107,6 +109,7 @@ private:
     const QHash<QString, Dataset> &m_datasets;
     QString m_default;
     QHash<QString, QImage> m_images;
+    QStringList m_barcodeProblems;
 };
 
 }  // namespace report

@@ -50,8 +50,9 @@ QSqlQuery &preparedStatement(const QString &connection, const QString &sql)
 
 void runPrepared(QSqlQuery &q, const QString &sql, const QVariantList &params)
 {
+    const db::Dialect dialect = db::dialectOf(q);
     for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, db::boundValue(params.at(i)));
+        q.bindValue(i, db::boundValue(params.at(i), dialect));
     if (!q.exec()) {
         const QString text = describeDbError(q.lastError(), sql);
         q.finish();
@@ -176,8 +177,9 @@ void exec(QSqlQuery &query, const QString &sql, const QVariantList &params)
     } else {
         ok = query.prepare(sql);
         if (ok) {
+            const Dialect dialect = dialectOf(query);
             for (const QVariant &p : params)
-                query.addBindValue(boundValue(p));
+                query.addBindValue(boundValue(p, dialect));
             ok = query.exec();
         }
     }

@@ -49,7 +49,20 @@ bool isAsciiDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
 }
+
+// A Decimal inside a QVariant reads as its text and as a double wherever Qt
+// converts variants (item views, a driver's fallback to text).
+const bool kConvertersRegistered = [] {
+    QMetaType::registerConverter<Decimal, QString>([](const Decimal &d) { return d.toString(); });
+    QMetaType::registerConverter<Decimal, double>([](const Decimal &d) { return d.toDouble(); });
+    return true;
+}();
 }  // namespace
+
+QVariant Decimal::toVariant() const
+{
+    return QVariant::fromValue(*this);
+}
 
 std::optional<Decimal> Decimal::parse(const QString &text)
 {
@@ -111,6 +124,8 @@ std::optional<Decimal> Decimal::parseVariant(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return std::nullopt;
+    if (value.metaType() == QMetaType::fromType<Decimal>())
+        return value.value<Decimal>();
     switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:

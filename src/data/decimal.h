@@ -5,6 +5,7 @@
 // show numbers with it, so a value reads, adds up and rounds the same
 // wherever the program meets it.
 
+#include <QMetaType>
 #include <QString>
 #include <QVariant>
 #include <compare>
@@ -75,12 +76,17 @@ public:
     // toString(2) of 3 is "3.00". A value that rounds to zero shows no
     // minus sign.
     QString toString(int decimals) const;
-    // The value to bind into a statement. A double carries every value of
-    // numeric(28,6) that a firm meets (15 significant digits) exactly to the
-    // database, which stores the nearest decimal.
-    QVariant toVariant() const { return toDouble(); }
+    // The value to bind into a statement: a QVariant holding the Decimal
+    // itself. The statement helpers of the data module bind it as the
+    // database wants it: the exact decimal text on the server (a double
+    // would carry only about 15 digits), a number on SQLite, which keeps
+    // its numeric columns as numbers. Read back as text or double, such a
+    // variant gives toString() and toDouble().
+    QVariant toVariant() const;
     double toDouble() const { return double(m_units) / kUnit; }
 
 private:
     __int128 m_units = 0;
 };
+
+Q_DECLARE_METATYPE(Decimal)

@@ -1,6 +1,9 @@
 #include "dialect.h"
 
+#include <QSqlDriver>
+
 #include "datamodule.h"
+#include "decimal.h"
 
 namespace db {
 
@@ -121,10 +124,20 @@ QSqlQuery readQuery(const QSqlDatabase &database)
     return q;
 }
 
-QVariant boundValue(const QVariant &value)
+Dialect dialectOf(const QSqlQuery &query)
+{
+    const QSqlDriver *driver = query.driver();
+    return driver && driver->dbmsType() == QSqlDriver::PostgreSQL ? Dialect::Postgres : Dialect::Sqlite;
+}
+
+QVariant boundValue(const QVariant &value, Dialect dialect)
 {
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? 1 : 0;
+    if (value.metaType() == QMetaType::fromType<Decimal>()) {
+        const Decimal d = value.value<Decimal>();
+        return dialect == Dialect::Postgres ? QVariant(d.toString()) : QVariant(d.toDouble());
+    }
     return value;
 }
 

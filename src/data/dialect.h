@@ -77,8 +77,13 @@ bool columnExists(const QSqlDatabase &database, const QString &tableName, const 
 // (the ledger replay), so there the result is read whole first.
 QSqlQuery readQuery(const QSqlDatabase &database);
 
+Dialect dialectOf(const QSqlQuery &query);
+
 // A value as it is bound: bits and flags are stored as 0 and 1 on both
-// databases, so booleans are bound as integers.
-QVariant boundValue(const QVariant &value);
+// databases, so booleans are bound as integers. A Decimal (toVariant) goes
+// to the server as its exact decimal text, which the server reads into the
+// numeric parameter without loss; SQLite gets a double, so its numeric
+// columns keep holding numbers that sum and compare as numbers.
+QVariant boundValue(const QVariant &value, Dialect dialect);
 
 }  // namespace db

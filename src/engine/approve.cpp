@@ -64,7 +64,7 @@ void appendPartnerRow(const DocumentKind &k, const Header &h, const QString &num
 {
     const PartnerAccount &p = *k.partner;
     const bool settleAtPaid = h.mode == QLatin1String("0");
-    Decimal balance = Decimal::fromString(getBalanceBefore(h.partner, QLatin1String(p.type), QStringLiteral("0"), h.date));
+    Decimal balance = getBalanceBefore(h.partner, QLatin1String(p.type), QStringLiteral("0"), h.date);
     if (!settleAtPaid)
         balance += h.due - h.paid;
     execSql(QStringLiteral("insert into jxc_ysyfk (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_yfje,k_ljje,k_type,"

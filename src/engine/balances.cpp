@@ -5,7 +5,7 @@
 #include "datamodule.h"
 #include "decimal.h"
 
-QString getBalanceBefore(const QString &partner, const QString &type, const QString &row, const QString &date)
+Decimal getBalanceBefore(const QString &partner, const QString &type, const QString &row, const QString &date)
 {
     const bool limited = !row.isEmpty() && row != QLatin1String("0");
     const QString sql = QStringLiteral("select k_ljje from jxc_ysyfk where k_type=? and k_ghskh=? and k_rq<=?") +
@@ -14,15 +14,15 @@ QString getBalanceBefore(const QString &partner, const QString &type, const QStr
     QVariantList params{type, partner, date};
     if (limited)
         params << row.toLongLong();
-    return Decimal::fromString(getSqlValue(sql, params)).toString();
+    return Decimal::fromString(getSqlValue(sql, params));
 }
 
-QString getLastBalance(const QString &partner, const QString &type)
+Decimal getLastBalance(const QString &partner, const QString &type)
 {
     const QString v = getSqlValue(
         QStringLiteral("select k_ljje from jxc_ysyfk where k_type=? and k_ghskh=? order by k_rq desc,id desc limit 1"),
         {type, partner});
-    return Decimal::fromString(v).rounded(2).toString();
+    return Decimal::fromString(v).rounded(2);
 }
 
 void recalcBalances(const QString &partner, const QString &type, const QString &date)

@@ -29,7 +29,7 @@ QString getCustomerPriceLevel(const QString &customer)
     return level.isEmpty() ? QStringLiteral("1000") : level;
 }
 
-QString getSalePrice(const QString &customer, const QString &goods)
+Decimal getSalePrice(const QString &customer, const QString &goods)
 {
     const QString level = getCustomerPriceLevel(customer);
     const QString source = runtime().param(QStringLiteral("cs_xsdj"));
@@ -47,7 +47,7 @@ QString getSalePrice(const QString &customer, const QString &goods)
     }
     if (price.isEmpty())
         price = goodsColumn(QStringLiteral("g_sj"), goods);
-    return Decimal::fromString(price).rounded(runtime().amountDecimals).toString(runtime().amountDecimals);
+    return Decimal::fromString(price).rounded(runtime().amountDecimals);
 }
 
 Decimal getCostPrice(const QString &goods, const QString &warehouse, const QString &date)
@@ -69,8 +69,8 @@ Decimal getCostPrice(const QString &goods, const QString &warehouse, const QStri
     return Decimal::fromString(cost).rounded(runtime().amountDecimals);
 }
 
-QString getStockQty(const QString &warehouse, const QString &goods)
+Decimal getStockQty(const QString &warehouse, const QString &goods)
 {
-    const QString qty = getSqlValue(QStringLiteral("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?"), {goods, warehouse});
-    return qty.isEmpty() ? QStringLiteral("0") : qty;
+    return Decimal::fromString(
+        getSqlValue(QStringLiteral("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?"), {goods, warehouse}));
 }

@@ -10,10 +10,10 @@
 // the customer has one).
 QString getCustomerPriceLevel(const QString &customer);
 // The selling price of the goods item for the customer, rounded to the
-// amount decimals, as text.
-QString getSalePrice(const QString &customer, const QString &goods);
+// amount decimals.
+Decimal getSalePrice(const QString &customer, const QString &goods);
 // The cost of the goods item in the warehouse at the date, rounded to the
 // amount decimals.
 Decimal getCostPrice(const QString &goods, const QString &warehouse, const QString &date);
-// The stock quantity of the goods item in the warehouse ("0" without a row).
-QString getStockQty(const QString &warehouse, const QString &goods);
+// The stock quantity of the goods item in the warehouse (0 without a row).
+Decimal getStockQty(const QString &warehouse, const QString &goods);

@@ -112,7 +112,7 @@ void addCustomerBalances(QMap<QString, QString> &v, const QString &number, const
             return;
         }
     }
-    const Decimal balance = Decimal::fromString(getLastBalance(customer, QStringLiteral("kh")));
+    const Decimal balance = getLastBalance(customer, QStringLiteral("kh"));
     v.insert(QStringLiteral("khqk"), balance.toString());
     const bool onAccount = mode == QLatin1String("1") && status == QLatin1String("0");
     v.insert(QStringLiteral("ljqkje"),

@@ -6,6 +6,7 @@
 
 #include <QMap>
 #include <QString>
+#include <utility>
 
 struct Runtime {
     // operator (set by the login)
@@ -63,18 +64,21 @@ Runtime &runtime();
 // Back to the empty record of a program that just started.
 void resetRuntime();
 
-// Sets one exchange value for the life of the guard and clears it on every
-// way out (the values are plain texts, cleared means empty).
+// Sets one exchange value for the life of the guard and puts the value it
+// had back on every way out (an exception included), so that a screen that
+// hands a value down to a dialog leaves its own caller's value as it was.
+// Guards nest: each restores what it found.
 class ExchangeValue {
 public:
-    ExchangeValue(QString Runtime::*field, const QString &value) : m_field(field)
+    ExchangeValue(QString Runtime::*field, const QString &value)
+        : m_field(field), m_previous(std::exchange(runtime().*field, value))
     {
-        runtime().*m_field = value;
     }
-    ~ExchangeValue() { (runtime().*m_field).clear(); }
+    ~ExchangeValue() { runtime().*m_field = std::move(m_previous); }
     ExchangeValue(const ExchangeValue &) = delete;
     ExchangeValue &operator=(const ExchangeValue &) = delete;
 
 private:
     QString Runtime::*m_field;
+    QString m_previous;
 };

@@ -3,7 +3,9 @@
 #include <QTemporaryDir>
 
 #include "datamodule.h"
+#include "decimal.h"
 #include "dialect.h"
+#include "testdb.h"
 #include "programfolder.h"
 #include "server.h"
 #include "testfolder.h"
@@ -37,6 +39,45 @@ TEST_F(Statements, NumbersReadAsPlainText)
     EXPECT_EQ(getSqlValue("select 'a=' || " + db::numberText("a") + " from t_num where b=7"), "a=12.5");
     EXPECT_EQ(getSqlValue("select 'a=' || " + db::numberText("a") + " from t_num where b=0"), "a=3");
     EXPECT_EQ(getSqlValue("select " + db::numberText("sum(a)") + " from t_num"), "15.75");
+}
+
+TEST_F(Statements, DecimalsAreBoundExactlyAndStayNumbers)
+{
+    const db::Dialect d = db::currentDialect();
+    execSql(QStringLiteral("create table t_dec (k integer, a %1)").arg(db::columnType(schema::Type::Numeric, 0, d)));
+    auto dec = [](const char *text) { return Decimal::parse(QString::fromLatin1(text)).value(); };
+    // Values a firm meets, and the widest a numeric(28,6) holds.
+    const QList<QPair<int, Decimal>> values{{1, dec("12.5")},
+                                           {2, dec("-0.000001")},
+                                           {3, dec("3")},
+                                           {4, dec("1234567890123456789012.345678")},
+                                           {5, dec("-9876543210987654321.123456")}};
+    for (const auto &[k, v] : values)
+        execSql("insert into t_dec values (?,?)", {k, v.toVariant()});
+
+    // Sums, comparisons and arithmetic with bound Decimals work on numbers.
+    EXPECT_EQ(getSqlValue("select " + db::numberText("sum(a)") + " from t_dec where k<=3"), "15.499999");
+    EXPECT_EQ(getSqlValue("select count(*) from t_dec where a>?", {dec("3").toVariant()}), "2");
+    EXPECT_EQ(getSqlValue("select k from t_dec where a=?", {dec("12.5").toVariant()}), "1");
+    execSql("update t_dec set a=a+? where k=3", {dec("0.25").toVariant()});
+    EXPECT_EQ(getSqlValue("select k from t_dec where a>? and a<?", {dec("3.2").toVariant(), dec("3.3").toVariant()}),
+              "3");
+
+    if (d == db::Dialect::Postgres) {
+        // The server receives every digit: what it stores is the value bound.
+        for (const auto &[k, v] : values) {
+            if (k == 3)
+                continue;
+            EXPECT_EQ(getSqlValue("select " + db::numberText("a") + " from t_dec where k=?", {k}), v.toString()) << k;
+        }
+        const Decimal big = values.at(3).second;
+        EXPECT_EQ(getSqlValue("select k from t_dec where a=?", {big.toVariant()}), "4");
+        EXPECT_EQ(getSqlValue("select k from t_dec where a>?", {(big - Decimal::fromUnits(1)).toVariant()}), "4");
+    } else {
+        // SQLite keeps numbers as numbers, not as text.
+        EXPECT_EQ(testdb::column("select typeof(a) from t_dec where k<=3 order by k"),
+                  (QStringList{"real", "real", "real"}));
+    }
 }
 
 TEST_F(Statements, BoundValuesKeepQuotesAndBackslashes)

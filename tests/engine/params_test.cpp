@@ -97,6 +97,27 @@ TEST(ExchangeValues, AreClearedOnEveryWayOut)
     EXPECT_EQ(runtime().callerForm, "");
 }
 
+TEST(ExchangeValues, NestedGuardsRestoreWhatTheyFoundAfterAnException)
+{
+    resetRuntime();
+    runtime().docContext = "cgjh";  // the caller's own value
+    try {
+        ExchangeValue outer(&Runtime::docContext, "spxxgl");
+        ExchangeValue mode(&Runtime::lineDialogMode, "add");
+        {
+            ExchangeValue inner(&Runtime::docContext, "spxxgl_modi");
+            EXPECT_EQ(runtime().docContext, "spxxgl_modi");
+        }
+        EXPECT_EQ(runtime().docContext, "spxxgl");
+        ExchangeValue again(&Runtime::docContext, "bmly");
+        throw std::runtime_error("x");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_EQ(runtime().docContext, "cgjh");
+    EXPECT_EQ(runtime().lineDialogMode, "");
+    resetRuntime();
+}
+
 using Rights = Params;
 
 TEST_F(Rights, RoleStringsGrantByPosition)

@@ -5,6 +5,7 @@
 #include "datamodule.h"
 #include "enginefixture.h"
 #include "prices.h"
+#include "runtime.h"
 #include "testdb.h"
 
 class Prices : public EngineTest {
@@ -43,11 +44,11 @@ TEST_F(Prices, SalePriceFollowsSourceAndLevel)
     for (const auto &c : cases) {
         setParam("cs_xsdj", c.source);
         setParam("cs_cs013", c.levels);
-        EXPECT_EQ(getSalePrice(c.customer, "A"), c.price) << c.source << c.levels << c.customer;
+        EXPECT_EQ(getSalePrice(c.customer, "A").toString(runtime().amountDecimals), c.price) << c.source << c.levels << c.customer;
     }
     execSql("delete from jxc_khbj");
     setParam("cs_xsdj", 1);
-    EXPECT_EQ(getSalePrice("100001", "A"), "12.00");
+    EXPECT_EQ(getSalePrice("100001", "A").toString(runtime().amountDecimals), "12.00");
 }
 
 TEST_F(Prices, CostPriceFromLedgerWarehouseOrGoods)
@@ -61,14 +62,14 @@ TEST_F(Prices, CostPriceFromLedgerWarehouseOrGoods)
     setParam("cs_cs009", 1);
     EXPECT_EQ(getCostPrice("A", "100001", "2026-03-10").toString(), "3.5");
     EXPECT_EQ(getCostPrice("A", "100009", "2026-03-10").toString(), "4");  // the goods' average
-    EXPECT_EQ(getStockQty("100001", "A"), "10");
-    EXPECT_EQ(getStockQty("100009", "A"), "0");
+    EXPECT_EQ(getStockQty("100001", "A").toString(), "10");
+    EXPECT_EQ(getStockQty("100009", "A").toString(), "0");
 }
 
 TEST_F(Prices, PartnerBalancesReplayByDateAndId)
 {
-    EXPECT_EQ(getBalanceBefore("100001", "kh", "0", "9999-12-31"), "0");
-    EXPECT_EQ(getLastBalance("100001", "kh"), "0");
+    EXPECT_EQ(getBalanceBefore("100001", "kh", "0", "9999-12-31").toString(), "0");
+    EXPECT_EQ(getLastBalance("100001", "kh").toString(), "0");
     recalcBalances("100001", "kh", "2026-01-01");
     EXPECT_EQ(value("select kh_lwje from jxc_khxx where kh_sn='100001'"), "0");
 
@@ -84,8 +85,8 @@ TEST_F(Prices, PartnerBalancesReplayByDateAndId)
     recalcBalances("100001", "kh", "2026-01-01");
     EXPECT_EQ(testdb::column("select k_ljje from jxc_ysyfk order by k_rq,id"), (QStringList{"200", "320.333", "270.333"}));
     EXPECT_EQ(value("select kh_lwje from jxc_khxx where kh_sn='100001'"), "270.333");
-    EXPECT_EQ(getLastBalance("100001", "kh"), "270.33");
-    EXPECT_EQ(getBalanceBefore("100001", "kh", "0", "2026-03-04"), "320.333");
+    EXPECT_EQ(getLastBalance("100001", "kh").toString(), "270.33");
+    EXPECT_EQ(getBalanceBefore("100001", "kh", "0", "2026-03-04").toString(), "320.333");
 }
 
 TEST(SettleCombo, OffersTheModesOfTheKind)

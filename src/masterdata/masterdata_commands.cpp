@@ -47,18 +47,9 @@ TF_Spxxgl_Modi *goodsModifyDialog(QWidget *owner)
 QString addGoodsForPurchase(QWidget *owner)
 {
     // The purchase screen's own values come back on every way out.
-    struct Restore {
-        QString docContext = runtime().docContext;
-        QString subDialogMode = runtime().subDialogMode;
-        ~Restore()
-        {
-            runtime().docContext = docContext;
-            runtime().subDialogMode = subDialogMode;
-        }
-    } restore;
-    Runtime &rt = runtime();
-    rt.docContext = QStringLiteral("cgjh");
-    rt.subDialogMode = QStringLiteral("cgjh");
+    ExchangeValue context(&Runtime::docContext, QStringLiteral("cgjh"));
+    ExchangeValue handshake(&Runtime::subDialogMode, QStringLiteral("cgjh"));
+    const Runtime &rt = runtime();
     TF_Spxxgl_Add *d = goodsAddDialog(owner);
     if (d->activate() && d->exec() == QDialog::Accepted && rt.subDialogMode != QLatin1String("cgjh"))
         return rt.subDialogMode;

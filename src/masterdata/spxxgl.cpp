@@ -498,9 +498,10 @@ void TF_Spxxgl::pasteGoods()
 {
     if (!m_pasteEnabled)
         return;
-    runtime().dialogResult = m_copiedGoodsId;
-    addGoods();
-    runtime().dialogResult.clear();
+    {
+        ExchangeValue source(&Runtime::dialogResult, m_copiedGoodsId);
+        addGoods();
+    }
     m_pasteEnabled = false;
 }
 

@@ -324,6 +324,11 @@ GoodsEditDialog::GoodsEditDialog(Mode mode, QWidget *parent) : KeyedDialog(paren
     resize(900, 420);
 }
 
+GoodsEditDialog::~GoodsEditDialog()
+{
+    releaseHandDowns();
+}
+
 GoodsInput GoodsEditDialog::input() const
 {
     GoodsInput in;
@@ -441,8 +446,20 @@ void GoodsEditDialog::handBack(LookupKind kind, const QString &name)
 
 void GoodsEditDialog::openLookup(LookupKind kind)
 {
-    runtime().callerForm = callerWord();
+    ExchangeValue caller(&Runtime::callerForm, callerWord());
     openLookupList(kind, this);
+}
+
+void GoodsEditDialog::handDown(QString Runtime::*field, const QString &value)
+{
+    m_handDowns.emplace_back(field, value);
+}
+
+void GoodsEditDialog::releaseHandDowns()
+{
+    // Last set, first put back: each guard restores what it found.
+    while (!m_handDowns.empty())
+        m_handDowns.pop_back();
 }
 
 void GoodsEditDialog::showClassPanel()
@@ -558,11 +575,8 @@ void GoodsEditDialog::done(int result)
     if (!m_pendingCamera.isEmpty())
         QFile::remove(m_pendingCamera);
     m_pendingCamera.clear();
-    Runtime &rt = runtime();
-    rt.dialogResult.clear();
-    rt.curGoodsSn.clear();
-    if (rt.callerForm == callerWord())
-        rt.callerForm.clear();
+    runtime().curGoodsSn.clear();
+    releaseHandDowns();
     KeyedDialog::done(result);
 }
 
@@ -581,20 +595,22 @@ bool TF_Spxxgl_Add::activate()
 {
     Runtime &rt = runtime();
     const QString pasteSource = rt.dialogResult;
+    releaseHandDowns();
     const bool forPurchase = rt.docContext == QLatin1String("cgjh");
     g_kc->setVisible(!forPurchase);
     lblKc->setVisible(!forPurchase);
     rt.curGoodsSn.clear();
-    rt.dialogResult = scratchGoodsOwner(rt.curOperatorName);
+    handDown(&Runtime::dialogResult, scratchGoodsOwner(rt.curOperatorName));
     tspbh->clear();
     classPanel->hide();
-    rt.callerForm = callerWord();
+    handDown(&Runtime::callerForm, callerWord());
     chkZp->setChecked(false);
     m_savedCode.clear();
 
     classTree->reload(GoodsClassOrder::ById);
     if (classTree->nodeCount() == 0) {
         messages::notice(QStringLiteral("请添加商品类别！"));
+        releaseHandDowns();
         return false;
     }
     fillLists();
@@ -608,6 +624,7 @@ bool TF_Spxxgl_Add::activate()
     fillWarehouses(comCk);
     if (comCk->count() == 0) {
         messages::notice(QStringLiteral("请添加仓库信息！"));
+        releaseHandDowns();
         return false;
     }
     const int defaultIndex = comCk->findText(getDefaultCkName());
@@ -748,9 +765,8 @@ bool TF_Spxxgl_Modi::activate(qint64 id)
         messages::notice(QStringLiteral("商品信息不存在！"));
         return false;
     }
-    Runtime &rt = runtime();
-    rt.callerForm = callerWord();
-    rt.dialogResult.clear();
+    releaseHandDowns();
+    handDown(&Runtime::callerForm, callerWord());
     classPanel->hide();
     chkTssp->setChecked(false);
     fillLists();
@@ -791,7 +807,7 @@ bool TF_Spxxgl_Modi::activate(qint64 id)
     clearPictureFields();
     if (isSafeGoodsFileName(in.code) && QFile::exists(goodsPicturePath(in.code)))
         showPictureFile(pictureBox, goodsPicturePath(in.code));
-    rt.dialogResult = in.code;
+    handDown(&Runtime::dialogResult, in.code);
     reloadBom(in.code, false);
     m_loaded = input();
     g_name->setFocus();

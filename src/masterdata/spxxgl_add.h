@@ -6,9 +6,11 @@
 // field. What they write is in goodseditops.h.
 
 #include <QString>
+#include <list>
 
 #include "goodseditops.h"
 #include "keyeddialog.h"
+#include "runtime.h"
 
 class CategoryTree;
 class ClassTreeCommands;
@@ -32,6 +34,7 @@ class GoodsEditDialog : public KeyedDialog {
 public:
     enum class Mode { Add, Modify };
     GoodsEditDialog(Mode mode, QWidget *parent = nullptr);
+    ~GoodsEditDialog() override;
 
     Mode mode() const { return m_mode; }
     // The fields as the routines take them.
@@ -120,6 +123,13 @@ protected:
     void openLookup(LookupKind kind);
     virtual void classChosen() {}
     virtual QString callerWord() const = 0;
+    // The exchange values the dialog hands down while it is open: its word
+    // in callerForm for the unit, colour and shelf lists, the owner of its
+    // bill-of-materials rows in dialogResult. Set by the activation; the
+    // opener's values come back when the dialog closes or its activation
+    // fails.
+    void handDown(QString Runtime::*field, const QString &value);
+    void releaseHandDowns();
     // The picture the save stores: a chosen file or the camera's photo.
     PictureSource pictureSource() const;
     void clearPictureFields();
@@ -136,6 +146,7 @@ private:
     int m_classCid = 0;
     TF_Spxxgl_Pic *m_camera = nullptr;
     bool m_linking = false;
+    std::list<ExchangeValue> m_handDowns;  // in the order they were set
 };
 
 class TF_Spxxgl_Add : public GoodsEditDialog {

@@ -140,3 +140,31 @@ TEST_F(GoodsDialogs, ListsHandTheChosenNameBackToTheCallingDialog)
     handLookupBack(LookupKind::Colour, "红色");
     EXPECT_EQ(d->comColor->currentText(), "紫");
 }
+
+TEST_F(GoodsDialogs, WhatTheDialogsHandDownIsPutBackWhenTheyClose)
+{
+    addItem("M1", "箱");
+    messages::Script script;
+    // An opener's own values, as a document screen may hold them.
+    runtime().callerForm = "jh";
+    runtime().dialogResult = "xs";
+
+    TF_Spxxgl_Add *add = goodsAddDialog(owner.get());
+    ASSERT_TRUE(add->activate());
+    EXPECT_EQ(runtime().callerForm, "spxxgl_add");  // the lists hand back to it
+    EXPECT_EQ(runtime().dialogResult, scratchGoodsOwner(runtime().curOperatorName));
+    add->reject();
+    EXPECT_EQ(runtime().callerForm, "jh");
+    EXPECT_EQ(runtime().dialogResult, "xs");
+
+    TF_Spxxgl_Modi *modify = goodsModifyDialog(owner.get());
+    EXPECT_FALSE(modify->activate(-1));  // gone: nothing handed down
+    EXPECT_EQ(runtime().callerForm, "jh");
+    ASSERT_TRUE(modify->activate(goodsId("M1")));
+    EXPECT_EQ(runtime().callerForm, "spxxgl_modi");
+    EXPECT_EQ(runtime().dialogResult, "M1");
+    modify->save();  // closes it
+    EXPECT_FALSE(modify->isVisible());
+    EXPECT_EQ(runtime().callerForm, "jh");
+    EXPECT_EQ(runtime().dialogResult, "xs");
+}

@@ -6,6 +6,7 @@
 
 #include "datamodule.h"
 #include "decimal.h"
+#include "dialect.h"
 #include "stockledger.h"
 #include "transaction.h"
 
@@ -36,6 +37,9 @@ QString generateLargeSet(const LargeSetSize &size)
             goods.addBindValue(QStringLiteral("商品%1").arg(g));
             goods.exec();
         }
+        // Amounts bound as the statement helpers bind them.
+        const db::Dialect dialect = db::currentDialect();
+        auto number = [dialect](const Decimal &d) { return db::boundValue(d.toVariant(), dialect); };
         QSqlQuery row(db::currentConnection());
         row.prepare("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_dj,gl_zje) values (?,?,?,?,?,?,?,?)");
         QSqlQuery stock(db::currentConnection());
@@ -63,15 +67,15 @@ QString generateLargeSet(const LargeSetSize &size)
                     row.addBindValue(d.toString(QStringLiteral("yyyy-MM-dd")));
                     row.addBindValue(goodsCode(g));
                     row.addBindValue(warehouseCode(w));
-                    row.addBindValue(sl.toVariant());
-                    row.addBindValue(price.toVariant());
-                    row.addBindValue((sl * price).toVariant());
+                    row.addBindValue(number(sl));
+                    row.addBindValue(number(price));
+                    row.addBindValue(number(sl * price));
                     row.exec();
                     qty += (f == "xs" || f == "ly" || f == "xt" || f == "lt") ? -sl : sl;
                 }
                 stock.addBindValue(goodsCode(g));
                 stock.addBindValue(warehouseCode(w));
-                stock.addBindValue(qty.toVariant());
+                stock.addBindValue(number(qty));
                 stock.exec();
             }
         }

@@ -5,17 +5,24 @@
 #include "runtime.h"
 
 namespace {
-QString goodsColumn(const QString &column, const QString &goods)
+// The amount of the first row's first column; nothing without a row or
+// for NULL.
+std::optional<Decimal> amountOf(const QString &sql, const QVariantList &params)
 {
-    return getSqlValue(QStringLiteral("select %1 from jxc_goods where g_sn=?").arg(column), {goods});
+    return Decimal::parse(getSqlValue(sql, params));
+}
+
+std::optional<Decimal> goodsColumn(const QString &column, const QString &goods)
+{
+    return amountOf(QStringLiteral("select %1 from jxc_goods where g_sn=?").arg(column), {goods});
 }
 
 // The level price: g_sj1 .. g_sj5 for the levels "1001" .. "1005".
-QString levelPrice(const QString &level, const QString &goods)
+std::optional<Decimal> levelPrice(const QString &level, const QString &goods)
 {
     const QChar n = level.size() >= 4 ? level.at(3) : QChar();
     if (n < QLatin1Char('1') || n > QLatin1Char('5'))
-        return QString();
+        return std::nullopt;
     return goodsColumn(QStringLiteral("g_sj") + n, goods);
 }
 }  // namespace
@@ -33,11 +40,11 @@ Decimal getSalePrice(const QString &customer, const QString &goods)
 {
     const QString level = getCustomerPriceLevel(customer);
     const QString source = runtime().param(QStringLiteral("cs_xsdj"));
-    QString price;
+    std::optional<Decimal> price;
     if (source == QLatin1String("1")) {
         if (level == QLatin1String("1000")) {
-            price = getSqlValue(QStringLiteral("select kb_dj from jxc_khbj where kh_sn=? and g_sn=?"), {customer, goods});
-            if (price.isEmpty())
+            price = amountOf(QStringLiteral("select kb_dj from jxc_khbj where kh_sn=? and g_sn=?"), {customer, goods});
+            if (!price)
                 price = goodsColumn(QStringLiteral("g_sj"), goods);
         } else {
             price = levelPrice(level, goods);
@@ -45,32 +52,32 @@ Decimal getSalePrice(const QString &customer, const QString &goods)
     } else if (source == QLatin1String("0") && level != QLatin1String("1000")) {
         price = levelPrice(level, goods);
     }
-    if (price.isEmpty())
+    if (!price)
         price = goodsColumn(QStringLiteral("g_sj"), goods);
-    return Decimal::fromString(price).rounded(runtime().amountDecimals);
+    return price.value_or(Decimal()).rounded(runtime().amountDecimals);
 }
 
 Decimal getCostPrice(const QString &goods, const QString &warehouse, const QString &date)
 {
-    QString cost;
+    std::optional<Decimal> cost;
     if (!isTrue(runtime().param(QStringLiteral("cs_cs009")))) {
-        cost = getSqlValue(QStringLiteral("select gl_pjjj from jxc_goodslist where ck_sn=? and g_sn=? and gl_kdrq<=? "
-                                          "order by gl_kdrq desc,id desc limit 1"),
-                           {warehouse, goods, date});
-        if (cost.isEmpty())
-            cost = getSqlValue(QStringLiteral("select gl_pjjj from jxc_goodslist where ck_sn=? and g_sn=? and gl_kdrq>? "
-                                              "order by gl_kdrq,id limit 1"),
-                               {warehouse, goods, date});
+        cost = amountOf(QStringLiteral("select gl_pjjj from jxc_goodslist where ck_sn=? and g_sn=? and gl_kdrq<=? "
+                                       "order by gl_kdrq desc,id desc limit 1"),
+                        {warehouse, goods, date});
+        if (!cost)
+            cost = amountOf(QStringLiteral("select gl_pjjj from jxc_goodslist where ck_sn=? and g_sn=? and gl_kdrq>? "
+                                           "order by gl_kdrq,id limit 1"),
+                            {warehouse, goods, date});
     }
-    if (cost.isEmpty() || Decimal::fromString(cost).isZero())
-        cost = getSqlValue(QStringLiteral("select kc_cbj from jxc_kcsp where ck_sn=? and g_sn=?"), {warehouse, goods});
-    if (cost.isEmpty())
+    if (!cost || cost->isZero())
+        cost = amountOf(QStringLiteral("select kc_cbj from jxc_kcsp where ck_sn=? and g_sn=?"), {warehouse, goods});
+    if (!cost)
         cost = goodsColumn(QStringLiteral("g_pjjj"), goods);
-    return Decimal::fromString(cost).rounded(runtime().amountDecimals);
+    return cost.value_or(Decimal()).rounded(runtime().amountDecimals);
 }
 
 Decimal getStockQty(const QString &warehouse, const QString &goods)
 {
-    return Decimal::fromString(
-        getSqlValue(QStringLiteral("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?"), {goods, warehouse}));
+    return amountOf(QStringLiteral("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?"), {goods, warehouse})
+        .value_or(Decimal());
 }

@@ -41,31 +41,6 @@ QString stocktakingLock(const QString &number, const DocumentKind &k, const QStr
     return QStringLiteral("ok");
 }
 
-struct StockEnding {
-    const char *kind;
-    const char *question;
-    const char *refusal;
-};
-
-const StockEnding *stockEnding(const QString &kind)
-{
-    static const StockEnding endings[] = {
-        {"CJ", "”：出库将会出现负库存，是否继续？", "”：不能出库！"},
-        {"CT", "”：退货将会出现负库存，是否继续？", "”：不能退货！"},
-        {"XS", "”：销售将会出现负库存，是否继续？", "”：不能销售！"},
-        {"XT", "”：出库将会出现负库存，是否继续？", "”：不能出库！"},
-        {"LY", "”：领用将会出现负库存，是否继续？", "”：不能领用！"},
-        {"LT", "”：出库将会出现负库存，是否继续？", "”：不能出库！"},
-        {"SC", "”：出库将会出现负库存，是否继续？", "”：不能出库！"},
-        {"ST", "”：退货将会出现负库存，是否继续？", "”：不能退货！"},
-        {"DB", "”：出库将会出现负库存，是否继续？", "”：不能出库！"},
-    };
-    for (const StockEnding &e : endings)
-        if (kind == QLatin1String(e.kind))
-            return &e;
-    return nullptr;
-}
-
 struct Line {
     qint64 id;
     Decimal qty;
@@ -175,8 +150,10 @@ QString checkBeforeApprove(const QString &number, const QString &date)
         getSqlValue(QStringLiteral("select %1 from %2 where gl_djh=?").arg(QLatin1String(k.warehouse), QLatin1String(k.header)),
                     {number});
     QString result = stocktakingLock(number, k, warehouse, date);
-    if (result == QLatin1String("ok") && QLatin1String(k.prefix) == QLatin1String("DB") && !warehouse.isEmpty()) {
-        const QString receiving = getSqlValue(QStringLiteral("select ck_in from jxc_kcdbd where gl_djh=?"), {number});
+    if (result == QLatin1String("ok") && k.secondWarehouse && !warehouse.isEmpty()) {
+        const QString receiving = getSqlValue(
+            QStringLiteral("select %1 from %2 where gl_djh=?").arg(QLatin1String(k.secondWarehouse), QLatin1String(k.header)),
+            {number});
         if (!receiving.isEmpty())
             result = stocktakingLock(number, k, receiving, date);
     }
@@ -209,10 +186,10 @@ QString checkBeforeUnapprove(const QString &number)
 
 QString checkNegativeStock(const QString &number, const QString &warehouse, const QString &kind)
 {
-    const StockEnding *ending = stockEnding(kind);
-    if (!ending)
+    const DocumentKind *found = documentKindOf(kind);
+    if (!found || !found->stockShortQuestion)
         return QString();
-    const DocumentKind &k = documentKind(kind);
+    const DocumentKind &k = *found;
     const QString goods = getSqlValue(
         QStringLiteral("select a.g_sn from (select g_sn,sum(%1) as sl from %2 where gl_djh=? and g_sn<>'00000000' "
                        "group by g_sn) a left join jxc_kcsp b on b.g_sn=a.g_sn and b.ck_sn=? "
@@ -223,7 +200,7 @@ QString checkNegativeStock(const QString &number, const QString &warehouse, cons
         return QString();
     const bool allowed = isTrue(runtime().param(QStringLiteral("cs_kc")));
     return QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“") + goods +
-           QString::fromUtf8(allowed ? ending->question : ending->refusal);
+           kindText(allowed ? k.stockShortQuestion : k.stockShortRefusal);
 }
 
 void balancePurchaseLines(const QString &number, const Decimal &paid, const Decimal &)

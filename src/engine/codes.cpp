@@ -198,11 +198,11 @@ bool isDjhUsedByOther(const QString &table, const QString &column, const QString
 void fixDuplicateDjh(const QString &number, const QString &kind)
 {
     // Only the documents whose screens repair shared numbers at approval.
-    if (!QStringList{"CJ", "CT", "XS", "XT"}.contains(kind))
+    const DocumentKind *k = documentKindOf(kind);
+    if (!k || !k->repairsSharedNumber)
         throw DbError(QStringLiteral("无法处理此类单据的重复单号：") + kind);
-    const DocumentKind &k = documentKind(kind);
     Transaction tx;
-    repairDuplicates(number, k);
+    repairDuplicates(number, *k);
     tx.commit();
 }
 

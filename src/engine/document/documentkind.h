@@ -4,7 +4,8 @@
 // read by the posting, the cancelling, the printing and the main window.
 //
 // Texts are UTF-8 (read them with kindText); table and column names are
-// plain ASCII.
+// plain ASCII. A field left out of an entry holds its default: no such
+// column, right or text, the shared cancel routine.
 
 #include <QList>
 #include <QString>
@@ -52,21 +53,21 @@ struct DocumentKind {
     // storage
     const char *header;           // header table
     const char *lines;            // line table
-    const char *sharedFlag;       // flag column telling two kinds apart in shared tables; nullptr
-    int sharedFlagValue;          // its value for this kind (1 or -1)
+    const char *sharedFlag = nullptr;  // flag column telling two kinds apart in shared tables
+    int sharedFlagValue = 0;           // its value for this kind (1 or -1)
     const char *status;           // header status column (0 pending, 1 approved)
     const char *checker;          // approver column
     const char *checkDate;        // approval date column
     const char *date;             // document date column
     const char *warehouse;        // header warehouse column (DB: the issuing one)
-    const char *secondWarehouse;  // DB: the receiving warehouse; nullptr
-    const char *department;       // department column; nullptr
+    const char *secondWarehouse = nullptr;  // DB: the receiving warehouse
+    const char *department = nullptr;       // department column
     const char *note;             // header note column
     const char *lineQty;          // line columns: quantity, unit price, amount
     const char *linePrice;
     const char *lineAmount;
-    const PartnerAccount *partner;  // nullptr for the stock kinds
-    int totalSign;                  // the header total is stored negated (-1) for returns; 0: no money total
+    const PartnerAccount *partner = nullptr;  // none for the stock kinds
+    int totalSign = 0;  // the header total is stored as is (1) or negated (-1, returns); 0: no money total
 
     // words
     const char *screenWord;     // docContext of the entry screen
@@ -80,35 +81,40 @@ struct DocumentKind {
     int enterRight;
     int approveRight;
     int cancelRight;
-    int addGoodsRight;   // pending tab "新增商品"; 0: none
-    int deleteRight;     // "删除单据"; 0: none
-    KindRight approverRight;  // the approver's role must hold it for another operator to cancel
+    int addGoodsRight = 0;  // pending tab "新增商品"; 0: none
+    int deleteRight = 0;    // "删除单据"; 0: none
+    KindRight approverRight = {};  // the approver's role must hold it for another operator to cancel
 
     // posting (approveDocument: the partner kinds)
     // Select list of the ledger rows, in the order of ledgerInsertColumns(),
     // over the lines b, header c, goods d, warehouse e, handler f, partner g;
     // its ? are the note, the approver and the approval date. nullptr: none.
-    const char *ledgerSelect;
-    int purchaseCount;         // change of g_cgpl per goods item when approved
-    int saleCount;             // change of g_xspl per goods item when approved
-    bool averageFromPrice;     // the goods average follows the document's price (approve and cancel)
-    bool discountIsProfit;     // the discount line's amount is booked as profit
-    bool quotesCustomer;       // the last sale price becomes the customer's quote
-    const char *approveLog;    // %1 number, %2 ledger rows
+    const char *ledgerSelect = nullptr;
+    int purchaseCount = 0;          // change of g_cgpl per goods item when approved
+    int saleCount = 0;              // change of g_xspl per goods item when approved
+    bool averageFromPrice = false;  // the goods average follows the document's price (approve and cancel)
+    bool discountIsProfit = false;  // the discount line's amount is booked as profit
+    bool quotesCustomer = false;    // the last sale price becomes the customer's quote
+    bool repairsSharedNumber = false;  // approval first repairs a number shared by two documents
+    const char *approveLog = nullptr;  // %1 number, %2 ledger rows
+    // Ends of the negative-stock texts after the goods code: the question
+    // (negative stock allowed) and the refusal. nullptr: no stock check.
+    const char *stockShortQuestion = nullptr;
+    const char *stockShortRefusal = nullptr;
 
     // cancelling
-    bool sharedCancel;         // cancelled by the shared routine (cancelApproval)
-    CancelLock cancelLock;
-    bool cancelChecksStock;    // the cancellation takes stock out: negative-stock check
-    bool cancelRefusedByReturns;  // refused while returns are booked against its lines
-    bool returnsToSourceLine;  // moves ly_hhsl of the source requisition line
-    const char *cancelQuestion;   // %1 number
-    const char *cancelLog;        // followed by the number
+    bool sharedCancel = true;  // cancelled by the shared routine (cancelApproval)
+    CancelLock cancelLock = CancelLock::LaterStocktaking;
+    bool cancelChecksStock = false;       // the cancellation takes stock out: negative-stock check
+    bool cancelRefusedByReturns = false;  // refused while returns are booked against its lines
+    bool returnsToSourceLine = false;     // moves ly_hhsl of the source requisition line
+    const char *cancelQuestion = "您的操作将取消当前选中的已审核单据：%1，确认吗？";  // %1 number
+    const char *cancelLog = nullptr;  // followed by the number
 
     // printing
     PrintHeader printHeader;
-    const char *printLines;  // statement of the lines, one ? for the number; nullptr: none
-    bool printOrderParam;    // cs_dysx orders the lines
+    const char *printLines = nullptr;  // statement of the lines, one ? for the number
+    bool printOrderParam = false;      // cs_dysx orders the lines
     const char *printLog;
 };
 

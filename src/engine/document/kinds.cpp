@@ -7,214 +7,174 @@ namespace {
 #define PRINT_GOODS "b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm,b.g_sccs,b.hj_name,b.g_bz"
 
 const PartnerAccount kSupplierReceipt = {"ghs_sn", "jxc_ghsxx", "ghs_sn", "ghs_name", "ghs", "采购进货单",
-                                         "j_yfje",  "j_sfje",    "j_yhje", "j_jsfs"};
+                                         "j_yfje", "j_sfje",    "j_yhje", "j_jsfs"};
 const PartnerAccount kSupplierReturn = {"ghs_sn", "jxc_ghsxx", "ghs_sn", "ghs_name", "ghs", "采购退货单",
                                         "th_yfje", "th_sfje",   nullptr,   "th_jsfs"};
 const PartnerAccount kCustomerSale = {"kh_sn",   "jxc_khxx", "kh_sn",   "kh_name", "kh", "商品销售单",
                                       "ls_yfje", "ls_sfje",  "ls_yhje", "ls_jsfs"};
-const PartnerAccount kCustomerReturn = {"kh_sn",   "jxc_khxx", "kh_sn",   "kh_name", "kh", "顾客退货单",
-                                        "th_yfje", "th_sfje",  nullptr,   "th_jsfs"};
+const PartnerAccount kCustomerReturn = {"kh_sn",   "jxc_khxx", "kh_sn",  "kh_name", "kh", "顾客退货单",
+                                        "th_yfje", "th_sfje",  nullptr,  "th_jsfs"};
 
-const char *const kCancelSelected = "您的操作将取消当前选中的已审核单据：%1，确认吗？";
+// Ends of the negative-stock texts.
+#define SHORT_OUT .stockShortQuestion = "”：出库将会出现负库存，是否继续？", .stockShortRefusal = "”：不能出库！"
+#define SHORT_RETURN .stockShortQuestion = "”：退货将会出现负库存，是否继续？", .stockShortRefusal = "”：不能退货！"
 
 QList<DocumentKind> buildKinds()
 {
     QList<DocumentKind> k;
     k << DocumentKind{
         .prefix = "CJ", .flag = "cj", .name = "采购进货单", .family = KindFamily::Partner,
-        .header = "jxc_jhd", .lines = "jxc_jhsp", .sharedFlag = nullptr, .sharedFlagValue = 0,
-        .status = "j_status", .checker = "j_checker", .checkDate = "j_chkrq", .date = "j_jhrq",
-        .warehouse = "ck_sn", .secondWarehouse = nullptr, .department = nullptr, .note = "j_note",
-        .lineQty = "jh_sl", .linePrice = "jh_dj", .lineAmount = "jh_zje", .partner = &kSupplierReceipt, .totalSign = 1,
+        .header = "jxc_jhd", .lines = "jxc_jhsp",
+        .status = "j_status", .checker = "j_checker", .checkDate = "j_chkrq", .date = "j_jhrq", .warehouse = "ck_sn",
+        .note = "j_note", .lineQty = "jh_sl", .linePrice = "jh_dj", .lineAmount = "jh_zje",
+        .partner = &kSupplierReceipt, .totalSign = 1,
         .screenWord = "cgjh", .callerWord = "jh", .printWord = "cgjh", .templateBase = "cgjh", .docTemplate = "cgjh",
         .module = "cggl", .enterRight = 1, .approveRight = 2, .cancelRight = 12, .addGoodsRight = 16, .deleteRight = 17,
         .approverRight = {"cggl", 12},
         .ledgerSelect = "'cj',b.gl_djh,c.j_jhrq,b.g_sn,d.g_name,d.g_jm,d.dw_name,b.jh_dj,b.jh_sl,b.jh_zje,0,b.a_name,"
                         "c.ghs_sn,g.ghs_name,d.gg_name,d.color_name,b.jh_sl,'',0,null,b.t_ph,?,0,d.g_pjjj,0,?,?,0,0,"
                         "c.ck_sn,e.ck_name,f.u_name,null,null,null",
-        .purchaseCount = 1, .saleCount = 0, .averageFromPrice = true, .discountIsProfit = false, .quotesCustomer = false,
-        .approveLog = "进货单%1通过审核，共%2种商品",
-        .sharedCancel = true, .cancelLock = CancelLock::LaterStocktaking, .cancelChecksStock = true,
-        .cancelRefusedByReturns = false, .returnsToSourceLine = false, .cancelQuestion = kCancelSelected,
-        .cancelLog = "取消审核采购入库单：",
+        .purchaseCount = 1, .averageFromPrice = true, .repairsSharedNumber = true,
+        .approveLog = "进货单%1通过审核，共%2种商品", SHORT_OUT,
+        .cancelChecksStock = true, .cancelLog = "取消审核采购入库单：",
         .printHeader = PrintHeader::Supplier,
         .printLines = "select a.*," PRINT_GOODS " from jxc_jhsp a,jxc_goods b where a.g_sn=b.g_sn and a.g_sn<>'' "
                       "and a.gl_djh=?",
         .printOrderParam = true, .printLog = "打印采购进货单"};
     k << DocumentKind{
         .prefix = "CT", .flag = "ct", .name = "采购退货单", .family = KindFamily::Partner,
-        .header = "jxc_thd", .lines = "jxc_thsp", .sharedFlag = nullptr, .sharedFlagValue = 0,
+        .header = "jxc_thd", .lines = "jxc_thsp",
         .status = "th_status", .checker = "th_checker", .checkDate = "th_chkrq", .date = "th_thrq",
-        .warehouse = "ck_sn", .secondWarehouse = nullptr, .department = nullptr, .note = "th_note",
-        .lineQty = "th_sl", .linePrice = "th_dj", .lineAmount = "th_zje", .partner = &kSupplierReturn, .totalSign = -1,
+        .warehouse = "ck_sn", .note = "th_note", .lineQty = "th_sl", .linePrice = "th_dj", .lineAmount = "th_zje",
+        .partner = &kSupplierReturn, .totalSign = -1,
         .screenWord = "cgth", .callerWord = "th", .printWord = "cgth", .templateBase = "cgth", .docTemplate = "cgth",
-        .module = "cggl", .enterRight = 3, .approveRight = 4, .cancelRight = 13, .addGoodsRight = 0, .deleteRight = 0,
-        .approverRight = {"cggl", 12},
+        .module = "cggl", .enterRight = 3, .approveRight = 4, .cancelRight = 13, .approverRight = {"cggl", 12},
         .ledgerSelect = "'ct',b.gl_djh,c.th_thrq,b.g_sn,d.g_name,d.g_jm,d.dw_name,b.th_dj,-1*b.th_sl,-1*b.th_zje,0,"
                         "b.a_name,c.ghs_sn,g.ghs_name,d.gg_name,d.color_name,b.th_sl,'',0,null,b.t_ph,?,0,d.g_pjjj,0,"
                         "?,?,0,0,c.ck_sn,e.ck_name,f.u_name,null,null,null",
-        .purchaseCount = -1, .saleCount = 0, .averageFromPrice = true, .discountIsProfit = false,
-        .quotesCustomer = false, .approveLog = "采购退货单%1通过审核，共%2种商品",
-        .sharedCancel = true, .cancelLock = CancelLock::LaterStocktaking, .cancelChecksStock = false,
-        .cancelRefusedByReturns = false, .returnsToSourceLine = false, .cancelQuestion = kCancelSelected,
+        .purchaseCount = -1, .averageFromPrice = true, .repairsSharedNumber = true,
+        .approveLog = "采购退货单%1通过审核，共%2种商品", SHORT_RETURN,
         .cancelLog = "取消审核采购退货单：",
         .printHeader = PrintHeader::Supplier,
         .printLines = "select a.*," PRINT_GOODS " from jxc_thsp a,jxc_goods b where a.g_sn=b.g_sn and a.g_sn<>'' "
                       "and a.gl_djh=? order by a.id",
-        .printOrderParam = false, .printLog = "打印采购退货单"};
+        .printLog = "打印采购退货单"};
     k << DocumentKind{
         .prefix = "SC", .flag = "sc", .name = "生产入库单", .family = KindFamily::Stock,
         .header = "jxc_scrkd", .lines = "jxc_scrksp", .sharedFlag = "sc_flag", .sharedFlagValue = 1,
-        .status = "sc_status", .checker = "sc_checker", .checkDate = "sc_chkrq", .date = "sc_rq",
-        .warehouse = "ck_sn", .secondWarehouse = nullptr, .department = "de_sn", .note = "sc_note",
-        .lineQty = "sc_sl", .linePrice = "sc_dj", .lineAmount = "sc_zje", .partner = nullptr, .totalSign = 1,
+        .status = "sc_status", .checker = "sc_checker", .checkDate = "sc_chkrq", .date = "sc_rq", .warehouse = "ck_sn",
+        .department = "de_sn", .note = "sc_note", .lineQty = "sc_sl", .linePrice = "sc_dj", .lineAmount = "sc_zje",
+        .totalSign = 1,
         .screenWord = "scrk", .callerWord = "scrk", .printWord = "SC", .templateBase = "scrk", .docTemplate = "scrkd",
-        .module = "cggl", .enterRight = 5, .approveRight = 6, .cancelRight = 14, .addGoodsRight = 0, .deleteRight = 0,
-        .approverRight = {"cggl", 12},
-        .ledgerSelect = nullptr, .purchaseCount = 0, .saleCount = 0, .averageFromPrice = true,
-        .discountIsProfit = false, .quotesCustomer = false, .approveLog = nullptr,
-        .sharedCancel = true, .cancelLock = CancelLock::LaterStocktaking, .cancelChecksStock = true,
-        .cancelRefusedByReturns = false, .returnsToSourceLine = false, .cancelQuestion = kCancelSelected,
-        .cancelLog = "取消审核生产入库单：",
+        .module = "cggl", .enterRight = 5, .approveRight = 6, .cancelRight = 14, .approverRight = {"cggl", 12},
+        .averageFromPrice = true, SHORT_OUT,
+        .cancelChecksStock = true, .cancelLog = "取消审核生产入库单：",
         .printHeader = PrintHeader::Department,
         .printLines = "select a.*," PRINT_GOODS " from jxc_scrksp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? "
                       "order by a.id",
-        .printOrderParam = false, .printLog = "打印生产入库单"};
+        .printLog = "打印生产入库单"};
     k << DocumentKind{
         .prefix = "ST", .flag = "st", .name = "生产退库单", .family = KindFamily::Stock,
         .header = "jxc_scrkd", .lines = "jxc_scrksp", .sharedFlag = "sc_flag", .sharedFlagValue = -1,
-        .status = "sc_status", .checker = "sc_checker", .checkDate = "sc_chkrq", .date = "sc_rq",
-        .warehouse = "ck_sn", .secondWarehouse = nullptr, .department = "de_sn", .note = "sc_note",
-        .lineQty = "sc_sl", .linePrice = "sc_dj", .lineAmount = "sc_zje", .partner = nullptr, .totalSign = -1,
+        .status = "sc_status", .checker = "sc_checker", .checkDate = "sc_chkrq", .date = "sc_rq", .warehouse = "ck_sn",
+        .department = "de_sn", .note = "sc_note", .lineQty = "sc_sl", .linePrice = "sc_dj", .lineAmount = "sc_zje",
+        .totalSign = -1,
         .screenWord = "sctk", .callerWord = "sctk", .printWord = "SC", .templateBase = "sctk", .docTemplate = "sctkd",
-        .module = "cggl", .enterRight = 7, .approveRight = 8, .cancelRight = 15, .addGoodsRight = 0, .deleteRight = 0,
-        .approverRight = {"cggl", 12},
-        .ledgerSelect = nullptr, .purchaseCount = 0, .saleCount = 0, .averageFromPrice = true,
-        .discountIsProfit = false, .quotesCustomer = false, .approveLog = nullptr,
-        .sharedCancel = true, .cancelLock = CancelLock::LaterStocktaking, .cancelChecksStock = false,
-        .cancelRefusedByReturns = false, .returnsToSourceLine = false, .cancelQuestion = kCancelSelected,
+        .module = "cggl", .enterRight = 7, .approveRight = 8, .cancelRight = 15, .approverRight = {"cggl", 12},
+        .averageFromPrice = true, SHORT_RETURN,
         .cancelLog = "取消审核次品返工单：",
         .printHeader = PrintHeader::Department,
         .printLines = "select a.*," PRINT_GOODS " from jxc_scrksp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? "
                       "order by a.id",
-        .printOrderParam = false, .printLog = "打印生产退回单"};
+        .printLog = "打印生产退回单"};
     k << DocumentKind{
         .prefix = "LY", .flag = "ly", .name = "部门领用单", .family = KindFamily::Stock,
         .header = "jxc_bmlyd", .lines = "jxc_bmlysp", .sharedFlag = "ly_flag", .sharedFlagValue = 1,
-        .status = "ly_status", .checker = "ly_checker", .checkDate = "ly_chkrq", .date = "ly_rq",
-        .warehouse = "ck_sn", .secondWarehouse = nullptr, .department = "de_sn", .note = "ly_note",
-        .lineQty = "ly_sl", .linePrice = "ly_dj", .lineAmount = "ly_zje", .partner = nullptr, .totalSign = 1,
+        .status = "ly_status", .checker = "ly_checker", .checkDate = "ly_chkrq", .date = "ly_rq", .warehouse = "ck_sn",
+        .department = "de_sn", .note = "ly_note", .lineQty = "ly_sl", .linePrice = "ly_dj", .lineAmount = "ly_zje",
+        .totalSign = 1,
         .screenWord = "bmly", .callerWord = "bmly", .printWord = "LY", .templateBase = "bmly", .docTemplate = "bmlyd",
-        .module = "xsgl", .enterRight = 1, .approveRight = 2, .cancelRight = 8, .addGoodsRight = 0, .deleteRight = 0,
-        .approverRight = {"xsgl", 12},
-        .ledgerSelect = nullptr, .purchaseCount = 0, .saleCount = 0, .averageFromPrice = false,
-        .discountIsProfit = false, .quotesCustomer = false, .approveLog = nullptr,
-        .sharedCancel = true, .cancelLock = CancelLock::LaterStocktaking, .cancelChecksStock = false,
-        .cancelRefusedByReturns = true, .returnsToSourceLine = false, .cancelQuestion = kCancelSelected,
-        .cancelLog = "取消审核部门领用单：",
+        .module = "xsgl", .enterRight = 1, .approveRight = 2, .cancelRight = 8, .approverRight = {"xsgl", 12},
+        .stockShortQuestion = "”：领用将会出现负库存，是否继续？", .stockShortRefusal = "”：不能领用！",
+        .cancelRefusedByReturns = true, .cancelLog = "取消审核部门领用单：",
         .printHeader = PrintHeader::Department,
         .printLines = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.hj_name,b.g_bz from jxc_bmlysp a,"
                       "jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id",
-        .printOrderParam = false, .printLog = "打印部门领用单"};
+        .printLog = "打印部门领用单"};
     k << DocumentKind{
         .prefix = "LT", .flag = "lt", .name = "部门退回单", .family = KindFamily::Stock,
         .header = "jxc_bmlyd", .lines = "jxc_bmlysp", .sharedFlag = "ly_flag", .sharedFlagValue = -1,
-        .status = "ly_status", .checker = "ly_checker", .checkDate = "ly_chkrq", .date = "ly_rq",
-        .warehouse = "ck_sn", .secondWarehouse = nullptr, .department = "de_sn", .note = "ly_note",
-        .lineQty = "ly_sl", .linePrice = "ly_dj", .lineAmount = "ly_zje", .partner = nullptr, .totalSign = -1,
+        .status = "ly_status", .checker = "ly_checker", .checkDate = "ly_chkrq", .date = "ly_rq", .warehouse = "ck_sn",
+        .department = "de_sn", .note = "ly_note", .lineQty = "ly_sl", .linePrice = "ly_dj", .lineAmount = "ly_zje",
+        .totalSign = -1,
         .screenWord = "bmth", .callerWord = "bmth", .printWord = "LY", .templateBase = "bmth", .docTemplate = "bmthd",
-        .module = "xsgl", .enterRight = 3, .approveRight = 4, .cancelRight = 9, .addGoodsRight = 0, .deleteRight = 0,
-        .approverRight = {"xsgl", 12},
-        .ledgerSelect = nullptr, .purchaseCount = 0, .saleCount = 0, .averageFromPrice = false,
-        .discountIsProfit = false, .quotesCustomer = false, .approveLog = nullptr,
-        .sharedCancel = true, .cancelLock = CancelLock::LaterStocktaking, .cancelChecksStock = true,
-        .cancelRefusedByReturns = false, .returnsToSourceLine = true, .cancelQuestion = kCancelSelected,
-        .cancelLog = "取消审核部门退回单：",
+        .module = "xsgl", .enterRight = 3, .approveRight = 4, .cancelRight = 9, .approverRight = {"xsgl", 12},
+        SHORT_OUT,
+        .cancelChecksStock = true, .returnsToSourceLine = true, .cancelLog = "取消审核部门退回单：",
         .printHeader = PrintHeader::Department,
         .printLines = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.hj_name,b.g_bz from jxc_bmlysp a,"
                       "jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id",
-        .printOrderParam = false, .printLog = "打印部门退回单"};
+        .printLog = "打印部门退回单"};
     k << DocumentKind{
         .prefix = "DB", .flag = "db", .name = "库存调拨单", .family = KindFamily::Stock,
-        .header = "jxc_kcdbd", .lines = "jxc_dbsp", .sharedFlag = nullptr, .sharedFlagValue = 0,
+        .header = "jxc_kcdbd", .lines = "jxc_dbsp",
         .status = "db_status", .checker = "db_checker", .checkDate = "db_chkrq", .date = "db_dbrq",
-        .warehouse = "ck_out", .secondWarehouse = "ck_in", .department = nullptr, .note = "db_note",
-        .lineQty = "db_sl", .linePrice = "db_dj", .lineAmount = "db_zje", .partner = nullptr, .totalSign = 0,
+        .warehouse = "ck_out", .secondWarehouse = "ck_in", .note = "db_note",
+        .lineQty = "db_sl", .linePrice = "db_dj", .lineAmount = "db_zje",
         .screenWord = "kcdb", .callerWord = "kcdb", .printWord = "kcdb", .templateBase = "kcdb", .docTemplate = "kcdbd",
-        .module = "kcgl", .enterRight = 5, .approveRight = 6, .cancelRight = 9, .addGoodsRight = 0, .deleteRight = 0,
-        .approverRight = {},
-        .ledgerSelect = nullptr, .purchaseCount = 0, .saleCount = 0, .averageFromPrice = false,
-        .discountIsProfit = false, .quotesCustomer = false, .approveLog = nullptr,
+        .module = "kcgl", .enterRight = 5, .approveRight = 6, .cancelRight = 9,
+        SHORT_OUT,
         // The receiving warehouse gives the goods back: its stock is checked.
-        .sharedCancel = true, .cancelLock = CancelLock::LaterStocktaking, .cancelChecksStock = true,
-        .cancelRefusedByReturns = false, .returnsToSourceLine = false, .cancelQuestion = kCancelSelected,
-        .cancelLog = "取消审核库存调拨单",
+        .cancelChecksStock = true, .cancelLog = "取消审核库存调拨单",
         .printHeader = PrintHeader::Transfer,
         .printLines = "select b.*,a.g_name,a.dw_name,a.gg_name,a.color_name,a.hj_name,a.g_bz from jxc_goods a,"
                       "jxc_dbsp b where a.g_sn=b.g_sn and b.gl_djh=? order by b.id",
-        .printOrderParam = false, .printLog = "打印库存调拨单"};
+        .printLog = "打印库存调拨单"};
     k << DocumentKind{
         .prefix = "PD", .flag = "pd", .name = "库存盘点单", .family = KindFamily::Stock,
-        .header = "jxc_kcpd", .lines = "jxc_kcpdsp", .sharedFlag = nullptr, .sharedFlagValue = 0,
-        .status = "pd_status", .checker = "pd_checker", .checkDate = "pd_chkrq", .date = "pd_rq",
-        .warehouse = "ck_sn", .secondWarehouse = nullptr, .department = nullptr, .note = "pd_note",
-        .lineQty = "pd_sl", .linePrice = "pd_dj", .lineAmount = "pd_zje", .partner = nullptr, .totalSign = 0,
+        .header = "jxc_kcpd", .lines = "jxc_kcpdsp",
+        .status = "pd_status", .checker = "pd_checker", .checkDate = "pd_chkrq", .date = "pd_rq", .warehouse = "ck_sn",
+        .note = "pd_note", .lineQty = "pd_sl", .linePrice = "pd_dj", .lineAmount = "pd_zje",
         .screenWord = "kcpd", .callerWord = "kcpd", .printWord = "kcpd", .templateBase = "kcpd", .docTemplate = "kcpdd",
-        .module = "kcgl", .enterRight = 1, .approveRight = 2, .cancelRight = 10, .addGoodsRight = 0, .deleteRight = 0,
-        .approverRight = {},
-        .ledgerSelect = nullptr, .purchaseCount = 0, .saleCount = 0, .averageFromPrice = false,
-        .discountIsProfit = false, .quotesCustomer = false, .approveLog = nullptr,
-        .sharedCancel = true, .cancelLock = CancelLock::OwnStocktaking, .cancelChecksStock = false,
-        .cancelRefusedByReturns = false, .returnsToSourceLine = false,
-        .cancelQuestion = "您的操作将取消当前的单据，确认吗？", .cancelLog = "取消审核库存盘点单：",
+        .module = "kcgl", .enterRight = 1, .approveRight = 2, .cancelRight = 10,
+        .cancelLock = CancelLock::OwnStocktaking, .cancelQuestion = "您的操作将取消当前的单据，确认吗？",
+        .cancelLog = "取消审核库存盘点单：",
         .printHeader = PrintHeader::Stocktaking,
         .printLines = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.hj_name,a.pd_sl-a.kc_sl as cysl,"
                       "b.g_sptm from jxc_kcpdsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id desc",
-        .printOrderParam = false, .printLog = "打印库存盘点单"};
+        .printLog = "打印库存盘点单"};
     k << DocumentKind{
         .prefix = "BS", .flag = "bs", .name = "商品报损单", .family = KindFamily::Stock,
-        .header = "jxc_bsd", .lines = "jxc_bssp", .sharedFlag = nullptr, .sharedFlagValue = 0,
-        .status = "bs_status", .checker = "bs_checker", .checkDate = "bs_chkrq", .date = "bs_bsrq",
-        .warehouse = "ck_sn", .secondWarehouse = nullptr, .department = nullptr, .note = "bs_note",
-        .lineQty = "bs_sl", .linePrice = "bs_dj", .lineAmount = "bs_zje", .partner = nullptr, .totalSign = 0,
+        .header = "jxc_bsd", .lines = "jxc_bssp",
+        .status = "bs_status", .checker = "bs_checker", .checkDate = "bs_chkrq", .date = "bs_bsrq", .warehouse = "ck_sn",
+        .note = "bs_note", .lineQty = "bs_sl", .linePrice = "bs_dj", .lineAmount = "bs_zje",
         .screenWord = "bsby", .callerWord = "bsby", .printWord = "spbs", .templateBase = "bsby", .docTemplate = "bsby",
-        .module = "kcgl", .enterRight = 7, .approveRight = 8, .cancelRight = 11, .addGoodsRight = 0, .deleteRight = 0,
-        .approverRight = {},
-        .ledgerSelect = nullptr, .purchaseCount = 0, .saleCount = 0, .averageFromPrice = false,
-        .discountIsProfit = false, .quotesCustomer = false, .approveLog = nullptr,
-        .sharedCancel = true, .cancelLock = CancelLock::LaterStocktaking, .cancelChecksStock = false,
-        .cancelRefusedByReturns = false, .returnsToSourceLine = false, .cancelQuestion = kCancelSelected,
+        .module = "kcgl", .enterRight = 7, .approveRight = 8, .cancelRight = 11,
         .cancelLog = "取消审核商品报损单",
         .printHeader = PrintHeader::LossOverflow,
         .printLines = "select a.bs_sl as sl,a.bs_dj as dj,a.bs_zje as zje,a.bs_note as dnote,a.gl_djh,b.g_name,"
                       "b.dw_name,b.gg_name,b.color_name,a.g_sn from jxc_bssp a,jxc_goods b where a.g_sn=b.g_sn "
                       "and a.gl_djh=? order by a.id",
-        .printOrderParam = false, .printLog = "打印商品报损单"};
+        .printLog = "打印商品报损单"};
     k << DocumentKind{
         .prefix = "BY", .flag = "by", .name = "商品报溢单", .family = KindFamily::Stock,
-        .header = "jxc_byd", .lines = "jxc_bysp", .sharedFlag = nullptr, .sharedFlagValue = 0,
-        .status = "by_status", .checker = "by_checker", .checkDate = "by_chkrq", .date = "by_byrq",
-        .warehouse = "ck_sn", .secondWarehouse = nullptr, .department = nullptr, .note = "by_note",
-        .lineQty = "by_sl", .linePrice = "by_dj", .lineAmount = "by_zje", .partner = nullptr, .totalSign = 0,
+        .header = "jxc_byd", .lines = "jxc_bysp",
+        .status = "by_status", .checker = "by_checker", .checkDate = "by_chkrq", .date = "by_byrq", .warehouse = "ck_sn",
+        .note = "by_note", .lineQty = "by_sl", .linePrice = "by_dj", .lineAmount = "by_zje",
         .screenWord = "bsby", .callerWord = "bsby", .printWord = "spby", .templateBase = "bsby", .docTemplate = "bsby",
-        .module = "kcgl", .enterRight = 7, .approveRight = 8, .cancelRight = 11, .addGoodsRight = 0, .deleteRight = 0,
-        .approverRight = {},
-        .ledgerSelect = nullptr, .purchaseCount = 0, .saleCount = 0, .averageFromPrice = false,
-        .discountIsProfit = false, .quotesCustomer = false, .approveLog = nullptr,
-        .sharedCancel = true, .cancelLock = CancelLock::LaterStocktaking, .cancelChecksStock = false,
-        .cancelRefusedByReturns = false, .returnsToSourceLine = false, .cancelQuestion = kCancelSelected,
+        .module = "kcgl", .enterRight = 7, .approveRight = 8, .cancelRight = 11,
         .cancelLog = "取消审核商品报溢单",
         .printHeader = PrintHeader::LossOverflow,
         .printLines = "select a.by_sl as sl,a.by_dj as dj,a.by_zje as zje,a.by_note as dnote,a.gl_djh,b.g_name,"
                       "b.dw_name,b.gg_name,b.color_name,a.g_sn from jxc_bysp a,jxc_goods b where a.g_sn=b.g_sn "
                       "and a.gl_djh=? order by a.id",
-        .printOrderParam = false, .printLog = "打印商品报溢单"};
+        .printLog = "打印商品报溢单"};
     k << DocumentKind{
         .prefix = "XS", .flag = "xs", .name = "商品销售单", .family = KindFamily::Sales,
-        .header = "jxc_lsxsd", .lines = "jxc_lsxssp", .sharedFlag = nullptr, .sharedFlagValue = 0,
+        .header = "jxc_lsxsd", .lines = "jxc_lsxssp",
         .status = "ls_status", .checker = "ls_checker", .checkDate = "ls_chkrq", .date = "ls_xsrq",
-        .warehouse = "ck_sn", .secondWarehouse = nullptr, .department = nullptr, .note = "ls_note",
-        .lineQty = "ls_sl", .linePrice = "ls_dj", .lineAmount = "ls_zje", .partner = &kCustomerSale, .totalSign = 1,
+        .warehouse = "ck_sn", .note = "ls_note", .lineQty = "ls_sl", .linePrice = "ls_dj", .lineAmount = "ls_zje",
+        .partner = &kCustomerSale, .totalSign = 1,
         .screenWord = "spxs", .callerWord = "xs", .printWord = "spxs", .templateBase = "spxs", .docTemplate = "spxs",
         .module = "xsgl", .enterRight = 1, .approveRight = 2, .cancelRight = 12, .addGoodsRight = 17, .deleteRight = 18,
         .approverRight = {"xsgl", 8},
@@ -222,12 +182,11 @@ QList<DocumentKind> buildKinds()
                         "b.ls_zje,b.ls_zje-b.ls_zcb,b.a_name,c.kh_sn,g.kh_name,d.gg_name,d.color_name,b.ls_sl,"
                         "g.kh_address,0,b.g_xlh,b.t_ph,?,0,d.g_pjjj,0,?,?,0,0,c.ck_sn,e.ck_name,f.u_name,b.ls_cbj,"
                         "b.ls_zcb,b.t_zp",
-        .purchaseCount = 0, .saleCount = 1, .averageFromPrice = false, .discountIsProfit = true, .quotesCustomer = true,
+        .saleCount = 1, .discountIsProfit = true, .quotesCustomer = true, .repairsSharedNumber = true,
         .approveLog = "审核销售单%1，共%2种商品",
+        .stockShortQuestion = "”：销售将会出现负库存，是否继续？", .stockShortRefusal = "”：不能销售！",
         // The sales screens cancel with their own command.
-        .sharedCancel = false, .cancelLock = CancelLock::LaterStocktaking, .cancelChecksStock = false,
-        .cancelRefusedByReturns = false, .returnsToSourceLine = false, .cancelQuestion = kCancelSelected,
-        .cancelLog = nullptr,
+        .sharedCancel = false,
         .printHeader = PrintHeader::Customer,
         .printLines = "select a.*,(b.g_name||coalesce(a.t_zp,'')) as g_name,b.dw_name,b.gg_name,b.color_name,"
                       "a.ls_dj*a.ls_dzl as sj,b.g_sptm,b.g_sccs,b.hj_name,b.g_bz from jxc_lsxssp a,jxc_goods b "
@@ -235,25 +194,22 @@ QList<DocumentKind> buildKinds()
         .printOrderParam = true, .printLog = "打印商品销售单"};
     k << DocumentKind{
         .prefix = "XT", .flag = "xt", .name = "顾客退货单", .family = KindFamily::Sales,
-        .header = "jxc_xsthd", .lines = "jxc_xsthsp", .sharedFlag = nullptr, .sharedFlagValue = 0,
+        .header = "jxc_xsthd", .lines = "jxc_xsthsp",
         .status = "th_status", .checker = "th_checker", .checkDate = "th_chkrq", .date = "th_xsrq",
-        .warehouse = "ck_sn", .secondWarehouse = nullptr, .department = nullptr, .note = "th_note",
-        .lineQty = "th_sl", .linePrice = "th_dj", .lineAmount = "th_zje", .partner = &kCustomerReturn, .totalSign = -1,
+        .warehouse = "ck_sn", .note = "th_note", .lineQty = "th_sl", .linePrice = "th_dj", .lineAmount = "th_zje",
+        .partner = &kCustomerReturn, .totalSign = -1,
         .screenWord = "xsth", .callerWord = "xsth", .printWord = "xsth", .templateBase = "xsth", .docTemplate = "xsth",
-        .module = "xsgl", .enterRight = 3, .approveRight = 4, .cancelRight = 13, .addGoodsRight = 0, .deleteRight = 0,
-        .approverRight = {"xsgl", 8},
+        .module = "xsgl", .enterRight = 3, .approveRight = 4, .cancelRight = 13, .approverRight = {"xsgl", 8},
         .ledgerSelect = "'xt',b.gl_djh,c.th_xsrq,b.g_sn,d.g_name,d.g_jm,d.dw_name,b.th_dj,-1*b.th_sl,-1*b.th_zje,"
                         "b.th_zcb-b.th_zje,b.a_name,c.kh_sn,g.kh_name,d.gg_name,d.color_name,b.th_sl,g.kh_address,0,"
                         "b.g_xlh,b.t_ph,?,0,d.g_pjjj,0,?,?,0,0,c.ck_sn,e.ck_name,f.u_name,b.th_cbj,-1*b.th_zcb,null",
-        .purchaseCount = 0, .saleCount = 1, .averageFromPrice = false, .discountIsProfit = false,
-        .quotesCustomer = false, .approveLog = "顾客退货单%1通过审核，共%2种商品",
-        .sharedCancel = false, .cancelLock = CancelLock::LaterStocktaking, .cancelChecksStock = false,
-        .cancelRefusedByReturns = false, .returnsToSourceLine = false, .cancelQuestion = kCancelSelected,
-        .cancelLog = nullptr,
+        .saleCount = 1, .repairsSharedNumber = true,
+        .approveLog = "顾客退货单%1通过审核，共%2种商品", SHORT_OUT,
+        .sharedCancel = false,
         .printHeader = PrintHeader::Customer,
         .printLines = "select a.*," PRINT_GOODS " from jxc_xsthsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? "
                       "order by a.id",
-        .printOrderParam = false, .printLog = "打印顾客退货单"};
+        .printLog = "打印顾客退货单"};
     return k;
 }
 }  // namespace

@@ -115,6 +115,65 @@ TEST(ExcelReader, ReadsTheFirstSheetOfWorkbooksWrittenByLibreOffice)
     }
 }
 
+// One small table saved by LibreOffice as .xlsx and .xls and by Gnumeric as
+// .xls (source: excel_cells.fods; make-excel-fixtures.sh makes the files):
+// names partly bold, which Gnumeric writes as rich-text records; a date
+// computed by =DATE(2024;2;29) and a date typed in; truth values typed in and
+// computed by a comparison, which LibreOffice stores as numbers in a
+// TRUE/FALSE format.
+TEST(ExcelReader, ReadsRichTextFormulaDatesAndTruthValuesAlikeInEveryFormat)
+{
+    for (const char *file : {"excel_cells.xlsx", "excel_cells.xls", "excel_cells_gnumeric.xls"}) {
+        SCOPED_TRACE(file);
+        const excel::Sheet sheet = excel::readFirstSheet(fixture(file));
+        EXPECT_EQ(sheet.captions(), (QStringList{QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("进货日期"),
+                                                QStringLiteral("启用"), QStringLiteral("核对")}));
+        ASSERT_EQ(sheet.rowCount(), 2);
+        const QStringList expected[] = {
+            {"A-01", "扳手 12寸", "2024-02-29", "TRUE", "TRUE"},
+            {"0002", "螺丝刀M3x8", "2024-03-15", "FALSE", "FALSE"},
+        };
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 5; ++c)
+                EXPECT_EQ(sheet.cell(r, c), expected[r][c]) << "row " << r << " column " << c;
+    }
+}
+
+// A chart sheet in front of the table: the workbook's first sheet is its
+// first worksheet. The .xls comes from Perl's Spreadsheet::WriteExcel, which
+// writes real chart sheets (LibreOffice and Gnumeric turn them into
+// worksheets).
+TEST(ExcelReader, ChartSheetsAreNoSheetsOfTheWorkbook)
+{
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("chart.xlsx"));
+    lxw_workbook *book = workbook_new(QFile::encodeName(xlsx).constData());
+    lxw_chartsheet *chartSheet = workbook_add_chartsheet(book, "图表");
+    lxw_worksheet *table = workbook_add_worksheet(book, "商品");
+    worksheet_write_string(table, 0, 0, "商品编号", nullptr);
+    worksheet_write_string(table, 0, 1, "数量", nullptr);
+    worksheet_write_string(table, 1, 0, "A-01", nullptr);
+    worksheet_write_number(table, 1, 1, 5, nullptr);
+    worksheet_write_string(table, 2, 0, "A-02", nullptr);
+    worksheet_write_number(table, 2, 1, 7, nullptr);
+    lxw_chart *chart = workbook_add_chart(book, LXW_CHART_COLUMN);
+    chart_add_series(chart, "=商品!$A$2:$A$3", "=商品!$B$2:$B$3");
+    chartsheet_set_chart(chartSheet, chart);
+    chartsheet_activate(chartSheet);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+
+    for (const QString &path : {xlsx, fixture("excel_chart_first.xls")}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(excel::sheetNames(path), QStringList{QStringLiteral("商品")});
+        const excel::Sheet sheet = excel::readFirstSheet(path);
+        EXPECT_EQ(sheet.name(), QStringLiteral("商品"));
+        EXPECT_EQ(sheet.captions(), (QStringList{QStringLiteral("商品编号"), QStringLiteral("数量")}));
+        ASSERT_EQ(sheet.rowCount(), 2);
+        EXPECT_EQ(sheet.cell(1, QStringLiteral("商品编号")), QStringLiteral("A-02"));
+        EXPECT_EQ(sheet.cell(1, QStringLiteral("数量")), QStringLiteral("7"));
+    }
+}
+
 TEST(ExcelReader, ReadsAWorkbookWrittenByLibxlsxwriter)
 {
     QTemporaryDir dir;
@@ -219,6 +278,16 @@ TEST(ExcelReader, UnreadableFilesGiveAnErrorNamingTheFile)
                             R"(<Relationships><Relationship Id="rId1" Type="x/worksheet" Target="s.xml"/></Relationships>)"},
                            {QStringLiteral("xl/s.xml"), "<worksheet><sheetData><row r=\"1\"><c t=\"s\"><v>3</v></c>"}});
 
+    QFile gnumeric(fixture("excel_cells_gnumeric.xls"));
+    ASSERT_TRUE(gnumeric.open(QIODevice::ReadOnly));
+    QByteArray bytes = gnumeric.readAll();
+    // The record of B2: RSTRING, 35 bytes, row 1, column 1, style 26, 6 characters.
+    const QByteArray richText("\xD6\x00\x23\x00\x01\x00\x01\x00\x1A\x00\x06\x00", 12);
+    const qsizetype at = bytes.indexOf(richText);
+    ASSERT_GE(at, 0);
+    bytes[at + 11] = 0x06;  // 0x0606 characters
+    const QString brokenRichText = write("richtext.xls", bytes);
+
     const struct {
         QString path;
         int sheet;
@@ -232,6 +301,13 @@ TEST(ExcelReader, UnreadableFilesGiveAnErrorNamingTheFile)
         {brokenSheet, 0, "损坏"},
         {fixture("excel_goods.xlsx"), 2, "没有第3个工作表"},
         {fixture("excel_goods.xls"), 5, "没有第6个工作表"},
+        // Saved with a password by LibreOffice, and an .xlsx encrypted into
+        // a compound file.
+        {fixture("excel_protected.xls"), 0, "工作簿受密码保护。"},
+        {fixture("excel_protected.xlsx"), 0, "工作簿受密码保护。"},
+        // A rich-text cell whose length runs past its record: the workbook is
+        // damaged, not the cell empty.
+        {brokenRichText, 0, "损坏"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path.toStdString());

@@ -16,7 +16,8 @@
 #include <zip.h>
 
 #include "datamodule.h"
-#include "xlsformulas.h"
+#include "numberformat.h"
+#include "xlsrecords.h"
 
 namespace excel {
 
@@ -29,6 +30,21 @@ struct SheetBuilder {
     {
         if (row >= 0 && column >= 0 && !text.isEmpty())
             cells[row][column] = text;
+    }
+
+    // Puts a text in place of what a cell holds; an empty text empties it.
+    void replace(int row, int column, const QString &text)
+    {
+        if (!text.isEmpty()) {
+            set(row, column, text);
+            return;
+        }
+        auto it = cells.find(row);
+        if (it == cells.end())
+            return;
+        it->remove(column);
+        if (it->isEmpty())
+            cells.erase(it);
     }
 
     Sheet build(const QString &name) const
@@ -125,89 +141,6 @@ QString cannotRead(const QString &path, const QString &reason)
 
 const QString kNotWorkbook = QStringLiteral("文件不是有效的Excel工作簿。");
 const QString kDamaged = QStringLiteral("工作簿的内容已损坏。");
-
-// ---------------------------------------------------------------- dates
-
-enum class DateKind { None, Date, DateTime, Time };
-
-DateKind builtinDateKind(int id)
-{
-    if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || id == 36 || (id >= 50 && id <= 54) || id == 57 || id == 58)
-        return DateKind::Date;
-    if (id == 22)
-        return DateKind::DateTime;
-    if ((id >= 18 && id <= 21) || (id >= 32 && id <= 35) || (id >= 45 && id <= 47) || id == 55 || id == 56)
-        return DateKind::Time;
-    return DateKind::None;
-}
-
-// Whether a number format shows a date or a time: the letters of its first
-// section, outside quoted literals, escapes and bracketed codes.
-DateKind customDateKind(const QString &code)
-{
-    QString lower = code.toLower();
-    if (lower.contains(QLatin1String("general")))
-        return DateKind::None;
-    bool date = false, time = false, month = false;
-    lower.replace(QLatin1String("am/pm"), QLatin1String("h")).replace(QLatin1String("a/p"), QLatin1String("h"));
-    for (qsizetype i = 0; i < lower.size(); ++i) {
-        const QChar ch = lower[i];
-        if (ch == QLatin1Char(';'))
-            break;
-        if (ch == QLatin1Char('"')) {
-            i = lower.indexOf(QLatin1Char('"'), i + 1);
-            if (i < 0)
-                break;
-        } else if (ch == QLatin1Char('\\') || ch == QLatin1Char('_') || ch == QLatin1Char('*')) {
-            ++i;
-        } else if (ch == QLatin1Char('[')) {
-            const qsizetype end = lower.indexOf(QLatin1Char(']'), i);
-            if (end < 0)
-                break;
-            // Elapsed time: [h], [mm], [ss].
-            const QString inner = lower.mid(i + 1, end - i - 1);
-            if (!inner.isEmpty() && (inner.count(inner[0]) == inner.size())
-                && (inner[0] == QLatin1Char('h') || inner[0] == QLatin1Char('m') || inner[0] == QLatin1Char('s')))
-                time = true;
-            i = end;
-        } else if (ch == QLatin1Char('y') || ch == QLatin1Char('d')) {
-            date = true;
-        } else if (ch == QLatin1Char('h') || ch == QLatin1Char('s')) {
-            time = true;
-        } else if (ch == QLatin1Char('m')) {
-            month = true;
-        }
-    }
-    if (month && !time)
-        date = true;
-    if (date && time)
-        return DateKind::DateTime;
-    if (date)
-        return DateKind::Date;
-    if (time)
-        return DateKind::Time;
-    return DateKind::None;
-}
-
-// A date serial as the workbook stores it: days since the epoch of its date
-// system, the fraction being the time of day.
-QString serialText(double serial, DateKind kind, bool date1904)
-{
-    if (kind == DateKind::None || !std::isfinite(serial) || serial < 0 || serial > 2958466)
-        return numberText(serial);
-    // The 1900 system counts the non-existent 29 February 1900, so serials
-    // from 61 on are one day ahead of a plain count from 31 December 1899.
-    const QDate epoch = date1904 ? QDate(1904, 1, 1) : (serial >= 61 ? QDate(1899, 12, 30) : QDate(1899, 12, 31));
-    const qint64 seconds = std::llround(serial * 86400.0);
-    const QDateTime at(epoch.addDays(seconds / 86400), QTime(0, 0).addSecs(int(seconds % 86400)));
-    switch (kind) {
-    case DateKind::Date: return at.toString(QStringLiteral("yyyy-MM-dd"));
-    case DateKind::DateTime: return at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    case DateKind::Time: return at.toString(QStringLiteral("hh:mm:ss"));
-    case DateKind::None: break;
-    }
-    return numberText(serial);
-}
 
 // ---------------------------------------------------------------- xlsx
 
@@ -363,8 +296,10 @@ Workbook readWorkbook(const Package &package)
             for (const auto &attr : a)
                 if (attr.name() == QLatin1String("id"))  // r:id, whatever the prefix
                     id = attr.value().toString();
+            // Chart sheets, dialog sheets and macro sheets hold no table:
+            // the sheets of a workbook are its worksheets in tab order.
             const auto rel = rels.value(id);
-            if (!rel.second.isEmpty())
+            if (!rel.second.isEmpty() && rel.first.endsWith(QLatin1String("/worksheet")))
                 book.sheets.append({a.value(QLatin1String("name")).toString(), rel.second});
         }
     }
@@ -412,10 +347,10 @@ QStringList readSharedStrings(const Package &package, const QString &part)
     return strings;
 }
 
-// The date kind of each cell style (index of cellXfs).
-QList<DateKind> readStyles(const Package &package, const QString &part)
+// How each cell style (index of cellXfs) shows a number.
+QList<detail::Shown> readStyles(const Package &package, const QString &part)
 {
-    QList<DateKind> kinds;
+    QList<detail::Shown> kinds;
     if (part.isEmpty() || !package.has(part))
         return kinds;
     QHash<int, QString> customFormats;
@@ -431,7 +366,7 @@ QList<DateKind> readStyles(const Package &package, const QString &part)
                 inCellXfs = true;
             } else if (inCellXfs && xml.name() == QLatin1String("xf")) {
                 const int id = a.value(QLatin1String("numFmtId")).toInt();
-                kinds.append(customFormats.contains(id) ? customDateKind(customFormats.value(id)) : builtinDateKind(id));
+                kinds.append(customFormats.contains(id) ? detail::customFormat(customFormats.value(id)) : detail::builtinFormat(id));
             }
         } else if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs")) {
             inCellXfs = false;
@@ -458,7 +393,7 @@ QString isoDateText(const QString &value)
 Sheet readXlsxSheet(const Package &package, const Workbook &book, int index)
 {
     const QStringList shared = readSharedStrings(package, book.sharedStringsPart);
-    const QList<DateKind> styles = readStyles(package, book.stylesPart);
+    const QList<detail::Shown> styles = readStyles(package, book.stylesPart);
     const XlsxSheetRef &ref = book.sheets[index];
     if (!package.has(ref.part))
         fail(package.path(), kDamaged);
@@ -518,7 +453,7 @@ Sheet readXlsxSheet(const Package &package, const Workbook &book, int index)
         } else if (type == QLatin1String("inlineStr") || type == QLatin1String("str") || type == QLatin1String("e")) {
             text = unescapeOoxml(value);
         } else if (type == QLatin1String("b")) {
-            text = value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            text = detail::booleanText(value.trimmed() == QLatin1String("1"));
         } else if (type == QLatin1String("d")) {
             text = isoDateText(value.trimmed());
         } else {
@@ -527,7 +462,7 @@ Sheet readXlsxSheet(const Package &package, const Workbook &book, int index)
             if (!ok)
                 text = value;
             else
-                text = serialText(number, styles.value(style, DateKind::None), book.date1904);
+                text = detail::numberCellText(number, styles.value(style, detail::Shown::Number), book.date1904);
         }
         builder.set(cellRow, column, text);
     }
@@ -538,19 +473,34 @@ Sheet readXlsxSheet(const Package &package, const Workbook &book, int index)
 
 // ---------------------------------------------------------------- xls
 
+const QString kProtected = QStringLiteral("工作簿受密码保护。请在Excel中打开它，取消密码后保存，再导入。");
+
 class XlsFile {
 public:
-    explicit XlsFile(const QString &path) : m_path(path)
+    explicit XlsFile(const QString &path) : m_path(path), m_book(path)
     {
+        // An encrypted .xlsx is a compound file too; freexl would call it no
+        // workbook, and an encrypted .xls damaged.
+        switch (m_book.content()) {
+        case detail::XlsBook::Content::Encrypted:
+        case detail::XlsBook::Content::EncryptedPackage: fail(path, kProtected);
+        case detail::XlsBook::Content::Damaged:
+        case detail::XlsBook::Content::Workbook:
+        case detail::XlsBook::Content::Other: break;
+        }
         if (freexl_open(QFile::encodeName(path).constData(), &m_handle) != FREEXL_OK) {
             if (m_handle)
                 freexl_close(m_handle);
             m_handle = nullptr;
             fail(path, kNotWorkbook);
         }
+        // A workbook that freexl opens but whose records cannot be followed
+        // would lose the cells freexl does not read.
+        if (m_book.content() == detail::XlsBook::Content::Damaged)
+            fail(path, kDamaged);
         unsigned int info = 0;
         if (freexl_get_info(m_handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
-            fail(path, QStringLiteral("工作簿受密码保护。"));
+            fail(path, kProtected);
     }
     ~XlsFile()
     {
@@ -560,24 +510,23 @@ public:
     XlsFile(const XlsFile &) = delete;
     XlsFile &operator=(const XlsFile &) = delete;
 
+    // The worksheets in tab order (chart sheets and the like left out).
     QStringList sheetNames() const
     {
-        unsigned int count = 0;
-        if (freexl_get_info(m_handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
-            fail(m_path, kDamaged);
         QStringList names;
-        for (unsigned int i = 0; i < count; ++i) {
-            const char *name = nullptr;
-            if (freexl_get_worksheet_name(m_handle, static_cast<unsigned short>(i), &name) != FREEXL_OK)
-                fail(m_path, kDamaged);
-            names.append(QString::fromUtf8(name));
+        if (m_book.content() == detail::XlsBook::Content::Workbook) {
+            for (const auto &sheet : m_book.sheets())
+                if (sheet.worksheet)
+                    names.append(sheet.name);
+            return names;
         }
-        return names;
+        return freexlNames();
     }
 
-    Sheet sheet(int index, const QString &name) const
+    Sheet sheet(const QString &name) const
     {
-        if (freexl_select_active_worksheet(m_handle, static_cast<unsigned short>(index)) != FREEXL_OK)
+        const int index = int(freexlNames().indexOf(name));
+        if (index < 0 || freexl_select_active_worksheet(m_handle, static_cast<unsigned short>(index)) != FREEXL_OK)
             fail(m_path, kDamaged);
         unsigned int rows = 0;
         unsigned short columns = 0;
@@ -592,15 +541,40 @@ public:
                 builder.set(int(r), int(c), text(value));
             }
         }
-        // freexl leaves formula cells empty; their stored results fill them.
-        const auto formulas = detail::xlsFormulaResults(m_path, name);
-        for (auto it = formulas.cbegin(); it != formulas.cend(); ++it)
-            if (builder.cells.value(it.key().first).value(it.key().second).isEmpty())
-                builder.set(it.key().first, it.key().second, it.value());
+        // freexl reads formula cells and rich-text cells as empty and truth
+        // values as numbers; the records themselves give them.
+        if (m_book.content() == detail::XlsBook::Content::Workbook) {
+            int entry = 0;
+            while (entry < m_book.sheets().size() && m_book.sheets()[entry].name != name)
+                ++entry;
+            const auto cells = m_book.cells(entry);
+            if (!cells)
+                fail(m_path, kDamaged);
+            for (auto it = cells->cbegin(); it != cells->cend(); ++it) {
+                const int row = it.key().first, column = it.key().second;
+                if (it->overrides || builder.cells.value(row).value(column).isEmpty())
+                    builder.replace(row, column, it->text);
+            }
+        }
         return builder.build(name);
     }
 
 private:
+    QStringList freexlNames() const
+    {
+        unsigned int count = 0;
+        if (freexl_get_info(m_handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
+            fail(m_path, kDamaged);
+        QStringList names;
+        for (unsigned int i = 0; i < count; ++i) {
+            const char *name = nullptr;
+            if (freexl_get_worksheet_name(m_handle, static_cast<unsigned short>(i), &name) != FREEXL_OK)
+                fail(m_path, kDamaged);
+            names.append(QString::fromUtf8(name));
+        }
+        return names;
+    }
+
     static QString text(const FreeXL_CellValue &value)
     {
         switch (value.type) {
@@ -617,6 +591,7 @@ private:
     }
 
     QString m_path;
+    detail::XlsBook m_book;
     const void *m_handle = nullptr;
 };
 
@@ -660,7 +635,7 @@ Sheet readSheet(const QString &path, int index)
         const QStringList names = file.sheetNames();
         if (index < 0 || index >= names.size())
             fail(path, noSheet);
-        return file.sheet(index, names[index]);
+        return file.sheet(names[index]);
     }
     const Package package(path);
     const Workbook book = readWorkbook(package);

@@ -2,8 +2,9 @@
 // Reading the workbooks of the Excel imports: the first sheet, its header row
 // giving the column captions, every cell as the text the import works with.
 // .xlsx and .xlsm are read from their XML parts, .xls (the binary format)
-// through freexl; which reader applies is decided by the file's content, so
-// that a workbook saved under the other extension still opens.
+// through freexl, completed by the records freexl leaves out (xlsrecords.h);
+// which reader applies is decided by the file's content, so that a workbook
+// saved under the other extension still opens.
 
 #include <QList>
 #include <QString>
@@ -36,11 +37,13 @@ public:
     int columnOf(const QString &caption) const;
     bool hasColumn(const QString &caption) const { return columnOf(caption) >= 0; }
 
-    // Cell text: texts as written (leading zeros of codes kept), numbers
-    // without binary noise ("12.5", "3"), dates "yyyy-MM-dd" (with
-    // " hh:mm:ss" when the cell is formatted with a time), booleans
-    // "TRUE"/"FALSE". Empty text for an empty cell or a row or column out of
-    // range.
+    // Cell text: texts as written (leading zeros of codes kept, rich text as
+    // its plain characters), numbers without binary noise ("12.5", "3"),
+    // dates "yyyy-MM-dd" (with " hh:mm:ss" when the cell is formatted with a
+    // time), truth values "TRUE"/"FALSE" as the spreadsheet shows them, error
+    // values such as "#N/A". A formula cell reads its last result in the
+    // cell's number format, like a constant. Empty text for an empty cell or
+    // a row or column out of range.
     QString cell(int row, int column) const;
     QString cell(int row, const QString &caption) const { return cell(row, columnOf(caption)); }
 
@@ -51,9 +54,10 @@ private:
     QList<QStringList> m_rows;
 };
 
-// The names of the sheets in workbook order.
+// The names of the worksheets in tab order. Chart sheets, which hold no
+// table, are no sheets here; a workbook protected by a password is refused.
 QStringList sheetNames(const QString &path);
-// The sheet at a position in workbook order (0 is the first).
+// The worksheet at a position in tab order (0 is the first).
 Sheet readSheet(const QString &path, int index = 0);
 inline Sheet readFirstSheet(const QString &path) { return readSheet(path, 0); }
 

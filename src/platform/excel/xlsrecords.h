@@ -1,0 +1,64 @@
+#pragma once
+// The records of a binary (.xls, BIFF8) workbook that freexl does not give:
+// the kind of each sheet, the password protection, the results of formula
+// cells, rich-text cells (as Gnumeric writes a cell that is partly bold),
+// truth values and error values, each cell's number format. The reader
+// takes freexl's cells and puts these in.
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+#include "numberformat.h"
+
+namespace excel::detail {
+
+struct XlsSheetEntry {
+    QString name;
+    bool worksheet = true;  // false: a chart sheet, macro sheet or module
+    qint64 offset = -1;     // where its records start in the workbook stream
+};
+
+struct XlsCell {
+    QString text;
+    // A formula result, rich text, truth value or error that freexl reads as
+    // empty or as a bare number; a plain text only fills a cell that freexl
+    // left empty.
+    bool overrides = false;
+};
+
+class XlsBook {
+public:
+    enum class Content {
+        Workbook,          // a BIFF8 workbook stream
+        Encrypted,         // the workbook stream is encrypted (a password to open)
+        EncryptedPackage,  // an encrypted .xlsx package inside a compound file
+        Other,             // an older BIFF version or no workbook stream: freexl alone
+        Damaged,           // a compound file whose structure cannot be followed
+    };
+
+    explicit XlsBook(const QString &path);
+
+    Content content() const { return m_content; }
+    // Every sheet in tab order (Content::Workbook only).
+    const QList<XlsSheetEntry> &sheets() const { return m_sheets; }
+    // The cells of a sheet of sheets(); nothing when its records are damaged.
+    std::optional<QHash<QPair<int, int>, XlsCell>> cells(int sheet) const;
+
+private:
+    void readGlobals();
+    QString numberText(double value, int xf) const;
+
+    Content m_content = Content::Other;
+    QByteArray m_stream;
+    QList<XlsSheetEntry> m_sheets;
+    QStringList m_strings;  // the shared strings
+    QList<Shown> m_xfShown;
+    bool m_date1904 = false;
+};
+
+}  // namespace excel::detail

@@ -287,6 +287,16 @@ TEST(ExcelReader, UnreadableFilesGiveAnErrorNamingTheFile)
     ASSERT_GE(at, 0);
     bytes[at + 11] = 0x06;  // 0x0606 characters
     const QString brokenRichText = write("richtext.xls", bytes);
+    // A record whose length runs into the records after it (the first
+    // sheet's WINDOW2, 18 bytes, said to be 101): freexl freed memory twice
+    // on it.
+    QFile goods(fixture("excel_goods.xls"));
+    ASSERT_TRUE(goods.open(QIODevice::ReadOnly));
+    bytes = goods.readAll();
+    const qsizetype window = bytes.indexOf(QByteArray("\x3E\x02\x12\x00", 4));
+    ASSERT_GE(window, 0);
+    bytes[window + 2] = char(101);
+    const QString brokenLength = write("length.xls", bytes);
 
     const struct {
         QString path;
@@ -308,6 +318,7 @@ TEST(ExcelReader, UnreadableFilesGiveAnErrorNamingTheFile)
         // A rich-text cell whose length runs past its record: the workbook is
         // damaged, not the cell empty.
         {brokenRichText, 0, "损坏"},
+        {brokenLength, 0, "损坏"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path.toStdString());

@@ -484,7 +484,11 @@ public:
         switch (m_book.content()) {
         case detail::XlsBook::Content::Encrypted:
         case detail::XlsBook::Content::EncryptedPackage: fail(path, kProtected);
-        case detail::XlsBook::Content::Damaged:
+        case detail::XlsBook::Content::NotCompound: fail(path, kNotWorkbook);
+        // Records that cannot be followed would lose the cells freexl does
+        // not read; freexl is not given them either, as it may read past
+        // the end of a record whose lengths do not fit.
+        case detail::XlsBook::Content::Damaged: fail(path, kDamaged);
         case detail::XlsBook::Content::Workbook:
         case detail::XlsBook::Content::Other: break;
         }
@@ -494,10 +498,6 @@ public:
             m_handle = nullptr;
             fail(path, kNotWorkbook);
         }
-        // A workbook that freexl opens but whose records cannot be followed
-        // would lose the cells freexl does not read.
-        if (m_book.content() == detail::XlsBook::Content::Damaged)
-            fail(path, kDamaged);
         unsigned int info = 0;
         if (freexl_get_info(m_handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
             fail(path, kProtected);

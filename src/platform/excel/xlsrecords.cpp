@@ -42,15 +42,21 @@ public:
         if (shift != 9 && shift != 12)
             throw Malformed{};
         m_sectorSize = 1 << shift;
-        m_miniSectorSize = 1 << u16(m_data, 0x20);
+        if (u16(m_data, 0x20) != 6)  // mini sectors are 64 bytes
+            throw Malformed{};
         m_miniCutoff = u32(m_data, 0x38);
 
         // The allocation table is made of the sectors listed in the header
         // and in the chain of extra list sectors.
         QList<quint32> fatSectors;
         const quint32 fatCount = u32(m_data, 0x2C);
-        for (int i = 0; i < 109 && quint32(fatSectors.size()) < fatCount; ++i)
-            fatSectors.append(u32(m_data, 0x4C + 4 * i));
+        for (int i = 0; i < 109; ++i) {
+            const quint32 entry = u32(m_data, 0x4C + 4 * i);
+            if (quint32(fatSectors.size()) < fatCount)
+                fatSectors.append(entry);
+            else if (entry != 0xFFFFFFFF)  // the rest of the list is unused
+                throw Malformed{};
+        }
         quint32 difat = u32(m_data, 0x44);
         for (quint32 guard = 0; difat <= kMaxRegular && quint32(fatSectors.size()) < fatCount; ++guard) {
             if (guard > 100000)
@@ -66,10 +72,20 @@ public:
             for (int i = 0; i < m_sectorSize / 4; ++i)
                 m_fat.append(u32(bytes, 4 * i));
         }
+        // Every entry is a sector of the file or one of the marks (free,
+        // end of chain, allocation sector, list sector).
+        const qint64 sectors = (m_data.size() - 1) / m_sectorSize;
+        for (const quint32 next : std::as_const(m_fat))
+            if (next == 0xFFFFFFFB || (next <= kMaxRegular && qint64(next) >= sectors))
+                throw Malformed{};
         m_miniFat = toWords(chain(u32(m_data, 0x3C), m_fat, -1));
         m_directory = chain(u32(m_data, 0x30), m_fat, -1);
         if (m_directory.size() < 128)
             throw Malformed{};
+        // A name is at most 31 characters and its terminating zero.
+        for (qsizetype at = 0; at + 128 <= m_directory.size(); at += 128)
+            if (m_directory[at + 0x42] != 0 && u16(m_directory, at + 0x40) > 64)
+                throw Malformed{};
         // The root entry's stream is the mini stream.
         m_miniStream = chain(u32(m_directory, 0x74), m_fat, -1);
     }
@@ -341,16 +357,22 @@ XlsBook::XlsBook(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_content = Content::Damaged;
+        m_content = Content::NotCompound;
+        return;
+    }
+    std::optional<CompoundFile> compound;
+    try {
+        compound.emplace(file.readAll());
+    } catch (const Malformed &) {
+        m_content = Content::NotCompound;
         return;
     }
     try {
-        const CompoundFile compound(file.readAll());
-        if (compound.hasStream(QStringLiteral("EncryptedPackage")) && compound.hasStream(QStringLiteral("EncryptionInfo"))) {
+        if (compound->hasStream(QStringLiteral("EncryptedPackage")) && compound->hasStream(QStringLiteral("EncryptionInfo"))) {
             m_content = Content::EncryptedPackage;
             return;
         }
-        m_stream = compound.stream(QStringLiteral("Workbook"));
+        m_stream = compound->stream(QStringLiteral("Workbook"));
         if (m_stream.isEmpty()) {
             m_content = Content::Other;  // BIFF5 and older keep a "Book" stream: freexl reads those
             return;
@@ -417,6 +439,14 @@ void XlsBook::readGlobals()
         default: break;
         }
     }
+    // The records must follow one another to the end of the stream, and each
+    // sheet must start with its BOF: a length gone wrong anywhere makes
+    // every later record garbage (and freexl is not given such a stream).
+    while (globals.next(r)) {
+    }
+    for (const auto &sheet : std::as_const(m_sheets))
+        if (sheet.offset < 0 || sheet.offset + 4 > m_stream.size() || u16(m_stream, sheet.offset) != 0x0809)
+            throw Malformed{};
     for (const int id : xfFormats)
         m_xfShown.append(formats.contains(id) ? customFormat(formats.value(id)) : builtinFormat(id));
 }

@@ -38,7 +38,8 @@ public:
         Encrypted,         // the workbook stream is encrypted (a password to open)
         EncryptedPackage,  // an encrypted .xlsx package inside a compound file
         Other,             // an older BIFF version or no workbook stream: freexl alone
-        Damaged,           // a compound file whose structure cannot be followed
+        NotCompound,       // no compound file that can be followed: no workbook
+        Damaged,           // a workbook stream whose records cannot be followed
     };
 
     explicit XlsBook(const QString &path);

@@ -59,13 +59,26 @@ struct LineColumns {
     const char *discountInsert;
 };
 
-const LineColumns kPurchase = {"jxc_jhd", "jxc_jhsp", "jh_sl", "jh_dj", "jh_zje", "j_yfje", "j_sfje", "",
-                               "insert into jxc_jhsp (gl_djh,jh_dj,jh_sl,jh_zje,g_sn,a_name,t_ph) "
-                               "values (?,0,0,?,'00000000',?,'')"};
-const LineColumns kSale = {"jxc_lsxsd", "jxc_lsxssp", "ls_sl", "ls_dj", "ls_zje", "ls_yfje", "ls_sfje",
-                           " and coalesce(t_zp,'')=''",
-                           "insert into jxc_lsxssp (gl_djh,ls_dj,ls_sl,ls_zje,g_sn,a_name,ls_dzl,ls_zhje,t_ph,t_zp,"
-                           "ls_cbj,ls_zcb) values (?,0,0,?,'00000000',?,1,0,'','',0,0)"};
+// The columns of a kind that balances its lines, from the kind table.
+LineColumns lineColumns(const char *prefix, const char *eligible, const char *discountInsert)
+{
+    const DocumentKind &k = documentKind(QLatin1String(prefix));
+    return {k.header, k.lines, k.lineQty, k.linePrice, k.lineAmount, k.partner->due, k.partner->paid, eligible,
+            discountInsert};
+}
+
+LineColumns purchaseColumns()
+{
+    return lineColumns("CJ", "",
+                       "insert into jxc_jhsp (gl_djh,jh_dj,jh_sl,jh_zje,g_sn,a_name,t_ph) values (?,0,0,?,'00000000',?,'')");
+}
+
+LineColumns saleColumns()
+{
+    return lineColumns("XS", " and coalesce(t_zp,'')=''",
+                       "insert into jxc_lsxssp (gl_djh,ls_dj,ls_sl,ls_zje,g_sn,a_name,ls_dzl,ls_zhje,t_ph,t_zp,"
+                       "ls_cbj,ls_zcb) values (?,0,0,?,'00000000',?,1,0,'','',0,0)");
+}
 
 Decimal sumOf(const LineColumns &c, const QString &number, const QString &extra)
 {
@@ -205,10 +218,10 @@ QString checkNegativeStock(const QString &number, const QString &warehouse, cons
 
 void balancePurchaseLines(const QString &number, const Decimal &paid, const Decimal &)
 {
-    balanceLines(kPurchase, number, paid);
+    balanceLines(purchaseColumns(), number, paid);
 }
 
 void balanceSaleLines(const QString &number, const Decimal &paid, const Decimal &)
 {
-    balanceLines(kSale, number, paid);
+    balanceLines(saleColumns(), number, paid);
 }

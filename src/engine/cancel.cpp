@@ -29,14 +29,16 @@ QString headerValue(const DocumentKind &k, const QString &column, const QString 
 
 // The stocktaking's own lock: a later movement of a counted goods item in
 // any warehouse, posted after the stocktaking.
-QString stocktakingLock(const QString &number)
+QString stocktakingLock(const DocumentKind &k, const QString &number)
 {
     const QString last =
         getSqlValue(QStringLiteral("select id from jxc_goodslist where gl_djh=? order by id desc limit 1"), {number});
-    const QString date = getSqlValue(QStringLiteral("select pd_rq from jxc_kcpd where gl_djh=?"), {number});
+    const QString date = getSqlValue(
+        QStringLiteral("select %1 from %2 where gl_djh=?").arg(QLatin1String(k.date), QLatin1String(k.header)), {number});
     const QString later = getSqlValue(
         QStringLiteral("select gl_djh from jxc_goodslist where gl_kdrq>=? and id>? and g_sn in "
-                       "(select distinct g_sn from jxc_kcpdsp where gl_djh=?) order by id limit 1"),
+                       "(select distinct g_sn from %1 where gl_djh=?) order by id limit 1")
+            .arg(QLatin1String(k.lines)),
         {date + QStringLiteral(" 23:59:59"), last.isEmpty() ? 0 : last.toLongLong(), number});
     if (later.isEmpty())
         return QString();
@@ -67,7 +69,7 @@ QString refusalOf(const DocumentKind &k, const QString &number, const Actor &act
                    QStringLiteral("\r\n\r\n") + QStringLiteral("不允许其他人取消审核！");
     }
     if (k.cancelLock == CancelLock::OwnStocktaking)
-        return stocktakingLock(number);
+        return stocktakingLock(k, number);
     const QString lock = checkBeforeUnapprove(number);
     if (lock != QLatin1String("ok"))
         return lock;

@@ -380,12 +380,31 @@ void GoodsEditDialog::linkPrices()
 
 void GoodsEditDialog::fillLists()
 {
-    fillComboBox(ComDw, QStringLiteral("jxc_dw"), QStringLiteral("dw_name"), kAddUnitItem, QStringLiteral("0"),
-                 QStringLiteral("id desc"));
-    fillComboBox(comColor, QStringLiteral("jxc_color"), QStringLiteral("color_name"), QString(), QStringLiteral("0"),
-                 QStringLiteral("id desc"));
-    fillComboBox(comHjxx, QStringLiteral("jxc_hjxx"), QStringLiteral("hj_name"), QString(), QStringLiteral("0"),
-                 QStringLiteral("id"));
+    for (LookupKind kind : {LookupKind::Unit, LookupKind::Colour, LookupKind::Shelf})
+        fillList(kind);
+}
+
+QComboBox *GoodsEditDialog::listOf(LookupKind kind) const
+{
+    return kind == LookupKind::Unit ? ComDw : kind == LookupKind::Colour ? comColor : comHjxx;
+}
+
+void GoodsEditDialog::fillList(LookupKind kind)
+{
+    switch (kind) {
+    case LookupKind::Unit:
+        fillComboBox(ComDw, QStringLiteral("jxc_dw"), QStringLiteral("dw_name"), kAddUnitItem, QStringLiteral("0"),
+                     QStringLiteral("id desc"));
+        break;
+    case LookupKind::Colour:
+        fillComboBox(comColor, QStringLiteral("jxc_color"), QStringLiteral("color_name"), QString(),
+                     QStringLiteral("0"), QStringLiteral("id desc"));
+        break;
+    case LookupKind::Shelf:
+        fillComboBox(comHjxx, QStringLiteral("jxc_hjxx"), QStringLiteral("hj_name"), QString(), QStringLiteral("0"),
+                     QStringLiteral("id"));
+        break;
+    }
 }
 
 void GoodsEditDialog::applyVisibility()
@@ -439,9 +458,10 @@ void GoodsEditDialog::selectText(QComboBox *box, const QString &text, bool keepM
 
 void GoodsEditDialog::handBack(LookupKind kind, const QString &name)
 {
-    fillLists();
-    QComboBox *box = kind == LookupKind::Unit ? ComDw : kind == LookupKind::Colour ? comColor : comHjxx;
-    selectText(box, name, false);
+    // Only the list the name came from: the other two keep what the user
+    // chose in them.
+    fillList(kind);
+    selectText(listOf(kind), name, false);
 }
 
 void GoodsEditDialog::openLookup(LookupKind kind)

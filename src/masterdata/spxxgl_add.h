@@ -113,6 +113,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     void fillLists();
+    void fillList(LookupKind kind);
+    QComboBox *listOf(LookupKind kind) const;
     void applyVisibility();
     void reloadBom(const QString &owner, bool scratch);
     void setClass(const QString &sn, int cid, const QString &name);

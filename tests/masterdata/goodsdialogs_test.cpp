@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 #include <QTimer>
 
@@ -167,4 +169,51 @@ TEST_F(GoodsDialogs, WhatTheDialogsHandDownIsPutBackWhenTheyClose)
     EXPECT_FALSE(modify->isVisible());
     EXPECT_EQ(runtime().callerForm, "jh");
     EXPECT_EQ(runtime().dialogResult, "xs");
+}
+
+// Choosing from one of the three lists refills that list only: the unit,
+// colour and shelf already chosen stay, and the save stores all three.
+TEST_F(GoodsDialogs, ChoosingFromOneListKeepsTheOtherTwo)
+{
+    setParam("cs_ys", 1);
+    setParam("cs_huojia", 1);
+    addLookupName(LookupKind::Unit, "箱");
+    addLookupName(LookupKind::Shelf, "甲架");
+    TF_Spxxgl_Add *d = goodsAddDialog(owner.get());
+    ASSERT_TRUE(d->activate());
+    chooseClass(d, "五金");
+    d->g_sn->setText("K1");
+    d->g_name->setText("扣件");
+    d->ComDw->setCurrentIndex(d->ComDw->findText("箱"));
+    d->comHjxx->setCurrentIndex(d->comHjxx->findText("甲架"));
+    addLookupName(LookupKind::Colour, "紫");
+
+    // The colour button opens the colour list; its newest colour is
+    // current, and "确定" hands it back.
+    QString colourDuringList = "unset";
+    QTimer::singleShot(0, [&] {
+        auto *list = qobject_cast<LookupListScreen *>(QApplication::activeModalWidget());
+        ASSERT_NE(list, nullptr);
+        colourDuringList = d->comColor->currentText();
+        QTest::mouseClick(list->btnOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(d->btnColor, Qt::LeftButton);
+    EXPECT_EQ(colourDuringList, "") << "the button clears its own field";
+    EXPECT_EQ(d->comColor->currentText(), "紫");
+    EXPECT_EQ(d->ComDw->currentText(), "箱");
+    EXPECT_EQ(d->comHjxx->currentText(), "甲架");
+
+    // The same from the shelf list: the colour and unit stay.
+    QTimer::singleShot(0, [&] {
+        auto *list = qobject_cast<LookupListScreen *>(QApplication::activeModalWidget());
+        ASSERT_NE(list, nullptr);
+        QTest::mouseClick(list->btnOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(d->btnHjxx, Qt::LeftButton);
+    EXPECT_EQ(d->comHjxx->currentText(), "默认货架");
+    EXPECT_EQ(d->comColor->currentText(), "紫");
+    EXPECT_EQ(d->ComDw->currentText(), "箱");
+
+    d->save();
+    EXPECT_EQ(row("select dw_name,color_name,hj_name from jxc_goods where g_sn='K1'"), "箱|紫|默认货架");
 }

@@ -81,14 +81,14 @@ void setGoodsClassCodes(int gcKey)
     const QString name = getSqlValue(QStringLiteral("select gc_name from jxc_goodsclass where gc_key=?"), {gcKey});
     const QString sn = getNextClassSn(gcKey);
     execSql(QStringLiteral("update jxc_goodsclass set gc_jm=?,gc_sn=?,gc_cid=? where gc_key=?"),
-            {getPyjm(name), sn, gcKey, gcKey});
+            {getPyjmCode(name), sn, gcKey, gcKey});
     tx.commit();
 }
 
 void setGoodsClassName(int gcKey, const QString &name)
 {
     execSql(QStringLiteral("update jxc_goodsclass set gc_name=?,gc_jm=? where gc_key=?"),
-            {name, getPyjm(name), gcKey});
+            {name, getPyjmCode(name), gcKey});
 }
 
 QString getNextGoodsSn(const QString &categoryNumber)

@@ -195,3 +195,8 @@ QString getPyjm(const QString &text)
     }
     return code;
 }
+
+QString getPyjmCode(const QString &text)
+{
+    return getPyjm(text).left(32);
+}

@@ -13,3 +13,7 @@ char getPyInitial(unsigned char lead, unsigned char trail);
 // digits, blanks, signs) stay in place upper-cased, Chinese characters of
 // GB2312 become their initials, every other character drops out.
 QString getPyjm(const QString &text);
+
+// The search code as goods and classes store it: cut to the 32 characters
+// of their code columns, so a long name never stops a save.
+QString getPyjmCode(const QString &text);

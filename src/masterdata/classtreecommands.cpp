@@ -3,6 +3,7 @@
 #include <QAction>
 
 #include "categorytree.h"
+#include "dberror.h"
 #include "goodsclassops.h"
 #include "messages.h"
 
@@ -16,11 +17,22 @@ ClassTreeCommands::ClassTreeCommands(CategoryTree *tree, GoodsClassOrder order, 
     connect(actCreate, &QAction::triggered, this, &ClassTreeCommands::createClass);
     connect(actRename, &QAction::triggered, this, &ClassTreeCommands::renameClass);
     connect(actDelete, &QAction::triggered, this, &ClassTreeCommands::deleteClass);
-    tree->setRenameEnabled(true);
-    connect(tree, &CategoryTree::renamed, this, [this](int key, const QString &name) {
-        if (renameGoodsClass(key, name))
-            emit classRenamed();
-    });
+    tree->setRenameEnabled(
+        true,
+        [this](int key, const QString &name) {
+            try {
+                if (!renameGoodsClass(key, name))
+                    return goodsClassName(key);
+            } catch (const DbError &e) {
+                // Refused by the database: the class keeps its stored name.
+                messages::notice(e.message());
+                return goodsClassName(key);
+            }
+            // The screen follows once the tree has finished its edit.
+            QMetaObject::invokeMethod(this, &ClassTreeCommands::classRenamed, Qt::QueuedConnection);
+            return goodsClassName(key);
+        },
+        kGoodsClassNameWidth);
 }
 
 void ClassTreeCommands::updateActions()

@@ -3,11 +3,31 @@
 #include <QApplication>
 #include <QHash>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <exception>
 
 namespace {
 constexpr int kKeyRole = Qt::UserRole;
 constexpr int kNameRole = Qt::UserRole + 1;
+
+// The in-place editor takes no more characters than a name may have.
+class NameDelegate : public QStyledItemDelegate {
+public:
+    NameDelegate(const int *maxLength, QObject *parent) : QStyledItemDelegate(parent), m_maxLength(maxLength) {}
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            line->setMaxLength(*m_maxLength);
+        return editor;
+    }
+
+private:
+    const int *m_maxLength;
+};
 }  // namespace
 
 CategoryTree::CategoryTree(QWidget *parent) : QTreeWidget(parent)
@@ -32,6 +52,7 @@ CategoryTree::CategoryTree(QWidget *parent) : QTreeWidget(parent)
             emit classDoubleClicked(rowOf(item));
     });
     connect(this, &QTreeWidget::itemChanged, this, &CategoryTree::onItemChanged);
+    setItemDelegate(new NameDelegate(&m_renameMaxLength, this));
 }
 
 void CategoryTree::reload(GoodsClassOrder order)
@@ -154,9 +175,11 @@ bool CategoryTree::selectName(const QString &name)
     return false;
 }
 
-void CategoryTree::setRenameEnabled(bool on)
+void CategoryTree::setRenameEnabled(bool on, RenameHandler handler, int maxLength)
 {
     m_renameEnabled = on;
+    m_renameHandler = std::move(handler);
+    m_renameMaxLength = maxLength;
     setEditTriggers(on ? QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
                        : QAbstractItemView::NoEditTriggers);
     setRows(m_rows);
@@ -176,20 +199,30 @@ void CategoryTree::onItemChanged(QTreeWidgetItem *item, int column)
     const QString stored = item->data(0, kNameRole).toString();
     const QString text = item->text(0).trimmed();
     const int key = item->data(0, kKeyRole).toInt();
-    m_building = true;
-    if (text.isEmpty() || text == stored) {
-        // A class keeps its name when the edit leaves it empty.
-        item->setText(0, stored);
-        m_building = false;
-        return;
+    // A class keeps its name when the edit leaves it empty.
+    QString now = stored;
+    std::exception_ptr failure;
+    if (!text.isEmpty() && text != stored) {
+        // This runs inside the view's commit of the edit: nothing may be
+        // thrown through it, or the view stays in its editing state and
+        // takes no later edit.
+        try {
+            now = m_renameHandler ? m_renameHandler(key, text) : text;
+        } catch (...) {
+            failure = std::current_exception();
+            now = stored;
+        }
     }
-    item->setText(0, text);
-    item->setData(0, kNameRole, text);
+    m_building = true;
+    item->setText(0, now);
+    item->setData(0, kNameRole, now);
     for (GoodsClassRow &r : m_rows)
         if (r.key == key)
-            r.name = text;
+            r.name = now;
     m_building = false;
-    emit renamed(key, text);
+    // Raised again once the edit is over, where the program's guard shows it.
+    if (failure)
+        QTimer::singleShot(0, this, [failure] { std::rethrow_exception(failure); });
 }
 
 void CategoryTree::markCurrent(QTreeWidgetItem *current, QTreeWidgetItem *previous)

@@ -4,10 +4,12 @@
 // key, or by id in the goods dialogs), a folder image for a class with
 // subclasses and a leaf image otherwise, and the current class drawn bold
 // in red. A tree may let the user rename the current class in place (F2, a
-// click on the current class, or startRename()); the tree only reports the
-// new name, the screen stores it.
+// click on the current class, or startRename()); the screen's rename
+// handler stores the new name, and the tree shows the name the class has
+// afterwards.
 
 #include <QTreeWidget>
+#include <functional>
 
 #include "goodsclassrows.h"
 
@@ -32,7 +34,11 @@ public:
     // selected.
     bool selectName(const QString &name);
 
-    void setRenameEnabled(bool on);
+    // Stores a name typed in place and returns the name the class has
+    // now: the new one, or the stored one when the name was refused.
+    using RenameHandler = std::function<QString(int key, const QString &name)>;
+    // maxLength: the characters the in-place editor takes.
+    void setRenameEnabled(bool on, RenameHandler handler = {}, int maxLength = 64);
     void startRename();
 
 signals:
@@ -41,8 +47,6 @@ signals:
     // A click on a node, as the screens filter by it.
     void classClicked(const GoodsClassRow &row);
     void classDoubleClicked(const GoodsClassRow &row);
-    // An in-place edit ended with a different text.
-    void renamed(int key, const QString &newName);
 
 private:
     QTreeWidgetItem *itemOfKey(int key) const;
@@ -55,4 +59,6 @@ private:
     QList<GoodsClassRow> m_rows;
     bool m_building = false;
     bool m_renameEnabled = false;
+    RenameHandler m_renameHandler;
+    int m_renameMaxLength = 64;
 };

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "categorytree.h"
+#include "classtreecommands.h"
 #include "displayformats_widgets.h"
 #include "datagrid.h"
 #include "datamodule.h"
@@ -20,6 +21,7 @@
 #include "runtime.h"
 #include "spxxgl.h"
 #include "spxxgl_add.h"
+#include "testdb.h"
 
 namespace {
 
@@ -243,4 +245,85 @@ TEST_F(GoodsList, F6GoesToTheSearch)
     screen->grid->setFocus();
     QTest::keyClick(screen.get(), Qt::Key_F6);
     EXPECT_TRUE(screen->tkey->hasFocus());
+}
+
+namespace {
+// The open in-place editor (closed ones wait for their deletion).
+QLineEdit *openEditor(TF_Spxxgl *screen)
+{
+    for (QLineEdit *e : screen->tree->viewport()->findChildren<QLineEdit *>())
+        if (e->isVisible())
+            return e;
+    return nullptr;
+}
+
+// Types a name into the tree's in-place editor and ends the edit with Enter.
+void renameInPlace(TF_Spxxgl *screen, const QString &name)
+{
+    screen->classCommands->renameClass();
+    QLineEdit *editor = openEditor(screen);
+    ASSERT_NE(editor, nullptr) << "no in-place editor";
+    editor->selectAll();
+    editor->insert(name);  // as typed: the editor's limit applies
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the view commits the edit queued
+}
+}  // namespace
+
+// A refused rename leaves the tree as usable as before: the stored name is
+// shown, and later renames and new classes are stored.
+TEST_F(GoodsList, ARefusedRenameLeavesTheTreeUsable)
+{
+    addClass("A", 3, 1, "1001");
+    screen->activate();
+    screen->show();
+    QApplication::setActiveWindow(screen.get());
+    ASSERT_TRUE(screen->tree->selectName("A"));
+    {
+        messages::Script script;
+        const testdb::FailingTrigger fail("before update", "jxc_goodsclass", "injected");
+        renameInPlace(screen.get(), "工具");
+        ASSERT_EQ(script.texts().size(), 1);
+        EXPECT_TRUE(script.lastText().contains("injected")) << script.lastText().toStdString();
+    }
+    EXPECT_EQ(screen->tree->current().name, "A");
+    EXPECT_TRUE(screen->tree->selectName("A")) << "the tree shows the stored name";
+    EXPECT_EQ(value("select gc_name from jxc_goodsclass where gc_key=3"), "A");
+
+    renameInPlace(screen.get(), "五金");
+    EXPECT_EQ(value("select gc_name from jxc_goodsclass where gc_key=3"), "五金");
+    EXPECT_EQ(screen->tree->current().name, "五金");
+
+    // A new class is named in place as well.
+    ASSERT_TRUE(screen->tree->selectNth(0));
+    screen->classCommands->createClass();
+    QLineEdit *editor = openEditor(screen.get());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    editor->insert("电器");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(count("select count(*) from jxc_goodsclass where gc_name='电器'"), 1);
+}
+
+// Names up to the 64 characters of the column are stored, with their pinyin
+// code cut to its 32 characters as goods codes are; the editor takes no more.
+TEST_F(GoodsList, LongClassNamesAreStoredWithTheirPinyinCodeCut)
+{
+    addClass("A", 3, 1, "1001");
+    screen->activate();
+    screen->show();
+    QApplication::setActiveWindow(screen.get());
+    ASSERT_TRUE(screen->tree->selectName("A"));
+    messages::Script script;
+    const QString name40 = QString("五金").repeated(20);
+    renameInPlace(screen.get(), name40);
+    EXPECT_EQ(script.texts(), QStringList{});
+    EXPECT_EQ(row("select gc_name,gc_jm from jxc_goodsclass where gc_key=3"),
+              name40 + "|" + QString("WJ").repeated(16));
+
+    renameInPlace(screen.get(), QString("甲").repeated(70));
+    EXPECT_EQ(value("select gc_name from jxc_goodsclass where gc_key=3"), QString("甲").repeated(64));
+    EXPECT_EQ(value("select gc_jm from jxc_goodsclass where gc_key=3"), QString("J").repeated(32));
+    EXPECT_EQ(script.texts(), QStringList{});
 }

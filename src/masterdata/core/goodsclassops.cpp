@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kMaxCodeLength = 16;
-constexpr int kNameWidth = 64;
 
 const GoodsClassRow *findKey(const QList<GoodsClassRow> &rows, int key)
 {
@@ -80,11 +79,16 @@ ClassCreateResult createGoodsClass(int parentKey)
 
 bool renameGoodsClass(int key, const QString &name)
 {
-    const QString trimmed = name.trimmed().left(kNameWidth);
+    const QString trimmed = name.trimmed().left(kGoodsClassNameWidth);
     if (trimmed.isEmpty())
         return false;
     setGoodsClassName(key, trimmed);
     return true;
+}
+
+QString goodsClassName(int key)
+{
+    return getSqlValue(QStringLiteral("select gc_name from jxc_goodsclass where gc_key=?"), {key});
 }
 
 ClassDeleteCheck checkGoodsClassDelete(int key)

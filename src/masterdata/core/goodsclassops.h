@@ -23,9 +23,14 @@ struct ClassCreateResult {
 // pinyin code; refused below a class whose code has 16 characters.
 ClassCreateResult createGoodsClass(int parentKey);
 
+// The characters a class name may have.
+inline constexpr int kGoodsClassNameWidth = 64;
+
 // Stores the new name and its pinyin code; an empty name is refused (the
 // class keeps its name), a longer one is cut to the column's 64 characters.
 bool renameGoodsClass(int key, const QString &name);
+// The stored name of the class (empty when there is none).
+QString goodsClassName(int key);
 
 enum class ClassDeleteCheck {
     Allowed,

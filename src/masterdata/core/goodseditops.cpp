@@ -25,11 +25,6 @@ int minStockValue(const GoodsInput &in)
     return in.minStock.trimmed().toInt();
 }
 
-QString pinyinOf(const QString &name)
-{
-    return getPyjm(name).left(32);
-}
-
 }  // namespace
 
 QString scratchGoodsOwner(const QString &operatorName)
@@ -156,7 +151,7 @@ GoodsSaveResult addGoodsItem(const GoodsInput &in, const QString &warehouseSn, c
                 "g_zdkc,g_kc,g_tjsp,g_cgpl,g_xspl,g_jgpl,g_plpl,g_jy,g_clxs,g_tjqx,g_dxdz,g_tj,g_tsjf,g_tclb,g_tc,"
                 "g_dzll,g_hyj,g_sccs,g_bz,g_sptm,gg_name,dw_name,color_name,hj_name,gc_cid,gc_sn,ghs_sn,g_tssp,g_iszp) "
                 "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-            {code, name, pinyinOf(name), purchasePrice.toVariant(), purchasePrice.toVariant(),
+            {code, name, getPyjmCode(name), purchasePrice.toVariant(), purchasePrice.toVariant(),
              purchasePrice.toVariant(), in.salePrice.toVariant(), in.levelPrices[0].toVariant(),
              in.levelPrices[1].toVariant(), in.levelPrices[2].toVariant(), in.levelPrices[3].toVariant(),
              in.levelPrices[4].toVariant(), average.toVariant(), minStockValue(in), in.costTotal.toVariant(),
@@ -188,7 +183,7 @@ GoodsSaveResult addGoodsItem(const GoodsInput &in, const QString &warehouseSn, c
                 "gl_dzl,u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,gl_fdmc,gl_dqkc,gl_kc,"
                 "gl_pjjj,gl_kczje,gl_checker,gl_chkrq,gl_sqsl,gl_sqje,gl_note,g_xlh) "
                 "values ('qc','',?,?,?,?,?,?,?,?,0,1,?,?,?,?,'',?,?,?,?,'',0,?,?,?,?,?,0,0,?,'')"),
-            {row.date, code, name, pinyinOf(name), in.unit.trimmed(), average.toVariant(), in.openingQty.toVariant(),
+            {row.date, code, name, getPyjmCode(name), in.unit.trimmed(), average.toVariant(), in.openingQty.toVariant(),
              value.toVariant(), getDefaultUserName(), rt.curOperatorName, warehouseSn, warehouseName,
              kOpeningStockSupplier, in.spec.trimmed(), in.colour.trimmed(), in.openingQty.toVariant(),
              in.openingQty.toVariant(), average.toVariant(), value.toVariant(), rt.curOperatorName, row.date,
@@ -262,7 +257,7 @@ GoodsSaveResult modifyGoodsItem(qint64 id, const GoodsInput &in, const GoodsPost
     QVariantList params{in.classCid,
                         in.classSn,
                         name,
-                        pinyinOf(name),
+                        getPyjmCode(name),
                         in.barcode.trimmed(),
                         in.spec.trimmed(),
                         in.unit.trimmed(),

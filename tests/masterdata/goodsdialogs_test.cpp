@@ -217,3 +217,28 @@ TEST_F(GoodsDialogs, ChoosingFromOneListKeepsTheOtherTwo)
     d->save();
     EXPECT_EQ(row("select dw_name,color_name,hj_name from jxc_goods where g_sn='K1'"), "箱|紫|默认货架");
 }
+
+// An opening stock typed below 0 is refused with a word, and nothing is
+// booked.
+TEST_F(GoodsDialogs, NegativeOpeningStockIsRefused)
+{
+    messages::Script script;
+    TF_Spxxgl_Add *d = goodsAddDialog(owner.get());
+    ASSERT_TRUE(d->activate());
+    chooseClass(d, "五金");
+    d->g_sn->setText("N1");
+    d->g_name->setText("钉子");
+    d->show();
+    QApplication::setActiveWindow(d);
+    d->g_kc->setFocus();
+    d->g_kc->selectAll();
+    QTest::keyClicks(d->g_kc, "-3");
+    QTest::keyClick(d, Qt::Key_F5);
+    EXPECT_EQ(script.texts(), QStringList{"期初库存不能小于0！"});
+    EXPECT_EQ(count("select count(*) from jxc_goods where g_sn='N1'"), 0);
+    EXPECT_EQ(count("select count(*) from jxc_goodslist where g_sn='N1'"), 0);
+
+    d->g_kc->setValue(Decimal::fromString("3"));
+    d->save();
+    EXPECT_EQ(row("select g_kc from jxc_goods where g_sn='N1'"), "3");
+}

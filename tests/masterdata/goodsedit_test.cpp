@@ -80,6 +80,8 @@ TEST_F(GoodsEdit, RefusedItemsWriteNothing)
         {"code taken", [](GoodsInput &in) { in.code = " X1 "; }, "商品编号已经存在，请重新输入！"},
         {"code with a path", [](GoodsInput &in) { in.code = "../x"; }, "商品编号不能包含“/”、“\\”或“..”，请重新输入！"},
         {"minimum stock not a number", [](GoodsInput &in) { in.minStock = "12a"; }, "库存下限必须是整数！"},
+        {"negative opening stock", [](GoodsInput &in) { in.openingQty = Decimal::fromString("-0.01"); },
+         "期初库存不能小于0！"},
     };
     const auto before = snapshot();
     for (const Case &c : cases) {

@@ -107,6 +107,10 @@ QString checkGoodsInput(const GoodsInput &in, bool modify)
         minStock.toInt(&ok);
     if (!ok)
         return QStringLiteral("库存下限必须是整数！");
+    // A new item's opening stock books stock that is there: never below 0.
+    // (The modify dialog shows the posted stock, which may be negative.)
+    if (!modify && in.openingQty.isNegative())
+        return kNegativeOpeningStockText;
     return {};
 }
 

@@ -55,8 +55,9 @@ std::optional<GoodsRecord> readGoodsRecord(qint64 id);
 // The first refusal of the input's fields in the dialog's order, or empty.
 // add: class, code, name; modify: code, class, name; then the list texts,
 // a code that cannot name a picture file, a minimum stock that is not a
-// whole number.
+// whole number, and (add) an opening stock below 0.
 QString checkGoodsInput(const GoodsInput &input, bool modify);
+inline const QString kNegativeOpeningStockText = QStringLiteral("期初库存不能小于0！");
 // Whether another item (not the one of excludeId) has this code or name.
 bool goodsCodeTaken(const QString &code, qint64 excludeId = -1);
 bool goodsNameTaken(const QString &name, qint64 excludeId = -1);

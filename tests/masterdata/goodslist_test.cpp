@@ -59,6 +59,15 @@ protected:
         action();
         EXPECT_TRUE(ran);
     }
+    // The shown screen with the class "A" (key 3) current.
+    void showOnClassA()
+    {
+        addClass("A", 3, 1, "1001");
+        screen->activate();
+        screen->show();
+        QApplication::setActiveWindow(screen.get());
+        ASSERT_TRUE(screen->tree->selectName("A"));
+    }
     std::unique_ptr<TF_Spxxgl> screen;
 };
 
@@ -257,10 +266,9 @@ QLineEdit *openEditor(TF_Spxxgl *screen)
     return nullptr;
 }
 
-// Types a name into the tree's in-place editor and ends the edit with Enter.
-void renameInPlace(TF_Spxxgl *screen, const QString &name)
+// Types a name into the open in-place editor and ends the edit with Enter.
+void typeInPlace(TF_Spxxgl *screen, const QString &name)
 {
-    screen->classCommands->renameClass();
     QLineEdit *editor = openEditor(screen);
     ASSERT_NE(editor, nullptr) << "no in-place editor";
     editor->selectAll();
@@ -268,17 +276,19 @@ void renameInPlace(TF_Spxxgl *screen, const QString &name)
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();  // the view commits the edit queued
 }
+
+void renameInPlace(TF_Spxxgl *screen, const QString &name)
+{
+    screen->classCommands->renameClass();
+    typeInPlace(screen, name);
+}
 }  // namespace
 
 // A refused rename leaves the tree as usable as before: the stored name is
 // shown, and later renames and new classes are stored.
 TEST_F(GoodsList, ARefusedRenameLeavesTheTreeUsable)
 {
-    addClass("A", 3, 1, "1001");
-    screen->activate();
-    screen->show();
-    QApplication::setActiveWindow(screen.get());
-    ASSERT_TRUE(screen->tree->selectName("A"));
+    showOnClassA();
     {
         messages::Script script;
         const testdb::FailingTrigger fail("before update", "jxc_goodsclass", "injected");
@@ -297,12 +307,7 @@ TEST_F(GoodsList, ARefusedRenameLeavesTheTreeUsable)
     // A new class is named in place as well.
     ASSERT_TRUE(screen->tree->selectNth(0));
     screen->classCommands->createClass();
-    QLineEdit *editor = openEditor(screen.get());
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    editor->insert("电器");
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();
+    typeInPlace(screen.get(), "电器");
     EXPECT_EQ(count("select count(*) from jxc_goodsclass where gc_name='电器'"), 1);
 }
 
@@ -310,11 +315,7 @@ TEST_F(GoodsList, ARefusedRenameLeavesTheTreeUsable)
 // code cut to its 32 characters as goods codes are; the editor takes no more.
 TEST_F(GoodsList, LongClassNamesAreStoredWithTheirPinyinCodeCut)
 {
-    addClass("A", 3, 1, "1001");
-    screen->activate();
-    screen->show();
-    QApplication::setActiveWindow(screen.get());
-    ASSERT_TRUE(screen->tree->selectName("A"));
+    showOnClassA();
     messages::Script script;
     const QString name40 = QString("五金").repeated(20);
     renameInPlace(screen.get(), name40);

@@ -7,6 +7,10 @@
 #   scripts/pg-test-server.sh start DIR    creates and starts a cluster in DIR and
 #                                          prints the connection string for JXC_TEST_PG
 #   scripts/pg-test-server.sh stop DIR     stops it and removes DIR
+#   scripts/pg-test-server.sh halt DIR     stops the server and keeps the cluster
+#   scripts/pg-test-server.sh restart DIR  stops the server when it runs and starts
+#                                          it again on the same cluster (the tests of
+#                                          a server that goes away use their own)
 #
 # Works as root (the server then runs as the user postgres, since it refuses
 # to run as root) and as an ordinary user.
@@ -35,6 +39,24 @@ as_owner()
   fi
 }
 
+# Starts the server of the cluster in DIR.
+run_server()
+{
+  local dir=$1 bin=$2
+  # Durability is of no use to a cluster that is thrown away after the run.
+  as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+    -o "-k $dir -p $port -c listen_addresses= -c max_connections=300 -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+    start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
+}
+
+halt_server()
+{
+  local dir=$1 bin=$2
+  if [ -f "$dir/data/postmaster.pid" ]; then
+    as_owner "$bin/pg_ctl" -D "$dir/data" -m fast -w -t 60 stop >/dev/null
+  fi
+}
+
 case "${1:-}" in
   install)
     if ls /usr/lib/postgresql/*/bin/initdb >/dev/null 2>&1; then exit 0; fi
@@ -57,11 +79,18 @@ case "${1:-}" in
     if [ "$(id -u)" -eq 0 ]; then chown postgres: "$dir"; fi
     as_owner "$bin/initdb" -D "$dir/data" -U postgres -A trust -E UTF8 --locale=C >"$dir/initdb.log" 2>&1 ||
       { cat "$dir/initdb.log" >&2; exit 1; }
-    # Durability is of no use to a cluster that is thrown away after the run.
-    as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-      -o "-k $dir -p $port -c listen_addresses= -c max_connections=300 -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
-      start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
+    run_server "$dir" "$bin"
     echo "host=$dir port=$port user=postgres"
+    ;;
+  halt)
+    dir=${2:?usage: $0 halt DIR}
+    halt_server "$dir" "$(bindir)"
+    ;;
+  restart)
+    dir=${2:?usage: $0 restart DIR}
+    bin=$(bindir)
+    halt_server "$dir" "$bin"
+    run_server "$dir" "$bin"
     ;;
   stop)
     dir=${2:?usage: $0 stop DIR}
@@ -72,7 +101,7 @@ case "${1:-}" in
     rm -rf "$dir"
     ;;
   *)
-    echo "usage: $0 install | start DIR | stop DIR" >&2
+    echo "usage: $0 install | start DIR | stop DIR | halt DIR | restart DIR" >&2
     exit 2
     ;;
 esac

@@ -5,6 +5,10 @@
 
 ErrorVerdict judgeException(const std::exception &e)
 {
+    // The server's problem and what to do about it, kept as written: it
+    // names the host, which may be a folder whose case counts.
+    if (const auto *server = dynamic_cast<const StartupServerError *>(&e))
+        return {messages::kNoticeTitle, server->message() + QStringLiteral("\r\n\r\n系统将退出！"), true};
     if (dynamic_cast<const StartupDatabaseError *>(&e))
         return {messages::kNoticeTitle, QStringLiteral("数据库格式不可识别！\r\n\r\n系统将退出！"), true};
     QString text;

@@ -9,8 +9,10 @@ struct ErrorVerdict {
     bool fatal = false;  // end the program after the message
 };
 
-// Failing to open the built-in account set's database at start is fatal;
-// every other error is shown lower-cased and the program goes on.
+// Failing to open the built-in account set's database at start is fatal:
+// a file that cannot be read is "not recognised", a server that cannot be
+// reached is named with what to check. Every other error is shown
+// lower-cased and the program goes on.
 ErrorVerdict judgeException(const std::exception &e);
 ErrorVerdict judgeUnknownException();
 

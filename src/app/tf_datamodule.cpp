@@ -7,6 +7,8 @@ TF_DataModule::TF_DataModule(QObject *parent) : QObject(parent)
     setObjectName(QStringLiteral("F_DataModule"));
     try {
         connectDatabase(QStringLiteral("jxc.db"));
+    } catch (const ServerConnectError &e) {
+        throw StartupServerError(e.message());
     } catch (const DbError &e) {
         throw StartupDatabaseError(e.message());
     }

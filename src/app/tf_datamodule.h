@@ -7,7 +7,9 @@
 class TF_DataModule : public QObject {
     Q_OBJECT
 public:
-    // Throws StartupDatabaseError when data/jxc.db cannot be opened.
+    // Throws StartupDatabaseError when data/jxc.db cannot be opened, or
+    // StartupServerError when the server of data/server.ini cannot be
+    // reached or refuses the built-in set's database.
     explicit TF_DataModule(QObject *parent = nullptr);
     ~TF_DataModule() override;
 };

@@ -12,6 +12,33 @@
 #include "transaction.h"
 
 namespace {
+// A statement failed because the connection to the server broke: the
+// driver no longer holds a working connection, or the server said it ended
+// the session (shut down, crashed, terminated by its administrator).
+bool connectionBroke(const QSqlQuery &q)
+{
+    const QSqlDriver *driver = q.driver();
+    if (!driver || driver->dbmsType() != QSqlDriver::PostgreSQL)
+        return false;
+    if (!driver->isOpen())
+        return true;
+    const QString code = q.lastError().nativeErrorCode();
+    return code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02") ||
+           code == QLatin1String("57P03");
+}
+
+[[noreturn]] void throwStatementError(QSqlQuery &q, const QString &sql)
+{
+    if (connectionBroke(q)) {
+        const bool inside = Transaction::activeOn(q.driver());
+        q.finish();
+        throw ConnectionLostError(connectionLostText(inside));
+    }
+    const QString text = describeDbError(q.lastError(), sql);
+    q.finish();
+    throw DbError(text);
+}
+
 // Per thread: a connection belongs to the thread that opened it.
 QString &currentName()
 {
@@ -42,7 +69,7 @@ QSqlQuery &preparedStatement(const QString &connection, const QString &sql)
             perConnection.clear();
         QSqlQuery q = db::readQuery(QSqlDatabase::database(connection, false));
         if (!q.prepare(sql))
-            throw DbError(describeDbError(q.lastError(), sql));
+            throwStatementError(q, sql);
         it = perConnection.insert(sql, q);
     }
     return it.value();
@@ -53,15 +80,13 @@ void runPrepared(QSqlQuery &q, const QString &sql, const QVariantList &params)
     const db::Dialect dialect = db::dialectOf(q);
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, db::boundValue(params.at(i), dialect));
-    if (!q.exec()) {
-        const QString text = describeDbError(q.lastError(), sql);
-        q.finish();
-        throw DbError(text);
-    }
+    if (!q.exec())
+        throwStatementError(q, sql);
 }
 
 QString firstValue(const QString &connection, const QString &sql, const QVariantList &params)
 {
+    db::reconnectIfLost(connection);
     if (params.isEmpty()) {
         QSqlQuery q = db::readQuery(QSqlDatabase::database(connection, false));
         db::exec(q, sql, params);
@@ -88,6 +113,7 @@ bool changesTables(const QString &sql)
 
 int execOn(const QString &connection, const QString &sql, const QVariantList &params)
 {
+    db::reconnectIfLost(connection);
     if (changesTables(sql))
         statementCache().remove(connection);
     if (params.isEmpty()) {
@@ -157,8 +183,16 @@ QSqlDatabase connectionWithDriver(const QString &connectionName, const QString &
     return QSqlDatabase::addDatabase(driver, connectionName);
 }
 
+void reconnectIfLost(const QString &connectionName)
+{
+    if (Transaction::active(connectionName) || !serverConnectionLost(connectionName))
+        return;
+    reopenServerConnection(connectionName);
+}
+
 void closeConnection(const QString &connectionName)
 {
+    forgetServerConnection(connectionName);
     statementCache().remove(connectionName);
     if (QSqlDatabase::contains(connectionName)) {
         QSqlDatabase d = QSqlDatabase::database(connectionName, false);
@@ -184,7 +218,7 @@ void exec(QSqlQuery &query, const QString &sql, const QVariantList &params)
         }
     }
     if (!ok)
-        throw DbError(describeDbError(query.lastError(), sql));
+        throwStatementError(query, sql);
 }
 
 QString valueText(const QVariant &value)
@@ -252,6 +286,7 @@ int execSqlZt(const QString &sql, const QVariantList &params)
 
 QSqlQuery openSelectQuery(const QString &sql, const QVariantList &params)
 {
+    db::reconnectIfLost(db::currentConnectionName());
     QSqlQuery q = db::readQuery(db::currentConnection());
     db::exec(q, sql, params);
     return q;
@@ -259,6 +294,7 @@ QSqlQuery openSelectQuery(const QString &sql, const QVariantList &params)
 
 QSqlQuery &openCachedSelect(const QString &sql, const QVariantList &params)
 {
+    db::reconnectIfLost(db::currentConnectionName());
     QSqlQuery &q = preparedStatement(db::currentConnectionName(), sql);
     q.finish();
     runPrepared(q, sql, params);
@@ -283,10 +319,15 @@ bool recordExists(const QString &sql, const QVariantList &params)
     return found;
 }
 
-bool tableExists(const QString &tableName) { return db::tableExists(db::currentConnection(), tableName); }
+bool tableExists(const QString &tableName)
+{
+    db::reconnectIfLost(db::currentConnectionName());
+    return db::tableExists(db::currentConnection(), tableName);
+}
 
 bool columnExists(const QString &tableName, const QString &columnName)
 {
+    db::reconnectIfLost(db::currentConnectionName());
     return db::columnExists(db::currentConnection(), tableName, columnName);
 }
 

@@ -43,7 +43,14 @@ QSqlDatabase connectionWithDriver(const QString &connectionName, const QString &
 
 bool isPostgres(const QSqlDatabase &database);
 
-// Prepares and executes a statement on the given query; throws DbError.
+// Before a statement outside a transaction: a server connection that broke
+// since its last statement (the server restarted) is opened again, so that
+// one lost connection fails one operation, never every later one. Throws
+// ServerConnectError when the server cannot be reached yet.
+void reconnectIfLost(const QString &connectionName);
+
+// Prepares and executes a statement on the given query; throws DbError, or
+// ConnectionLostError when the connection to the server broke.
 void exec(QSqlQuery &query, const QString &sql, const QVariantList &params = {});
 
 // Reads a value of a result column as the program's text: NULL is empty,

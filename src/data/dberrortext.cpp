@@ -9,8 +9,58 @@ QString widthCheckName(const QString &table, const QString &column)
     return QStringLiteral("len_%1_%2").arg(table, column);
 }
 
+QString busyText()
+{
+    return QStringLiteral("另一台工作站正在保存数据，本次操作没有执行。请稍等片刻后再试一次。");
+}
+
+QString connectionLostText(bool insideTransaction)
+{
+    if (insideTransaction)
+        return QStringLiteral("与数据库服务器的连接中断了，本次操作没有完成，所做的修改已全部撤销。\r\n"
+                              "请再试一次：程序会重新连接服务器。");
+    return QStringLiteral("与数据库服务器的连接中断了，本次操作没有完成。\r\n请再试一次：程序会重新连接服务器。");
+}
+
+QString connectionLostAtCommitText()
+{
+    return QStringLiteral("保存时与数据库服务器的连接中断了，无法确定本次操作是否已经保存。\r\n"
+                          "请重新查看相关单据或资料，确认后再决定是否重做。");
+}
+
+QString serverUnreachableText(const QString &host, int port)
+{
+    return QStringLiteral("无法连接数据库服务器 %1（端口 %2），它是在 data/server.ini 中设置的。\r\n\r\n"
+                          "请确认服务器已开机、数据库服务已启动、本机与服务器之间的网络畅通；"
+                          "服务器的地址或端口改变了时，请改正 data/server.ini 中的 host 和 port。")
+        .arg(host)
+        .arg(port);
+}
+
+QString serverNotReadyText(const QString &host, int port)
+{
+    return QStringLiteral("数据库服务器 %1（端口 %2）正在启动或关闭，暂时不接受连接。\r\n\r\n请稍等片刻后再试一次。")
+        .arg(host)
+        .arg(port);
+}
+
+QString serverRefusedText(const QString &host, int port, const QString &database, const QString &why)
+{
+    return QStringLiteral("数据库服务器 %1（端口 %2）拒绝打开数据库“%3”：%4\r\n\r\n"
+                          "请检查 data/server.ini 中的 user、password 和 database 设置，"
+                          "并确认该数据库已在服务器上建立。")
+        .arg(host)
+        .arg(port)
+        .arg(database, why);
+}
+
 QString describeDbError(const QSqlError &error, const QString &sql)
 {
+    // A lock not granted in time: the server's lock_not_available, SQLite's
+    // "database is locked" (busy) after its busy timeout.
+    const QString code = error.nativeErrorCode();
+    if (code == QLatin1String("55P03") || code == QLatin1String("5"))
+        return busyText();
     // The database's own words; Qt's driver text ("Unable to fetch row")
     // adds nothing the user can act on.
     QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();

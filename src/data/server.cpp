@@ -1,13 +1,18 @@
 #include "server.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSqlError>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <atomic>
+#include <libpq-fe.h>
+#include <poll.h>
 
 #include "datamodule.h"
+#include "dberrortext.h"
 #include "dialect.h"
 #include "programfolder.h"
 
@@ -29,6 +34,58 @@ QString quoted(const QString &name)
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
+// The server and database each open connection was opened on, so that a
+// broken one can be opened again. Per thread: a connection belongs to the
+// thread that opened it.
+struct OpenedOn {
+    ServerSettings settings;
+    QString database;
+    bool lost = false;  // opening it again failed
+};
+
+QHash<QString, OpenedOn> &opened()
+{
+    thread_local QHash<QString, OpenedOn> connections;
+    return connections;
+}
+
+QString hostText(const ServerSettings &settings)
+{
+    return settings.host.isEmpty() ? QStringLiteral("localhost") : settings.host;
+}
+
+// The driver's own connection of an open server connection.
+PGconn *pgConnection(const QSqlDatabase &d)
+{
+    if (!d.isValid() || !d.driver())
+        return nullptr;
+    const QVariant handle = d.driver()->handle();
+    // The driver names the type by the struct behind libpq's typedef.
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+// Why a connection could not be opened, in words the user can act on. The
+// driver's text does not tell an absent server from a refusal in any
+// language the client may run in; a ping does: it asks whether the server
+// takes connections, without logging in.
+QString openFailureText(const ServerSettings &settings, const QString &database, const QString &why)
+{
+    const QByteArray host = settings.host.toUtf8();
+    const QByteArray port = QByteArray::number(settings.port);
+    const char *const keys[] = {"host", "port", "connect_timeout", nullptr};
+    const char *const values[] = {host.constData(), port.constData(), "5", nullptr};
+    switch (PQpingParams(keys, values, 0)) {
+    case PQPING_OK:
+        return serverRefusedText(hostText(settings), settings.port, database, why);
+    case PQPING_REJECT:
+        return serverNotReadyText(hostText(settings), settings.port);
+    default:
+        return serverUnreachableText(hostText(settings), settings.port);
+    }
+}
+
 }  // namespace
 
 QString serverSettingsPath() { return ProgramFolder::file(QStringLiteral("data/server.ini")); }
@@ -47,6 +104,10 @@ std::optional<ServerSettings> serverSettings()
     s.password = ini.value(QStringLiteral("password"), s.password).toString();
     s.listDatabase = ini.value(QStringLiteral("database"), s.listDatabase).toString().trimmed();
     s.prefix = ini.value(QStringLiteral("prefix"), s.prefix).toString().trimmed();
+    bool ok = false;
+    const double lockSeconds = ini.value(QStringLiteral("lock_timeout")).toDouble(&ok);
+    if (ok && lockSeconds > 0)
+        s.lockTimeoutMs = qMax(1, qRound(lockSeconds * 1000));
     ini.endGroup();
     if (!plainName(s.listDatabase) || !(s.prefix.isEmpty() || plainName(s.prefix)))
         throw DbOpenError(QStringLiteral("Invalid database name in '%1': use lower-case letters, digits and '_'.").arg(path));
@@ -63,6 +124,7 @@ void writeServerSettings(const QString &path, const ServerSettings &settings)
     ini.setValue(QStringLiteral("password"), settings.password);
     ini.setValue(QStringLiteral("database"), settings.listDatabase);
     ini.setValue(QStringLiteral("prefix"), settings.prefix);
+    ini.setValue(QStringLiteral("lock_timeout"), settings.lockTimeoutMs / 1000.0);
     ini.endGroup();
     ini.sync();
     if (ini.status() != QSettings::NoError)
@@ -108,23 +170,59 @@ void openServerConnection(const QString &connectionName, const ServerSettings &s
     d.setPassword(settings.password);
     d.setDatabaseName(database);
     d.setConnectOptions(QStringLiteral("connect_timeout=15;application_name=jxc"));
-    const QString host = settings.host.isEmpty() ? QStringLiteral("localhost") : settings.host;
-    const QString where = QStringLiteral("%1 on %2:%3").arg(database, host).arg(settings.port);
     if (!d.open()) {
         const QString why = d.lastError().databaseText().trimmed();
-        throw DbOpenError(QStringLiteral("Cannot open database '%1': %2").arg(where, why));
+        throw ServerConnectError(openFailureText(settings, database, why));
     }
     QSqlQuery q(d);
     // A writer waits for another workstation's write as long as SQLite's
     // busy timeout lets it wait for the file, then gives up with an error.
-    if (!q.exec(QStringLiteral("set lock_timeout=15000")) || !q.exec(QStringLiteral("set client_min_messages=warning"))) {
+    if (!q.exec(QStringLiteral("set lock_timeout=%1").arg(settings.lockTimeoutMs)) ||
+        !q.exec(QStringLiteral("set client_min_messages=warning"))) {
         const QString why = q.lastError().databaseText().trimmed();
         q.finish();
         d.close();
-        throw DbOpenError(QStringLiteral("Cannot open database '%1': %2").arg(where, why));
+        throw ServerConnectError(openFailureText(settings, database, why));
     }
     q.finish();
+    opened().insert(connectionName, OpenedOn{settings, database, false});
 }
+
+bool serverConnectionLost(const QString &connectionName)
+{
+    const auto it = opened().constFind(connectionName);
+    if (it == opened().constEnd())
+        return false;
+    if (it->lost)
+        return true;
+    PGconn *c = pgConnection(QSqlDatabase::database(connectionName, false));
+    if (!c || PQstatus(c) != CONNECTION_OK || PQsocket(c) < 0)
+        return true;
+    // Inside a transaction the operation fails on its own; only between
+    // operations is the connection replaced.
+    if (PQtransactionStatus(c) != PQTRANS_IDLE)
+        return false;
+    // Between statements the server has nothing to say: anything to read,
+    // or the end of the stream, is the server saying goodbye.
+    pollfd p{PQsocket(c), POLLIN, 0};
+    return poll(&p, 1, 0) > 0;
+}
+
+void reopenServerConnection(const QString &connectionName)
+{
+    const auto it = opened().constFind(connectionName);
+    if (it == opened().constEnd())
+        return;
+    const OpenedOn was = *it;
+    try {
+        openServerConnection(connectionName, was.settings, was.database);
+    } catch (const DbError &) {
+        opened().insert(connectionName, OpenedOn{was.settings, was.database, true});
+        throw;
+    }
+}
+
+void forgetServerConnection(const QString &connectionName) { opened().remove(connectionName); }
 
 ServerAdmin::ServerAdmin(const ServerSettings &settings)
 {

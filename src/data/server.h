@@ -13,6 +13,7 @@
 //   password=secret          ; quote a value that holds a ; ("a;b")
 //   database=jxc_codeinfo    ; the database of the account-set list
 //   prefix=                  ; put before every account set's database name
+//   lock_timeout=15          ; seconds a writer waits for another workstation
 //
 // On the server an account set is one database and the list a database of
 // its own. The list keeps the same file names as on SQLite (zt_dbname
@@ -31,6 +32,9 @@ struct ServerSettings {
     QString password;
     QString listDatabase = QStringLiteral("jxc_codeinfo");
     QString prefix;
+    // How long a writer waits for the write of another workstation before
+    // it gives up with the busy message.
+    int lockTimeoutMs = 15000;
 };
 
 // The settings file of the program folder.
@@ -49,9 +53,22 @@ ServerSettings serverSettingsFromConnectionString(const QString &text);
 // account-set list keeps for it.
 QString accountSetDatabase(const ServerSettings &settings, const QString &dbName);
 
-// Opens the named connection on a database of the server. Throws DbOpenError
-// when the server cannot be reached or the database does not exist.
+// Opens the named connection on a database of the server. Throws
+// ServerConnectError, whose text tells an unreachable server (host and
+// port) from one that refuses the database.
 void openServerConnection(const QString &connectionName, const ServerSettings &settings, const QString &database);
+
+// Whether the named connection, opened by openServerConnection and not
+// closed since, has broken: a statement failed on a dead connection, the
+// server hung up while the connection was idle (a restart sends the
+// connection its goodbye and closes it), or opening it again failed.
+bool serverConnectionLost(const QString &connectionName);
+// Opens the named connection again on the server and database it was last
+// opened on. Throws ServerConnectError; the connection then stays lost, and
+// the next try opens it again.
+void reopenServerConnection(const QString &connectionName);
+// Forgets the connection: closed on purpose, it is not opened again.
+void forgetServerConnection(const QString &connectionName);
 
 // Creating and dropping whole databases, on a connection to the server's
 // maintenance database "postgres" that is open while the object lives.

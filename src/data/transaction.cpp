@@ -1,14 +1,18 @@
 #include "transaction.h"
 
 #include <QHash>
+#include <QSqlDriver>
 #include <QSqlQuery>
 
+#include "dberrortext.h"
 #include "dialect.h"
+#include "server.h"
 
 namespace {
 struct State {
     int depth = 0;
     bool doomed = false;
+    const QSqlDriver *driver = nullptr;
 };
 
 QHash<QString, State> &states()
@@ -29,8 +33,17 @@ Transaction::Transaction(const QString &connectionName) : m_connection(connectio
 {
     State &s = states()[m_connection];
     if (s.depth == 0) {
-        const QStringList begin = db::beginWriteStatements(db::dialectOf(QSqlDatabase::database(m_connection, false)));
-        run(m_connection, begin.first());
+        db::reconnectIfLost(m_connection);
+        const QSqlDatabase database = QSqlDatabase::database(m_connection, false);
+        const QStringList begin = db::beginWriteStatements(db::dialectOf(database));
+        try {
+            run(m_connection, begin.first());
+        } catch (const ConnectionLostError &) {
+            // Broken without a word from the server: nothing has begun, so
+            // it is opened again and the transaction begins there.
+            reopenServerConnection(m_connection);
+            run(m_connection, begin.first());
+        }
         try {
             for (qsizetype i = 1; i < begin.size(); ++i)
                 run(m_connection, begin.at(i));
@@ -44,6 +57,7 @@ Transaction::Transaction(const QString &connectionName) : m_connection(connectio
         }
         m_outermost = true;
         s.doomed = false;
+        s.driver = database.driver();
     }
     ++s.depth;
 }
@@ -82,6 +96,9 @@ void Transaction::commit()
     }
     try {
         run(m_connection, QStringLiteral("commit"));
+    } catch (const ConnectionLostError &) {
+        // The server may have committed before the connection broke.
+        throw ConnectionLostError(connectionLostAtCommitText());
     } catch (const DbError &) {
         try {
             run(m_connection, QStringLiteral("rollback"));
@@ -94,4 +111,12 @@ void Transaction::commit()
 bool Transaction::active(const QString &connectionName)
 {
     return states().value(connectionName).depth > 0;
+}
+
+bool Transaction::activeOn(const QSqlDriver *driver)
+{
+    for (const State &s : std::as_const(states()))
+        if (s.depth > 0 && s.driver == driver)
+            return true;
+    return false;
 }

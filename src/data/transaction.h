@@ -1,13 +1,18 @@
 #pragma once
 #include <QString>
 
+class QSqlDriver;
+
 #include "datamodule.h"
 
 // One operation of several statements: it takes effect whole or not at all.
 // The outermost guard begins the transaction (taking the write lock at once,
 // so that "largest + 1" numbers cannot be issued twice: see
-// db::beginWriteStatements) and commits or rolls back; a guard opened inside a running transaction joins it. A joined guard
-// that ends without commit dooms the whole transaction.
+// db::beginWriteStatements) and commits or rolls back; a guard opened
+// inside a running transaction joins it. A joined guard that ends without
+// commit dooms the whole transaction. A server connection that broke since
+// the last operation is opened again before the transaction begins; one
+// that breaks inside it fails the operation whole (ConnectionLostError).
 class Transaction {
 public:
     explicit Transaction(const QString &connectionName = db::currentConnectionName());
@@ -20,6 +25,8 @@ public:
 
     // Whether a transaction runs on the connection.
     static bool active(const QString &connectionName = db::currentConnectionName());
+    // The same for the connection that the driver serves.
+    static bool activeOn(const QSqlDriver *driver);
 
 private:
     QString m_connection;

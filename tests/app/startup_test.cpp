@@ -13,6 +13,7 @@
 #include "messages.h"
 #include "productinfo.h"
 #include "programfolder.h"
+#include "server.h"
 #include "testfolder.h"
 #include "tf_datamodule.h"
 
@@ -74,6 +75,33 @@ TEST(DataModule, OpensTheBuiltInSetOrFailsAtStart)
     { TF_DataModule module; }
     QFile::remove(folder.file("data/jxc.db"));
     EXPECT_THROW(TF_DataModule module, StartupDatabaseError);
+}
+
+TEST(DataModule, AServerThatCannotBeReachedAtStartIsNamedWithWhatToCheck)
+{
+    TestFolder folder;
+    // A server on a socket folder where nothing listens.
+    ServerSettings server;
+    server.host = folder.file("no-server-Here");
+    server.port = 5999;
+    server.user = "jxc";
+    writeServerSettings(folder.file("data/server.ini"), server);
+    try {
+        TF_DataModule module;
+        FAIL() << "the data module opened a server that does not run";
+    } catch (const StartupDatabaseError &e) {
+        const ErrorVerdict v = judgeException(e);
+        EXPECT_TRUE(v.fatal);
+        EXPECT_EQ(v.title, QStringLiteral("系统提示"));
+        EXPECT_TRUE(v.text.contains(server.host)) << v.text.toStdString();
+        EXPECT_TRUE(v.text.contains("5999"));
+        EXPECT_TRUE(v.text.contains("data/server.ini"));
+        EXPECT_TRUE(v.text.endsWith(QStringLiteral("系统将退出！")));
+        EXPECT_FALSE(v.text.contains(QStringLiteral("数据库格式不可识别")));
+    }
+    // Without the file the set is the file in data/ again.
+    QFile::remove(folder.file("data/server.ini"));
+    EXPECT_NO_THROW(TF_DataModule module);
 }
 
 TEST(SingleInstance, SecondStartEndsAtOnceWhileTheFirstRuns)

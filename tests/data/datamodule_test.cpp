@@ -4,6 +4,7 @@
 
 #include "datamodule.h"
 #include "decimal.h"
+#include "dberrortext.h"
 #include "dialect.h"
 #include "testdb.h"
 #include "programfolder.h"
@@ -186,6 +187,24 @@ TEST_F(Statements, ConnectDatabaseRefusesMissingAndForeignFiles)
     f.write("this is not a database file, just some text that is long enough to matter");
     f.close();
     EXPECT_THROW(connectDatabase("broken.db"), DbOpenError);
+}
+
+TEST(DbErrorText, ALockNotGrantedInTimeIsTheBusyMessageOnBothDatabases)
+{
+    const struct {
+        const char *driverText;
+        const char *code;
+        bool busy;
+    } cases[] = {
+        {"ERROR:  canceling statement due to lock timeout\n(55P03)", "55P03", true},
+        {"database is locked", "5", true},  // SQLite's busy timeout
+        {"ERROR:  relation \"x\" does not exist\n(42P01)", "42P01", false},
+        {"no such table: x", "1", false},
+    };
+    for (const auto &c : cases) {
+        const QSqlError error(QString(), QString::fromUtf8(c.driverText), QSqlError::StatementError, QString::fromUtf8(c.code));
+        EXPECT_EQ(describeDbError(error, "update x set a=1") == busyText(), c.busy) << c.driverText;
+    }
 }
 
 TEST_F(Statements, AccountSetListHasTheBuiltInSet)

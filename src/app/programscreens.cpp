@@ -1,5 +1,6 @@
 #include "programscreens.h"
 
+#include "admin_screens.h"
 #include "capital.h"
 #include "masterdata_screens.h"
 #include "pwdmodi.h"
@@ -15,4 +16,5 @@ void registerProgramScreens()
 
     screens::registerScreen(QStringLiteral("TF_PwdModi"), screens::entryOf<TF_PwdModi>());
     registerMasterdataScreens();
+    registerAdminScreens();
 }

@@ -1,0 +1,7 @@
+#include "admin_screens.h"
+
+#include "screens.h"
+
+void registerAdminScreens()
+{
+}

@@ -65,3 +65,12 @@ QString likePattern(const QString &key)
     escaped += QLatin1Char('%');
     return escaped;
 }
+
+QStringList searchForms(const QString &key)
+{
+    QStringList forms{key};
+    for (const QString &form : {safeText(key), safeText2(key)})
+        if (!forms.contains(form))
+            forms << form;
+    return forms;
+}

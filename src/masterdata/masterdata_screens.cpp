@@ -2,14 +2,28 @@
 
 #include <QDialog>
 
+#include "ckgl.h"
+#include "dept.h"
 #include "masterdata_commands.h"
 #include "screens.h"
 #include "spxxgl.h"
+#include "user.h"
+
+namespace {
+// A kept screen of the program with its activation before every showing.
+template <class T, T *(*Kept)(QWidget *)>
+screens::Entry keptEntry()
+{
+    return {[](QWidget *owner) -> QDialog * { return Kept(owner); },
+            [](QDialog *d) { static_cast<T *>(d)->activate(); },
+            {}};
+}
+}  // namespace
 
 void registerMasterdataScreens()
 {
-    screens::registerScreen(QStringLiteral("TF_Spxxgl"),
-                            {[](QWidget *owner) -> QDialog * { return goodsScreen(owner); },
-                             [](QDialog *d) { static_cast<TF_Spxxgl *>(d)->activate(); },
-                             {}});
+    screens::registerScreen(QStringLiteral("TF_Spxxgl"), keptEntry<TF_Spxxgl, goodsScreen>());
+    screens::registerScreen(QStringLiteral("TF_Dept"), keptEntry<TF_Dept, departmentScreen>());
+    screens::registerScreen(QStringLiteral("TF_User"), keptEntry<TF_User, userScreen>());
+    screens::registerScreen(QStringLiteral("TF_Ckgl"), keptEntry<TF_Ckgl, warehouseScreen>());
 }

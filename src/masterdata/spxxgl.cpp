@@ -21,6 +21,7 @@
 #include "goodsdeleteops.h"
 #include "gridlayout.h"
 #include "keyfilter.h"
+#include "listscreens.h"
 #include "masterdata_commands.h"
 #include "messages.h"
 #include "params.h"
@@ -40,20 +41,6 @@ GridColumn captioned(const QString &field, const QString &caption, GridColumnTyp
     GridColumn c = typedColumn(field, caption, type, width);
     c.visible = visible;
     return c;
-}
-
-// The rows as a report dataset: every loaded field of the rows shown.
-report::Dataset shownRows(const DataGrid *grid)
-{
-    report::Dataset data;
-    data.columns = grid->model()->fields();
-    for (int row = 0; row < grid->rowCount(); ++row) {
-        QVariantList values;
-        for (const QString &field : data.columns)
-            values << grid->value(row, field);
-        data.rows << values;
-    }
-    return data;
 }
 
 report::Layout goodsListLayout()

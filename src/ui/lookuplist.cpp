@@ -27,7 +27,7 @@ LookupListDialog::LookupListDialog(const LookupListSpec &spec, QWidget *parent) 
     btnOk = plainButton(QStringLiteral("确定"), this);
     btnExit = plainButton(QStringLiteral("退出"), this);
 
-    auto *buttons = new QHBoxLayout;
+    auto *buttons = buttonRow = new QHBoxLayout;
     buttons->addWidget(btnAdd);
     buttons->addWidget(btnDelete);
     buttons->addStretch();

@@ -11,6 +11,7 @@
 #include "keyeddialog.h"
 
 class DataGrid;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -47,6 +48,9 @@ protected:
     virtual void addEntry() = 0;
     virtual void deleteEntry() = 0;
     virtual void confirm() = 0;
+
+    // The row of buttons, for a screen that offers more of them.
+    QHBoxLayout *buttonRow;
 
 private:
     LookupListSpec m_spec;

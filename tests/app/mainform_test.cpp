@@ -209,7 +209,7 @@ TEST_F(MainFormTest, CommandsWithoutTheirScreenAreDisabled)
 {
     registerProgramScreens();
     form->updateCommandAvailability();
-    const QStringList built = {"TF_PwdModi", "TF_Spxxgl"};
+    const QStringList built = {"TF_PwdModi", "TF_Spxxgl", "TF_Dept", "TF_User", "TF_Ckgl"};
     for (const MainCommand &c : mainCommands()) {
         SCOPED_TRACE(c.id.toStdString());
         QAbstractButton *b = form->button(c.id);
@@ -228,8 +228,8 @@ TEST_F(MainFormTest, CommandsWithoutTheirScreenAreDisabled)
     form->updateCommandAvailability();
     EXPECT_TRUE(form->button(purchase->id)->isEnabled());
     screens::unregisterScreen("TF_Cgjh");
-    screens::unregisterScreen("TF_PwdModi");
-    screens::unregisterScreen("TF_Spxxgl");
+    for (const QString &screen : built)
+        screens::unregisterScreen(screen);
 }
 
 TEST_F(MainFormTest, PanelButtonsSetTheSideBar)

@@ -71,16 +71,6 @@ protected:
     std::unique_ptr<TF_Spxxgl> screen;
 };
 
-QString pdfText(const QString &pdf)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    EXPECT_TRUE(p.waitForFinished(30000));
-    return QString::fromUtf8(p.readAllStandardOutput())
-        .normalized(QString::NormalizationForm_KC)
-        .remove(QRegularExpression("\\s"));
-}
-
 }  // namespace
 
 TEST_F(GoodsList, BothSearchModesTakeAPastedKeyLiterally)

@@ -1,5 +1,8 @@
 #include "masterdatafixture.h"
 
+#include <QProcess>
+#include <QRegularExpression>
+
 #include <QSqlQuery>
 
 #include "datamodule.h"
@@ -57,4 +60,14 @@ QStringList MasterdataTest::classTree()
 {
     return column("select gc_name || ' ' || cast(gc_key as varchar(12)) || ' ' || cast(gc_pid as varchar(12)) || ' ' "
                   "|| coalesce(gc_sn,'') from jxc_goodsclass order by gc_key");
+}
+
+QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return QString::fromUtf8(p.readAllStandardOutput())
+        .normalized(QString::NormalizationForm_KC)
+        .remove(QRegularExpression("\\s"));
 }

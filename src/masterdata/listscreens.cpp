@@ -1,0 +1,101 @@
+#include "listscreens.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "datagrid.h"
+#include "keyeddialog.h"
+#include "keyfilter.h"
+
+report::Dataset shownRows(const DataGrid *grid)
+{
+    report::Dataset data;
+    data.columns = grid->model()->fields();
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        QVariantList values;
+        for (const QString &field : data.columns)
+            values << grid->value(row, field);
+        data.rows << values;
+    }
+    return data;
+}
+
+void filterAnyContains(DataGrid *grid, const QList<FieldContains> &anyOf)
+{
+    if (anyOf.isEmpty()) {
+        grid->clearFilter();
+        return;
+    }
+    QList<GridFilterCondition> conditions;
+    for (const FieldContains &c : anyOf)
+        conditions.append({c.field, c.text, GridMatch::Contains});
+    grid->setFilter(conditions);
+}
+
+QHBoxLayout *searchRow(QWidget *parent, const QString &label, QLineEdit **key, QPushButton **button,
+                       const QString &buttonText)
+{
+    *key = new QLineEdit(parent);
+    refuseForbiddenKeys(*key);
+    *button = plainButton(buttonText, parent);
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(label, parent));
+    row->addWidget(*key, 1);
+    row->addWidget(*button);
+    return row;
+}
+
+QHBoxLayout *leftButtons(std::initializer_list<QPushButton *> buttons)
+{
+    auto *row = new QHBoxLayout;
+    for (QPushButton *b : buttons)
+        row->addWidget(b);
+    row->addStretch();
+    return row;
+}
+
+QHBoxLayout *rightButtons(std::initializer_list<QPushButton *> buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton *b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
+QLineEdit *entryEdit(QWidget *parent, int maxLength)
+{
+    auto *e = new QLineEdit(parent);
+    e->setMaxLength(maxLength);
+    e->setMinimumWidth(220);
+    refuseForbiddenKeys(e);
+    return e;
+}
+
+QFormLayout *entryForm(QWidget *parent, std::initializer_list<EntryField> fields)
+{
+    auto *form = new QFormLayout;
+    for (const EntryField &f : fields) {
+        *f.edit = entryEdit(parent, f.maxLength);
+        form->addRow(f.label, *f.edit);
+    }
+    return form;
+}
+
+void layOutEntryDialog(KeyedDialog *dialog, QLayout *body, QPushButton *action, QPushButton *exit,
+                       const std::function<void()> &onAction)
+{
+    auto *layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(20, 20, 20, 14);
+    layout->addLayout(body);
+    layout->addSpacing(8);
+    layout->addLayout(rightButtons({action, exit}));
+    dialog->setEnterMovesFocus(true);
+    dialog->setF5Action(onAction);
+    QObject::connect(action, &QPushButton::clicked, dialog, onAction);
+    QObject::connect(exit, &QPushButton::clicked, dialog, &QDialog::reject);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Pieces the master lists and their dialogs share: the rows a grid shows as
+// a report dataset, a filter of "any field contains", the rows of buttons
+// and the search row above a list, and the frame of an entry dialog.
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <initializer_list>
+
+#include "reporttemplate.h"
+#include "userops.h"
+
+class DataGrid;
+class KeyedDialog;
+class QLayout;
+class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// Every loaded field of the rows shown, in shown order.
+report::Dataset shownRows(const DataGrid *grid);
+
+// Shows the rows that match any of the conditions; no condition shows all.
+void filterAnyContains(DataGrid *grid, const QList<FieldContains> &anyOf);
+
+// "<label> [key edit] [button]" with the key filter on the edit.
+QHBoxLayout *searchRow(QWidget *parent, const QString &label, QLineEdit **key, QPushButton **button,
+                       const QString &buttonText);
+
+// The buttons side by side, then room to the right.
+QHBoxLayout *leftButtons(std::initializer_list<QPushButton *> buttons);
+// Room, then the buttons side by side.
+QHBoxLayout *rightButtons(std::initializer_list<QPushButton *> buttons);
+
+// An edit of an entry dialog: at most maxLength characters, the key filter on.
+QLineEdit *entryEdit(QWidget *parent, int maxLength);
+
+// A form of such edits, one labelled row each, made into the pointers given.
+struct EntryField {
+    QString label;
+    QLineEdit **edit;
+    int maxLength;
+};
+class QFormLayout;
+QFormLayout *entryForm(QWidget *parent, std::initializer_list<EntryField> fields);
+
+// The frame of an entry dialog: the body above the two buttons; Enter
+// moves to the next field, F5 and the first button run the action, the
+// second button closes.
+void layOutEntryDialog(KeyedDialog *dialog, QLayout *body, QPushButton *action, QPushButton *exit,
+                       const std::function<void()> &onAction);

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 
 #include "datamodule.h"
+#include "warehouseaccess.h"
 
 namespace {
 
@@ -118,6 +119,14 @@ void fillKeyedComboBoxWhereAll(QComboBox *box, const QString &table, const QStri
         addKeyed(box, leadingItem, kComboExtraKey);
     QSqlQuery q = openSelectQuery(selectAll(table, condition, order), params);
     addKeyedRows(box, q, displayColumn, keyColumn);
+}
+
+void fillWarehouseCombo(QComboBox *box, const QString &leadingItem)
+{
+    QVariantList params;
+    const QString where = warehouseAccessWhere(&params);
+    fillKeyedComboBoxWhereAll(box, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), leadingItem, where,
+                              QStringLiteral("id"), QStringLiteral("ck_sn"), params);
 }
 
 void fillKeyedStdComboBox(QComboBox *box, const QString &table, const QString &displayColumn, const QString &order,

@@ -52,6 +52,13 @@ void fillKeyedComboBoxWhereAll(QComboBox *box, const QString &table, const QStri
                                const QString &leadingItem, const QString &condition, const QString &order,
                                const QString &keyColumn, const QVariantList &params = {});
 
+// The warehouses the logged-in operator may use (warehouseaccess.h: with
+// cs_cgyh "1" only those whose operator list holds his code, unless his
+// role is the built-in one), by id, names ck_name, keys ck_sn; the leading
+// item with key "-1" when given ("所有仓库"). Every warehouse combo of the
+// document, query and statistics screens is filled this way.
+void fillWarehouseCombo(QComboBox *box, const QString &leadingItem = QString());
+
 // One keyed item per row.
 void fillKeyedStdComboBox(QComboBox *box, const QString &table, const QString &displayColumn, const QString &order,
                           const QString &keyColumn);

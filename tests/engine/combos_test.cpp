@@ -4,6 +4,7 @@
 #include "combos.h"
 #include "datamodule.h"
 #include "lookups.h"
+#include "runtime.h"
 #include "testfolder.h"
 
 namespace {
@@ -47,6 +48,27 @@ TEST_F(Combos, KeyedListWithLeadingAllItem)
 
     fillKeyedStdComboBox(&box, "jxc_ckxx", "ck_name", "ck_sn desc", "ck_sn");
     EXPECT_EQ(keys(box), (QStringList{"100002", "100001"}));
+}
+
+TEST_F(Combos, WarehouseListFollowsTheOperatorsBinding)
+{
+    execSql("insert into jxc_ckxx (ck_sn,ck_name,ck_asn) values ('100002',?,'100001,100003,')", {QStringLiteral("二号库")});
+    execSql("insert into jxc_ckxx (ck_sn,ck_name,ck_asn) values ('100003',?,'100003,')", {QStringLiteral("三号库")});
+    resetRuntime();
+    runtime().curOperatorSn = "100003";
+    runtime().curRoleSn = "100002";
+    QComboBox box;
+    runtime().sysParams["cs_cgyh"] = "0";
+    fillWarehouseCombo(&box, QStringLiteral("所有仓库"));
+    EXPECT_EQ(keys(box), QStringList({"-1", "100001", "100002", "100003"}));
+    runtime().sysParams["cs_cgyh"] = "1";
+    fillWarehouseCombo(&box);
+    EXPECT_EQ(keys(box), QStringList({"100002", "100003"}));
+    EXPECT_EQ(box.currentIndex(), -1);
+    runtime().curRoleSn = "100001";
+    fillWarehouseCombo(&box);
+    EXPECT_EQ(keys(box), QStringList({"100001", "100002", "100003"})) << "the built-in role is bound to nothing";
+    resetRuntime();
 }
 
 TEST_F(Combos, ExtraItemOfKeyedListWithCondition)

@@ -328,3 +328,38 @@ TEST_F(OrgScreens, ListsPrintTheRowsTheyShow)
     EXPECT_TRUE(wtext.contains("1二号库张三,")) << wtext.toStdString();
     EXPECT_FALSE(wtext.contains("主仓库"));
 }
+
+TEST_F(OrgScreens, EmployeeAddedInThePickerBecomesTheHandler)
+{
+    QComboBox combo;
+    whenShown<TF_User2>([this](TF_User2 *picker) {
+        whenShown<TF_User_Add>([](TF_User_Add *d) {
+            EXPECT_EQ(d->ttc->text(), "0.00");
+            EXPECT_TRUE(d->chkCg->isChecked() && d->chkXs->isChecked() && d->chkKc->isChecked());
+            d->tname->setText("新同事");
+            d->ttc->setText("3%");
+            d->chkCg->setChecked(false);
+            QApplication::setActiveWindow(d);
+            d->tname->setFocus();
+            QTest::keyClick(d->tname, Qt::Key_Return);
+            EXPECT_TRUE(d->tduty->hasFocus()) << "Enter moves on";
+            QTest::keyClick(d->tduty, Qt::Key_F5);
+        });
+        QTest::keyClick(picker->tkey, Qt::Key_F8);
+        EXPECT_EQ(picker->grid->currentValue("u_name").toString(), "新同事");
+        QTest::keyClick(picker->grid, Qt::Key_F5);
+    });
+    chooseHandler(owner.get(), "xs", &combo);
+    EXPECT_EQ(combo.currentText(), "新同事");
+    EXPECT_EQ(row("select u_tc,u_cg,u_xs,u_kc from jxc_user where u_name='新同事'"), "3|0|1|1");
+
+    // Without the purchase flag he is no purchase handler.
+    QComboBox purchase;
+    whenShown<TF_User2>([](TF_User2 *picker) {
+        ASSERT_TRUE(picker->grid->locate("u_name", "新同事"));
+        emit picker->grid->rowDoubleClicked(picker->grid->currentRow());
+    });
+    chooseHandler(owner.get(), "jh", &purchase);
+    EXPECT_EQ(purchase.currentIndex(), -1);
+    EXPECT_EQ(purchase.count(), 1);
+}

@@ -68,13 +68,15 @@ TEST(DocumentKinds, EveryTableAndColumnNamedIsDeclared)
         for (const auto &[table, column] : namedColumns(k))
             EXPECT_TRUE(declared(table, column)) << table << "." << column;
         // What the kinds sharing a pair of tables tell apart by a flag.
-        if (k.sharedFlag)
+        if (k.sharedFlag) {
             EXPECT_NE(k.sharedFlagValue, 0);
+        }
         EXPECT_TRUE(k.enterRight > 0 && k.approveRight > 0 && k.cancelRight > 0);
         EXPECT_NE(QString::fromUtf8(k.name), "");
         EXPECT_NE(QString::fromUtf8(k.printLog), "");
-        if (k.sharedCancel)
+        if (k.sharedCancel) {
             EXPECT_NE(QString::fromUtf8(k.cancelLog), "");
+        }
     }
 }
 
@@ -101,8 +103,9 @@ TEST_F(DocumentKindStatements, RunOnAFreshAccountSet)
 {
     for (const DocumentKind &k : documentKinds()) {
         SCOPED_TRACE(k.prefix);
-        if (k.printLines)
+        if (k.printLines) {
             EXPECT_NO_THROW(openSelectQuery(QLatin1String(k.printLines), {"X"}));
+        }
         if (k.ledgerSelect) {
             ASSERT_NE(k.partner, nullptr);
             EXPECT_NO_THROW(execSql(QStringLiteral("insert into jxc_goodslist (%1) select %2 from %3 b,%4 c,jxc_goods d,"

@@ -3,14 +3,18 @@
 // ("sqlite." or "postgresql."); each time is set against the floor of the
 // same work, the bare SQL writes of the same rows in one transaction.
 //
-// usage: engine_bench [--pg "<libpq connection string>"] [ledger rows per goods item and warehouse]
+// usage: engine_bench [--pg "<libpq connection string>"] [--keep DIR] [ledger rows per goods item and warehouse]
+// --keep leaves the SQLite databases that were generated and posted into in DIR.
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <sqlite3.h>
 #include <cstdio>
 #include <vector>
 
@@ -20,6 +24,7 @@
 #include "largeset.h"
 #include "params.h"
 #include "programfolder.h"
+#include "rowwalk.h"
 #include "runtime.h"
 #include "server.h"
 #include "shippeddb.h"
@@ -94,6 +99,87 @@ double floorMs(const QString &date)
     return ms;
 }
 
+// A back-dated receipt of one line.
+void receiptOf(const QString &number, const QString &date, const QString &goods)
+{
+    Transaction tx;
+    execSql("insert into jxc_jhd (gl_djh,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,j_note,a_name,j_status,j_jsfs) "
+            "values (?,'100001','100001',?,10,10,'100001','','admin',0,1)",
+            {number, date});
+    execSql("insert into jxc_jhsp (gl_djh,jh_dj,jh_sl,jh_zje,g_sn,a_name,t_ph) values (?,5,2,10,?,'admin','')", {number, goods});
+    tx.commit();
+}
+
+// The bare updates of the running columns of the pair's rows from the date
+// on, with the values they hold, in one transaction: one prepared statement
+// per row on SQLite, one update from unnest() per chunk of rows on the
+// server (where every statement is a round trip).
+double hotFloorMs(const QString &goods, const QString &date)
+{
+    struct Row {
+        qint64 id;
+        Decimal v[5];
+    };
+    std::vector<Row> rows;
+    {
+        QSqlQuery q(db::currentConnection());
+        q.setForwardOnly(true);
+        q.prepare("select id,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist "
+                  "where g_sn=? and ck_sn='100001' and gl_kdrq>=? order by gl_kdrq,id");
+        q.addBindValue(goods);
+        q.addBindValue(date);
+        q.exec();
+        while (q.next()) {
+            Row r{q.value(0).toLongLong(), {}};
+            for (int i = 0; i < 5; ++i)
+                r.v[i] = Decimal::fromVariant(q.value(1 + i));
+            rows.push_back(r);
+        }
+    }
+    const bool server = db::isPostgres(db::currentConnection());
+    QElapsedTimer t;
+    t.start();
+    Transaction tx;
+    QSqlQuery up(db::currentConnection());
+    if (!server) {
+        // The database library's own prepared statement, the fastest way
+        // to update a row by its key.
+        auto *handle = static_cast<sqlite3 *>(db::sqliteHandle(db::currentConnection()));
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(handle, "update jxc_goodslist set gl_sqsl=?,gl_sqje=?,gl_kc=?,gl_pjjj=?,gl_kczje=? where id=?", -1,
+                           &st, nullptr);
+        for (const Row &r : rows) {
+            for (int i = 0; i < 5; ++i)
+                sqlite3_bind_double(st, i + 1, r.v[i].toDouble());
+            sqlite3_bind_int64(st, 6, r.id);
+            const int rc = sqlite3_step(st);
+            sqlite3_reset(st);
+            if (rc != SQLITE_DONE)
+                throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
+        }
+        sqlite3_finalize(st);
+    } else {
+        up.prepare("update jxc_goodslist set gl_sqsl=v.a,gl_sqje=v.b,gl_kc=v.c,gl_pjjj=v.d,gl_kczje=v.e "
+                   "from unnest(cast(? as bigint[]),cast(? as numeric[]),cast(? as numeric[]),cast(? as numeric[]),"
+                   "cast(? as numeric[]),cast(? as numeric[])) as v(id,a,b,c,d,e) where jxc_goodslist.id=v.id");
+        constexpr size_t kChunk = 20000;
+        for (size_t from = 0; from < rows.size(); from += kChunk) {
+            QStringList arrays[6];
+            for (size_t i = from; i < std::min(rows.size(), from + kChunk); ++i) {
+                arrays[0] << QString::number(rows[i].id);
+                for (int c = 0; c < 5; ++c)
+                    arrays[c + 1] << rows[i].v[c].toString();
+            }
+            for (int c = 0; c < 6; ++c)
+                up.bindValue(c, QLatin1Char('{') + arrays[c].join(',') + QLatin1Char('}'));
+            if (!up.exec())
+                throw DbError(up.lastError().text());
+        }
+    }
+    tx.commit();
+    return t.nsecsElapsed() / 1e6;
+}
+
 QByteArray g_database = "sqlite";
 
 void print(const char *name, double v)
@@ -110,6 +196,12 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    // --keep DIR: the SQLite databases are left in DIR afterwards.
+    QString keep;
+    if (const qsizetype k = args.indexOf(QLatin1String("--keep")); k >= 0 && k + 1 < args.size()) {
+        keep = args.at(k + 1);
+        args.remove(k, 2);
+    }
     std::optional<ServerSettings> server;
     if (args.size() >= 2 && args.first() == QLatin1String("--pg")) {
         server = serverSettingsFromConnectionString(args.at(1));
@@ -132,6 +224,20 @@ int main(int argc, char **argv)
     }
     // The benchmark's set goes with it, from the server as from the
     // temporary folder.
+    if (!server && !keep.isEmpty() && result == 0) {
+        // An online copy of the open account set, whole and without its
+        // write-ahead log.
+        QDir().mkpath(keep);
+        const QString target = QDir(keep).absoluteFilePath(QStringLiteral("jxc.db"));
+        QFile::remove(target);
+        try {
+            execSql(QStringLiteral("vacuum into ?"), {target});
+            std::fprintf(stderr, "engine_bench: kept %s\n", qPrintable(target));
+        } catch (const DbError &e) {
+            std::fprintf(stderr, "engine_bench: cannot keep the account set in %s: %s\n", qPrintable(keep), qPrintable(e.message()));
+            result = 1;
+        }
+    }
     db::closeConnection(db::kMainConnection);
     if (server)
         ServerAdmin(*server).drop(accountSetDatabase(*server, "jxc.db"));
@@ -191,5 +297,36 @@ int measure(const QStringList &args)
     t.restart();
     cancelApproval(number, sessionActor());
     print("backdated_cancel_ms", t.nsecsElapsed() / 1e6);
+
+    // A back-dated receipt of a best-selling item: its whole later history
+    // in the warehouse is replayed.
+    const QString hot = largeSetHotGoods(0);
+    const QString hotNumber = QStringLiteral("CJ%1%2").arg(QDate::fromString(first, "yyyy-MM-dd").toString("yyMMdd")).arg(30002);
+    receiptOf(hotNumber, first, hot);
+    std::vector<double> hotApprove, hotFloor, hotCancel;
+    qint64 hotRows = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        const qint64 hotBefore = replayedRowCount();
+        t.restart();
+        if (!approveDocument(hotNumber, sessionActor()).isEmpty())
+            return 1;
+        hotApprove.push_back(t.nsecsElapsed() / 1e6);
+        hotRows = replayedRowCount() - hotBefore;
+        hotFloor.push_back(hotFloorMs(hot, first));
+        t.restart();
+        if (!cancelApproval(hotNumber, sessionActor()).isEmpty())
+            return 1;
+        hotCancel.push_back(t.nsecsElapsed() / 1e6);
+    }
+    print("hot_backdated_rows_replayed", double(hotRows));
+    print("hot_backdated_ms", median(hotApprove));
+    print("hot_replay_rows_per_s", hotRows / (median(hotApprove) / 1000.0));
+    print("hot_floor_ms", median(hotFloor));
+    print("hot_replay_ratio", median(hotApprove) / median(hotFloor));
+    print("hot_backdated_cancel_ms", median(hotCancel));
+    // The set is left with the back-dated receipt posted, for a check of
+    // the kept database.
+    if (!approveDocument(hotNumber, sessionActor()).isEmpty())
+        return 1;
     return 0;
 }

@@ -2,54 +2,152 @@
 
 #include <QDate>
 #include <QRandomGenerator>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <vector>
 
 #include "datamodule.h"
 #include "decimal.h"
 #include "dialect.h"
+#include "ledgerflags.h"
+#include "posting.h"
 #include "stockledger.h"
 #include "transaction.h"
 
 namespace {
 const char *const kFlags[] = {"cj", "xs", "ct", "xt", "sc", "st", "ly", "lt", "db", "pd", "bs", "by"};
 
-QString goodsCode(int i) { return QStringLiteral("G%1").arg(i, 6, 10, QLatin1Char('0')); }
 QString warehouseCode(int i) { return QString::number(100001 + i); }
+
+// Rows into one table. SQLite inserts each with one prepared statement; the
+// server takes chunks of rows as arrays, one insert from unnest() each,
+// because there every statement is a round trip.
+class BulkInsert {
+public:
+    // columns: "name:type" with the server's type of the column.
+    BulkInsert(const QString &table, const QStringList &columns)
+        : m_server(db::currentDialect() == db::Dialect::Postgres), m_query(db::currentConnection())
+    {
+        QStringList names, marks, casts;
+        for (const QString &c : columns) {
+            names << c.section(':', 0, 0);
+            marks << QStringLiteral("?");
+            casts << QStringLiteral("cast(? as %1[])").arg(c.section(':', 1));
+        }
+        m_columns = int(columns.size());
+        m_sql = m_server ? QStringLiteral("insert into %1 (%2) select * from unnest(%3)").arg(table, names.join(','), casts.join(','))
+                         : QStringLiteral("insert into %1 (%2) values (%3)").arg(table, names.join(','), marks.join(','));
+        prepare();
+        m_arrays.assign(m_columns, QString());
+    }
+    ~BulkInsert() { flush(); }
+
+    // Values as text; an empty text is stored as an empty text.
+    void add(const QStringList &values)
+    {
+        if (!m_server) {
+            for (int i = 0; i < m_columns; ++i)
+                m_query.bindValue(i, values.at(i).isNull() ? QStringLiteral("") : values.at(i));
+            run();
+            return;
+        }
+        for (int i = 0; i < m_columns; ++i) {
+            QString &a = m_arrays[i];
+            a += m_rows == 0 ? QLatin1Char('{') : QLatin1Char(',');
+            a += QLatin1Char('"');
+            a += QString(values.at(i)).replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+            a += QLatin1Char('"');
+        }
+        if (++m_rows == 20000)
+            flush();
+    }
+
+    void flush()
+    {
+        if (!m_server || m_rows == 0)
+            return;
+        for (int i = 0; i < m_columns; ++i) {
+            m_arrays[i] += QLatin1Char('}');
+            m_query.bindValue(i, m_arrays[i]);
+            m_arrays[i].clear();
+        }
+        run();
+        m_rows = 0;
+    }
+
+private:
+    void prepare()
+    {
+        if (!m_query.prepare(m_sql))
+            throw DbError(m_query.lastError().text() + QStringLiteral(": ") + m_sql);
+    }
+    void run()
+    {
+        if (!m_query.exec())
+            throw DbError(m_query.lastError().text() + QStringLiteral(": ") + m_sql);
+    }
+
+    bool m_server;
+    QSqlQuery m_query;
+    QString m_sql;
+    int m_columns = 0;
+    std::vector<QString> m_arrays;
+    int m_rows = 0;
+};
 }  // namespace
+
+QString largeSetGoods(int i) { return QStringLiteral("G%1").arg(i, 6, 10, QLatin1Char('0')); }
+QString largeSetHotGoods(int i) { return QStringLiteral("H%1").arg(i, 6, 10, QLatin1Char('0')); }
 
 QString generateLargeSet(const LargeSetSize &size)
 {
     QRandomGenerator rng(20261212);
     const QDate start(2022, 1, 1);
     const int days = size.years * 365;
+    const LedgerRounding rd = currentLedgerRounding();
+    Transaction tx;
     {
-        Transaction tx;
+        BulkInsert warehouses(QStringLiteral("jxc_ckxx"), {"ck_sn:text", "ck_name:text"});
         for (int w = 1; w < size.warehouses; ++w)
-            execSql("insert into jxc_ckxx (ck_sn,ck_name) values (?,?)", {warehouseCode(w), QStringLiteral("仓库%1").arg(w)});
+            warehouses.add({warehouseCode(w), QStringLiteral("仓库%1").arg(w)});
+        BulkInsert suppliers(QStringLiteral("jxc_ghsxx"), {"ghs_sn:text", "ghs_name:text", "ghs_lwje:numeric"});
+        BulkInsert customers(QStringLiteral("jxc_khxx"), {"kh_sn:text", "kh_name:text", "kh_lwje:numeric", "kt_sn:text"});
         for (int p = 2; p <= 200; ++p) {
-            execSql("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_lwje) values (?,?,0)", {QString::number(100000 + p), QStringLiteral("供货商%1").arg(p)});
-            execSql("insert into jxc_khxx (kh_sn,kh_name,kh_lwje,kt_sn) values (?,?,0,'1000')", {QString::number(100000 + p), QStringLiteral("客户%1").arg(p)});
+            suppliers.add({QString::number(100000 + p), QStringLiteral("供货商%1").arg(p), QStringLiteral("0")});
+            customers.add({QString::number(100000 + p), QStringLiteral("客户%1").arg(p), QStringLiteral("0"), QStringLiteral("1000")});
         }
-        QSqlQuery goods(db::currentConnection());
-        goods.prepare("insert into jxc_goods (g_sn,g_name,g_jm,g_kc,g_pjjj,g_cgpl,g_xspl,gc_sn,dw_name) values (?,?,'',0,5,0,0,'1000','个')");
-        for (int g = 0; g < size.goods; ++g) {
-            goods.addBindValue(goodsCode(g));
-            goods.addBindValue(QStringLiteral("商品%1").arg(g));
-            goods.exec();
-        }
-        // Amounts bound as the statement helpers bind them.
-        const db::Dialect dialect = db::currentDialect();
-        auto number = [dialect](const Decimal &d) { return db::boundValue(d.toVariant(), dialect); };
-        QSqlQuery row(db::currentConnection());
-        row.prepare("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_dj,gl_zje) values (?,?,?,?,?,?,?,?)");
-        QSqlQuery stock(db::currentConnection());
-        stock.prepare("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,?,5,0)");
+    }
+
+    QStringList goods;
+    for (int g = 0; g < size.goods; ++g)
+        goods << largeSetGoods(g);
+    for (int h = 0; h < size.hotGoods; ++h)
+        goods << largeSetHotGoods(h);
+    {
+        BulkInsert rows(QStringLiteral("jxc_goods"), {"g_sn:text", "g_name:text", "g_jm:text", "g_kc:numeric", "g_pjjj:numeric",
+                                                      "g_cgpl:integer", "g_xspl:integer", "gc_sn:text", "dw_name:text"});
+        for (int g = 0; g < goods.size(); ++g)
+            rows.add({goods.at(g), QStringLiteral("商品%1").arg(g), QString(), QStringLiteral("0"), QStringLiteral("5"),
+                      QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1000"), QStringLiteral("个")});
+    }
+
+    // Every ledger row with the running columns that the replay gives it,
+    // and the stock rows where each pair ends.
+    {
+        BulkInsert ledger(QStringLiteral("jxc_goodslist"),
+                          {"gl_flag:text", "gl_djh:text", "gl_kdrq:text", "g_sn:text", "ck_sn:text", "gl_sl:numeric",
+                           "gl_dj:numeric", "gl_zje:numeric", "gl_sqsl:numeric", "gl_sqje:numeric", "gl_kc:numeric",
+                           "gl_pjjj:numeric", "gl_kczje:numeric"});
+        BulkInsert stock(QStringLiteral("jxc_kcsp"),
+                         {"g_sn:text", "ck_sn:text", "kc_sl:numeric", "kc_cbj:numeric", "kc_xssl:numeric"});
         int serial = 10001;
-        for (int g = 0; g < size.goods; ++g) {
+        for (int g = 0; g < goods.size(); ++g) {
+            const bool hot = g >= size.goods;
             for (int w = 0; w < size.warehouses; ++w) {
-                // Receipts outweigh issues so that stock stays mostly positive.
-                Decimal qty;
-                for (int r = 0; r < size.rowsPerPair; ++r) {
+                const int n = hot && w == 0 ? size.hotRows : size.rowsPerPair;
+                LedgerState s{Decimal(), Decimal(5), Decimal()};
+                for (int r = 0; r < n; ++r) {
+                    // Receipts outweigh issues so that stock stays mostly positive.
                     const char *flag = r == 0 ? "qc" : kFlags[rng.bounded(12)];
                     const int q = 1 + int(rng.bounded(20));
                     const Decimal price = Decimal::fromUnits(1000000 + qint64(rng.bounded(9000000)));
@@ -61,41 +159,34 @@ QString generateLargeSet(const LargeSetSize &size)
                         sl = -sl;
                     if (f == "xs" || f == "ly")
                         sl = Decimal(q / 2 + 1);
-                    const QDate d = start.addDays(qint64(r) * days / size.rowsPerPair);
-                    row.addBindValue(QLatin1String(flag));
-                    row.addBindValue(r == 0 ? QString() : QStringLiteral("%1%2%3").arg(f.toUpper(), d.toString("yyMMdd")).arg(serial++));
-                    row.addBindValue(d.toString(QStringLiteral("yyyy-MM-dd")));
-                    row.addBindValue(goodsCode(g));
-                    row.addBindValue(warehouseCode(w));
-                    row.addBindValue(number(sl));
-                    row.addBindValue(number(price));
-                    row.addBindValue(number(sl * price));
-                    row.exec();
-                    qty += (f == "xs" || f == "ly" || f == "xt" || f == "lt") ? -sl : sl;
+                    const Decimal amount = sl * price;
+                    const QDate d = start.addDays(qint64(r) * days / n);
+                    const LedgerState before = s;
+                    s = nextLedgerState(before, ledgerFlagRule(f), sl, amount, price, rd);
+                    ledger.add({f, r == 0 ? QString() : QStringLiteral("%1%2%3").arg(f.toUpper(), d.toString("yyMMdd")).arg(serial++),
+                                d.toString(QStringLiteral("yyyy-MM-dd")), goods.at(g), warehouseCode(w), sl.toString(),
+                                price.toString(), amount.toString(), before.qty.toString(), before.value.toString(),
+                                s.qty.toString(), s.average.toString(), s.value.toString()});
                 }
-                stock.addBindValue(goodsCode(g));
-                stock.addBindValue(warehouseCode(w));
-                stock.addBindValue(number(qty));
-                stock.exec();
+                // Every pair opens with a stock row that sets the average,
+                // so the warehouse cost is the last average.
+                stock.add({goods.at(g), warehouseCode(w), s.qty.toString(), s.average.toString(), QStringLiteral("0")});
             }
         }
-        // Partner ledgers.
-        QSqlQuery partner(db::currentConnection());
-        partner.prepare("insert into jxc_ysyfk (k_ghskh,k_type,k_rq,k_yfje,k_sfje,k_qcje,k_ljje,gl_djh) values (?,?,?,?,?,0,0,'')");
-        for (int i = 0; i < 20000; ++i) {
-            partner.addBindValue(QString::number(100001 + rng.bounded(200)));
-            partner.addBindValue(i % 2 ? QStringLiteral("kh") : QStringLiteral("ghs"));
-            partner.addBindValue(start.addDays(rng.bounded(days)).toString(QStringLiteral("yyyy-MM-dd")));
-            partner.addBindValue(int(rng.bounded(1000)));
-            partner.addBindValue(int(rng.bounded(800)));
-            partner.exec();
-        }
-        tx.commit();
     }
-    Transaction tx;
-    for (int g = 0; g < size.goods; ++g)
-        for (int w = 0; w < size.warehouses; ++w)
-            replayStockLedger(goodsCode(g), warehouseCode(w), QStringLiteral("2000-01-01"), QStringLiteral("cj"));
+    execSql(QStringLiteral("update jxc_goods set g_kc=(select coalesce(sum(k.kc_sl),0) from jxc_kcsp k where k.g_sn=jxc_goods.g_sn)"));
+    for (const QString &g : goods)
+        refreshGoodsAverage(g);
+
+    {
+        BulkInsert partner(QStringLiteral("jxc_ysyfk"), {"k_ghskh:text", "k_type:text", "k_rq:text", "k_yfje:numeric",
+                                                         "k_sfje:numeric", "k_qcje:numeric", "k_ljje:numeric", "gl_djh:text"});
+        for (int i = 0; i < 20000; ++i)
+            partner.add({QString::number(100001 + rng.bounded(200)), i % 2 ? QStringLiteral("kh") : QStringLiteral("ghs"),
+                         start.addDays(rng.bounded(days)).toString(QStringLiteral("yyyy-MM-dd")),
+                         QString::number(rng.bounded(1000)), QString::number(rng.bounded(800)), QStringLiteral("0"),
+                         QStringLiteral("0"), QString()});
+    }
     tx.commit();
     return start.toString(QStringLiteral("yyyy-MM-dd"));
 }

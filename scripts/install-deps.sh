@@ -7,7 +7,7 @@ packages=(
   # build
   g++ cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-multimedia-dev
-  libxlsxwriter-dev libzip-dev libfreexl-dev libzint-dev libpq-dev
+  libxlsxwriter-dev libzip-dev libfreexl-dev libzint-dev libpq-dev libsqlite3-dev
   # run: database drivers, fonts for the Chinese texts (reports are set in
   # WenQuanYi Micro Hei, whose PDF text copies back as the characters
   # printed), Qt's own texts in Chinese, a virtual display and a screenshot
@@ -15,7 +15,7 @@ packages=(
   libqt6sql6-sqlite libqt6sql6-psql fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core qt6-translations-l10n
   xvfb xauth imagemagick
   # tests and benchmarks; zbar-tools scans the printed barcodes
-  googletest libgtest-dev libgmock-dev libbenchmark-dev poppler-utils zbar-tools
+  googletest libgtest-dev libgmock-dev libbenchmark-dev poppler-utils zbar-tools python3
 )
 
 missing=()

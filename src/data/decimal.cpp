@@ -11,9 +11,19 @@ constexpr __int128 pow10(int n)
     return p;
 }
 
-// Floor division for a positive divisor.
+// Floor division for a positive divisor. Most amounts fit in 64 bits,
+// where the division is several times faster than in 128.
 __int128 floorDiv(__int128 a, __int128 b)
 {
+    constexpr __int128 limit = __int128(1) << 62;
+    if (a > -limit && a < limit && b < limit) {
+        const qint64 a64 = qint64(a);
+        const qint64 b64 = qint64(b);
+        qint64 q = a64 / b64;
+        if (a64 % b64 != 0 && a64 < 0)
+            --q;
+        return q;
+    }
     __int128 q = a / b;
     if ((a % b != 0) && (a < 0))
         --q;
@@ -138,17 +148,21 @@ std::optional<Decimal> Decimal::parseVariant(const QVariant &value)
     case QMetaType::ULong:
         return fromUnits(__int128(value.toULongLong()) * kUnit);
     case QMetaType::Double:
-    case QMetaType::Float: {
-        // SQLite hands numeric values back as doubles: the nearest six-place
-        // decimal is the stored one.
-        const double scaled = std::round(value.toDouble() * double(kUnit));
-        if (!std::isfinite(scaled) || std::fabs(scaled) >= double(pow10(kMaxIntegerDigits + kScale)))
-            return std::nullopt;
-        return fromUnits(__int128(scaled));
-    }
+    case QMetaType::Float:
+        return fromDouble(value.toDouble());
     default:
         return parse(value.toString());
     }
+}
+
+std::optional<Decimal> Decimal::fromDouble(double value)
+{
+    // SQLite hands numeric values back as doubles: the nearest six-place
+    // decimal is the stored one.
+    const double scaled = std::round(value * double(kUnit));
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= double(pow10(kMaxIntegerDigits + kScale)))
+        return std::nullopt;
+    return fromUnits(__int128(scaled));
 }
 
 Decimal Decimal::fromVariant(const QVariant &value)

@@ -42,6 +42,9 @@ public:
     // text, infinite doubles and anything else that is no number give
     // nothing.
     static std::optional<Decimal> parseVariant(const QVariant &value);
+    // A double as SQLite hands back a stored number: the nearest six-place
+    // decimal. Infinite and out-of-range doubles give nothing.
+    static std::optional<Decimal> fromDouble(double value);
     // A value read from the database: NULL, and anything that is no
     // number, is 0.
     static Decimal fromVariant(const QVariant &value);

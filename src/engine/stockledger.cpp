@@ -1,6 +1,11 @@
 #include "stockledger.h"
 
 #include <QSqlQuery>
+#include <utility>
+#include <vector>
+
+#include "bulkupdate.h"
+#include "rowwalk.h"
 
 #include "datamodule.h"
 #include "ledgerflags.h"
@@ -10,21 +15,6 @@
 
 namespace {
 qint64 g_replayed = 0;
-
-struct Rounding {
-    int amount;
-    int qty;
-    bool valueToJews;
-    int jews;
-    bool costFromLedger;
-};
-
-Rounding currentRounding()
-{
-    const Runtime &r = runtime();
-    return {r.amountDecimals, r.qtyDecimals, isTrue(r.param(QStringLiteral("cs_zjews"))),
-            r.param(QStringLiteral("cs_jews")).toInt(), !isTrue(r.param(QStringLiteral("cs_cs009")))};
-}
 
 LedgerState startingPoint(const QString &goods, const QString &warehouse, const QString &date)
 {
@@ -44,111 +34,104 @@ LedgerState startingPoint(const QString &goods, const QString &warehouse, const 
     }
     return s;
 }
-// The running columns of replayed rows. On a database server every
-// statement is a round trip, so rows go in batches of one statement each;
-// the embedded database updates a row fastest with its own prepared
-// statement.
-class RunningColumnsWriter {
+
+// The rules of the flags met in one replay, looked up once per flag.
+class FlagRules {
 public:
-    RunningColumnsWriter() : m_batch(db::isPostgres(db::currentConnection()) ? kServerBatch : 1) {}
-
-    void add(qint64 id, const Decimal &qtyBefore, const Decimal &valueBefore, const Decimal &qty, const Decimal &average,
-             const Decimal &value)
+    const LedgerFlagRule &of(QByteArrayView flag)
     {
-        if (m_batch == 1) {
-            execSql(QStringLiteral("update jxc_goodslist set gl_sqsl=?,gl_sqje=?,gl_kc=?,gl_pjjj=?,gl_kczje=? where id=?"),
-                    {qtyBefore.toVariant(), valueBefore.toVariant(), qty.toVariant(), average.toVariant(),
-                     value.toVariant(), id});
-            return;
-        }
-        m_params << id << qtyBefore.toVariant() << valueBefore.toVariant() << qty.toVariant() << average.toVariant()
-                 << value.toVariant();
-        if (++m_rows == m_batch)
-            flush();
-    }
-
-    void flush()
-    {
-        if (m_rows == 0)
-            return;
-        QStringList rows;
-        for (int i = 0; i < m_rows; ++i)
-            rows << QStringLiteral("(cast(? as integer),cast(? as numeric(28,6)),cast(? as numeric(28,6)),"
-                                   "cast(? as numeric(28,6)),cast(? as numeric(28,6)),cast(? as numeric(28,6)))");
-        execSql(QStringLiteral("update jxc_goodslist set gl_sqsl=v.column2,gl_sqje=v.column3,gl_kc=v.column4,"
-                               "gl_pjjj=v.column5,gl_kczje=v.column6 from (values %1) as v where jxc_goodslist.id=v.column1")
-                    .arg(rows.join(',')),
-                m_params);
-        m_params.clear();
-        m_rows = 0;
+        for (const auto &[f, rule] : m_rules)
+            if (f == flag)
+                return rule;
+        m_rules.emplace_back(flag.toByteArray(), ledgerFlagRule(QString::fromUtf8(flag)));
+        return m_rules.back().second;
     }
 
 private:
-    static constexpr int kServerBatch = 100;
-    const int m_batch;
-    QVariantList m_params;
-    int m_rows = 0;
+    std::vector<std::pair<QByteArray, LedgerFlagRule>> m_rules;
+};
+
+// A replayed row whose running columns change: id, then the quantity and
+// value before it and the quantity, average and value after it.
+struct ChangedRow {
+    qint64 id;
+    Decimal columns[5];
 };
 }  // namespace
+
+LedgerRounding currentLedgerRounding()
+{
+    const Runtime &r = runtime();
+    return {r.amountDecimals, r.qtyDecimals, isTrue(r.param(QStringLiteral("cs_zjews"))),
+            r.param(QStringLiteral("cs_jews")).toInt(), !isTrue(r.param(QStringLiteral("cs_cs009")))};
+}
+
+LedgerState nextLedgerState(const LedgerState &before, const LedgerFlagRule &rule, const Decimal &qty,
+                            const Decimal &amount, const Decimal &price, const LedgerRounding &rd)
+{
+    Decimal q = rule.sign > 0 ? before.qty + qty : rule.sign < 0 ? before.qty - qty : before.qty;
+    Decimal a = before.average;
+    const bool moves = !(before.qty.isZero() && qty.isZero());
+    const bool recomputes = rule.recomputes && (!rule.onlyInbound || qty > Decimal());
+    if (recomputes && moves) {
+        if (!q.isZero()) {
+            q = q.rounded(rd.qty);
+            // The absolute value keeps the average positive on a negative
+            // stock.
+            if (!q.isZero())
+                a = (amount + before.value).abs().dividedBy(q.abs(), rd.amount);
+        }
+        if (rule.zeroFallback && q.isZero())
+            a = price;
+    }
+    a = a.rounded(rd.amount);
+    q = q.rounded(rd.qty);
+    // The exact product, rounded once to the value decimals (and then to
+    // the amount decimals).
+    const Decimal v =
+        q.isZero() ? Decimal() : a.multipliedBy(q, rd.valueToJews ? rd.jews : rd.amount).rounded(rd.amount);
+    return {q, a, v};
+}
 
 LedgerState replayStockLedger(const QString &goods, const QString &warehouse, const QString &fromDate,
                               const QString &costFlag, qint64 excludeId)
 {
-    const Rounding rd = currentRounding();
+    const LedgerRounding rd = currentLedgerRounding();
     LedgerState s = startingPoint(goods, warehouse, fromDate);
 
-    QSqlQuery &rows = openCachedSelect(
-        QStringLiteral("select id,gl_flag,gl_sl,gl_zje,gl_dj,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje "
-                       "from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>=? and id<>? order by gl_kdrq,id"),
-        {goods, warehouse, fromDate, excludeId});
-    RunningColumnsWriter writer;
+    // One ordered walk computes every row in memory; only the rows whose
+    // running columns change are written afterwards, all in one go.
+    FlagRules rules;
+    std::vector<ChangedRow> changed;
     bool holdsCostRow = false;
+    db::walkRows(db::currentConnection(),
+                 QStringLiteral("select id,gl_flag,gl_sl,gl_zje,gl_dj,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje "
+                                "from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>=? and id<>? order by gl_kdrq,id"),
+                 {goods, warehouse, fromDate, excludeId}, [&](const db::RowCursor &row) {
+                     ++g_replayed;
+                     const LedgerFlagRule &rule = rules.of(row.text(1));
+                     const LedgerState before = s;
+                     s = nextLedgerState(before, rule, row.number(2), row.number(3), row.number(4), rd);
+                     holdsCostRow = holdsCostRow || rule.setsCost;
 
-    while (rows.next()) {
-        ++g_replayed;
-        const qint64 id = rows.value(0).toLongLong();
-        const QString flag = rows.value(1).toString();
-        const Decimal s_qty = Decimal::fromVariant(rows.value(2));
-        const Decimal amount = Decimal::fromVariant(rows.value(3));
-        const Decimal price = Decimal::fromVariant(rows.value(4));
-        const LedgerFlagRule rule = ledgerFlagRule(flag);
-
-        const Decimal qtyBefore = s.qty;
-        const Decimal valueBefore = s.value;
-        Decimal q = rule.sign > 0 ? qtyBefore + s_qty : rule.sign < 0 ? qtyBefore - s_qty : qtyBefore;
-        Decimal a = s.average;
-        const bool moves = !(qtyBefore.isZero() && s_qty.isZero());
-        const bool recomputes = rule.recomputes && (!rule.onlyInbound || s_qty > Decimal());
-        if (recomputes && moves) {
-            if (!q.isZero()) {
-                q = q.rounded(rd.qty);
-                // The absolute value keeps the average positive on a
-                // negative stock.
-                if (!q.isZero())
-                    a = (amount + valueBefore).abs().dividedBy(q.abs(), rd.amount);
-            }
-            if (rule.zeroFallback && q.isZero())
-                a = price;
-        }
-        a = a.rounded(rd.amount);
-        q = q.rounded(rd.qty);
-        // The exact product, rounded once to the value decimals (and then
-        // to the amount decimals).
-        const Decimal v = q.isZero() ? Decimal()
-                                     : a.multipliedBy(q, rd.valueToJews ? rd.jews : rd.amount).rounded(rd.amount);
-        s = {q, a, v};
-        holdsCostRow = holdsCostRow || rule.setsCost;
-
-        // Rows whose running columns already hold these values are left
-        // alone: a replay over an unchanged history writes nothing.
-        if (Decimal::fromVariant(rows.value(5)) == qtyBefore && Decimal::fromVariant(rows.value(6)) == valueBefore &&
-            Decimal::fromVariant(rows.value(7)) == q && Decimal::fromVariant(rows.value(8)) == a &&
-            Decimal::fromVariant(rows.value(9)) == v && !rows.value(5).isNull() && !rows.value(9).isNull())
-            continue;
-        writer.add(id, qtyBefore, valueBefore, q, a, v);
+                     // Rows whose running columns already hold these values
+                     // are left alone: a replay over an unchanged history
+                     // writes nothing.
+                     const ChangedRow r{row.integer(0), {before.qty, before.value, s.qty, s.average, s.value}};
+                     bool same = !row.isNull(5) && !row.isNull(9);
+                     for (int i = 0; same && i < 5; ++i)
+                         same = row.number(5 + i) == r.columns[i];
+                     if (!same)
+                         changed.push_back(r);
+                 });
+    if (!changed.empty()) {
+        db::NumericColumnsUpdate writer(db::currentConnection(), QStringLiteral("jxc_goodslist"),
+                                        {QStringLiteral("gl_sqsl"), QStringLiteral("gl_sqje"), QStringLiteral("gl_kc"),
+                                         QStringLiteral("gl_pjjj"), QStringLiteral("gl_kczje")});
+        for (const ChangedRow &r : changed)
+            writer.add(r.id, r.columns);
+        writer.flush();
     }
-    rows.finish();
-    writer.flush();
 
     if (!rd.costFromLedger || costFlag.isEmpty())
         return s;

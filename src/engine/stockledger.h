@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "decimal.h"
+#include "ledgerflags.h"
 
 // The running values after the last replayed row.
 struct LedgerState {
@@ -13,6 +14,22 @@ struct LedgerState {
     Decimal average;
     Decimal value;
 };
+
+// The rounding of the running columns and whether costs come from the
+// ledger, from the loaded parameters.
+struct LedgerRounding {
+    int amount;
+    int qty;
+    bool valueToJews;
+    int jews;
+    bool costFromLedger;
+};
+LedgerRounding currentLedgerRounding();
+
+// The running values after one row (flag rule, gl_sl, gl_zje, gl_dj) that
+// follows the state before it.
+LedgerState nextLedgerState(const LedgerState &before, const LedgerFlagRule &rule, const Decimal &qty,
+                            const Decimal &amount, const Decimal &price, const LedgerRounding &rd);
 
 // Replays the rows of the goods item in the warehouse dated on or after the
 // date (leaving the row excludeId out when it is not -1), starting from the

@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""Checks the stock ledger of a kept account set (SQLite file, as left by
+`bench/run --keep DIR`) against a plain recomputation with exact fractions,
+written apart from the program: every goods item and warehouse is replayed
+from its first row, and the running columns, the stock rows and the goods'
+totals must hold exactly what the replay gives.
+
+usage: bench/check_ledger.py DIR/jxc.db
+Prints the number of rows checked and every difference; exits 1 on any.
+"""
+import sqlite3
+import sys
+from decimal import Decimal
+from fractions import Fraction
+
+ADDS = {"cj", "ct", "sc", "st", "qc", "pd", "db", "bs", "by", "jg", "cf", "kb", "pl", "bf", "wp", "ws", "wt"}
+SUBTRACTS = {"xs", "xt", "ly", "lt", "dh"}
+RECOMPUTES = {"cj", "ct", "sc", "st", "qc", "pd", "jg", "db"}  # db only inbound
+SETS_COST = RECOMPUTES
+NO_FALLBACK = {"qc"}
+
+
+def exact(v):
+    """A stored number as the six-place decimal it stands for."""
+    if v is None or v == "":
+        return Fraction(0)
+    if isinstance(v, int):
+        return Fraction(v)
+    return Fraction(Decimal(repr(v) if isinstance(v, float) else v).quantize(Decimal("0.000001")))
+
+
+def rnd(x, d):
+    """The system rounding: half toward positive infinity."""
+    scale = 10 ** d
+    return Fraction((x * scale + Fraction(1, 2)).__floor__(), scale)
+
+
+def text(x):
+    return str(Decimal(x.numerator) / Decimal(x.denominator))
+
+
+def main(path):
+    con = sqlite3.connect(path)
+    p = con.execute("select cs_xsws,cs_cbjs,cs_zjews,cs_jews,cs_cs009 from jxc_xtcs").fetchone()
+    amount_d, qty_d = int(p[0] or 0), int(p[1] or 0)
+    to_jews, jews = str(p[2]) in ("1", "True", "true"), int(p[3] or 0)
+    cost_from_ledger = str(p[4]) not in ("1", "True", "true")
+    start_average = {g: exact(a) for g, a in con.execute("select g_sn,g_pjjj from jxc_goods")}
+
+    errors = 0
+    rows_checked = 0
+
+    def report(msg):
+        nonlocal errors
+        errors += 1
+        if errors <= 50:
+            print(msg)
+
+    pair_end = {}  # (goods, warehouse) -> (quantity, average, holds a cost row)
+    cur = con.execute(
+        "select id,g_sn,ck_sn,gl_flag,gl_sl,gl_zje,gl_dj,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje "
+        "from jxc_goodslist where g_sn<>'00000000' order by g_sn,ck_sn,gl_kdrq,id")
+    key = None
+    for (rid, g, w, flag, sl, zje, dj, sqsl, sqje, kc, pjjj, kczje) in cur:
+        if (g, w) != key:
+            if key is not None:
+                pair_end[key] = (q, a, holds)
+            key = (g, w)
+            q, v, a, holds = Fraction(0), Fraction(0), start_average.get(g, Fraction(0)), False
+        s, amount, price = exact(sl), exact(zje), exact(dj)
+        q0, v0 = q, v
+        if flag in ADDS:
+            q = q0 + s
+        elif flag in SUBTRACTS:
+            q = q0 - s
+        moves = not (q0 == 0 and s == 0)
+        recomputes = flag in RECOMPUTES and (flag != "db" or s > 0)
+        if recomputes and moves:
+            if q != 0:
+                q = rnd(q, qty_d)
+                if q != 0:
+                    a = rnd(abs((amount + v0) / q), amount_d)
+            if flag not in NO_FALLBACK and q == 0:
+                a = price
+        a = rnd(a, amount_d)
+        q = rnd(q, qty_d)
+        v = Fraction(0) if q == 0 else rnd(a * q, jews if to_jews else amount_d)
+        v = rnd(v, amount_d)
+        holds = holds or flag in SETS_COST
+        rows_checked += 1
+        want = (q0, v0, q, a, v)
+        got = tuple(exact(x) for x in (sqsl, sqje, kc, pjjj, kczje))
+        if want != got:
+            report("row %s (%s %s %s): stored %s, replay gives %s" % (
+                rid, g, w, flag, "|".join(map(text, got)), "|".join(map(text, want))))
+    if key is not None:
+        pair_end[key] = (q, a, holds)
+
+    totals = {}
+    for g, w, kc_sl, kc_cbj in con.execute("select g_sn,ck_sn,kc_sl,kc_cbj from jxc_kcsp"):
+        totals[g] = totals.get(g, Fraction(0)) + exact(kc_sl)
+        end = pair_end.get((g, w))
+        if end is None:
+            continue
+        if exact(kc_sl) != end[0]:
+            report("stock %s %s: kc_sl %s, ledger ends at %s" % (g, w, text(exact(kc_sl)), text(end[0])))
+        if cost_from_ledger and end[2] and exact(kc_cbj) != end[1]:
+            report("stock %s %s: kc_cbj %s, last average %s" % (g, w, text(exact(kc_cbj)), text(end[1])))
+    for g, g_kc in con.execute("select g_sn,g_kc from jxc_goods where g_sn<>'00000000'"):
+        if exact(g_kc) != totals.get(g, Fraction(0)):
+            report("goods %s: g_kc %s, stock rows add up to %s" % (g, text(exact(g_kc)), text(totals.get(g, Fraction(0)))))
+
+    print("ledger rows checked: %d, pairs: %d, differences: %d" % (rows_checked, len(pair_end), errors))
+    return 1 if errors else 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    sys.exit(main(sys.argv[1]))

@@ -1,0 +1,24 @@
+#pragma once
+// The notepad's file beside the program (note.rtf). The notepad keeps its
+// formatting as Qt rich text (HTML), which Qt reads and writes whole; a file
+// that is still in RTF (the one shipped empty) is read as its plain text.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+namespace notepad {
+
+QString noteFile();
+// The note as rich text for the editor; "" when there is no file.
+QString readNote();
+// Writes the note, replacing the file; "" or the reason it failed.
+QString writeNote(const QString &html);
+// The plain text of an RTF document: groups of destinations (font and
+// colour tables, pictures) dropped, \par and \line as line breaks, \'hh
+// bytes and \uN characters decoded.
+QString rtfPlainText(const QByteArray &rtf);
+// The time stamp put in front of the note.
+QString timeStamp(const QDateTime &now);
+
+}  // namespace notepad

@@ -182,6 +182,14 @@ QString getNextDjh(const QString &table, const QString &column, const QString &p
     return nextNumber(prefix, date, {{table, column}});
 }
 
+QString getNextDjhOver(const QString &prefix, const QString &date, const QStringList &tables)
+{
+    std::vector<NumberColumn> columns;
+    for (const QString &t : tables)
+        columns.push_back({t, QStringLiteral("gl_djh")});
+    return nextNumber(prefix, date, columns);
+}
+
 QString getTodayDjh(const QString &table, const QString &column, const QString &prefix)
 {
     return getNextDjh(table, column, prefix, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));

@@ -22,6 +22,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 // True for a non-empty text of the digits 0-9 only: codes that count when
 // the next code is computed (codes typed by hand otherwise do not).
@@ -42,6 +43,9 @@ QString getNextSnZt();
 // (jxc_ysyfk_dj) count as well. Serials beyond 99999 go on by value.
 QString getNextDjh(const QString &table, const QString &column, const QString &prefix, const QString &date);
 QString getTodayDjh(const QString &table, const QString &column, const QString &prefix);
+// The next number over several tables' gl_djh at once (a header table and
+// its line table, so that numbers held only by drafts count too).
+QString getNextDjhOver(const QString &prefix, const QString &date, const QStringList &tables);
 
 // True when the number occurs in the table but on no row of the logged-in
 // operator (another workstation has saved under it meanwhile).

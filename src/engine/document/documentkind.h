@@ -41,6 +41,13 @@ struct PartnerAccount {
     const char *paid;
     const char *discount;  // nullptr: none
     const char *mode;
+    const char *forbid = nullptr;  // partner column: disabled (1)
+};
+
+// Where the shown number of a new document comes from.
+enum class Numbering {
+    NextOnDate,   // the next number of the document date (cs_djrq keeps the date)
+    AlwaysToday,  // the next number of today, whatever the date field says
 };
 
 struct DocumentKind {
@@ -116,6 +123,30 @@ struct DocumentKind {
     const char *printLines = nullptr;  // statement of the lines, one ? for the number
     bool printOrderParam = false;      // cs_dysx orders the lines
     const char *printLog;
+
+    // numbering and entry (the document frame)
+    Numbering numbering = Numbering::NextOnDate;
+    bool queryFromPreviousMonth = false;  // the query range starts a month earlier
+    bool totalExcludesDiscount = false;   // the entry total leaves out the discount item "00000000"
+
+    // texts of the entry tab; nullptr: the kind has no such check or text
+    const char *partnerRefusal = nullptr;      // no partner (or department) chosen
+    const char *saveQuestionPending = nullptr;  // confirmation of a save that leaves the document pending
+    const char *saveQuestionApprove = nullptr;  // confirmation of a save that approves at once
+    const char *pendingSaveLog = nullptr;       // %1 number, %2 number of lines
+
+    // Statements of the pending list and the query views. Markers, each
+    // turned into a bound parameter in the order they appear (docqueries.h):
+    // :from and :to the date range, :partner the partner key, :key the
+    // document key, :number a document number, :goods a goods code, and
+    // %scope% where the warehouse binding goes (the warehouse is alias c).
+    const char *pendingListSql = nullptr;
+    const char *pendingLinesSql = nullptr;
+    const char *documentViewSql = nullptr;
+    const char *documentDetailSql = nullptr;
+    const char *summaryViewSql = nullptr;
+    const char *summaryDetailSql = nullptr;
+    const char *detailViewSql = nullptr;
 };
 
 // Text of a UTF-8 field of the table.

@@ -7,13 +7,13 @@ namespace {
 #define PRINT_GOODS "b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm,b.g_sccs,b.hj_name,b.g_bz"
 
 const PartnerAccount kSupplierReceipt = {"ghs_sn", "jxc_ghsxx", "ghs_sn", "ghs_name", "ghs", "采购进货单",
-                                         "j_yfje", "j_sfje",    "j_yhje", "j_jsfs"};
+                                         "j_yfje", "j_sfje",    "j_yhje", "j_jsfs", "ghs_forbid"};
 const PartnerAccount kSupplierReturn = {"ghs_sn", "jxc_ghsxx", "ghs_sn", "ghs_name", "ghs", "采购退货单",
-                                        "th_yfje", "th_sfje",   nullptr,   "th_jsfs"};
+                                        "th_yfje", "th_sfje",   nullptr,   "th_jsfs", "ghs_forbid"};
 const PartnerAccount kCustomerSale = {"kh_sn",   "jxc_khxx", "kh_sn",   "kh_name", "kh", "商品销售单",
-                                      "ls_yfje", "ls_sfje",  "ls_yhje", "ls_jsfs"};
+                                      "ls_yfje", "ls_sfje",  "ls_yhje", "ls_jsfs", "kh_forbid"};
 const PartnerAccount kCustomerReturn = {"kh_sn",   "jxc_khxx", "kh_sn",  "kh_name", "kh", "顾客退货单",
-                                        "th_yfje", "th_sfje",  nullptr,  "th_jsfs"};
+                                        "th_yfje", "th_sfje",  nullptr,  "th_jsfs", "kh_forbid"};
 
 // Ends of the negative-stock texts.
 #define SHORT_OUT .stockShortQuestion = "”：出库将会出现负库存，是否继续？", .stockShortRefusal = "”：不能出库！"
@@ -40,7 +40,43 @@ QList<DocumentKind> buildKinds()
         .printHeader = PrintHeader::Supplier,
         .printLines = "select a.*," PRINT_GOODS " from jxc_jhsp a,jxc_goods b where a.g_sn=b.g_sn and a.g_sn<>'' "
                       "and a.gl_djh=?",
-        .printOrderParam = true, .printLog = "打印采购进货单"};
+        .printOrderParam = true, .printLog = "打印采购进货单",
+        .totalExcludesDiscount = true,
+        .partnerRefusal = "请选择供货商！",
+        .saveQuestionPending = "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购单，"
+                               "可以在“待审核采\r\n\r\n购单”面板中，进行修改及审核操作！",
+        .saveQuestionApprove = "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“采购入库查询”中取消审核！",
+        .pendingSaveLog = "增加未审核进货单%1，共%2种商品",
+        .pendingListSql =
+            "select a.*,a.j_yfje-a.j_sfje-a.j_yhje as wfje,b.ghs_name,c.ck_name,d.u_name from jxc_jhd a,jxc_ghsxx b,"
+            "jxc_ckxx c,jxc_user d where a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.j_status=0 "
+            "%scope% and (b.ghs_name like :partner or b.ghs_jm like :partner or b.ghs_sn like :partner) and "
+            "(a.gl_djh like :key or c.ck_name like :key or c.ck_sn like :key or a.j_note like :key) order by a.gl_djh",
+        .pendingLinesSql = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz "
+                           "from jxc_jhsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=:number order by a.id",
+        .documentViewSql =
+            "select a.gl_djh as djh,a.ghs_sn,a.j_jhrq as rq,a.j_yfje as yfje,a.j_sfje as sfje,a.ck_sn,"
+            "(a.j_yfje-a.j_sfje-a.j_yhje) as wfje,a.j_yhje as yhje,'采购入库' as zflx,a.j_note as dnote,a.a_name,"
+            "b.ghs_name,b.ghs_jm,'1' as dsort,a.j_checker,a.j_chkrq,c.ck_name,d.u_name from jxc_jhd a,jxc_ghsxx b,"
+            "jxc_ckxx c,jxc_user d where a.ghs_sn=b.ghs_sn and a.j_status=1 and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn "
+            "%scope% and a.j_jhrq>=:from and a.j_jhrq<=:to and (b.ghs_sn like :partner or b.ghs_name like :partner "
+            "or b.ghs_jm like :partner) order by a.j_jhrq desc,a.gl_djh desc",
+        .documentDetailSql = "select *,gl_sl as sl,gl_zje as zje from jxc_goodslist where gl_djh=:number order by id",
+        .summaryViewSql =
+            "select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,b.zje from jxc_goods a,"
+            "(select l.g_sn,sum(l.jh_sl) as sl,sum(l.jh_zje) as zje from jxc_jhsp l,jxc_jhd d,jxc_ghsxx e,jxc_ckxx c "
+            "where l.gl_djh=d.gl_djh and d.j_status=1 and d.ck_sn=c.ck_sn and d.ghs_sn=e.ghs_sn %scope% and "
+            "d.j_jhrq>=:from and d.j_jhrq<=:to and (e.ghs_sn like :partner or e.ghs_name like :partner or "
+            "e.ghs_jm like :partner) group by l.g_sn) b where a.g_sn=b.g_sn order by a.g_sn",
+        .summaryDetailSql =
+            "select a.* from jxc_goodslist a,jxc_ghsxx b,jxc_ckxx c where a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and "
+            "(a.gl_flag='cj' or a.gl_flag='ct') %scope% and a.g_sn=:goods and (b.ghs_sn like :partner or "
+            "b.ghs_name like :partner or b.ghs_jm like :partner) and a.gl_kdrq>=:from and a.gl_kdrq<=:to "
+            "order by a.id",
+        .detailViewSql =
+            "select a.* from jxc_goodslist a,jxc_ghsxx b,jxc_ckxx c where a.gl_flag='cj' and a.ghs_sn=b.ghs_sn and "
+            "a.ck_sn=c.ck_sn %scope% and a.gl_djh<>'' and (b.ghs_sn like :partner or b.ghs_name like :partner or "
+            "b.ghs_jm like :partner) and a.gl_kdrq>=:from and a.gl_kdrq<=:to order by a.id"};
     k << DocumentKind{
         .prefix = "CT", .flag = "ct", .name = "采购退货单", .family = KindFamily::Partner,
         .header = "jxc_thd", .lines = "jxc_thsp",
@@ -58,7 +94,8 @@ QList<DocumentKind> buildKinds()
         .printHeader = PrintHeader::Supplier,
         .printLines = "select a.*," PRINT_GOODS " from jxc_thsp a,jxc_goods b where a.g_sn=b.g_sn and a.g_sn<>'' "
                       "and a.gl_djh=? order by a.id",
-        .printLog = "打印采购退货单"};
+        .printLog = "打印采购退货单",
+        .numbering = Numbering::AlwaysToday, .queryFromPreviousMonth = true};
     k << DocumentKind{
         .prefix = "SC", .flag = "sc", .name = "生产入库单", .family = KindFamily::Stock,
         .header = "jxc_scrkd", .lines = "jxc_scrksp", .sharedFlag = "sc_flag", .sharedFlagValue = 1,
@@ -72,7 +109,8 @@ QList<DocumentKind> buildKinds()
         .printHeader = PrintHeader::Department,
         .printLines = "select a.*," PRINT_GOODS " from jxc_scrksp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? "
                       "order by a.id",
-        .printLog = "打印生产入库单"};
+        .printLog = "打印生产入库单",
+        .numbering = Numbering::AlwaysToday};
     k << DocumentKind{
         .prefix = "ST", .flag = "st", .name = "生产退库单", .family = KindFamily::Stock,
         .header = "jxc_scrkd", .lines = "jxc_scrksp", .sharedFlag = "sc_flag", .sharedFlagValue = -1,
@@ -86,7 +124,8 @@ QList<DocumentKind> buildKinds()
         .printHeader = PrintHeader::Department,
         .printLines = "select a.*," PRINT_GOODS " from jxc_scrksp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? "
                       "order by a.id",
-        .printLog = "打印生产退回单"};
+        .printLog = "打印生产退回单",
+        .numbering = Numbering::AlwaysToday};
     k << DocumentKind{
         .prefix = "LY", .flag = "ly", .name = "部门领用单", .family = KindFamily::Stock,
         .header = "jxc_bmlyd", .lines = "jxc_bmlysp", .sharedFlag = "ly_flag", .sharedFlagValue = 1,
@@ -100,7 +139,10 @@ QList<DocumentKind> buildKinds()
         .printHeader = PrintHeader::Department,
         .printLines = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.hj_name,b.g_bz from jxc_bmlysp a,"
                       "jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id",
-        .printLog = "打印部门领用单"};
+        .printLog = "打印部门领用单",
+        .partnerRefusal = "请选择领用部门！",
+        .saveQuestionApprove = "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“部门领用查询”中取消审核！",
+        .pendingSaveLog = "增加未审核部门领用单%1，共%2种商品"};
     k << DocumentKind{
         .prefix = "LT", .flag = "lt", .name = "部门退回单", .family = KindFamily::Stock,
         .header = "jxc_bmlyd", .lines = "jxc_bmlysp", .sharedFlag = "ly_flag", .sharedFlagValue = -1,
@@ -114,7 +156,8 @@ QList<DocumentKind> buildKinds()
         .printHeader = PrintHeader::Department,
         .printLines = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.hj_name,b.g_bz from jxc_bmlysp a,"
                       "jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id",
-        .printLog = "打印部门退回单"};
+        .printLog = "打印部门退回单",
+        .numbering = Numbering::AlwaysToday};
     k << DocumentKind{
         .prefix = "DB", .flag = "db", .name = "库存调拨单", .family = KindFamily::Stock,
         .header = "jxc_kcdbd", .lines = "jxc_dbsp",

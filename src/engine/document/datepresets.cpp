@@ -1,0 +1,46 @@
+#include "datepresets.h"
+
+const QList<DatePresetItem> &datePresets()
+{
+    static const QList<DatePresetItem> items = {
+        {DatePreset::Today, QStringLiteral("今天(&T)")},
+        {DatePreset::Yesterday, QStringLiteral("昨天(&U)")},
+        {DatePreset::DayBeforeYesterday, QStringLiteral("前天(&V)")},
+        {DatePreset::LastSevenDays, QStringLiteral("最近七天(&W)")},
+        {DatePreset::LastMonth, QStringLiteral("最近一月(&X)")},
+        {DatePreset::ThisMonth, QStringLiteral("本月(&Y)")},
+        {DatePreset::PreviousMonth, QStringLiteral("上月(&Z)")},
+        {DatePreset::AllTime, QStringLiteral("所有时间(&A)")},
+    };
+    return items;
+}
+
+DateRange datePresetRange(DatePreset preset, const QDate &today)
+{
+    const QDate monthStart(today.year(), today.month(), 1);
+    const QDate previousMonthStart = monthStart.addMonths(-1);
+    switch (preset) {
+    case DatePreset::Today:
+        return {today, today};
+    case DatePreset::Yesterday:
+        return {today.addDays(-1), today.addDays(-1)};
+    case DatePreset::DayBeforeYesterday:
+        return {today.addDays(-2), today.addDays(-2)};
+    case DatePreset::LastSevenDays:
+        return {today.addDays(-7), today};
+    case DatePreset::LastMonth:
+        return {previousMonthStart, today};
+    case DatePreset::ThisMonth:
+        return {monthStart, today};
+    case DatePreset::PreviousMonth:
+        return {previousMonthStart, monthStart.addDays(-1)};
+    case DatePreset::AllTime:
+        return {QDate(2000, 1, 1), QDate(9999, 12, 31)};
+    }
+    return {today, today};
+}
+
+DateRange initialQueryRange(const DocumentKind &k, const QDate &today)
+{
+    return datePresetRange(k.queryFromPreviousMonth ? DatePreset::LastMonth : DatePreset::ThisMonth, today);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The date presets of the query tabs and their first range.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include "documentkind.h"
+
+struct DateRange {
+    QDate from;
+    QDate to;
+};
+
+enum class DatePreset { Today, Yesterday, DayBeforeYesterday, LastSevenDays, LastMonth, ThisMonth, PreviousMonth, AllTime };
+
+struct DatePresetItem {
+    DatePreset preset;
+    QString caption;  // menu text, with its accelerator
+};
+
+// The presets in menu order.
+const QList<DatePresetItem> &datePresets();
+
+// The range a preset sets, counted from the given today.
+DateRange datePresetRange(DatePreset preset, const QDate &today);
+
+// The range a query tab starts with: this month up to today, or from the
+// first day of the previous month for the kinds that say so.
+DateRange initialQueryRange(const DocumentKind &k, const QDate &today);

@@ -1,0 +1,119 @@
+#include "drafts.h"
+
+#include <QDate>
+
+#include "codes.h"
+#include "datamodule.h"
+#include "transaction.h"
+
+DraftLines::DraftLines(const DocumentKind &kind, QString operatorName) : m_kind(kind), m_operator(std::move(operatorName))
+{
+}
+
+bool DraftLines::headerExists(const QString &number) const
+{
+    return recordExists(QStringLiteral("select 1 from %1 where gl_djh=?").arg(QLatin1String(m_kind.header)), {number});
+}
+
+bool DraftLines::othersDraft(const QString &number) const
+{
+    return recordExists(QStringLiteral("select 1 from %1 where gl_djh=? and coalesce(a_name,'')<>?")
+                            .arg(QLatin1String(m_kind.lines)),
+                        {number, m_operator});
+}
+
+QString DraftLines::fresh(const QString &date) const
+{
+    return getNextDjhOver(QLatin1String(m_kind.prefix), date,
+                          {QLatin1String(m_kind.header), QLatin1String(m_kind.lines)});
+}
+
+void DraftLines::move(const QString &from, const QString &to)
+{
+    if (from == to)
+        return;
+    // Lines under a saved header belong to that document, not to drafts.
+    execSql(QStringLiteral("update %1 set gl_djh=? where gl_djh=? and a_name=? and not exists "
+                           "(select 1 from %2 where %2.gl_djh=?)")
+                .arg(QLatin1String(m_kind.lines), QLatin1String(m_kind.header)),
+            {to, from, m_operator, from});
+}
+
+QString DraftLines::claim(const QString &shown, const QString &date)
+{
+    Transaction tx;
+    QString number = shown;
+    if (headerExists(shown) || (othersDraft(shown) && count(shown) == 0))
+        number = fresh(date);
+    tx.commit();
+    return number;
+}
+
+QString DraftLines::renumber(const QString &shown, const QString &date)
+{
+    Transaction tx;
+    QString number = getNextDjh(QLatin1String(m_kind.header), QStringLiteral("gl_djh"), QLatin1String(m_kind.prefix), date);
+    if (number != shown && count(shown) > 0 && othersDraft(number))
+        number = fresh(date);
+    move(shown, number);
+    tx.commit();
+    return number;
+}
+
+void DraftLines::discard(const QString &number)
+{
+    Transaction tx;
+    execSql(QStringLiteral("delete from %1 where gl_djh=? and a_name=? and not exists (select 1 from %2 where %2.gl_djh=?)")
+                .arg(QLatin1String(m_kind.lines), QLatin1String(m_kind.header)),
+            {number, m_operator, number});
+    tx.commit();
+}
+
+void DraftLines::deleteLine(qint64 id, bool sameGoodsToo)
+{
+    Transaction tx;
+    const QString lines = QLatin1String(m_kind.lines);
+    const QString header = QLatin1String(m_kind.header);
+    const QString draft = QStringLiteral(" and a_name=? and not exists (select 1 from %1 where %1.gl_djh=%2.gl_djh)")
+                              .arg(header, lines);
+    if (sameGoodsToo) {
+        QSqlQuery q = openSelectQuery(QStringLiteral("select gl_djh,g_sn from %1 where id=?").arg(lines), {id});
+        if (q.next()) {
+            const QString number = q.value(0).toString();
+            const QString goods = q.value(1).toString();
+            q.finish();
+            execSql(QStringLiteral("delete from %1 where gl_djh=? and g_sn=?").arg(lines) + draft,
+                    {number, goods, m_operator});
+        }
+    }
+    execSql(QStringLiteral("delete from %1 where id=?").arg(lines) + draft, {id, m_operator});
+    tx.commit();
+}
+
+Decimal DraftLines::total(const QString &number) const
+{
+    return Decimal::fromString(getSqlValue(QStringLiteral("select sum(%1) from %2 where gl_djh=? and a_name=?%3")
+                                                .arg(QLatin1String(m_kind.lineAmount), QLatin1String(m_kind.lines),
+                                                     m_kind.totalExcludesDiscount
+                                                         ? QStringLiteral(" and g_sn<>'00000000'")
+                                                         : QString()),
+                                            {number, m_operator}));
+}
+
+int DraftLines::count(const QString &number) const
+{
+    return getSqlValue(QStringLiteral("select count(*) from %1 where gl_djh=? and a_name=?").arg(QLatin1String(m_kind.lines)),
+                       {number, m_operator})
+        .toInt();
+}
+
+QString DraftLines::numberForSave(const QString &number, const QString &numberDate)
+{
+    const QDate d = QDate::fromString(numberDate.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QString base = QLatin1String(m_kind.prefix) + d.toString(QStringLiteral("yyMMdd"));
+    QString target = number;
+    if (!number.startsWith(base, Qt::CaseInsensitive) || headerExists(number) || othersDraft(number))
+        target = fresh(numberDate);
+    move(number, target);
+    return target;
+}

@@ -1,0 +1,63 @@
+#include "kindrules.h"
+
+#include "approvalchecks.h"
+#include "cancel.h"
+#include "datamodule.h"
+
+HeaderRow KindRules::headerRow(const HeaderValues &h, const Decimal &total) const
+{
+    const DocumentKind &k = m_kind;
+    HeaderRow row;
+    const auto add = [&row](const char *column, const QVariant &value) {
+        if (column)
+            row.append({QLatin1String(column), value});
+    };
+    add(k.date, h.date);
+    add(k.warehouse, h.warehouse);
+    add(k.secondWarehouse, h.secondWarehouse);
+    add(k.department, h.partner);
+    add("u_sn", h.handler);
+    add(k.note, h.note);
+    add(k.status, 0);
+    add(k.checker, QString());
+    add(k.checkDate, QString());
+    if (k.sharedFlag)
+        add(k.sharedFlag, k.sharedFlagValue);
+    if (const PartnerAccount *p = k.partner) {
+        const Decimal due = k.totalSign < 0 ? -total : total;
+        add(p->column, h.partner);
+        add(p->due, due.toVariant());
+        add(p->paid, (h.paid ? *h.paid : due).toVariant());
+        add(p->discount, 0);
+        add(p->mode, h.settlementMode);
+    }
+    for (auto it = h.extra.cbegin(); it != h.extra.cend(); ++it)
+        row.append({it.key(), it.value()});
+    return row;
+}
+
+QString headerValue(const DocumentKind &k, const QString &column, const QString &number)
+{
+    return getSqlValue(QStringLiteral("select %1 from %2 where gl_djh=?").arg(column, QLatin1String(k.header)), {number});
+}
+
+CheckResult KindRules::checkApproval(const QString &number) const
+{
+    const DocumentKind &k = m_kind;
+    if (!recordExists(QStringLiteral("select 1 from %1 where gl_djh=? and %2=0")
+                          .arg(QLatin1String(k.header), QLatin1String(k.status)),
+                      {number}))
+        return {QStringLiteral("单据%1已经审核或不存在，不能再审核！").arg(number), {}};
+    const QString lock = checkBeforeApprove(number, headerValue(k, QLatin1String(k.date), number).left(10));
+    if (lock != QLatin1String("ok"))
+        return {lock, {}};
+    return {};
+}
+
+CheckResult KindRules::checkCancel(const QString &number, const Actor &actor) const
+{
+    const CancelCheck c = ::checkCancel(number, actor);
+    return {c.refusal, c.questions};
+}
+
+QString KindRules::cancel(const QString &number, const Actor &actor) const { return cancelApproval(number, actor); }

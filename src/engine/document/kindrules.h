@@ -1,0 +1,91 @@
+#pragma once
+// What each document kind does in code, beside the data of its kind-table
+// entry: the checks and the header of a save, the posting of an approval,
+// the cancellation and the totals of a pending document. One subclass per
+// kind (or pair of kinds sharing their tables), in its subsystem's core.
+//
+// Checks return a CheckResult: the screen shows the refusal or asks the
+// questions, and calls the routine that writes only after the last answer.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <optional>
+
+#include "actor.h"
+#include "decimal.h"
+#include "documentkind.h"
+
+struct CheckResult {
+    QString refusal;        // shown as a notice; the operation stops
+    QStringList questions;  // asked in order (Yes/No); a No stops it
+};
+
+// What the entry tab holds when the document is saved.
+struct HeaderValues {
+    QString operatorName;     // whose drafts are saved; a_name of the header
+    QString date;             // document date "yyyy-MM-dd"
+    QString today;            // "yyyy-MM-dd"; numbers of AlwaysToday kinds take it
+    QString warehouse;        // warehouse key
+    QString secondWarehouse;  // receiving warehouse (transfers)
+    QString partner;          // chosen partner or department key
+    QString partnerText;      // what the partner field shows (partner kinds)
+    QString handler;          // u_sn
+    QString note;
+    // Paid as entered. None while the paid amount is hidden from the
+    // operator: paid is then the amount due and nothing is balanced.
+    std::optional<Decimal> paid;
+    int settlementMode = 1;      // 0 "按实付款结算", 1 "余款记入应付帐"
+    bool approveOnSave = false;  // the approval follows at once (it logs; the save does not)
+    QVariantMap extra;           // kind-specific header columns
+};
+
+// The drafts being saved.
+struct DocDraft {
+    QString number;
+    int lines = 0;
+    Decimal total;
+};
+
+// Column and value pairs of a header row, without gl_djh and a_name.
+using HeaderRow = QList<QPair<QString, QVariant>>;
+
+class KindRules {
+public:
+    explicit KindRules(const DocumentKind &kind) : m_kind(kind) {}
+    virtual ~KindRules() = default;
+    const DocumentKind &kind() const { return m_kind; }
+
+    // Save: refusals and questions beyond the frame's own checks.
+    virtual CheckResult checkSave(const DocDraft &, const HeaderValues &) const { return {}; }
+    // The header row of a save; by default from the kind table: date,
+    // warehouses, partner or department, handler, note, pending status,
+    // shared-table flag and, for partner kinds, due, paid and settlement.
+    virtual HeaderRow headerRow(const HeaderValues &h, const Decimal &total) const;
+    // Inside the save's transaction, after the header is written.
+    virtual void afterHeaderInsert(const QString &, const HeaderValues &) const {}
+
+    // Approval: by default the document must be pending and free of the
+    // stocktaking locks. Runs before the questions and again inside the
+    // approval's transaction.
+    virtual CheckResult checkApproval(const QString &number) const;
+    // The posting, inside approveDocument's transaction, once the header
+    // is marked approved.
+    virtual void post(const QString &number, const Actor &actor) const = 0;
+    // Cancelling: the shared checks and routine by default.
+    virtual CheckResult checkCancel(const QString &number, const Actor &actor) const;
+    virtual QString cancel(const QString &number, const Actor &actor) const;
+
+    // After the lines of a pending document changed (a line added, edited
+    // or deleted on the pending tab): the header's totals follow them.
+    virtual void refreshPendingTotals(const QString &) const {}
+
+private:
+    const DocumentKind &m_kind;
+};
+
+// A header column as a value of the kind's own header ("" when absent).
+QString headerValue(const DocumentKind &k, const QString &column, const QString &number);

@@ -1,0 +1,89 @@
+#include "savedoc.h"
+
+#include <QDate>
+
+#include "datamodule.h"
+#include "drafts.h"
+#include "rights.h"
+#include "transaction.h"
+
+namespace {
+const QString kNoLines = QStringLiteral("单据中没有业务发生，不能保存！");
+
+// The partner the field shows: the chosen one when the text is its name,
+// else the one enabled partner with that name; empty when there is none.
+QString shownPartner(const PartnerAccount &p, const QString &chosen, const QString &text)
+{
+    const QString select = QStringLiteral("select %1 from %2 where %3=?")
+                               .arg(QLatin1String(p.key), QLatin1String(p.table), QLatin1String(p.nameColumn));
+    if (!chosen.isEmpty() && getSqlColumn(select + QStringLiteral(" and %1=?").arg(QLatin1String(p.key)), {text, chosen})
+                                 .size() == 1)
+        return chosen;
+    const QString enabled =
+        p.forbid ? QStringLiteral(" and coalesce(%1,0)=0").arg(QLatin1String(p.forbid)) : QString();
+    const QStringList found = getSqlColumn(select + enabled, {text});
+    return found.size() == 1 ? found.first() : QString();
+}
+
+QString numberDate(const DocumentKind &k, const HeaderValues &h)
+{
+    if (k.numbering == Numbering::AlwaysToday)
+        return h.today.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) : h.today;
+    return h.date;
+}
+}  // namespace
+
+QString saveRefusal(const DocumentKind &k, const KindRules &rules, const QString &number, HeaderValues &values)
+{
+    DraftLines drafts(k, values.operatorName);
+    const int lines = drafts.count(number);
+    if (lines == 0)
+        return kNoLines;
+    const QString partnerRefusal = kindText(k.partnerRefusal);
+    if (k.partner && !partnerRefusal.isEmpty()) {
+        const QString text = values.partnerText.trimmed();
+        if (text.isEmpty())
+            return partnerRefusal;
+        values.partner = shownPartner(*k.partner, values.partner, text);
+        if (values.partner.isEmpty())
+            return partnerRefusal;
+    }
+    if (values.handler.isEmpty())
+        return QStringLiteral("请选择经办人！");
+    if (values.warehouse.isEmpty())
+        return QStringLiteral("请选择仓库！");
+    if (!k.partner && !partnerRefusal.isEmpty() && values.partner.isEmpty())
+        return partnerRefusal;
+    return rules.checkSave({number, lines, drafts.total(number)}, values).refusal;
+}
+
+QString saveDocument(const DocumentKind &k, const KindRules &rules, const QString &number, const HeaderValues &values)
+{
+    if (&rules.kind() != &k)
+        throw DbError(QStringLiteral("单据类型不符：") + QLatin1String(k.prefix));
+    Transaction tx;
+    DraftLines drafts(k, values.operatorName);
+    const QString saved = drafts.numberForSave(number, numberDate(k, values));
+    const int lines = drafts.count(saved);
+    if (lines == 0)
+        throw DbError(kNoLines);
+
+    HeaderRow row = rules.headerRow(values, drafts.total(saved));
+    row.prepend({QStringLiteral("a_name"), values.operatorName});
+    row.prepend({QStringLiteral("gl_djh"), saved});
+    QStringList columns, marks;
+    QVariantList params;
+    for (const auto &[column, value] : row) {
+        columns << column;
+        marks << QStringLiteral("?");
+        params << value;
+    }
+    execSql(QStringLiteral("insert into %1 (%2) values (%3)")
+                .arg(QLatin1String(k.header), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+            params);
+    rules.afterHeaderInsert(saved, values);
+    if (!values.approveOnSave && k.pendingSaveLog)
+        writeLogAs(values.operatorName, kindText(k.pendingSaveLog).arg(saved).arg(lines));
+    tx.commit();
+    return saved;
+}

@@ -1,0 +1,78 @@
+#include "cgjh_rules.h"
+
+#include "approvalchecks.h"
+#include "approve.h"
+#include "datamodule.h"
+#include "params.h"
+#include "runtime.h"
+
+namespace {
+void setColumn(HeaderRow &row, const QString &column, const QVariant &value)
+{
+    for (auto &entry : row)
+        if (entry.first == column) {
+            entry.second = value;
+            return;
+        }
+    row.append({column, value});
+}
+
+Decimal linesSum(const QString &number, bool withDiscount)
+{
+    return Decimal::fromString(getSqlValue(
+        QStringLiteral("select sum(jh_zje) from jxc_jhsp where gl_djh=?%1")
+            .arg(withDiscount ? QString() : QStringLiteral(" and g_sn<>'00000000'")),
+        {number}));
+}
+}  // namespace
+
+CgjhRules::CgjhRules() : KindRules(documentKind(QStringLiteral("CJ"))) {}
+
+Decimal CgjhRules::paid(const HeaderValues &h, const Decimal &due) const
+{
+    if (!h.paid)
+        return due;
+    if (isTrue(runtime().param(QStringLiteral("cs_zjews"))))
+        return h.paid->rounded(runtime().param(QStringLiteral("cs_jews")).toInt());
+    return *h.paid;
+}
+
+HeaderRow CgjhRules::headerRow(const HeaderValues &h, const Decimal &total) const
+{
+    HeaderRow row = KindRules::headerRow(h, total);
+    const Decimal paidAmount = paid(h, total);
+    setColumn(row, QStringLiteral("j_sfje"), paidAmount.toVariant());
+    if (h.settlementMode == 0 && runtime().param(QStringLiteral("cs_xsjgts")) == QLatin1String("0"))
+        setColumn(row, QStringLiteral("j_yfje"), paidAmount.toVariant());
+    setColumn(row, QStringLiteral("j_th"), 0);
+    return row;
+}
+
+void CgjhRules::afterHeaderInsert(const QString &number, const HeaderValues &h) const
+{
+    if (!h.paid || h.settlementMode != 0)
+        return;
+    const Decimal due = linesSum(number, false);
+    const Decimal paidAmount = paid(h, due);
+    if (paidAmount != due)
+        balancePurchaseLines(number, paidAmount, due);
+}
+
+void CgjhRules::post(const QString &number, const Actor &actor) const
+{
+    execSql(QStringLiteral("update jxc_jhd set j_yhje=j_yfje-j_sfje where gl_djh=? and j_jsfs=0"), {number});
+    approvePurchase(number, actor);
+}
+
+void CgjhRules::refreshPendingTotals(const QString &number) const
+{
+    const Decimal due = linesSum(number, false);
+    const bool keepPaid = getSqlValue(QStringLiteral("select j_jsfs from jxc_jhd where gl_djh=?"), {number}) ==
+                              QLatin1String("1") &&
+                          isTrue(runtime().param(QStringLiteral("cs_cgje")));
+    if (keepPaid)
+        execSql(QStringLiteral("update jxc_jhd set j_yfje=? where gl_djh=? and j_status=0"), {due.toVariant(), number});
+    else
+        execSql(QStringLiteral("update jxc_jhd set j_yfje=?,j_sfje=? where gl_djh=? and j_status=0"),
+                {due.toVariant(), linesSum(number, true).toVariant(), number});
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The purchase receipt (CJ): its header money, the balancing of its lines
+// against the amount paid, its posting and its pending totals.
+
+#include "kindrules.h"
+
+class CgjhRules : public KindRules {
+public:
+    CgjhRules();
+
+    // Paid is rounded to the total decimals (cs_zjews); with settlement at
+    // the paid amount and the spreading method (cs_xsjgts "0") the amount
+    // due is the paid amount.
+    HeaderRow headerRow(const HeaderValues &h, const Decimal &total) const override;
+    // Settlement at the paid amount with paid differing from the amount due:
+    // the lines are balanced to the paid amount.
+    void afterHeaderInsert(const QString &number, const HeaderValues &h) const override;
+    // The discount is what settlement at the paid amount leaves unpaid; then
+    // the purchase posting (partner ledger, movement ledger, stock, goods).
+    void post(const QString &number, const Actor &actor) const override;
+    // Due := the goods lines, paid := all lines (with the discount item);
+    // paid stays when the rest is booked as payable and cs_cgje is on.
+    void refreshPendingTotals(const QString &number) const override;
+
+private:
+    Decimal paid(const HeaderValues &h, const Decimal &due) const;
+};

@@ -1,0 +1,195 @@
+#include <QSet>
+#include <atomic>
+#include <thread>
+
+#include "codes.h"
+#include "datamodule.h"
+#include "docframefixture.h"
+#include "transaction.h"
+
+class Drafts : public DocFrameTest {};
+
+TEST_F(Drafts, NextNumberOverSeveralTablesCountsDraftsToo)
+{
+    rawLine("X", "CJ26030110004", "A");
+    purchase("CJ26030110002", "2026-03-01", {{"A", "1", "1"}});
+    EXPECT_EQ(getNextDjh("jxc_jhd", "gl_djh", "CJ", "2026-03-01"), "CJ26030110003");
+    EXPECT_EQ(getNextDjhOver("CJ", "2026-03-01", {"jxc_jhd", "jxc_jhsp"}), "CJ26030110005");
+    EXPECT_EQ(getNextDjhOver("CJ", "2026-03-02", {"jxc_jhd", "jxc_jhsp"}), "CJ26030210001");
+}
+
+// Two operators X and Y on one database, each with the number his screen
+// shows. Steps: "show" (the number over the headers), "draft G" (claim and
+// write a line of goods G, showing the claimed number), "raw G" (a line
+// under the shown number without a claim, as two drafts under one number
+// are left by an entry that does not claim), "save", "leave" (leaving the
+// date field), "date D" (leaving it after choosing day D of March).
+// Expected: every header with the lines it holds; no draft left over.
+TEST_F(Drafts, TwoOperatorsEndWithTheirOwnLinesUnderTheirOwnNumbers)
+{
+    struct Step {
+        char op;
+        QString action;
+    };
+    struct Scenario {
+        const char *name;
+        QList<Step> steps;
+        QStringList headers;
+    };
+    const QList<Scenario> scenarios = {
+        {"both draft, X saves first",
+         {{'X', "show"}, {'Y', "show"}, {'X', "draft A"}, {'Y', "draft B"}, {'X', "save"}, {'Y', "save"}},
+         {"10001=X:A", "10002=Y:B"}},
+        {"both draft, Y saves first",
+         {{'X', "show"}, {'Y', "show"}, {'X', "draft A"}, {'Y', "draft B"}, {'Y', "save"}, {'X', "save"}},
+         {"10001=X:A", "10002=Y:B"}},
+        {"both left under one number, X saves first: X moves away",
+         {{'X', "show"}, {'Y', "show"}, {'X', "raw A"}, {'Y', "raw B"}, {'X', "save"}, {'Y', "save"}},
+         {"10001=Y:B", "10002=X:A"}},
+        {"both left under one number, Y saves first: Y moves away",
+         {{'X', "show"}, {'Y', "show"}, {'X', "raw A"}, {'Y', "raw B"}, {'Y', "save"}, {'X', "save"}},
+         {"10001=X:A", "10002=Y:B"}},
+        {"Y drafts after X saved the shown number",
+         {{'X', "show"}, {'Y', "show"}, {'X', "draft A"}, {'X', "save"}, {'Y', "draft B"}, {'Y', "draft C"}, {'Y', "save"}},
+         {"10001=X:A", "10002=Y:B,Y:C"}},
+        {"Y leaves the date field after X saved, then drafts",
+         {{'X', "show"}, {'Y', "show"}, {'X', "draft A"}, {'X', "save"}, {'Y', "leave"}, {'Y', "draft B"}, {'Y', "save"}},
+         {"10001=X:A", "10002=Y:B"}},
+        {"Y with drafts leaves the date field after X saved",
+         {{'X', "show"}, {'Y', "show"}, {'Y', "raw B"}, {'X', "draft A"}, {'Y', "leave"}, {'X', "save"}, {'Y', "save"}},
+         {"10001=Y:B", "10002=X:A"}},
+        {"X's drafts follow a new date; Y keeps the old one",
+         {{'X', "show"}, {'Y', "show"}, {'X', "draft A"}, {'Y', "draft B"}, {'X', "date 02"}, {'X', "save"}, {'Y', "save"}},
+         {"10002=Y:B", "10001=X:A"}},
+    };
+    for (const Scenario &s : scenarios) {
+        SCOPED_TRACE(s.name);
+        execSql("delete from jxc_jhd");
+        execSql("delete from jxc_jhsp");
+        QMap<char, QString> number, date;
+        for (const Step &step : s.steps) {
+            const QString op(QChar::fromLatin1(step.op));
+            const QString action = step.action.section(' ', 0, 0);
+            const QString arg = step.action.section(' ', 1);
+            if (!date.contains(step.op))
+                date[step.op] = "2026-03-01";
+            if (action == "show") {
+                number[step.op] = shown(date[step.op]);
+            } else if (action == "draft") {
+                number[step.op] = draft(op, number[step.op], arg, "1", "10", date[step.op]);
+            } else if (action == "raw") {
+                rawLine(op, number[step.op], arg);
+            } else if (action == "leave" || action == "date") {
+                if (action == "date")
+                    date[step.op] = "2026-03-" + arg;
+                number[step.op] = DraftLines(cj(), op).renumber(number[step.op], date[step.op]);
+            } else if (action == "save") {
+                HeaderValues v = values(op, date[step.op]);
+                ASSERT_EQ(saveRefusal(cj(), rules, number[step.op], v), "");
+                const QString saved = saveDocument(cj(), rules, number[step.op], v);
+                EXPECT_EQ(value("select a_name from jxc_jhd where gl_djh=?", {saved}), op);
+                number[step.op] = shown(date[step.op]);
+            }
+        }
+        QStringList expected = s.headers;
+        QStringList got = headersWithLines();
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(value("select count(*) from jxc_jhsp where not exists "
+                        "(select 1 from jxc_jhd where jxc_jhd.gl_djh=jxc_jhsp.gl_djh)"),
+                  "0");
+    }
+}
+
+TEST_F(Drafts, ClaimKeepsOwnNumberAndNeverTouchesASavedDocument)
+{
+    const QString n = shown();
+    EXPECT_EQ(draft("X", n, "A"), n);
+    EXPECT_EQ(draft("X", n, "B"), n);  // his own lines: the number stays his
+    // Y's line added to X's pending document from the pending tab.
+    HeaderValues v = values("X");
+    ASSERT_EQ(saveDocument(cj(), rules, n, v), n);
+    rawLine("Y", n, "C");
+    // Y shown the saved number: his first line goes under a fresh one, and
+    // neither leaving the date field nor discarding takes the document's line.
+    DraftLines y(cj(), "Y");
+    EXPECT_EQ(y.claim(n, "2026-03-01"), "CJ26030110002");
+    EXPECT_EQ(y.renumber(n, "2026-03-01"), "CJ26030110002");
+    y.discard(n);
+    EXPECT_EQ(headersWithLines(), QStringList{"10001=X:A,X:B,Y:C"});
+    HeaderValues yv = values("Y");
+    EXPECT_EQ(saveRefusal(cj(), rules, "CJ26030110002", yv), QStringLiteral("单据中没有业务发生，不能保存！"));
+    EXPECT_THROW(saveDocument(cj(), rules, n, yv), DbError);
+    EXPECT_EQ(value("select count(*) from jxc_jhd"), "1");
+}
+
+TEST_F(Drafts, DiscardDeleteAndTotalTouchOnlyTheOperatorsDrafts)
+{
+    const QString n = shown();
+    draft("X", n, "A", "2", "10");
+    draft("X", n, "A", "1", "10");
+    draft("X", n, "B", "1", "5");
+    rawLine("X", n, "00000000", "0", "0");
+    execSql("update jxc_jhsp set jh_zje=-3 where g_sn='00000000'");
+    rawLine("Y", n, "C", "1", "100");  // left under the number by another entry
+    DraftLines x(cj(), "X");
+    // The receipt's total leaves out the discount item and Y's line.
+    EXPECT_EQ(x.total(n).toString(), "35");
+    EXPECT_EQ(x.count(n), 4);
+
+    const qint64 firstA = value("select min(id) from jxc_jhsp where g_sn='A'").toLongLong();
+    x.deleteLine(firstA, false);
+    EXPECT_EQ(value("select count(*) from jxc_jhsp where g_sn='A'"), "1");
+    const qint64 otherA = value("select min(id) from jxc_jhsp where g_sn='A'").toLongLong();
+    draft("X", n, "A");
+    x.deleteLine(otherA, true);  // the goods' other lines go with it
+    EXPECT_EQ(value("select count(*) from jxc_jhsp where g_sn='A'"), "0");
+    // Another operator's line is not his to delete.
+    x.deleteLine(value("select id from jxc_jhsp where g_sn='C'").toLongLong(), true);
+    EXPECT_EQ(value("select count(*) from jxc_jhsp where g_sn='C'"), "1");
+
+    x.discard(n);
+    EXPECT_EQ(value("select a_name||':'||g_sn from jxc_jhsp"), "Y:C");
+}
+
+// Two workstations enter receipts on one date at the same time, each
+// claiming the shown number for every line and saving: the write lock
+// keeps every claim and save whole, so no number is issued twice and every
+// saved receipt holds its own operator's lines only.
+TEST_F(Drafts, TwoWorkstationsEnteringAtOnceNeverShareANumber)
+{
+    constexpr int kReceipts = 8;
+    std::atomic<int> failures{0};
+    const auto worker = [&](const QString &op) {
+        try {
+            openAccountSet(op, "jxc.db");
+            {
+                db::UseConnection use(op);
+                for (int i = 0; i < kReceipts; ++i) {
+                    QString number = shown();
+                    number = draft(op, number, "A");
+                    number = draft(op, number, "B");
+                    HeaderValues v = values(op);
+                    saveDocument(cj(), rules, number, v);
+                }
+            }
+        } catch (const DbError &e) {
+            ADD_FAILURE() << op.toStdString() << ": " << e.message().toStdString();
+            ++failures;
+        }
+        db::closeConnection(op);
+        QSqlDatabase::removeDatabase(op);
+    };
+    std::thread first(worker, QStringLiteral("ws1"));
+    std::thread second(worker, QStringLiteral("ws2"));
+    first.join();
+    second.join();
+    ASSERT_EQ(failures.load(), 0);
+
+    const QStringList headers = headersWithLines();
+    EXPECT_EQ(headers.size(), 2 * kReceipts);
+    for (const QString &h : headers) {
+        const QString lines = h.section('=', 1);
+        EXPECT_TRUE(lines == "ws1:A,ws1:B" || lines == "ws2:A,ws2:B") << h.toStdString();
+    }
+    EXPECT_EQ(value("select count(*) from jxc_jhsp"), QString::number(4 * kReceipts));
+}

@@ -17,10 +17,10 @@ HeaderRow KindRules::headerRow(const HeaderValues &h, const Decimal &total) cons
     add(k.secondWarehouse, h.secondWarehouse);
     add(k.department, h.partner);
     add("u_sn", h.handler);
-    add(k.note, h.note);
+    add(k.note, h.note.trimmed());
     add(k.status, 0);
-    add(k.checker, QString());
-    add(k.checkDate, QString());
+    add(k.checker, QStringLiteral(""));
+    add(k.checkDate, QStringLiteral(""));
     if (k.sharedFlag)
         add(k.sharedFlag, k.sharedFlagValue);
     if (const PartnerAccount *p = k.partner) {

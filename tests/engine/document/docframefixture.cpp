@@ -5,6 +5,7 @@
 #include "codes.h"
 #include "datamodule.h"
 #include "decimal.h"
+#include "approval.h"
 #include "transaction.h"
 
 void DocFrameTest::SetUp()
@@ -63,4 +64,17 @@ QStringList DocFrameTest::headersWithLines() const
         out << number.right(5) + "=" + lines.join(',');
     }
     return out;
+}
+
+QString DocFrameTest::saved(const QList<DocLine> &lines, const HeaderValues &v)
+{
+    QString n = shown(v.date);
+    for (const DocLine &l : lines)
+        n = draft(v.operatorName, n, l.goods, l.qty, l.price, v.date);
+    return saveDocument(cj(), rules, n, v);
+}
+
+QString DocFrameTest::approve(const QString &number, const QString &day)
+{
+    return approveDocument(cj(), rules, number, "admin", day);
 }

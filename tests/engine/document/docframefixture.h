@@ -28,6 +28,10 @@ protected:
                  const QString &price = "10");
     // Complete header values of the operator for the date.
     HeaderValues values(const QString &op = "admin", const QString &date = "2026-03-01") const;
+    // Drafts of the values' operator under the shown number, saved;
+    // returns the number.
+    QString saved(const QList<DocLine> &lines, const HeaderValues &v);
+    QString approve(const QString &number, const QString &day = "2026-03-05");
     // Every header with its lines: "number=op:goods,op:goods" sorted.
     QStringList headersWithLines() const;
 

@@ -4,18 +4,7 @@
 #include "pendingdoc.h"
 #include "testdb.h"
 
-class SaveApprove : public DocFrameTest {
-protected:
-    // Drafts of admin under the shown number, saved; returns the number.
-    QString saved(const QList<DocLine> &lines, HeaderValues v)
-    {
-        QString n = shown(v.date);
-        for (const DocLine &l : lines)
-            n = draft(v.operatorName, n, l.goods, l.qty, l.price, v.date);
-        return saveDocument(cj(), rules, n, v);
-    }
-    QString approve(const QString &number) { return approveDocument(cj(), rules, number, "admin", "2026-03-05"); }
-};
+class SaveApprove : public DocFrameTest {};
 
 TEST_F(SaveApprove, SaveRefusalsComeInOrder)
 {

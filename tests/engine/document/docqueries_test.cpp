@@ -1,0 +1,159 @@
+#include <QSqlQuery>
+
+#include "datamodule.h"
+#include "datepresets.h"
+#include "docframefixture.h"
+#include "docqueries.h"
+
+// Four receipts: R1 approved in the range, R2 pending, R3 approved before
+// the range, R4 approved in a warehouse the operator is not bound to (and
+// from another supplier). Each view lists exactly its own.
+class DocQueries : public DocFrameTest {
+protected:
+    void SetUp() override
+    {
+        DocFrameTest::SetUp();
+        if (IsSkipped())
+            return;
+        addWarehouse("100002", "分仓库");
+        execSql("update jxc_ckxx set ck_asn='100007,' where ck_sn='100001'");
+        execSql("update jxc_ckxx set ck_asn='100003,' where ck_sn='100002'");
+        addSupplier("100002", "另一家供货商");
+        r1 = saved({{"A", "1", "5"}}, at("2026-03-02"));
+        r2 = saved({{"B", "1", "5"}}, at("2026-03-03"));
+        r3 = saved({{"C", "1", "5"}}, at("2026-01-15"));
+        HeaderValues v4 = at("2026-03-31");
+        v4.warehouse = "100002";
+        v4.partner = "100002";
+        v4.partnerText = QStringLiteral("另一家供货商");
+        r4 = saved({{"C", "2", "5"}}, v4);
+        for (const QString &n : {r1, r3, r4})
+            ASSERT_EQ(approve(n), "") << n.toStdString();
+    }
+    HeaderValues at(const QString &date) const { return values("admin", date); }
+
+    // The first column named of every row the kind's statement lists.
+    QStringList list(DocStatement which, const DocQuery &q, const QString &column)
+    {
+        const SqlStatement st = docStatement(cj(), which, q);
+        QSqlQuery query = openSelectQuery(st.sql, st.params);
+        QStringList out;
+        while (query.next())
+            out << db::valueText(query.value(column));
+        return out;
+    }
+    DocQuery march(const QString &bound = "") const
+    {
+        DocQuery q;
+        q.from = QDate(2026, 3, 1);
+        q.to = QDate(2026, 3, 31);
+        q.boundOperatorSn = bound;
+        return q;
+    }
+
+    QString r1, r2, r3, r4;
+};
+
+TEST_F(DocQueries, EachViewListsExactlyItsDocuments)
+{
+    const QString bound = "100007";
+    struct Case {
+        const char *name;
+        DocStatement which;
+        DocQuery query;
+        const char *column;
+        QStringList expected;
+    };
+    DocQuery goodsC = march();
+    goodsC.goods = "C";
+    DocQuery goodsCBound = march(bound);
+    goodsCBound.goods = "C";
+    DocQuery r1Lines;
+    r1Lines.number = r1;
+    DocQuery r2Lines;
+    r2Lines.number = r2;
+    DocQuery allTime = march();
+    const DateRange all = datePresetRange(DatePreset::AllTime, QDate(2026, 3, 15));
+    allTime.from = all.from;
+    allTime.to = all.to;
+    DocQuery otherSupplier = march();
+    otherSupplier.partnerKey = QStringLiteral("另一家");
+    DocQuery everySupplier = march();
+    everySupplier.partnerKey = QStringLiteral(" 全部供货商 ");
+    DocQuery percentKey = march();
+    percentKey.key = "%";
+    DocQuery warehouseKey = march();
+    warehouseKey.key = QStringLiteral("主仓");
+
+    const QList<Case> cases = {
+        {"pending list", DocStatement::PendingList, march(), "gl_djh", {r2}},
+        {"pending list, bound", DocStatement::PendingList, march(bound), "gl_djh", {r2}},
+        {"pending list by warehouse name", DocStatement::PendingList, warehouseKey, "gl_djh", {r2}},
+        {"a % in the key is only a sign", DocStatement::PendingList, percentKey, "gl_djh", {}},
+        {"pending lines", DocStatement::PendingLines, r2Lines, "g_sn", {"B"}},
+        {"document view", DocStatement::DocumentView, march(), "djh", {r4, r1}},
+        {"document view, bound", DocStatement::DocumentView, march(bound), "djh", {r1}},
+        {"document view, another supplier", DocStatement::DocumentView, otherSupplier, "djh", {r4}},
+        {"document view, every supplier", DocStatement::DocumentView, everySupplier, "djh", {r4, r1}},
+        {"document view, all time", DocStatement::DocumentView, allTime, "djh", {r4, r1, r3}},
+        {"document detail", DocStatement::DocumentDetail, r1Lines, "g_sn", {"A"}},
+        {"summary view", DocStatement::SummaryView, march(), "g_sn", {"A", "C"}},
+        {"summary view, bound", DocStatement::SummaryView, march(bound), "g_sn", {"A"}},
+        {"summary detail", DocStatement::SummaryDetail, goodsC, "gl_djh", {r4}},
+        {"summary detail, bound", DocStatement::SummaryDetail, goodsCBound, "gl_djh", {}},
+        {"detail view", DocStatement::DetailView, march(), "gl_djh", {r1, r4}},
+        {"detail view, bound", DocStatement::DetailView, march(bound), "gl_djh", {r1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(list(c.which, c.query, c.column), c.expected);
+    }
+    EXPECT_EQ(list(DocStatement::SummaryView, march(), "sl"), (QStringList{"1", "2"}));
+}
+
+TEST_F(DocQueries, TheBindingAppliesOnlyToBoundOperatorsOutsideTheAdministrators)
+{
+    EXPECT_EQ(warehouseBinding("1", "100002", "100007"), "100007");
+    EXPECT_EQ(warehouseBinding("1", "100001", "100007"), "");
+    EXPECT_EQ(warehouseBinding("0", "100002", "100007"), "");
+    // A kind without the statement says so instead of running nothing.
+    EXPECT_THROW(docStatement(documentKind("LY"), DocStatement::PendingList, march()), DbError);
+}
+
+TEST(DatePresets, RangesCountFromTheGivenToday)
+{
+    struct Case {
+        QDate today;
+        DatePreset preset;
+        QDate from, to;
+    };
+    const QList<Case> cases = {
+        {{2026, 3, 15}, DatePreset::Today, {2026, 3, 15}, {2026, 3, 15}},
+        {{2026, 3, 15}, DatePreset::Yesterday, {2026, 3, 14}, {2026, 3, 14}},
+        {{2026, 3, 15}, DatePreset::DayBeforeYesterday, {2026, 3, 13}, {2026, 3, 13}},
+        {{2026, 3, 15}, DatePreset::LastSevenDays, {2026, 3, 8}, {2026, 3, 15}},
+        {{2026, 3, 15}, DatePreset::LastMonth, {2026, 2, 1}, {2026, 3, 15}},
+        {{2026, 3, 15}, DatePreset::ThisMonth, {2026, 3, 1}, {2026, 3, 15}},
+        {{2026, 3, 15}, DatePreset::PreviousMonth, {2026, 2, 1}, {2026, 2, 28}},
+        {{2026, 3, 15}, DatePreset::AllTime, {2000, 1, 1}, {9999, 12, 31}},
+        // Across the turn of the year and into a leap February.
+        {{2026, 1, 1}, DatePreset::Yesterday, {2025, 12, 31}, {2025, 12, 31}},
+        {{2026, 1, 1}, DatePreset::LastSevenDays, {2025, 12, 25}, {2026, 1, 1}},
+        {{2026, 1, 1}, DatePreset::LastMonth, {2025, 12, 1}, {2026, 1, 1}},
+        {{2026, 1, 1}, DatePreset::PreviousMonth, {2025, 12, 1}, {2025, 12, 31}},
+        {{2024, 3, 31}, DatePreset::PreviousMonth, {2024, 2, 1}, {2024, 2, 29}},
+        {{2024, 3, 1}, DatePreset::DayBeforeYesterday, {2024, 2, 28}, {2024, 2, 28}},
+    };
+    for (const Case &c : cases) {
+        const DateRange r = datePresetRange(c.preset, c.today);
+        EXPECT_EQ(r.from, c.from) << c.today.toString(Qt::ISODate).toStdString() << " " << int(c.preset);
+        EXPECT_EQ(r.to, c.to) << c.today.toString(Qt::ISODate).toStdString() << " " << int(c.preset);
+    }
+    QStringList captions;
+    for (const DatePresetItem &item : datePresets())
+        captions << item.caption;
+    EXPECT_EQ(captions.join(' '), QStringLiteral("今天(&T) 昨天(&U) 前天(&V) 最近七天(&W) 最近一月(&X) 本月(&Y) 上月(&Z) 所有时间(&A)"));
+    // The query tab starts with this month; the purchase return's with the previous one too.
+    EXPECT_EQ(initialQueryRange(documentKind("CJ"), {2026, 3, 15}).from, QDate(2026, 3, 1));
+    EXPECT_EQ(initialQueryRange(documentKind("CT"), {2026, 3, 15}).from, QDate(2026, 2, 1));
+}

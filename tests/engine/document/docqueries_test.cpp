@@ -120,6 +120,29 @@ TEST_F(DocQueries, TheBindingAppliesOnlyToBoundOperatorsOutsideTheAdministrators
     EXPECT_THROW(docStatement(documentKind("LY"), DocStatement::PendingList, march()), DbError);
 }
 
+// Every statement the kind table holds runs on both databases, bound or
+// not: a misspelt column fails here rather than on a screen.
+TEST_F(DocQueries, EveryStatementOfTheKindTableRuns)
+{
+    const QList<DocStatement> all = {DocStatement::PendingList,    DocStatement::PendingLines, DocStatement::DocumentView,
+                                     DocStatement::DocumentDetail, DocStatement::SummaryView,  DocStatement::SummaryDetail,
+                                     DocStatement::DetailView};
+    for (const DocumentKind &k : documentKinds())
+        for (DocStatement which : all)
+            for (const QString &bound : {QString(), QStringLiteral("100007")}) {
+                DocQuery q = march(bound);
+                q.number = r1;
+                q.goods = "A";
+                q.key = "CJ";
+                try {
+                    const SqlStatement st = docStatement(k, which, q);
+                    EXPECT_NO_THROW(openSelectQuery(st.sql, st.params)) << k.prefix << " " << int(which);
+                } catch (const DbError &) {
+                    // The kind has no such statement yet.
+                }
+            }
+}
+
 TEST(DatePresets, RangesCountFromTheGivenToday)
 {
     struct Case {

@@ -35,6 +35,8 @@ QList<std::pair<const char *, const char *>> namedColumns(const DocumentKind &k)
         for (const char *c : {p->column, p->due, p->paid, p->discount, p->mode})
             if (c)
                 out.append(std::make_pair(k.header, c));
+        if (p->forbid)
+            out.append(std::make_pair(p->table, p->forbid));
         out.append(std::make_pair(p->table, p->key));
         out.append(std::make_pair(p->table, p->nameColumn));
     }

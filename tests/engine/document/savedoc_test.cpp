@@ -167,13 +167,17 @@ TEST_F(SaveApprove, AFailureAnywhereInAnApprovalLeavesTheDatabaseUnchanged)
 
 TEST_F(SaveApprove, ApprovalRechecksTheStocktakingLockAndTheKind)
 {
-    const QString n = saved({{"A", "1", "5"}}, values());
+    // Saved to be approved at once; the approval is refused by the lock.
+    HeaderValues v = values();
+    v.approveOnSave = true;
+    const QString n = saved({{"A", "1", "5"}}, v);
     execSql("insert into jxc_kcpd (gl_djh,ck_sn,pd_rq,pd_status,a_name) values ('PD26022810001','100001','2026-02-28',0,'admin')");
     execSql("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,a_name) values ('PD26022810001','A',1,1,'admin')");
     const QString lock = approve(n);
     EXPECT_TRUE(lock.startsWith(QStringLiteral("还有未审核的库存盘点单"))) << lock.toStdString();
     EXPECT_EQ(value("select j_status from jxc_jhd"), "0");
     EXPECT_EQ(value("select count(*) from jxc_goodslist"), "0");
+    EXPECT_EQ(value("select count(*) from jxc_log where log_note like '增加未审核%'"), "0");
     execSql("delete from jxc_kcpd");
     // Only documents of the rules' own kind.
     purchaseReturn("CT26030110001", "2026-03-01", {{"A", "1", "5"}});
@@ -191,6 +195,13 @@ TEST_F(SaveApprove, PendingLinesAndDocumentsAreDeletedOnlyWhilePending)
     EXPECT_EQ(first.refusal, "");
     EXPECT_FALSE(first.documentRemoved);
     EXPECT_EQ(row("select j_yfje,j_sfje from jxc_jhd"), "5|5");
+    // With the rest booked as payable and cs_cgje on, paid stays as saved.
+    rawLine("admin", n, "C", "1", "7");
+    execSql("update jxc_jhd set j_jsfs=1,j_sfje=2");
+    setParam("cs_cgje", 1);
+    rules.refreshPendingTotals(n);
+    EXPECT_EQ(row("select j_yfje,j_sfje from jxc_jhd"), "12|2");
+    execSql("delete from jxc_jhsp where g_sn='C'");
     const LineDeletion last = deletePendingLine(cj(), rules, value("select id from jxc_jhsp").toLongLong());
     EXPECT_TRUE(last.documentRemoved);
     EXPECT_EQ(value("select count(*) from jxc_jhd"), "0");

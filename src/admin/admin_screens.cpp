@@ -3,7 +3,9 @@
 #include "about.h"
 #include "bqjl.h"
 #include "mryt.h"
+#include "operators.h"
 #include "rjbz.h"
+#include "roles.h"
 #include "screens.h"
 
 void registerAdminScreens()
@@ -12,4 +14,6 @@ void registerAdminScreens()
     screens::registerScreen(QStringLiteral("TF_About"), screens::entryOf<TF_About>());
     screens::registerScreen(QStringLiteral("TF_Rjbz"), screens::entryOf<TF_Rjbz>());
     screens::registerScreen(QStringLiteral("TF_Bqjl"), screens::entryOf<TF_Bqjl>());
+    screens::registerScreen(QStringLiteral("TF_Admin"), screens::entryOf<TF_Admin>());
+    screens::registerScreen(QStringLiteral("TF_Role"), screens::entryOf<TF_Role>());
 }

@@ -474,6 +474,8 @@ void TF_MainForm::activation()
         endProgram(fatal);
         return;
     }
+    // The operators screen may have renamed the logged-in operator.
+    setOperatorPanes();
     const ProductInfo &info = productInfo();
     RzStatusPane_Help->setText(QStringLiteral("按F1键查看帮助文档  ") + info.webAddress);
     runtime().docFormOpened.clear();

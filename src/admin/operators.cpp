@@ -17,6 +17,7 @@
 #include "datamodule.h"
 #include "displayformats_widgets.h"
 #include "keyfilter.h"
+#include "listbuttons.h"
 #include "messages.h"
 #include "runtime.h"
 #include "textsafety.h"
@@ -47,21 +48,15 @@ OperatorDialog::OperatorDialog(const QString &caption, QWidget *parent) : KeyedD
     form->addRow(QStringLiteral("抹零金额："), tzreoje);
     form->addRow(QStringLiteral("所属角色："), comRole);
 
-    btnOk = plainButton(QStringLiteral("确定(F5)"), this);
-    btnCancel = plainButton(QStringLiteral("取消(Esc)"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
+    const ConfirmButtons buttons = makeConfirmButtons(this, [this] { save(); });
+    btnOk = buttons.ok;
+    btnCancel = buttons.cancel;
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     setMinimumWidth(340);
 
     setEnterMovesFocus(true);
-    setF5Action([this] { save(); });
-    connect(btnOk, &QPushButton::clicked, this, [this] { save(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     catchKeysInWholeDialog();
 }
 
@@ -169,21 +164,16 @@ TF_Admin::TF_Admin(QWidget *parent) : KeyedDialog(parent)
     actCopy = menu->addAction(QStringLiteral("复制操作员(&Y)"));
     actPaste = menu->addAction(QStringLiteral("粘贴操作员(&Z)"));
 
-    btnAdd = plainButton(QStringLiteral("增加"), this);
-    btnModify = plainButton(QStringLiteral("修改"), this);
-    btnDelete = plainButton(QStringLiteral("删除"), this);
-    btnExit = plainButton(QStringLiteral("退出"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnAdd);
-    buttons->addWidget(btnModify);
-    buttons->addWidget(btnDelete);
-    buttons->addStretch();
-    buttons->addWidget(btnExit);
+    const ListButtons buttons = makeListButtons(this);
+    btnAdd = buttons.add;
+    btnModify = buttons.modify;
+    btnDelete = buttons.remove;
+    btnExit = buttons.exit;
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(searchLine);
     layout->addWidget(grid, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
     keys().bind(Qt::Key_F2, [this] { search(); });
     connect(btnSearch, &QPushButton::clicked, this, [this] { search(); });
@@ -191,7 +181,6 @@ TF_Admin::TF_Admin(QWidget *parent) : KeyedDialog(parent)
     connect(btnAdd, &QPushButton::clicked, this, [this] { addOperator(); });
     connect(btnModify, &QPushButton::clicked, this, [this] { modifyOperator(); });
     connect(btnDelete, &QPushButton::clicked, this, [this] { deleteOperator(); });
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(actAdd, &QAction::triggered, this, [this] { addOperator(); });
     connect(actModify, &QAction::triggered, this, [this] { modifyOperator(); });
     connect(actDelete, &QAction::triggered, this, [this] { deleteOperator(); });

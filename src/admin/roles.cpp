@@ -14,6 +14,7 @@
 #include "datagrid.h"
 #include "datamodule.h"
 #include "keyfilter.h"
+#include "listbuttons.h"
 #include "messages.h"
 #include "runtime.h"
 
@@ -41,21 +42,15 @@ TF_Role_Add::TF_Role_Add(QWidget *parent) : KeyedDialog(parent)
     rightsLayout->addWidget(chkTree, 1);
     rightsLayout->addWidget(chkAll);
 
-    btnOk = plainButton(QStringLiteral("确定(F5)"), this);
-    btnCancel = plainButton(QStringLiteral("取消(Esc)"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
+    const ConfirmButtons buttons = makeConfirmButtons(this, [this] { save(); });
+    btnOk = buttons.ok;
+    btnCancel = buttons.cancel;
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(nameGroup);
     layout->addWidget(rightsGroup, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
-    setF5Action([this] { save(); });
-    connect(btnOk, &QPushButton::clicked, this, [this] { save(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(chkAll, &QCheckBox::clicked, this, [this](bool on) {
         for (int g = 0; g < chkTree->topLevelItemCount(); ++g) {
             QTreeWidgetItem *group = chkTree->topLevelItem(g);
@@ -177,24 +172,18 @@ TF_Role::TF_Role(QWidget *parent) : KeyedDialog(parent)
     grid->setColumns(columns);
     grid->setAutoColumnWidth(true);
 
-    btnAdd = plainButton(QStringLiteral("增加"), this);
-    btnModify = plainButton(QStringLiteral("修改"), this);
-    btnDelete = plainButton(QStringLiteral("删除"), this);
-    btnExit = plainButton(QStringLiteral("退出"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnAdd);
-    buttons->addWidget(btnModify);
-    buttons->addWidget(btnDelete);
-    buttons->addStretch();
-    buttons->addWidget(btnExit);
+    const ListButtons buttons = makeListButtons(this);
+    btnAdd = buttons.add;
+    btnModify = buttons.modify;
+    btnDelete = buttons.remove;
+    btnExit = buttons.exit;
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(grid, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
     connect(btnAdd, &QPushButton::clicked, this, [this] { addRole(); });
     connect(btnModify, &QPushButton::clicked, this, [this] { modifyRole(); });
     connect(btnDelete, &QPushButton::clicked, this, [this] { deleteRole(); });
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid, &DataGrid::rowDoubleClicked, this, [this] { modifyRole(); });
 }
 

@@ -1,0 +1,399 @@
+#include "partnerops.h"
+
+#include "balances.h"
+#include "codes.h"
+#include "datamodule.h"
+#include "dialect.h"
+#include "document/documentkind.h"
+#include "lookups.h"
+#include "pinyin.h"
+#include "textsafety.h"
+#include "transaction.h"
+
+namespace {
+
+QStringList ledgerFlagsOf(const char *type)
+{
+    QStringList flags;
+    for (const DocumentKind &k : documentKinds())
+        if (k.partner && qstrcmp(k.partner->type, type) == 0)
+            flags << QLatin1String(k.flag);
+    return flags;
+}
+
+PartnerTable makeTable(PartnerKind kind)
+{
+    if (kind == PartnerKind::Supplier)
+        return {QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs"), QStringLiteral("ghs"), QStringLiteral("YF"),
+                QStringLiteral("期初应付款"), QStringLiteral("供货商的期初应付款"), QStringLiteral("供货商"),
+                ledgerFlagsOf("ghs")};
+    return {QStringLiteral("jxc_khxx"), QStringLiteral("kh"), QStringLiteral("kh"), QStringLiteral("YS"),
+            QStringLiteral("期初应收款"), QStringLiteral("客户的期初应收款"), QStringLiteral("客户"),
+            ledgerFlagsOf("kh")};
+}
+
+// "?,?,?" for n values.
+QString placeholders(int n)
+{
+    QStringList marks;
+    for (int i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QLatin1Char(','));
+}
+
+QVariantList variants(const QStringList &texts)
+{
+    QVariantList list;
+    for (const QString &t : texts)
+        list << t;
+    return list;
+}
+
+// The first row of a select as "number" (may be empty), or nothing.
+std::optional<QString> firstNumber(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q = openSelectQuery(sql, params);
+    if (!q.next())
+        return std::nullopt;
+    return db::valueText(q.value(0));
+}
+
+// The forms in which a typed search text may be stored.
+QStringList searchForms(const QString &text)
+{
+    QStringList forms{text, safeText(text), safeText2(text)};
+    forms.removeDuplicates();
+    return forms;
+}
+
+// "(c like ? or c like ?)" for the forms of the text.
+QString anyFormMatches(const QString &column, const QString &text, QVariantList *params)
+{
+    QStringList parts;
+    for (const QString &form : searchForms(text)) {
+        parts << db::likeMatch(column);
+        *params << likePattern(form);
+    }
+    return QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+}  // namespace
+
+const PartnerTable &partnerTable(PartnerKind kind)
+{
+    static const PartnerTable supplier = makeTable(PartnerKind::Supplier);
+    static const PartnerTable customer = makeTable(PartnerKind::Customer);
+    return kind == PartnerKind::Supplier ? supplier : customer;
+}
+
+PartnerTextLimits partnerTextLimits(PartnerKind kind)
+{
+    PartnerTextLimits l;
+    if (kind == PartnerKind::Customer)
+        l.note = 200;
+    return l;
+}
+
+PartnerInput storedPartnerInput(const PartnerInput &typed)
+{
+    PartnerInput s = typed;
+    s.name = safeText2(typed.name.trimmed());
+    s.contact = safeText2(typed.contact.trimmed());
+    s.telephone = safeText2(typed.telephone.trimmed());
+    s.address = safeText(typed.address.trimmed());
+    s.note = safeText2(typed.note.trimmed());
+    s.zone = safeText2(typed.zone.trimmed());
+    return s;
+}
+
+QString partnerInputRefusal(PartnerKind kind, const PartnerInput &typed)
+{
+    if (typed.name.trimmed().isEmpty())
+        return partnerTable(kind).noun + QStringLiteral("名称必须填写！");
+    return {};
+}
+
+bool partnerNameTaken(PartnerKind kind, const QString &storedName, qint64 exceptId)
+{
+    const PartnerTable &t = partnerTable(kind);
+    return recordExists(QStringLiteral("select %1 from %2 where %1=? and id<>?").arg(t.column("name"), t.table),
+                        {storedName, exceptId});
+}
+
+QString duplicateNameQuestion(PartnerKind kind, bool adding)
+{
+    if (kind == PartnerKind::Supplier)
+        return adding ? QStringLiteral("供货商名称已经存在，确认重复添加吗？")
+                      : QStringLiteral("供货商名称已经存在，确认可以重复吗？");
+    return adding ? QStringLiteral("客户已经存在，确认重复添加吗？") : QStringLiteral("客户已经存在，确认可以重复吗？");
+}
+
+namespace {
+
+// The columns both dialogs write, with their stored values.
+QList<QPair<QString, QVariant>> ownColumns(PartnerKind kind, const PartnerInput &s)
+{
+    const PartnerTable &t = partnerTable(kind);
+    QList<QPair<QString, QVariant>> c{
+        {t.column("name"), s.name},
+        {t.column("jm"), safeText2(getPyjm(s.name))},
+        {t.column("lxr"), s.contact},
+        {t.column("tele"), s.telephone},
+        {t.column("address"), s.address},
+        {t.column("note"), s.note},
+        {t.column("default"), s.isDefault ? 1 : 0},
+        {t.column("forbid"), s.forbidden ? 1 : 0},
+        {QStringLiteral("z_name"), s.zone},
+    };
+    if (kind == PartnerKind::Supplier) {
+        c << qMakePair(QStringLiteral("gt_name"), QVariant(s.group));
+    } else {
+        c << qMakePair(QStringLiteral("kt_sn"), QVariant(s.group));
+        c << qMakePair(QStringLiteral("kt_name"), QVariant(s.groupName));
+    }
+    return c;
+}
+
+void clearOtherDefaults(PartnerKind kind, const PartnerInput &s)
+{
+    const PartnerTable &t = partnerTable(kind);
+    if (s.isDefault)
+        execSql(QStringLiteral("update %1 set %2=0").arg(t.table, t.column("default")));
+}
+
+}  // namespace
+
+QString addPartner(PartnerKind kind, const PartnerInput &typed, const Decimal &opening, const Actor &actor)
+{
+    const PartnerTable &t = partnerTable(kind);
+    const PartnerInput s = storedPartnerInput(typed);
+    Transaction tx;
+    clearOtherDefaults(kind, s);
+    const QString code = getNextSn(t.table, t.column("sn"));
+    QStringList columns{t.column("sn"), t.column("lwje"), t.column("pl")};
+    QVariantList values{code, 0, 0};
+    for (const auto &c : ownColumns(kind, s)) {
+        columns << c.first;
+        values << db::boundValue(c.second);
+    }
+    execSql(QStringLiteral("insert into %1 (%2) values (%3)").arg(t.table, columns.join(QLatin1Char(',')),
+                                                                  placeholders(columns.size())),
+            values);
+    addZoneIfMissing(s.zone);
+    if (!opening.isZero())
+        setOpeningBalance(kind, code, opening, actor);
+    tx.commit();
+    return code;
+}
+
+void modifyPartner(PartnerKind kind, const QString &code, const PartnerInput &typed)
+{
+    const PartnerTable &t = partnerTable(kind);
+    const PartnerInput s = storedPartnerInput(typed);
+    Transaction tx;
+    const QString oldName =
+        getSqlValue(QStringLiteral("select %1 from %2 where %3=?").arg(t.column("name"), t.table, t.column("sn")), {code});
+    clearOtherDefaults(kind, s);
+    QStringList sets;
+    QVariantList values;
+    for (const auto &c : ownColumns(kind, s)) {
+        sets << c.first + QStringLiteral("=?");
+        values << db::boundValue(c.second);
+    }
+    values << code;
+    execSql(QStringLiteral("update %1 set %2 where %3=?").arg(t.table, sets.join(QLatin1Char(',')), t.column("sn")),
+            values);
+    addZoneIfMissing(s.zone);
+    // The movement ledger keeps the partner's name beside its code; only
+    // the rows of this partner's own documents carry this code as partner.
+    if (oldName != s.name) {
+        QVariantList params{s.name, code};
+        params += variants(t.ledgerFlags);
+        execSql(QStringLiteral("update jxc_goodslist set ghs_name=? where ghs_sn=? and gl_flag in (%1)")
+                    .arg(placeholders(t.ledgerFlags.size())),
+                params);
+    }
+    tx.commit();
+}
+
+void setOpeningBalance(PartnerKind kind, const QString &code, const Decimal &amount, const Actor &actor)
+{
+    const PartnerTable &t = partnerTable(kind);
+    Transaction tx;
+    const QVariantList openingRow{t.ledgerType, code, t.openingText};
+    const QString where = QStringLiteral(" where k_type=? and k_ghskh=? and k_djtxt=?");
+    QString date = getSqlValue(QStringLiteral("select min(k_rq) from jxc_ysyfk") + where, openingRow);
+    if (date.isEmpty()) {
+        if (amount.isZero()) {
+            tx.commit();
+            return;
+        }
+        date = actor.date;
+        const QString number = getNextDjh(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh"), t.openingKind, date);
+        execSql(QStringLiteral("insert into jxc_ysyfk_dj (gl_djh,k_rq,k_ghskh,k_type,k_djlx,k_djtxt,k_fkfs,k_note,"
+                               "k_yfje,k_ljje,k_sfje,k_yhje,k_qcje,k_flag,u_sn,a_name,k_check,k_checker,k_chkrq) "
+                               "values (?,?,?,?,?,?,?,?,?,?,0,0,0,1,?,?,1,?,?)"),
+                {number, date, code, t.ledgerType, t.openingKind, t.openingText, t.openingText, t.openingNote,
+                 amount.toVariant(), amount.toVariant(), kBuiltInPartnerSn, actor.name, actor.name, date});
+        execSql(QStringLiteral("insert into jxc_ysyfk (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,k_yfje,"
+                               "k_type,k_djlx,k_djtxt,k_note,k_flag,k_rq,gl_djh) "
+                               "select k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,k_yfje,"
+                               "k_type,k_djlx,k_djtxt,k_note,k_flag,k_rq,gl_djh from jxc_ysyfk_dj where gl_djh=?"),
+                {number});
+    } else {
+        QVariantList params{amount.toVariant(), amount.toVariant()};
+        params += openingRow;
+        for (const char *table : {"jxc_ysyfk", "jxc_ysyfk_dj"})
+            execSql(QStringLiteral("update %1 set k_yfje=?,k_ljje=?").arg(QLatin1String(table)) + where, params);
+    }
+    recalcBalances(code, t.ledgerType, date);
+    tx.commit();
+}
+
+bool openingBalanceEditable(PartnerKind kind, const QString &code)
+{
+    const PartnerTable &t = partnerTable(kind);
+    return getSqlValue(QStringLiteral("select k_djtxt from jxc_ysyfk where k_type=? and k_ghskh=? "
+                                      "order by id desc limit 1"),
+                       {t.ledgerType, code}) == t.openingText;
+}
+
+QString PartnerReference::where() const
+{
+    return QStringLiteral("使用位置：") + place + (number.isEmpty() ? QString() : QLatin1Char(' ') + number);
+}
+
+PartnerReference partnerReference(PartnerKind kind, const QString &code)
+{
+    const PartnerTable &t = partnerTable(kind);
+    // Documents of the partner's kinds, by their header's partner column.
+    for (const DocumentKind &k : documentKinds()) {
+        if (!k.partner || t.ledgerType != QLatin1String(k.partner->type))
+            continue;
+        QString sql = QStringLiteral("select gl_djh from %1 where %2=?")
+                          .arg(QLatin1String(k.header), QLatin1String(k.partner->column));
+        QVariantList params{code};
+        if (k.sharedFlag) {
+            sql += QStringLiteral(" and %1=?").arg(QLatin1String(k.sharedFlag));
+            params << k.sharedFlagValue;
+        }
+        if (auto n = firstNumber(sql + QStringLiteral(" limit 1"), params))
+            return {kindText(k.name), *n};
+    }
+    // Lines and plans that name a partner of this kind by code.
+    struct Other {
+        const char *table;
+        const char *column;
+        const char *place;
+    };
+    static const Other supplierRows[] = {{"jxc_lsxssp", "ghs_sn", "商品销售单"}};
+    static const Other customerRows[] = {{"jxc_plan", "kh_sn", "生产计划"}};
+    for (const Other &o : kind == PartnerKind::Supplier ? QList<Other>(std::begin(supplierRows), std::end(supplierRows))
+                                                        : QList<Other>(std::begin(customerRows), std::end(customerRows))) {
+        if (auto n = firstNumber(QStringLiteral("select gl_djh from %1 where %2=? limit 1")
+                                     .arg(QLatin1String(o.table), QLatin1String(o.column)),
+                                 {code}))
+            return {QString::fromUtf8(o.place), *n};
+    }
+    // Registrations and the partner ledger; the partner's own opening rows
+    // count only while they carry an amount.
+    for (const char *table : {"jxc_ysyfk_dj", "jxc_ysyfk"}) {
+        const QString sql = QStringLiteral("select gl_djh from %1 where k_type=? and k_ghskh=? "
+                                           "and (coalesce(k_djtxt,'')<>? or coalesce(k_yfje,0)<>0) limit 1")
+                                .arg(QLatin1String(table));
+        if (auto n = firstNumber(sql, {t.ledgerType, code, t.openingText}))
+            return {QStringLiteral("往来帐款"), *n};
+    }
+    {
+        QVariantList params{code};
+        params += variants(t.ledgerFlags);
+        if (auto n = firstNumber(QStringLiteral("select gl_djh from jxc_goodslist where ghs_sn=? and gl_flag in (%1) "
+                                                "limit 1")
+                                     .arg(placeholders(t.ledgerFlags.size())),
+                                 params))
+            return {QStringLiteral("商品进出明细"), *n};
+    }
+    if (kind == PartnerKind::Customer
+        && recordExists(QStringLiteral("select kh_sn from jxc_khbj where kh_sn=? limit 1"), {code}))
+        return {QStringLiteral("客户报价"), {}};
+    return {};
+}
+
+QString partnerDeleteRefusal(PartnerKind kind, const QString &code)
+{
+    const PartnerReference ref = partnerReference(kind, code);
+    if (ref.found())
+        return QStringLiteral("该%1已发生过业务，不能删除！").arg(partnerTable(kind).noun) + QStringLiteral("\r\n") +
+               ref.where();
+    if (code == kBuiltInPartnerSn)
+        return kind == PartnerKind::Supplier ? QStringLiteral("该供货商为系统内置供货商，不能删除！")
+                                             : QStringLiteral("该客户为系统内置客户，不能删除！");
+    return {};
+}
+
+QString partnerDeleteQuestion(PartnerKind kind)
+{
+    return QStringLiteral("您确定要删除当前%1吗！").arg(partnerTable(kind).noun);
+}
+
+QString deletePartner(PartnerKind kind, const QString &code)
+{
+    const PartnerTable &t = partnerTable(kind);
+    Transaction tx;
+    const QString refusal = partnerDeleteRefusal(kind, code);
+    if (!refusal.isEmpty())
+        return refusal;
+    execSql(QStringLiteral("delete from %1 where %2=?").arg(t.table, t.column("sn")), {code});
+    for (const char *table : {"jxc_ysyfk_dj", "jxc_ysyfk"})
+        execSql(QStringLiteral("delete from %1 where k_type=? and k_ghskh=?").arg(QLatin1String(table)),
+                {t.ledgerType, code});
+    tx.commit();
+    return {};
+}
+
+void setPartnerForbidden(PartnerKind kind, qint64 id, bool forbidden)
+{
+    const PartnerTable &t = partnerTable(kind);
+    execSql(QStringLiteral("update %1 set %2=? where id=?").arg(t.table, t.column("forbid")), {forbidden ? 1 : 0, id});
+}
+
+void setPartnerPinyin(PartnerKind kind, qint64 id, const QString &typed)
+{
+    const PartnerTable &t = partnerTable(kind);
+    execSql(QStringLiteral("update %1 set %2=? where id=?").arg(t.table, t.column("jm")),
+            {safeText2(typed.trimmed().toUpper()), id});
+}
+
+bool PartnerFilter::byFields() const
+{
+    for (const QString *s : {&name, &contact, &telephone, &address, &group, &zone})
+        if (!s->trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+QString partnerListSql(PartnerKind kind, const PartnerFilter &filter, QVariantList *params)
+{
+    const PartnerTable &t = partnerTable(kind);
+    const bool customers = kind == PartnerKind::Customer;
+    const QString a = customers ? QStringLiteral("a.") : QString();
+    QString sql = customers ? QStringLiteral("select a.*,b.kt_name as ktname from jxc_khxx a,jxc_khtype b "
+                                             "where a.kt_sn=b.kt_sn")
+                            : QStringLiteral("select * from jxc_ghsxx where 1=1");
+    QStringList conditions;
+    if (filter.byFields()) {
+        const QString group = customers ? QStringLiteral("kt_name") : QStringLiteral("gt_name");
+        const QList<QPair<QString, QString>> fields{
+            {t.column("name"), filter.name},  {t.column("lxr"), filter.contact}, {t.column("tele"), filter.telephone},
+            {t.column("address"), filter.address}, {group, filter.group},       {QStringLiteral("z_name"), filter.zone}};
+        for (const auto &f : fields)
+            if (!f.second.trimmed().isEmpty())
+                conditions << anyFormMatches(a + f.first, f.second.trimmed(), params);
+        sql += QStringLiteral(" and ") + conditions.join(QStringLiteral(" and "));
+    } else if (!filter.key.trimmed().isEmpty()) {
+        for (const char *c : {"sn", "name", "jm", "lxr", "tele", "address"})
+            conditions << anyFormMatches(a + t.column(c), filter.key.trimmed(), params);
+        sql += QStringLiteral(" and (") + conditions.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    }
+    return sql + QStringLiteral(" order by ") + a + QStringLiteral("id");
+}

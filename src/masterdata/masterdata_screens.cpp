@@ -5,6 +5,8 @@
 #include "ckgl.h"
 #include "dept.h"
 #include "masterdata_commands.h"
+#include "partnercommands.h"
+#include "partnerlist.h"
 #include "screens.h"
 #include "spxxgl.h"
 #include "user.h"
@@ -26,4 +28,6 @@ void registerMasterdataScreens()
     screens::registerScreen(QStringLiteral("TF_Dept"), keptEntry<TF_Dept, departmentScreen>());
     screens::registerScreen(QStringLiteral("TF_User"), keptEntry<TF_User, userScreen>());
     screens::registerScreen(QStringLiteral("TF_Ckgl"), keptEntry<TF_Ckgl, warehouseScreen>());
+    screens::registerScreen(QStringLiteral("TF_Ghsgl"), keptEntry<TF_Ghsgl, supplierScreen>());
+    screens::registerScreen(QStringLiteral("TF_Khgl"), keptEntry<TF_Khgl, customerScreen>());
 }

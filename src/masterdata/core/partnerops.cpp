@@ -1,5 +1,7 @@
 #include "partnerops.h"
 
+#include <QSqlQuery>
+
 #include "balances.h"
 #include "codes.h"
 #include "datamodule.h"
@@ -58,19 +60,11 @@ std::optional<QString> firstNumber(const QString &sql, const QVariantList &param
     return db::valueText(q.value(0));
 }
 
-// The forms in which a typed search text may be stored.
-QStringList searchForms(const QString &text)
-{
-    QStringList forms{text, safeText(text), safeText2(text)};
-    forms.removeDuplicates();
-    return forms;
-}
-
 // "(c like ? or c like ?)" for the forms of the text.
 QString anyFormMatches(const QString &column, const QString &text, QVariantList *params)
 {
     QStringList parts;
-    for (const QString &form : searchForms(text)) {
+    for (const QString &form : partnerSearchForms(text)) {
         parts << db::likeMatch(column);
         *params << likePattern(form);
     }
@@ -78,6 +72,13 @@ QString anyFormMatches(const QString &column, const QString &text, QVariantList 
 }
 
 }  // namespace
+
+QStringList partnerSearchForms(const QString &text)
+{
+    QStringList forms{text, safeText(text), safeText2(text)};
+    forms.removeDuplicates();
+    return forms;
+}
 
 const PartnerTable &partnerTable(PartnerKind kind)
 {
@@ -104,6 +105,33 @@ PartnerInput storedPartnerInput(const PartnerInput &typed)
     s.note = safeText2(typed.note.trimmed());
     s.zone = safeText2(typed.zone.trimmed());
     return s;
+}
+
+std::optional<PartnerRecord> readPartner(PartnerKind kind, const QString &code)
+{
+    const PartnerTable &t = partnerTable(kind);
+    QSqlQuery q = openSelectQuery(QStringLiteral("select * from %1 where %2=?").arg(t.table, t.column("sn")), {code});
+    if (!q.next())
+        return std::nullopt;
+    auto text = [&q](const QString &column) { return db::valueText(q.value(column)); };
+    PartnerRecord r;
+    r.id = q.value(QStringLiteral("id")).toLongLong();
+    r.code = code;
+    r.fields.name = text(t.column("name"));
+    r.fields.contact = text(t.column("lxr"));
+    r.fields.telephone = text(t.column("tele"));
+    r.fields.address = text(t.column("address"));
+    r.fields.note = text(t.column("note"));
+    r.fields.zone = text(QStringLiteral("z_name"));
+    r.fields.isDefault = text(t.column("default")) == QLatin1String("1");
+    r.fields.forbidden = text(t.column("forbid")) == QLatin1String("1");
+    if (kind == PartnerKind::Supplier) {
+        r.fields.group = text(QStringLiteral("gt_name"));
+    } else {
+        r.fields.group = text(QStringLiteral("kt_sn"));
+        r.fields.groupName = text(QStringLiteral("kt_name"));
+    }
+    return r;
 }
 
 QString partnerInputRefusal(PartnerKind kind, const PartnerInput &typed)
@@ -248,6 +276,14 @@ void setOpeningBalance(PartnerKind kind, const QString &code, const Decimal &amo
     }
     recalcBalances(code, t.ledgerType, date);
     tx.commit();
+}
+
+Decimal openingBalance(PartnerKind kind, const QString &code)
+{
+    const PartnerTable &t = partnerTable(kind);
+    return Decimal::fromString(getSqlValue(QStringLiteral("select k_yfje from jxc_ysyfk where k_type=? and k_ghskh=? "
+                                                          "and k_djtxt=? order by id limit 1"),
+                                           {t.ledgerType, code, t.openingText}));
 }
 
 bool openingBalanceEditable(PartnerKind kind, const QString &code)

@@ -11,6 +11,7 @@
 // code, and the movement ledger keeps a copy of the name as well.
 
 #include <QString>
+#include <optional>
 #include <QStringList>
 #include <QVariantList>
 
@@ -66,6 +67,14 @@ PartnerTextLimits partnerTextLimits(PartnerKind kind);
 // region through safeText2, the address through safeText.
 PartnerInput storedPartnerInput(const PartnerInput &typed);
 
+// A partner as stored, in the fields the dialogs show.
+struct PartnerRecord {
+    qint64 id = 0;
+    QString code;
+    PartnerInput fields;
+};
+std::optional<PartnerRecord> readPartner(PartnerKind kind, const QString &code);
+
 // The notice for an empty name, or empty.
 QString partnerInputRefusal(PartnerKind kind, const PartnerInput &typed);
 // True when another partner (id other than exceptId; 0: any) has this
@@ -90,6 +99,8 @@ void modifyPartner(PartnerKind kind, const QString &code, const PartnerInput &ty
 // balances of the partner are replayed from the opening row on, which
 // also sets the balance in the master row. One transaction.
 void setOpeningBalance(PartnerKind kind, const QString &code, const Decimal &amount, const Actor &actor);
+// The amount of the partner's opening rows (0 without them).
+Decimal openingBalance(PartnerKind kind, const QString &code);
 // Whether the modify dialog may change the opening amount: the partner's
 // latest partner-ledger row is its opening row.
 bool openingBalanceEditable(PartnerKind kind, const QString &code);
@@ -126,6 +137,10 @@ struct PartnerFilter {
     QString name, contact, telephone, address, group, zone;
     bool byFields() const;
 };
+// The forms in which a typed search text may be stored: as typed, through
+// safeText and through safeText2.
+QStringList partnerSearchForms(const QString &text);
+
 // The list statement: suppliers as stored, customers joined to their
 // level (rows whose level is missing do not show) with its current name as
 // "ktname". Ordered by id.

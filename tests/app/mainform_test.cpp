@@ -210,7 +210,7 @@ TEST_F(MainFormTest, CommandsWithoutTheirScreenAreDisabled)
     registerProgramScreens();
     form->updateCommandAvailability();
     const QStringList built = {"TF_PwdModi", "TF_Spxxgl", "TF_Dept", "TF_User", "TF_Ckgl", "TF_Mryt",
-                               "TF_About",   "TF_Rjbz",   "TF_Bqjl", "TF_Admin", "TF_Role"};
+                               "TF_About",   "TF_Rjbz",   "TF_Bqjl", "TF_Admin", "TF_Role",  "TF_Ghsgl"};
     for (const MainCommand &c : mainCommands()) {
         SCOPED_TRACE(c.id.toStdString());
         QAbstractButton *b = form->button(c.id);
@@ -231,6 +231,7 @@ TEST_F(MainFormTest, CommandsWithoutTheirScreenAreDisabled)
     screens::unregisterScreen("TF_Cgjh");
     for (const QString &screen : built)
         screens::unregisterScreen(screen);
+    screens::unregisterScreen("TF_Khgl");
 }
 
 TEST_F(MainFormTest, PanelButtonsSetTheSideBar)

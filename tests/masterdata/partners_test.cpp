@@ -60,7 +60,7 @@ TEST_F(Partners, OpeningBalanceReachesThePartnerLedgerAndTheBalance)
                   QString("%1|1234.56|1234.56|2026-03-05").arg(c.prefix));
         EXPECT_EQ(row(QString("select %1 from %2 where %3=?").arg(t.column("lwje"), t.table, t.column("sn")), {code}),
                   "1234.56");
-        EXPECT_EQ(getLastBalance(code, t.ledgerType), "1234.56");
+        EXPECT_EQ(getLastBalance(code, t.ledgerType), Decimal::fromString("1234.56"));
         EXPECT_TRUE(openingBalanceEditable(c.kind, code));
 
         // A later movement, then a corrected opening amount: the running
@@ -70,7 +70,7 @@ TEST_F(Partners, OpeningBalanceReachesThePartnerLedgerAndTheBalance)
                 {t.ledgerType, code});
         EXPECT_FALSE(openingBalanceEditable(c.kind, code));
         setOpeningBalance(c.kind, code, Decimal::fromString("1000"), actor());
-        EXPECT_EQ(getLastBalance(code, t.ledgerType), "800");
+        EXPECT_EQ(getLastBalance(code, t.ledgerType), Decimal::fromString("800"));
         EXPECT_EQ(row(QString("select %1 from %2 where %3=?").arg(t.column("lwje"), t.table, t.column("sn")), {code}),
                   "800");
         EXPECT_EQ(row("select k_yfje,k_ljje from jxc_ysyfk_dj where k_ghskh=? and k_type=?", {code, t.ledgerType}),

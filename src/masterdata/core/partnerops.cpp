@@ -202,7 +202,7 @@ QString addPartner(PartnerKind kind, const PartnerInput &typed, const Decimal &o
     QVariantList values{code, 0, 0};
     for (const auto &c : ownColumns(kind, s)) {
         columns << c.first;
-        values << db::boundValue(c.second);
+        values << c.second;
     }
     execSql(QStringLiteral("insert into %1 (%2) values (%3)").arg(t.table, columns.join(QLatin1Char(',')),
                                                                   placeholders(columns.size())),
@@ -226,7 +226,7 @@ void modifyPartner(PartnerKind kind, const QString &code, const PartnerInput &ty
     QVariantList values;
     for (const auto &c : ownColumns(kind, s)) {
         sets << c.first + QStringLiteral("=?");
-        values << db::boundValue(c.second);
+        values << c.second;
     }
     values << code;
     execSql(QStringLiteral("update %1 set %2 where %3=?").arg(t.table, sets.join(QLatin1Char(',')), t.column("sn")),

@@ -13,6 +13,7 @@
 #include "actor.h"
 #include "datagrid.h"
 #include "datamodule.h"
+#include "dialoglayout.h"
 #include "displayformats_widgets.h"
 #include "messages.h"
 #include "partnergroups.h"
@@ -48,18 +49,11 @@ TF_Khbj_Sele::TF_Khbj_Sele(QWidget *parent) : KeyedDialog(parent)
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("商品价格："), tbj);
     form->addRow(QStringLiteral("备注："), tnote);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnExit);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(info);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    auto *body = new QVBoxLayout;
+    body->addWidget(info);
+    body->addLayout(form);
+    layOutForm(this, body, btnOk, btnExit, [this] { save(); });
     setEnterMovesFocus(true);
-    setF5Action([this] { save(); });
-    connect(btnOk, &QPushButton::clicked, this, &TF_Khbj_Sele::save);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TF_Khbj_Sele::activate(const QString &customer, qint64 quoteId, const QString &price, const QString &note)
@@ -153,13 +147,9 @@ TF_Khbj::TF_Khbj(QWidget *parent) : KeyedDialog(parent)
     goodsGrid->setAutoColumnWidth(true);
     btnGoodsOk = plainButton(QStringLiteral("确定(F5)"), goodsPanel);
     btnGoodsExit = plainButton(QStringLiteral("退出(Esc)"), goodsPanel);
-    auto *panelButtons = new QHBoxLayout;
-    panelButtons->addStretch();
-    panelButtons->addWidget(btnGoodsOk);
-    panelButtons->addWidget(btnGoodsExit);
     auto *panelLayout = new QVBoxLayout(goodsPanel);
     panelLayout->addWidget(goodsGrid, 1);
-    panelLayout->addLayout(panelButtons);
+    panelLayout->addLayout(buttonRow({btnGoodsOk, btnGoodsExit}));
     goodsPanel->hide();
 
     auto *layout = new QVBoxLayout(this);

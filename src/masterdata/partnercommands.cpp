@@ -10,34 +10,21 @@
 
 namespace {
 
-// The kept instance of a screen class, created with the owner's window.
-template <class T, class Make>
-T *kept(QPointer<T> &slot, QWidget *owner, Make make)
+// The kept instance of a screen class, created with the owner's window on
+// first use; one per pair of types.
+template <class T, class Made = T>
+T *kept(QWidget *owner)
 {
-    if (!slot)
-        slot = make(owner ? owner->window() : nullptr);
-    return slot;
-}
-
-template <class T>
-T *kept(QPointer<T> &slot, QWidget *owner)
-{
-    return kept(slot, owner, [](QWidget *parent) { return new T(parent); });
+    static QPointer<T> instance;
+    if (!instance)
+        instance = new Made(owner ? owner->window() : nullptr);
+    return instance;
 }
 
 }  // namespace
 
-TF_Ghsgl *supplierScreen(QWidget *owner)
-{
-    static QPointer<TF_Ghsgl> s;
-    return kept(s, owner);
-}
-
-TF_Khgl *customerScreen(QWidget *owner)
-{
-    static QPointer<TF_Khgl> s;
-    return kept(s, owner);
-}
+TF_Ghsgl *supplierScreen(QWidget *owner) { return kept<TF_Ghsgl>(owner); }
+TF_Khgl *customerScreen(QWidget *owner) { return kept<TF_Khgl>(owner); }
 
 void openSupplierScreen(QWidget *parent)
 {
@@ -53,53 +40,14 @@ void openCustomerScreen(QWidget *parent)
     s->exec();
 }
 
-TF_Ghsgl_Add *supplierAddDialog(QWidget *owner)
-{
-    static QPointer<TF_Ghsgl_Add> d;
-    return kept(d, owner);
-}
-
-TF_Ghsgl_Modi *supplierModifyDialog(QWidget *owner)
-{
-    static QPointer<TF_Ghsgl_Modi> d;
-    return kept(d, owner);
-}
-
-TF_Khgl_Add *customerAddDialog(QWidget *owner)
-{
-    static QPointer<TF_Khgl_Add> d;
-    return kept(d, owner);
-}
-
-TF_Khgl_Modi *customerModifyDialog(QWidget *owner)
-{
-    static QPointer<TF_Khgl_Modi> d;
-    return kept(d, owner);
-}
-
-PartnerGroupEditor *supplierTypeEditor(QWidget *owner)
-{
-    static QPointer<PartnerGroupEditor> d;
-    return kept(d, owner, [](QWidget *parent) -> PartnerGroupEditor * { return new TF_Ghsgl_Type(parent); });
-}
-
-PartnerGroupEditor *regionEditor(QWidget *owner)
-{
-    static QPointer<PartnerGroupEditor> d;
-    return kept(d, owner, [](QWidget *parent) -> PartnerGroupEditor * { return new TF_Zone(parent); });
-}
-
-TF_Khgl_Type *customerLevelList(QWidget *owner)
-{
-    static QPointer<TF_Khgl_Type> d;
-    return kept(d, owner);
-}
-
-TF_Khbj *customerQuoteList(QWidget *owner)
-{
-    static QPointer<TF_Khbj> d;
-    return kept(d, owner);
-}
+TF_Ghsgl_Add *supplierAddDialog(QWidget *owner) { return kept<TF_Ghsgl_Add>(owner); }
+TF_Ghsgl_Modi *supplierModifyDialog(QWidget *owner) { return kept<TF_Ghsgl_Modi>(owner); }
+TF_Khgl_Add *customerAddDialog(QWidget *owner) { return kept<TF_Khgl_Add>(owner); }
+TF_Khgl_Modi *customerModifyDialog(QWidget *owner) { return kept<TF_Khgl_Modi>(owner); }
+PartnerGroupEditor *supplierTypeEditor(QWidget *owner) { return kept<PartnerGroupEditor, TF_Ghsgl_Type>(owner); }
+PartnerGroupEditor *regionEditor(QWidget *owner) { return kept<PartnerGroupEditor, TF_Zone>(owner); }
+TF_Khgl_Type *customerLevelList(QWidget *owner) { return kept<TF_Khgl_Type>(owner); }
+TF_Khbj *customerQuoteList(QWidget *owner) { return kept<TF_Khbj>(owner); }
 
 QString addSupplier(QWidget *owner)
 {

@@ -15,6 +15,7 @@
 #include "combos.h"
 #include "datagrid.h"
 #include "datamodule.h"
+#include "dialoglayout.h"
 #include "displayformats_widgets.h"
 #include "keyfilter.h"
 #include "messages.h"
@@ -55,13 +56,6 @@ QHBoxLayout *withButton(QWidget *field, QPushButton *button)
     row->addWidget(field, 1);
     row->addWidget(button);
     return row;
-}
-
-QLabel *redLabel(const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("color: red"));
-    return l;
 }
 
 }  // namespace
@@ -151,14 +145,10 @@ PartnerEditDialog::PartnerEditDialog(PartnerKind kind, bool adding, QWidget *par
     zonePanel->setMinimumWidth(300);
     zonePanel->hide();
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
     auto *left = new QVBoxLayout;
     left->addLayout(form);
     left->addStretch();
-    left->addLayout(buttons);
+    left->addLayout(buttonRow({btnOk, btnCancel}));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 14);
     layout->addLayout(left, 1);

@@ -12,6 +12,7 @@
 
 #include "datagrid.h"
 #include "datamodule.h"
+#include "dialoglayout.h"
 #include "keyfilter.h"
 #include "messages.h"
 #include "partnerops.h"
@@ -221,18 +222,7 @@ TF_Khgl_Type_Sele::TF_Khgl_Type_Sele(QWidget *parent) : KeyedDialog(parent)
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("类型名称："), this));
     row->addWidget(tname, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 20, 20, 14);
-    layout->addLayout(row);
-    layout->addSpacing(10);
-    layout->addLayout(buttons);
-    setF5Action([this] { save(); });
-    connect(btnSave, &QPushButton::clicked, this, &TF_Khgl_Type_Sele::save);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    layOutForm(this, row, btnSave, btnExit, [this] { save(); });
 }
 
 void TF_Khgl_Type_Sele::activate(const QString &levelSn, const QString &name)

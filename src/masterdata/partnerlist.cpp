@@ -15,6 +15,7 @@
 #include "combos.h"
 #include "datagrid.h"
 #include "datamodule.h"
+#include "dialoglayout.h"
 #include "keyfilter.h"
 #include "khbj.h"
 #include "listscreens.h"
@@ -25,13 +26,6 @@
 #include "runtime.h"
 
 namespace {
-
-QLabel *redLabel(const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("color: red"));
-    return l;
-}
 
 report::Layout partnerListLayout(PartnerKind kind)
 {
@@ -52,44 +46,6 @@ report::Layout partnerListLayout(PartnerKind kind)
 }  // namespace
 
 // ---- pinyin code ----------------------------------------------------------------
-
-TF_Ghsgl_Jm::TF_Ghsgl_Jm(QWidget *parent) : KeyedDialog(parent)
-{
-    setWindowTitle(QStringLiteral("修改简码"));
-    lName = new QLabel(this);
-    QFont f = lName->font();
-    f.setBold(true);
-    lName->setFont(f);
-    tjm = new QLineEdit(this);
-    tjm->setMaxLength(20);
-    tjm->setMinimumWidth(220);
-    refuseForbiddenKeys(tjm);
-    btnSave = plainButton(QStringLiteral("保存(F5)"), this);
-    btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("名称："), lName);
-    form->addRow(QStringLiteral("简码："), tjm);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 20, 20, 14);
-    layout->addLayout(form);
-    layout->addSpacing(10);
-    layout->addLayout(buttons);
-    setF5Action([this] { accept(); });
-    connect(btnSave, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TF_Ghsgl_Jm::activate(const QString &name, const QString &jm)
-{
-    lName->setText(name);
-    tjm->setText(jm);
-    tjm->setFocus();
-    tjm->selectAll();
-}
 
 // ---- search dialog ----------------------------------------------------------------
 
@@ -118,20 +74,9 @@ PartnerSearchDialog::PartnerSearchDialog(PartnerKind kind, QWidget *parent) : Ke
     form->addRow(QStringLiteral("联系地址："), taddress);
     form->addRow(suppliers ? QStringLiteral("供货商类型：") : QStringLiteral("客户类型："), comType);
     form->addRow(QStringLiteral("所属地区："), comZone);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 20, 20, 14);
-    layout->addLayout(form);
-    layout->addSpacing(10);
-    layout->addLayout(buttons);
+    layOutForm(this, form, btnOk, btnCancel, [this] { accept(); });
     setEnterMovesFocus(true);
-    setF5Action([this] { accept(); });
     catchKeysInWholeDialog();
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void PartnerSearchDialog::activate()
@@ -419,7 +364,7 @@ void PartnerListScreen::editPinyin()
         return;
     const PartnerTable &t = partnerTable(m_kind);
     TF_Ghsgl_Jm *d = pinyinDialog();
-    d->activate(db::valueText(grid->currentValue(t.column("name"))), db::valueText(grid->currentValue(t.column("jm"))));
+    d->showEntry(db::valueText(grid->currentValue(t.column("name"))), db::valueText(grid->currentValue(t.column("jm"))));
     if (d->exec() != QDialog::Accepted)
         return;
     setPartnerPinyin(m_kind, grid->currentValue(QStringLiteral("id")).toLongLong(), d->tjm->text());

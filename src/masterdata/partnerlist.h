@@ -11,6 +11,7 @@
 
 #include "keyeddialog.h"
 #include "partnerops.h"
+#include "pinyindialog.h"
 
 class DataGrid;
 class QAction;
@@ -23,15 +24,13 @@ namespace report {
 class Report;
 }
 
-class TF_Ghsgl_Jm : public KeyedDialog {
+class TF_Ghsgl_Jm : public PinyinCodeDialog {
     Q_OBJECT
 public:
-    explicit TF_Ghsgl_Jm(QWidget *parent = nullptr);
-    void activate(const QString &name, const QString &jm);
-    QLabel *lName;
-    QLineEdit *tjm;
-    QPushButton *btnSave;
-    QPushButton *btnExit;
+    explicit TF_Ghsgl_Jm(QWidget *parent = nullptr)
+        : PinyinCodeDialog(QStringLiteral("修改简码"), QStringLiteral("名称："), parent)
+    {
+    }
 };
 
 class PartnerSearchDialog : public KeyedDialog {

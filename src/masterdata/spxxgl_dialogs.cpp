@@ -12,44 +12,11 @@
 #include <QVBoxLayout>
 
 #include "categorytree.h"
+#include "dialoglayout.h"
 #include "goodslistops.h"
 #include "keyfilter.h"
 #include "messages.h"
 #include "runtime.h"
-
-namespace {
-QHBoxLayout *buttonRow(std::initializer_list<QPushButton *> buttons)
-{
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    for (QPushButton *b : buttons)
-        row->addWidget(b);
-    return row;
-}
-
-QLabel *boldLabel(QWidget *parent)
-{
-    auto *l = new QLabel(parent);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
-
-// A form above the save and exit buttons; F5 and the save button save.
-void layOutForm(KeyedDialog *dialog, QFormLayout *form, QPushButton *save, QPushButton *exit,
-                const std::function<void()> &onSave)
-{
-    auto *layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(20, 20, 20, 14);
-    layout->addLayout(form);
-    layout->addSpacing(10);
-    layout->addLayout(buttonRow({save, exit}));
-    dialog->setF5Action(onSave);
-    QObject::connect(save, &QPushButton::clicked, dialog, onSave);
-    QObject::connect(exit, &QPushButton::clicked, dialog, &QDialog::reject);
-}
-}  // namespace
 
 // ---- class picker ----------------------------------------------------------
 
@@ -231,29 +198,15 @@ void TF_Spxxgl_Dele::confirmDelete()
 
 // ---- pinyin code -----------------------------------------------------------
 
-TF_Spxxgl_JmModi::TF_Spxxgl_JmModi(QWidget *parent) : KeyedDialog(parent)
+TF_Spxxgl_JmModi::TF_Spxxgl_JmModi(QWidget *parent)
+    : PinyinCodeDialog(QStringLiteral("简码修改"), QStringLiteral("商品名称："), parent)
 {
-    setWindowTitle(QStringLiteral("简码修改"));
-    lblName = boldLabel(this);
-    tjm = new QLineEdit(this);
-    tjm->setMaxLength(20);
-    tjm->setMinimumWidth(220);
-    refuseForbiddenKeys(tjm);
-    btnSave = plainButton(QStringLiteral("保存(F5)"), this);
-    btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("商品名称："), lblName);
-    form->addRow(QStringLiteral("简        码："), tjm);
-    layOutForm(this, form, btnSave, btnExit, [this] { save(); });
 }
 
 void TF_Spxxgl_JmModi::activate(qint64 id, const QString &name, const QString &jm)
 {
     m_id = id;
-    lblName->setText(name);
-    tjm->setText(jm);
-    tjm->setFocus();
-    tjm->selectAll();
+    showEntry(name, jm);
 }
 
 void TF_Spxxgl_JmModi::save()

@@ -11,6 +11,7 @@
 #include "goodsclassops.h"
 #include "goodsdeleteops.h"
 #include "keyeddialog.h"
+#include "pinyindialog.h"
 
 class CategoryTree;
 class CurrencyEdit;
@@ -88,19 +89,14 @@ private:
     int m_deleted = 0;
 };
 
-class TF_Spxxgl_JmModi : public KeyedDialog {
+class TF_Spxxgl_JmModi : public PinyinCodeDialog {
     Q_OBJECT
 public:
     explicit TF_Spxxgl_JmModi(QWidget *parent = nullptr);
     void activate(qint64 id, const QString &name, const QString &jm);
 
-    QLabel *lblName;
-    QLineEdit *tjm;
-    QPushButton *btnSave;
-    QPushButton *btnExit;
-
-public slots:
-    void save();
+protected:
+    void save() override;
 
 private:
     qint64 m_id = 0;

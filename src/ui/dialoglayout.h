@@ -1,0 +1,25 @@
+#pragma once
+// The small layout pieces every dialog shares: a row of buttons to the
+// right, bold and red labels, and the form above the save and exit buttons.
+
+#include <QString>
+#include <functional>
+#include <initializer_list>
+
+class KeyedDialog;
+class QHBoxLayout;
+class QLabel;
+class QLayout;
+class QPushButton;
+class QWidget;
+
+// The buttons at the right end of a row.
+QHBoxLayout *buttonRow(std::initializer_list<QPushButton *> buttons);
+QLabel *boldLabel(QWidget *parent, const QString &text = QString());
+// The red hint and warning texts of the screens.
+QLabel *redLabel(const QString &text, QWidget *parent);
+
+// The body (a form) above the save and exit buttons; F5 and the save
+// button run onSave, the exit button closes the dialog.
+void layOutForm(KeyedDialog *dialog, QLayout *body, QPushButton *save, QPushButton *exit,
+                const std::function<void()> &onSave);

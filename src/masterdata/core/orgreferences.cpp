@@ -40,12 +40,14 @@ QString tableName(const QString &table)
         {QStringLiteral("jxc_scjgdpltmp"), QStringLiteral("生产加工单配料")},
         {QStringLiteral("jxc_plxx"), QStringLiteral("商品配料")},
         {QStringLiteral("jxc_plxxtmp"), QStringLiteral("商品配料")},
+        {QStringLiteral("jxc_khbj"), QStringLiteral("客户报价")},
     };
     return names.value(table, table);
 }
 
-// The first row of the table that meets the condition, as a reference.
-OrgReference probe(const QString &table, const QString &condition, const QVariantList &params)
+}  // namespace
+
+OrgReference firstReference(const QString &table, const QString &condition, const QVariantList &params)
 {
     const schema::Table *t = schema::findTable(table);
     const bool numbered = t && hasColumn(*t, QStringLiteral("gl_djh"));
@@ -68,6 +70,8 @@ OrgReference probe(const QString &table, const QString &condition, const QVarian
     return r;
 }
 
+namespace {
+
 // Every table but the skipped ones that has one of the columns naming the
 // code: document tables first, then ledgers and stock, then master tables.
 OrgReference byCode(const QStringList &columns, const QString &code, const QStringList &skipTables)
@@ -86,7 +90,7 @@ OrgReference byCode(const QStringList &columns, const QString &code, const QStri
                 }
             if (any.isEmpty())
                 continue;
-            const OrgReference r = probe(table, any.join(QStringLiteral(" or ")), params);
+            const OrgReference r = firstReference(table, any.join(QStringLiteral(" or ")), params);
             if (r.found())
                 return r;
         }
@@ -121,7 +125,7 @@ OrgReference employeeReference(const QString &code, const QString &name)
     const OrgReference r = byCode({QStringLiteral("u_sn")}, code, {QStringLiteral("jxc_user")});
     if (r.found() || name.isEmpty())
         return r;
-    return probe(QStringLiteral("jxc_goodslist"), QStringLiteral("u_name=?"), {name});
+    return firstReference(QStringLiteral("jxc_goodslist"), QStringLiteral("u_name=?"), {name});
 }
 
 OrgReference departmentReference(const QString &code)
@@ -130,7 +134,7 @@ OrgReference departmentReference(const QString &code)
     if (r.found())
         return r;
     QVariantList params{code};
-    return probe(QStringLiteral("jxc_goodslist"), QStringLiteral("ghs_sn=? and ") + departmentLedgerCondition(&params),
+    return firstReference(QStringLiteral("jxc_goodslist"), QStringLiteral("ghs_sn=? and ") + departmentLedgerCondition(&params),
                  params);
 }
 

@@ -16,6 +16,12 @@ struct OrgReference {
     QString where() const;
 };
 
+// The first row (by id) of the table that meets the condition, written by
+// the program with '?' for the values in params: the document's name by the
+// row's number, or what the table is to the user ("商品进出明细"); nothing
+// found when no row meets it.
+OrgReference firstReference(const QString &table, const QString &condition, const QVariantList &params);
+
 // By code in every table that carries the employee's code (u_sn), then by
 // name in the movement ledger, whose rows keep the handler's name only.
 OrgReference employeeReference(const QString &code, const QString &name);

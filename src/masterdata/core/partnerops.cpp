@@ -51,15 +51,6 @@ QVariantList variants(const QStringList &texts)
     return list;
 }
 
-// The first row of a select as "number" (may be empty), or nothing.
-std::optional<QString> firstNumber(const QString &sql, const QVariantList &params)
-{
-    QSqlQuery q = openSelectQuery(sql, params);
-    if (!q.next())
-        return std::nullopt;
-    return db::valueText(q.value(0));
-}
-
 // "(c like ? or c like ?)" for the forms of the text.
 QString anyFormMatches(const QString &column, const QString &text, QVariantList *params)
 {
@@ -294,11 +285,6 @@ bool openingBalanceEditable(PartnerKind kind, const QString &code)
                        {t.ledgerType, code}) == t.openingText;
 }
 
-QString PartnerReference::where() const
-{
-    return QStringLiteral("使用位置：") + place + (number.isEmpty() ? QString() : QLatin1Char(' ') + number);
-}
-
 PartnerReference partnerReference(PartnerKind kind, const QString &code)
 {
     const PartnerTable &t = partnerTable(kind);
@@ -306,61 +292,45 @@ PartnerReference partnerReference(PartnerKind kind, const QString &code)
     for (const DocumentKind &k : documentKinds()) {
         if (!k.partner || t.ledgerType != QLatin1String(k.partner->type))
             continue;
-        QString sql = QStringLiteral("select gl_djh from %1 where %2=?")
-                          .arg(QLatin1String(k.header), QLatin1String(k.partner->column));
+        QString condition = QLatin1String(k.partner->column) + QStringLiteral("=?");
         QVariantList params{code};
         if (k.sharedFlag) {
-            sql += QStringLiteral(" and %1=?").arg(QLatin1String(k.sharedFlag));
+            condition += QStringLiteral(" and %1=?").arg(QLatin1String(k.sharedFlag));
             params << k.sharedFlagValue;
         }
-        if (auto n = firstNumber(sql + QStringLiteral(" limit 1"), params))
-            return {kindText(k.name), *n};
+        const PartnerReference r = firstReference(QLatin1String(k.header), condition, params);
+        if (r.found())
+            return r;
     }
-    // Lines and plans that name a partner of this kind by code.
-    struct Other {
-        const char *table;
-        const char *column;
-        const char *place;
-    };
-    static const Other supplierRows[] = {{"jxc_lsxssp", "ghs_sn", "商品销售单"}};
-    static const Other customerRows[] = {{"jxc_plan", "kh_sn", "生产计划"}};
-    for (const Other &o : kind == PartnerKind::Supplier ? QList<Other>(std::begin(supplierRows), std::end(supplierRows))
-                                                        : QList<Other>(std::begin(customerRows), std::end(customerRows))) {
-        if (auto n = firstNumber(QStringLiteral("select gl_djh from %1 where %2=? limit 1")
-                                     .arg(QLatin1String(o.table), QLatin1String(o.column)),
-                                 {code}))
-            return {QString::fromUtf8(o.place), *n};
-    }
+    // Sale lines keep the supplier of their goods; production plans name a
+    // customer.
+    const QString other = kind == PartnerKind::Supplier ? QStringLiteral("jxc_lsxssp") : QStringLiteral("jxc_plan");
+    PartnerReference r = firstReference(other, t.prefix + QStringLiteral("_sn=?"), {code});
+    if (r.found())
+        return r;
     // Registrations and the partner ledger; the partner's own opening rows
     // count only while they carry an amount.
     for (const char *table : {"jxc_ysyfk_dj", "jxc_ysyfk"}) {
-        const QString sql = QStringLiteral("select gl_djh from %1 where k_type=? and k_ghskh=? "
-                                           "and (coalesce(k_djtxt,'')<>? or coalesce(k_yfje,0)<>0) limit 1")
-                                .arg(QLatin1String(table));
-        if (auto n = firstNumber(sql, {t.ledgerType, code, t.openingText}))
-            return {QStringLiteral("往来帐款"), *n};
+        r = firstReference(QLatin1String(table),
+                           QStringLiteral("k_type=? and k_ghskh=? and (coalesce(k_djtxt,'')<>? or coalesce(k_yfje,0)<>0)"),
+                           {t.ledgerType, code, t.openingText});
+        if (r.found())
+            return r;
     }
-    {
-        QVariantList params{code};
-        params += variants(t.ledgerFlags);
-        if (auto n = firstNumber(QStringLiteral("select gl_djh from jxc_goodslist where ghs_sn=? and gl_flag in (%1) "
-                                                "limit 1")
-                                     .arg(placeholders(t.ledgerFlags.size())),
-                                 params))
-            return {QStringLiteral("商品进出明细"), *n};
-    }
-    if (kind == PartnerKind::Customer
-        && recordExists(QStringLiteral("select kh_sn from jxc_khbj where kh_sn=? limit 1"), {code}))
-        return {QStringLiteral("客户报价"), {}};
-    return {};
+    QVariantList params{code};
+    params += variants(t.ledgerFlags);
+    r = firstReference(QStringLiteral("jxc_goodslist"),
+                       QStringLiteral("ghs_sn=? and gl_flag in (%1)").arg(placeholders(t.ledgerFlags.size())), params);
+    if (r.found() || kind == PartnerKind::Supplier)
+        return r;
+    return firstReference(QStringLiteral("jxc_khbj"), QStringLiteral("kh_sn=?"), {code});
 }
 
 QString partnerDeleteRefusal(PartnerKind kind, const QString &code)
 {
     const PartnerReference ref = partnerReference(kind, code);
     if (ref.found())
-        return QStringLiteral("该%1已发生过业务，不能删除！").arg(partnerTable(kind).noun) + QStringLiteral("\r\n") +
-               ref.where();
+        return referenceRefusal(QStringLiteral("该%1已发生过业务，不能删除！").arg(partnerTable(kind).noun), ref);
     if (code == kBuiltInPartnerSn)
         return kind == PartnerKind::Supplier ? QStringLiteral("该供货商为系统内置供货商，不能删除！")
                                              : QStringLiteral("该客户为系统内置客户，不能删除！");

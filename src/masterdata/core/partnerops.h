@@ -17,6 +17,7 @@
 
 #include "actor.h"
 #include "decimal.h"
+#include "orgreferences.h"
 
 enum class PartnerKind { Supplier, Customer };
 
@@ -108,12 +109,7 @@ bool openingBalanceEditable(PartnerKind kind, const QString &code);
 // Where a partner is still named. Found: a document header or line
 // (pending or approved), a registration, a partner-ledger row other than
 // an opening row of 0, a movement-ledger row of its documents, a quote.
-struct PartnerReference {
-    QString place;   // "采购进货单", "往来帐款", "商品进出明细", "客户报价"
-    QString number;  // the document number, when the row has one
-    bool found() const { return !place.isEmpty(); }
-    QString where() const;
-};
+using PartnerReference = OrgReference;
 PartnerReference partnerReference(PartnerKind kind, const QString &code);
 
 // The refusal of a delete, or empty: in use (with where), or built in.

@@ -149,7 +149,7 @@ TF_Khbj::TF_Khbj(QWidget *parent) : KeyedDialog(parent)
     btnGoodsExit = plainButton(QStringLiteral("退出(Esc)"), goodsPanel);
     auto *panelLayout = new QVBoxLayout(goodsPanel);
     panelLayout->addWidget(goodsGrid, 1);
-    panelLayout->addLayout(buttonRow({btnGoodsOk, btnGoodsExit}));
+    panelLayout->addLayout(rightButtons({btnGoodsOk, btnGoodsExit}));
     goodsPanel->hide();
 
     auto *layout = new QVBoxLayout(this);

@@ -49,24 +49,6 @@ QHBoxLayout *searchRow(QWidget *parent, const QString &label, QLineEdit **key, Q
     return row;
 }
 
-QHBoxLayout *leftButtons(std::initializer_list<QPushButton *> buttons)
-{
-    auto *row = new QHBoxLayout;
-    for (QPushButton *b : buttons)
-        row->addWidget(b);
-    row->addStretch();
-    return row;
-}
-
-QHBoxLayout *rightButtons(std::initializer_list<QPushButton *> buttons)
-{
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    for (QPushButton *b : buttons)
-        row->addWidget(b);
-    return row;
-}
-
 QLineEdit *entryEdit(QWidget *parent, int maxLength)
 {
     auto *e = new QLineEdit(parent);
@@ -86,16 +68,3 @@ QFormLayout *entryForm(QWidget *parent, std::initializer_list<EntryField> fields
     return form;
 }
 
-void layOutEntryDialog(KeyedDialog *dialog, QLayout *body, QPushButton *action, QPushButton *exit,
-                       const std::function<void()> &onAction)
-{
-    auto *layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(20, 20, 20, 14);
-    layout->addLayout(body);
-    layout->addSpacing(8);
-    layout->addLayout(rightButtons({action, exit}));
-    dialog->setEnterMovesFocus(true);
-    dialog->setF5Action(onAction);
-    QObject::connect(action, &QPushButton::clicked, dialog, onAction);
-    QObject::connect(exit, &QPushButton::clicked, dialog, &QDialog::reject);
-}

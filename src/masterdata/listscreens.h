@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 
+#include "dialoglayout.h"
 #include "reporttemplate.h"
 #include "userops.h"
 
@@ -29,11 +30,6 @@ void filterAnyContains(DataGrid *grid, const QList<FieldContains> &anyOf);
 QHBoxLayout *searchRow(QWidget *parent, const QString &label, QLineEdit **key, QPushButton **button,
                        const QString &buttonText);
 
-// The buttons side by side, then room to the right.
-QHBoxLayout *leftButtons(std::initializer_list<QPushButton *> buttons);
-// Room, then the buttons side by side.
-QHBoxLayout *rightButtons(std::initializer_list<QPushButton *> buttons);
-
 // An edit of an entry dialog: at most maxLength characters, the key filter on.
 QLineEdit *entryEdit(QWidget *parent, int maxLength);
 
@@ -46,8 +42,3 @@ struct EntryField {
 class QFormLayout;
 QFormLayout *entryForm(QWidget *parent, std::initializer_list<EntryField> fields);
 
-// The frame of an entry dialog: the body above the two buttons; Enter
-// moves to the next field, F5 and the first button run the action, the
-// second button closes.
-void layOutEntryDialog(KeyedDialog *dialog, QLayout *body, QPushButton *action, QPushButton *exit,
-                       const std::function<void()> &onAction);

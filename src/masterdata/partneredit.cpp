@@ -148,7 +148,7 @@ PartnerEditDialog::PartnerEditDialog(PartnerKind kind, bool adding, QWidget *par
     auto *left = new QVBoxLayout;
     left->addLayout(form);
     left->addStretch();
-    left->addLayout(buttonRow({btnOk, btnCancel}));
+    left->addLayout(rightButtons({btnOk, btnCancel}));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 14);
     layout->addLayout(left, 1);

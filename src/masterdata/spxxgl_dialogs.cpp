@@ -40,7 +40,7 @@ TF_Spxxgl_Class::TF_Spxxgl_Class(QWidget *parent) : KeyedDialog(parent)
     auto *side = new QVBoxLayout;
     side->addWidget(confirmBox);
     side->addStretch();
-    side->addLayout(buttonRow({btnOk, btnExit}));
+    side->addLayout(rightButtons({btnOk, btnExit}));
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(treeBox, 1);
     layout->addLayout(side, 1);
@@ -103,7 +103,7 @@ TF_Spxxgl_Move::TF_Spxxgl_Move(QWidget *parent) : KeyedDialog(parent)
     layout->addLayout(top);
     layout->addWidget(tree, 1);
     layout->addLayout(bottom);
-    layout->addLayout(buttonRow({btnMove, btnCancel}));
+    layout->addLayout(rightButtons({btnMove, btnCancel}));
 
     connect(btnMove, &QPushButton::clicked, this, &TF_Spxxgl_Move::move);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -164,7 +164,7 @@ TF_Spxxgl_Dele::TF_Spxxgl_Dele(QWidget *parent) : KeyedDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(confirmBox);
     layout->addWidget(resultBox, 1);
-    layout->addLayout(buttonRow({btnDelete, btnExit}));
+    layout->addLayout(rightButtons({btnDelete, btnExit}));
 
     setF5Action([this] { confirmDelete(); });
     connect(btnDelete, &QPushButton::clicked, this, &TF_Spxxgl_Dele::confirmDelete);

@@ -7,7 +7,16 @@
 
 #include "keyeddialog.h"
 
-QHBoxLayout *buttonRow(std::initializer_list<QPushButton *> buttons)
+QHBoxLayout *leftButtons(std::initializer_list<QPushButton *> buttons)
+{
+    auto *row = new QHBoxLayout;
+    for (QPushButton *b : buttons)
+        row->addWidget(b);
+    row->addStretch();
+    return row;
+}
+
+QHBoxLayout *rightButtons(std::initializer_list<QPushButton *> buttons)
 {
     auto *row = new QHBoxLayout;
     row->addStretch();
@@ -39,8 +48,15 @@ void layOutForm(KeyedDialog *dialog, QLayout *body, QPushButton *save, QPushButt
     layout->setContentsMargins(20, 20, 20, 14);
     layout->addLayout(body);
     layout->addSpacing(10);
-    layout->addLayout(buttonRow({save, exit}));
+    layout->addLayout(rightButtons({save, exit}));
     dialog->setF5Action(onSave);
     QObject::connect(save, &QPushButton::clicked, dialog, onSave);
     QObject::connect(exit, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
+void layOutEntryDialog(KeyedDialog *dialog, QLayout *body, QPushButton *action, QPushButton *exit,
+                       const std::function<void()> &onAction)
+{
+    layOutForm(dialog, body, action, exit, onAction);
+    dialog->setEnterMovesFocus(true);
 }

@@ -13,8 +13,10 @@ class QLayout;
 class QPushButton;
 class QWidget;
 
-// The buttons at the right end of a row.
-QHBoxLayout *buttonRow(std::initializer_list<QPushButton *> buttons);
+// The buttons side by side, then room to the right.
+QHBoxLayout *leftButtons(std::initializer_list<QPushButton *> buttons);
+// Room, then the buttons side by side.
+QHBoxLayout *rightButtons(std::initializer_list<QPushButton *> buttons);
 QLabel *boldLabel(QWidget *parent, const QString &text = QString());
 // The red hint and warning texts of the screens.
 QLabel *redLabel(const QString &text, QWidget *parent);
@@ -23,3 +25,6 @@ QLabel *redLabel(const QString &text, QWidget *parent);
 // button run onSave, the exit button closes the dialog.
 void layOutForm(KeyedDialog *dialog, QLayout *body, QPushButton *save, QPushButton *exit,
                 const std::function<void()> &onSave);
+// The same for an entry dialog, where Enter moves to the next field.
+void layOutEntryDialog(KeyedDialog *dialog, QLayout *body, QPushButton *action, QPushButton *exit,
+                       const std::function<void()> &onAction);

@@ -7,6 +7,7 @@
 #include "rjbz.h"
 #include "roles.h"
 #include "screens.h"
+#include "xtcs.h"
 
 void registerAdminScreens()
 {
@@ -16,4 +17,5 @@ void registerAdminScreens()
     screens::registerScreen(QStringLiteral("TF_Bqjl"), screens::entryOf<TF_Bqjl>());
     screens::registerScreen(QStringLiteral("TF_Admin"), screens::entryOf<TF_Admin>());
     screens::registerScreen(QStringLiteral("TF_Role"), screens::entryOf<TF_Role>());
+    screens::registerScreen(QStringLiteral("TF_Xtcs"), screens::entryOf<TF_Xtcs>());
 }

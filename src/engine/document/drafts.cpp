@@ -4,6 +4,8 @@
 
 #include "codes.h"
 #include "datamodule.h"
+#include "params.h"
+#include "runtime.h"
 #include "transaction.h"
 
 DraftLines::DraftLines(const DocumentKind &kind, QString operatorName) : m_kind(kind), m_operator(std::move(operatorName))
@@ -116,4 +118,52 @@ QString DraftLines::numberForSave(const QString &number, const QString &numberDa
         target = fresh(numberDate);
     move(number, target);
     return target;
+}
+
+ScanResult DraftLines::scan(const KindRules &rules, const QString &code, const DocTarget &target)
+{
+    const QString text = code.trimmed();
+    if (text.isEmpty())
+        return {target.number, QString()};
+    const QString goods =
+        getSqlValue(QStringLiteral("select g_sn from jxc_goods where g_sn=? or g_sptm=? order by id limit 1"), {text, text});
+    if (goods.isEmpty())
+        return {target.number, QStringLiteral("没有找到与该条码匹配的商品，请检查！")};
+
+    const bool totalDecimals = isTrue(runtime().param(QStringLiteral("cs_zjews")));
+    const int decimals = totalDecimals ? runtime().param(QStringLiteral("cs_jews")).toInt() : runtime().amountDecimals;
+    const QString lines = QLatin1String(m_kind.lines);
+    const QString qty = QLatin1String(m_kind.lineQty);
+    const QString price = QLatin1String(m_kind.linePrice);
+    const QString amount = QLatin1String(m_kind.lineAmount);
+
+    Transaction tx;
+    const QString number = claim(target.number, target.date);
+    QSqlQuery q = openSelectQuery(QStringLiteral("select id,%1,%2 from %3 where gl_djh=? and g_sn=? and a_name=? "
+                                                 "order by id desc limit 1")
+                                      .arg(qty, price, lines),
+                                  {number, goods, m_operator});
+    if (q.next()) {
+        const qint64 id = q.value(0).toLongLong();
+        const Decimal newQty = Decimal::fromVariant(q.value(1)) + Decimal(1);
+        const Decimal unit = Decimal::fromVariant(q.value(2));
+        q.finish();
+        execSql(QStringLiteral("update %1 set %2=?,%3=? where id=?").arg(lines, qty, amount),
+                {newQty.toVariant(), unit.multipliedBy(newQty, decimals).toVariant(), id});
+    } else {
+        q.finish();
+        const StagedLine staged = rules.stage(goods, DocTarget{number, target.date, target.warehouse, target.partner});
+        QString columns = QStringLiteral("gl_djh,g_sn,%1,%2,%3,a_name").arg(price, qty, amount);
+        QVariantList values{number, goods, staged.price.toVariant(), 1, staged.price.rounded(decimals).toVariant(),
+                            m_operator};
+        if (m_kind.sharedFlag) {
+            columns += QLatin1Char(',') + QLatin1String(m_kind.sharedFlag);
+            values << m_kind.sharedFlagValue;
+        }
+        execSql(QStringLiteral("insert into %1 (%2) values (?,?,?,?,?,?%3)")
+                    .arg(lines, columns, m_kind.sharedFlag ? QStringLiteral(",?") : QString()),
+                values);
+    }
+    tx.commit();
+    return {number, QString()};
 }

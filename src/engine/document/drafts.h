@@ -18,6 +18,12 @@
 
 #include "decimal.h"
 #include "documentkind.h"
+#include "kindrules.h"
+
+struct ScanResult {
+    QString number;   // the number the draft is under now (shown by the screen)
+    QString refusal;  // the notice when nothing was added
+};
 
 class DraftLines {
 public:
@@ -42,6 +48,13 @@ public:
     Decimal total(const QString &number) const;
     // How many draft lines the operator has under the number.
     int count(const QString &number) const;
+
+    // A scanned code or barcode (bound as typed): one more of the goods on
+    // the operator's newest line of it, or a new line of one at the price
+    // of the kind's rule, under the claimed number. An unknown code adds
+    // nothing and returns the refusal. Amounts are rounded to cs_jews
+    // decimals when cs_zjews is on, else to the amount decimals.
+    ScanResult scan(const KindRules &rules, const QString &code, const DocTarget &target);
 
     // Inside a running transaction: the number a save stores the drafts
     // under. A fresh one when the number was made for another date, a header

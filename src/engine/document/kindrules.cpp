@@ -3,6 +3,7 @@
 #include "approvalchecks.h"
 #include "cancel.h"
 #include "datamodule.h"
+#include "runtime.h"
 
 HeaderRow KindRules::headerRow(const HeaderValues &h, const Decimal &total) const
 {
@@ -61,3 +62,10 @@ CheckResult KindRules::checkCancel(const QString &number, const Actor &actor) co
 }
 
 QString KindRules::cancel(const QString &number, const Actor &actor) const { return cancelApproval(number, actor); }
+
+StagedLine KindRules::stage(const QString &goods, const DocTarget &) const
+{
+    const Decimal average =
+        Decimal::fromString(getSqlValue(QStringLiteral("select g_pjjj from jxc_goods where g_sn=?"), {goods}));
+    return {goods, average.rounded(runtime().amountDecimals)};
+}

@@ -50,6 +50,20 @@ struct DocDraft {
     Decimal total;
 };
 
+// The document a picker, a barcode or a line dialog adds goods to.
+struct DocTarget {
+    QString number;
+    QString date;
+    QString warehouse;
+    QString partner;
+};
+
+// A goods item about to become a line: its unit price by the kind's rule.
+struct StagedLine {
+    QString goods;
+    Decimal price;
+};
+
 // Column and value pairs of a header row, without gl_djh and a_name.
 using HeaderRow = QList<QPair<QString, QVariant>>;
 
@@ -78,6 +92,10 @@ public:
     // Cancelling: the shared checks and routine by default.
     virtual CheckResult checkCancel(const QString &number, const Actor &actor) const;
     virtual QString cancel(const QString &number, const Actor &actor) const;
+
+    // The unit price of a goods item put on the document; by default its
+    // average cost, rounded to the amount decimals.
+    virtual StagedLine stage(const QString &goods, const DocTarget &t) const;
 
     // After the lines of a pending document changed (a line added, edited
     // or deleted on the pending tab): the header's totals follow them.

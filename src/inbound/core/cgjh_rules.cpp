@@ -76,3 +76,14 @@ void CgjhRules::refreshPendingTotals(const QString &number) const
         execSql(QStringLiteral("update jxc_jhd set j_yfje=?,j_sfje=? where gl_djh=? and j_status=0"),
                 {due.toVariant(), linesSum(number, true).toVariant(), number});
 }
+
+StagedLine CgjhRules::stage(const QString &goods, const DocTarget &) const
+{
+    const QString source = runtime().param(QStringLiteral("cs_cgdj"));
+    const QString column = source == QLatin1String("1")   ? QStringLiteral("g_scjj")
+                           : source == QLatin1String("2") ? QStringLiteral("g_jj")
+                                                          : QStringLiteral("g_pjjj");
+    const Decimal price =
+        Decimal::fromString(getSqlValue(QStringLiteral("select %1 from jxc_goods where g_sn=?").arg(column), {goods}));
+    return {goods, price.rounded(runtime().amountDecimals)};
+}

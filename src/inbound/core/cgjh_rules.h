@@ -18,6 +18,9 @@ public:
     // The discount is what settlement at the paid amount leaves unpaid; then
     // the purchase posting (partner ledger, movement ledger, stock, goods).
     void post(const QString &number, const Actor &actor) const override;
+    // The price of a goods item received: its average cost, or with cs_cgdj
+    // "1" the last purchase price, "2" the purchase price of the goods list.
+    StagedLine stage(const QString &goods, const DocTarget &t) const override;
     // Due := the goods lines, paid := all lines (with the discount item);
     // paid stays when the rest is booked as payable and cs_cgje is on.
     void refreshPendingTotals(const QString &number) const override;

@@ -193,3 +193,45 @@ TEST_F(Drafts, TwoWorkstationsEnteringAtOnceNeverShareANumber)
     }
     EXPECT_EQ(value("select count(*) from jxc_jhsp"), QString::number(4 * kReceipts));
 }
+
+TEST_F(Drafts, BarcodeScanAddsOneLineAndCountsRepeatsOnIt)
+{
+    execSql("update jxc_goods set g_sptm='6901234567890',g_pjjj=3.333,g_scjj=4.5,g_jj=5 where g_sn='A'");
+    setParam("cs_zjews", 1);
+    setParam("cs_jews", 1);
+    DraftLines x(cj(), "X");
+    const QString n = shown();
+    const DocTarget target{n, "2026-03-01", "100001", "100001"};
+    struct Case {
+        const char *name;
+        QString code;
+        QString refusal;
+        QString lines;  // g_sn|qty|price|amount of X's lines
+    };
+    const QList<Case> cases = {
+        {"an unknown code adds nothing", "999", QStringLiteral("没有找到与该条码匹配的商品，请检查！"), ""},
+        {"a quote in the code is only text", "A' or '1'='1", QStringLiteral("没有找到与该条码匹配的商品，请检查！"), ""},
+        {"an empty code does nothing", "   ", "", ""},
+        {"the barcode: one at the average cost", " 6901234567890 ", "", "A|1|3.33|3.3"},
+        {"the code again: the same line counts two", "A", "", "A|2|3.33|6.7"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScanResult r = x.scan(rules, c.code, target);
+        EXPECT_EQ(r.refusal, c.refusal);
+        EXPECT_EQ(r.number, n);
+        EXPECT_EQ(row("select g_sn,jh_sl,jh_dj,jh_zje from jxc_jhsp where a_name='X'"), c.lines);
+    }
+    // The purchase price rule chooses the column.
+    for (const auto &[source, price] : {std::pair{"1", "4.5"}, std::pair{"2", "5"}}) {
+        setParam("cs_cgdj", source);
+        x.discard(n);
+        x.scan(rules, "A", target);
+        EXPECT_EQ(value("select jh_dj from jxc_jhsp where a_name='X'"), price) << source;
+    }
+    // Another operator's drafts under the shown number: the scan claims a fresh one.
+    DraftLines y(cj(), "Y");
+    const ScanResult r = y.scan(rules, "A", target);
+    EXPECT_EQ(r.number, "CJ26030110002");
+    EXPECT_EQ(value("select count(*) from jxc_jhsp where gl_djh=? and a_name='Y'", {r.number}), "1");
+}

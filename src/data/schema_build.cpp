@@ -64,7 +64,13 @@ QStringList createStatements(const Table &table, const QString &suffix, Dialect 
     for (const Column &c : table.columns)
         defs << columnDefinition(name, c, dialect);
     QStringList statements;
-    statements << QStringLiteral("create table %1 (%2)").arg(name, defs.join(QStringLiteral(", ")));
+    QString create = QStringLiteral("create table %1 (%2)").arg(name, defs.join(QStringLiteral(", ")));
+    // Every back-dated posting rewrites the running columns of many ledger
+    // rows. On the server, room left in each page keeps the new row
+    // versions in their page, with no new index entries.
+    if (dialect == Dialect::Postgres && QLatin1String(table.name) == QLatin1String("jxc_goodslist"))
+        create += QStringLiteral(" with (fillfactor=70)");
+    statements << create;
     for (const Index &ix : indexes()) {
         if (QLatin1String(ix.table) != QLatin1String(table.name))
             continue;

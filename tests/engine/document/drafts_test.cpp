@@ -2,6 +2,7 @@
 #include <atomic>
 #include <thread>
 
+#include "approval.h"
 #include "codes.h"
 #include "datamodule.h"
 #include "docframefixture.h"
@@ -169,7 +170,10 @@ TEST_F(Drafts, TwoWorkstationsEnteringAtOnceNeverShareANumber)
                     number = draft(op, number, "A");
                     number = draft(op, number, "B");
                     HeaderValues v = values(op);
-                    saveDocument(cj(), rules, number, v);
+                    const QString saved = saveDocument(cj(), rules, number, v);
+                    const QString refusal = approveDocument(cj(), rules, saved, op, "2026-03-02");
+                    if (!refusal.isEmpty())
+                        ADD_FAILURE() << saved.toStdString() << ": " << refusal.toStdString();
                 }
             }
         } catch (const DbError &e) {
@@ -192,6 +196,12 @@ TEST_F(Drafts, TwoWorkstationsEnteringAtOnceNeverShareANumber)
         EXPECT_TRUE(lines == "ws1:A,ws1:B" || lines == "ws2:A,ws2:B") << h.toStdString();
     }
     EXPECT_EQ(value("select count(*) from jxc_jhsp"), QString::number(4 * kReceipts));
+    // Each approval posted its own operator's two lines.
+    EXPECT_EQ(value("select count(*) from jxc_goodslist a,jxc_jhd b where a.gl_djh=b.gl_djh and a.a_name=b.a_name "
+                    "and b.j_checker=b.a_name"),
+              QString::number(4 * kReceipts));
+    EXPECT_EQ(value("select count(*) from jxc_goodslist where gl_flag='cj'"), QString::number(4 * kReceipts));
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn='A'"), QString::number(2 * kReceipts));
 }
 
 TEST_F(Drafts, BarcodeScanAddsOneLineAndCountsRepeatsOnIt)

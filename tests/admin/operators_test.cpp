@@ -10,6 +10,7 @@
 
 #include "datagrid.h"
 #include "datamodule.h"
+#include "displayformats_widgets.h"
 #include "enginefixture.h"
 #include "messages.h"
 #include "operatorops.h"
@@ -228,6 +229,38 @@ TEST_F(Operators, ModifyDialogStartsWithEmptyPasswordsAndLocksTheBuiltInRole)
     EXPECT_EQ(runtime().curOperatorName, "boss");
     EXPECT_EQ(screen.grid->currentValue("a_name").toString(), "boss");
     EXPECT_TRUE(passwords::matches(storedPwd("100001"), "x"));
+}
+
+TEST_F(Operators, AddDialogStartsEmptyMovesOnWithEnterAndSavesWithF5)
+{
+    addRole("100002", "仓管");
+    TF_Admin screen;
+    screen.activate();
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<TF_Admin_Add *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        EXPECT_TRUE(d->tname->text().isEmpty());
+        EXPECT_EQ(d->comRole->currentText(), "系统管理员");
+        EXPECT_EQ(d->tzreoje->value(), Decimal());
+        d->activateWindow();
+        d->tname->setFocus();
+        QTest::keyClicks(d->tname, "amy");
+        QTest::keyClick(d->tname, Qt::Key_Return);
+        EXPECT_EQ(d->focusWidget(), d->tpwd);
+        QTest::keyClicks(d->tpwd, "pw");
+        QTest::keyClick(d->tpwd, Qt::Key_Return);
+        QTest::keyClicks(d->tpwd1, "pw");
+        d->comRole->setCurrentIndex(1);
+        d->comRole->setFocus();
+        QTest::keyClick(d->comRole, Qt::Key_F5);
+        ran = true;
+    });
+    screen.addOperator();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(screen.grid->rowCount(), 2);
+    EXPECT_EQ(row("select a_name,r_sn from jxc_admin where a_sn='100002'"), "amy|100002");
+    EXPECT_TRUE(passwords::matches(storedPwd("100002"), "pw"));
 }
 
 }  // namespace

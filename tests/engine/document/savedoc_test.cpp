@@ -165,6 +165,28 @@ TEST_F(SaveApprove, AFailureAnywhereInAnApprovalLeavesTheDatabaseUnchanged)
     EXPECT_EQ(approve(n), "");
 }
 
+TEST_F(SaveApprove, AFailureAnywhereInACancellationLeavesTheDatabaseUnchanged)
+{
+    openingStock("A", "100001", "10", "4");
+    openingStock("C", "100001", "1", "3");
+    const QString n = saved({{"A", "10", "5"}, {"C", "1", "3"}}, values());
+    ASSERT_EQ(approve(n), "");
+    const auto before = snapshot();
+    const Actor actor{"admin", "100001", "2026-03-06"};
+    for (const char *on : {"before update on jxc_jhd", "before delete on jxc_ysyfk", "before update on jxc_ghsxx",
+                           "before delete on jxc_goodslist", "before update on jxc_kcsp", "before update on jxc_goods",
+                           "before insert on jxc_log"}) {
+        {
+            const QString t = QString::fromLatin1(on);
+            const testdb::FailingTrigger inject(t.section(" on ", 0, 0), t.section(" on ", 1), "injected failure");
+            EXPECT_EQ(rules.cancel(n, actor), "injected failure") << on;
+        }
+        EXPECT_EQ(snapshot(), before) << on;
+    }
+    EXPECT_EQ(rules.checkCancel(n, actor).refusal, "");
+    EXPECT_EQ(rules.cancel(n, actor), "");
+}
+
 TEST_F(SaveApprove, ApprovalRechecksTheStocktakingLockAndTheKind)
 {
     // Saved to be approved at once; the approval is refused by the lock.

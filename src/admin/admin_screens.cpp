@@ -8,6 +8,7 @@
 #include "roles.h"
 #include "screens.h"
 #include "xtcs.h"
+#include "skin.h"
 
 void registerAdminScreens()
 {
@@ -18,4 +19,5 @@ void registerAdminScreens()
     screens::registerScreen(QStringLiteral("TF_Admin"), screens::entryOf<TF_Admin>());
     screens::registerScreen(QStringLiteral("TF_Role"), screens::entryOf<TF_Role>());
     screens::registerScreen(QStringLiteral("TF_Xtcs"), screens::entryOf<TF_Xtcs>());
+    screens::registerScreen(QStringLiteral("TF_Skin"), screens::entryOf<TF_Skin>());
 }

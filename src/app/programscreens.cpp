@@ -6,6 +6,8 @@
 #include "pwdmodi.h"
 #include "reporttemplate.h"
 #include "screens.h"
+#include "shellhooks.h"
+#include "skin.h"
 
 // Each subsystem registers its own screens; the main window enables a
 // command as soon as its screen is registered.
@@ -17,4 +19,9 @@ void registerProgramScreens()
     screens::registerScreen(QStringLiteral("TF_PwdModi"), screens::entryOf<TF_PwdModi>());
     registerMasterdataScreens();
     registerAdminScreens();
+
+    // A skin whose file is missing keeps the current look; at start and
+    // after a login nobody chose it, so nothing is said.
+    shell::applySkin() = [](const QString &name) { changeSkin(name); };
+    shell::applyOperatorSkin() = [] { setAdminSkin(); };
 }

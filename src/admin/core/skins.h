@@ -1,0 +1,24 @@
+#pragma once
+// Skins: Qt style sheets in skinfiles/ beside the program
+// (skinfiles/<name>.qss), and the skin each operator chose (jxc_skin).
+
+#include <QString>
+#include <QStringList>
+
+namespace skins {
+
+inline const QString kDefaultSkin = QStringLiteral("iMaginary");
+
+QString skinFile(const QString &name);
+// The skins found in skinfiles/, by name, sorted without regard to case.
+QStringList availableSkins();
+// The style sheet of a skin; false with the reason when its file is
+// missing or cannot be read.
+bool readSkin(const QString &name, QString *styleSheet, QString *error);
+
+// The operator's skin; an operator without a row gets the default skin's
+// row.
+QString operatorSkin(const QString &operatorName);
+void saveOperatorSkin(const QString &operatorName, const QString &skinName);
+
+}  // namespace skins

@@ -162,7 +162,7 @@ double hotFloorMs(const QString &goods, const QString &date)
         up.prepare("update jxc_goodslist set gl_sqsl=v.a,gl_sqje=v.b,gl_kc=v.c,gl_pjjj=v.d,gl_kczje=v.e "
                    "from unnest(cast(? as bigint[]),cast(? as numeric[]),cast(? as numeric[]),cast(? as numeric[]),"
                    "cast(? as numeric[]),cast(? as numeric[])) as v(id,a,b,c,d,e) where jxc_goodslist.id=v.id");
-        constexpr size_t kChunk = 20000;
+        constexpr size_t kChunk = 250000;
         for (size_t from = 0; from < rows.size(); from += kChunk) {
             QStringList arrays[6];
             for (size_t i = from; i < std::min(rows.size(), from + kChunk); ++i) {

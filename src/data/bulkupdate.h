@@ -3,7 +3,8 @@
 // columns per row. On SQLite each row is one run of one prepared statement
 // (the embedded database has no round trips to save); the server takes the
 // rows in chunks, one update from unnest() of arrays per chunk, because
-// there every statement is a round trip.
+// there every statement is a round trip (and, measured, a few large
+// statements beat many small ones by far).
 
 #include <QSqlDatabase>
 #include <QString>
@@ -19,7 +20,7 @@ public:
     // Writes columns of table where id matches, on the connection; the
     // server gets serverChunk rows per statement.
     NumericColumnsUpdate(const QSqlDatabase &database, const QString &table, const QStringList &columns,
-                         int serverChunk = 20000);
+                         int serverChunk = 250000);
     ~NumericColumnsUpdate();
     NumericColumnsUpdate(const NumericColumnsUpdate &) = delete;
     NumericColumnsUpdate &operator=(const NumericColumnsUpdate &) = delete;

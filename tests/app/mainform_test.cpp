@@ -67,6 +67,14 @@ TEST_F(MainFormTest, FirstLoginFillsTheStatusBarAndStartsTheStartUpTimer)
     EXPECT_FALSE(form->endRequested());
 }
 
+TEST_F(MainFormTest, ActivationShowsTheOperatorsNameAfterHeRenamedHimself)
+{
+    firstLogin();
+    runtime().curOperatorName = "boss";  // as the operators screen leaves it
+    form->activation();
+    EXPECT_EQ(form->statusPaneAdmin()->text(), "操作员：boss");
+}
+
 TEST_F(MainFormTest, AFirstLoginNotCompletedEndsTheProgram)
 {
     loginScript = [](TF_Login *l) { l->cancel(); };

@@ -1,5 +1,7 @@
 #include "mainform.h"
 
+#include <utility>
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -515,6 +517,13 @@ QString TF_MainForm::showScreen(const QString &screenClass)
         entry->activate(screen);
     m_runner(screen);
     const QString handed = entry->handBack ? entry->handBack(screen) : QString();
+    if (std::exchange(runtime().reloginRequired, QString()) == QLatin1String("1")) {
+        // The set's operators and parameters may be others now: a login
+        // of the first kind, whose cancel ends the program.
+        if (runLogin())
+            setOperatorPanes();
+        return QString();
+    }
     afterModal();
     return handed;
 }

@@ -1,6 +1,7 @@
 #include "programscreens.h"
 
 #include "admin_screens.h"
+#include "backup.h"
 #include "capital.h"
 #include "masterdata_screens.h"
 #include "pwdmodi.h"
@@ -24,4 +25,7 @@ void registerProgramScreens()
     // after a login nobody chose it, so nothing is said.
     shell::applySkin() = [](const QString &name) { changeSkin(name); };
     shell::applyOperatorSkin() = [] { setAdminSkin(); };
+    // The main window's automatic and on-exit backups; their failures are
+    // not shown (the main window runs them silently).
+    shell::backupDatabase() = [] { automaticBackup(); };
 }

@@ -55,6 +55,10 @@ struct Runtime {
     QString jxcmxGoodsSn;
     QString pictureName;
     QString capturedPicFile;
+    // "1" when a screen replaced the logged-in set's data under the operator
+    // (a restore, a full reset): the main window asks for a new login as
+    // soon as the screen has closed, and ends the program when none follows.
+    QString reloginRequired;
 
     // A parameter's text ("" when not loaded).
     QString param(const QString &key) const { return sysParams.value(key); }

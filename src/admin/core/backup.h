@@ -1,13 +1,66 @@
 #pragma once
-// Backups of the logged-in account set.
+// Backups of account sets and their restore, the backup settings of
+// jxc_backup and the pruning of old backup files.
+//
+// A backup of an SQLite set is made through SQLite's own online copy
+// (VACUUM INTO on a connection of its own), so that a set in use by this or
+// another workstation is copied in a consistent state; a set on a PostgreSQL
+// server is written by the server's pg_dump in its custom format and read
+// back by pg_restore. Every routine returns "" when it succeeded, otherwise
+// the text to show.
 
+#include <QDate>
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 
-// Writes a complete copy of the logged-in account set into the folder, as a
-// new file named after the set and the time ("<curZtName>yy_MM_dd_hh_mm_ss.DAT";
-// an older file of that name is replaced): SQLite's online backup of the
-// open database, or the server's own dump of the set's database. Returns ""
-// once the copy is complete, or else the text that tells why it failed (no
-// half-written file is left behind). The settlement and the clean-up call it
-// before they delete anything and stop when it fails.
-QString backupAccountSet(const QString &folder);
+// The longest backup folder kept in the settings and accepted by the screens.
+inline constexpr int kMaxBackupPathLength = 128;
+
+// The name of a backup file: the set's display name, an optional tag
+// ("(数据结算)"), the time as yy_MM_dd_hh_mm_ss and ".DAT".
+QString backupFileName(const QString &setName, const QDateTime &when, const QString &tag = QString());
+
+// Writes a complete copy of the logged-in account set (runtime's curZtDbName
+// and curZtName) into the folder, as a new file named after the set, the
+// tag and the time (an older file of that name is replaced only by a
+// complete copy). Returns "" once the copy is complete, or else the text
+// that tells why it failed; no half-written file is left behind. The
+// settlement and the clean-up call it before they delete anything and stop
+// when it fails.
+QString backupAccountSet(const QString &folder, const QString &tag = QString());
+// The same for any account set (zt_dbname) into the given file.
+QString backupSetToFile(const QString &dbName, const QString &filePath);
+
+// Whether a file is a backup that can be restored: it opens, passes the
+// integrity check and holds the parameters table.
+QString checkBackupFile(const QString &filePath);
+
+// Restores the account set (zt_dbname) from a backup file: checks the file,
+// keeps a safety copy of the set as it is in the program's folder (its name
+// in *safetyCopy), then replaces the set's content whole. The caller closes
+// its connections to that set before and opens them again after.
+QString restoreAccountSet(const QString &dbName, const QString &filePath, QString *safetyCopy = nullptr);
+
+// Deletes the backup files of the folder (regular files named *.DAT, of
+// any account set; nothing in sub-folders, no links) whose modification
+// time lies more than days days before today's midnight. 0 keeps all.
+// Returns the files that could not be deleted.
+QStringList pruneBackupFiles(const QString &folder, int days, const QDate &today = QDate::currentDate());
+
+// The single row of jxc_backup.
+struct BackupSettings {
+    bool exists = false;  // the table has a row
+    bool autoBackup = false;
+    int hours = 1;
+    int days = 7;
+    QString path;
+    bool onExit = false;
+};
+BackupSettings readBackupSettings();
+// Rewrites the row whole, in one transaction.
+void saveBackupSettings(const BackupSettings &settings);
+
+// The automatic backup and the backup on exit: the logged-in set into the
+// folder of the settings, then the pruning. Nothing when no folder is set.
+QString automaticBackup();

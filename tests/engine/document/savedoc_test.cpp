@@ -22,7 +22,7 @@ TEST_F(SaveApprove, SaveRefusalsComeInOrder)
         QString partner;  // the supplier saved
     };
     const QList<Case> cases = {
-        {"everything missing", [](HeaderValues &v) { v = HeaderValues{"admin"}; }, noLines, ""},
+        {"everything missing", [](HeaderValues &v) { v = HeaderValues{}; v.operatorName = "admin"; }, noLines, ""},
         {"no supplier text", [](HeaderValues &v) { v.partnerText = "  "; }, noSupplier, ""},
         {"a typed name of no supplier", [](HeaderValues &v) { v.partnerText = "没有这家"; }, noSupplier, ""},
         {"a disabled supplier's name", [](HeaderValues &v) { v.partnerText = "停用供货商"; }, noSupplier, ""},
@@ -45,8 +45,9 @@ TEST_F(SaveApprove, SaveRefusalsComeInOrder)
         HeaderValues v = values();
         c.change(v);
         EXPECT_EQ(saveRefusal(cj(), rules, n, v), c.refusal);
-        if (!c.partner.isEmpty())
+        if (!c.partner.isEmpty()) {
             EXPECT_EQ(v.partner, c.partner);
+        }
     }
     EXPECT_EQ(value("select count(*) from jxc_jhd"), "0");
 }

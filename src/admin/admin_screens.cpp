@@ -2,6 +2,7 @@
 
 #include "about.h"
 #include "bqjl.h"
+#include "guide.h"
 #include "mryt.h"
 #include "operators.h"
 #include "rjbz.h"
@@ -20,4 +21,5 @@ void registerAdminScreens()
     screens::registerScreen(QStringLiteral("TF_Role"), screens::entryOf<TF_Role>());
     screens::registerScreen(QStringLiteral("TF_Xtcs"), screens::entryOf<TF_Xtcs>());
     screens::registerScreen(QStringLiteral("TF_Skin"), screens::entryOf<TF_Skin>());
+    screens::registerScreen(QStringLiteral("TF_Guide"), screens::entryOf<TF_Guide>());
 }

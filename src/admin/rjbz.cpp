@@ -13,6 +13,7 @@
 #include "mryt.h"
 #include "productinfo.h"
 #include "programfolder.h"
+#include "screens.h"
 
 TF_Rjbz::TF_Rjbz(QWidget *parent) : KeyedDialog(parent)
 {
@@ -50,6 +51,7 @@ TF_Rjbz::TF_Rjbz(QWidget *parent) : KeyedDialog(parent)
     connect(btnTips, &QPushButton::clicked, this, &TF_Rjbz::showTips);
     connect(btnAbout, &QPushButton::clicked, this, &TF_Rjbz::showAbout);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnGuide, &QPushButton::clicked, this, [] { screens::show(QStringLiteral("TF_Guide")); });
 }
 
 void TF_Rjbz::activate()

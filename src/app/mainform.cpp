@@ -135,6 +135,9 @@ TF_MainForm::TF_MainForm(QWidget *parent) : QMainWindow(parent)
     const ProductInfo &info = productInfo();
     setWindowTitle(info.titleWord + QStringLiteral("仓库管理系统 ") + info.version);
     m_runner = [](QDialog *d) { return d->exec(); };
+    // Screens that open other screens show the same kept instances.
+    screens::setShower([this](const QString &screenClass) { showScreen(screenClass); });
+    connect(this, &QObject::destroyed, [] { screens::setShower({}); });
 
     auto *central = new Background(this);
     auto *outer = new QVBoxLayout(central);

@@ -10,7 +10,23 @@ QHash<QString, Entry> &registry()
     static QHash<QString, Entry> r;
     return r;
 }
+
+Shower &shower()
+{
+    static Shower s;
+    return s;
+}
 }  // namespace
+
+void setShower(Shower s) { shower() = std::move(s); }
+
+bool show(const QString &screenClass)
+{
+    if (!shower() || !isRegistered(screenClass))
+        return false;
+    shower()(screenClass);
+    return true;
+}
 
 void registerScreen(const QString &screenClass, Entry entry) { registry().insert(screenClass, std::move(entry)); }
 

@@ -32,6 +32,14 @@ bool isRegistered(const QString &screenClass);
 // Null when the class is not registered.
 const Entry *find(const QString &screenClass);
 
+// Shows a registered screen as the main window's commands do: its kept
+// instance, its activation, modally. The main window sets the shower; a
+// screen that opens other screens (the start-up wizard) goes through it.
+// False when the class is not registered or nothing shows screens.
+using Shower = std::function<void(const QString &screenClass)>;
+void setShower(Shower shower);
+bool show(const QString &screenClass);
+
 // The entry of a dialog class constructed from its owner, with an
 // activate() of its own.
 template <class T>

@@ -462,3 +462,16 @@ TEST_F(MainFormTest, RefusedParametersEndTheProgramAtActivation)
     EXPECT_EQ(script.texts(), QStringList{"数据不符，系统将退出！"});
     EXPECT_TRUE(form->endRequested());
 }
+
+// A screen that opens another one (the start-up wizard) gets the main
+// window's kept instance, activated and shown as a command would.
+TEST_F(MainFormTest, ScreensShowOtherScreensThroughTheMainWindow)
+{
+    registerFake("TF_Khgl");
+    EXPECT_TRUE(screens::show("TF_Khgl"));
+    EXPECT_TRUE(screens::show("TF_Khgl"));
+    EXPECT_EQ(trace, QStringList({"create TF_Khgl", "activate TF_Khgl", "show TF_Khgl", "activate TF_Khgl", "show TF_Khgl"}));
+    EXPECT_FALSE(screens::show("TF_NoSuchScreen"));
+    form.reset();
+    EXPECT_FALSE(screens::show("TF_Khgl"));
+}

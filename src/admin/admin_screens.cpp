@@ -1,6 +1,7 @@
 #include "admin_screens.h"
 
 #include "about.h"
+#include "backupscreen.h"
 #include "bqjl.h"
 #include "guide.h"
 #include "mryt.h"
@@ -9,6 +10,7 @@
 #include "roles.h"
 #include "screens.h"
 #include "xtcs.h"
+#include "ztgl.h"
 #include "skin.h"
 
 void registerAdminScreens()
@@ -22,4 +24,7 @@ void registerAdminScreens()
     screens::registerScreen(QStringLiteral("TF_Xtcs"), screens::entryOf<TF_Xtcs>());
     screens::registerScreen(QStringLiteral("TF_Skin"), screens::entryOf<TF_Skin>());
     screens::registerScreen(QStringLiteral("TF_Guide"), screens::entryOf<TF_Guide>());
+    screens::registerScreen(QStringLiteral("TF_Ztgl"), screens::entryOf<TF_Ztgl>());
+    screens::registerScreen(QStringLiteral("TF_Backup"), screens::entryOf<TF_Backup>());
+    screens::registerScreen(QStringLiteral("TF_Backup2"), screens::entryOf<TF_Backup2>());
 }

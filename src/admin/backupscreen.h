@@ -1,0 +1,70 @@
+#pragma once
+// The backup screen TF_Backup (backup settings, a backup now, the restore
+// of the logged-in set) and the start-up wizard's simpler TF_Backup2.
+
+#include "keyeddialog.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
+
+// The backup tab of both screens: the folder, the on-exit box, the
+// progress bar and the help panel.
+class BackupScreenBase : public KeyedDialog {
+    Q_OBJECT
+public:
+    QTabWidget *tabs;
+    QWidget *cxTab1;
+    QLineEdit *tPath;
+    QToolButton *btnBrowse;
+    QCheckBox *chkExit;
+    QProgressBar *progress;
+    QToolButton *btnHelp;
+    QFrame *helpPanel;
+    QPushButton *btnCloseHelp;
+    QPushButton *btnOk;
+    QPushButton *btnExit;
+
+protected:
+    explicit BackupScreenBase(const QString &caption, QWidget *parent);
+    virtual void run() = 0;
+    // The trimmed folder when it may be kept and used; otherwise the
+    // refusal was shown and the result is empty.
+    QString acceptedFolder();
+    // Backs up the logged-in set into the folder; shows the outcome.
+    bool backupNow(const QString &folder);
+    // Closing the help panel first, then the screen.
+    void escape();
+};
+
+class TF_Backup : public BackupScreenBase {
+    Q_OBJECT
+public:
+    explicit TF_Backup(QWidget *parent = nullptr);
+    void activate();
+    void run() override;
+    void backup();
+    void restore();
+
+    QCheckBox *chkAuto;
+    QSpinBox *tsj;
+    QComboBox *comDays;
+    QWidget *cxTab2;
+    QLineEdit *tPath1;
+    QToolButton *btnBrowse1;
+    QProgressBar *progress1;
+};
+
+class TF_Backup2 : public BackupScreenBase {
+    Q_OBJECT
+public:
+    explicit TF_Backup2(QWidget *parent = nullptr);
+    void activate();
+    void run() override;
+};

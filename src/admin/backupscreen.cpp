@@ -94,11 +94,22 @@ BackupScreenBase::BackupScreenBase(const QString &caption, QWidget *parent) : Ke
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnHelp, &QToolButton::clicked, helpPanel, &QWidget::show);
     connect(btnCloseHelp, &QPushButton::clicked, helpPanel, &QWidget::hide);
-    connect(btnBrowse, &QToolButton::clicked, this, [this] {
-        const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("选择备份目录"), tPath->text());
-        if (!dir.isEmpty())
-            tPath->setText(QDir::toNativeSeparators(dir));
-    });
+    connect(btnBrowse, &QToolButton::clicked, this, [this] { chooseBackupFolder(this, tPath); });
+}
+
+BackupSettings BackupScreenBase::resetBackupTab()
+{
+    tabs->setCurrentWidget(cxTab1);
+    helpPanel->hide();
+    tPath->clear();
+    chkExit->setChecked(false);
+    progress->setValue(0);
+    const BackupSettings s = readBackupSettings();
+    if (s.exists) {
+        tPath->setText(s.path);
+        chkExit->setChecked(s.onExit);
+    }
+    return s;
 }
 
 void BackupScreenBase::escape()
@@ -112,17 +123,35 @@ void BackupScreenBase::escape()
 QString BackupScreenBase::acceptedFolder()
 {
     const QString path = tPath->text().trimmed();
-    if (path.isEmpty()) {
-        messages::notice(QStringLiteral("备份路径必须填写！"));
-        return QString();
-    }
-    // The settings keep at most this many characters; a longer folder
-    // would back up once and then never again.
-    if (path.size() > kMaxBackupPathLength) {
-        messages::notice(QStringLiteral("备份路径太长，不能超过%1个字符！").arg(kMaxBackupPathLength));
+    if (const QString refusal = backupFolderRefusal(path); !refusal.isEmpty()) {
+        messages::notice(refusal);
         return QString();
     }
     return path;
+}
+
+QLayout *BackupScreenBase::exitLine()
+{
+    auto *line = new QHBoxLayout;
+    line->addWidget(chkExit);
+    line->addStretch();
+    line->addWidget(btnHelp);
+    return line;
+}
+
+void chooseBackupFolder(QWidget *parent, QLineEdit *edit)
+{
+    const QString dir = QFileDialog::getExistingDirectory(parent, QStringLiteral("选择备份目录"), edit->text());
+    if (!dir.isEmpty())
+        edit->setText(QDir::toNativeSeparators(dir));
+}
+
+void chooseBackupFile(QWidget *parent, QLineEdit *edit)
+{
+    const QString file = QFileDialog::getOpenFileName(parent, QStringLiteral("选择备份文件"), edit->text(),
+                                                      QStringLiteral("备份文件 (*.DAT);;所有文件 (*)"));
+    if (!file.isEmpty())
+        edit->setText(QDir::toNativeSeparators(file));
 }
 
 bool BackupScreenBase::backupNow(const QString &folder)
@@ -160,16 +189,11 @@ TF_Backup::TF_Backup(QWidget *parent) : BackupScreenBase(QStringLiteral("备份/
     daysLine->addWidget(comDays);
     daysLine->addWidget(new QLabel(QStringLiteral("天的备份"), cxTab1));
     daysLine->addStretch();
-    auto *exitLine = new QHBoxLayout;
-    exitLine->addWidget(chkExit);
-    exitLine->addStretch();
-    exitLine->addWidget(btnHelp);
-
     auto *form = new QFormLayout(cxTab1);
     form->addRow(QStringLiteral("备份路径："), pathLine(tPath, btnBrowse));
     form->addRow(QString(), autoLine);
     form->addRow(QStringLiteral("保留最近："), daysLine);
-    form->addRow(QString(), exitLine);
+    form->addRow(QString(), exitLine());
     form->addRow(QStringLiteral("备份进度："), progress);
 
     cxTab2 = new QWidget(tabs);
@@ -193,29 +217,17 @@ TF_Backup::TF_Backup(QWidget *parent) : BackupScreenBase(QStringLiteral("备份/
             progress1->setValue(0);
         }
     });
-    connect(btnBrowse1, &QToolButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("选择备份文件"), tPath1->text(),
-                                                          QStringLiteral("备份文件 (*.DAT);;所有文件 (*)"));
-        if (!file.isEmpty())
-            tPath1->setText(QDir::toNativeSeparators(file));
-    });
+    connect(btnBrowse1, &QToolButton::clicked, this, [this] { chooseBackupFile(this, tPath1); });
 }
 
 void TF_Backup::activate()
 {
-    tabs->setCurrentWidget(cxTab1);
-    helpPanel->hide();
-    tPath->clear();
     chkAuto->setChecked(false);
-    chkExit->setChecked(false);
     tsj->setEnabled(false);
-    progress->setValue(0);
     comDays->setCurrentIndex(1);
-    const BackupSettings s = readBackupSettings();
+    const BackupSettings s = resetBackupTab();
     if (s.exists) {
-        tPath->setText(s.path);
         chkAuto->setChecked(s.autoBackup);
-        chkExit->setChecked(s.onExit);
         tsj->setValue(s.hours);
         const int day = comDays->findText(QString::number(s.days));
         comDays->setCurrentIndex(day >= 0 ? day : 1);
@@ -309,28 +321,15 @@ void TF_Backup::restore()
 TF_Backup2::TF_Backup2(QWidget *parent) : BackupScreenBase(QStringLiteral("备份当前数据库"), parent)
 {
     setObjectName(QStringLiteral("F_Backup2"));
-    auto *exitLine = new QHBoxLayout;
-    exitLine->addWidget(chkExit);
-    exitLine->addStretch();
-    exitLine->addWidget(btnHelp);
     auto *form = new QFormLayout(cxTab1);
     form->addRow(QStringLiteral("备份路径："), pathLine(tPath, btnBrowse));
-    form->addRow(QString(), exitLine);
+    form->addRow(QString(), exitLine());
     form->addRow(QStringLiteral("备份进度："), progress);
 }
 
 void TF_Backup2::activate()
 {
-    tabs->setCurrentWidget(cxTab1);
-    helpPanel->hide();
-    tPath->clear();
-    chkExit->setChecked(false);
-    progress->setValue(0);
-    const BackupSettings s = readBackupSettings();
-    if (s.exists) {
-        tPath->setText(s.path);
-        chkExit->setChecked(s.onExit);
-    }
+    resetBackupTab();
     tPath->setFocus();
 }
 

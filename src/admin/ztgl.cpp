@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -20,6 +19,7 @@
 
 #include "accountsets.h"
 #include "backup.h"
+#include "backupscreen.h"
 #include "datagrid.h"
 #include "datamodule.h"
 #include "dialoglayout.h"
@@ -182,22 +182,13 @@ TF_Ztgl_BackUp::TF_Ztgl_BackUp(QWidget *parent) : ZtglFileDialog(QStringLiteral(
     setObjectName(QStringLiteral("F_Ztgl_BackUp"));
 }
 
-void TF_Ztgl_BackUp::browse()
-{
-    const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("选择备份目录"), tPath->text());
-    if (!dir.isEmpty())
-        tPath->setText(QDir::toNativeSeparators(dir));
-}
+void TF_Ztgl_BackUp::browse() { chooseBackupFolder(this, tPath); }
 
 void TF_Ztgl_BackUp::run()
 {
     const QString path = tPath->text().trimmed();
-    if (path.isEmpty()) {
-        messages::notice(QStringLiteral("备份路径必须填写！"));
-        return;
-    }
-    if (path.size() > kMaxBackupPathLength) {
-        messages::notice(QStringLiteral("备份路径太长，不能超过%1个字符！").arg(kMaxBackupPathLength));
+    if (const QString refusal = backupFolderRefusal(path); !refusal.isEmpty()) {
+        messages::notice(refusal);
         return;
     }
     if (!QFileInfo(path).isDir()) {
@@ -221,13 +212,7 @@ TF_Ztgl_Restore::TF_Ztgl_Restore(QWidget *parent) : ZtglFileDialog(QStringLitera
     setObjectName(QStringLiteral("F_Ztgl_Restore"));
 }
 
-void TF_Ztgl_Restore::browse()
-{
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("选择备份文件"), tPath->text(),
-                                                      QStringLiteral("备份文件 (*.DAT);;所有文件 (*)"));
-    if (!file.isEmpty())
-        tPath->setText(QDir::toNativeSeparators(file));
-}
+void TF_Ztgl_Restore::browse() { chooseBackupFile(this, tPath); }
 
 void TF_Ztgl_Restore::run()
 {
@@ -322,43 +307,30 @@ void TF_Ztgl::reload()
     q.finish();
 }
 
-bool TF_Ztgl::currentRow(qint64 *id, QString *sn, QString *dbName) const
+std::optional<TF_Ztgl::Row> TF_Ztgl::currentRow() const
 {
     if (grid->isEmpty())
-        return false;
-    *id = grid->currentValue(QStringLiteral("id")).toLongLong();
-    *sn = db::valueText(grid->currentValue(QStringLiteral("zt_sn")));
-    *dbName = db::valueText(grid->currentValue(QStringLiteral("zt_dbname")));
-    return true;
+        return std::nullopt;
+    auto text = [this](const char *field) { return db::valueText(grid->currentValue(QLatin1String(field))); };
+    return Row{grid->currentValue(QStringLiteral("id")).toLongLong(), text("zt_sn"), text("zt_name"), text("zt_note"),
+               text("zt_dbname"), isTrue(text("zt_default"))};
 }
 
-TF_Ztgl_Add *TF_Ztgl::addDialog()
+namespace {
+// The dialogs are made on first use and kept.
+template <class T>
+T *kept(T *&slot, QWidget *owner)
 {
-    if (!m_add)
-        m_add = new TF_Ztgl_Add(this);
-    return m_add;
+    if (!slot)
+        slot = new T(owner);
+    return slot;
 }
+}  // namespace
 
-TF_Ztgl_Modi *TF_Ztgl::modiDialog()
-{
-    if (!m_modi)
-        m_modi = new TF_Ztgl_Modi(this);
-    return m_modi;
-}
-
-TF_Ztgl_BackUp *TF_Ztgl::backupDialog()
-{
-    if (!m_backup)
-        m_backup = new TF_Ztgl_BackUp(this);
-    return m_backup;
-}
-
-TF_Ztgl_Restore *TF_Ztgl::restoreDialog()
-{
-    if (!m_restore)
-        m_restore = new TF_Ztgl_Restore(this);
-    return m_restore;
-}
+TF_Ztgl_Add *TF_Ztgl::addDialog() { return kept(m_add, this); }
+TF_Ztgl_Modi *TF_Ztgl::modiDialog() { return kept(m_modi, this); }
+TF_Ztgl_BackUp *TF_Ztgl::backupDialog() { return kept(m_backup, this); }
+TF_Ztgl_Restore *TF_Ztgl::restoreDialog() { return kept(m_restore, this); }
 
 void TF_Ztgl::addSet()
 {
@@ -373,35 +345,30 @@ void TF_Ztgl::addSet()
 
 void TF_Ztgl::modifySet()
 {
-    qint64 id;
-    QString sn, dbName;
-    if (!currentRow(&id, &sn, &dbName))
+    const auto row = currentRow();
+    if (!row)
         return;
     TF_Ztgl_Modi *d = modiDialog();
-    d->activate(id, db::valueText(grid->currentValue(QStringLiteral("zt_name"))),
-                db::valueText(grid->currentValue(QStringLiteral("zt_note"))),
-                isTrue(db::valueText(grid->currentValue(QStringLiteral("zt_default")))));
+    d->activate(row->id, row->name, row->note, row->isDefault);
     d->exec();
     if (d->saved()) {
         reload();
-        grid->locate(QStringLiteral("id"), id);
+        grid->locate(QStringLiteral("id"), row->id);
     }
 }
 
 void TF_Ztgl::deleteSet()
 {
-    qint64 id;
-    QString sn, dbName;
-    if (!currentRow(&id, &sn, &dbName))
+    const auto row = currentRow();
+    if (!row)
         return;
-    const bool isDefault = isTrue(db::valueText(grid->currentValue(QStringLiteral("zt_default"))));
-    if (const QString refusal = accountSetDeleteRefusal(sn, isDefault, dbName); !refusal.isEmpty()) {
+    if (const QString refusal = accountSetDeleteRefusal(row->sn, row->isDefault, row->dbName); !refusal.isEmpty()) {
         messages::notice(refusal);
         return;
     }
     if (!messages::ask(QStringLiteral("删除帐套后，该帐套所包含的数据也将一起被删除，\r\n\r\n确定要删除所选的帐套信息吗？")))
         return;
-    const QString error = deleteAccountSet(id, dbName);
+    const QString error = deleteAccountSet(row->id, row->dbName);
     reload();
     if (!error.isEmpty())
         messages::notice(error);
@@ -409,28 +376,24 @@ void TF_Ztgl::deleteSet()
 
 void TF_Ztgl::backupSet()
 {
-    qint64 id;
-    QString sn, dbName;
-    if (!currentRow(&id, &sn, &dbName))
-        return;
-    TF_Ztgl_BackUp *d = backupDialog();
-    d->activate(dbName, db::valueText(grid->currentValue(QStringLiteral("zt_name"))),
-                db::valueText(grid->currentValue(QStringLiteral("zt_note"))));
-    d->exec();
+    if (const auto row = currentRow())
+        showFileDialog(backupDialog(), *row);
 }
 
 void TF_Ztgl::restoreSet()
 {
-    qint64 id;
-    QString sn, dbName;
-    if (!currentRow(&id, &sn, &dbName))
+    const auto row = currentRow();
+    if (!row)
         return;
-    if (const QString refusal = accountSetRestoreRefusal(dbName); !refusal.isEmpty()) {
+    if (const QString refusal = accountSetRestoreRefusal(row->dbName); !refusal.isEmpty()) {
         messages::notice(refusal);
         return;
     }
-    TF_Ztgl_Restore *d = restoreDialog();
-    d->activate(dbName, db::valueText(grid->currentValue(QStringLiteral("zt_name"))),
-                db::valueText(grid->currentValue(QStringLiteral("zt_note"))));
+    showFileDialog(restoreDialog(), *row);
+}
+
+void TF_Ztgl::showFileDialog(ZtglFileDialog *d, const Row &row)
+{
+    d->activate(row.dbName, row.name, row.note);
     d->exec();
 }

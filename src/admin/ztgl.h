@@ -2,9 +2,12 @@
 // The account-set screen TF_Ztgl with its add, modify, backup and restore
 // dialogs.
 
+#include <optional>
+
 #include "keyeddialog.h"
 
 class DataGrid;
+class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -124,7 +127,13 @@ public:
     QPushButton *btnExit;
 
 private:
-    bool currentRow(qint64 *id, QString *sn, QString *dbName) const;
+    struct Row {
+        qint64 id;
+        QString sn, name, note, dbName;
+        bool isDefault;
+    };
+    std::optional<Row> currentRow() const;
+    void showFileDialog(ZtglFileDialog *d, const Row &row);
     TF_Ztgl_Add *m_add = nullptr;
     TF_Ztgl_Modi *m_modi = nullptr;
     TF_Ztgl_BackUp *m_backup = nullptr;

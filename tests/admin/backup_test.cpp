@@ -11,37 +11,17 @@
 #include "datamodule.h"
 #include "programfolder.h"
 #include "runtime.h"
-#include "testfolder.h"
+#include "loggedinset.h"
 
 namespace {
 
-class BackupTest : public DbTest {
+class BackupTest : public LoggedInSetTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        resetRuntime();
-        runtime().curZtDbName = QStringLiteral("jxc.db");
-        runtime().curZtName = QStringLiteral("演示帐套");
+        LoggedInSetTest::SetUp();
         ASSERT_TRUE(target.isValid());
     }
-    void TearDown() override
-    {
-        resetRuntime();
-        DbTest::TearDown();
-    }
-
-    // A log line that marks the state of the set.
-    static void setCompany(const QString &name)
-    {
-        execSql(QStringLiteral("delete from jxc_log where a_name='mark'"));
-        execSql(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-01 00:00:00','mark',?)"),
-                {name});
-    }
-    static QString company() { return getSqlValue(QStringLiteral("select log_note from jxc_log where a_name='mark'")); }
-
     QStringList datFiles() const
     {
         return QDir(target.path()).entryList({QStringLiteral("*.DAT")}, QDir::Files, QDir::Name);
@@ -60,7 +40,7 @@ TEST_F(BackupTest, FileNameIsTheSetNameAndTheTimeStamp)
 
 TEST_F(BackupTest, RoundTripWhileTheSetIsOpen)
 {
-    setCompany(QStringLiteral("备份时的名称"));
+    mark(QStringLiteral("备份时的名称"));
     ASSERT_EQ(backupAccountSet(target.path()), QString());
     const QStringList files = datFiles();
     ASSERT_EQ(files.size(), 1);
@@ -70,13 +50,13 @@ TEST_F(BackupTest, RoundTripWhileTheSetIsOpen)
     EXPECT_EQ(checkBackupFile(backup), QString());
 
     // Work goes on after the backup; the restore brings the backed-up state.
-    setCompany(QStringLiteral("备份后的名称"));
+    mark(QStringLiteral("备份后的名称"));
     execSql(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-02 00:00:00','x',?)"),
             {QStringLiteral("备份后写的日志")});
     QString safety;
     ASSERT_EQ(restoreAccountSet(QStringLiteral("jxc.db"), backup, &safety), QString());
     connectDatabase(QStringLiteral("jxc.db"));
-    EXPECT_EQ(company(), QStringLiteral("备份时的名称"));
+    EXPECT_EQ(marked(), QStringLiteral("备份时的名称"));
     EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_log where log_note=?"),
                           {QStringLiteral("备份后写的日志")}),
               QStringLiteral("0"));
@@ -87,12 +67,12 @@ TEST_F(BackupTest, RoundTripWhileTheSetIsOpen)
     EXPECT_EQ(checkBackupFile(safety), QString());
     ASSERT_EQ(restoreAccountSet(QStringLiteral("jxc.db"), safety), QString());
     connectDatabase(QStringLiteral("jxc.db"));
-    EXPECT_EQ(company(), QStringLiteral("备份后的名称"));
+    EXPECT_EQ(marked(), QStringLiteral("备份后的名称"));
 }
 
 TEST_F(BackupTest, FilesThatAreNoGoodBackupsAreRefusedAndTheSetStays)
 {
-    setCompany(QStringLiteral("原有数据"));
+    mark(QStringLiteral("原有数据"));
     ASSERT_EQ(backupAccountSet(target.path()), QString());
     const QString good = target.filePath(datFiles().first());
     QFile goodFile(good);
@@ -126,7 +106,7 @@ TEST_F(BackupTest, FilesThatAreNoGoodBackupsAreRefusedAndTheSetStays)
         {"no parameters table", listBackup},
         {"missing file", target.filePath(QStringLiteral("missing.DAT"))},
     };
-    setCompany(QStringLiteral("恢复前的数据"));
+    mark(QStringLiteral("恢复前的数据"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_NE(checkBackupFile(c.file), QString());
@@ -134,7 +114,7 @@ TEST_F(BackupTest, FilesThatAreNoGoodBackupsAreRefusedAndTheSetStays)
         EXPECT_TRUE(restoreAccountSet(QStringLiteral("jxc.db"), c.file, &safety).startsWith(QStringLiteral("恢复失败")));
         EXPECT_TRUE(safety.isEmpty());
         connectDatabase(QStringLiteral("jxc.db"));
-        EXPECT_EQ(company(), QStringLiteral("恢复前的数据"));
+        EXPECT_EQ(marked(), QStringLiteral("恢复前的数据"));
     }
 }
 

@@ -18,37 +18,16 @@
 #include "datamodule.h"
 #include "messages.h"
 #include "runtime.h"
-#include "testfolder.h"
+#include "loggedinset.h"
 
 namespace {
 
-class BackupScreen : public DbTest {
+class BackupScreen : public LoggedInSetTest {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        resetRuntime();
-        runtime().curZtDbName = QStringLiteral("jxc.db");
-        runtime().curZtName = QStringLiteral("演示帐套");
-    }
-    void TearDown() override
-    {
-        resetRuntime();
-        DbTest::TearDown();
-    }
     QStringList backups() const
     {
         return QDir(dir.path()).entryList({QStringLiteral("*.DAT")}, QDir::Files, QDir::Name);
     }
-    static void mark(const QString &text)
-    {
-        execSql(QStringLiteral("delete from jxc_log where a_name='mark'"));
-        execSql(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-01 00:00:00','mark',?)"),
-                {text});
-    }
-    static QString marked() { return getSqlValue(QStringLiteral("select log_note from jxc_log where a_name='mark'")); }
     QTemporaryDir dir;
 };
 

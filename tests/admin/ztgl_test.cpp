@@ -17,31 +17,26 @@
 #include "programfolder.h"
 #include "runtime.h"
 #include "server.h"
-#include "testfolder.h"
+#include "loggedinset.h"
 #include "ztgl.h"
 
 namespace {
 
 const QString kSide = QStringLiteral("ztgl-side");
 
-class AccountSets : public DbTest {
+class AccountSets : public LoggedInSetTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        resetRuntime();
-        runtime().curZtDbName = QStringLiteral("jxc.db");
-        runtime().curZtName = QStringLiteral("演示帐套");
-        connectZtDatabase();
+        LoggedInSetTest::SetUp();
+        if (!IsSkipped())
+            connectZtDatabase();
     }
     void TearDown() override
     {
         db::closeConnection(kSide);
         QSqlDatabase::removeDatabase(kSide);
-        resetRuntime();
-        DbTest::TearDown();
+        LoggedInSetTest::TearDown();
     }
 
     static QString zt(const QString &sql, const QVariantList &params = {}) { return getSqlValueZt(sql, params); }
@@ -73,13 +68,6 @@ protected:
         db::UseConnection use(kSide);
         return work();
     }
-    static void mark(const QString &text)
-    {
-        execSql(QStringLiteral("delete from jxc_log where a_name='mark'"));
-        execSql(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-01 00:00:00','mark',?)"),
-                {text});
-    }
-    static QString marked() { return getSqlValue(QStringLiteral("select log_note from jxc_log where a_name='mark'")); }
 };
 
 TEST_F(AccountSets, ASetIsCreatedUsedBackedUpRestoredAndDeleted)

@@ -266,6 +266,17 @@ QString serverRestore(const ServerSettings &s, const QString &dbName, const QStr
 
 }  // namespace
 
+QString backupFolderRefusal(const QString &trimmedPath)
+{
+    if (trimmedPath.isEmpty())
+        return QStringLiteral("备份路径必须填写！");
+    // A longer folder could not be kept in the settings: it would back up
+    // once and then never again.
+    if (trimmedPath.size() > kMaxBackupPathLength)
+        return QStringLiteral("备份路径太长，不能超过%1个字符！").arg(kMaxBackupPathLength);
+    return QString();
+}
+
 QString backupFileName(const QString &setName, const QDateTime &when, const QString &tag)
 {
     return setName + tag + when.toString(QStringLiteral("yy_MM_dd_hh_mm_ss")) + QStringLiteral(".DAT");

@@ -17,6 +17,10 @@
 // The longest backup folder kept in the settings and accepted by the screens.
 inline constexpr int kMaxBackupPathLength = 128;
 
+// Why a typed backup folder is not taken: empty, or longer than the
+// settings keep. Empty when it is.
+QString backupFolderRefusal(const QString &trimmedPath);
+
 // The name of a backup file: the set's display name, an optional tag
 // ("(数据结算)"), the time as yy_MM_dd_hh_mm_ss and ".DAT".
 QString backupFileName(const QString &setName, const QDateTime &when, const QString &tag = QString());

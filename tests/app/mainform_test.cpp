@@ -219,7 +219,7 @@ TEST_F(MainFormTest, CommandsWithoutTheirScreenAreDisabled)
     form->updateCommandAvailability();
     const QStringList built = {"TF_PwdModi", "TF_Spxxgl", "TF_Dept", "TF_User", "TF_Ckgl", "TF_Mryt",
                                "TF_About",   "TF_Rjbz",   "TF_Bqjl", "TF_Admin", "TF_Role",  "TF_Ghsgl",
-                               "TF_Xtcs",    "TF_Skin"};
+                               "TF_Xtcs",    "TF_Skin",   "TF_Ztgl", "TF_Backup"};
     for (const MainCommand &c : mainCommands()) {
         SCOPED_TRACE(c.id.toStdString());
         QAbstractButton *b = form->button(c.id);

@@ -1,5 +1,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
@@ -474,4 +476,47 @@ TEST_F(MainFormTest, ScreensShowOtherScreensThroughTheMainWindow)
     EXPECT_FALSE(screens::show("TF_NoSuchScreen"));
     form.reset();
     EXPECT_FALSE(screens::show("TF_Khgl"));
+}
+
+TEST_F(MainFormTest, AScreenThatReplacedTheSetAsksForALoginAtOnce)
+{
+    // The backup screen's place taken by one that restores.
+    screens::registerScreen("TF_Backup", {[](QWidget *owner) -> QDialog * {
+                                              auto *d = new QDialog(owner);
+                                              d->setObjectName("TF_Backup");
+                                              return d;
+                                          },
+                                          [](QDialog *) { runtime().reloginRequired = "1"; },
+                                          {}});
+    struct Unregister {
+        ~Unregister() { screens::unregisterScreen("TF_Backup"); }
+    } unregister;
+    form->updateCommandAvailability();
+    firstLogin();
+
+    form->runCommand("btn_Menu1_Right8");
+    EXPECT_EQ(trace, (QStringList{"show TF_Backup", "show F_Login"}));
+    EXPECT_TRUE(runtime().reloginRequired.isEmpty());
+    EXPECT_FALSE(form->endRequested());
+    EXPECT_EQ(logLines("登录系统"), 2);
+
+    // No way back to the replaced set's earlier login: a cancel ends.
+    trace.clear();
+    loginScript = [](TF_Login *l) { l->cancel(); };
+    form->runCommand("btn_Menu1_Right8");
+    EXPECT_EQ(trace, (QStringList{"show TF_Backup", "show F_Login"}));
+    EXPECT_TRUE(form->endRequested());
+}
+
+TEST_F(MainFormTest, TheBackupHookBacksUpTheSetIntoTheKeptFolder)
+{
+    registerProgramScreens();
+    QTemporaryDir dir;
+    execSql("insert into jxc_backup (back_auto,back_sj,back_days,back_path,back_exit) values (1,1,7,?,1)",
+            {dir.path()});
+    firstLogin();
+    form->backupDatabase();
+    const QStringList files = QDir(dir.path()).entryList({"*.DAT"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files.first().startsWith("默认帐套"));
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -12,6 +13,9 @@
 #include <QTimer>
 
 #include "datagrid.h"
+#include "displayformats_widgets.h"
+#include "khbj.h"
+#include "report.h"
 #include "masterdata_screens.h"
 #include "masterdatafixture.h"
 #include "messages.h"
@@ -204,4 +208,102 @@ TEST_F(PartnerScreens, TheListSearchesDeletesAndDisables)
     byPhone.telephone = "(010)";
     list->filterData(byPhone);
     EXPECT_EQ(list->grid->rowCount(), 1);
+}
+
+TEST_F(PartnerScreens, TheSalesScreenGetsItsNewCustomerBack)
+{
+    runtime().dialogResult = "spxs";  // the sales screen's own value
+    QString seen;
+    onModal<TF_Khgl_Add>([&seen](TF_Khgl_Add *d) {
+        seen = runtime().dialogResult;
+        EXPECT_TRUE(d->tname->text().isEmpty());
+        EXPECT_EQ(d->comType->currentText(), "零售客户");
+        d->tname->setText("门市客户");
+        QTest::keyClick(d, Qt::Key_F5);
+    });
+    const QString code = addCustomerForSale(owner.get());
+    EXPECT_EQ(seen, "xs");
+    EXPECT_EQ(code, "100002");
+    EXPECT_EQ(row("select kh_name,kt_sn,kt_name,kh_pl from jxc_khxx where kh_sn=?", {code}), "门市客户|1000|零售客户|0");
+    EXPECT_EQ(runtime().dialogResult, "spxs");
+    // Left without saving: no code.
+    onModal<TF_Khgl_Add>([](TF_Khgl_Add *d) { QTest::keyClick(d, Qt::Key_Escape); });
+    EXPECT_EQ(addCustomerForSale(owner.get()), "");
+}
+
+TEST_F(PartnerScreens, TheRegionPanelFiltersAndHandsItsRegionToTheField)
+{
+    TF_Ghsgl_Add *d = supplierAddDialog(owner.get());
+    d->activate();
+    d->show();
+    d->btnZone->click();
+    ASSERT_TRUE(d->zonePanel->isVisible());
+    d->tZone->setText("DS");
+    EXPECT_EQ(d->zoneGrid->rowCount(), 1);
+    QTest::keyClick(d, Qt::Key_F5);  // takes the region, does not save
+    EXPECT_FALSE(d->zonePanel->isVisible());
+    EXPECT_EQ(d->tZone->text(), "地市区域");
+    EXPECT_EQ(count("select count(*) from jxc_ghsxx"), 1);
+    d->btnZone->click();
+    QTest::keyClick(d, Qt::Key_Escape);  // hides the panel only
+    EXPECT_FALSE(d->zonePanel->isVisible());
+    EXPECT_TRUE(d->isVisible());
+    d->hide();
+}
+
+TEST_F(PartnerScreens, ANewQuoteProposesThePurchasePriceAndTheListShowsIt)
+{
+    messages::Script script;
+    addItem("00000001", "笔", "1000", "0", "2.5");
+    const QString kh = addPartner(PartnerKind::Customer, PartnerInput{"客", {}, {}, {}, {}, "1001", "一级"}, {}, sessionActor());
+    TF_Khgl *list = customerScreen(owner.get());
+    list->activate();
+    list->grid->locate("kh_sn", kh);
+    onModal<TF_Khbj>([](TF_Khbj *q) {
+        EXPECT_EQ(q->windowTitle(), "客户报价--客");
+        q->showGoods();
+        QTimer::singleShot(0, [] {
+            auto *s = qobject_cast<TF_Khbj_Sele *>(QApplication::activeModalWidget());
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(s->windowTitle(), "添加报价");
+            EXPECT_EQ(s->tbj->value(), Decimal::fromString("2.5"));
+            s->tnote->setText("长期");
+            QTest::keyClick(s, Qt::Key_F5);
+        });
+        q->pickGoods();
+        EXPECT_EQ(q->grid->rowCount(), 1);
+        EXPECT_EQ(q->grid->currentValue("kb_note").toString(), "长期");
+        q->reject();
+    });
+    list->showQuotes();
+    EXPECT_EQ(row("select kb_dj,kb_note from jxc_khbj where kh_sn=?", {kh}), "2.5|长期");
+    EXPECT_EQ(runtime().curKhSn, "");
+    // The quoted customer can no longer be deleted.
+    list->deletePartner();
+    EXPECT_EQ(script.lastText(), "该客户已发生过业务，不能删除！\r\n使用位置：客户报价");
+}
+
+TEST_F(PartnerScreens, TheListPrintsTheRowsShown)
+{
+    messages::Script script;
+    PartnerInput in;
+    in.name = "印刷厂";
+    in.address = "北路8号";
+    addPartner(PartnerKind::Supplier, in, {}, sessionActor());
+    TF_Ghsgl *list = supplierScreen(owner.get());
+    list->activate();
+    list->tkey->setText("印刷");
+    list->searchKeys();
+    // The shipped template, and the built-in layout when the file is missing.
+    auto shipped = list->listReport();
+    shipped->setTemplatePath(JXC_REPORT_DIR "/ghsxx.html");
+    EXPECT_TRUE(shipped->plainText().contains("北路8号"));
+    EXPECT_TRUE(shipped->plainText().contains("记录数：1"));
+    EXPECT_EQ(script.texts(), QStringList());
+    const QString text = list->listReport()->plainText();
+    EXPECT_TRUE(text.contains("供货商信息"));
+    EXPECT_TRUE(text.contains("印刷厂"));
+    EXPECT_TRUE(text.contains("北路8号"));
+    EXPECT_FALSE(text.contains("普通供货商")) << "only the rows shown";
+    EXPECT_EQ(script.texts().size(), 1) << "the missing file is said";
 }

@@ -5,13 +5,15 @@
 #include "bqjl.h"
 #include "guide.h"
 #include "mryt.h"
+#include "nzjs.h"
 #include "operators.h"
 #include "rjbz.h"
 #include "roles.h"
 #include "screens.h"
+#include "sjql.h"
+#include "skin.h"
 #include "xtcs.h"
 #include "ztgl.h"
-#include "skin.h"
 
 void registerAdminScreens()
 {
@@ -27,4 +29,6 @@ void registerAdminScreens()
     screens::registerScreen(QStringLiteral("TF_Ztgl"), screens::entryOf<TF_Ztgl>());
     screens::registerScreen(QStringLiteral("TF_Backup"), screens::entryOf<TF_Backup>());
     screens::registerScreen(QStringLiteral("TF_Backup2"), screens::entryOf<TF_Backup2>());
+    screens::registerScreen(QStringLiteral("TF_Nzjs"), screens::entryOf<TF_Nzjs>());
+    screens::registerScreen(QStringLiteral("TF_Sjql"), screens::entryOf<TF_Sjql>());
 }

@@ -21,6 +21,14 @@ void resetGoodsStock()
     execSql(QStringLiteral("update jxc_goods set g_kc=0,ghs_sn='100001'"));
 }
 
+void recreateBusinessTables()
+{
+    for (const QString &t : allTableNames())
+        if (!kKeptAlways.contains(t) && !kPartnerTables.contains(t))
+            schema::createTable(t);
+}
+}  // namespace
+
 // On the server, other workstations may be working in the set: their
 // statements would wait behind the dropped tables and then find them empty
 // or gone, so the clearing is refused until they have left. (SQLite keeps
@@ -34,18 +42,10 @@ void refuseWhileOthersConnected()
         throw DbError(QStringLiteral("其他工作站正在使用本帐套（%1个连接），请在其他工作站退出后再进行此操作！").arg(others));
 }
 
-void recreateBusinessTables()
-{
-    for (const QString &t : allTableNames())
-        if (!kKeptAlways.contains(t) && !kPartnerTables.contains(t))
-            schema::createTable(t);
-}
-}  // namespace
-
 void createAllTables()
 {
-    refuseWhileOthersConnected();
     Transaction tx;
+    refuseWhileOthersConnected();
     for (const QString &t : allTableNames())
         schema::createTable(t);
     tx.commit();
@@ -53,8 +53,8 @@ void createAllTables()
 
 void clearDataKeepPartners()
 {
-    refuseWhileOthersConnected();
     Transaction tx;
+    refuseWhileOthersConnected();
     resetGoodsStock();
     recreateBusinessTables();
     // The partner ledger is emptied: the balances that summed it go with it.
@@ -65,8 +65,8 @@ void clearDataKeepPartners()
 
 void clearDataKeepGoods()
 {
-    refuseWhileOthersConnected();
     Transaction tx;
+    refuseWhileOthersConnected();
     resetGoodsStock();
     clearDataKeepPartners();
     for (const QString &t : kPartnerTables)

@@ -14,3 +14,9 @@ void clearDataKeepGoods();
 // Recreates the parameters row with its default values. The schema version
 // stored in it is kept: emptying it would replay every upgrade step.
 void restoreDefaultSystemParams();
+
+// On a database server: throws DbError with the text to show while other
+// sessions are connected to the current set. Operations that rewrite the
+// whole set (the clearings, the settlement) call it; nothing on SQLite,
+// where the write lock of the transaction keeps other writers out.
+void refuseWhileOthersConnected();

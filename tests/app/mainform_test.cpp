@@ -32,6 +32,8 @@ protected:
         form = std::make_unique<TF_MainForm>();
         form->setScreenRunner([this](QDialog *d) {
             trace << QStringLiteral("show ") + d->objectName();
+            if (d->objectName() == rebuildsTheSet)
+                runtime().reloginRequired = "1";
             if (auto *l = qobject_cast<TF_Login *>(d); l && loginScript)
                 loginScript(l);
             return 0;
@@ -53,6 +55,8 @@ protected:
 
     std::unique_ptr<TF_MainForm> form;
     std::function<void(TF_Login *)> loginScript;
+    // The screen that, when shown, rebuilds the set under the operator.
+    QString rebuildsTheSet;
 };
 
 TEST_F(MainFormTest, FirstLoginFillsTheStatusBarAndStartsTheStartUpTimer)
@@ -144,6 +148,28 @@ TEST_F(MainFormTest, ClosingTheLoginWindowDuringAReloginEndsTheProgram)
     EXPECT_TRUE(form->endRequested());
 }
 
+TEST_F(MainFormTest, AScreenThatRebuiltTheSetIsFollowedByALoginThatCannotBeSkipped)
+{
+    registerFake("TF_Sjql");
+    form->updateCommandAvailability();
+    firstLogin();
+    rebuildsTheSet = "TF_Sjql";
+
+    // Logged in again: the program goes on with the operator now chosen.
+    loginScript = [](TF_Login *l) { l->login(); };
+    form->runCommand("btn_Menu6_BtnB");
+    EXPECT_EQ(trace, (QStringList{"create TF_Sjql", "activate TF_Sjql", "show TF_Sjql", "show F_Login"}));
+    EXPECT_TRUE(runtime().reloginRequired.isEmpty());
+    EXPECT_FALSE(form->endRequested());
+    EXPECT_EQ(form->statusPaneAdmin()->text(), "操作员：admin");
+
+    // Cancelled: unlike the re-login command, the program ends.
+    loginScript = [](TF_Login *l) { l->cancel(); };
+    form->runCommand("btn_Menu6_BtnB");
+    EXPECT_TRUE(form->endRequested());
+    EXPECT_TRUE(runtime().reloginRequired.isEmpty());
+}
+
 TEST_F(MainFormTest, ARefusedCommandShowsTheRefusalAndCreatesNothing)
 {
     registerFake("TF_Rktj");
@@ -221,7 +247,8 @@ TEST_F(MainFormTest, CommandsWithoutTheirScreenAreDisabled)
     form->updateCommandAvailability();
     const QStringList built = {"TF_PwdModi", "TF_Spxxgl", "TF_Dept", "TF_User", "TF_Ckgl", "TF_Mryt",
                                "TF_About",   "TF_Rjbz",   "TF_Bqjl", "TF_Admin", "TF_Role",  "TF_Ghsgl",
-                               "TF_Xtcs",    "TF_Skin",   "TF_Ztgl", "TF_Backup"};
+                               "TF_Xtcs",    "TF_Skin",   "TF_Ztgl", "TF_Backup",
+                               "TF_Nzjs",    "TF_Sjql"};
     for (const MainCommand &c : mainCommands()) {
         SCOPED_TRACE(c.id.toStdString());
         QAbstractButton *b = form->button(c.id);

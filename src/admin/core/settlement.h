@@ -1,0 +1,37 @@
+#pragma once
+// The data settlement: an account set shrunk to what lies after a date.
+// Per document kind it records how many approved documents, what quantity
+// and what amount lie on or before the date (jxc_nj), deletes every
+// document dated on or before it, reduces the movement ledger to one
+// carry-forward row per goods item and warehouse and the partner ledger to
+// one per partner with an open balance, and deletes the older
+// registrations and log lines. Stock, costs and balances read after it are
+// the ones read before it.
+
+#include <QString>
+
+#include "decimal.h"
+
+// The settlement at the date is refused with this text (titled "系统提示")
+// when a settlement at that date or a later one was run; otherwise "".
+QString settlementRefusal(const QString &date);
+
+// Pending documents (status 0) and pending registrations, receipts and
+// payments dated on or before the date; an empty date counts them all.
+// A settlement or a clean-up deletes them without counting them, so its
+// question names how many.
+int pendingDocumentCount(const QString &upToDate = {});
+
+// The question asked before a settlement at the date that deletes this many
+// pending documents.
+QString settlementQuestion(const QString &date, int pendingDocuments);
+
+// The settlement at the date, run on the day runDate, in one transaction:
+// it takes effect whole or not at all. Other writers wait behind its write
+// lock; on a database server it refuses while other sessions are connected
+// to the set, and it refuses a date already settled. Throws DbError with
+// the text to show.
+void settleData(const QString &date, const QString &runDate);
+
+// The text of the carry-forward rows of both ledgers.
+inline const QString kCarryForwardText = QStringLiteral("数据结算结转");

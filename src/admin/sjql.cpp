@@ -1,0 +1,161 @@
+#include "sjql.h"
+
+#include <QDateTime>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "backup.h"
+#include "dberror.h"
+#include "messages.h"
+#include "runtime.h"
+#include "screens.h"
+#include "settlement.h"
+
+namespace {
+QLabel *noteLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    return label;
+}
+}  // namespace
+
+TF_Sjql::TF_Sjql(QWidget *parent)
+    : KeyedDialog(parent), m_backup(backupAccountSet), m_wizardRunner([](QDialog *d) { d->exec(); })
+{
+    setWindowTitle(QStringLiteral("软件数据清理(系统初始化)"));
+
+    panel1 = new QWidget(this);
+    auto *group1 = new QGroupBox(QStringLiteral("操作方式选择"), panel1);
+    rSele11 = new QRadioButton(QStringLiteral("我对软件很熟悉，直接进入数据清理界面，手动处理。"), group1);
+    rSele12 = new QRadioButton(QStringLiteral("我对软件不是特别了解，打开使用向导按步骤进行。"), group1);
+    auto *g1 = new QVBoxLayout(group1);
+    g1->addWidget(rSele11);
+    g1->addWidget(rSele12);
+    btnOk1 = plainButton(QStringLiteral("确定(F5)"), panel1);
+    btnExit1 = plainButton(QStringLiteral("退出(Esc)"), panel1);
+    auto *b1 = new QHBoxLayout;
+    b1->addStretch(1);
+    b1->addWidget(btnOk1);
+    b1->addWidget(btnExit1);
+    auto *p1 = new QVBoxLayout(panel1);
+    p1->addWidget(group1);
+    p1->addWidget(noteLabel(QStringLiteral("说明："), panel1));
+    p1->addWidget(noteLabel(QStringLiteral("该功能用于对软件现有数据库进行清理维护。用户可以\r根据自己的实际情况，"
+                                           "选择上面不同的操作方式。"),
+                            panel1));
+    p1->addStretch(1);
+    p1->addLayout(b1);
+
+    panel2 = new QWidget(this);
+    auto *group2 = new QGroupBox(QStringLiteral("操作方式选择"), panel2);
+    rSele21 = new QRadioButton(QStringLiteral("保留基本信息"), group2);
+    rSele23 = new QRadioButton(QStringLiteral("删除所有数据(admin密码为空)"), group2);
+    auto *g2 = new QVBoxLayout(group2);
+    g2->addWidget(rSele21);
+    g2->addWidget(rSele23);
+    btnOk2 = plainButton(QStringLiteral("确定(F6)"), panel2);
+    btnExit2 = plainButton(QStringLiteral("退出(Esc)"), panel2);
+    auto *b2 = new QHBoxLayout;
+    b2->addStretch(1);
+    b2->addWidget(btnOk2);
+    b2->addWidget(btnExit2);
+    auto *p2 = new QVBoxLayout(panel2);
+    p2->addWidget(noteLabel(QStringLiteral("提示："), panel2));
+    auto *note1 = noteLabel(QStringLiteral("1：系统初始化将删除所有营业数据；"), panel2);
+    auto *note2 = noteLabel(QStringLiteral("2：数据删除后将不可恢复；"), panel2);
+    note1->setStyleSheet(QStringLiteral("color: red"));
+    note2->setStyleSheet(QStringLiteral("color: red"));
+    p2->addWidget(note1);
+    p2->addWidget(note2);
+    p2->addWidget(group2);
+    p2->addStretch(1);
+    p2->addLayout(b2);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(panel1);
+    layout->addWidget(panel2);
+
+    connect(btnOk1, &QPushButton::clicked, this, &TF_Sjql::confirmFirst);
+    connect(btnOk2, &QPushButton::clicked, this, &TF_Sjql::confirmSecond);
+    connect(btnExit1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnExit2, &QPushButton::clicked, this, &QDialog::reject);
+    // F5 and F6 each act as their panel's button, whichever panel is shown.
+    setF5Action([this] { confirmFirst(); });
+    keys().bind(Qt::Key_F6, [this] { confirmSecond(); });
+    catchKeysInWholeDialog();
+    resize(460, 260);
+    activate();
+}
+
+void TF_Sjql::activate()
+{
+    rSele12->setChecked(true);
+    rSele21->setChecked(true);
+    showPanel(1);
+}
+
+void TF_Sjql::showPanel(int which)
+{
+    panel1->setVisible(which == 1);
+    panel2->setVisible(which == 2);
+}
+
+void TF_Sjql::confirmFirst()
+{
+    if (rSele11->isChecked()) {
+        showPanel(2);
+        return;
+    }
+    openWizard();
+}
+
+void TF_Sjql::openWizard()
+{
+    const screens::Entry *wizard = screens::find(QStringLiteral("TF_Guide"));
+    if (!wizard) {
+        // Without the wizard the clean-up by hand is the only way.
+        showPanel(2);
+        return;
+    }
+    if (!m_wizard)
+        m_wizard = wizard->create(parentWidget() ? parentWidget() : this);
+    if (wizard->activate)
+        wizard->activate(m_wizard);
+    hide();
+    m_wizardRunner(m_wizard);
+    reject();
+}
+
+void TF_Sjql::confirmSecond()
+{
+    if (messages::ask(QStringLiteral("系统初始化之前建议先备份数据库，现在是否备份数据库？"))) {
+        QString path;
+        const QString why = backupBeforeClearing(
+            m_backup, cleanupBackupName(runtime().curZtName, QDateTime::currentDateTime()), &path);
+        if (!why.isEmpty()) {
+            messages::warning(why + QStringLiteral("\r\n\r\n数据清理已取消，数据未作任何修改。"));
+            return;
+        }
+        messages::notice(QStringLiteral("备份成功！备份文件保存在") + path);
+    }
+    const CleanupChoice choice = rSele23->isChecked() ? CleanupChoice::DeleteAll : CleanupChoice::KeepBasicInfo;
+    if (!messages::ask(cleanupQuestion(pendingDocumentCount()))) {
+        reject();
+        return;
+    }
+    try {
+        runCleanup(choice);
+    } catch (const DbError &e) {
+        messages::warning(e.message() + QStringLiteral("\r\n\r\n数据清理未完成，数据未作任何修改。"));
+        return;
+    }
+    if (cleanupNeedsLogin(choice))
+        runtime().reloginRequired = QStringLiteral("1");
+    messages::notice(QStringLiteral("删除完成！"));
+    accept();
+}

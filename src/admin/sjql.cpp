@@ -29,52 +29,49 @@ TF_Sjql::TF_Sjql(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("软件数据清理(系统初始化)"));
 
-    panel1 = new QWidget(this);
-    auto *group1 = new QGroupBox(QStringLiteral("操作方式选择"), panel1);
-    rSele11 = new QRadioButton(QStringLiteral("我对软件很熟悉，直接进入数据清理界面，手动处理。"), group1);
-    rSele12 = new QRadioButton(QStringLiteral("我对软件不是特别了解，打开使用向导按步骤进行。"), group1);
-    auto *g1 = new QVBoxLayout(group1);
-    g1->addWidget(rSele11);
-    g1->addWidget(rSele12);
-    btnOk1 = plainButton(QStringLiteral("确定(F5)"), panel1);
-    btnExit1 = plainButton(QStringLiteral("退出(Esc)"), panel1);
-    auto *b1 = new QHBoxLayout;
-    b1->addStretch(1);
-    b1->addWidget(btnOk1);
-    b1->addWidget(btnExit1);
-    auto *p1 = new QVBoxLayout(panel1);
-    p1->addWidget(group1);
-    p1->addWidget(noteLabel(QStringLiteral("说明："), panel1));
-    p1->addWidget(noteLabel(QStringLiteral("该功能用于对软件现有数据库进行清理维护。用户可以\r根据自己的实际情况，"
-                                           "选择上面不同的操作方式。"),
-                            panel1));
-    p1->addStretch(1);
-    p1->addLayout(b1);
+    const auto choicePanel = [this](QRadioButton *&first, const QString &firstText, QRadioButton *&second,
+                                    const QString &secondText, QPushButton *&ok, const QString &okText,
+                                    QPushButton *&exit, const QList<QLabel *> &notesAbove,
+                                    const QList<QLabel *> &notesBelow) {
+        auto *panel = new QWidget(this);
+        auto *group = new QGroupBox(QStringLiteral("操作方式选择"), panel);
+        first = new QRadioButton(firstText, group);
+        second = new QRadioButton(secondText, group);
+        auto *choices = new QVBoxLayout(group);
+        choices->addWidget(first);
+        choices->addWidget(second);
+        ok = plainButton(okText, panel);
+        exit = plainButton(QStringLiteral("退出(Esc)"), panel);
+        connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+        auto *buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        buttons->addWidget(ok);
+        buttons->addWidget(exit);
+        auto *column = new QVBoxLayout(panel);
+        for (QLabel *note : notesAbove)
+            column->addWidget(note);
+        column->addWidget(group);
+        for (QLabel *note : notesBelow)
+            column->addWidget(note);
+        column->addStretch(1);
+        column->addLayout(buttons);
+        return panel;
+    };
 
-    panel2 = new QWidget(this);
-    auto *group2 = new QGroupBox(QStringLiteral("操作方式选择"), panel2);
-    rSele21 = new QRadioButton(QStringLiteral("保留基本信息"), group2);
-    rSele23 = new QRadioButton(QStringLiteral("删除所有数据(admin密码为空)"), group2);
-    auto *g2 = new QVBoxLayout(group2);
-    g2->addWidget(rSele21);
-    g2->addWidget(rSele23);
-    btnOk2 = plainButton(QStringLiteral("确定(F6)"), panel2);
-    btnExit2 = plainButton(QStringLiteral("退出(Esc)"), panel2);
-    auto *b2 = new QHBoxLayout;
-    b2->addStretch(1);
-    b2->addWidget(btnOk2);
-    b2->addWidget(btnExit2);
-    auto *p2 = new QVBoxLayout(panel2);
-    p2->addWidget(noteLabel(QStringLiteral("提示："), panel2));
-    auto *note1 = noteLabel(QStringLiteral("1：系统初始化将删除所有营业数据；"), panel2);
-    auto *note2 = noteLabel(QStringLiteral("2：数据删除后将不可恢复；"), panel2);
+    panel1 = choicePanel(rSele11, QStringLiteral("我对软件很熟悉，直接进入数据清理界面，手动处理。"), rSele12,
+                         QStringLiteral("我对软件不是特别了解，打开使用向导按步骤进行。"), btnOk1,
+                         QStringLiteral("确定(F5)"), btnExit1, {},
+                         {noteLabel(QStringLiteral("说明："), this),
+                          noteLabel(QStringLiteral("该功能用于对软件现有数据库进行清理维护。用户可以\r根据自己的实际情况，"
+                                                   "选择上面不同的操作方式。"),
+                                    this)});
+    auto *note1 = noteLabel(QStringLiteral("1：系统初始化将删除所有营业数据；"), this);
+    auto *note2 = noteLabel(QStringLiteral("2：数据删除后将不可恢复；"), this);
     note1->setStyleSheet(QStringLiteral("color: red"));
     note2->setStyleSheet(QStringLiteral("color: red"));
-    p2->addWidget(note1);
-    p2->addWidget(note2);
-    p2->addWidget(group2);
-    p2->addStretch(1);
-    p2->addLayout(b2);
+    panel2 = choicePanel(rSele21, QStringLiteral("保留基本信息"), rSele23, QStringLiteral("删除所有数据(admin密码为空)"),
+                         btnOk2, QStringLiteral("确定(F6)"), btnExit2,
+                         {noteLabel(QStringLiteral("提示："), this), note1, note2}, {});
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(panel1);
@@ -82,8 +79,6 @@ TF_Sjql::TF_Sjql(QWidget *parent)
 
     connect(btnOk1, &QPushButton::clicked, this, &TF_Sjql::confirmFirst);
     connect(btnOk2, &QPushButton::clicked, this, &TF_Sjql::confirmSecond);
-    connect(btnExit1, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnExit2, &QPushButton::clicked, this, &QDialog::reject);
     // F5 and F6 each act as their panel's button, whichever panel is shown.
     setF5Action([this] { confirmFirst(); });
     keys().bind(Qt::Key_F6, [this] { confirmSecond(); });

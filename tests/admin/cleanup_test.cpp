@@ -7,6 +7,7 @@
 
 #include "datamodule.h"
 #include "enginefixture.h"
+#include "fakebackup.h"
 #include "messages.h"
 #include "runtime.h"
 #include "schema_build.h"
@@ -29,16 +30,7 @@ protected:
         fresh = snapshot(resetColumns);
         fill();
         screen = std::make_unique<TF_Sjql>();
-        screen->setBackupRoutine([this](const QString &folder) {
-            ++backups;
-            if (!backupFailure.isEmpty())
-                return backupFailure;
-            QFile f(folder + "/copy.DAT");
-            if (!f.open(QIODevice::WriteOnly))
-                return QStringLiteral("cannot write");
-            f.write("copy");
-            return QString();
-        });
+        screen->setBackupRoutine(backup.routine());
         screen->activate();
     }
 
@@ -80,8 +72,7 @@ protected:
     QMap<QString, QStringList> fresh;
     std::unique_ptr<TF_Sjql> screen;
     std::unique_ptr<messages::Script> script;
-    int backups = 0;
-    QString backupFailure;
+    FakeBackup backup;
 };
 
 TEST_F(Cleanup, EachChoiceClearsWhatItSaysAndNothingElse)
@@ -135,7 +126,7 @@ TEST_F(Cleanup, TheQuestionNamesThePendingDocumentsAndANoClearsNothing)
     EXPECT_EQ(s.texts(), (QStringList{"系统初始化之前建议先备份数据库，现在是否备份数据库？",
                                       "帐套中有2张未审核的单据，将一并删除。\r\n\r\n是否要删除所有营业数据？"}));
     EXPECT_EQ(s.shown().front().title, "信息提醒");
-    EXPECT_EQ(backups, 0);
+    EXPECT_EQ(backup.calls, 0);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(screen->result(), QDialog::Rejected);
     EXPECT_TRUE(runtime().reloginRequired.isEmpty());
@@ -160,7 +151,7 @@ TEST_F(Cleanup, ABackupComesFirstAndAFailedOneStopsTheClearing)
     fill();
     screen->activate();
     const auto before = snapshot();
-    backupFailure = "备份失败，磁盘已满！";
+    backup.failure = "备份失败，磁盘已满！";
     auto &failed = runSecondPanel(true, messages::Answer::Yes, messages::Answer::Yes);
     EXPECT_EQ(failed.texts(), (QStringList{"系统初始化之前建议先备份数据库，现在是否备份数据库？",
                                            "备份失败，磁盘已满！\r\n\r\n数据清理已取消，数据未作任何修改。"}));

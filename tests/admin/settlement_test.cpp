@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <memory>
 
 #include "datagrid.h"
@@ -14,6 +13,7 @@
 #include "nzjs.h"
 #include "runtime.h"
 #include "enginefixture.h"
+#include "fakebackup.h"
 #include "settlement.h"
 #include "stockledger.h"
 #include "balances.h"
@@ -94,18 +94,7 @@ protected:
 
     void approve(const QString &number) { ASSERT_EQ(approveDocument(number), "") << number.toStdString(); }
 
-    QStringList lines(const QString &sql)
-    {
-        QStringList out;
-        QSqlQuery q = openSelectQuery(sql);
-        while (q.next()) {
-            QStringList fields;
-            for (int i = 0; i < q.record().count(); ++i)
-                fields << db::valueText(q.value(i));
-            out << fields.join('|');
-        }
-        return out;
-    }
+    QStringList lines(const QString &sql) { return testdb::rows(sql); }
 
     Standing standing()
     {
@@ -288,16 +277,7 @@ protected:
             return;
         runtime().curZtName = "默认帐套";
         screen = std::make_unique<TF_Nzjs>();
-        screen->setBackupRoutine([this](const QString &folder) {
-            ++backups;
-            if (!backupFailure.isEmpty())
-                return backupFailure;
-            QFile f(folder + "/copy.DAT");
-            if (!f.open(QIODevice::WriteOnly))
-                return QStringLiteral("cannot write");
-            f.write("copy");
-            return QString();
-        });
+        screen->setBackupRoutine(backup.routine());
         screen->activate();
         screen->dateCg->setDate(QDate(2018, 12, 31));
     }
@@ -305,8 +285,7 @@ protected:
     QStringList backupFiles() { return QDir(folder()->path()).entryList({"*.DAT"}, QDir::Files); }
 
     std::unique_ptr<TF_Nzjs> screen;
-    int backups = 0;
-    QString backupFailure;
+    FakeBackup backup;
 };
 
 TEST_F(SettlementScreen, ShowsLastYearsEndAndWhatWillBeDeleted)
@@ -343,7 +322,7 @@ TEST_F(SettlementScreen, BacksUpFirstThenSettlesAndShowsTheHistory)
     screen->settle();
     EXPECT_EQ(script.texts(), QStringList{"2018-12-31日期已经结算过了，不能重复结算！"});
     EXPECT_EQ(script.shown().front().title, "系统提示");
-    EXPECT_EQ(backups, 1);
+    EXPECT_EQ(backup.calls, 1);
 }
 
 TEST_F(SettlementScreen, AFailedBackupOrANoLeavesTheSetAlone)
@@ -353,13 +332,13 @@ TEST_F(SettlementScreen, AFailedBackupOrANoLeavesTheSetAlone)
         messages::Script script;
         script.answer(messages::Answer::No);
         screen->settle();
-        EXPECT_EQ(backups, 0);
+        EXPECT_EQ(backup.calls, 0);
     }
-    backupFailure = "备份失败，磁盘已满！";
+    backup.failure = "备份失败，磁盘已满！";
     messages::Script script;
     script.answer(messages::Answer::Yes);
     screen->settle();
-    EXPECT_EQ(backups, 1);
+    EXPECT_EQ(backup.calls, 1);
     EXPECT_EQ(script.lastText(), "备份失败，磁盘已满！\r\n\r\n数据结算已取消，数据未作任何修改。");
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(backupFiles().isEmpty());

@@ -4,22 +4,12 @@
 #include "datamodule.h"
 #include "productinfo.h"
 #include "schema_build.h"
+#include "testdb.h"
 #include "testfolder.h"
 #include "upgrade.h"
 
 namespace {
-QStringList rows(const QString &sql)
-{
-    QStringList out;
-    QSqlQuery q = openSelectQuery(sql);
-    while (q.next()) {
-        QStringList fields;
-        for (int i = 0; i < q.record().count(); ++i)
-            fields << db::valueText(q.value(i));
-        out << fields.join('|');
-    }
-    return out;
-}
+using testdb::rows;
 
 QStringList repeat(const QString &row, int n)
 {

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include "datamodule.h"
 #include "dialect.h"
@@ -96,6 +97,19 @@ QPair<QString, QString> serverTemplates(const ServerSettings &server)
 QStringList column(const QString &sql, const QVariantList &params)
 {
     return getSqlColumn(sql, params);
+}
+
+QStringList rows(const QString &sql, const QVariantList &params)
+{
+    QStringList out;
+    QSqlQuery q = openSelectQuery(sql, params);
+    while (q.next()) {
+        QStringList fields;
+        for (int i = 0; i < q.record().count(); ++i)
+            fields << db::valueText(q.value(i));
+        out << fields.join('|');
+    }
+    return out;
 }
 
 FailingTrigger::FailingTrigger(const QString &timing, const QString &table, const QString &message) : m_table(table)

@@ -33,6 +33,8 @@ QPair<QString, QString> serverTemplates(const ServerSettings &server);
 
 // The first column of every row, as text.
 QStringList column(const QString &sql, const QVariantList &params = {});
+// Every row, its columns as the program reads them joined with '|'.
+QStringList rows(const QString &sql, const QVariantList &params = {});
 
 // A trigger that makes every statement of the given kind on the table fail
 // with the message, for as long as the object lives ("before insert",

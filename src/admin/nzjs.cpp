@@ -21,7 +21,8 @@
 #include "screenformats.h"
 #include "settlement.h"
 
-TF_Nzjs::TF_Nzjs(QWidget *parent) : KeyedDialog(parent), m_backup(backupAccountSet)
+TF_Nzjs::TF_Nzjs(QWidget *parent)
+    : KeyedDialog(parent), m_backup([](const QString &folder) { return backupAccountSet(folder); })
 {
     setWindowTitle(QStringLiteral("数据结算"));
 

@@ -25,7 +25,9 @@ QLabel *noteLabel(const QString &text, QWidget *parent)
 }  // namespace
 
 TF_Sjql::TF_Sjql(QWidget *parent)
-    : KeyedDialog(parent), m_backup(backupAccountSet), m_wizardRunner([](QDialog *d) { d->exec(); })
+    : KeyedDialog(parent),
+      m_backup([](const QString &folder) { return backupAccountSet(folder); }),
+      m_wizardRunner([](QDialog *d) { d->exec(); })
 {
     setWindowTitle(QStringLiteral("软件数据清理(系统初始化)"));
 

@@ -18,7 +18,8 @@
 namespace {
 QLabel *noteLabel(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    // A carriage return in a designed text breaks the line.
+    auto *label = new QLabel(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')), parent);
     label->setWordWrap(true);
     return label;
 }

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "backup.h"
+#include "backupnotice.h"
 #include "datagrid.h"
 #include "datamodule.h"
 #include "dberror.h"
@@ -121,15 +122,11 @@ void TF_Nzjs::settle()
 
     btnSettle->setEnabled(false);
     const auto enableAgain = qScopeGuard([this] { btnSettle->setEnabled(true); });
-    QString path;
-    const QString why = backupBeforeClearing(
-        m_backup, settlementBackupName(runtime().curZtName, QDateTime::currentDateTime()), &path);
-    if (!why.isEmpty()) {
-        messages::warning(why + QStringLiteral("\r\n\r\n数据结算已取消，数据未作任何修改。"));
+    const QString path = backUpAndTell(m_backup, settlementBackupName(runtime().curZtName, QDateTime::currentDateTime()),
+                                       QStringLiteral("备份成功！备份文件保存在："), QStringLiteral("数据结算"));
+    if (path.isEmpty())
         return;
-    }
     m_lastBackup = path;
-    messages::notice(QStringLiteral("备份成功！备份文件保存在：") + path);
     try {
         settleData(date, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     } catch (const DbError &e) {

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "backup.h"
+#include "backupnotice.h"
 #include "dberror.h"
 #include "messages.h"
 #include "runtime.h"
@@ -131,16 +132,11 @@ void TF_Sjql::openWizard()
 
 void TF_Sjql::confirmSecond()
 {
-    if (messages::ask(QStringLiteral("系统初始化之前建议先备份数据库，现在是否备份数据库？"))) {
-        QString path;
-        const QString why = backupBeforeClearing(
-            m_backup, cleanupBackupName(runtime().curZtName, QDateTime::currentDateTime()), &path);
-        if (!why.isEmpty()) {
-            messages::warning(why + QStringLiteral("\r\n\r\n数据清理已取消，数据未作任何修改。"));
-            return;
-        }
-        messages::notice(QStringLiteral("备份成功！备份文件保存在") + path);
-    }
+    if (messages::ask(QStringLiteral("系统初始化之前建议先备份数据库，现在是否备份数据库？")) &&
+        backUpAndTell(m_backup, cleanupBackupName(runtime().curZtName, QDateTime::currentDateTime()),
+                      QStringLiteral("备份成功！备份文件保存在"), QStringLiteral("数据清理"))
+            .isEmpty())
+        return;
     const CleanupChoice choice = rSele23->isChecked() ? CleanupChoice::DeleteAll : CleanupChoice::KeepBasicInfo;
     if (!messages::ask(cleanupQuestion(pendingDocumentCount()))) {
         reject();

@@ -16,6 +16,7 @@
 #include "fakebackup.h"
 #include "settlement.h"
 #include "stockledger.h"
+#include "backup.h"
 #include "balances.h"
 #include "testdb.h"
 
@@ -359,4 +360,21 @@ TEST_F(SettlementScreen, AFailingSettlementSaysThatNothingChanged)
     EXPECT_EQ(screen->grid->rowCount(), 0);
     // The backup was made and stays.
     EXPECT_EQ(backupFiles().size(), 1);
+}
+
+TEST_F(SettlementScreen, TheSetsOwnBackupWritesARestorableCopyBeforeTheSettlement)
+{
+    runtime().curZtDbName = "jxc.db";
+    TF_Nzjs real;
+    real.activate();
+    real.dateCg->setDate(QDate(2018, 12, 31));
+    messages::Script script;
+    script.answer(messages::Answer::Yes);
+    real.settle();
+    ASSERT_EQ(script.lastText(), "结算完成！") << script.texts().join('\n').toStdString();
+    ASSERT_EQ(backupFiles().size(), 1);
+    EXPECT_TRUE(backupFiles().first().startsWith("默认帐套(数据结算)"));
+    EXPECT_EQ(checkBackupFile(folder()->file(backupFiles().first())), "");
+    // No scratch folder is left behind.
+    EXPECT_EQ(QDir(folder()->path()).entryList({"backup-*"}, QDir::Dirs).size(), 0);
 }

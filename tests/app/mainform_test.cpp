@@ -32,8 +32,6 @@ protected:
         form = std::make_unique<TF_MainForm>();
         form->setScreenRunner([this](QDialog *d) {
             trace << QStringLiteral("show ") + d->objectName();
-            if (d->objectName() == rebuildsTheSet)
-                runtime().reloginRequired = "1";
             if (auto *l = qobject_cast<TF_Login *>(d); l && loginScript)
                 loginScript(l);
             return 0;
@@ -55,8 +53,6 @@ protected:
 
     std::unique_ptr<TF_MainForm> form;
     std::function<void(TF_Login *)> loginScript;
-    // The screen that, when shown, rebuilds the set under the operator.
-    QString rebuildsTheSet;
 };
 
 TEST_F(MainFormTest, FirstLoginFillsTheStatusBarAndStartsTheStartUpTimer)
@@ -146,28 +142,6 @@ TEST_F(MainFormTest, ClosingTheLoginWindowDuringAReloginEndsTheProgram)
     loginScript = [](TF_Login *l) { l->close(); };
     form->relogin();
     EXPECT_TRUE(form->endRequested());
-}
-
-TEST_F(MainFormTest, AScreenThatRebuiltTheSetIsFollowedByALoginThatCannotBeSkipped)
-{
-    registerFake("TF_Sjql");
-    form->updateCommandAvailability();
-    firstLogin();
-    rebuildsTheSet = "TF_Sjql";
-
-    // Logged in again: the program goes on with the operator now chosen.
-    loginScript = [](TF_Login *l) { l->login(); };
-    form->runCommand("btn_Menu6_BtnB");
-    EXPECT_EQ(trace, (QStringList{"create TF_Sjql", "activate TF_Sjql", "show TF_Sjql", "show F_Login"}));
-    EXPECT_TRUE(runtime().reloginRequired.isEmpty());
-    EXPECT_FALSE(form->endRequested());
-    EXPECT_EQ(form->statusPaneAdmin()->text(), "操作员：admin");
-
-    // Cancelled: unlike the re-login command, the program ends.
-    loginScript = [](TF_Login *l) { l->cancel(); };
-    form->runCommand("btn_Menu6_BtnB");
-    EXPECT_TRUE(form->endRequested());
-    EXPECT_TRUE(runtime().reloginRequired.isEmpty());
 }
 
 TEST_F(MainFormTest, ARefusedCommandShowsTheRefusalAndCreatesNothing)

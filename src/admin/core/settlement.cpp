@@ -126,11 +126,13 @@ void deleteDocuments(const QString &date)
 // opening row, so its "before" columns are 0.
 void carryStockForward(const QString &date)
 {
-    execSql(QStringLiteral("delete from jxc_goodslist where gl_kdrq<=? and exists (select 1 from jxc_goodslist z "
-                           "where z.g_sn=jxc_goodslist.g_sn "
-                           "and (z.ck_sn=jxc_goodslist.ck_sn or (z.ck_sn is null and jxc_goodslist.ck_sn is null)) "
-                           "and z.gl_kdrq<=? and (z.gl_kdrq>jxc_goodslist.gl_kdrq "
-                           "or (z.gl_kdrq=jxc_goodslist.gl_kdrq and z.id>jxc_goodslist.id)))"),
+    // Each pair's last date, then the largest id on it: two grouped passes
+    // over the ledger rather than a search per row.
+    execSql(QStringLiteral("delete from jxc_goodslist where gl_kdrq<=? and id not in (select max(l.id) "
+                           "from jxc_goodslist l join (select g_sn,ck_sn,max(gl_kdrq) as d from jxc_goodslist "
+                           "where gl_kdrq<=? group by g_sn,ck_sn) m on l.g_sn=m.g_sn "
+                           "and coalesce(l.ck_sn,'')=coalesce(m.ck_sn,'') and l.gl_kdrq=m.d "
+                           "group by l.g_sn,coalesce(l.ck_sn,''))"),
             {date, date});
     execSql(QStringLiteral("update jxc_goodslist set gl_sl=gl_kc,gl_dj=gl_pjjj,gl_zje=gl_kczje,gl_sqsl=0,gl_sqje=0,"
                            "gl_djh='',gl_flag='qc',ghs_name=?,gl_note=?,gl_kdrq=? where gl_kdrq<=?"),
@@ -142,11 +144,13 @@ void carryStockForward(const QString &date)
 // date goes.
 void carryBalancesForward(const QString &date)
 {
-    execSql(QStringLiteral("delete from jxc_ysyfk where k_rq<=? and (k_type is null or k_type not in ('ghs','kh') "
-                           "or k_ljje is null or k_ljje=0 or exists (select 1 from jxc_ysyfk z "
-                           "where z.k_type=jxc_ysyfk.k_type and z.k_ghskh=jxc_ysyfk.k_ghskh and z.k_rq<=? "
-                           "and (z.k_rq>jxc_ysyfk.k_rq or (z.k_rq=jxc_ysyfk.k_rq and z.id>jxc_ysyfk.id))))"),
+    execSql(QStringLiteral("delete from jxc_ysyfk where k_rq<=? and id not in (select max(l.id) from jxc_ysyfk l "
+                           "join (select k_type,k_ghskh,max(k_rq) as d from jxc_ysyfk where k_rq<=? "
+                           "and k_type in ('ghs','kh') group by k_type,k_ghskh) m on l.k_type=m.k_type "
+                           "and l.k_ghskh=m.k_ghskh and l.k_rq=m.d group by l.k_type,l.k_ghskh)"),
             {date, date});
+    // A settled balance leaves no row.
+    execSql(QStringLiteral("delete from jxc_ysyfk where k_rq<=? and (k_ljje is null or k_ljje=0)"), {date});
     execSql(QStringLiteral("update jxc_ysyfk set gl_djh='',k_yfje=k_ljje,k_sfje=0,k_yhje=0,k_qcje=0,k_djtxt=?,"
                            "k_note=?,k_rq=? where k_rq<=?"),
             {kCarryForwardText, kCarryForwardText, date, date});

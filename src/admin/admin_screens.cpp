@@ -2,6 +2,7 @@
 
 #include "about.h"
 #include "backupscreen.h"
+#include "bbsj.h"
 #include "bqjl.h"
 #include "guide.h"
 #include "mryt.h"
@@ -31,4 +32,5 @@ void registerAdminScreens()
     screens::registerScreen(QStringLiteral("TF_Backup2"), screens::entryOf<TF_Backup2>());
     screens::registerScreen(QStringLiteral("TF_Nzjs"), screens::entryOf<TF_Nzjs>());
     screens::registerScreen(QStringLiteral("TF_Sjql"), screens::entryOf<TF_Sjql>());
+    screens::registerScreen(QStringLiteral("TF_Bbsj"), screens::entryOf<TF_Bbsj>());
 }

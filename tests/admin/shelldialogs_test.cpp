@@ -129,10 +129,7 @@ TEST_F(ShellDialogs, WithoutTipsNoWindowOpensAndNothingIsReported)
 
 TEST_F(ShellDialogs, HelpCentreShowsTheHelpPageWithTheSecondTabHidden)
 {
-    QFile page(folder()->file("readme.htm"));
-    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    page.write("<html><body><h1>帮助页</h1><p>按F5保存</p></body></html>");
-    page.close();
+    writeTestFile(folder()->file("readme.htm"), "<html><body><h1>帮助页</h1><p>按F5保存</p></body></html>");
     TF_Rjbz w;
     w.tabs->setCurrentIndex(1);
     w.activate();
@@ -222,10 +219,7 @@ TEST(NotepadRtf, PlainTextOfRtfNotes)
 
 TEST_F(ShellDialogs, AnRtfNoteOpensAsItsText)
 {
-    QFile f(folder()->file("note.rtf"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("{\\rtf1\\ansi\\deff0 {\\fonttbl {\\f0 Sans;}}\n\\f0\\fs20 first\\par second\n}\n");
-    f.close();
+    writeTestFile(folder()->file("note.rtf"), "{\\rtf1\\ansi\\deff0 {\\fonttbl {\\f0 Sans;}}\n\\f0\\fs20 first\\par second\n}\n");
     TF_Bqjl w;
     w.activate();
     EXPECT_EQ(w.bqNote->toPlainText(), "first\nsecond");

@@ -33,12 +33,7 @@ protected:
         runtime().curOperatorName.clear();
         DbTest::TearDown();
     }
-    void writeSkin(const QString &name, const QByteArray &sheet)
-    {
-        QFile f(skins::skinFile(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(sheet);
-    }
+    void writeSkin(const QString &name, const QByteArray &sheet) { writeTestFile(skins::skinFile(name), sheet); }
     QString storedSkin(const QString &op)
     {
         return getSqlColumn(QStringLiteral("select skin_name from jxc_skin where a_name=?"), {op}).join(',');

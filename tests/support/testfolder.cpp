@@ -84,6 +84,13 @@ QString TestFolder::path() const { return m_dir.path(); }
 
 QString TestFolder::file(const QString &relative) const { return m_dir.path() + '/' + relative; }
 
+void writeTestFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
 void DbTest::SetUp()
 {
     std::optional<ServerSettings> server;

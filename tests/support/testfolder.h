@@ -19,6 +19,10 @@ QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 QT_END_NAMESPACE
 
+// Writes a file whole (a template, a skin, a help page), failing the test
+// when it cannot.
+void writeTestFile(const QString &path, const QByteArray &bytes);
+
 class TestFolder {
 public:
     // Lays out a fresh account set (data/jxc.db) and the account-set list

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
+#include "dialoglayout.h"
 #include "keyeddialog.h"
 
 ListButtons makeListButtons(QDialog *screen)
@@ -13,12 +14,7 @@ ListButtons makeListButtons(QDialog *screen)
     b.modify = plainButton(QStringLiteral("修改"), screen);
     b.remove = plainButton(QStringLiteral("删除"), screen);
     b.exit = plainButton(QStringLiteral("退出"), screen);
-    b.row = new QHBoxLayout;
-    b.row->addWidget(b.add);
-    b.row->addWidget(b.modify);
-    b.row->addWidget(b.remove);
-    b.row->addStretch();
-    b.row->addWidget(b.exit);
+    b.row = splitButtons({b.add, b.modify, b.remove}, {b.exit});
     QObject::connect(b.exit, &QPushButton::clicked, screen, &QDialog::reject);
     return b;
 }
@@ -28,10 +24,7 @@ ConfirmButtons makeConfirmButtons(KeyedDialog *dialog, const std::function<void(
     ConfirmButtons b;
     b.ok = plainButton(QStringLiteral("确定(F5)"), dialog);
     b.cancel = plainButton(QStringLiteral("取消(Esc)"), dialog);
-    b.row = new QHBoxLayout;
-    b.row->addStretch();
-    b.row->addWidget(b.ok);
-    b.row->addWidget(b.cancel);
+    b.row = rightButtons({b.ok, b.cancel});
     dialog->setF5Action(save);
     QObject::connect(b.ok, &QPushButton::clicked, dialog, save);
     QObject::connect(b.cancel, &QPushButton::clicked, dialog, &QDialog::reject);

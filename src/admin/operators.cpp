@@ -16,7 +16,7 @@
 #include "datagrid.h"
 #include "datamodule.h"
 #include "displayformats_widgets.h"
-#include "keyfilter.h"
+#include "dialoglayout.h"
 #include "listbuttons.h"
 #include "messages.h"
 #include "runtime.h"
@@ -137,13 +137,8 @@ TF_Admin::TF_Admin(QWidget *parent) : KeyedDialog(parent)
     setWindowTitle(QStringLiteral("操作员设置"));
     resize(640, 460);
 
-    tkey = new QLineEdit(this);
-    refuseForbiddenKeys(tkey);
-    btnSearch = plainButton(QStringLiteral("查询(F2)"), this);
-    auto *searchLine = new QHBoxLayout;
-    searchLine->addWidget(new QLabel(QStringLiteral("请输入操作员的相关信息进行查询："), this));
-    searchLine->addWidget(tkey, 1);
-    searchLine->addWidget(btnSearch);
+    QHBoxLayout *searchLine = searchRow(this, QStringLiteral("请输入操作员的相关信息进行查询："), &tkey, &btnSearch,
+                                        QStringLiteral("查询(F2)"));
 
     grid = new DataGrid(this);
     GridColumn code = textColumn(QStringLiteral("a_sn"), QStringLiteral("编号"), 100);

@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "dialoglayout.h"
 #include "messages.h"
 #include "params.h"
 #include "tablesets.h"
@@ -164,11 +165,7 @@ TF_Xtcs::TF_Xtcs(QWidget *parent) : KeyedDialog(parent)
     btnDefault = plainButton(QStringLiteral("恢复默认系统设置"), this);
     btnOk = plainButton(QStringLiteral("确定(F5)"), this);
     btnCancel = plainButton(QStringLiteral("取消(Esc)"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnDefault);
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout *buttons = splitButtons({btnDefault}, {btnOk, btnCancel});
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tabs, 1);

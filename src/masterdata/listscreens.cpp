@@ -36,19 +36,6 @@ void filterAnyContains(DataGrid *grid, const QList<FieldContains> &anyOf)
     grid->setFilter(conditions);
 }
 
-QHBoxLayout *searchRow(QWidget *parent, const QString &label, QLineEdit **key, QPushButton **button,
-                       const QString &buttonText)
-{
-    *key = new QLineEdit(parent);
-    refuseForbiddenKeys(*key);
-    *button = plainButton(buttonText, parent);
-    auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(label, parent));
-    row->addWidget(*key, 1);
-    row->addWidget(*button);
-    return row;
-}
-
 QLineEdit *entryEdit(QWidget *parent, int maxLength)
 {
     auto *e = new QLineEdit(parent);

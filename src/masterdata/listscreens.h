@@ -1,7 +1,7 @@
 #pragma once
 // Pieces the master lists and their dialogs share: the rows a grid shows as
-// a report dataset, a filter of "any field contains", the rows of buttons
-// and the search row above a list, and the frame of an entry dialog.
+// a report dataset, a filter of "any field contains" and the frame of an
+// entry dialog (the button and search rows come from dialoglayout.h).
 
 #include <QList>
 #include <QString>
@@ -25,10 +25,6 @@ report::Dataset shownRows(const DataGrid *grid);
 
 // Shows the rows that match any of the conditions; no condition shows all.
 void filterAnyContains(DataGrid *grid, const QList<FieldContains> &anyOf);
-
-// "<label> [key edit] [button]" with the key filter on the edit.
-QHBoxLayout *searchRow(QWidget *parent, const QString &label, QLineEdit **key, QPushButton **button,
-                       const QString &buttonText);
 
 // An edit of an entry dialog: at most maxLength characters, the key filter on.
 QLineEdit *entryEdit(QWidget *parent, int maxLength);

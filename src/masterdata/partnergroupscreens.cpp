@@ -260,14 +260,9 @@ TF_Khgl_Type::TF_Khgl_Type(QWidget *parent) : KeyedDialog(parent)
     btnModify = plainButton(QStringLiteral("修改"), this);
     btnOk = plainButton(QStringLiteral("确定"), this);
     btnExit = plainButton(QStringLiteral("退出"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnModify);
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnExit);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(grid, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(splitButtons({btnModify}, {btnOk, btnExit}));
     connect(btnModify, &QPushButton::clicked, this, &TF_Khgl_Type::rename);
     connect(btnOk, &QPushButton::clicked, this, &TF_Khgl_Type::choose);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);

@@ -2,25 +2,30 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "keyeddialog.h"
+#include "keyfilter.h"
 
 QHBoxLayout *leftButtons(std::initializer_list<QPushButton *> buttons)
 {
-    auto *row = new QHBoxLayout;
-    for (QPushButton *b : buttons)
-        row->addWidget(b);
-    row->addStretch();
-    return row;
+    return splitButtons(buttons, {});
 }
 
 QHBoxLayout *rightButtons(std::initializer_list<QPushButton *> buttons)
 {
+    return splitButtons({}, buttons);
+}
+
+QHBoxLayout *splitButtons(std::initializer_list<QPushButton *> left, std::initializer_list<QPushButton *> right)
+{
     auto *row = new QHBoxLayout;
+    for (QPushButton *b : left)
+        row->addWidget(b);
     row->addStretch();
-    for (QPushButton *b : buttons)
+    for (QPushButton *b : right)
         row->addWidget(b);
     return row;
 }
@@ -59,4 +64,17 @@ void layOutEntryDialog(KeyedDialog *dialog, QLayout *body, QPushButton *action, 
 {
     layOutForm(dialog, body, action, exit, onAction);
     dialog->setEnterMovesFocus(true);
+}
+
+QHBoxLayout *searchRow(QWidget *parent, const QString &label, QLineEdit **key, QPushButton **button,
+                       const QString &buttonText)
+{
+    *key = new QLineEdit(parent);
+    refuseForbiddenKeys(*key);
+    *button = plainButton(buttonText, parent);
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(label, parent));
+    row->addWidget(*key, 1);
+    row->addWidget(*button);
+    return row;
 }

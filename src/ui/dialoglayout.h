@@ -10,6 +10,7 @@ class KeyedDialog;
 class QHBoxLayout;
 class QLabel;
 class QLayout;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -17,6 +18,8 @@ class QWidget;
 QHBoxLayout *leftButtons(std::initializer_list<QPushButton *> buttons);
 // Room, then the buttons side by side.
 QHBoxLayout *rightButtons(std::initializer_list<QPushButton *> buttons);
+// The left buttons, room, then the right buttons.
+QHBoxLayout *splitButtons(std::initializer_list<QPushButton *> left, std::initializer_list<QPushButton *> right);
 QLabel *boldLabel(QWidget *parent, const QString &text = QString());
 // The red hint and warning texts of the screens.
 QLabel *redLabel(const QString &text, QWidget *parent);
@@ -28,3 +31,7 @@ void layOutForm(KeyedDialog *dialog, QLayout *body, QPushButton *save, QPushButt
 // The same for an entry dialog, where Enter moves to the next field.
 void layOutEntryDialog(KeyedDialog *dialog, QLayout *body, QPushButton *action, QPushButton *exit,
                        const std::function<void()> &onAction);
+
+// "<label> [key edit] [button]" with the key filter on the edit.
+QHBoxLayout *searchRow(QWidget *parent, const QString &label, QLineEdit **key, QPushButton **button,
+                       const QString &buttonText);

@@ -10,6 +10,7 @@
 
 #include "datagrid.h"
 #include "datamodule.h"
+#include "dialoglayout.h"
 #include "keyfilter.h"
 
 LookupListDialog::LookupListDialog(const LookupListSpec &spec, QWidget *parent) : KeyedDialog(parent), m_spec(spec)
@@ -27,12 +28,7 @@ LookupListDialog::LookupListDialog(const LookupListSpec &spec, QWidget *parent) 
     btnOk = plainButton(QStringLiteral("确定"), this);
     btnExit = plainButton(QStringLiteral("退出"), this);
 
-    auto *buttons = buttonRow = new QHBoxLayout;
-    buttons->addWidget(btnAdd);
-    buttons->addWidget(btnDelete);
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnExit);
+    QHBoxLayout *buttons = buttonRow = splitButtons({btnAdd, btnDelete}, {btnOk, btnExit});
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(grid, 1);
@@ -72,10 +68,7 @@ LookupNameDialog::LookupNameDialog(const QString &caption, const QString &label,
     auto *form = new QHBoxLayout;
     form->addWidget(new QLabel(label, this));
     form->addWidget(tname, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
+    QHBoxLayout *buttons = rightButtons({btnSave, btnExit});
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 14);
     layout->addLayout(form);

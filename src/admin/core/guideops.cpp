@@ -39,11 +39,8 @@ bool saveCompany(const CompanyFields &company)
     const QString shortName = company.shortName.trimmed().left(kCompanyShortNameMax);
     const QString tele = company.tele.trimmed().left(kCompanyTeleMax);
     const QString address = company.address.trimmed().left(kCompanyAddressMax);
-    const QVariantList values{name, shortName, tele, address};
     Transaction t;
-    if (execSql(QStringLiteral("update jxc_company set c_name=?,c_jc=?,c_tele=?,c_address=?"), values) == 0)
-        execSql(QStringLiteral("insert into jxc_company (c_sn,c_name,c_jc,c_tele,c_address) values ('100001',?,?,?,?)"),
-                values);
+    writeCompanyRow({name, shortName, tele, address});
     t.commit();
     Runtime &r = runtime();
     r.companyName = name;

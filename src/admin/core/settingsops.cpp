@@ -34,6 +34,14 @@ CompanyFields readCompany()
     return c;
 }
 
+void writeCompanyRow(const CompanyFields &stored)
+{
+    const QVariantList values{stored.name, stored.shortName, stored.tele, stored.address};
+    if (execSql(QStringLiteral("update jxc_company set c_name=?,c_jc=?,c_tele=?,c_address=?"), values) == 0)
+        execSql(QStringLiteral("insert into jxc_company (c_sn,c_name,c_jc,c_tele,c_address) values ('100001',?,?,?,?)"),
+                values);
+}
+
 SettingValues readSettingValues()
 {
     SettingValues values;
@@ -60,12 +68,9 @@ QString saveSettings(const CompanyFields &company, const SettingValues &values)
         return QStringLiteral("公司信息必须填写！");
 
     Transaction tx;
-    const QVariantList companyValues{safeText2(name).left(kCompanyNameMax), safeText2(shortName).left(kCompanyShortNameMax),
-                                     safeText2(company.tele.trimmed()).left(kCompanyTeleMax),
-                                     safeText2(company.address.trimmed()).left(kCompanyAddressMax)};
-    if (execSql(QStringLiteral("update jxc_company set c_name=?,c_jc=?,c_tele=?,c_address=?"), companyValues) == 0)
-        execSql(QStringLiteral("insert into jxc_company (c_sn,c_name,c_jc,c_tele,c_address) values ('100001',?,?,?,?)"),
-                companyValues);
+    writeCompanyRow({safeText2(name).left(kCompanyNameMax), safeText2(shortName).left(kCompanyShortNameMax),
+                     safeText2(company.tele.trimmed()).left(kCompanyTeleMax),
+                     safeText2(company.address.trimmed()).left(kCompanyAddressMax)});
 
     QStringList sets;
     QVariantList params;

@@ -45,6 +45,9 @@ inline constexpr int kCompanyAddressMax = 100;
 
 // The first company row (empty fields when there is none).
 CompanyFields readCompany();
+// Writes the fields as they are into the company row, adding the row when
+// there is none; the caller holds the transaction.
+void writeCompanyRow(const CompanyFields &stored);
 
 // The dialog's values by column: check boxes 0 or 1, numbers, list indexes.
 using SettingValues = QMap<QString, int>;

@@ -128,14 +128,9 @@ void TF_Role_Add::activate(qint64 roleId)
     chkAll->setChecked(false);
     tname->clear();
     if (m_mode == QLatin1String("modi")) {
-        QSqlQuery q = openSelectQuery(QStringLiteral("select r_name,r_sn from jxc_role where id=?"), {roleId});
-        QString sn;
-        if (q.next()) {
-            tname->setText(db::valueText(q.value(0)));
-            sn = db::valueText(q.value(1));
-        }
-        q.finish();
-        setTicks(ticksFromStrings(roleRightStrings(sn)));
+        const RoleName role = roleNameOf(roleId);
+        tname->setText(role.name);
+        setTicks(ticksFromStrings(roleRightStrings(role.sn)));
     }
     tname->setFocus();
 }

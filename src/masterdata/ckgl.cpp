@@ -161,19 +161,15 @@ void TF_Ckgl_Modi::activate(const QString &code)
 {
     m_saved.clear();
     m_code = code;
-    QSqlQuery q = openSelectQuery(QStringLiteral("select * from jxc_ckxx where ck_sn=?"), {code});
-    const bool found = q.next();
-    auto text = [&](const char *column) { return found ? db::valueText(q.value(QLatin1String(column))) : QString(); };
-    tname->setText(text("ck_name"));
-    tfzr->setText(text("ck_fzr"));
-    ttele->setText(text("ck_tele"));
-    taddress->setText(text("ck_address"));
-    tnote->setText(text("ck_note"));
-    chkDefault->setChecked(text("ck_default") == QLatin1String("1"));
-    chkPos->setChecked(text("ck_pos") == QLatin1String("1"));
-    const QString asn = text("ck_asn");
-    q.finish();
-    rebuildTree(tickedOperatorCodes(asn));
+    const StoredWarehouse w = readWarehouse(code);
+    tname->setText(w.fields.name);
+    tfzr->setText(w.fields.keeper);
+    ttele->setText(w.fields.tele);
+    taddress->setText(w.fields.address);
+    tnote->setText(w.fields.note);
+    chkDefault->setChecked(w.fields.isDefault);
+    chkPos->setChecked(w.fields.pos);
+    rebuildTree(w.operatorCodes);
     tname->setFocus();
 }
 

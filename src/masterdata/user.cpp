@@ -185,21 +185,17 @@ void TF_User_Modi::activate(qint64 id)
 {
     m_saved.clear();
     m_id = id;
-    QSqlQuery q = openSelectQuery(QStringLiteral("select * from jxc_user where id=?"), {id});
-    const bool found = q.next();
-    auto text = [&](const char *column) { return found ? db::valueText(q.value(QLatin1String(column))) : QString(); };
-    auto flag = [&](const char *column) { return text(column) == QLatin1String("1"); };
-    tname->setText(text("u_name"));
-    tduty->setText(text("u_duty"));
-    ttc->setText(Decimal::fromString(text("u_tc")).toString(2));
-    ttele->setText(text("u_tele"));
-    taddress->setText(text("u_address"));
-    tnote->setText(text("u_note"));
-    chkCg->setChecked(flag("u_cg"));
-    chkXs->setChecked(flag("u_xs"));
-    chkKc->setChecked(flag("u_kc"));
-    chkJy->setChecked(flag("u_jy"));
-    q.finish();
+    const EmployeeFields f = readEmployee(id);
+    tname->setText(f.name);
+    tduty->setText(f.duty);
+    ttc->setText(f.commission);
+    ttele->setText(f.tele);
+    taddress->setText(f.address);
+    tnote->setText(f.note);
+    chkCg->setChecked(f.purchase);
+    chkXs->setChecked(f.sales);
+    chkKc->setChecked(f.stock);
+    chkJy->setChecked(f.disabled);
     tname->setFocus();
 }
 

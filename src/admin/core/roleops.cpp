@@ -142,6 +142,16 @@ RoleSaveResult modifyRole(qint64 id, const QString &name, const RightStrings &st
     return {{}, sn};
 }
 
+RoleName roleNameOf(qint64 id)
+{
+    RoleName r;
+    QSqlQuery q = openSelectQuery(QStringLiteral("select r_name,r_sn from jxc_role where id=?"), {id});
+    if (q.next())
+        r = {db::valueText(q.value(0)), db::valueText(q.value(1))};
+    q.finish();
+    return r;
+}
+
 QString roleModifyRefusal(const QString &roleSn)
 {
     if (roleSn == kBuiltInRoleSn)

@@ -48,6 +48,14 @@ RoleSaveResult addRole(const QString &name, const RightStrings &strings);
 // Modifies the role with this id; the built-in role is refused.
 RoleSaveResult modifyRole(qint64 id, const QString &name, const RightStrings &strings);
 
+// The name and code of the role with this row id; both empty when there is
+// no such row.
+struct RoleName {
+    QString name;
+    QString sn;
+};
+RoleName roleNameOf(qint64 id);
+
 // Refusal of opening the editor on a role ("系统管理员不能修改！"); empty
 // when it may be modified.
 QString roleModifyRefusal(const QString &roleSn);

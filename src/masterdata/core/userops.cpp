@@ -1,5 +1,6 @@
 #include "userops.h"
 
+#include <QSqlQuery>
 #include <optional>
 
 #include "codes.h"
@@ -57,6 +58,27 @@ Stored storedValues(const EmployeeFields &f, qint64 exceptId, QString *message)
 int bit(bool on) { return on ? 1 : 0; }
 
 }  // namespace
+
+EmployeeFields readEmployee(qint64 id)
+{
+    QSqlQuery q = openSelectQuery(QStringLiteral("select * from jxc_user where id=?"), {id});
+    const bool found = q.next();
+    auto text = [&](const char *column) { return found ? db::valueText(q.value(QLatin1String(column))) : QString(); };
+    auto flag = [&](const char *column) { return text(column) == QLatin1String("1"); };
+    EmployeeFields f;
+    f.name = text("u_name");
+    f.duty = text("u_duty");
+    f.commission = Decimal::fromString(text("u_tc")).toString(2);
+    f.tele = text("u_tele");
+    f.address = text("u_address");
+    f.note = text("u_note");
+    f.purchase = flag("u_cg");
+    f.sales = flag("u_xs");
+    f.stock = flag("u_kc");
+    f.disabled = flag("u_jy");
+    q.finish();
+    return f;
+}
 
 EmployeeSaveResult addEmployee(const EmployeeFields &fields)
 {

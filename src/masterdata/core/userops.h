@@ -31,6 +31,11 @@ struct EmployeeFields {
     bool disabled = false;
 };
 
+// The stored employee of this row id as the modify dialog shows it: the
+// commission with two decimals; empty texts, a commission of 0.00 and no
+// flag set when there is no such row.
+EmployeeFields readEmployee(qint64 id);
+
 struct EmployeeSaveResult {
     QString message;  // the refusal; empty when saved
     QString code;

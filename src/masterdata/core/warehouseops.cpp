@@ -1,5 +1,6 @@
 #include "warehouseops.h"
 
+#include <QSqlQuery>
 #include <QStringList>
 
 #include "codes.h"
@@ -96,6 +97,25 @@ QSet<QString> tickedOperatorCodes(const QString &ckAsn)
 {
     const QStringList codes = accessListCodes(ckAsn);
     return QSet<QString>(codes.begin(), codes.end());
+}
+
+StoredWarehouse readWarehouse(const QString &code)
+{
+    QSqlQuery q = openSelectQuery(QStringLiteral("select * from jxc_ckxx where ck_sn=?"), {code});
+    const bool found = q.next();
+    auto text = [&](const char *column) { return found ? db::valueText(q.value(QLatin1String(column))) : QString(); };
+    StoredWarehouse w;
+    w.fields.name = text("ck_name");
+    w.fields.keeper = text("ck_fzr");
+    w.fields.tele = text("ck_tele");
+    w.fields.address = text("ck_address");
+    w.fields.note = text("ck_note");
+    w.fields.isDefault = text("ck_default") == QLatin1String("1");
+    w.fields.pos = text("ck_pos") == QLatin1String("1");
+    const QString asn = text("ck_asn");
+    q.finish();
+    w.operatorCodes = tickedOperatorCodes(asn);
+    return w;
 }
 
 WarehouseSaveResult addWarehouse(const WarehouseFields &fields)

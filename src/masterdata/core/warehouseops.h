@@ -48,6 +48,15 @@ struct WarehouseFields {
     QList<OperatorEntry> operators;  // ticked, in tree order
 };
 
+// The stored warehouse of this code as the modify dialog shows it, with the
+// codes of the operators its list ticks; empty fields and no operator when
+// there is no such row.
+struct StoredWarehouse {
+    WarehouseFields fields;  // operators left empty
+    QSet<QString> operatorCodes;
+};
+StoredWarehouse readWarehouse(const QString &code);
+
 struct WarehouseSaveResult {
     QString message;  // the refusal; empty when saved
     QString code;

@@ -255,7 +255,11 @@ TEST_F(PartnerScreens, ANewQuoteProposesThePurchasePriceAndTheListShowsIt)
 {
     messages::Script script;
     addItem("00000001", "笔", "1000", "0", "2.5");
-    const QString kh = addPartner(PartnerKind::Customer, PartnerInput{"客", {}, {}, {}, {}, "1001", "一级"}, {}, sessionActor());
+    PartnerInput customer;
+    customer.name = "客";
+    customer.group = "1001";
+    customer.groupName = "一级";
+    const QString kh = addPartner(PartnerKind::Customer, customer, {}, sessionActor());
     TF_Khgl *list = customerScreen(owner.get());
     list->activate();
     list->grid->locate("kh_sn", kh);

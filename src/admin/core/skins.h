@@ -1,6 +1,8 @@
 #pragma once
 // Skins: Qt style sheets in skinfiles/ beside the program
-// (skinfiles/<name>.qss), and the skin each operator chose (jxc_skin).
+// (skinfiles/<name>.qss), and the skin each operator chose (jxc_skin). The
+// shipped sheets style the screens (their rules start with QDialog); the
+// main window keeps the look of its own bars and tiles.
 
 #include <QString>
 #include <QStringList>

@@ -221,7 +221,7 @@ void PartnerEditDialog::selectType(const QString &group, const QString &groupNam
 
 void PartnerEditDialog::reloadZones()
 {
-    QSqlQuery q = openSelectQuery(QStringLiteral("select * from jxc_zone order by id"));
+    QSqlQuery q = openSelectQuery(partnerGroupListSql(PartnerGroup::Region));
     zoneGrid->loadQuery(q);
     q.finish();
     filterRegionGrid(zoneGrid, tZone->text());

@@ -117,9 +117,8 @@ void PartnerGroupEditor::activate()
 
 void PartnerGroupEditor::reload()
 {
-    const PartnerGroupTable &t = partnerGroupTable(m_group);
     const qint64 id = grid->currentValue(QStringLiteral("id")).toLongLong();
-    QSqlQuery q = openSelectQuery(QStringLiteral("select * from %1 order by id").arg(t.table));
+    QSqlQuery q = openSelectQuery(partnerGroupListSql(m_group));
     grid->loadQuery(q);
     q.finish();
     if (id)
@@ -279,7 +278,7 @@ void TF_Khgl_Type::activate()
 void TF_Khgl_Type::reload()
 {
     const QString sn = db::valueText(grid->currentValue(QStringLiteral("kt_sn")));
-    QSqlQuery q = openSelectQuery(QStringLiteral("select * from jxc_khtype order by id"));
+    QSqlQuery q = openSelectQuery(kCustomerLevelListSql);
     grid->loadQuery(q);
     q.finish();
     if (!sn.isEmpty())

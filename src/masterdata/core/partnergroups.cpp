@@ -29,6 +29,11 @@ const PartnerGroupTable &partnerGroupTable(PartnerGroup group)
     return group == PartnerGroup::SupplierType ? types : regions;
 }
 
+QString partnerGroupListSql(PartnerGroup group)
+{
+    return QStringLiteral("select * from %1 order by id").arg(partnerGroupTable(group).table);
+}
+
 QString savePartnerGroup(PartnerGroup group, qint64 id, const QString &typedName, bool isDefault)
 {
     const PartnerGroupTable &t = partnerGroupTable(group);

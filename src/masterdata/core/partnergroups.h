@@ -26,6 +26,8 @@ struct PartnerGroupTable {
     QString deleteQuestion;
 };
 const PartnerGroupTable &partnerGroupTable(PartnerGroup group);
+// Every entry of the list, by id.
+QString partnerGroupListSql(PartnerGroup group);
 
 // Adds (id 0) or renames the entry: the name trimmed and through
 // safeText2, required; a checked default clears the flag of every other
@@ -43,6 +45,8 @@ QString deletePartnerGroup(PartnerGroup group, qint64 id);
 
 // The built-in customer's level is fixed; every other customer's may change.
 bool customerLevelFixed(const QString &customerSn);
+// Every level, by id.
+inline const QString kCustomerLevelListSql = QStringLiteral("select * from jxc_khtype order by id");
 
 // Renames the level: its own row gets the trimmed name through safeText,
 // and every customer of the level (by code) the same text. One

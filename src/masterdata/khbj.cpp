@@ -62,20 +62,17 @@ void TF_Khbj_Sele::activate(const QString &customer, qint64 quoteId, const QStri
     m_goods = runtime().curGoodsSn;
     setAmountEditFormat(tbj, currentDisplayFormatSettings());
     tbj->setEditMaxLength(9);
-    QSqlQuery q = openSelectQuery(QStringLiteral("select * from jxc_goods where g_sn=?"), {m_goods});
-    const bool found = q.next();
-    auto text = [&](const char *column) { return found ? db::valueText(q.value(QLatin1String(column))) : QString(); };
-    lblSn->setText(text("g_sn"));
-    lblName->setText(text("g_name"));
-    lblModel->setText(text("gg_name"));
-    lblUnit->setText(text("dw_name"));
-    lblMaker->setText(text("g_sccs"));
-    lblColour->setText(text("color_name"));
-    lblStock->setText(Decimal::fromString(text("g_kc")).toString());
-    lblNote->setText(text("g_bz"));
+    const QuotedGoods goods = readQuotedGoods(m_goods);
+    lblSn->setText(goods.code);
+    lblName->setText(goods.name);
+    lblModel->setText(goods.model);
+    lblUnit->setText(goods.unit);
+    lblMaker->setText(goods.maker);
+    lblColour->setText(goods.colour);
+    lblStock->setText(goods.stock.toString());
+    lblNote->setText(goods.note);
     // A new quote proposes the item's preset purchase price.
-    tbj->setValue(Decimal::fromString(text("g_jj")));
-    q.finish();
+    tbj->setValue(goods.purchasePrice);
     if (runtime().lineDialogMode == QLatin1String("modi")) {
         setWindowTitle(QStringLiteral("修改报价"));
         m_quoteId = quoteId;

@@ -1,5 +1,7 @@
 #include "partnergroups.h"
 
+#include <QSqlQuery>
+
 #include "codes.h"
 #include "datamodule.h"
 #include "pinyin.h"
@@ -119,6 +121,24 @@ QString customerQuotesSql()
 QString quotableGoodsSql()
 {
     return QStringLiteral("select * from jxc_goods where g_sn<>'00000000' and g_jy=0 order by g_sn");
+}
+
+QuotedGoods readQuotedGoods(const QString &goodsSn)
+{
+    QSqlQuery q = openSelectQuery(QStringLiteral("select * from jxc_goods where g_sn=?"), {goodsSn});
+    const bool found = q.next();
+    auto text = [&](const char *column) { return found ? db::valueText(q.value(QLatin1String(column))) : QString(); };
+    QuotedGoods g{text("g_sn"),
+                  text("g_name"),
+                  text("gg_name"),
+                  text("dw_name"),
+                  text("g_sccs"),
+                  text("color_name"),
+                  text("g_bz"),
+                  Decimal::fromString(text("g_kc")),
+                  Decimal::fromString(text("g_jj"))};
+    q.finish();
+    return g;
 }
 
 QString saveQuote(const QuoteInput &input, const Actor &actor)

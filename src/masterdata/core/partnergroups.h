@@ -60,6 +60,21 @@ QString customerQuotesSql();  // one ? for the customer
 // The goods a quote may be made for: active goods without the discount item.
 QString quotableGoodsSql();
 
+// The goods a quote is made for, as the quote dialog shows them; empty
+// texts and zero figures when there is no such item.
+struct QuotedGoods {
+    QString code;
+    QString name;
+    QString model;   // gg_name
+    QString unit;    // dw_name
+    QString maker;   // g_sccs
+    QString colour;  // color_name
+    QString note;    // g_bz
+    Decimal stock;   // g_kc
+    Decimal purchasePrice;  // g_jj, the price a new quote proposes
+};
+QuotedGoods readQuotedGoods(const QString &goodsSn);
+
 struct QuoteInput {
     QString customer;
     QString goods;

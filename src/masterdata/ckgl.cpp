@@ -346,12 +346,7 @@ void TF_Ckgl::findWarehouse()
 
 std::unique_ptr<report::Report> TF_Ckgl::listReport() const
 {
-    auto r = std::make_unique<report::Report>(QStringLiteral("ckxxb"));
-    r->setBuiltinLayout(warehouseListLayout());
-    const report::Dataset rows = shownRows(grid);
-    r->setLines(rows);
-    r->setDataset(QStringLiteral("ckxxb"), rows);
-    return r;
+    return shownRowsReport(grid, QStringLiteral("ckxxb"), warehouseListLayout());
 }
 
 void TF_Ckgl::printList()

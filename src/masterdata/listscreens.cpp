@@ -24,6 +24,16 @@ report::Dataset shownRows(const DataGrid *grid)
     return data;
 }
 
+std::unique_ptr<report::Report> shownRowsReport(const DataGrid *grid, const QString &name, const report::Layout &layout)
+{
+    auto r = std::make_unique<report::Report>(name);
+    r->setBuiltinLayout(layout);
+    const report::Dataset rows = shownRows(grid);
+    r->setLines(rows);
+    r->setDataset(name, rows);
+    return r;
+}
+
 void filterAnyContains(DataGrid *grid, const QList<FieldContains> &anyOf)
 {
     if (anyOf.isEmpty()) {

@@ -7,8 +7,10 @@
 #include <QString>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
 #include "dialoglayout.h"
+#include "report.h"
 #include "reporttemplate.h"
 #include "userops.h"
 
@@ -22,6 +24,9 @@ class QWidget;
 
 // Every loaded field of the rows shown, in shown order.
 report::Dataset shownRows(const DataGrid *grid);
+// The list's report of this template name (the layout where its file is
+// missing) over the rows shown, as its lines and as the dataset of that name.
+std::unique_ptr<report::Report> shownRowsReport(const DataGrid *grid, const QString &name, const report::Layout &layout);
 
 // Shows the rows that match any of the conditions; no condition shows all.
 void filterAnyContains(DataGrid *grid, const QList<FieldContains> &anyOf);

@@ -386,12 +386,7 @@ void TF_User::toggleDisabled(bool disabled)
 
 std::unique_ptr<report::Report> TF_User::listReport() const
 {
-    auto r = std::make_unique<report::Report>(QStringLiteral("ygxxb"));
-    r->setBuiltinLayout(employeeListLayout());
-    const report::Dataset rows = shownRows(grid);
-    r->setLines(rows);
-    r->setDataset(QStringLiteral("ygxxb"), rows);
-    return r;
+    return shownRowsReport(grid, QStringLiteral("ygxxb"), employeeListLayout());
 }
 
 void TF_User::printList()

@@ -16,6 +16,7 @@
 #include "guideops.h"
 #include "messages.h"
 #include "productinfo.h"
+#include "runtime.h"
 #include "screens.h"
 
 namespace {
@@ -260,6 +261,10 @@ void TF_Guide::forward()
             messages::notice(e.message());
             return;
         }
+        // Every operator but admin is gone: once the wizard closes, the
+        // main window asks for a new login.
+        if (clearing == guide::Clearing::Everything)
+            runtime().reloginRequired = QStringLiteral("1");
         showPanel(4);
         return;
     }

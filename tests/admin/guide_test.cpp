@@ -11,6 +11,7 @@
 #include "guide.h"
 #include "messages.h"
 #include "productinfo.h"
+#include "runtime.h"
 #include "screens.h"
 #include "testfolder.h"
 
@@ -125,13 +126,16 @@ TEST_F(Guide, ClearingStepAsksFirstAndRunsTheChosenClearing)
     w->back();
     {
         // Everything: only admin is left, with an empty password; the
-        // wizard goes on.
+        // wizard goes on, and a new login follows when it closes.
         messages::Script script;
         script.answer(messages::Answer::Yes);
+        EXPECT_EQ(runtime().reloginRequired, "");
         w->rClear1->setChecked(true);
         w->forward();
         EXPECT_EQ(w->panel(), 4);
         EXPECT_EQ(operators(), "admin:");
+        EXPECT_EQ(runtime().reloginRequired, "1");
+        runtime().reloginRequired.clear();
     }
     w->forward();
     EXPECT_EQ(w->panel(), 5);

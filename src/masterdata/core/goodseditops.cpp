@@ -171,30 +171,7 @@ GoodsSaveResult addGoodsItem(const GoodsInput &in, const QString &warehouseSn, c
     else
         execSql(QStringLiteral("delete from jxc_plxx where g_sn=? and a_name=?"), {owner, rt.curOperatorName});
 
-    // The opening stock: the stock row of the warehouse (also for 0) and
-    // the opening ledger row.
-    LedgerRow row;
-    row.goods = code;
-    row.warehouse = warehouseSn;
-    row.date = today();
-    row.flag = QStringLiteral("qc");
-    row.qty = in.openingQty;
-    row.price = purchasePrice;
-    moveStock({row}, +1);
-    const Decimal value = average * in.openingQty;
-    execSql(QStringLiteral(
-                "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,gl_zje,gl_lr,"
-                "gl_dzl,u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,gl_fdmc,gl_dqkc,gl_kc,"
-                "gl_pjjj,gl_kczje,gl_checker,gl_chkrq,gl_sqsl,gl_sqje,gl_note,g_xlh) "
-                "values ('qc','',?,?,?,?,?,?,?,?,0,1,?,?,?,?,'',?,?,?,?,'',0,?,?,?,?,?,0,0,?,'')"),
-            {row.date, code, name, getPyjmCode(name), in.unit.trimmed(), average.toVariant(), in.openingQty.toVariant(),
-             value.toVariant(), getDefaultUserName(), rt.curOperatorName, warehouseSn, warehouseName,
-             kOpeningStockSupplier, in.spec.trimmed(), in.colour.trimmed(), in.openingQty.toVariant(),
-             in.openingQty.toVariant(), average.toVariant(), value.toVariant(), rt.curOperatorName, row.date,
-             in.note.trimmed()});
-    // The running columns as every later replay will compute them; the
-    // warehouse cost stays the purchase price.
-    replayPairs({row}, QString());
+    writeOpeningStock(code, warehouseSn, warehouseName, in.openingQty, purchasePrice, average);
 
     if (!picture.path.isEmpty())
         if (const QString problem = savePic(picture.path, code + QStringLiteral(".jpg")); !problem.isEmpty())
@@ -203,6 +180,37 @@ GoodsSaveResult addGoodsItem(const GoodsInput &in, const QString &warehouseSn, c
     if (picture.deleteAfterStore)
         QFile::remove(picture.path);
     return {{}, code};
+}
+
+void writeOpeningStock(const QString &code, const QString &warehouseSn, const QString &warehouseName,
+                       const Decimal &qty, const Decimal &stockCost, const Decimal &ledgerPrice)
+{
+    const Runtime &rt = runtime();
+    LedgerRow row;
+    row.goods = code;
+    row.warehouse = warehouseSn;
+    row.date = today();
+    row.flag = QStringLiteral("qc");
+    row.qty = qty;
+    row.price = stockCost;
+    moveStock({row}, +1);
+    const Decimal value = ledgerPrice * qty;
+    QSqlQuery goods = openSelectQuery(
+        QStringLiteral("select g_name,g_jm,dw_name,gg_name,color_name,g_bz from jxc_goods where g_sn=?"), {code});
+    const bool found = goods.next();
+    auto field = [&](int i) { return found ? db::valueText(goods.value(i)) : QString(); };
+    execSql(QStringLiteral(
+                "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,gl_zje,gl_lr,"
+                "gl_dzl,u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,gl_fdmc,gl_dqkc,gl_kc,"
+                "gl_pjjj,gl_kczje,gl_checker,gl_chkrq,gl_sqsl,gl_sqje,gl_note,g_xlh) "
+                "values ('qc','',?,?,?,?,?,?,?,?,0,1,?,?,?,?,'',?,?,?,?,'',0,?,?,?,?,?,0,0,?,'')"),
+            {row.date, code, field(0), field(1), field(2), ledgerPrice.toVariant(), qty.toVariant(), value.toVariant(),
+             getDefaultUserName(), rt.curOperatorName, warehouseSn, warehouseName, kOpeningStockSupplier, field(3),
+             field(4), qty.toVariant(), qty.toVariant(), ledgerPrice.toVariant(), value.toVariant(),
+             rt.curOperatorName, row.date, field(5)});
+    // The running columns as every later replay will compute them; the
+    // warehouse cost stays the booked cost.
+    replayPairs({row}, QString());
 }
 
 const QList<QPair<QString, QString>> &goodsCodeColumns()

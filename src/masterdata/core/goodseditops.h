@@ -90,6 +90,13 @@ QString scratchGoodsOwner(const QString &operatorName);
 GoodsSaveResult addGoodsItem(const GoodsInput &input, const QString &warehouseSn, const QString &warehouseName,
                              const PictureSource &picture = {});
 
+// Books the opening stock of an item in a warehouse (joins the caller's
+// transaction): the stock row at stockCost (created, also for quantity 0),
+// the item's stock total, and the "qc" ledger row ("期初建账") at
+// ledgerPrice with the item's names and note.
+void writeOpeningStock(const QString &code, const QString &warehouseSn, const QString &warehouseName,
+                       const Decimal &qty, const Decimal &stockCost, const Decimal &ledgerPrice);
+
 // Which of the values that the postings own the user changed in the modify
 // dialog; only those are written.
 struct GoodsPostedChanges {

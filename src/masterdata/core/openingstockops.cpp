@@ -1,0 +1,162 @@
+#include "openingstockops.h"
+
+#include <QList>
+#include <QPair>
+#include <QSqlQuery>
+
+#include "datamodule.h"
+#include "goodseditops.h"
+#include "posting.h"
+#include "rights.h"
+#include "runtime.h"
+#include "transaction.h"
+
+namespace {
+
+bool booked(const QString &goods, const QString &warehouse)
+{
+    return recordExists(QStringLiteral("select g_sn from jxc_kcsp where g_sn=? and ck_sn=?"), {goods, warehouse});
+}
+
+// The item's purchase price; an empty one reads as 0.
+Decimal purchasePrice(const QString &goods)
+{
+    return Decimal::fromString(getSqlValue(QStringLiteral("select g_jj from jxc_goods where g_sn=?"), {goods}));
+}
+
+// The new booking's cost becomes the item's purchase prices and, by the
+// average rule, its average cost.
+void bookAt(const QString &goods, const QString &warehouseSn, const QString &warehouseName, const Decimal &qty,
+            const Decimal &cost)
+{
+    writeOpeningStock(goods, warehouseSn, warehouseName, qty, cost, cost);
+    execSql(QStringLiteral("update jxc_goods set g_jj=?,g_scjj=? where g_sn=?"),
+            {cost.toVariant(), cost.toVariant(), goods});
+    settleOpeningAverage(goods, warehouseSn, cost);
+}
+
+const QString kOpeningRows =
+    QStringLiteral("g_sn=? and ck_sn=? and gl_flag='qc' and gl_djh='' and ghs_name='") + kOpeningStockSupplier
+    + QStringLiteral("'");
+
+}  // namespace
+
+OpeningQty parseOpeningQty(const QString &text)
+{
+    bool ok = false;
+    const Decimal qty = Decimal::fromString(text.trimmed(), &ok);
+    if (!ok || text.trimmed().isEmpty())
+        return {{}, kOpeningQtyNotNumberText};
+    if (qty.isNegative())
+        return {{}, kNegativeOpeningStockText};
+    return {qty, {}};
+}
+
+bool movedByDocuments(const QString &goods, const QString &warehouse)
+{
+    return recordExists(QStringLiteral("select g_sn from jxc_goodslist where g_sn=? and ck_sn=? and gl_djh<>''"),
+                        {goods, warehouse});
+}
+
+void settleOpeningAverage(const QString &goods, const QString &warehouseSn, const Decimal &cost)
+{
+    const Decimal other = Decimal::fromString(
+        getSqlValue(QStringLiteral("select sum(kc_sl) from jxc_kcsp where g_sn=? and ck_sn<>?"), {goods, warehouseSn}));
+    if (other.isZero())
+        execSql(QStringLiteral("update jxc_goods set g_pjjj=? where g_sn=?"), {cost.toVariant(), goods});
+    else
+        updateGoodsAverage(goods, cost);
+}
+
+QString bookOpeningStock(const QString &goods, const QString &warehouseSn, const QString &warehouseName,
+                         const Decimal &qty)
+{
+    if (qty.isNegative())
+        return kNegativeOpeningStockText;
+    Transaction tx;
+    if (booked(goods, warehouseSn))
+        return kAlreadyBookedText;
+    bookAt(goods, warehouseSn, warehouseName, qty, purchasePrice(goods));
+    tx.commit();
+    return {};
+}
+
+QString changeOpeningStock(const QString &goods, const QString &warehouseSn, const Decimal &qty)
+{
+    if (qty.isNegative())
+        return kNegativeOpeningStockText;
+    Transaction tx;
+    if (movedByDocuments(goods, warehouseSn))
+        return kMovedByDocumentsText;
+    QSqlQuery stock =
+        openSelectQuery(QStringLiteral("select kc_sl,kc_cbj from jxc_kcsp where g_sn=? and ck_sn=?"), {goods, warehouseSn});
+    if (!stock.next())
+        return {};
+    const Decimal oldQty = Decimal::fromVariant(stock.value(0));
+    const Decimal cost = Decimal::fromVariant(stock.value(1));
+    stock.finish();
+    const Decimal value = cost * qty;
+    execSql(QStringLiteral("update jxc_kcsp set kc_cbj=?,kc_sl=? where g_sn=? and ck_sn=?"),
+            {cost.toVariant(), qty.toVariant(), goods, warehouseSn});
+    execSql(QStringLiteral("update jxc_goodslist set gl_dj=?,gl_sl=?,gl_zje=?,gl_pjjj=?,gl_sysl=?,gl_kc=?,gl_kczje=? "
+                           "where ")
+                + kOpeningRows,
+            {cost.toVariant(), qty.toVariant(), value.toVariant(), cost.toVariant(), qty.toVariant(), qty.toVariant(),
+             value.toVariant(), goods, warehouseSn});
+    execSql(QStringLiteral("update jxc_goods set g_kc=g_kc+?,g_jj=?,g_scjj=? where g_sn=?"),
+            {(qty - oldQty).toVariant(), cost.toVariant(), cost.toVariant(), goods});
+    settleOpeningAverage(goods, warehouseSn, cost);
+    tx.commit();
+    return {};
+}
+
+QString deleteOpeningStock(const QString &goods, const QString &warehouseSn)
+{
+    Transaction tx;
+    if (movedByDocuments(goods, warehouseSn))
+        return kMovedByDocumentsText;
+    QSqlQuery stock = openSelectQuery(
+        QStringLiteral("select p.kc_sl,m.g_name from jxc_kcsp p left outer join jxc_goods m on p.g_sn=m.g_sn "
+                       "where p.g_sn=? and p.ck_sn=?"),
+        {goods, warehouseSn});
+    if (!stock.next())
+        return {};
+    const Decimal qty = Decimal::fromVariant(stock.value(0));
+    const QString name = db::valueText(stock.value(1));
+    stock.finish();
+    writeLog(QStringLiteral("删除期初建账商品数据商品编号：") + goods + QStringLiteral("，商品名称：") + name
+             + QStringLiteral("，操作员：") + runtime().curOperatorName + QStringLiteral("，仓库编号：") + warehouseSn
+             + QStringLiteral("，库存数量：") + qty.toString());
+    execSql(QStringLiteral("delete from jxc_kcsp where g_sn=? and ck_sn=?"), {goods, warehouseSn});
+    execSql(QStringLiteral("update jxc_goods set g_kc=g_kc-? where g_sn=?"), {qty.toVariant(), goods});
+    execSql(QStringLiteral("delete from jxc_goodslist where ") + kOpeningRows, {goods, warehouseSn});
+    tx.commit();
+    return {};
+}
+
+BatchBookingResult bookOpeningStockBatch(const QString &warehouseSn, const QString &warehouseName,
+                                         const QString &classSn, const Decimal &qty)
+{
+    if (qty.isNegative())
+        return {kNegativeOpeningStockText, 0};
+    Transaction tx;
+    QString sql = QStringLiteral(
+        "select g_sn,g_jj from jxc_goods a where g_sn<>'00000000' and not exists "
+        "(select 1 from jxc_kcsp b where b.g_sn=a.g_sn and b.ck_sn=?)");
+    QVariantList params{warehouseSn};
+    if (!classSn.isEmpty()) {
+        sql += QStringLiteral(" and gc_sn=?");
+        params << classSn;
+    }
+    sql += QStringLiteral(" order by g_sn");
+    QList<QPair<QString, Decimal>> items;
+    {
+        QSqlQuery q = openSelectQuery(sql, params);
+        while (q.next())
+            items.append({db::valueText(q.value(0)), Decimal::fromVariant(q.value(1))});
+    }
+    for (const auto &[goods, cost] : items)
+        bookAt(goods, warehouseSn, warehouseName, qty, cost);
+    tx.commit();
+    return {{}, int(items.size())};
+}

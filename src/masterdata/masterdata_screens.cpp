@@ -7,6 +7,7 @@
 #include "masterdata_commands.h"
 #include "partnercommands.h"
 #include "partnerlist.h"
+#include "qcjz.h"
 #include "screens.h"
 #include "spxxgl.h"
 #include "user.h"
@@ -28,6 +29,7 @@ void registerMasterdataScreens()
     screens::registerScreen(QStringLiteral("TF_Dept"), keptEntry<TF_Dept, departmentScreen>());
     screens::registerScreen(QStringLiteral("TF_User"), keptEntry<TF_User, userScreen>());
     screens::registerScreen(QStringLiteral("TF_Ckgl"), keptEntry<TF_Ckgl, warehouseScreen>());
+    screens::registerScreen(QStringLiteral("TF_Qcjz"), keptEntry<TF_Qcjz, openingStockScreen>());
     screens::registerScreen(QStringLiteral("TF_Ghsgl"), keptEntry<TF_Ghsgl, supplierScreen>());
     screens::registerScreen(QStringLiteral("TF_Khgl"), keptEntry<TF_Khgl, customerScreen>());
 }

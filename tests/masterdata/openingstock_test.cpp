@@ -56,8 +56,9 @@ TEST_F(OpeningStock, QuantityMustBeANumberOfAtLeastZero)
     for (const Case &c : cases) {
         const OpeningQty q = parseOpeningQty(QString::fromUtf8(c.text));
         EXPECT_EQ(q.message, c.message) << c.text;
-        if (c.message.isEmpty())
+        if (c.message.isEmpty()) {
             EXPECT_EQ(q.qty, d(c.qty)) << c.text;
+        }
     }
     addItem("A1", "扳手");
     const auto before = snapshot();

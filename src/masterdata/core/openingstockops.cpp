@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include "datamodule.h"
@@ -159,4 +160,56 @@ BatchBookingResult bookOpeningStockBatch(const QString &warehouseSn, const QStri
         bookAt(goods, warehouseSn, warehouseName, qty, cost);
     tx.commit();
     return {{}, int(items.size())};
+}
+
+namespace {
+
+// "order by a.<field>" for a field of the list; the default otherwise.
+QString orderClause(const QString &sortField, bool descending, const QString &defaultOrder)
+{
+    static const QRegularExpression fieldName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (sortField.isEmpty() || !fieldName.match(sortField).hasMatch())
+        return defaultOrder;
+    return QStringLiteral(" order by a.") + sortField + (descending ? QStringLiteral(" desc") : QString());
+}
+
+}  // namespace
+
+QSqlQuery openingStockRows(const QString &warehouseSn, const QString &sortField, bool descending)
+{
+    return openSelectQuery(
+        QStringLiteral("select a.*,b.g_sn as ggsn from (select m.id,n.gc_sn,m.g_sn,m.g_name,n.gc_name,m.dw_name,"
+                       "m.gg_name,m.color_name,p.kc_sl,p.kc_cbj,m.g_jm,m.g_sptm from jxc_goods m,jxc_goodsclass n,"
+                       "jxc_kcsp p where m.gc_sn=n.gc_sn and m.g_sn=p.g_sn and m.g_jy=0 and m.g_sn<>'00000000' and "
+                       "p.ck_sn=?) a left outer join (select distinct g_sn from jxc_goodslist where gl_djh<>'' and "
+                       "ck_sn=?) b on a.g_sn=b.g_sn")
+            + orderClause(sortField, descending, QStringLiteral(" order by a.gc_sn,a.id")),
+        {warehouseSn, warehouseSn});
+}
+
+QSqlQuery warehouseGoodsRows(const QString &warehouseSn, bool byClass, const QString &classSn,
+                             const QString &sortField, bool descending)
+{
+    QVariantList params;
+    QString goods = QStringLiteral("select * from jxc_goods where g_jy=0 and g_sn<>'00000000'");
+    if (byClass) {
+        goods += QStringLiteral(" and gc_sn=?");
+        params << classSn;
+    }
+    params << warehouseSn;
+    return openSelectQuery(QStringLiteral("select a.*,b.g_sn as gsn from (") + goods
+                               + QStringLiteral(") a left outer join (select g_sn from jxc_kcsp where ck_sn=?) b "
+                                                "on a.g_sn=b.g_sn")
+                               + orderClause(sortField, descending, QStringLiteral(" order by a.g_sn")),
+                           params);
+}
+
+GoodsClassOf goodsClassOf(const QString &goods)
+{
+    QSqlQuery q = openSelectQuery(QStringLiteral("select b.gc_sn,b.gc_name from jxc_goods a,jxc_goodsclass b "
+                                                 "where a.gc_sn=b.gc_sn and a.g_sn=?"),
+                                  {goods});
+    if (!q.next())
+        return {};
+    return {db::valueText(q.value(0)), db::valueText(q.value(1))};
 }

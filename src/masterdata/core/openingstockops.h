@@ -5,6 +5,7 @@
 // Widget-free; every operation is one transaction.
 
 #include <QString>
+#include <QSqlQuery>
 #include <optional>
 
 #include "decimal.h"
@@ -59,3 +60,19 @@ BatchBookingResult bookOpeningStockBatch(const QString &warehouseSn, const QStri
 // stock-weighted average over the warehouses (joins the caller's
 // transaction).
 void settleOpeningAverage(const QString &goods, const QString &warehouseSn, const Decimal &cost);
+
+// ---- the screen's lists ----
+// The goods in stock in the warehouse with ggsn set when documents moved
+// them there; sorted by the field when given (a column of the list), else
+// by class and goods id.
+QSqlQuery openingStockRows(const QString &warehouseSn, const QString &sortField = {}, bool descending = false);
+// The enabled goods (of exactly the class code when byClass) with gsn set
+// when the warehouse holds them already; by code unless sorted.
+QSqlQuery warehouseGoodsRows(const QString &warehouseSn, bool byClass, const QString &classSn,
+                             const QString &sortField = {}, bool descending = false);
+// The class code and name of a goods item (both empty when none).
+struct GoodsClassOf {
+    QString sn;
+    QString name;
+};
+GoodsClassOf goodsClassOf(const QString &goods);

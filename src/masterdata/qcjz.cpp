@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -66,6 +67,31 @@ QLabel *valueLabel(QWidget *parent)
     return l;
 }
 
+// The red cost note both dialogs open with.
+QLabel *costNote(QWidget *parent)
+{
+    auto *note = new QLabel(kCostNote, parent);
+    note->setStyleSheet(QStringLiteral("color: red"));
+    return note;
+}
+
+// "确定(F5)" running the confirm action (also on F5) and "取消(Esc)", right
+// aligned.
+QHBoxLayout *confirmButtons(KeyedDialog *dialog, QPushButton *&ok, QPushButton *&exit,
+                            const std::function<void()> &confirm)
+{
+    ok = plainButton(QStringLiteral("确定(F5)"), dialog);
+    exit = plainButton(QStringLiteral("取消(Esc)"), dialog);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(exit);
+    dialog->setF5Action(confirm);
+    QObject::connect(ok, &QPushButton::clicked, dialog, confirm);
+    QObject::connect(exit, &QPushButton::clicked, dialog, &QDialog::reject);
+    return buttons;
+}
+
 }  // namespace
 
 // ---- TF_Qcjz_Add ----
@@ -74,8 +100,6 @@ TF_Qcjz_Add::TF_Qcjz_Add(TF_Qcjz *screen) : KeyedDialog(screen), m_screen(screen
 {
     setObjectName(QStringLiteral("F_Qcjz_Add"));
     setWindowTitle(kCaption);
-    auto *note = new QLabel(kCostNote, this);
-    note->setStyleSheet(QStringLiteral("color: red"));
     auto *group = new QGroupBox(QStringLiteral("商品情况"), this);
     lblCode = valueLabel(group);
     lblName = valueLabel(group);
@@ -101,21 +125,11 @@ TF_Qcjz_Add::TF_Qcjz_Add(TF_Qcjz *screen) : KeyedDialog(screen), m_screen(screen
     qtyRow->addWidget(lblCbj);
     qtyRow->addWidget(tcbj);
     qtyRow->addWidget(lblYuan);
-    btnOk = plainButton(QStringLiteral("确定(F5)"), this);
-    btnExit = plainButton(QStringLiteral("取消(Esc)"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnExit);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(note);
+    layout->addWidget(costNote(this));
     layout->addWidget(group);
     layout->addLayout(qtyRow);
-    layout->addLayout(buttons);
-
-    setF5Action([this] { saveValue(); });
-    connect(btnOk, &QPushButton::clicked, this, &TF_Qcjz_Add::saveValue);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(confirmButtons(this, btnOk, btnExit, [this] { saveValue(); }));
 }
 
 void TF_Qcjz_Add::activate(const QString &flag, const QString &code, const QString &name, const QString &unit,
@@ -163,8 +177,6 @@ TF_Qcjz_Pl::TF_Qcjz_Pl(TF_Qcjz *screen) : KeyedDialog(screen), m_screen(screen)
 {
     setObjectName(QStringLiteral("F_Qcjz_Pl"));
     setWindowTitle(QStringLiteral("批量建账"));
-    auto *note = new QLabel(kCostNote, this);
-    note->setStyleSheet(QStringLiteral("color: red"));
     lblClass = valueLabel(this);
     cbRange = new QComboBox(this);
     cbRange->addItems({QStringLiteral("当前类别"), QStringLiteral("全部商品")});
@@ -184,21 +196,11 @@ TF_Qcjz_Pl::TF_Qcjz_Pl(TF_Qcjz *screen) : KeyedDialog(screen), m_screen(screen)
     g->addWidget(costHint, 4, 1);
     auto *wait = new QLabel(QStringLiteral("批量建账时间较长，请耐心等待！"), this);
     wait->setStyleSheet(QStringLiteral("color: blue"));
-    btnOk = plainButton(QStringLiteral("确定(F5)"), this);
-    btnExit = plainButton(QStringLiteral("取消(Esc)"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnExit);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(note);
+    layout->addWidget(costNote(this));
     layout->addLayout(g);
     layout->addWidget(wait);
-    layout->addLayout(buttons);
-
-    setF5Action([this] { qcjz(); });
-    connect(btnOk, &QPushButton::clicked, this, &TF_Qcjz_Pl::qcjz);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(confirmButtons(this, btnOk, btnExit, [this] { qcjz(); }));
 }
 
 void TF_Qcjz_Pl::activate()

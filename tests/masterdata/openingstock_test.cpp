@@ -157,9 +157,9 @@ TEST_F(OpeningStock, BatchBooksTheClassOrAllGoodsNotHeldYetEachAtItsOwnPrice)
     const BatchBookingResult r = bookOpeningStockBatch("100002", "二号库", "2000", d("2"));
     EXPECT_EQ(r.message, "");
     EXPECT_EQ(r.booked, 1);
-    EXPECT_EQ(column("select g_sn || '|' || cast(kc_sl as varchar(20)) from jxc_kcsp where ck_sn='100002' order by g_sn")
-                  .join(' '),
-              "B1|1 B2|2");
+    EXPECT_EQ(column("select g_sn from jxc_kcsp where ck_sn='100002' order by g_sn"), QStringList({"B1", "B2"}));
+    EXPECT_EQ(Decimal::fromString(value("select kc_sl from jxc_kcsp where g_sn='B1' and ck_sn='100002'")), d("1"));
+    EXPECT_EQ(Decimal::fromString(value("select kc_sl from jxc_kcsp where g_sn='B2' and ck_sn='100002'")), d("2"));
     EXPECT_EQ(Decimal::fromString(value("select kc_cbj from jxc_kcsp where g_sn='B2' and ck_sn='100002'")), d("0"));
 
     EXPECT_EQ(bookOpeningStockBatch("100002", "二号库", "", d("2")).booked, 1);

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -143,4 +145,38 @@ TEST_F(QcjzScreen, NoWarehouseSendsTheUserToTheWarehouseList)
     s->activate();
     EXPECT_TRUE(s->noWarehouse());
     EXPECT_EQ(script.texts(), QStringList({kNoWarehouseText}));
+}
+
+TEST_F(QcjzScreen, SearchesMatchNameShortCodeAndCodeAndTheDialogKeepsTheLastQuantity)
+{
+    TF_Qcjz *s = openingStockScreen(owner.get());
+    s->activate();
+    s->tkey->setText("qz");  // the short code of 钳子, upper-cased
+    EXPECT_EQ(codes(s->gridGoods1), QStringList({"A2"}));
+    s->tkey->setText("a");
+    EXPECT_EQ(codes(s->gridGoods1), QStringList({"A1", "A2"}));
+    s->tkey->clear();
+    s->tkcKey->setText("扳");
+    QTest::keyClick(s, Qt::Key_F4);
+    EXPECT_EQ(codes(s->gridKc), QStringList({"A1"}));
+    s->tkcKey->setText("钳");
+    s->btnFind->click();
+    EXPECT_TRUE(codes(s->gridKc).isEmpty());
+    s->actShowAll->trigger();
+    EXPECT_EQ(codes(s->gridKc), QStringList({"A1"}));
+
+    s->cbCk->setCurrentIndex(1);
+    ASSERT_TRUE(s->gridGoods1->locate("g_sn", "A1"));
+    confirmQuantity("6");
+    QTest::keyClick(s, Qt::Key_F2);
+    ASSERT_TRUE(s->gridGoods1->locate("g_sn", "A2"));
+    QTimer::singleShot(0, [] {
+        auto *d = qobject_cast<TF_Qcjz_Add *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->tsl->value(), Decimal(6));
+        EXPECT_EQ(d->lblWarehouse->text(), "二号库");
+        d->reject();
+    });
+    QTest::keyClick(s, Qt::Key_F2);
+    EXPECT_EQ(codes(s->gridKc), QStringList({"A1"}));
 }

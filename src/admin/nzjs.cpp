@@ -105,7 +105,7 @@ void TF_Nzjs::reloadHistory()
     setQtySummaryFormat(grid->footerView(), grid->columnOf(QStringLiteral("nj_sl")), settings);
     setAmountColumnFormat(grid->view(), grid->columnOf(QStringLiteral("nj_je")), settings);
     setAmountSummaryFormat(grid->footerView(), grid->columnOf(QStringLiteral("nj_je")), settings);
-    QSqlQuery q = openSelectQuery(QStringLiteral("select * from jxc_nj order by nj_year desc,id"));
+    QSqlQuery q = openSelectQuery(kSettlementHistorySql);
     grid->loadQuery(q);
 }
 

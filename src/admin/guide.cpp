@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "dberror.h"
+#include "dialoglayout.h"
 #include "guideops.h"
 #include "messages.h"
 #include "productinfo.h"
@@ -157,11 +158,7 @@ TF_Guide::TF_Guide(QWidget *parent) : KeyedDialog(parent)
     btnPrev = plainButton(QStringLiteral("上一步"), this);
     btnOK1 = plainButton(QStringLiteral("确定"), this);
     btnCancel = plainButton(QStringLiteral("取消(Esc)"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnPrev);
-    buttons->addWidget(btnOK1);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout *buttons = rightButtons({btnPrev, btnOK1, btnCancel});
 
     auto *middle = new QHBoxLayout;
     middle->addWidget(stepBox);

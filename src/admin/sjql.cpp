@@ -10,6 +10,7 @@
 
 #include "backup.h"
 #include "backupnotice.h"
+#include "dialoglayout.h"
 #include "dberror.h"
 #include "messages.h"
 #include "runtime.h"
@@ -47,10 +48,7 @@ TF_Sjql::TF_Sjql(QWidget *parent)
         ok = plainButton(okText, panel);
         exit = plainButton(QStringLiteral("退出(Esc)"), panel);
         connect(exit, &QPushButton::clicked, this, &QDialog::reject);
-        auto *buttons = new QHBoxLayout;
-        buttons->addStretch(1);
-        buttons->addWidget(ok);
-        buttons->addWidget(exit);
+        QHBoxLayout *buttons = rightButtons({ok, exit});
         auto *column = new QVBoxLayout(panel);
         for (QLabel *note : notesAbove)
             column->addWidget(note);

@@ -413,12 +413,7 @@ TF_User2::TF_User2(QWidget *parent) : KeyedDialog(parent)
     btnCancel = plainButton(QStringLiteral("取消(Esc)"), this);
     btnAdd = plainButton(QStringLiteral("添加(F8)"), this);
     btnModify = plainButton(QStringLiteral("修改(F9)"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnAdd);
-    buttons->addWidget(btnModify);
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout *buttons = splitButtons({btnAdd, btnModify}, {btnOk, btnCancel});
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(keyRow);

@@ -85,7 +85,7 @@ ToolRun runTool(const ServerSettings &s, const QString &program, const QStringLi
     r.error = QString::fromUtf8(p.readAllStandardError()).trimmed();
     r.ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (!r.ok && r.error.isEmpty())
-        r.error = QStringLiteral("%1 ended with code %2").arg(program).arg(p.exitCode());
+        r.error = QStringLiteral("%1 异常结束（返回代码 %2）").arg(program).arg(p.exitCode());
     return r;
 }
 

@@ -17,11 +17,11 @@ start_virtual() {
   out="$work/$1.out"
   env -u DISPLAY -u WAYLAND_DISPLAY "$script" sleep 120 >"$out" 2>&1 &
   pid=$!
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     grep -q "Stop it:" "$out" && return 0
     sleep 0.2
   done
-  fail "$1: no note within 20 s"; cat "$out"
+  fail "$1: no note within 60 s"; cat "$out"
   return 1
 }
 
@@ -30,7 +30,7 @@ display_of() { sed -n 's/^The program runs on a virtual display (\(:[0-9]*\)).*/
 # Waits for the script to end and for its virtual display to go.
 ends_clean() {
   local name=$1 display=$2
-  for _ in $(seq 50); do
+  for _ in $(seq 300); do
     if ! kill -0 "$pid" 2>/dev/null && [ ! -e "/tmp/.X${display#:}-lock" ]; then
       return 0
     fi

@@ -6,6 +6,16 @@
 
 #include "testdb.h"
 
+namespace {
+// The PostgreSQL run of a program whose tests were registered while a
+// server was named, run now without one: every test is skipped before its
+// fixture opens a database that is not there.
+class NoServer : public ::testing::Environment {
+public:
+    void SetUp() override { GTEST_SKIP() << "no PostgreSQL server for the tests: JXC_TEST_PG is not set"; }
+};
+}  // namespace
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
@@ -18,6 +28,8 @@ int main(int argc, char **argv)
             argv[kept++] = argv[i];
     }
     argc = kept;
+    if (testdb::serverRun() && !testdb::testServer())
+        ::testing::AddGlobalTestEnvironment(new NoServer);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -177,7 +177,7 @@ PartnerListScreen::PartnerListScreen(PartnerKind kind, QWidget *parent) : KeyedD
         textColumn(QStringLiteral("z_name"), QStringLiteral("所属地区"), 80),
         balance,
         textColumn(t.column("address"), QStringLiteral("联系地址"), 180),
-        typedColumn(t.column("default"), suppliers ? QStringLiteral("默认供货商") : QStringLiteral("默认客户"), T::Bit, 70),
+        typedColumn(t.column("default"), suppliers ? QStringLiteral("默认供货商") : QStringLiteral("默认客户"), T::Bit, 84),
         typedColumn(t.column("forbid"), QStringLiteral("禁用"), T::Bit, 45),
         textColumn(t.column("jm"), QStringLiteral("简码"), 80),
         textColumn(t.column("note"), QStringLiteral("备注"), 160),

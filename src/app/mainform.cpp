@@ -34,6 +34,7 @@
 #include "runtime.h"
 #include "screens.h"
 #include "shellhooks.h"
+#include "skins.h"
 #include "xtsd.h"
 
 namespace {
@@ -422,7 +423,7 @@ bool TF_MainForm::firstShow()
     RzStatusPane_Rj->setText(info.titleWord + QStringLiteral("软件"));
     updateCommandAvailability();
     if (shell::applySkin())
-        shell::applySkin()(getSqlValue(QStringLiteral("select skin_name from jxc_skin order by id limit 1")));
+        shell::applySkin()(skins::firstRowSkin());
     return runLogin();
 }
 

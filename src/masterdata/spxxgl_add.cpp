@@ -26,6 +26,7 @@
 #include "datamodule.h"
 #include "dialect.h"
 #include "displayformats_widgets.h"
+#include "goodsclassops.h"
 #include "goodscodes.h"
 #include "goodspictures.h"
 #include "keyfilter.h"
@@ -427,14 +428,7 @@ void GoodsEditDialog::applyVisibility()
 
 void GoodsEditDialog::reloadBom(const QString &owner, bool scratch)
 {
-    QString sql = QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name from jxc_plxx a,jxc_goods b "
-                                 "where a.pl_gsn=b.g_sn and a.g_sn=?");
-    QVariantList params{owner};
-    if (scratch) {
-        sql += QStringLiteral(" and a.a_name=?");
-        params << runtime().curOperatorName;
-    }
-    QSqlQuery q = openSelectQuery(sql + QStringLiteral(" order by a.id"), params);
+    QSqlQuery q = openBomRows(owner, scratch, runtime().curOperatorName);
     bomGrid->loadQuery(q);
     q.finish();
 }
@@ -637,7 +631,7 @@ bool TF_Spxxgl_Add::activate()
     classTree->selectNth(classTree->nodeCount() == 1 ? 0 : 1);
     // A class chosen before stays chosen while it exists.
     if (!classSn().isEmpty()
-        && !recordExists(QStringLiteral("select id from jxc_goodsclass where gc_sn=? limit 1"), {classSn()}))
+        && !goodsClassExists(classSn()))
         setClass({}, 0, {});
     reset();
 
@@ -676,7 +670,7 @@ void TF_Spxxgl_Add::reset()
     clearPictureFields();
     // Components staged for an abandoned item are gone.
     const QString owner = scratchGoodsOwner(runtime().curOperatorName);
-    execSql(QStringLiteral("delete from jxc_plxx where g_sn=?"), {owner});
+    dropStagedComponents(owner);
     reloadBom(owner, true);
 }
 

@@ -2,10 +2,8 @@
 
 #include <QComboBox>
 #include <QSignalBlocker>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 
-#include "datamodule.h"
+#include "listrows.h"
 #include "warehouseaccess.h"
 
 namespace {
@@ -29,26 +27,10 @@ void addKeyed(QComboBox *box, const QString &text, const QString &key)
     box->addItem(text, QVariant(key));
 }
 
-void addKeyedRows(QComboBox *box, QSqlQuery &query, const QString &displayColumn, const QString &keyColumn)
+void addKeyedRows(QComboBox *box, const QList<KeyedRow> &rows)
 {
-    while (query.next())
-        addKeyed(box, db::valueText(query.value(displayColumn)), db::valueText(query.value(keyColumn)));
-    query.finish();
-}
-
-void addTrimmedRows(QComboBox *box, QSqlQuery &query, const QString &column)
-{
-    while (query.next())
-        box->addItem(db::valueText(query.value(column)).trimmed());
-    query.finish();
-}
-
-QString selectAll(const QString &table, const QString &condition, const QString &order)
-{
-    QString sql = QStringLiteral("select * from ") + table;
-    if (!condition.isEmpty())
-        sql += QLatin1Char(' ') + condition;
-    return sql + QStringLiteral(" order by ") + order;
+    for (const KeyedRow &row : rows)
+        addKeyed(box, row.text, row.key);
 }
 
 }  // namespace
@@ -61,8 +43,7 @@ void fillComboBox(QComboBox *box, const QString &table, const QString &column, c
         box->addItem(QString());
     if (!extraItem.isEmpty())
         box->addItem(extraItem);
-    QSqlQuery q = openSelectQuery(selectAll(table, QString(), order));
-    addTrimmedRows(box, q, column);
+    box->addItems(trimmedColumnValues(table, column, order));
 }
 
 void fillCxComboBox(QComboBox *box, const QString &table, const QString &column, const QString &extraItem,
@@ -73,20 +54,14 @@ void fillCxComboBox(QComboBox *box, const QString &table, const QString &column,
         box->addItem(extraItem);
     if (emptyItemFlag == QLatin1String("1"))
         box->addItem(QString());
-    QSqlQuery q = openSelectQuery(selectAll(table, QString(), order));
-    addTrimmedRows(box, q, column);
+    box->addItems(trimmedColumnValues(table, column, order));
 }
 
 void fillZtComboBox(QComboBox *box, const QString &table, const QString &displayColumn, const QString &orderColumn,
                     const QString &keyColumn)
 {
     Filling filling(box);
-    QSqlQuery q(QSqlDatabase::database(db::kZtConnection, false));
-    q.setForwardOnly(true);
-    // Bits are stored as 0 and 1 here, so the default set comes first in
-    // descending order of the flag.
-    db::exec(q, QStringLiteral("select * from %1 where zt_forbid=0 order by zt_default desc,%2").arg(table, orderColumn));
-    addKeyedRows(box, q, displayColumn, keyColumn);
+    addKeyedRows(box, accountSetRows(table, displayColumn, orderColumn, keyColumn));
 }
 
 void fillKeyedComboBox(QComboBox *box, const QString &table, const QString &displayColumn,
@@ -95,8 +70,7 @@ void fillKeyedComboBox(QComboBox *box, const QString &table, const QString &disp
     Filling filling(box);
     if (!leadingItem.isEmpty())
         addKeyed(box, leadingItem, kComboExtraKey);
-    QSqlQuery q = openSelectQuery(selectAll(table, QString(), order));
-    addKeyedRows(box, q, displayColumn, keyColumn);
+    addKeyedRows(box, keyedRows(table, displayColumn, keyColumn, QString(), order));
 }
 
 void fillKeyedComboBoxWhere(QComboBox *box, const QString &table, const QString &displayColumn,
@@ -104,8 +78,7 @@ void fillKeyedComboBoxWhere(QComboBox *box, const QString &table, const QString 
                             const QString &keyColumn, const QVariantList &params)
 {
     Filling filling(box);
-    QSqlQuery q = openSelectQuery(selectAll(table, condition, order), params);
-    addKeyedRows(box, q, displayColumn, keyColumn);
+    addKeyedRows(box, keyedRows(table, displayColumn, keyColumn, condition, order, params));
     if (!condition.isEmpty() && !trailingItem.isEmpty())
         addKeyed(box, trailingItem, kComboExtraKey);
 }
@@ -117,8 +90,7 @@ void fillKeyedComboBoxWhereAll(QComboBox *box, const QString &table, const QStri
     Filling filling(box);
     if (!leadingItem.isEmpty())
         addKeyed(box, leadingItem, kComboExtraKey);
-    QSqlQuery q = openSelectQuery(selectAll(table, condition, order), params);
-    addKeyedRows(box, q, displayColumn, keyColumn);
+    addKeyedRows(box, keyedRows(table, displayColumn, keyColumn, condition, order, params));
 }
 
 void fillWarehouseCombo(QComboBox *box, const QString &leadingItem)

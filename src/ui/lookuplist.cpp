@@ -5,13 +5,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 #include "datagrid.h"
 #include "datamodule.h"
 #include "dialoglayout.h"
 #include "keyfilter.h"
+#include "listrows.h"
 
 LookupListDialog::LookupListDialog(const LookupListSpec &spec, QWidget *parent) : KeyedDialog(parent), m_spec(spec)
 {
@@ -43,7 +43,7 @@ LookupListDialog::LookupListDialog(const LookupListSpec &spec, QWidget *parent) 
 
 void LookupListDialog::reload()
 {
-    QSqlQuery q = openSelectQuery(QStringLiteral("select * from %1 order by %2").arg(m_spec.table, m_spec.order));
+    QSqlQuery q = openLookupRows(m_spec.table, m_spec.order);
     grid->loadQuery(q);
     q.finish();
 }

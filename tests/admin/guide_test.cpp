@@ -9,10 +9,12 @@
 
 #include "datamodule.h"
 #include "guide.h"
+#include "guideops.h"
 #include "messages.h"
 #include "productinfo.h"
 #include "runtime.h"
 #include "screens.h"
+#include "settingsops.h"
 #include "testfolder.h"
 
 namespace {
@@ -164,4 +166,30 @@ TEST_F(Guide, BasicDataButtonsOpenTheProgramsScreensAndTheOthersStayDisabled)
     EXPECT_EQ(shown, QStringList({"TF_Khgl"}));
     screens::setShower({});
     screens::unregisterScreen("TF_Khgl");
+}
+
+// The wizard stores the company exactly as the settings dialog does: trimmed,
+// made safe and cut, and the runtime holds what was stored.
+TEST_F(Guide, CompanyStepStoresTheFieldsAsTheSettingsDialogDoes)
+{
+    const auto stored = [] {
+        return getSqlColumn("select c_name || '|' || c_jc || '|' || c_tele || '|' || c_address from jxc_company").join(';');
+    };
+    const QList<CompanyFields> typed{
+        {" 甲'公司 ", " 甲\"简 ", " 0'1 ", " 杭州;路 "},
+        {QString(40, QChar(u'名')) + "'", QString(20, QChar(u'简')), QString(31, QChar(u'1')) + "''", QString(130, QChar(u'址'))},
+        {"(A+B)-C/D.", "x", "", ""},
+    };
+    for (const CompanyFields &c : typed) {
+        ASSERT_EQ(saveSettings(c, readSettingValues()), "");
+        const QString bySettings = stored();
+        execSql("update jxc_company set c_name='旧名',c_jc='旧',c_tele='1',c_address='旧址'");
+        ASSERT_TRUE(guide::saveCompany(c));
+        EXPECT_EQ(stored(), bySettings) << c.name.toStdString();
+        const Runtime &r = runtime();
+        EXPECT_EQ(QStringList({r.companyName, r.companyShortName, r.companyTele, r.companyAddress}).join('|'),
+                  bySettings);
+    }
+    // quotes are stored in their safe form
+    EXPECT_FALSE(stored().contains('\''));
 }

@@ -33,20 +33,16 @@ void runClearing(Clearing clearing)
 
 bool saveCompany(const CompanyFields &company)
 {
-    const QString name = company.name.trimmed().left(kCompanyNameMax);
-    if (name.isEmpty())
+    if (company.name.trimmed().isEmpty())
         return false;
-    const QString shortName = company.shortName.trimmed().left(kCompanyShortNameMax);
-    const QString tele = company.tele.trimmed().left(kCompanyTeleMax);
-    const QString address = company.address.trimmed().left(kCompanyAddressMax);
     Transaction t;
-    writeCompanyRow({name, shortName, tele, address});
+    const CompanyFields stored = writeCompanyRow(company);
     t.commit();
     Runtime &r = runtime();
-    r.companyName = name;
-    r.companyShortName = shortName;
-    r.companyTele = tele;
-    r.companyAddress = address;
+    r.companyName = stored.name;
+    r.companyShortName = stored.shortName;
+    r.companyTele = stored.tele;
+    r.companyAddress = stored.address;
     return true;
 }
 

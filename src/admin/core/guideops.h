@@ -18,7 +18,8 @@ QString clearingQuestion(Clearing clearing);
 // Runs the clearing in one transaction.
 void runClearing(Clearing clearing);
 
-// Writes the company row from the trimmed fields, each cut to its column.
+// Writes the company row as the settings dialog does (writeCompanyRow:
+// trimmed, made safe, cut) and takes the stored fields into the runtime.
 // False (nothing written) when the trimmed name is empty.
 bool saveCompany(const CompanyFields &company);
 

@@ -34,12 +34,16 @@ CompanyFields readCompany()
     return c;
 }
 
-void writeCompanyRow(const CompanyFields &stored)
+CompanyFields writeCompanyRow(const CompanyFields &typed)
 {
+    const auto clean = [](const QString &text, int max) { return safeText2(text.trimmed()).left(max); };
+    const CompanyFields stored{clean(typed.name, kCompanyNameMax), clean(typed.shortName, kCompanyShortNameMax),
+                               clean(typed.tele, kCompanyTeleMax), clean(typed.address, kCompanyAddressMax)};
     const QVariantList values{stored.name, stored.shortName, stored.tele, stored.address};
     if (execSql(QStringLiteral("update jxc_company set c_name=?,c_jc=?,c_tele=?,c_address=?"), values) == 0)
         execSql(QStringLiteral("insert into jxc_company (c_sn,c_name,c_jc,c_tele,c_address) values ('100001',?,?,?,?)"),
                 values);
+    return stored;
 }
 
 SettingValues readSettingValues()
@@ -68,9 +72,7 @@ QString saveSettings(const CompanyFields &company, const SettingValues &values)
         return QStringLiteral("公司信息必须填写！");
 
     Transaction tx;
-    writeCompanyRow({safeText2(name).left(kCompanyNameMax), safeText2(shortName).left(kCompanyShortNameMax),
-                     safeText2(company.tele.trimmed()).left(kCompanyTeleMax),
-                     safeText2(company.address.trimmed()).left(kCompanyAddressMax)});
+    writeCompanyRow(company);
 
     QStringList sets;
     QVariantList params;

@@ -45,9 +45,11 @@ inline constexpr int kCompanyAddressMax = 100;
 
 // The first company row (empty fields when there is none).
 CompanyFields readCompany();
-// Writes the fields as they are into the company row, adding the row when
-// there is none; the caller holds the transaction.
-void writeCompanyRow(const CompanyFields &stored);
+// Writes the typed fields into the company row, adding the row when there
+// is none: each trimmed, made safe (safeText2) and cut to its limit, the
+// same for the settings dialog and the start-up wizard. Returns the fields
+// as stored; the caller holds the transaction.
+CompanyFields writeCompanyRow(const CompanyFields &typed);
 
 // The dialog's values by column: check boxes 0 or 1, numbers, list indexes.
 using SettingValues = QMap<QString, int>;

@@ -52,4 +52,9 @@ void saveOperatorSkin(const QString &operatorName, const QString &skinName)
     execSql(QStringLiteral("update jxc_skin set skin_name=? where a_name=?"), {skinName, operatorName});
 }
 
+QString firstRowSkin()
+{
+    return getSqlValue(QStringLiteral("select skin_name from jxc_skin order by id limit 1"));
+}
+
 }  // namespace skins

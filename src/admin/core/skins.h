@@ -22,5 +22,8 @@ bool readSkin(const QString &name, QString *styleSheet, QString *error);
 // row.
 QString operatorSkin(const QString &operatorName);
 void saveOperatorSkin(const QString &operatorName, const QString &skinName);
+// The skin of the first row (by id), which the main window wears before
+// anyone has logged in; empty when there is no row.
+QString firstRowSkin();
 
 }  // namespace skins

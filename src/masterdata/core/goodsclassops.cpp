@@ -224,3 +224,8 @@ ClassMoveResult moveGoodsClass(int sourceKey, int targetKey, ClassMovePosition p
     tx.commit();
     return {true, QStringLiteral("类别移动成功！")};
 }
+
+bool goodsClassExists(const QString &classSn)
+{
+    return recordExists(QStringLiteral("select id from jxc_goodsclass where gc_sn=? limit 1"), {classSn});
+}

@@ -31,6 +31,8 @@ inline constexpr int kGoodsClassNameWidth = 64;
 bool renameGoodsClass(int key, const QString &name);
 // The stored name of the class (empty when there is none).
 QString goodsClassName(int key);
+// True while a class with this code exists.
+bool goodsClassExists(const QString &classSn);
 
 enum class ClassDeleteCheck {
     Allowed,

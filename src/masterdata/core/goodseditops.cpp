@@ -32,6 +32,23 @@ QString scratchGoodsOwner(const QString &operatorName)
     return QStringLiteral("-1") + operatorName;
 }
 
+void dropStagedComponents(const QString &owner)
+{
+    execSql(QStringLiteral("delete from jxc_plxx where g_sn=?"), {owner});
+}
+
+QSqlQuery openBomRows(const QString &owner, bool scratch, const QString &operatorName)
+{
+    QString sql = QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name from jxc_plxx a,jxc_goods b "
+                                 "where a.pl_gsn=b.g_sn and a.g_sn=?");
+    QVariantList params{owner};
+    if (scratch) {
+        sql += QStringLiteral(" and a.a_name=?");
+        params << operatorName;
+    }
+    return openSelectQuery(sql + QStringLiteral(" order by a.id"), params);
+}
+
 Decimal storedAverageCost(const Decimal &averageCost, const Decimal &purchasePrice)
 {
     return averageCost.isZero() ? purchasePrice : averageCost.rounded(runtime().amountDecimals);

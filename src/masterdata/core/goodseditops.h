@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -81,6 +82,13 @@ struct GoodsSaveResult {
 
 // The owner code of bill-of-materials rows staged for an item being added.
 QString scratchGoodsOwner(const QString &operatorName);
+// Drops every component row staged under this scratch owner (an item
+// whose adding was abandoned). One statement.
+void dropStagedComponents(const QString &owner);
+// The bill of materials of an owner, with each component's name, unit and
+// specification, by id, for the dialog's grid. Staged rows (scratch) are
+// only the operator's own.
+QSqlQuery openBomRows(const QString &owner, bool scratch, const QString &operatorName);
 
 // Saves a new item in one transaction: the goods row, its bill of
 // materials (staged rows moved to the code, or dropped when the item is

@@ -86,7 +86,7 @@ QString scratchGoodsOwner(const QString &operatorName);
 // whose adding was abandoned). One statement.
 void dropStagedComponents(const QString &owner);
 // The bill of materials of an owner, with each component's name, unit and
-// specification, by id, for the dialog's grid. Staged rows (scratch) are
+// size (gg_name), by id, for the dialog's grid. Staged rows (scratch) are
 // only the operator's own.
 QSqlQuery openBomRows(const QString &owner, bool scratch, const QString &operatorName);
 

@@ -144,7 +144,7 @@ TEST_F(GoodsList, ListAndPriceTagsPrintToPdf)
     auto listReport = screen->goodsListReport();
     listReport->setTemplatePath(JXC_REPORT_DIR "/spxx.html");
     ASSERT_TRUE(listReport->exportPdf(list));
-    const QString listText = pdfText(list);
+    const QString listText = foldedPdfText(list);
     EXPECT_TRUE(listText.contains("商品基本信息"));
     EXPECT_TRUE(listText.contains("商品类别:工具")) << listText.toStdString();
     EXPECT_TRUE(listText.contains("P1活动扳手工具"));
@@ -154,7 +154,7 @@ TEST_F(GoodsList, ListAndPriceTagsPrintToPdf)
     auto tagReport = screen->priceTagReport(true);
     tagReport->setTemplatePath(JXC_REPORT_DIR "/goodsprice.html");
     ASSERT_TRUE(tagReport->exportPdf(tags));
-    const QString tagText = pdfText(tags);
+    const QString tagText = foldedPdfText(tags);
     EXPECT_TRUE(tagText.contains("品名活动扳手")) << tagText.toStdString();
     EXPECT_TRUE(tagText.contains("12.50"));
     EXPECT_TRUE(tagText.contains("好邻居"));

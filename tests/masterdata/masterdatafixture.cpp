@@ -1,11 +1,9 @@
 #include "masterdatafixture.h"
 
-#include <QProcess>
-#include <QRegularExpression>
-
 #include <QSqlQuery>
 
 #include "datamodule.h"
+#include "pdftext.h"
 #include "runtime.h"
 
 void MasterdataTest::SetUp()
@@ -62,12 +60,4 @@ QStringList MasterdataTest::classTree()
                   "|| coalesce(gc_sn,'') from jxc_goodsclass order by gc_key");
 }
 
-QString pdfText(const QString &pdf)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    EXPECT_TRUE(p.waitForFinished(30000));
-    return QString::fromUtf8(p.readAllStandardOutput())
-        .normalized(QString::NormalizationForm_KC)
-        .remove(QRegularExpression("\\s"));
-}
+QString foldedPdfText(const QString &pdf) { return pdfText(pdf).normalized(QString::NormalizationForm_KC); }

@@ -30,4 +30,4 @@ protected:
 
 // The text of a PDF file without blanks and line breaks, compatibility forms
 // folded (full-width colons read ":").
-QString pdfText(const QString &pdf);
+QString foldedPdfText(const QString &pdf);

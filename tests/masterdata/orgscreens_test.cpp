@@ -310,7 +310,7 @@ TEST_F(OrgScreens, ListsPrintTheRowsTheyShow)
     r->setTemplatePath(JXC_REPORT_DIR "/ygxxb.html");
     const QString pdf = folder()->file("users.pdf");
     ASSERT_TRUE(r->exportPdf(pdf));
-    const QString text = pdfText(pdf);
+    const QString text = foldedPdfText(pdf);
     EXPECT_TRUE(text.contains("员工信息表")) << text.toStdString();
     EXPECT_TRUE(text.contains("甲员工5.00%010-1234")) << text.toStdString();
     EXPECT_FALSE(text.contains("乙员工"));
@@ -323,7 +323,7 @@ TEST_F(OrgScreens, ListsPrintTheRowsTheyShow)
     w->setTemplatePath(JXC_REPORT_DIR "/ckxxb.html");
     const QString wpdf = folder()->file("warehouses.pdf");
     ASSERT_TRUE(w->exportPdf(wpdf));
-    const QString wtext = pdfText(wpdf);
+    const QString wtext = foldedPdfText(wpdf);
     EXPECT_TRUE(wtext.contains("仓库信息表"));
     EXPECT_TRUE(wtext.contains("1二号库张三,")) << wtext.toStdString();
     EXPECT_FALSE(wtext.contains("主仓库"));

@@ -19,6 +19,7 @@
 #include "capital.h"
 #include "excelreader.h"
 #include "messages.h"
+#include "pdftext.h"
 #include "programfolder.h"
 #include "report.h"
 #include "workbookfile.h"
@@ -29,22 +30,6 @@ using report::Report;
 namespace {
 
 const QString kShipped = QStringLiteral(JXC_TEST_FILES "/../../../resources/report");
-
-// The text of a PDF (or of one page of it), row by row as printed, as a
-// user copying or searching it gets it: blanks are dropped, nothing else is
-// folded, so that an ideograph coming back as a look-alike radical (金 as
-// ⾦) fails.
-QString pdfText(const QString &pdf, int page = 0)
-{
-    QStringList args{QStringLiteral("-layout")};
-    if (page > 0)
-        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
-    args << pdf << QStringLiteral("-");
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), args);
-    EXPECT_TRUE(p.waitForFinished(30000));
-    return QString::fromUtf8(p.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
-}
 
 int pdfPages(const QString &pdf)
 {

@@ -1,0 +1,56 @@
+#include "documentprint.h"
+
+#include "datagrid.h"
+#include "docprint.h"
+
+namespace {
+std::unique_ptr<report::Report> reportOf(const DocumentKind &k, const DocumentPrintData &d)
+{
+    auto r = std::make_unique<report::Report>(QLatin1String(k.docTemplate));
+    report::Dataset lines;
+    lines.columns = d.columns;
+    lines.rows = d.rows;
+    r->setLines(lines);
+    for (auto it = d.variables.constBegin(); it != d.variables.constEnd(); ++it)
+        r->setVariable(it.key(), it.value());
+    return r;
+}
+}  // namespace
+
+std::unique_ptr<report::Report> storedDocumentReport(const DocumentKind &k, const QString &number)
+{
+    return reportOf(k, storedDocumentPrintData(k, number));
+}
+
+std::unique_ptr<report::Report> entryDocumentReport(const DocumentKind &k, const QString &number,
+                                                    const QMap<QString, QString> &variables)
+{
+    DocumentPrintData d = documentPrintLines(k, number);
+    d.variables = variables;
+    return reportOf(k, d);
+}
+
+void previewStoredDocument(const DocumentKind &k, const QString &number, QWidget *parent)
+{
+    storedDocumentReport(k, number)->preview(parent);
+}
+
+void previewGridList(const QString &templateName, const DataGrid &grid, const QMap<QString, QString> &variables,
+                     QWidget *parent)
+{
+    report::Report r(templateName);
+    report::Dataset rows;
+    for (const GridColumn &c : grid.columns())
+        rows.columns << c.field;
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        QVariantList values;
+        for (const GridColumn &c : grid.columns())
+            values << grid.value(row, c.field);
+        rows.rows << values;
+    }
+    r.setLines(rows);
+    r.setDataset(templateName, rows);
+    for (auto it = variables.constBegin(); it != variables.constEnd(); ++it)
+        r.setVariable(it.key(), it.value());
+    r.preview(parent);
+}

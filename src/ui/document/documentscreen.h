@@ -1,0 +1,87 @@
+#pragma once
+// The document screen: one window with the entry tab, the pending tab and
+// the query tab (and a kind's extra tabs), configured by a kind-table entry,
+// the kind's rules and its screen words. A kind's screen class (TF_Cgjh)
+// derives from it and adds only what differs, through the virtuals below.
+//
+// The main window creates the screen on first use, keeps it, calls
+// activate() before every showing and shows it modally; the save calls
+// activate() again. Returning from the screen's own dialogs does not.
+
+#include <QString>
+#include <memory>
+
+#include "keyeddialog.h"
+#include "kindrules.h"
+#include "screenconfig.h"
+
+class EntryTab;
+class PendingTab;
+class QueryTab;
+class PartnerField;
+class QTabWidget;
+
+class DocumentScreen : public KeyedDialog {
+    Q_OBJECT
+public:
+    DocumentScreen(const DocumentKind &kind, std::unique_ptr<KindRules> rules, DocumentScreenConfig config,
+                   QWidget *owner = nullptr);
+    ~DocumentScreen() override;
+
+    // The reset of the entry tab (shown, fresh number, operator's drafts,
+    // combos rebuilt); run when the screen is opened and after a save.
+    void activate();
+
+    const DocumentKind &kind() const { return m_kind; }
+    const KindRules &rules() const { return *m_rules; }
+    const DocumentScreenConfig &config() const { return m_config; }
+    QTabWidget *tabs() const { return m_tabs; }
+    EntryTab *entryTab() const { return m_entry; }
+    PendingTab *pendingTab() const { return m_pending; }
+    QueryTab *queryTab() const { return m_query; }
+
+    // What the screen leaves its opener when it has closed (the receipt
+    // chosen for a whole-receipt return); empty when nothing.
+    QString handBack() const { return m_handBack; }
+    void setHandBack(const QString &number) { m_handBack = number; }
+
+    // ---- the frame's dialogs; a kind overrides them for its own --------
+    // The goods picker for the entry tab's draft (pending false) or for a
+    // pending document. Returns the number the lines went under (the
+    // entry tab's number may change by the claim), empty when nothing was
+    // added.
+    virtual QString openPicker(const DocTarget &target, bool pending);
+    // The line dialog. lineId: the line or basket row edited, 0 for a new
+    // one. True when it wrote.
+    virtual bool openLineDialog(LineDialogMode mode, const DocTarget &target, const QString &goods, qint64 lineId);
+    // The kind's approval dialog for one pending document ("单据审核").
+    // False when the kind has none: the pending tab then approves through
+    // the approval runner.
+    virtual bool hasApprovalDialog() const { return false; }
+    virtual void openApprovalDialog(const QString &number);
+    // The header editor of a pending document. Returns the number it has
+    // afterwards (a new date gives a new number), empty when not saved.
+    virtual QString openHeaderEditor(const QString &number);
+    // The partner field of the entry tab (supplier or customer with its
+    // panel, department combo, receiving warehouse, none).
+    virtual PartnerField *makePartnerField(QWidget *parent);
+
+protected:
+    // Entry-tab commands of the kind (kit, import, new goods).
+    virtual void addEntryCommands(EntryTab *) {}
+    // Tabs after the query tab (line queries of requisitions).
+    virtual void addExtraTabs(QTabWidget *) {}
+
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    const DocumentKind &m_kind;
+    std::unique_ptr<KindRules> m_rules;
+    DocumentScreenConfig m_config;
+    QTabWidget *m_tabs = nullptr;
+    EntryTab *m_entry = nullptr;
+    PendingTab *m_pending = nullptr;
+    QueryTab *m_query = nullptr;
+    QString m_handBack;
+};

@@ -1,0 +1,68 @@
+#pragma once
+// The words, texts and grid columns of one document screen: what the frame
+// shows and the shared values it sets around its dialogs. The kind table
+// (documentkind.h) holds what the database and the posting need; this
+// holds what only the screen needs. Each screen class fills one.
+
+#include <QList>
+#include <QString>
+
+#include "gridcolumn.h"
+
+// The rows a line dialog starts from and writes.
+enum class LineDialogMode {
+    EntryEdit,    // a draft line of the entry tab ("cgjh")
+    EntryNew,     // a new draft line for a goods item just created ("cgjh_new")
+    PickerAdd,    // a new basket row of the picker ("cgjh_add")
+    PickerEdit,   // a basket row ("cgjh_modi")
+    PendingEdit,  // a line of a pending document ("cgjh_modish")
+};
+
+struct DocumentScreenConfig {
+    // ---- the screen ----------------------------------------------------
+    QString caption;            // window caption "采购入库"
+    QString screenClass;        // "TF_Cgjh"
+
+    // ---- entry tab -----------------------------------------------------
+    QString entryTabCaption;    // "采购入库"
+    QString partnerLabel;       // "供货商："
+    QString dateLabel;          // "入库日期："
+    QString warehouseLabel;     // "收货仓库："
+    QString handlerFilter;      // where-clause of the handler combo: "where u_jy=0 and  u_cg<>0"
+    QString deleteLineQuestion = QStringLiteral("您确定要删除当前选中的商品吗！");
+    QList<GridColumn> entryColumns;
+    bool barcodePanel = false;  // the draggable barcode panel
+    bool newGoodsButton = false;  // "新商品添加(F9)"
+    bool importButton = false;    // "单据导入"
+
+    // ---- line dialog modes (lineDialogMode words) ----------------------
+    QString modeEntryEdit;      // "cgjh"
+    QString modeEntryNew;       // "cgjh_new"
+    QString modePickerAdd;      // "cgjh_add"
+    QString modePickerEdit;     // "cgjh_modi"
+    QString modePendingEdit;    // "cgjh_modish"
+
+    // ---- picker and line dialog ----------------------------------------
+    QString pickerCaption;      // "增加商品(采购进货)"
+    QString lineDialogCaption;  // "商品信息(采购进货)"
+
+    // ---- pending tab ---------------------------------------------------
+    QString pendingTabCaption;  // "待审核入库单"
+    QString pendingWord;        // docContext while the pending tab works "cgjh_wsh"
+    QString modiDateMode;       // modiDateMode of the header editor "cgjh"
+    QStringList pendingExplanation;  // the fixed lines under "说明："
+    QList<GridColumn> pendingColumns;
+    QList<GridColumn> pendingLineColumns;
+
+    // ---- query tab -----------------------------------------------------
+    QString queryTabCaption;    // "采购入库查询"
+    QList<GridColumn> documentColumns;
+    QList<GridColumn> documentDetailColumns;
+    QList<GridColumn> summaryColumns;
+    QList<GridColumn> summaryDetailColumns;
+    QList<GridColumn> detailColumns;
+    bool wholeReturnButton = false;  // "整单退货"
+};
+
+// The lineDialogMode word of a mode.
+QString lineDialogWord(const DocumentScreenConfig &c, LineDialogMode mode);

@@ -50,18 +50,19 @@ public:
     // pending document. Returns the number the lines went under (the
     // entry tab's number may change by the claim), empty when nothing was
     // added.
-    virtual QString openPicker(const DocTarget &target, bool pending);
+    virtual QString openPicker(const DocTarget &target, bool pending) = 0;
     // The line dialog. lineId: the line or basket row edited, 0 for a new
     // one. True when it wrote.
-    virtual bool openLineDialog(LineDialogMode mode, const DocTarget &target, const QString &goods, qint64 lineId);
+    virtual bool openLineDialog(LineDialogMode mode, const DocTarget &target, const QString &goods,
+                                qint64 lineId) = 0;
     // The kind's approval dialog for one pending document ("单据审核").
     // False when the kind has none: the pending tab then approves through
     // the approval runner.
     virtual bool hasApprovalDialog() const { return false; }
-    virtual void openApprovalDialog(const QString &number);
+    virtual void openApprovalDialog(const QString &) {}
     // The header editor of a pending document. Returns the number it has
     // afterwards (a new date gives a new number), empty when not saved.
-    virtual QString openHeaderEditor(const QString &number);
+    virtual QString openHeaderEditor(const QString &number) = 0;
     // The partner field of the entry tab (supplier or customer with its
     // panel, department combo, receiving warehouse, none).
     virtual PartnerField *makePartnerField(QWidget *parent);

@@ -22,6 +22,9 @@ struct DocumentScreenConfig {
     // ---- the screen ----------------------------------------------------
     QString caption;            // window caption "采购入库"
     QString screenClass;        // "TF_Cgjh"
+    // The reset clears costPriceRight, so that no price or amount shows
+    // (the purchase receipt screen).
+    bool resetHidesCostPrices = false;
 
     // ---- entry tab -----------------------------------------------------
     QString entryTabCaption;    // "采购入库"

@@ -8,6 +8,7 @@
 // questions, and calls the routine that writes only after the last answer.
 
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -100,6 +101,12 @@ public:
     // After the lines of a pending document changed (a line added, edited
     // or deleted on the pending tab): the header's totals follow them.
     virtual void refreshPendingTotals(const QString &) const {}
+
+    // The report variables of the document on the entry tab, not yet
+    // stored, from what the tab holds: by default the warehouse and
+    // handler names (ckName, uName), the date (jhDate) and the note (Note).
+    // A kind adds its partner, firm and money variables.
+    virtual QMap<QString, QString> entryVariables(const QString &number, const HeaderValues &h) const;
 
 private:
     const DocumentKind &m_kind;

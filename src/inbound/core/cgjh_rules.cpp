@@ -2,6 +2,7 @@
 
 #include "approvalchecks.h"
 #include "approve.h"
+#include "capital.h"
 #include "datamodule.h"
 #include "params.h"
 #include "runtime.h"
@@ -86,4 +87,32 @@ StagedLine CgjhRules::stage(const QString &goods, const DocTarget &) const
     const Decimal price =
         Decimal::fromString(getSqlValue(QStringLiteral("select %1 from jxc_goods where g_sn=?").arg(column), {goods}));
     return {goods, price.rounded(runtime().amountDecimals)};
+}
+
+QMap<QString, QString> CgjhRules::entryVariables(const QString &number, const HeaderValues &h) const
+{
+    QMap<QString, QString> v = KindRules::entryVariables(number, h);
+    const Runtime &rt = runtime();
+    v.insert(QStringLiteral("comName"), rt.companyName);
+    v.insert(QStringLiteral("comTele"), rt.companyTele);
+    v.insert(QStringLiteral("comAddress"), rt.companyAddress);
+    v.insert(QStringLiteral("ghsName"), h.partnerText.trimmed());
+    QSqlQuery q = openSelectQuery(
+        QStringLiteral("select ghs_lxr,ghs_tele,ghs_address from jxc_ghsxx where ghs_sn=?"), {h.partner});
+    const bool found = q.next();
+    v.insert(QStringLiteral("ghsLxr"), found ? q.value(0).toString() : QString());
+    v.insert(QStringLiteral("ghsTele"), found ? q.value(1).toString() : QString());
+    v.insert(QStringLiteral("ghsAddress"), found ? q.value(2).toString() : QString());
+    q.finish();
+    v.insert(QStringLiteral("checker"), QString());
+    v.insert(QStringLiteral("xxyh"), QString());
+    // What the receipt would store: due over the goods lines, paid as
+    // entered or, while the paid amount is hidden, the amount due.
+    const Decimal due = linesSum(number, false);
+    const Decimal paidAmount = paid(h, due);
+    v.insert(QStringLiteral("xxyf"), due.toString());
+    v.insert(QStringLiteral("xxsf"), paidAmount.toString());
+    v.insert(QStringLiteral("yf"), amountToCapital(due.toString(2)));
+    v.insert(QStringLiteral("sf"), amountToCapital(paidAmount.toString(2)));
+    return v;
 }

@@ -24,6 +24,10 @@ public:
     // Due := the goods lines, paid := all lines (with the discount item);
     // paid stays when the rest is booked as payable and cs_cgje is on.
     void refreshPendingTotals(const QString &number) const override;
+    // The receipt on the entry tab: the firm, the supplier typed and the
+    // contact details of the one chosen, warehouse, date, note, handler,
+    // and the amount due and paid as numbers and in capitals.
+    QMap<QString, QString> entryVariables(const QString &number, const HeaderValues &h) const override;
 
 private:
     Decimal paid(const HeaderValues &h, const Decimal &due) const;

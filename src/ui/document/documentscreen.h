@@ -8,7 +8,9 @@
 // activate() before every showing and shows it modally; the save calls
 // activate() again. Returning from the screen's own dialogs does not.
 
+#include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "keyeddialog.h"
@@ -20,6 +22,11 @@ class PendingTab;
 class QueryTab;
 class PartnerField;
 class QTabWidget;
+class DataGrid;
+
+// The display formats of the parameters on a document grid: amounts and
+// prices, quantities, their footers.
+void applyDocumentFormats(DataGrid *grid);
 
 class DocumentScreen : public KeyedDialog {
     Q_OBJECT
@@ -67,6 +74,17 @@ public:
     // panel, department combo, receiving warehouse, none).
     virtual PartnerField *makePartnerField(QWidget *parent);
 
+    // A panel of a tab (the partner chooser of the pending and query tabs)
+    // that takes the screen's keys while it is shown: F5 runs confirm, Esc
+    // close. Panels are asked in the order they were added.
+    void addKeyPanel(QWidget *panel, std::function<void()> confirm, std::function<void()> close);
+    // Hides every key panel (a change of tab, the reset).
+    void hideKeyPanels();
+
+    // Esc, "退出" and the window's close: the question about unsaved
+    // lines first.
+    void reject() override;
+
 protected:
     // Entry-tab commands of the kind (kit, import, new goods).
     virtual void addEntryCommands(EntryTab *) {}
@@ -77,6 +95,21 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    struct KeyPanel {
+        QWidget *panel;
+        std::function<void()> confirm;
+        std::function<void()> close;
+    };
+    // What the derived screen adds (partner field, commands, extra tabs);
+    // made on the first activation, once the screen is whole.
+    void ensureBuilt();
+    void tabChanged(int index);
+    void keyF2();
+    void keyF5();
+    void keyF9();
+    void keyEsc();
+    const KeyPanel *shownKeyPanel() const;
+
     const DocumentKind &m_kind;
     std::unique_ptr<KindRules> m_rules;
     DocumentScreenConfig m_config;
@@ -85,4 +118,6 @@ private:
     PendingTab *m_pending = nullptr;
     QueryTab *m_query = nullptr;
     QString m_handBack;
+    QList<KeyPanel> m_keyPanels;
+    bool m_built = false;
 };

@@ -7,8 +7,19 @@
 
 #include "kindrules.h"
 
+class BarcodePanel;
+class CurrencyEdit;
+class DataGrid;
 class DocumentScreen;
 class PartnerField;
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
 
 class EntryTab : public QWidget {
     Q_OBJECT
@@ -31,6 +42,78 @@ public:
     bool confirmClose();
     PartnerField *partnerField() const;
 
+    // A kind's own command (kit, import) in the row of entry buttons.
+    void addCommand(QPushButton *button);
+    // The kind's partner field (the screen makes it once it is built);
+    // none for kinds without partner.
+    void installPartnerField(PartnerField *field);
+    // What the header fields hold, as a save stores them.
+    HeaderValues headerValues() const;
+
+    // The commands of the buttons, the keys and the grid's menu.
+    void addOldGoods();   // "老商品添加(F2)": the picker
+    void addNewGoods();   // "新商品添加(F9)": the goods add dialog, then the line dialog
+    void modifyLine();    // "修改"
+    void deleteLine();    // "删除"
+    void printEntry();    // "打印单据(&W)"
+    void previewEntry();  // "预览单据(&X)"
+    // Enter in the barcode edit.
+    void scan(const QString &code);
+    // The handler chooser beside the handler combo.
+    void chooseHandler();
+    BarcodePanel *barcodePanel() const { return m_barcode; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void buildLayout();
+    void setButtons();
+    void updateTotals();
+    void applyColumns();
+    void resetDate();
+    void fillHandlers();
+    void fillWarehouses();
+    // The future-date question on every change of the date, the end of
+    // the calendar, and renumbering when the field is left.
+    void dateChanged();
+    void calendarClosed();
+    void dateLeft();
+    void updateBarcodeAction();
+    QMap<QString, QString> entryVariables() const;
+    QString operatorName() const;
+
     DocumentScreen *m_screen;
+    PartnerField *m_partner = nullptr;
+    QLabel *m_title = nullptr;
+    QLabel *m_number = nullptr;
+    QDateEdit *m_date = nullptr;
+    QComboBox *m_warehouse = nullptr;
+    QComboBox *m_handler = nullptr;
+    QToolButton *m_handlerButton = nullptr;
+    QLineEdit *m_note = nullptr;
+    CurrencyEdit *m_payable = nullptr;
+    CurrencyEdit *m_paid = nullptr;
+    QComboBox *m_settlement = nullptr;
+    QLabel *m_payableLabel = nullptr;
+    QLabel *m_paidLabel = nullptr;
+    DataGrid *m_grid = nullptr;
+    QHBoxLayout *m_header = nullptr;
+    QHBoxLayout *m_commands = nullptr;
+    int m_commandsEnd = 0;  // where a kind's commands go
+    QPushButton *m_btnAddOld = nullptr;
+    QPushButton *m_btnAddNew = nullptr;
+    QPushButton *m_btnModify = nullptr;
+    QPushButton *m_btnDelete = nullptr;
+    QToolButton *m_btnPrint = nullptr;
+    QPushButton *m_btnSave = nullptr;
+    QPushButton *m_btnExit = nullptr;
+    QAction *m_actAdd = nullptr;
+    QAction *m_actModify = nullptr;
+    QAction *m_actDelete = nullptr;
+    QAction *m_actBarcode = nullptr;
+    BarcodePanel *m_barcode = nullptr;
+    // "0" no question pending, "1" a future date declined, "2" accepted.
+    QString m_futureDateAnswer = QStringLiteral("0");
 };

@@ -1,0 +1,207 @@
+#include "cgjh_config.h"
+
+namespace {
+GridColumn money(const QString &field, const QString &caption, GridColumnType type = GridColumnType::Amount,
+                 GridSummary summary = GridSummary::None)
+{
+    // Prices and amounts follow costPriceRight, which the reset of this
+    // screen clears: designed hidden.
+    GridColumn c = typedColumn(field, caption, type, 80, summary);
+    c.visible = false;
+    return c;
+}
+
+GridColumn qty(const QString &field, const QString &caption, GridSummary summary = GridSummary::None)
+{
+    return typedColumn(field, caption, GridColumnType::Quantity, 70, summary);
+}
+
+GridColumn counted(const QString &field, const QString &caption, int width)
+{
+    return typedColumn(field, caption, GridColumnType::Text, width, GridSummary::Count);
+}
+
+GridColumn date(const QString &field, const QString &caption)
+{
+    return typedColumn(field, caption, GridColumnType::Date, 90);
+}
+}  // namespace
+
+DocumentScreenConfig cgjhScreenConfig()
+{
+    using T = GridColumnType;
+    DocumentScreenConfig c;
+    c.caption = QStringLiteral("采购入库");
+    c.screenClass = QStringLiteral("TF_Cgjh");
+    c.resetHidesCostPrices = true;
+
+    c.entryTabCaption = QStringLiteral("采购入库");
+    c.partnerLabel = QStringLiteral("供货商：");
+    c.dateLabel = QStringLiteral("入库日期：");
+    c.warehouseLabel = QStringLiteral("收货仓库：");
+    c.handlerFilter = QStringLiteral("where u_jy=0 and  u_cg<>0");
+    c.entryColumns = {
+        textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
+        textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 180),
+        textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
+        textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 100),
+        textColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 60),
+        money(QStringLiteral("jh_dj"), QStringLiteral("单价"), T::Price),
+        qty(QStringLiteral("jh_sl"), QStringLiteral("数量"), GridSummary::Sum),
+        money(QStringLiteral("jh_zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
+        textColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 160),
+        hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
+        hiddenColumn(QStringLiteral("g_jm")),
+        hiddenColumn(QStringLiteral("g_sccs")),
+        hiddenColumn(QStringLiteral("g_kc"), QString(), T::Quantity),
+        hiddenColumn(QStringLiteral("g_bz")),
+        hiddenColumn(QStringLiteral("gl_djh")),
+        hiddenColumn(QStringLiteral("a_name")),
+        hiddenColumn(QStringLiteral("t_scrq")),
+        hiddenColumn(QStringLiteral("g_xlh")),
+    };
+    c.barcodePanel = true;
+    c.newGoodsButton = true;
+    c.importButton = true;
+
+    c.modeEntryEdit = QStringLiteral("cgjh");
+    c.modeEntryNew = QStringLiteral("cgjh_new");
+    c.modePickerAdd = QStringLiteral("cgjh_add");
+    c.modePickerEdit = QStringLiteral("cgjh_modi");
+    c.modePendingEdit = QStringLiteral("cgjh_modish");
+    c.pickerCaption = QStringLiteral("增加商品(采购进货)");
+    c.lineDialogCaption = QStringLiteral("商品信息(采购进货)");
+
+    c.pendingTabCaption = QStringLiteral("待审核入库单");
+    c.pendingWord = QStringLiteral("cgjh_wsh");
+    c.modiDateMode = QStringLiteral("cgjh");
+    c.pendingExplanation = {QStringLiteral("说明："), QStringLiteral("“待审核”的采购单只有变成“已审核”状态后，"),
+                            QStringLiteral("才能使库存量、账务等信息发生变化。“已审核”状态"),
+                            QStringLiteral("的单据不允许再修改，“待审核”的允许修改。")};
+    c.pendingColumns = {
+        counted(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
+        date(QStringLiteral("j_jhrq"), QStringLiteral("开单日期")),
+        money(QStringLiteral("j_yfje"), QStringLiteral("应付金额")),
+        money(QStringLiteral("j_sfje"), QStringLiteral("实付金额")),
+        money(QStringLiteral("j_yhje"), QStringLiteral("用户金额")),
+        money(QStringLiteral("wfje"), QStringLiteral("未付金额")),
+        textColumn(QStringLiteral("ghs_name"), QStringLiteral("供货商"), 160),
+        textColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 100),
+        textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
+        textColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), 70),
+        textColumn(QStringLiteral("j_note"), QStringLiteral("备注"), 160),
+        hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
+        hiddenColumn(QStringLiteral("ghs_sn")),
+        hiddenColumn(QStringLiteral("j_status"), QString(), T::Integer),
+        hiddenColumn(QStringLiteral("j_checker")),
+        hiddenColumn(QStringLiteral("j_chkrq")),
+        hiddenColumn(QStringLiteral("j_th"), QString(), T::Integer),
+        hiddenColumn(QStringLiteral("j_fkfs")),
+    };
+    c.pendingLineColumns = {
+        textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
+        textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
+        textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160),
+        textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 100),
+        textColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 60),
+        textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
+        money(QStringLiteral("jh_dj"), QStringLiteral("单价"), T::Price),
+        qty(QStringLiteral("jh_sl"), QStringLiteral("数量"), GridSummary::Sum),
+        money(QStringLiteral("jh_zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
+        textColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 140),
+        textColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), 70),
+        hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
+        hiddenColumn(QStringLiteral("t_scrq")),
+        hiddenColumn(QStringLiteral("g_xlh")),
+    };
+
+    c.queryTabCaption = QStringLiteral("采购入库查询");
+    c.documentColumns = {
+        counted(QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), 160),
+        date(QStringLiteral("rq"), QStringLiteral("日期")),
+        textColumn(QStringLiteral("djh"), QStringLiteral("单据号"), 120),
+        textColumn(QStringLiteral("zflx"), QStringLiteral("单据类型"), 80),
+        money(QStringLiteral("yfje"), QStringLiteral("应付金额")),
+        money(QStringLiteral("sfje"), QStringLiteral("实付金额")),
+        money(QStringLiteral("wfje"), QStringLiteral("欠款金额")),
+        money(QStringLiteral("yhje"), QStringLiteral("优惠金额")),
+        textColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 100),
+        textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
+        textColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), 70),
+        textColumn(QStringLiteral("dnote"), QStringLiteral("备注"), 140),
+        textColumn(QStringLiteral("j_checker"), QStringLiteral("审核人"), 70),
+        date(QStringLiteral("j_chkrq"), QStringLiteral("审核日期")),
+        hiddenColumn(QStringLiteral("ghs_sn")),
+        hiddenColumn(QStringLiteral("ck_sn")),
+        hiddenColumn(QStringLiteral("ghs_jm")),
+        hiddenColumn(QStringLiteral("dsort")),
+    };
+    c.documentDetailColumns = {
+        counted(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
+        textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160),
+        textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
+        money(QStringLiteral("gl_dj"), QStringLiteral("单价"), T::Price),
+        qty(QStringLiteral("sl"), QStringLiteral("数量"), GridSummary::Sum),
+        money(QStringLiteral("zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
+        textColumn(QStringLiteral("gg_name"), QStringLiteral("产品规格"), 100),
+        textColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 140),
+        textColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), 70),
+        hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
+        hiddenColumn(QStringLiteral("gl_djh")),
+        hiddenColumn(QStringLiteral("color_name"), QStringLiteral("颜色")),
+        hiddenColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称")),
+        hiddenColumn(QStringLiteral("ghs_name"), QStringLiteral("供货商名称")),
+    };
+    c.summaryColumns = {
+        counted(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
+        textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 180),
+        textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
+        qty(QStringLiteral("sl"), QStringLiteral("数量"), GridSummary::Sum),
+        money(QStringLiteral("zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
+        qty(QStringLiteral("g_kc"), QStringLiteral("库存数量")),
+        textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 100),
+        textColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 60),
+        textColumn(QStringLiteral("g_bz"), QStringLiteral("备注"), 140),
+        hiddenColumn(QStringLiteral("g_sccs")),
+    };
+    c.summaryDetailColumns = {
+        counted(QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), 160),
+        date(QStringLiteral("gl_kdrq"), QStringLiteral("开单日期")),
+        textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
+        money(QStringLiteral("gl_dj"), QStringLiteral("单价"), T::Price),
+        qty(QStringLiteral("gl_sl"), QStringLiteral("数量"), GridSummary::Sum),
+        money(QStringLiteral("gl_zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
+        textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
+        textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 100),
+        textColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 60),
+        textColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 100),
+        textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
+        textColumn(QStringLiteral("gl_checker"), QStringLiteral("审核人"), 70),
+        date(QStringLiteral("gl_chkrq"), QStringLiteral("审核日期")),
+        textColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 140),
+        hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
+        hiddenColumn(QStringLiteral("g_sn")),
+        hiddenColumn(QStringLiteral("gl_flag")),
+    };
+    c.detailColumns = {
+        typedColumn(QStringLiteral("gl_kdrq"), QStringLiteral("开单日期"), T::Date, 90, GridSummary::Count),
+        textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
+        textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
+        textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160),
+        money(QStringLiteral("gl_dj"), QStringLiteral("单价"), T::Price),
+        qty(QStringLiteral("gl_sl"), QStringLiteral("数量"), GridSummary::Sum),
+        money(QStringLiteral("gl_zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
+        textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
+        textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 100),
+        hiddenColumn(QStringLiteral("color_name"), QStringLiteral("颜色")),
+        textColumn(QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), 160),
+        textColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 100),
+        textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
+        textColumn(QStringLiteral("gl_checker"), QStringLiteral("审核人"), 70),
+        date(QStringLiteral("gl_chkrq"), QStringLiteral("审核日期")),
+        textColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 140),
+        hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
+    };
+    c.wholeReturnButton = true;
+    return c;
+}

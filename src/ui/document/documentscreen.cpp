@@ -1,0 +1,177 @@
+#include "documentscreen.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "datagrid.h"
+#include "displayformats_widgets.h"
+#include "entrytab.h"
+#include "partnerfield.h"
+#include "pendingtab.h"
+#include "querytab.h"
+#include "runtime.h"
+#include "screenformats.h"
+
+void applyDocumentFormats(DataGrid *grid)
+{
+    const DisplayFormatSettings settings = currentDisplayFormatSettings();
+    grid->setDecimals(settings.amountDecimals, settings.qtyDecimals);
+    for (int i = 0; i < grid->columns().size(); ++i) {
+        const GridColumnType type = grid->columns().at(i).type;
+        if (type == GridColumnType::Amount || type == GridColumnType::Price) {
+            setAmountColumnFormat(grid->view(), i, settings);
+            setAmountSummaryFormat(grid->footerView(), i, settings);
+        } else if (type == GridColumnType::Quantity) {
+            setQtyColumnFormat(grid->view(), i, settings);
+            setQtySummaryFormat(grid->footerView(), i, settings);
+        }
+    }
+}
+
+DocumentScreen::DocumentScreen(const DocumentKind &kind, std::unique_ptr<KindRules> rules, DocumentScreenConfig config,
+                               QWidget *owner)
+    : KeyedDialog(owner), m_kind(kind), m_rules(std::move(rules)), m_config(std::move(config))
+{
+    setWindowTitle(m_config.caption);
+    setObjectName(m_config.screenClass);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    resize(1100, 700);
+    m_tabs = new QTabWidget(this);
+    m_entry = new EntryTab(this);
+    m_pending = new PendingTab(this);
+    m_query = new QueryTab(this);
+    m_tabs->addTab(m_entry, m_config.entryTabCaption);
+    m_tabs->addTab(m_pending, m_config.pendingTabCaption);
+    m_tabs->addTab(m_query, m_config.queryTabCaption);
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(4, 4, 4, 4);
+    box->addWidget(m_tabs);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &DocumentScreen::tabChanged);
+
+    keys().bind(Qt::Key_F2, [this] { keyF2(); });
+    keys().bind(Qt::Key_F5, [this] { keyF5(); });
+    keys().bind(Qt::Key_F9, [this] { keyF9(); });
+    keys().bind(Qt::Key_F8, [this] {
+        if (PartnerField *p = m_entry->partnerField(); p && p->panelVisible())
+            p->addInPanel();
+    });
+    keys().bind(Qt::Key_Escape, [this] { keyEsc(); });
+}
+
+DocumentScreen::~DocumentScreen() = default;
+
+PartnerField *DocumentScreen::makePartnerField(QWidget *) { return nullptr; }
+
+void DocumentScreen::ensureBuilt()
+{
+    if (m_built)
+        return;
+    m_built = true;
+    m_entry->installPartnerField(makePartnerField(m_entry));
+    addEntryCommands(m_entry);
+    addExtraTabs(m_tabs);
+    // Combo boxes and edits would keep Esc and Enter from the screen.
+    catchKeysInWholeDialog();
+}
+
+void DocumentScreen::activate()
+{
+    ensureBuilt();
+    Runtime &rt = runtime();
+    if (m_config.resetHidesCostPrices)
+        rt.costPriceRight = false;
+    m_query->reset();
+    rt.subDialogMode.clear();
+    rt.docContext = QLatin1String(m_kind.screenWord);
+    {
+        const QSignalBlocker block(m_tabs);
+        m_tabs->setCurrentWidget(m_entry);
+    }
+    m_pending->applyRights();
+    hideKeyPanels();
+    m_entry->reset();
+}
+
+void DocumentScreen::addKeyPanel(QWidget *panel, std::function<void()> confirm, std::function<void()> close)
+{
+    m_keyPanels.append({panel, std::move(confirm), std::move(close)});
+}
+
+void DocumentScreen::hideKeyPanels()
+{
+    for (const KeyPanel &p : m_keyPanels)
+        if (p.panel->isVisible())
+            p.close();
+}
+
+const DocumentScreen::KeyPanel *DocumentScreen::shownKeyPanel() const
+{
+    for (const KeyPanel &p : m_keyPanels)
+        if (p.panel->isVisible())
+            return &p;
+    return nullptr;
+}
+
+void DocumentScreen::tabChanged(int index)
+{
+    hideKeyPanels();
+    QWidget *tab = m_tabs->widget(index);
+    if (tab == m_pending)
+        m_pending->enter();
+    else if (tab == m_query)
+        m_query->enter();
+}
+
+void DocumentScreen::keyF2()
+{
+    QWidget *tab = m_tabs->currentWidget();
+    if (tab == m_entry)
+        m_entry->addOldGoods();
+    else if (tab == m_pending)
+        m_pending->search();
+    else if (tab == m_query)
+        m_query->search();
+}
+
+void DocumentScreen::keyF5()
+{
+    if (PartnerField *p = m_entry->partnerField(); p && p->panelVisible())
+        p->confirmPanel();
+    else if (const KeyPanel *k = shownKeyPanel())
+        k->confirm();
+    else
+        m_entry->save();
+}
+
+void DocumentScreen::keyF9()
+{
+    if (PartnerField *p = m_entry->partnerField(); p && p->panelVisible())
+        p->modifyInPanel();
+    else if (m_tabs->currentWidget() == m_entry)
+        m_entry->addNewGoods();
+}
+
+void DocumentScreen::keyEsc()
+{
+    if (PartnerField *p = m_entry->partnerField(); p && p->panelVisible())
+        p->hidePanel();
+    else if (const KeyPanel *k = shownKeyPanel())
+        k->close();
+    else
+        reject();
+}
+
+void DocumentScreen::reject()
+{
+    if (!m_entry->confirmClose())
+        return;
+    runtime().subDialogMode.clear();
+    KeyedDialog::reject();
+}
+
+void DocumentScreen::closeEvent(QCloseEvent *event) { KeyedDialog::closeEvent(event); }
+
+void DocumentScreen::keyPressEvent(QKeyEvent *event) { KeyedDialog::keyPressEvent(event); }

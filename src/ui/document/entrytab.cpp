@@ -1,0 +1,618 @@
+#include "entrytab.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "approvalrunner.h"
+#include "barcodepanel.h"
+#include "codes.h"
+#include "combos.h"
+#include "datagrid.h"
+#include "datamodule.h"
+#include "dberror.h"
+#include "dialoglayout.h"
+#include "displayformats_widgets.h"
+#include "documentprint.h"
+#include "documentscreen.h"
+#include "drafts.h"
+#include "entrylines.h"
+#include "keyeddialog.h"
+#include "keyfilter.h"
+#include "lookups.h"
+#include "masterdata_commands.h"
+#include "messages.h"
+#include "params.h"
+#include "partnerfield.h"
+#include "report.h"
+#include "runtime.h"
+#include "screenformats.h"
+#include "savedoc.h"
+#include "user.h"
+
+namespace {
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+
+QString today() { return QDate::currentDate().toString(kDateFormat); }
+
+// The parameters whose "0" or "False" switches a column or a step off.
+bool paramOn(const QString &name)
+{
+    const QString v = runtime().param(name);
+    return v != QLatin1String("0") && v != QLatin1String("False");
+}
+
+const QString kPendingQuestion = QStringLiteral(
+    "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核\r\n\r\n单据”面板中，"
+    "进行修改及审核操作！");
+const QString kApproveQuestion = QStringLiteral("单据保存后将直接审核，是否确认保存？");
+}  // namespace
+
+EntryTab::EntryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
+{
+    setObjectName(QStringLiteral("entryTab"));
+    buildLayout();
+}
+
+void EntryTab::buildLayout()
+{
+    const DocumentScreenConfig &c = m_screen->config();
+    m_title = boldLabel(this, c.entryTabCaption);
+    QFont big = m_title->font();
+    big.setPointSize(big.pointSize() + 6);
+    m_title->setFont(big);
+    m_number = new QLabel(this);
+    m_number->setObjectName(QStringLiteral("jsn"));
+    auto *top = new QHBoxLayout;
+    top->addStretch(1);
+    top->addWidget(m_title);
+    top->addStretch(1);
+    top->addWidget(new QLabel(QStringLiteral("单号"), this));
+    top->addWidget(m_number);
+
+    m_date = new QDateEdit(QDate::currentDate(), this);
+    m_date->setObjectName(QStringLiteral("dateCg"));
+    m_date->setDisplayFormat(kDateFormat);
+    m_date->setCalendarPopup(true);
+    m_date->installEventFilter(this);
+    m_warehouse = new QComboBox(this);
+    m_warehouse->setObjectName(QStringLiteral("comCk"));
+    m_warehouse->setMinimumWidth(140);
+    m_header = new QHBoxLayout;
+    m_header->addWidget(new QLabel(c.dateLabel, this));
+    m_header->addWidget(m_date);
+    m_header->addSpacing(16);
+    m_header->addWidget(new QLabel(c.warehouseLabel, this));
+    m_header->addWidget(m_warehouse);
+    m_header->addStretch(1);
+
+    m_btnAddOld = plainButton(QStringLiteral("老商品添加(F2)"), this);
+    m_btnAddOld->setObjectName(QStringLiteral("btnAddOld"));
+    m_btnModify = plainButton(QStringLiteral("修改"), this);
+    m_btnModify->setObjectName(QStringLiteral("btnModi"));
+    m_btnDelete = plainButton(QStringLiteral("删除"), this);
+    m_btnDelete->setObjectName(QStringLiteral("btnDel"));
+    m_btnPrint = new QToolButton(this);
+    m_btnPrint->setObjectName(QStringLiteral("btnPrin"));
+    m_btnPrint->setText(QStringLiteral("打印"));
+    m_btnPrint->setPopupMode(QToolButton::InstantPopup);
+    m_btnPrint->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto *printMenu = new QMenu(m_btnPrint);
+    printMenu->addAction(QStringLiteral("打印单据(&W)"), this, &EntryTab::printEntry);
+    printMenu->addAction(QStringLiteral("预览单据(&X)"), this, &EntryTab::previewEntry);
+    m_btnPrint->setMenu(printMenu);
+    m_commands = new QHBoxLayout;
+    m_commands->addWidget(m_btnAddOld);
+    if (c.newGoodsButton) {
+        m_btnAddNew = plainButton(QStringLiteral("新商品添加(F9)"), this);
+        m_btnAddNew->setObjectName(QStringLiteral("btnAddNew"));
+        m_commands->addWidget(m_btnAddNew);
+        connect(m_btnAddNew, &QPushButton::clicked, this, &EntryTab::addNewGoods);
+    }
+    m_commands->addWidget(m_btnModify);
+    m_commands->addWidget(m_btnDelete);
+    m_commands->addWidget(m_btnPrint);
+    m_commandsEnd = m_commands->count();
+    m_commands->addStretch(1);
+
+    m_grid = new DataGrid(this);
+    m_grid->setObjectName(QStringLiteral("gridJhsp"));
+    m_grid->setColumns(c.entryColumns);
+    m_grid->setSortMode(DataGrid::SortMode::None);
+    m_actAdd = m_grid->contextMenu()->addAction(QStringLiteral("新增商品(&U)"), this, &EntryTab::addOldGoods);
+    m_actModify = m_grid->contextMenu()->addAction(QStringLiteral("修改商品(&V)"), this, &EntryTab::modifyLine);
+    m_actDelete = m_grid->contextMenu()->addAction(QStringLiteral("删除商品(&W)"), this, &EntryTab::deleteLine);
+    if (c.barcodePanel) {
+        m_actBarcode = m_grid->contextMenu()->addAction(QString(), this, [this] {
+            if (m_barcode->isVisible())
+                m_barcode->hide();
+            else
+                m_barcode->showAndFocus();
+        });
+        connect(m_grid->contextMenu(), &QMenu::aboutToShow, this, [this] { updateBarcodeAction(); });
+    }
+    connect(m_grid, &DataGrid::rowDoubleClicked, this, [this](int) { modifyLine(); });
+
+    m_note = new QLineEdit(this);
+    m_note->setObjectName(QStringLiteral("tnote"));
+    m_note->setMaxLength(100);
+    refuseForbiddenKeys(m_note);
+    m_payableLabel = new QLabel(QStringLiteral("应付金额："), this);
+    m_payable = new CurrencyEdit(this);
+    m_payable->setObjectName(QStringLiteral("tyfje"));
+    m_payable->setReadOnly(true);
+    m_paidLabel = new QLabel(QStringLiteral("实付金额："), this);
+    m_paid = new CurrencyEdit(this);
+    m_paid->setObjectName(QStringLiteral("tsfje"));
+    m_settlement = new QComboBox(this);
+    m_settlement->setObjectName(QStringLiteral("comJsfs"));
+    m_settlement->hide();
+    m_handler = new QComboBox(this);
+    m_handler->setObjectName(QStringLiteral("comUser"));
+    m_handler->setMinimumWidth(120);
+    m_handler->installEventFilter(this);
+    m_handlerButton = new QToolButton(this);
+    m_handlerButton->setText(QStringLiteral("..."));
+    m_handlerButton->setFocusPolicy(Qt::NoFocus);
+    m_handlerButton->hide();
+    m_btnSave = plainButton(QStringLiteral("保存(F5)"), this);
+    m_btnSave->setObjectName(QStringLiteral("btnOK"));
+    m_btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(new QLabel(QStringLiteral("备         注："), this));
+    bottom->addWidget(m_note, 1);
+    bottom->addWidget(m_payableLabel);
+    bottom->addWidget(m_payable);
+    bottom->addWidget(m_paidLabel);
+    bottom->addWidget(m_paid);
+    bottom->addWidget(m_settlement);
+    bottom->addSpacing(12);
+    bottom->addWidget(new QLabel(QStringLiteral("经办人："), this));
+    bottom->addWidget(m_handler);
+    bottom->addWidget(m_handlerButton);
+    bottom->addSpacing(12);
+    bottom->addWidget(m_btnSave);
+    bottom->addWidget(m_btnExit);
+
+    auto *box = new QVBoxLayout(this);
+    box->addLayout(top);
+    box->addLayout(m_header);
+    box->addLayout(m_commands);
+    box->addWidget(m_grid, 1);
+    box->addLayout(bottom);
+
+    if (c.barcodePanel) {
+        m_barcode = new BarcodePanel(this);
+        connect(m_barcode, &BarcodePanel::scanned, this, &EntryTab::scan);
+    }
+
+    connect(m_btnAddOld, &QPushButton::clicked, this, &EntryTab::addOldGoods);
+    connect(m_btnModify, &QPushButton::clicked, this, &EntryTab::modifyLine);
+    connect(m_btnDelete, &QPushButton::clicked, this, &EntryTab::deleteLine);
+    connect(m_btnSave, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_btnExit, &QPushButton::clicked, m_screen, &QDialog::reject);
+    connect(m_handlerButton, &QToolButton::clicked, this, &EntryTab::chooseHandler);
+    connect(m_date, &QDateEdit::dateChanged, this, [this] { dateChanged(); });
+    connect(m_date->calendarWidget(), &QCalendarWidget::clicked, this, [this] { calendarClosed(); },
+            Qt::QueuedConnection);
+    connect(m_date->calendarWidget(), &QCalendarWidget::activated, this, [this] { calendarClosed(); },
+            Qt::QueuedConnection);
+}
+
+void EntryTab::installPartnerField(PartnerField *field)
+{
+    m_partner = field;
+    if (!field)
+        return;
+    field->setObjectName(QStringLiteral("partnerField"));
+    m_header->insertWidget(0, new QLabel(m_screen->config().partnerLabel, this));
+    m_header->insertWidget(1, field);
+    m_header->insertSpacing(2, 16);
+}
+
+void EntryTab::addCommand(QPushButton *button)
+{
+    button->setParent(this);
+    m_commands->insertWidget(m_commandsEnd++, button);
+}
+
+PartnerField *EntryTab::partnerField() const { return m_partner; }
+
+QString EntryTab::operatorName() const { return runtime().curOperatorName; }
+
+QString EntryTab::shownNumber() const { return m_number->text(); }
+
+DocTarget EntryTab::target() const
+{
+    HeaderValues v;
+    if (m_partner)
+        m_partner->fill(v);
+    return {shownNumber(), m_date->date().toString(kDateFormat), currentComboKey(m_warehouse), v.partner};
+}
+
+bool EntryTab::hasLines() const { return m_grid->rowCount() > 0; }
+
+// ---- reset -------------------------------------------------------------------
+
+void EntryTab::reset()
+{
+    const DocumentKind &k = m_screen->kind();
+    m_btnSave->setEnabled(true);
+    m_futureDateAnswer = QStringLiteral("0");
+    m_payable->setValue(Decimal());
+    m_paid->setValue(Decimal());
+    m_btnModify->hide();
+    m_btnDelete->hide();
+    m_btnPrint->hide();
+    if (m_partner)
+        m_partner->reset();
+    m_note->clear();
+    if (m_barcode) {
+        m_barcode->place(window()->height());
+        m_barcode->edit->clear();
+        m_barcode->showAndFocus();
+    }
+    applyColumns();
+    resetDate();
+
+    const QString number = k.numbering == Numbering::AlwaysToday
+                               ? getTodayDjh(QLatin1String(k.header), QStringLiteral("gl_djh"), QLatin1String(k.prefix))
+                               : getNextDjh(QLatin1String(k.header), QStringLiteral("gl_djh"), QLatin1String(k.prefix),
+                                            m_date->date().toString(kDateFormat));
+    showNumber(number);
+
+    if (k.partner) {
+        fillSettleCombo(m_settlement, k.family == KindFamily::Sales ? QStringLiteral("xs") : QStringLiteral("cg"));
+        m_settlement->setCurrentIndex(runtime().param(QStringLiteral("cs_activatets")).toInt());
+    }
+    fillHandlers();
+    fillWarehouses();
+}
+
+void EntryTab::resetDate()
+{
+    const QSignalBlocker block(m_date);
+    Runtime &rt = runtime();
+    if (rt.param(QStringLiteral("cs_djrq")) != QLatin1String("1")) {
+        m_date->setDate(QDate::currentDate());
+    } else if (rt.docFormOpened == QLatin1String("0")) {
+        m_date->setDate(QDate::currentDate());
+        rt.docFormOpened.clear();
+    }
+}
+
+void EntryTab::fillHandlers()
+{
+    // The handler of the previous document stays when he is still offered;
+    // one disabled meanwhile leaves the combo empty, and the save asks for
+    // a handler.
+    const QString remembered = m_handler->currentText();
+    fillHandlerCombo(m_handler, QLatin1String(m_screen->kind().callerWord));
+    if (remembered.isEmpty())
+        m_handler->setCurrentIndex(m_handler->count() > 0 ? 0 : -1);
+    else
+        m_handler->setCurrentIndex(m_handler->findText(remembered));
+}
+
+void EntryTab::fillWarehouses()
+{
+    fillWarehouseCombo(m_warehouse);
+    const int index = m_warehouse->findText(getDefaultCkName());
+    m_warehouse->setCurrentIndex(index >= 0 ? index : (m_warehouse->count() > 0 ? 0 : -1));
+    m_warehouse->setEnabled(true);
+}
+
+void EntryTab::applyColumns()
+{
+    const DocumentKind &k = m_screen->kind();
+    const bool money = runtime().costPriceRight;
+    m_grid->setColumnVisible(QLatin1String(k.linePrice), money);
+    m_grid->setColumnVisible(QLatin1String(k.lineAmount), money);
+    m_grid->setColumnVisible(QStringLiteral("color_name"), isTrue(runtime().param(QStringLiteral("cs_ys"))));
+    m_grid->setColumnVisible(QStringLiteral("t_ph"), paramOn(QStringLiteral("cs_possk")));
+    for (QWidget *w : {static_cast<QWidget *>(m_payable), static_cast<QWidget *>(m_paid),
+                       static_cast<QWidget *>(m_payableLabel), static_cast<QWidget *>(m_paidLabel)})
+        w->setVisible(money && k.partner);
+    const DisplayFormatSettings settings = currentDisplayFormatSettings();
+    setAmountEditFormat(m_payable, settings);
+    setAmountEditFormat(m_paid, settings);
+    applyDocumentFormats(m_grid);
+}
+
+// ---- lines -------------------------------------------------------------------
+
+void EntryTab::showNumber(const QString &number)
+{
+    m_number->setText(number);
+    reloadLines();
+}
+
+void EntryTab::reloadLines()
+{
+    const SqlStatement s = draftLinesStatement(m_screen->kind(), shownNumber(), operatorName());
+    QSqlQuery q = openSelectQuery(s.sql, s.params);
+    m_grid->loadQuery(q);
+    setButtons();
+    updateTotals();
+}
+
+void EntryTab::setButtons()
+{
+    const bool lines = hasLines();
+    m_btnModify->setVisible(lines);
+    m_btnDelete->setVisible(lines);
+    m_btnPrint->setVisible(lines && !isTrue(runtime().param(QStringLiteral("cs_bcqdy"))));
+    m_actModify->setEnabled(lines);
+    m_actDelete->setEnabled(lines);
+}
+
+void EntryTab::updateTotals()
+{
+    const Decimal total = DraftLines(m_screen->kind(), operatorName()).total(shownNumber());
+    m_payable->setValue(total);
+    if (runtime().param(QStringLiteral("cs_cgje")) == QLatin1String("0"))
+        m_paid->setValue(total);
+}
+
+void EntryTab::updateBarcodeAction()
+{
+    m_actBarcode->setText(m_barcode->isVisible() ? QStringLiteral("隐藏条码输入面板(&Z)")
+                                                 : QStringLiteral("显示条码输入面板(&Z)"));
+}
+
+void EntryTab::addOldGoods()
+{
+    ExchangeValue context(&Runtime::docContext, QLatin1String(m_screen->kind().screenWord));
+    const QString number = m_screen->openPicker(target(), false);
+    if (!number.isEmpty() && number != shownNumber())
+        showNumber(number);
+    else
+        reloadLines();
+}
+
+void EntryTab::addNewGoods()
+{
+    if (!m_btnAddNew)
+        return;
+    const QString goods = addGoodsForPurchase(this);
+    if (goods.isEmpty()) {
+        reloadLines();
+        return;
+    }
+    // The line goes under the number the operator may draft under.
+    DocTarget t = target();
+    DraftLines drafts(m_screen->kind(), operatorName());
+    t.number = drafts.claim(t.number, t.date);
+    {
+        ExchangeValue mode(&Runtime::lineDialogMode, lineDialogWord(m_screen->config(), LineDialogMode::EntryNew));
+        ExchangeValue current(&Runtime::curGoodsSn, goods);
+        m_screen->openLineDialog(LineDialogMode::EntryNew, t, goods, 0);
+    }
+    if (t.number != shownNumber() && drafts.count(t.number) > 0)
+        showNumber(t.number);
+    else
+        reloadLines();
+}
+
+void EntryTab::modifyLine()
+{
+    if (!hasLines() || m_grid->currentRow() < 0)
+        return;
+    const qint64 id = m_grid->currentValue(QStringLiteral("id")).toLongLong();
+    const QString goods = m_grid->currentValue(QStringLiteral("g_sn")).toString();
+    {
+        ExchangeValue mode(&Runtime::lineDialogMode, lineDialogWord(m_screen->config(), LineDialogMode::EntryEdit));
+        ExchangeValue current(&Runtime::curGoodsSn, goods);
+        m_screen->openLineDialog(LineDialogMode::EntryEdit, target(), goods, id);
+    }
+    reloadLines();
+    m_grid->locate(QStringLiteral("id"), id);
+}
+
+void EntryTab::deleteLine()
+{
+    if (!hasLines() || m_grid->currentRow() < 0)
+        return;
+    const qint64 id = m_grid->currentValue(QStringLiteral("id")).toLongLong();
+    if (!messages::ask(m_screen->config().deleteLineQuestion))
+        return;
+    DraftLines(m_screen->kind(), operatorName()).deleteLine(id, false);
+    reloadLines();
+}
+
+void EntryTab::scan(const QString &code)
+{
+    if (code.trimmed().isEmpty())
+        return;
+    const ScanResult r = DraftLines(m_screen->kind(), operatorName()).scan(m_screen->rules(), code, target());
+    if (!r.refusal.isEmpty()) {
+        messages::notice(r.refusal);
+        return;
+    }
+    showNumber(r.number);
+    m_grid->setCurrentRow(m_grid->rowCount() - 1);
+    if (m_barcode)
+        m_barcode->edit->clear();
+}
+
+void EntryTab::chooseHandler()
+{
+    ::chooseHandler(this, QLatin1String(m_screen->kind().callerWord), m_handler);
+}
+
+// ---- prints ------------------------------------------------------------------
+
+QMap<QString, QString> EntryTab::entryVariables() const
+{
+    return m_screen->rules().entryVariables(shownNumber(), headerValues());
+}
+
+void EntryTab::printEntry()
+{
+    if (!hasLines())
+        return;
+    entryDocumentReport(m_screen->kind(), shownNumber(), entryVariables())->printWithDialog(this);
+    setButtons();
+}
+
+void EntryTab::previewEntry()
+{
+    if (!hasLines())
+        return;
+    entryDocumentReport(m_screen->kind(), shownNumber(), entryVariables())->preview(this);
+}
+
+// ---- save and close ----------------------------------------------------------
+
+HeaderValues EntryTab::headerValues() const
+{
+    HeaderValues v;
+    v.operatorName = operatorName();
+    v.date = m_date->date().toString(kDateFormat);
+    v.today = today();
+    v.warehouse = currentComboKey(m_warehouse);
+    v.handler = currentComboKey(m_handler);
+    v.note = m_note->text();
+    if (m_partner)
+        m_partner->fill(v);
+    // A paid amount the operator cannot see is not his to settle: the
+    // amount due is paid and nothing is balanced.
+    if (m_paid->isVisibleTo(const_cast<EntryTab *>(this)))
+        v.paid = m_paid->value();
+    v.settlementMode = m_settlement->currentIndex() < 0 ? 1 : m_settlement->currentIndex();
+    const QString approve = runtime().param(QStringLiteral("cs_shdj"));
+    v.approveOnSave = approve != QLatin1String("0") && approve != QLatin1String("False");
+    return v;
+}
+
+bool EntryTab::save()
+{
+    const DocumentKind &k = m_screen->kind();
+    const KindRules &rules = m_screen->rules();
+    HeaderValues v = headerValues();
+    const QString refusal = saveRefusal(k, rules, shownNumber(), v);
+    if (!refusal.isEmpty()) {
+        messages::notice(refusal);
+        return false;
+    }
+    const QString question = v.approveOnSave
+                                 ? (k.saveQuestionApprove ? kindText(k.saveQuestionApprove) : kApproveQuestion)
+                                 : (k.saveQuestionPending ? kindText(k.saveQuestionPending) : kPendingQuestion);
+    if (!messages::ask(question))
+        return false;
+
+    m_btnSave->setEnabled(false);
+    QString saved;
+    try {
+        saved = saveDocument(k, rules, shownNumber(), v);
+    } catch (const DbError &e) {
+        m_btnSave->setEnabled(true);
+        messages::notice(e.message());
+        return false;
+    }
+    m_number->setText(saved);
+    // The approval is an operation of its own: refused (a stocktaking
+    // locks the date), the document stays pending and the refusal is shown.
+    if (v.approveOnSave)
+        ApprovalRunner(k, rules).approve(saved);
+    if (isTrue(runtime().param(QStringLiteral("cs_djzddy"))))
+        storedDocumentReport(k, saved)->printDirect();
+    m_screen->activate();
+    return true;
+}
+
+bool EntryTab::confirmClose()
+{
+    if (!hasLines())
+        return true;
+    switch (messages::question(QStringLiteral("当前单据还未保存，是否保存？"), messages::kQuestionTitle, true)) {
+    case messages::Answer::Yes:
+        save();
+        return true;
+    case messages::Answer::No:
+        DraftLines(m_screen->kind(), operatorName()).discard(shownNumber());
+        reloadLines();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- the date ----------------------------------------------------------------
+
+void EntryTab::dateChanged()
+{
+    if (m_futureDateAnswer == QLatin1String("1") || m_futureDateAnswer == QLatin1String("2"))
+        return;
+    const QString chosen = m_date->date().toString(kDateFormat);
+    const QString now = today();
+    if (chosen <= now)
+        return;
+    const QString text = QStringLiteral("您选择的日期：") + chosen + QStringLiteral("，") + QStringLiteral("\r\n\r\n") +
+                         QStringLiteral("大于计算机的当前日期：") + now + QStringLiteral("，") +
+                         QStringLiteral("\r\n\r\n") + QStringLiteral("确认继续吗？");
+    if (messages::ask(text)) {
+        m_futureDateAnswer = QStringLiteral("2");
+    } else {
+        m_futureDateAnswer = QStringLiteral("1");
+        m_date->setDate(QDate::currentDate());
+    }
+}
+
+void EntryTab::calendarClosed()
+{
+    if (m_futureDateAnswer == QLatin1String("1"))
+        m_date->setDate(QDate::currentDate());
+    m_futureDateAnswer = QStringLiteral("0");
+}
+
+void EntryTab::dateLeft()
+{
+    if (m_futureDateAnswer == QLatin1String("1"))
+        m_date->setDate(QDate::currentDate());
+    m_futureDateAnswer = QStringLiteral("0");
+    const DocumentKind &k = m_screen->kind();
+    const QString date = k.numbering == Numbering::AlwaysToday ? today() : m_date->date().toString(kDateFormat);
+    try {
+        showNumber(DraftLines(k, operatorName()).renumber(shownNumber(), date));
+    } catch (const DbError &) {
+        // The number stays as it was; the save takes a fresh one if needed.
+    }
+}
+
+bool EntryTab::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_date && event->type() == QEvent::FocusOut) {
+        // A question box or the calendar taking the focus is not leaving
+        // the field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            dateLeft();
+    } else if (watched == m_handler) {
+        if (event->type() == QEvent::FocusIn)
+            m_handlerButton->show();
+        else if (event->type() == QEvent::FocusOut &&
+                 static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+            m_handlerButton->hide();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void EntryTab::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_barcode)
+        m_barcode->place(window()->height());
+}

@@ -1,0 +1,222 @@
+#include "partnerfield.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "datagrid.h"
+#include "datamodule.h"
+#include "entrylines.h"
+#include "keyeddialog.h"
+#include "keyfilter.h"
+#include "lookups.h"
+#include "partnercommands.h"
+#include "runtime.h"
+
+namespace {
+const QString kSearchHint = QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询");
+
+QList<GridColumn> supplierColumns()
+{
+    return {textColumn(QStringLiteral("ghs_sn"), QStringLiteral("编号"), 70),
+            textColumn(QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), 160),
+            textColumn(QStringLiteral("ghs_lxr"), QStringLiteral("联系人"), 70),
+            textColumn(QStringLiteral("ghs_tele"), QStringLiteral("联系电话"), 100),
+            textColumn(QStringLiteral("ghs_address"), QStringLiteral("联系地址"), 160),
+            textColumn(QStringLiteral("gt_name"), QStringLiteral("供货商类型"), 90),
+            hiddenColumn(QStringLiteral("ghs_jm")),
+            hiddenColumn(QStringLiteral("z_name"), QStringLiteral("所属地区")),
+            hiddenColumn(QStringLiteral("ghs_lwje2"), QStringLiteral("我方应付金额"), GridColumnType::Amount),
+            hiddenColumn(QStringLiteral("ghs_default"), QStringLiteral("默认供货商"), GridColumnType::Bit),
+            hiddenColumn(QStringLiteral("ghs_forbid"), QStringLiteral("禁用"), GridColumnType::Bit),
+            hiddenColumn(QStringLiteral("ghs_note"), QStringLiteral("备注")),
+            hiddenColumn(QStringLiteral("ghs_pl"))};
+}
+}  // namespace
+
+PartnerField::PartnerField(QWidget *parent) : QWidget(parent) {}
+
+SupplierField::SupplierField(const DocumentKind &kind, QWidget *panelHost, QWidget *parent)
+    : PartnerField(parent), m_kind(kind), m_host(panelHost)
+{
+    edit = new QLineEdit(this);
+    edit->setObjectName(QStringLiteral("tghs"));
+    edit->setToolTip(kSearchHint);
+    edit->setMinimumWidth(180);
+    refuseForbiddenKeys(edit);
+    edit->installEventFilter(this);
+    btnPanel = new QToolButton(this);
+    btnPanel->setText(QStringLiteral("..."));
+    btnPanel->setFocusPolicy(Qt::NoFocus);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    row->addWidget(edit, 1);
+    row->addWidget(btnPanel);
+
+    panel = new QFrame(m_host);
+    panel->setObjectName(QStringLiteral("RzPanelGhs"));
+    panel->setFrameShape(QFrame::Box);
+    panel->setAutoFillBackground(true);
+    tkey = new QLineEdit(panel);
+    tkey->setObjectName(QStringLiteral("tkey"));
+    tkey->setToolTip(kSearchHint);
+    refuseForbiddenKeys(tkey);
+    btnAdd = plainButton(QStringLiteral("添加供货商(F8)"), panel);
+    btnModify = plainButton(QStringLiteral("修改(F9)"), panel);
+    btnOk = plainButton(QStringLiteral("确定(F5)"), panel);
+    btnExit = plainButton(QStringLiteral("退出(Esc)"), panel);
+    grid = new DataGrid(panel);
+    grid->setObjectName(QStringLiteral("gridGhs"));
+    grid->setColumns(supplierColumns());
+
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QStringLiteral("查找供货商(F2)："), panel));
+    bar->addWidget(tkey, 1);
+    bar->addWidget(btnAdd);
+    bar->addWidget(btnModify);
+    bar->addWidget(btnOk);
+    bar->addWidget(btnExit);
+    auto *box = new QVBoxLayout(panel);
+    box->setContentsMargins(6, 6, 6, 6);
+    box->addLayout(bar);
+    box->addWidget(grid, 1);
+    panel->hide();
+
+    connect(btnPanel, &QToolButton::clicked, this, [this] { showPanel(QString()); });
+    connect(tkey, &QLineEdit::textChanged, this, [this](const QString &key) { filter(key.trimmed()); });
+    connect(btnAdd, &QPushButton::clicked, this, &SupplierField::addInPanel);
+    connect(btnModify, &QPushButton::clicked, this, &SupplierField::modifyInPanel);
+    connect(btnOk, &QPushButton::clicked, this, &SupplierField::confirmPanel);
+    connect(btnExit, &QPushButton::clicked, this, &SupplierField::hidePanel);
+    connect(grid, &DataGrid::rowDoubleClicked, this, [this](int) { confirmPanel(); });
+}
+
+QString SupplierField::text() const { return edit->text(); }
+
+void SupplierField::reset()
+{
+    hidePanel();
+    edit->setText(getDefaultGhsName());
+    m_chosen = getDefaultGhsSn();
+    runtime().curGhsSn = m_chosen;
+    reload();
+}
+
+void SupplierField::fill(HeaderValues &values) const
+{
+    values.partner = m_chosen;
+    values.partnerText = edit->text();
+}
+
+void SupplierField::reload(const QString &locateCode)
+{
+    const SqlStatement s = partnerPanelStatement(m_kind);
+    QSqlQuery q = openSelectQuery(s.sql, s.params);
+    grid->loadQuery(q);
+    if (!locateCode.isEmpty())
+        grid->locate(QStringLiteral("ghs_sn"), locateCode);
+}
+
+void SupplierField::filter(const QString &key)
+{
+    if (key.isEmpty()) {
+        grid->clearFilter();
+        return;
+    }
+    QList<GridFilterCondition> any;
+    for (const char *field : {"ghs_name", "ghs_jm", "ghs_sn", "ghs_tele", "ghs_address"})
+        any << GridFilterCondition{QLatin1String(field), key};
+    grid->setFilter(any);
+}
+
+void SupplierField::placePanel()
+{
+    const QPoint below = edit->mapTo(m_host, QPoint(0, edit->height() + 2));
+    const int width = qMin(760, m_host->width() - below.x() - 8);
+    const int height = qMin(320, m_host->height() - below.y() - 8);
+    panel->setGeometry(below.x(), below.y(), qMax(width, 420), qMax(height, 200));
+}
+
+void SupplierField::showPanel(const QString &key)
+{
+    if (panel->isHidden()) {
+        placePanel();
+        panel->show();
+        panel->raise();
+    }
+    {
+        const QSignalBlocker block(tkey);
+        tkey->setText(key);
+    }
+    filter(key);
+}
+
+bool SupplierField::panelVisible() const { return !panel->isHidden(); }
+
+void SupplierField::confirmPanel()
+{
+    if (grid->currentRow() >= 0) {
+        edit->setText(grid->currentValue(QStringLiteral("ghs_name")).toString());
+        m_chosen = grid->currentValue(QStringLiteral("ghs_sn")).toString();
+        runtime().curGhsSn = m_chosen;
+    }
+    hidePanel();
+}
+
+void SupplierField::addInPanel()
+{
+    const QString code = addSupplier(this);
+    if (!code.isEmpty()) {
+        reload(code);
+        filter(tkey->text().trimmed());
+        grid->locate(QStringLiteral("ghs_sn"), code);
+    }
+}
+
+void SupplierField::modifyInPanel()
+{
+    if (grid->currentRow() < 0)
+        return;
+    const QString code = grid->currentValue(QStringLiteral("ghs_sn")).toString();
+    if (modifySupplier(this, code)) {
+        reload(code);
+        filter(tkey->text().trimmed());
+        grid->locate(QStringLiteral("ghs_sn"), code);
+    }
+}
+
+void SupplierField::hidePanel() { panel->hide(); }
+
+bool SupplierField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == edit && event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Escape && key != Qt::Key_F5 && key != Qt::Key_F2 && key != Qt::Key_F9 &&
+            key != Qt::Key_Tab && key != Qt::Key_Backtab && key != Qt::Key_Return && key != Qt::Key_Enter)
+            showPanel(edit->text().trimmed());
+    }
+    if (watched == edit && event->type() == QEvent::KeyPress && panel->isVisible()) {
+        // Up and down move through the panel while the name is typed;
+        // Enter takes the focused supplier.
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Down || key == Qt::Key_Up) {
+            const int row = grid->currentRow() + (key == Qt::Key_Down ? 1 : -1);
+            if (row >= 0 && row < grid->rowCount())
+                grid->setCurrentRow(row);
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            confirmPanel();
+            return true;
+        }
+    }
+    return PartnerField::eventFilter(watched, event);
+}

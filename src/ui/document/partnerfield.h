@@ -1,0 +1,86 @@
+#pragma once
+// The partner of the entry tab: what the save stores as partner, and the
+// panel some kinds choose it from. The base class is the field of a kind
+// without partner; the supplier field is the purchase kinds' edit with
+// its inline supplier panel.
+
+#include <QWidget>
+
+#include "kindrules.h"
+
+class DataGrid;
+class QFrame;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+class PartnerField : public QWidget {
+    Q_OBJECT
+public:
+    explicit PartnerField(QWidget *parent = nullptr);
+
+    // The reset: the kind's default partner, the panel hidden.
+    virtual void reset() {}
+    // The partner a save stores (key and the text shown) into the values.
+    virtual void fill(HeaderValues &) const {}
+
+    // The panel's keys while it is shown: F5 confirms, F8 adds, F9
+    // modifies, Esc hides it.
+    virtual bool panelVisible() const { return false; }
+    virtual void confirmPanel() {}
+    virtual void addInPanel() {}
+    virtual void modifyInPanel() {}
+    virtual void hidePanel() {}
+};
+
+// The supplier edit with its button and the supplier panel: typing in the
+// edit shows the panel filtered by the text, the button shows it whole;
+// "确定(F5)" or a double-click takes the focused supplier. Only a chosen
+// supplier is remembered as chosen: a name typed without choosing is
+// resolved by the save (an enabled supplier of exactly that name) or
+// refused.
+class SupplierField : public PartnerField {
+    Q_OBJECT
+public:
+    // The suppliers of the kind's partner table; the panel floats over
+    // panelHost (the entry tab), below the edit.
+    SupplierField(const DocumentKind &kind, QWidget *panelHost, QWidget *parent = nullptr);
+
+    void reset() override;
+    void fill(HeaderValues &values) const override;
+    bool panelVisible() const override;
+    void confirmPanel() override;
+    void addInPanel() override;
+    void modifyInPanel() override;
+    void hidePanel() override;
+
+    QString text() const;
+    // The supplier last chosen (or the default one of the reset).
+    QString chosen() const { return m_chosen; }
+    // Shows the panel filtered by the key ("" shows every supplier).
+    void showPanel(const QString &key);
+    // The panel's grid, filtered by the key on code, name, pinyin code,
+    // telephone and address.
+    void filter(const QString &key);
+
+    QLineEdit *edit;
+    QToolButton *btnPanel;
+    QFrame *panel;
+    QLineEdit *tkey;
+    QPushButton *btnAdd;
+    QPushButton *btnModify;
+    QPushButton *btnOk;
+    QPushButton *btnExit;
+    DataGrid *grid;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void reload(const QString &locateCode = QString());
+    void placePanel();
+
+    const DocumentKind &m_kind;
+    QWidget *m_host;
+    QString m_chosen;
+};

@@ -1,0 +1,422 @@
+// What the document frame owns on the entry tab, driven offscreen with
+// scripted answers: the save's refusals and their order, the questions
+// (save, close, future date), approve on save and its refusal, the barcode
+// entry, and that returning from the screen's dialogs resets nothing.
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include "barcodepanel.h"
+#include "cgjh_config.h"
+#include "cgjh_rules.h"
+#include "codes.h"
+#include "datagrid.h"
+#include "datamodule.h"
+#include "documentscreen.h"
+#include "drafts.h"
+#include "enginefixture.h"
+#include "entrytab.h"
+#include "messages.h"
+#include "partnerfield.h"
+#include "runtime.h"
+#include "transaction.h"
+
+namespace {
+
+using messages::Answer;
+
+// The frame with the purchase receipt's words and columns and test doubles
+// for its dialogs: the picker writes one line of its goods through the
+// claim, as every writer of drafts must.
+class TestScreen : public DocumentScreen {
+public:
+    TestScreen() : DocumentScreen(documentKind("CJ"), std::make_unique<CgjhRules>(), cgjhScreenConfig()) {}
+
+    QString pickGoods = "A";
+    QString contextInPicker;
+    QList<LineDialogMode> lineModes;
+
+    QString openPicker(const DocTarget &t, bool) override
+    {
+        contextInPicker = runtime().docContext;
+        Transaction tx;
+        const QString number = DraftLines(kind(), runtime().curOperatorName).claim(t.number, t.date);
+        execSql("insert into jxc_jhsp (gl_djh,g_sn,jh_dj,jh_sl,jh_zje,a_name,t_ph) values (?,?,10,1,10,?,'')",
+                {number, pickGoods, runtime().curOperatorName});
+        tx.commit();
+        return number;
+    }
+    bool openLineDialog(LineDialogMode mode, const DocTarget &, const QString &, qint64) override
+    {
+        lineModes << mode;
+        return false;
+    }
+    QString openHeaderEditor(const QString &) override { return {}; }
+    PartnerField *makePartnerField(QWidget *parent) override { return new SupplierField(kind(), parent, parent); }
+};
+
+class EntryTabTest : public EngineTest {
+public:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        addGoods("A", "甲商品", "10");
+        execSql("update jxc_goods set g_sptm='6901' where g_sn='A'");
+        setParam("cs_shdj", 0);
+        setParam("cs_djzddy", 0);
+        screen = std::make_unique<TestScreen>();
+        screen->activate();
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        EngineTest::TearDown();
+    }
+
+    EntryTab *entry() const { return screen->entryTab(); }
+    SupplierField *supplier() const { return static_cast<SupplierField *>(entry()->partnerField()); }
+    template <class T>
+    T *child(const char *name) const
+    {
+        T *w = entry()->findChild<T *>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QString shown() const { return entry()->shownNumber(); }
+    int headers(const QString &where = "1=1") { return value("select count(*) from jxc_jhd where " + where).toInt(); }
+    QString today() const { return QDate::currentDate().toString("yyyy-MM-dd"); }
+
+    std::unique_ptr<TestScreen> screen;
+};
+
+}  // namespace
+
+TEST_F(EntryTabTest, SaveRefusesInOrderAndWritesNothing)
+{
+    struct Case {
+        const char *name;
+        std::function<void(EntryTabTest &)> prepare;
+        QString refusal;
+    };
+    const QList<Case> cases{
+        {"no line", [](EntryTabTest &) {}, "单据中没有业务发生，不能保存！"},
+        {"no supplier",
+         [](EntryTabTest &t) {
+             t.entry()->addOldGoods();
+             t.supplier()->edit->setText("  ");
+             t.child<QComboBox>("comUser")->setCurrentIndex(-1);
+         },
+         "请选择供货商！"},
+        {"supplier typed that is not one",
+         [](EntryTabTest &t) {
+             t.entry()->addOldGoods();
+             t.supplier()->edit->setText("没有这个供货商");
+         },
+         "请选择供货商！"},
+        {"no handler",
+         [](EntryTabTest &t) {
+             t.entry()->addOldGoods();
+             t.child<QComboBox>("comUser")->setCurrentIndex(-1);
+             t.child<QComboBox>("comCk")->setCurrentIndex(-1);
+         },
+         "请选择经办人！"},
+        {"no warehouse",
+         [](EntryTabTest &t) {
+             t.entry()->addOldGoods();
+             t.child<QComboBox>("comCk")->setCurrentIndex(-1);
+         },
+         "请选择仓库！"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        screen->activate();
+        c.prepare(*this);
+        messages::Script script;
+        EXPECT_FALSE(entry()->save());
+        EXPECT_EQ(script.texts(), QStringList{c.refusal});
+        EXPECT_EQ(headers(), 0);
+        execSql("delete from jxc_jhsp");
+    }
+}
+
+TEST_F(EntryTabTest, SaveQuestionNoKeepsTheDrafts)
+{
+    entry()->addOldGoods();
+    const QString number = shown();
+    messages::Script script;
+    script.answer(Answer::No);
+    EXPECT_FALSE(entry()->save());
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_TRUE(script.shown()[0].isQuestion);
+    EXPECT_TRUE(script.lastText().startsWith("单据保存后处于“未审核”状态，是否确认保存？"));
+    EXPECT_EQ(headers(), 0);
+    EXPECT_EQ(shown(), number);
+    EXPECT_TRUE(entry()->hasLines());
+}
+
+TEST_F(EntryTabTest, SavePendingThenTheResetShowsTheNextNumber)
+{
+    entry()->addOldGoods();
+    entry()->addOldGoods();
+    const QString number = shown();
+    child<QLineEdit>("tnote")->setText("到货");
+    messages::Script script;
+    script.answer(Answer::Yes);
+    EXPECT_TRUE(entry()->save());
+    EXPECT_EQ(row("select j_status,ghs_sn,ck_sn,u_sn,j_note,a_name from jxc_jhd where gl_djh=?", {number}),
+              "0|100001|100001|100001|到货|admin");
+    EXPECT_EQ(value("select count(*) from jxc_jhsp where gl_djh=?", {number}), "2");
+    EXPECT_EQ(value("select count(*) from jxc_log where log_note like ?", {"%增加未审核进货单" + number + "%"}), "1");
+    // The reset ran: a fresh number, an empty grid, the note cleared.
+    EXPECT_NE(shown(), number);
+    EXPECT_FALSE(entry()->hasLines());
+    EXPECT_TRUE(child<QLineEdit>("tnote")->text().isEmpty());
+}
+
+TEST_F(EntryTabTest, ApproveOnSaveApprovesAndIsRefusedByAStocktakingLock)
+{
+    setParam("cs_shdj", 1);
+    screen->activate();
+    entry()->addOldGoods();
+    const QString first = shown();
+    {
+        messages::Script script;
+        script.answer(Answer::Yes);
+        EXPECT_TRUE(entry()->save());
+        EXPECT_EQ(script.shown().size(), 1);
+        EXPECT_TRUE(script.lastText().startsWith("单据保存后将直接审核，是否确认保存？"));
+    }
+    EXPECT_EQ(value("select j_status from jxc_jhd where gl_djh=?", {first}), "1");
+    EXPECT_EQ(value("select count(*) from jxc_goodslist where gl_djh=?", {first}), "1");
+
+    // An unapproved stocktaking of the goods in the warehouse before the
+    // date: saved, left pending, the lock is said, no pending-save log.
+    execSql("insert into jxc_kcpd (gl_djh,ck_sn,pd_rq,pd_status) values ('PD0001','100001','2000-01-01',0)");
+    execSql("insert into jxc_kcpdsp (gl_djh,g_sn) values ('PD0001','A')");
+    entry()->addOldGoods();
+    const QString second = shown();
+    messages::Script script;
+    script.answer(Answer::Yes);
+    EXPECT_TRUE(entry()->save());
+    EXPECT_EQ(value("select j_status from jxc_jhd where gl_djh=?", {second}), "0");
+    ASSERT_EQ(script.shown().size(), 2);
+    EXPECT_FALSE(script.shown()[1].isQuestion);
+    EXPECT_FALSE(script.lastText().isEmpty());
+    EXPECT_EQ(value("select count(*) from jxc_goodslist where gl_djh=?", {second}), "0");
+    EXPECT_EQ(value("select count(*) from jxc_log where log_note like ?", {"%增加未审核进货单" + second + "%"}), "0");
+}
+
+TEST_F(EntryTabTest, CloseQuestionYesNoCancel)
+{
+    // Cancel: nothing happens, the screen stays.
+    entry()->addOldGoods();
+    screen->show();
+    {
+        messages::Script script;
+        script.answer(Answer::Cancel);
+        screen->reject();
+        EXPECT_EQ(script.texts(), QStringList{"当前单据还未保存，是否保存？"});
+        EXPECT_TRUE(screen->isVisible());
+        EXPECT_TRUE(entry()->hasLines());
+    }
+    // No: only this operator's drafts of the shown number go.
+    const QString number = shown();
+    execSql("insert into jxc_jhsp (gl_djh,g_sn,jh_dj,jh_sl,jh_zje,a_name) values (?, 'A',1,1,1,'other')",
+            {number});
+    {
+        messages::Script script;
+        script.answer(Answer::No);
+        screen->reject();
+        EXPECT_FALSE(screen->isVisible());
+        EXPECT_EQ(value("select count(*) from jxc_jhsp where gl_djh=? and a_name='admin'", {number}), "0");
+        EXPECT_EQ(value("select count(*) from jxc_jhsp where gl_djh=? and a_name='other'", {number}), "1");
+    }
+    execSql("delete from jxc_jhsp");
+    // Yes: the save runs; answered No at its question the screen closes
+    // all the same and the drafts stay.
+    screen->activate();
+    entry()->addOldGoods();
+    screen->show();
+    {
+        messages::Script script;
+        script.answer(Answer::Yes).answer(Answer::No);
+        screen->reject();
+        EXPECT_EQ(script.shown().size(), 2);
+        EXPECT_FALSE(screen->isVisible());
+        EXPECT_EQ(headers(), 0);
+        EXPECT_EQ(value("select count(*) from jxc_jhsp where a_name='admin'"), "1");
+    }
+    // Yes and Yes: saved pending.
+    screen->activate();
+    screen->show();
+    {
+        messages::Script script;
+        script.answer(Answer::Yes).answer(Answer::Yes);
+        screen->reject();
+        EXPECT_FALSE(screen->isVisible());
+        EXPECT_EQ(headers("j_status=0"), 1);
+    }
+    // Without drafts the screen closes without a question.
+    screen->activate();
+    screen->show();
+    messages::Script script;
+    screen->reject();
+    EXPECT_TRUE(script.shown().isEmpty());
+    EXPECT_FALSE(screen->isVisible());
+}
+
+TEST_F(EntryTabTest, FutureDateQuestionAndRenumberingWhenTheFieldIsLeft)
+{
+    auto *date = child<QDateEdit>("dateCg");
+    const QDate tomorrow = QDate::currentDate().addDays(1);
+    const QString expected = "您选择的日期：" + tomorrow.toString("yyyy-MM-dd") + "，\r\n\r\n大于计算机的当前日期：" +
+                             today() + "，\r\n\r\n确认继续吗？";
+    entry()->addOldGoods();
+    const QString todays = shown();
+    {
+        // No: today again, and leaving the field keeps today's number.
+        messages::Script script;
+        script.answer(Answer::No);
+        date->setDate(tomorrow);
+        EXPECT_EQ(script.texts(), QStringList{expected});
+        EXPECT_EQ(date->date(), QDate::currentDate());
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(date, &out);
+        EXPECT_EQ(shown(), todays);
+        EXPECT_EQ(script.shown().size(), 1);
+    }
+    {
+        // Yes: the date stays; no second question until the field is
+        // left; leaving it moves the drafts to the date's number.
+        messages::Script script;
+        script.answer(Answer::Yes);
+        date->setDate(tomorrow);
+        date->setDate(tomorrow.addDays(1));
+        EXPECT_EQ(script.shown().size(), 1);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(date, &out);
+        const QString next = getNextDjh("jxc_jhd", "gl_djh", "CJ", tomorrow.addDays(1).toString("yyyy-MM-dd"));
+        EXPECT_EQ(shown(), next);
+        EXPECT_TRUE(entry()->hasLines());
+        EXPECT_EQ(value("select count(*) from jxc_jhsp where gl_djh=?", {next}), "1");
+        // Asked again once the field was left.
+        date->setDate(tomorrow);
+        EXPECT_EQ(script.shown().size(), 2);
+    }
+}
+
+TEST_F(EntryTabTest, BarcodeScannedTwiceIsOneLineOfTwo)
+{
+    BarcodePanel *panel = entry()->barcodePanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isHidden());
+    messages::Script script;
+    for (int i = 0; i < 2; ++i) {
+        panel->edit->setText(" 6901 ");
+        emit panel->scanned(panel->edit->text().trimmed());
+        EXPECT_TRUE(panel->edit->text().isEmpty());
+    }
+    EXPECT_TRUE(script.shown().isEmpty());
+    EXPECT_EQ(row("select count(*),sum(jh_sl),sum(jh_zje) from jxc_jhsp where gl_djh=? and a_name='admin'", {shown()}),
+              "1|2|20");
+
+    // An unknown code: the notice, the text stays, nothing added.
+    panel->edit->setText("999");
+    emit panel->scanned("999");
+    EXPECT_EQ(script.texts(), QStringList{"没有找到与该条码匹配的商品，请检查！"});
+    EXPECT_EQ(panel->edit->text(), "999");
+    EXPECT_EQ(value("select count(*) from jxc_jhsp"), "1");
+}
+
+TEST_F(EntryTabTest, ABarcodeUnderAnotherOperatorsNumberGoesToAFreshOne)
+{
+    const QString number = shown();
+    execSql("insert into jxc_jhsp (gl_djh,g_sn,jh_dj,jh_sl,jh_zje,a_name) values (?, 'A',1,1,1,'other')", {number});
+    messages::Script script;
+    entry()->scan("6901");
+    EXPECT_NE(shown(), number);
+    EXPECT_EQ(value("select count(*) from jxc_jhsp where gl_djh=? and a_name='admin'", {shown()}), "1");
+    EXPECT_EQ(value("select count(*) from jxc_jhsp where gl_djh=?", {number}), "1");
+}
+
+TEST_F(EntryTabTest, ReturningFromTheScreensDialogsResetsNothing)
+{
+    child<QLineEdit>("tnote")->setText("保留");
+    supplier()->edit->setText("手输");
+    entry()->addOldGoods();
+    EXPECT_EQ(screen->contextInPicker, "cgjh");
+    entry()->modifyLine();
+    EXPECT_EQ(screen->lineModes, QList<LineDialogMode>{LineDialogMode::EntryEdit});
+    EXPECT_EQ(child<QLineEdit>("tnote")->text(), "保留");
+    EXPECT_EQ(supplier()->edit->text(), "手输");
+    EXPECT_TRUE(entry()->hasLines());
+    // The reset, when the opener runs it, clears them and hides money.
+    runtime().costPriceRight = true;
+    screen->activate();
+    EXPECT_FALSE(runtime().costPriceRight);
+    EXPECT_TRUE(child<QLineEdit>("tnote")->text().isEmpty());
+    EXPECT_EQ(supplier()->edit->text(), getSqlValue("select ghs_name from jxc_ghsxx where ghs_sn='100001'"));
+    // The drafts left under the number show again.
+    EXPECT_TRUE(entry()->hasLines());
+    auto *grid = child<DataGrid>("gridJhsp");
+    EXPECT_FALSE(grid->isColumnVisible("jh_dj"));
+    EXPECT_FALSE(grid->isColumnVisible("jh_zje"));
+}
+
+TEST_F(EntryTabTest, DeleteLineAsksAndDeletesOnlyOnYes)
+{
+    entry()->addOldGoods();
+    {
+        messages::Script script;
+        script.answer(Answer::No);
+        entry()->deleteLine();
+        EXPECT_EQ(script.texts(), QStringList{"您确定要删除当前选中的商品吗！"});
+        EXPECT_TRUE(entry()->hasLines());
+    }
+    messages::Script script;
+    script.answer(Answer::Yes);
+    entry()->deleteLine();
+    EXPECT_FALSE(entry()->hasLines());
+    EXPECT_EQ(value("select count(*) from jxc_jhsp"), "0");
+}
+
+TEST_F(EntryTabTest, SupplierPanelChoosesAndTheSaveStoresTheChosenOne)
+{
+    addSupplier("100002", "华南五金");
+    screen->activate();
+    SupplierField *f = supplier();
+    f->showPanel("五金");
+    EXPECT_TRUE(f->panelVisible());
+    EXPECT_EQ(f->grid->rowCount(), 1);
+    f->confirmPanel();
+    EXPECT_FALSE(f->panelVisible());
+    EXPECT_EQ(f->edit->text(), "华南五金");
+    EXPECT_EQ(runtime().curGhsSn, "100002");
+    entry()->addOldGoods();
+    const QString number = shown();
+    messages::Script script;
+    script.answer(Answer::Yes);
+    EXPECT_TRUE(entry()->save());
+    EXPECT_EQ(value("select ghs_sn from jxc_jhd where gl_djh=?", {number}), "100002");
+}
+
+TEST_F(EntryTabTest, EntryVariablesOfTheReceipt)
+{
+    entry()->addOldGoods();
+    entry()->addOldGoods();
+    const QMap<QString, QString> v = screen->rules().entryVariables(shown(), entry()->headerValues());
+    EXPECT_EQ(v.value("ckName"), getSqlValue("select ck_name from jxc_ckxx where ck_sn='100001'"));
+    EXPECT_EQ(v.value("ghsName"), getSqlValue("select ghs_name from jxc_ghsxx where ghs_sn='100001'"));
+    EXPECT_EQ(v.value("jhDate"), today());
+    EXPECT_EQ(v.value("xxyf"), "20");
+    EXPECT_EQ(v.value("xxsf"), "20");
+    EXPECT_EQ(v.value("yf"), "贰拾元整");
+    EXPECT_TRUE(v.contains("checker"));
+}

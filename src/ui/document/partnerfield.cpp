@@ -90,7 +90,10 @@ SupplierField::SupplierField(const DocumentKind &kind, QWidget *panelHost, QWidg
     box->addWidget(grid, 1);
     panel->hide();
 
-    connect(btnPanel, &QToolButton::clicked, this, [this] { showPanel(QString()); });
+    connect(btnPanel, &QToolButton::clicked, this, [this] {
+        showPanel(QString());
+        tkey->setFocus();
+    });
     connect(tkey, &QLineEdit::textChanged, this, [this](const QString &key) { filter(key.trimmed()); });
     connect(btnAdd, &QPushButton::clicked, this, &SupplierField::addInPanel);
     connect(btnModify, &QPushButton::clicked, this, &SupplierField::modifyInPanel);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 
 #include "barcodepanel.h"
 #include "cgjh_config.h"
@@ -419,4 +420,42 @@ TEST_F(EntryTabTest, EntryVariablesOfTheReceipt)
     EXPECT_EQ(v.value("xxsf"), "20");
     EXPECT_EQ(v.value("yf"), "贰拾元整");
     EXPECT_TRUE(v.contains("checker"));
+}
+
+TEST_F(EntryTabTest, KeysGoToTheSupplierPanelWhileItIsShown)
+{
+    addSupplier("100002", "华南五金");
+    screen->activate();
+    screen->show();
+    SupplierField *f = supplier();
+    // Typing in the supplier edit shows the panel filtered by the text;
+    // F5 takes the focused supplier instead of saving.
+    f->edit->clear();
+    f->edit->setFocus();
+    QTest::keyClicks(f->edit, "hua");
+    f->edit->setText("华南");
+    QTest::keyClick(f->edit, Qt::Key_Space);
+    QTest::keyClick(f->edit, Qt::Key_Backspace);
+    ASSERT_TRUE(f->panelVisible());
+    EXPECT_EQ(f->grid->rowCount(), 1);
+    messages::Script script;
+    QTest::keyClick(f->edit, Qt::Key_F5);
+    EXPECT_FALSE(f->panelVisible());
+    EXPECT_EQ(f->chosen(), "100002");
+    EXPECT_TRUE(script.shown().isEmpty());
+    // Esc hides the panel and leaves the screen open.
+    f->showPanel(QString());
+    QTest::keyClick(f->tkey, Qt::Key_Escape);
+    EXPECT_FALSE(f->panelVisible());
+    EXPECT_TRUE(screen->isVisible());
+    // Without the panel F5 saves (here: refused, no line) and Esc closes.
+    QTest::keyClick(f->edit, Qt::Key_F5);
+    EXPECT_EQ(script.texts(), QStringList{"单据中没有业务发生，不能保存！"});
+    // F2 on the entry tab opens the picker.
+    QTest::keyClick(f->edit, Qt::Key_F2);
+    EXPECT_TRUE(entry()->hasLines());
+    script.answer(Answer::No);
+    QTest::keyClick(f->edit, Qt::Key_Escape);
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_FALSE(entry()->hasLines());
 }

@@ -459,3 +459,62 @@ TEST_F(EntryTabTest, KeysGoToTheSupplierPanelWhileItIsShown)
     EXPECT_FALSE(screen->isVisible());
     EXPECT_FALSE(entry()->hasLines());
 }
+
+TEST_F(EntryTabTest, TheDateOfTheResetFollowsTheParameter)
+{
+    auto *date = child<QDateEdit>("dateCg");
+    const QDate earlier = QDate::currentDate().addDays(-3);
+    struct Case {
+        int keepDate;          // cs_djrq
+        QString opened;        // docFormOpened before the reset
+        QDate expected;
+        QString openedAfter;
+    };
+    const QList<Case> cases{{0, "", QDate::currentDate(), ""},
+                            {1, "", earlier, ""},
+                            {1, "0", QDate::currentDate(), ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keepDate);
+        setParam("cs_djrq", c.keepDate);
+        {
+            const QSignalBlocker block(date);
+            date->setDate(earlier);
+        }
+        runtime().docFormOpened = c.opened;
+        screen->activate();
+        EXPECT_EQ(date->date(), c.expected);
+        EXPECT_EQ(runtime().docFormOpened, c.openedAfter);
+        EXPECT_EQ(shown(), getNextDjh("jxc_jhd", "gl_djh", "CJ", c.expected.toString("yyyy-MM-dd")));
+    }
+}
+
+TEST_F(EntryTabTest, AHandlerDisabledSinceTheLastReceiptLeavesTheComboEmpty)
+{
+    execSql("insert into jxc_user (u_sn,u_name,u_jm,u_cg,u_xs,u_kc,u_jy,u_tc) values ('200001','采购甲','',1,0,0,0,0)");
+    screen->activate();
+    auto *handler = child<QComboBox>("comUser");
+    handler->setCurrentIndex(handler->findText("采购甲"));
+    screen->activate();
+    EXPECT_EQ(handler->currentText(), "采购甲");
+    execSql("update jxc_user set u_jy=1 where u_sn='200001'");
+    screen->activate();
+    EXPECT_EQ(handler->currentIndex(), -1);
+    entry()->addOldGoods();
+    messages::Script script;
+    EXPECT_FALSE(entry()->save());
+    EXPECT_EQ(script.texts(), QStringList{"请选择经办人！"});
+}
+
+TEST_F(EntryTabTest, PrintOnSavePrintsTheStoredReceipt)
+{
+    setParam("cs_djzddy", 1);
+    entry()->addOldGoods();
+    const QString number = shown();
+    messages::Script script;
+    script.answer(Answer::Yes);
+    EXPECT_TRUE(entry()->save());
+    // The stored receipt's print statement ran (it logs the print); the
+    // printer itself is the machine's.
+    EXPECT_EQ(value("select count(*) from jxc_log where log_note like ?", {"%打印采购进货单%"}), "1");
+    EXPECT_EQ(value("select j_status from jxc_jhd where gl_djh=?", {number}), "0");
+}

@@ -80,6 +80,11 @@ void DocumentScreen::ensureBuilt()
 void DocumentScreen::activate()
 {
     ensureBuilt();
+    // Opened again: nothing is handed back yet. (The reset after a save
+    // runs while the screen is shown and keeps a receipt chosen for a
+    // whole-receipt return.)
+    if (!isVisible())
+        m_handBack.clear();
     Runtime &rt = runtime();
     if (m_config.resetHidesCostPrices)
         rt.costPriceRight = false;

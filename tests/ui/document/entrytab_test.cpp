@@ -518,3 +518,18 @@ TEST_F(EntryTabTest, PrintOnSavePrintsTheStoredReceipt)
     EXPECT_EQ(value("select count(*) from jxc_log where log_note like ?", {"%打印采购进货单%"}), "1");
     EXPECT_EQ(value("select j_status from jxc_jhd where gl_djh=?", {number}), "0");
 }
+
+TEST_F(EntryTabTest, TheHandBackOutlivesTheSaveOfTheCloseQuestionButNotAReopening)
+{
+    entry()->addOldGoods();
+    screen->show();
+    screen->setHandBack("CJ2601010001");
+    messages::Script script;
+    script.answer(Answer::Yes).answer(Answer::Yes);
+    screen->reject();
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_EQ(headers(), 1);
+    EXPECT_EQ(screen->handBack(), "CJ2601010001");
+    screen->activate();
+    EXPECT_TRUE(screen->handBack().isEmpty());
+}

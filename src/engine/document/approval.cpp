@@ -1,10 +1,37 @@
 #include "approval.h"
 
 #include "datamodule.h"
+#include "textsafety.h"
 #include "transaction.h"
 
+QString approvalNote(const QString &typed) { return safeText(typed.trimmed().left(100)); }
+
+void KindRules::applyApprovalValues(const QString &number, const ApprovalValues &v) const
+{
+    const DocumentKind &k = m_kind;
+    HeaderRow row;
+    if (k.note)
+        row.append({QLatin1String(k.note), approvalNote(v.note)});
+    if (const PartnerAccount *p = k.partner; p && v.paid) {
+        row.append({QLatin1String(p->paid), (k.totalSign < 0 ? -*v.paid : *v.paid).toVariant()});
+        if (p->discount)
+            row.append({QLatin1String(p->discount), 0});
+        row.append({QLatin1String(p->mode), v.settlementMode});
+    }
+    if (row.isEmpty())
+        return;
+    QStringList sets;
+    QVariantList params;
+    for (const auto &[column, value] : row) {
+        sets << column + QStringLiteral("=?");
+        params << value;
+    }
+    params << number;
+    execSql(QStringLiteral("update %1 set %2 where gl_djh=?").arg(QLatin1String(k.header), sets.join(',')), params);
+}
+
 QString approveDocument(const DocumentKind &k, const KindRules &rules, const QString &number,
-                        const QString &operatorName, const QString &day)
+                        const QString &operatorName, const QString &day, const ApprovalValues *values)
 {
     if (&rules.kind() != &k || documentKindOf(number) != &k)
         return QStringLiteral("单据%1不是%2！").arg(number, kindText(k.name));
@@ -19,6 +46,8 @@ QString approveDocument(const DocumentKind &k, const KindRules &rules, const QSt
                                     {operatorName, day, number});
         if (changed != 1)
             return QStringLiteral("单据%1已经审核或不存在，不能再审核！").arg(number);
+        if (values)
+            rules.applyApprovalValues(number, *values);
         rules.post(number, Actor{operatorName, QString(), day});
         tx.commit();
     } catch (const DbError &e) {

@@ -2,14 +2,31 @@
 // Approving one pending document of any kind.
 
 #include <QString>
+#include <optional>
 
+#include "decimal.h"
 #include "kindrules.h"
+
+// What the approval dialog hands to the approval.
+struct ApprovalValues {
+    // The paid amount as entered; none while it is hidden from the
+    // operator: paid then stays as saved and nothing is balanced.
+    std::optional<Decimal> paid;
+    int settlementMode = 1;  // 0 "按实付款结算", 1 "余款记入应付帐"
+    QString note;            // as typed (approvalNote makes the stored form)
+};
+
+// The note an approval stores: the first 100 characters of the trimmed
+// text, made safe.
+QString approvalNote(const QString &typed);
 
 // In one transaction: the kind's approval check again (a document approved
 // or locked meanwhile by another workstation is refused), the header set
 // approved by the operator on the day only while it is still pending (the
-// update must change exactly one row), then the kind's posting. Returns an
-// empty text or the refusal; nothing is written then. The questions of
-// checkApproval are the screen's to ask before.
+// update must change exactly one row), the dialog's values when given
+// (KindRules::applyApprovalValues: note, paid, settlement, balancing), then
+// the kind's posting. Returns an empty text or the refusal; nothing is
+// written then. The questions of checkApproval are the screen's to ask
+// before.
 QString approveDocument(const DocumentKind &k, const KindRules &rules, const QString &number,
-                        const QString &operatorName, const QString &day);
+                        const QString &operatorName, const QString &day, const ApprovalValues *values = nullptr);

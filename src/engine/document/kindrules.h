@@ -68,6 +68,10 @@ struct StagedLine {
 // Column and value pairs of a header row, without gl_djh and a_name.
 using HeaderRow = QList<QPair<QString, QVariant>>;
 
+struct ApprovalValues;   // approval.h
+struct HeaderEdit;       // headeredit.h
+struct HeaderEditCheck;  // headeredit.h
+
 class KindRules {
 public:
     explicit KindRules(const DocumentKind &kind) : m_kind(kind) {}
@@ -90,6 +94,11 @@ public:
     // The posting, inside approveDocument's transaction, once the header
     // is marked approved.
     virtual void post(const QString &number, const Actor &actor) const = 0;
+    // What the approval dialog lets the operator change (note, paid amount,
+    // settlement), written inside approveDocument's transaction after the
+    // header is marked approved and before post(). By default the note and,
+    // for partner kinds with the paid amount shown, paid and settlement.
+    virtual void applyApprovalValues(const QString &number, const ApprovalValues &v) const;
     // Cancelling: the shared checks and routine by default.
     virtual CheckResult checkCancel(const QString &number, const Actor &actor) const;
     virtual QString cancel(const QString &number, const Actor &actor) const;
@@ -107,6 +116,11 @@ public:
     // handler names (ckName, uName), the date (jhDate) and the note (Note).
     // A kind adds its partner, firm and money variables.
     virtual QMap<QString, QString> entryVariables(const QString &number, const HeaderValues &h) const;
+
+    // The header editor's own checks of a kind (goods of a return or an
+    // issue present and in stock in the chosen warehouse); none by default.
+    // Runs before the questions and again inside the edit's transaction.
+    virtual HeaderEditCheck checkHeaderEdit(const HeaderEdit &e) const;
 
 private:
     const DocumentKind &m_kind;

@@ -1,5 +1,6 @@
 #include "cgjh_rules.h"
 
+#include "approval.h"
 #include "approvalchecks.h"
 #include "approve.h"
 #include "capital.h"
@@ -63,6 +64,26 @@ void CgjhRules::post(const QString &number, const Actor &actor) const
 {
     execSql(QStringLiteral("update jxc_jhd set j_yhje=j_yfje-j_sfje where gl_djh=? and j_jsfs=0"), {number});
     approvePurchase(number, actor);
+}
+
+void CgjhRules::applyApprovalValues(const QString &number, const ApprovalValues &v) const
+{
+    if (!v.paid) {
+        KindRules::applyApprovalValues(number, v);
+        return;
+    }
+    const Decimal due = Decimal::fromString(getSqlValue(QStringLiteral("select j_yfje from jxc_jhd where gl_djh=?"), {number}));
+    HeaderValues entered;
+    entered.paid = v.paid;
+    ApprovalValues rounded = v;
+    rounded.paid = paid(entered, due);
+    KindRules::applyApprovalValues(number, rounded);
+    if (v.settlementMode != 0)
+        return;
+    if (runtime().param(QStringLiteral("cs_xsjgts")) == QLatin1String("0"))
+        execSql(QStringLiteral("update jxc_jhd set j_yfje=? where gl_djh=?"), {rounded.paid->toVariant(), number});
+    if (*rounded.paid != due)
+        balancePurchaseLines(number, *rounded.paid, due);
 }
 
 void CgjhRules::refreshPendingTotals(const QString &number) const

@@ -18,6 +18,12 @@ public:
     // The discount is what settlement at the paid amount leaves unpaid; then
     // the purchase posting (partner ledger, movement ledger, stock, goods).
     void post(const QString &number, const Actor &actor) const override;
+    // The approval dialog's values: paid rounded like a save's, the
+    // discount cleared, with settlement at the paid amount and the
+    // spreading method (cs_xsjgts "0") the amount due made the paid amount,
+    // and the lines balanced to the paid amount when it differs from the
+    // amount due; post() then books the rest as discount.
+    void applyApprovalValues(const QString &number, const ApprovalValues &v) const override;
     // The price of a goods item received: its average cost, or with cs_cgdj
     // "1" the last purchase price, "2" the purchase price of the goods list.
     StagedLine stage(const QString &goods, const DocTarget &t) const override;

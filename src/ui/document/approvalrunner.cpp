@@ -6,7 +6,14 @@
 
 ApprovalRunner::ApprovalRunner(const DocumentKind &kind, const KindRules &rules) : m_kind(kind), m_rules(rules) {}
 
-bool ApprovalRunner::approve(const QString &number) const
+bool ApprovalRunner::approve(const QString &number) const { return run(number, nullptr); }
+
+bool ApprovalRunner::approve(const QString &number, const ApprovalValues &values) const
+{
+    return run(number, &values);
+}
+
+bool ApprovalRunner::run(const QString &number, const ApprovalValues *values) const
 {
     const CheckResult check = m_rules.checkApproval(number);
     if (!check.refusal.isEmpty()) {
@@ -17,7 +24,7 @@ bool ApprovalRunner::approve(const QString &number) const
         if (!messages::ask(q))
             return false;
     const Actor actor = sessionActor();
-    const QString refusal = approveDocument(m_kind, m_rules, number, actor.name, actor.date);
+    const QString refusal = approveDocument(m_kind, m_rules, number, actor.name, actor.date, values);
     if (!refusal.isEmpty()) {
         messages::notice(refusal);
         return false;

@@ -8,14 +8,21 @@
 
 #include "kindrules.h"
 
+struct ApprovalValues;
+
 class ApprovalRunner {
 public:
     ApprovalRunner(const DocumentKind &kind, const KindRules &rules);
 
     // True when the document is approved now.
     bool approve(const QString &number) const;
+    // The same with the values of the kind's approval dialog, written in
+    // the approval's transaction.
+    bool approve(const QString &number, const ApprovalValues &values) const;
 
 private:
+    bool run(const QString &number, const ApprovalValues *values) const;
+
     const DocumentKind &m_kind;
     const KindRules &m_rules;
 };

@@ -1,0 +1,8 @@
+#include "modidatejh.h"
+
+TF_ModiDateJh::TF_ModiDateJh(const QString &mode, const KindRules &rules, QWidget *parent)
+    : HeaderEditor(rules, {}, parent), m_mode(mode)
+{
+    Q_ASSERT(QLatin1String(rules.kind().prefix) ==
+             (mode == QLatin1String("cgth") ? QLatin1String("CT") : QLatin1String("CJ")));
+}

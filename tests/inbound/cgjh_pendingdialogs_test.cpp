@@ -18,21 +18,11 @@
 #include "headeredit.h"
 #include "messages.h"
 #include "modidatejh.h"
+#include "returnheaderrules.h"
 #include "runtime.h"
 
 namespace {
 const QString kNumber = QStringLiteral("CJ26030510001");
-
-// The purchase return's rules as far as its header editor needs them.
-class ReturnRules : public KindRules {
-public:
-    ReturnRules() : KindRules(documentKind(QStringLiteral("CT"))) {}
-    void post(const QString &, const Actor &) const override {}
-    HeaderEditCheck checkHeaderEdit(const HeaderEdit &e) const override
-    {
-        return warehouseStockCheck(kind(), e.number, e.warehouse, true);
-    }
-};
 }  // namespace
 
 class PendingDialogs : public EngineTest {
@@ -246,7 +236,7 @@ TEST_F(PendingDialogs, HeaderEditorRefusesAMissingHandler)
 
 TEST_F(PendingDialogs, ReturnHeaderEditorChecksTheNewWarehouse)
 {
-    const ReturnRules returns;
+    const ReturnHeaderRules returns;
     openingStock("A", "100001", "5", "10");
     openingStock("B", "100001", "5", "10");
     openingStock("A", "100002", "1", "10");

@@ -2,6 +2,7 @@
 #include "datamodule.h"
 #include "docframefixture.h"
 #include "headeredit.h"
+#include "returnheaderrules.h"
 #include "runtime.h"
 #include "testdb.h"
 
@@ -144,22 +145,10 @@ TEST_F(HeaderEditTest, AFailureMovingTheLinesLeavesTheHeaderAsItWas)
 
 // The purchase return's editor checks the goods against the chosen
 // warehouse through the kind's hook.
-namespace {
-class ReturnRules : public KindRules {
-public:
-    ReturnRules() : KindRules(documentKind(QStringLiteral("CT"))) {}
-    void post(const QString &, const Actor &) const override {}
-    HeaderEditCheck checkHeaderEdit(const HeaderEdit &e) const override
-    {
-        return warehouseStockCheck(kind(), e.number, e.warehouse, true);
-    }
-};
-}  // namespace
-
 TEST_F(HeaderEditTest, AReturnNeedsItsGoodsInTheNewWarehouse)
 {
     const DocumentKind &ct = documentKind("CT");
-    const ReturnRules returns;
+    const ReturnHeaderRules returns;
     openingStock("A", "100001", "5", "10");
     openingStock("B", "100001", "5", "10");
     openingStock("A", "100002", "1", "10");

@@ -1,7 +1,9 @@
 // The purchase receipt's approval dialog and header editor, driven
 // offscreen with scripted answers.
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QDateEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -27,6 +29,12 @@ const QString kNumber = QStringLiteral("CJ26030510001");
 
 class PendingDialogs : public EngineTest {
 protected:
+    // The operator tabs out of the date field.
+    static void leaveDate(TF_ModiDateJh &editor)
+    {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(editor.dateCg, &out);
+    }
     void SetUp() override
     {
         EngineTest::SetUp();
@@ -175,7 +183,7 @@ TEST_F(PendingDialogs, HeaderEditorShowsAndTakesTheNumberOfANewDate)
     editor.show();
     messages::Script script;
     editor.dateCg->setDate(QDate(2026, 3, 6));
-    emit editor.dateCg->editingFinished();
+    leaveDate(editor);
     EXPECT_EQ(editor.lblNumber->text(), "CJ26030610003");
     // Back on its own date, its own number.
     editor.dateCg->setDate(QDate(2026, 3, 5));
@@ -204,7 +212,7 @@ TEST_F(PendingDialogs, HeaderEditorAsksAboutAFutureDate)
         EXPECT_EQ(script.texts(), QStringList{question});
         // Refused: the document's own date, not today.
         EXPECT_EQ(editor.dateCg->date(), QDate(2026, 3, 5));
-        emit editor.dateCg->editingFinished();
+        leaveDate(editor);
         EXPECT_EQ(editor.lblNumber->text(), kNumber);
     }
     {
@@ -212,9 +220,14 @@ TEST_F(PendingDialogs, HeaderEditorAsksAboutAFutureDate)
         script.answer(messages::Answer::Yes);
         editor.dateCg->setDate(future);
         editor.dateCg->setDate(future.addDays(1));  // answered: not asked again while in the field
+        // A question box taking the focus is not leaving the field.
+        QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(editor.dateCg, &away);
+        editor.dateCg->setDate(future.addDays(2));
+        editor.dateCg->setDate(future.addDays(1));
         EXPECT_EQ(script.texts(), QStringList{question});
         EXPECT_EQ(editor.dateCg->date(), future.addDays(1));
-        emit editor.dateCg->editingFinished();
+        leaveDate(editor);
         EXPECT_TRUE(editor.lblNumber->text().startsWith("CJ" + future.addDays(1).toString("yyMMdd")));
     }
 }

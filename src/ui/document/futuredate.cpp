@@ -3,7 +3,7 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QEvent>
-#include <QSignalBlocker>
+#include <QFocusEvent>
 
 #include "messages.h"
 
@@ -40,6 +40,7 @@ FutureDateWatch::FutureDateWatch(QDateEdit *edit, std::function<QDate()> restore
     : QObject(edit), m_edit(edit), m_restoreDate(std::move(restoreDate))
 {
     connect(edit, &QDateEdit::dateChanged, this, &FutureDateWatch::changed);
+    edit->installEventFilter(this);
     if (QCalendarWidget *calendar = edit->calendarWidget())
         calendar->installEventFilter(new HideWatch(this, [this] { calendarClosed(); }));
 }
@@ -66,15 +67,19 @@ void FutureDateWatch::calendarClosed()
     m_answer = Answer::None;
 }
 
-void FutureDateWatch::left()
+bool FutureDateWatch::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_answer == Answer::Refused)
-        restore();
-    m_answer = Answer::None;
+    if (watched == m_edit && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            if (m_answer == Answer::Refused)
+                restore();
+            m_answer = Answer::None;
+            emit leftField();
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
-void FutureDateWatch::restore()
-{
-    const QSignalBlocker block(m_edit);
-    m_edit->setDate(m_restoreDate());
-}
+// The change this makes asks nothing: the answer is "refused" meanwhile.
+void FutureDateWatch::restore() { m_edit->setDate(m_restoreDate()); }

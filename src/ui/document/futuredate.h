@@ -1,9 +1,11 @@
 #pragma once
 // The question of a document date later than today, and the watch that
 // asks it on a date field: on every change of the value (unless answered
-// already), again after the calendar closed or the field was left. A No
-// puts back the date the owner names (today on the entry tab, the
-// document's own date in a header editor).
+// already); a No puts back the date the owner names (today on the entry
+// tab, the document's own date in a header editor), also once more when
+// the calendar closes or the field is left, and the answer is forgotten
+// then. Leaving the field is a focus change of the user's: a question box
+// or the calendar taking the focus is not.
 
 #include <QDate>
 #include <QObject>
@@ -25,9 +27,13 @@ public:
     Answer answer() const { return m_answer; }
     // No question answered yet (the dialog's activation).
     void reset() { m_answer = Answer::None; }
-    // The field is left: a refused date is put back and the answer
-    // forgotten, so that the next change asks again.
-    void left();
+signals:
+    // The field was left, after a refused date was put back: the owner
+    // renumbers for the date.
+    void leftField();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void changed(const QDate &date);

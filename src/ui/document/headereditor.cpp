@@ -54,7 +54,7 @@ HeaderEditor::HeaderEditor(const KindRules &rules, HeaderEditorConfig config, QW
     layOutForm(this, form, btnSave, btnExit, [this] { save(); });
     catchKeysInWholeDialog();
     m_future = new FutureDateWatch(dateCg, [this] { return QDate::fromString(m_startDate, kDay); });
-    connect(dateCg, &QDateEdit::editingFinished, this, &HeaderEditor::dateLeft);
+    connect(m_future, &FutureDateWatch::leftField, this, &HeaderEditor::dateLeft);
     // Back on the document's own date, its own number.
     connect(dateCg, &QDateEdit::dateChanged, this, [this] {
         if (dateText() == m_startDate)
@@ -97,7 +97,6 @@ bool HeaderEditor::load(const QString &number)
 
 void HeaderEditor::dateLeft()
 {
-    m_future->left();
     if (m_startNumber.isEmpty())
         return;
     lblNumber->setText(headerEditNumber(m_rules.kind(), m_startNumber, m_startDate, dateText()));

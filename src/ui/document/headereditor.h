@@ -63,11 +63,11 @@ public:
 public slots:
     // "保存(F5)".
     void save();
-    // Leaving the date field: a refused date is put back; the label shows
-    // the number the date gives.
-    void dateLeft();
 
 private:
+    // Leaving the date field (a refused date is already put back): the
+    // label shows the number the date gives.
+    void dateLeft();
     QString dateText() const;
 
     const KindRules &m_rules;

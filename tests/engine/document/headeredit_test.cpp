@@ -202,3 +202,37 @@ TEST_F(HeaderEditTest, TheHeaderAsTheDialogsShowIt)
     EXPECT_EQ(readDocumentHeader(documentKind("CT"), "CT26030510001").due.toString(), "20");
     EXPECT_FALSE(readDocumentHeader(cj(), "CJ26030599999").found);
 }
+
+// A family with a department and a note (production receipts, requisitions)
+// edits through the same write: the kind table names its columns.
+TEST_F(HeaderEditTest, AProductionReceiptMovesWithItsDepartmentAndNote)
+{
+    class ProductionRules : public KindRules {
+    public:
+        ProductionRules() : KindRules(documentKind(QStringLiteral("SC"))) {}
+        void post(const QString &, const Actor &) const override {}
+    };
+    const ProductionRules sc;
+    const auto header = [](const QString &number, const QString &date, int flag) {
+        execSql("insert into jxc_scrkd (gl_djh,de_sn,ck_sn,sc_rq,sc_status,sc_flag,u_sn,sc_note,a_name) "
+                "values (?,'100001','100001',?,0,?,'100001','','admin')",
+                {number, date, flag});
+        execSql("insert into jxc_scrksp (gl_djh,g_sn,sc_dj,sc_sl,sc_zje,sc_flag,a_name,t_ph) values (?,'A',1,1,1,?,'admin','')",
+                {number, flag});
+    };
+    header("SC26030510001", "2026-03-05", 1);
+    header("SC26030610001", "2026-03-06", 1);
+    header("ST26030610007", "2026-03-06", -1);  // the other kind of the shared tables
+    const DocumentHeader h = readDocumentHeader(sc.kind(), "SC26030510001");
+    EXPECT_EQ(h.partnerName, QStringLiteral("默认部门"));
+    HeaderEdit e = edit("SC26030510001", "2026-03-06");
+    e.partner = "100002";
+    e.note = "  'x" + QString(120, 'y');
+    const HeaderEditResult r = editPendingHeader(sc.kind(), sc, e);
+    ASSERT_EQ(r.refusal, "");
+    EXPECT_EQ(r.number, "SC26030610002");
+    EXPECT_EQ(row("select de_sn,sc_rq,length(sc_note),substr(sc_note,1,2) from jxc_scrkd where gl_djh=?", {r.number}),
+              QStringLiteral("100002|2026-03-06|100|\u2018x"));
+    EXPECT_EQ(value("select count(*) from jxc_scrksp where gl_djh=?", {r.number}), "1");
+    EXPECT_EQ(value("select count(*) from jxc_scrksp where gl_djh='SC26030510001'"), "0");
+}

@@ -109,6 +109,10 @@ bool ApprovalDialog::load(const QString &number)
         w->setVisible(money);
     for (QWidget *w : m_settleWidgets)
         w->setVisible(m_config.settlementShown);
+    if (money)
+        tPaid->setFocus();
+    else
+        tNote->setFocus();
     adjustSize();
     return true;
 }

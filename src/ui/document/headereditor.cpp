@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 
 #include "combos.h"
+#include "datamodule.h"
 #include "dialoglayout.h"
 #include "futuredate.h"
 #include "headeredit.h"
@@ -99,7 +100,11 @@ void HeaderEditor::dateLeft()
 {
     if (m_startNumber.isEmpty())
         return;
-    lblNumber->setText(headerEditNumber(m_rules.kind(), m_startNumber, m_startDate, dateText()));
+    try {
+        lblNumber->setText(headerEditNumber(m_rules.kind(), m_startNumber, m_startDate, dateText()));
+    } catch (const DbError &) {
+        // Only a preview: the save takes the number again.
+    }
 }
 
 void HeaderEditor::save()

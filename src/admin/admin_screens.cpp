@@ -1,5 +1,7 @@
 #include "admin_screens.h"
 
+#include <QPointer>
+
 #include "about.h"
 #include "backupscreen.h"
 #include "bbsj.h"
@@ -33,4 +35,13 @@ void registerAdminScreens()
     screens::registerScreen(QStringLiteral("TF_Nzjs"), screens::entryOf<TF_Nzjs>());
     screens::registerScreen(QStringLiteral("TF_Sjql"), screens::entryOf<TF_Sjql>());
     screens::registerScreen(QStringLiteral("TF_Bbsj"), screens::entryOf<TF_Bbsj>());
+    // Screens that design their own template (the labels) open the
+    // designer's editor on it, kept like the screens.
+    screens::setTemplateDesigner([](QWidget *parent, const QString &caption, const QString &base) {
+        static QPointer<TF_BbsjEdit> edit;
+        if (!edit)
+            edit = new TF_BbsjEdit(parent ? parent->window() : nullptr);
+        edit->open(caption, base);
+        edit->exec();
+    });
 }

@@ -10,6 +10,7 @@
 #include "qcjz.h"
 #include "screens.h"
 #include "spxxgl.h"
+#include "tmdy.h"
 #include "user.h"
 
 namespace {
@@ -30,6 +31,7 @@ void registerMasterdataScreens()
     screens::registerScreen(QStringLiteral("TF_User"), keptEntry<TF_User, userScreen>());
     screens::registerScreen(QStringLiteral("TF_Ckgl"), keptEntry<TF_Ckgl, warehouseScreen>());
     screens::registerScreen(QStringLiteral("TF_Qcjz"), keptEntry<TF_Qcjz, openingStockScreen>());
+    screens::registerScreen(QStringLiteral("TF_Tmdy"), keptEntry<TF_Tmdy, labelScreen>());
     screens::registerScreen(QStringLiteral("TF_Ghsgl"), keptEntry<TF_Ghsgl, supplierScreen>());
     screens::registerScreen(QStringLiteral("TF_Khgl"), keptEntry<TF_Khgl, customerScreen>());
 }

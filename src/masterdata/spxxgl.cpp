@@ -31,6 +31,7 @@
 #include "spxxgl_add.h"
 #include "spxxgl_dialogs.h"
 #include "spxxgl_pic.h"
+#include "tmdy.h"
 
 namespace {
 
@@ -125,10 +126,8 @@ TF_Spxxgl::TF_Spxxgl(QWidget *parent) : KeyedDialog(parent)
     btnPrint = plainButton(QStringLiteral("打印"), goodsGroup);
     btnBarcode = plainButton(QStringLiteral("条码"), goodsGroup);
     btnExit = plainButton(QStringLiteral("退出"), goodsGroup);
-    // The goods import and the barcode labels are screens of their own that
-    // are not there yet.
+    // The goods import is a screen of its own that is not there yet.
     btnImport->setEnabled(false);
-    btnBarcode->setEnabled(false);
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {btnAdd, btnModify, btnDelete, btnExport, btnImport, btnPrint, btnBarcode, btnExit})
         buttons->addWidget(b);
@@ -226,6 +225,7 @@ TF_Spxxgl::TF_Spxxgl(QWidget *parent) : KeyedDialog(parent)
     connect(btnDelete, &QPushButton::clicked, this, &TF_Spxxgl::deleteGoods);
     connect(btnExport, &QPushButton::clicked, this, &TF_Spxxgl::exportList);
     connect(btnPrint, &QPushButton::clicked, this, &TF_Spxxgl::printList);
+    connect(btnBarcode, &QPushButton::clicked, this, [this] { openLabelScreen(this); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(tkey, &QLineEdit::textChanged, this, [this] {
         if (!databaseSearch())

@@ -16,7 +16,22 @@ Shower &shower()
     static Shower s;
     return s;
 }
+TemplateDesigner &designer()
+{
+    static TemplateDesigner d;
+    return d;
+}
 }  // namespace
+
+void setTemplateDesigner(TemplateDesigner d) { designer() = std::move(d); }
+
+bool designTemplate(QWidget *parent, const QString &caption, const QString &base)
+{
+    if (!designer())
+        return false;
+    designer()(parent, caption, base);
+    return true;
+}
 
 void setShower(Shower s) { shower() = std::move(s); }
 

@@ -40,6 +40,14 @@ using Shower = std::function<void(const QString &screenClass)>;
 void setShower(Shower shower);
 bool show(const QString &screenClass);
 
+// The report designer opened on one template of report/ by a screen of
+// another subsystem (the label screen designs its labels there). The
+// subsystem that has the designer sets it; designTemplate is false when
+// nothing is set.
+using TemplateDesigner = std::function<void(QWidget *parent, const QString &caption, const QString &base)>;
+void setTemplateDesigner(TemplateDesigner designer);
+bool designTemplate(QWidget *parent, const QString &caption, const QString &base);
+
 // The entry of a dialog class constructed from its owner, with an
 // activate() of its own.
 template <class T>

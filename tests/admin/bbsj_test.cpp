@@ -137,3 +137,17 @@ TEST_F(Designer, MasterListsPreviewTheirRows)
     EXPECT_TRUE(text.contains("A=乙商品")) << text.toStdString();
     EXPECT_TRUE(text.contains("B=丙商品"));
 }
+
+TEST_F(Designer, TheLabelTemplatePreviewsTheGoodsThatHaveABarcode)
+{
+    addGoods("A", "乙商品");
+    addGoods("B", "丙商品");
+    execSql("update jxc_goods set g_sptm='6901234567892',g_sj=3 where g_sn='A'");
+    const design::PreviewData d = design::previewData("txm");
+    EXPECT_EQ(d.source, "当前资料");
+    QSqlQuery q = openSelectQuery(d.linesSql, d.linesParams);
+    const report::Dataset rows = report::Dataset::fromQuery(q);
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(rows.text(0, "tm_code"), "6901234567892");
+    EXPECT_EQ(rows.text(0, "g_name"), "乙商品");
+}

@@ -40,29 +40,6 @@ int pdfPages(const QString &pdf)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-// Every barcode that a scanner program finds on the pages of a PDF
-// rasterised at a resolution, as "CODE-128:data" and the like, sorted.
-QStringList scannedBarcodes(const QString &pdf, int dpi)
-{
-    const QFileInfo info(pdf);
-    const QString prefix = QStringLiteral("%1-%2dpi").arg(info.completeBaseName()).arg(dpi);
-    QProcess raster;
-    raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-png"), pdf,
-                                             info.dir().filePath(prefix)});
-    EXPECT_TRUE(raster.waitForFinished(60000));
-    QStringList images;
-    for (const QString &name : info.dir().entryList({prefix + QStringLiteral("*.png")}, QDir::Files, QDir::Name))
-        images << info.dir().filePath(name);
-    EXPECT_FALSE(images.isEmpty()) << "pdftoppm wrote no page of " << pdf.toStdString();
-    QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"), QStringList{QStringLiteral("--quiet")} + images);
-    EXPECT_TRUE(zbar.waitForStarted(10000)) << "zbarimg (Debian package zbar-tools) is missing";
-    EXPECT_TRUE(zbar.waitForFinished(60000));
-    QStringList codes = QString::fromUtf8(zbar.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    codes.sort();
-    return codes;
-}
-
 // The text XML of an OpenDocument file.
 QString odtContent(const QString &path) { return QString::fromUtf8(zipEntry(path, "content.xml")); }
 

@@ -97,6 +97,56 @@ TEST(ReportTemplate, FillsFieldsFromVariablesAndDatasets)
     EXPECT_EQ(filler.fill(QStringLiteral("第[page]页，共[pages]页"), 2, 5), QStringLiteral("第2页，共5页"));
 }
 
+TEST(ReportTemplate, LinesAcrossPutTheRowsSideBySide)
+{
+    Dataset d;
+    d.columns = {QStringLiteral("x")};
+    const QString cell = QStringLiteral("<td width=\"33.33%\" valign=\"top\">");
+    const QString table = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" border=\"0\">");
+    const struct {
+        int rows;
+        QString expected;
+    } cases[] = {
+        {0, table + "</table>"},
+        {2, table + "<tr>" + cell + "1a</td>" + cell + "2b</td>" + cell + "</td></tr></table>"},
+        {3, table + "<tr>" + cell + "1a</td>" + cell + "2b</td>" + cell + "3c</td></tr></table>"},
+        {4, table + "<tr>" + cell + "1a</td>" + cell + "2b</td>" + cell + "3c</td></tr><tr>" + cell + "4d</td>" + cell
+                + "</td>" + cell + "</td></tr></table>"},
+    };
+    for (const auto &c : cases) {
+        d.rows.clear();
+        for (int i = 0; i < c.rows; ++i)
+            d.rows.append({QString(QChar(u'a' + i))});
+        const QHash<QString, Dataset> datasets{{QStringLiteral("lines"), d}};
+        Filler filler({}, datasets, QStringLiteral("lines"));
+        EXPECT_EQ(filler.fill(QStringLiteral("<!-- lines across 3 -->[rowno][x]<!-- /lines -->")), c.expected) << c.rows;
+    }
+    // One across is the plain band.
+    const QHash<QString, Dataset> datasets{{QStringLiteral("lines"), d}};
+    Filler filler({}, datasets, QStringLiteral("lines"));
+    EXPECT_EQ(filler.fill(QStringLiteral("<!-- lines across 1 -->[x]<!-- /lines -->")), QStringLiteral("abcd"));
+}
+
+TEST(ReportTemplate, ARepeatedBarcodeIsDrawnOnce)
+{
+    Dataset d;
+    d.columns = {QStringLiteral("code")};
+    for (const char *code : {"6901234567892", "6901234567892", "ABC-1", "6901234567892"})
+        d.rows.append({QString::fromLatin1(code)});
+    const QHash<QString, Dataset> datasets{{QStringLiteral("lines"), d}};
+    Filler filler({}, datasets, QStringLiteral("lines"));
+    const QString html = filler.fill(QStringLiteral("<!-- lines -->[barcode(code128, code, 10)]|<!-- /lines -->"));
+    EXPECT_EQ(filler.images().size(), 2);
+    const QStringList tags = html.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    ASSERT_EQ(tags.size(), 4);
+    EXPECT_EQ(tags[0], tags[1]);
+    EXPECT_EQ(tags[0], tags[3]);
+    EXPECT_NE(tags[0], tags[2]);
+    // Another height is another image.
+    filler.fill(QStringLiteral("[barcode(code128, code, 20)]"));
+    EXPECT_EQ(filler.images().size(), 3);
+}
+
 TEST(ReportTemplate, AmountsInCapitalsComeFromTheProgramsRoutine)
 {
     QHash<QString, Dataset> datasets{{QStringLiteral("lines"), goodsLines()}};

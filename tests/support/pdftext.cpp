@@ -1,5 +1,8 @@
 #include "pdftext.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
@@ -15,4 +18,114 @@ QString pdfText(const QString &pdf, int page)
     p.start(QStringLiteral("pdftotext"), args);
     EXPECT_TRUE(p.waitForFinished(30000));
     return QString::fromUtf8(p.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+namespace {
+
+// The page images of a PDF at a resolution, written beside it.
+QStringList rasterised(const QString &pdf, int dpi, const QString &prefix)
+{
+    const QFileInfo info(pdf);
+    QProcess raster;
+    raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-png"), pdf,
+                                             info.dir().filePath(prefix)});
+    EXPECT_TRUE(raster.waitForFinished(60000));
+    QStringList images;
+    for (const QString &name : info.dir().entryList({prefix + QStringLiteral("-*.png")}, QDir::Files, QDir::Name))
+        images << info.dir().filePath(name);
+    EXPECT_FALSE(images.isEmpty()) << "pdftoppm wrote no page of " << pdf.toStdString();
+    return images;
+}
+
+QStringList scanned(const QStringList &images)
+{
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), QStringList{QStringLiteral("--quiet")} + images);
+    EXPECT_TRUE(zbar.waitForStarted(10000)) << "zbarimg (Debian package zbar-tools) is missing";
+    EXPECT_TRUE(zbar.waitForFinished(60000));
+    QStringList codes = QString::fromUtf8(zbar.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    codes.sort();
+    return codes;
+}
+
+// Images here are Grayscale8.
+bool dark(const QImage &image, int x, int y) { return image.constScanLine(y)[x] < 128; }
+
+// Whether a row of pixels crosses bars: many dark runs.
+bool barRow(const QImage &image, int y)
+{
+    int runs = 0;
+    bool previous = false;
+    for (int x = 0; x < image.width(); ++x) {
+        const bool d = dark(image, x, y);
+        runs += d && !previous;
+        previous = d;
+    }
+    return runs >= 15;
+}
+
+// Whether two rows are the same but for a few pixels (the rows of a
+// barcode are; rows of text are not).
+bool sameRow(const QImage &image, int a, int b)
+{
+    int differ = 0;
+    for (int x = 0; x < image.width(); ++x)
+        differ += dark(image, x, a) != dark(image, x, b);
+    return differ * 200 < image.width();
+}
+
+}  // namespace
+
+QStringList scannedSymbols(const QString &pdf, int dpi)
+{
+    const QFileInfo info(pdf);
+    const QString prefix = QStringLiteral("%1-symbols-%2dpi").arg(info.completeBaseName()).arg(dpi);
+    const int minHeight = dpi * 5 / 25;  // 5 mm
+    const int gap = dpi * 2 / 25;        // 2 mm
+    const int margin = dpi / 25;         // 1 mm
+    QStringList crops;
+    for (const QString &pagePath : rasterised(pdf, dpi, prefix)) {
+        const QImage page = QImage(pagePath).convertToFormat(QImage::Format_Grayscale8);
+        int y = 0;
+        while (y < page.height()) {
+            if (!barRow(page, y)) {
+                ++y;
+                continue;
+            }
+            int end = y + 1;
+            while (end < page.height() && sameRow(page, y, end))
+                ++end;
+            if (end - y >= minHeight) {
+                // Side by side symbols of the band, apart where its middle
+                // row stays light for the gap.
+                const int middle = (y + end) / 2;
+                int x = 0;
+                while (x < page.width()) {
+                    if (!dark(page, x, middle)) {
+                        ++x;
+                        continue;
+                    }
+                    int last = x;
+                    for (int probe = x; probe < page.width() && probe - last <= gap; ++probe)
+                        if (dark(page, probe, middle))
+                            last = probe;
+                    if (last - x >= gap) {
+                        const QRect box = QRect(QPoint(x - gap, y - margin), QPoint(last + gap, end + margin)).intersected(page.rect());
+                        const QString crop = info.dir().filePath(QStringLiteral("%1-symbol%2.png").arg(prefix).arg(crops.size() + 1, 4, 10, QLatin1Char('0')));
+                        EXPECT_TRUE(page.copy(box).save(crop));
+                        crops << crop;
+                    }
+                    x = last + 1;
+                }
+            }
+            y = end;
+        }
+    }
+    return crops.isEmpty() ? QStringList() : scanned(crops);
+}
+
+QStringList scannedBarcodes(const QString &pdf, int dpi)
+{
+    const QFileInfo info(pdf);
+    return scanned(rasterised(pdf, dpi, QStringLiteral("%1-%2dpi").arg(info.completeBaseName()).arg(dpi)));
 }

@@ -1,9 +1,21 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The text of a PDF (or of one page of it), row by row as printed, as a
 // user copying or searching it gets it: blanks are dropped, nothing else is
 // folded, so that an ideograph coming back as a look-alike radical (金 as
 // ⾦) fails.
 QString pdfText(const QString &pdf, int page = 0);
+
+// Every barcode that a scanner program (zbarimg) finds on the pages of a PDF
+// rasterised at a resolution (pdftoppm), as "CODE-128:data" and the like,
+// sorted. The page images are written beside the PDF.
+QStringList scannedBarcodes(const QString &pdf, int dpi);
+
+// The same, one entry per printed symbol: the scanner reports a code once
+// per image however often the image shows it, so each symbol is cut out of
+// its page first (a band of identical rows of bars, split where the band
+// is blank for 2 mm or more) and scanned alone.
+QStringList scannedSymbols(const QString &pdf, int dpi);

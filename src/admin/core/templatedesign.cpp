@@ -101,6 +101,10 @@ QString masterListSql(const QString &base)
         {QStringLiteral("khxx"), QStringLiteral("select * from jxc_khxx order by id")},
         {QStringLiteral("ckxxb"), QStringLiteral("select * from jxc_ckxx order by id")},
         {QStringLiteral("ygxxb"), QStringLiteral("select * from jxc_user order by id")},
+        // The labels: one of each goods item that has a barcode, with the
+        // columns the label screen prints.
+        {QStringLiteral("txm"), QStringLiteral("select id,g_sptm as tm_code,g_sn,g_name,g_sptm,dw_name,gg_name,color_name,g_sj "
+                                               "from jxc_goods where coalesce(trim(g_sptm),'')<>'' order by g_sn limit 100")},
     };
     return lists.value(base);
 }

@@ -144,6 +144,13 @@ void Report::setBuiltinLayout(const Layout &layout)
     invalidate();
 }
 
+void Report::setBuiltinTemplate(const QString &text)
+{
+    m_builtinText = text;
+    m_loaded = false;
+    invalidate();
+}
+
 void Report::setVariable(const QString &name, const QString &value)
 {
     m_variables.insert(name, value);
@@ -220,13 +227,17 @@ Report::Prepared &Report::prepared()
         if (m_problem.isEmpty())
             m_template = Template::parse(text, &m_problem);
         if (!m_problem.isEmpty()) {
-            Layout builtin = m_builtin;
-            if (builtin.isEmpty())
-                builtin = documentLayout(m_name);
-            if (builtin.isEmpty())
-                builtin = listLayout(m_name, lines().columns);
+            QString builtinText = m_builtinText;
+            if (builtinText.isEmpty()) {
+                Layout builtin = m_builtin;
+                if (builtin.isEmpty())
+                    builtin = documentLayout(m_name);
+                if (builtin.isEmpty())
+                    builtin = listLayout(m_name, lines().columns);
+                builtinText = templateText(builtin);
+            }
             QString ignored;
-            m_template = Template::parse(templateText(builtin), &ignored);
+            m_template = Template::parse(builtinText, &ignored);
             const QString source = m_hasTemplateText ? m_name : QDir::toNativeSeparators(templatePath());
             messages::notice(QStringLiteral("报表模板“%1”无法使用（%2），将按系统内置的格式打印。").arg(source, m_problem));
         }

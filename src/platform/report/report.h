@@ -42,6 +42,9 @@ public:
     // What prints when the template cannot be used. By default the
     // document layout of the name, or a plain list of the lines' columns.
     void setBuiltinLayout(const Layout &layout);
+    // The same as a template text, for prints that no layout describes
+    // (labels); it wins over the layout.
+    void setBuiltinTemplate(const QString &text);
 
     // Variables are plain values (no quotes around texts).
     void setVariable(const QString &name, const QString &value);
@@ -100,6 +103,7 @@ private:
     QString m_templateText;
     bool m_hasTemplateText = false;
     Layout m_builtin;
+    QString m_builtinText;
     QHash<QString, QString> m_variables;
     QHash<QString, Dataset> m_datasets;
     std::unique_ptr<Prepared> m_prepared;

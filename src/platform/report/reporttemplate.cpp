@@ -7,6 +7,7 @@
 #include <QTextDocumentFragment>
 #include <QTime>
 
+#include <algorithm>
 #include <vector>
 
 #include "barcode.h"
@@ -157,7 +158,7 @@ QString takeBand(QString &text, const QString &name)
 
 const QRegularExpression &linesMarker()
 {
-    static const QRegularExpression re(QStringLiteral(R"(<!--\s*(/?)lines(?:\s*:\s*(\w+))?\s*-->)"), kOptions);
+    static const QRegularExpression re(QStringLiteral(R"(<!--\s*(/?)lines(?:\s*:\s*(\w+))?(?:\s+across\s+(\d+))?\s*-->)"), kOptions);
     return re;
 }
 
@@ -426,13 +427,40 @@ QString Filler::fill(const QString &band, int page, int pages)
         if (const Dataset *data = dataset(open.captured(2))) {
             Context row = context;
             row.band = data;
-            for (row.row = 0; row.row < data->rowCount(); ++row.row)
-                out += fillFields(inside, row);
+            const int across = std::clamp(open.captured(3).toInt(), 1, 50);
+            if (across == 1) {
+                for (row.row = 0; row.row < data->rowCount(); ++row.row)
+                    out += fillFields(inside, row);
+            } else {
+                out += fillAcross(inside, row, across);
+            }
         }
         at = close.capturedEnd();
     }
     out += fillFields(band.mid(at), context);
     return out;
+}
+
+QString Filler::fillAcross(const QString &inside, Context row, int across)
+{
+    // One cell of equal width per row of the dataset, across rows of the
+    // page's width; the last row is filled up with empty cells.
+    const QString cell = QStringLiteral("<td width=\"%1%\" valign=\"top\">").arg(100.0 / across, 0, 'f', 2);
+    const int rows = row.band->rowCount();
+    QString out = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" border=\"0\">");
+    for (row.row = 0; row.row < rows; ++row.row) {
+        if (row.row % across == 0)
+            out += QStringLiteral("<tr>");
+        out += cell + fillFields(inside, row) + QStringLiteral("</td>");
+        if (row.row % across == across - 1)
+            out += QStringLiteral("</tr>");
+    }
+    if (rows % across != 0) {
+        for (int i = rows % across; i < across; ++i)
+            out += cell + QStringLiteral("</td>");
+        out += QStringLiteral("</tr>");
+    }
+    return out + QStringLiteral("</table>");
 }
 
 QString Filler::fillRow(const QString &text, const QString &datasetName, int row)
@@ -543,6 +571,13 @@ QString Filler::evaluate(const Node &node, const Context &context, bool *isHtml)
             return QString();
         const double height = args.size() > 2 ? evaluate(args[2], context, &ignored).toDouble() : 15;
         const double module = args.size() > 3 ? evaluate(args[3], context, &ignored).toDouble() : 0.33;
+        // A sheet of labels repeats one code many times: it is drawn once
+        // and every label shows the same image.
+        const QString drawn = QStringLiteral("%1|%2|%3|%4").arg(int(kind)).arg(height).arg(module).arg(data);
+        if (const auto it = m_barcodeTags.constFind(drawn); it != m_barcodeTags.cend()) {
+            *isHtml = true;
+            return it.value();
+        }
         const BarcodeImage barcode = drawBarcode(kind, data, height > 0 ? height : 15, module > 0 ? module : 0.33);
         if (barcode.isNull()) {
             if (!m_barcodeProblems.contains(barcode.error))
@@ -553,10 +588,12 @@ QString Filler::evaluate(const Node &node, const Context &context, bool *isHtml)
         m_images.insert(key, barcode.image);
         *isHtml = true;
         constexpr double kPixelsPerMm = 96 / 25.4;
-        return QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\">")
-            .arg(key)
-            .arg(qRound(barcode.widthMm * kPixelsPerMm))
-            .arg(qRound(barcode.heightMm * kPixelsPerMm));
+        const QString tag = QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\">")
+                                .arg(key)
+                                .arg(qRound(barcode.widthMm * kPixelsPerMm))
+                                .arg(qRound(barcode.heightMm * kPixelsPerMm));
+        m_barcodeTags.insert(drawn, tag);
+        return tag;
     }
     return QString();
 }

@@ -16,6 +16,9 @@
 //   <!-- lines --> ... <!-- /lines -->              repeated for every row of
 //                                                   the lines; "lines:name"
 //                                                   repeats a named dataset
+//   <!-- lines across 4 --> ... <!-- /lines -->     labels: the rows side by
+//                                                   side, four cells of equal
+//                                                   width to a row of the page
 // Fields, anywhere in a band, in square brackets:
 //   [comName]             a variable, or a column of the dataset: inside a
 //                         lines band the current row's column wins, outside
@@ -102,6 +105,7 @@ public:
 
 private:
     QString fillFields(const QString &text, const Context &context);
+    QString fillAcross(const QString &inside, Context row, int across);
     QString evaluate(const Node &node, const Context &context, bool *isHtml);
     const Dataset *dataset(const QString &name) const;
 
@@ -109,6 +113,7 @@ private:
     const QHash<QString, Dataset> &m_datasets;
     QString m_default;
     QHash<QString, QImage> m_images;
+    QHash<QString, QString> m_barcodeTags;  // the <img> of each barcode drawn, by what was drawn
     QStringList m_barcodeProblems;
 };
 

@@ -41,6 +41,14 @@ QLineEdit *copiesEdit(int digits, QWidget *parent)
     return edit;
 }
 
+// The refusal, then the edit to correct, its text selected.
+void refuse(const QString &text, QLineEdit *edit)
+{
+    messages::notice(text);
+    edit->setFocus();
+    edit->selectAll();
+}
+
 void showRetailPrices(DataGrid *grid)
 {
     grid->view()->setItemDelegateForColumn(grid->columnOf(QStringLiteral("g_sj")),
@@ -88,9 +96,7 @@ void TF_Tmdy_Modi::save()
         return;
     }
     if (!refusal.isEmpty()) {
-        messages::notice(refusal);
-        tsl->setFocus();
-        tsl->selectAll();
+        refuse(refusal, tsl);
         return;
     }
     accept();
@@ -323,17 +329,14 @@ void TF_Tmdy::addGoods()
     goodsPanel->hide();
     const LabelQueueCheck check = checkLabelQueueAdd(tgsn->text(), tsl->text());
     if (!check.message.isEmpty()) {
-        messages::notice(check.message);
-        (check.message == kLabelCodeEmptyText || check.message == kLabelGoodsUnknownText ? tgsn : tsl)->setFocus();
+        refuse(check.message, check.message == kLabelCodeEmptyText || check.message == kLabelGoodsUnknownText ? tgsn : tsl);
         return;
     }
     if (check.alreadyQueued && !messages::ask(kLabelAccumulateQuestion))
         return;
     const QString refusal = addToLabelQueue(check.code, check.copies);
     if (!refusal.isEmpty()) {
-        messages::notice(refusal);
-        tsl->setFocus();
-        tsl->selectAll();
+        refuse(refusal, tsl);
         return;
     }
     reloadQueue();

@@ -14,6 +14,7 @@
 
 #include "combos.h"
 #include "datagrid.h"
+#include "masterimports.h"
 #include "datamodule.h"
 #include "dialoglayout.h"
 #include "keyfilter.h"
@@ -141,8 +142,6 @@ PartnerListScreen::PartnerListScreen(PartnerKind kind, QWidget *parent) : KeyedD
     btnFind = plainButton(QStringLiteral("查找"), this);
     btnExport = plainButton(QStringLiteral("导出"), this);
     btnExit = plainButton(QStringLiteral("退出"), this);
-    // The Excel import is a screen of its own that is not there yet.
-    btnImport->setEnabled(false);
     QList<QPushButton *> order{btnAdd, btnModify, btnDelete, btnPrint, btnImport, btnFind, btnExport, btnExit};
     if (!suppliers) {
         btnQuote = plainButton(QStringLiteral("报价"), this);
@@ -217,6 +216,7 @@ PartnerListScreen::PartnerListScreen(PartnerKind kind, QWidget *parent) : KeyedD
     connect(btnPrint, &QPushButton::clicked, this, &PartnerListScreen::printList);
     connect(btnFind, &QPushButton::clicked, this, &PartnerListScreen::openSearch);
     connect(btnExport, &QPushButton::clicked, this, &PartnerListScreen::exportList);
+    connect(btnImport, &QPushButton::clicked, this, &PartnerListScreen::importPartners);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     if (btnQuote)
         connect(btnQuote, &QPushButton::clicked, this, &PartnerListScreen::showQuotes);
@@ -287,6 +287,26 @@ PartnerSearchDialog *PartnerListScreen::searchDialog()
     if (!m_search)
         m_search = new PartnerSearchDialog(m_kind, this);
     return m_search;
+}
+
+MasterImportWizard *PartnerListScreen::importWizard()
+{
+    if (!m_import) {
+        if (m_kind == PartnerKind::Supplier)
+            m_import = new TF_Ghsgl_Import(this);
+        else
+            m_import = new TF_Khgl_Import(this);
+    }
+    return m_import;
+}
+
+void PartnerListScreen::importPartners()
+{
+    MasterImportWizard *d = importWizard();
+    d->activate();
+    d->exec();
+    if (d->importedSomething())
+        reloadList();
 }
 
 TF_Ghsgl_Jm *PartnerListScreen::pinyinDialog()

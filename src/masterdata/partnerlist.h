@@ -14,6 +14,7 @@
 #include "pinyindialog.h"
 
 class DataGrid;
+class MasterImportWizard;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -93,6 +94,7 @@ public:
 
     PartnerSearchDialog *searchDialog();
     TF_Ghsgl_Jm *pinyinDialog();
+    MasterImportWizard *importWizard();
     // The list print with the rows shown.
     std::unique_ptr<report::Report> listReport();
 
@@ -109,6 +111,7 @@ public slots:
     void printList();
     void exportList();
     void showQuotes();
+    void importPartners();
 
 private:
     QString currentCode() const;
@@ -117,6 +120,7 @@ private:
     PartnerFilter m_filter;
     PartnerSearchDialog *m_search = nullptr;
     TF_Ghsgl_Jm *m_pinyin = nullptr;
+    MasterImportWizard *m_import = nullptr;
 };
 
 class TF_Ghsgl : public PartnerListScreen {

@@ -15,6 +15,7 @@
 
 #include "categorytree.h"
 #include "classtreecommands.h"
+#include "masterimports.h"
 #include "datagrid.h"
 #include "datamodule.h"
 #include "displayformats_widgets.h"
@@ -126,8 +127,6 @@ TF_Spxxgl::TF_Spxxgl(QWidget *parent) : KeyedDialog(parent)
     btnPrint = plainButton(QStringLiteral("打印"), goodsGroup);
     btnBarcode = plainButton(QStringLiteral("条码"), goodsGroup);
     btnExit = plainButton(QStringLiteral("退出"), goodsGroup);
-    // The goods import is a screen of its own that is not there yet.
-    btnImport->setEnabled(false);
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {btnAdd, btnModify, btnDelete, btnExport, btnImport, btnPrint, btnBarcode, btnExit})
         buttons->addWidget(b);
@@ -224,6 +223,7 @@ TF_Spxxgl::TF_Spxxgl(QWidget *parent) : KeyedDialog(parent)
     connect(btnModify, &QPushButton::clicked, this, &TF_Spxxgl::modifyGoods);
     connect(btnDelete, &QPushButton::clicked, this, &TF_Spxxgl::deleteGoods);
     connect(btnExport, &QPushButton::clicked, this, &TF_Spxxgl::exportList);
+    connect(btnImport, &QPushButton::clicked, this, &TF_Spxxgl::importGoods);
     connect(btnPrint, &QPushButton::clicked, this, &TF_Spxxgl::printList);
     connect(btnBarcode, &QPushButton::clicked, this, [this] { openLabelScreen(this); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
@@ -461,6 +461,22 @@ TF_Spxxgl_Pfj *TF_Spxxgl::levelPriceDialog()
     if (!m_levelPrices)
         m_levelPrices = new TF_Spxxgl_Pfj(this);
     return m_levelPrices;
+}
+
+TF_Spxxgl_Import *TF_Spxxgl::importWizard()
+{
+    if (!m_import)
+        m_import = new TF_Spxxgl_Import(this);
+    return m_import;
+}
+
+void TF_Spxxgl::importGoods()
+{
+    TF_Spxxgl_Import *d = importWizard();
+    d->activate();
+    d->exec();
+    if (d->importedSomething())
+        reloadList();
 }
 
 TF_Spxxgl_Pic2 *TF_Spxxgl::pictureViewer()

@@ -21,6 +21,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class TF_Spxxgl_Add;
+class TF_Spxxgl_Import;
 class TF_Spxxgl_Class;
 class TF_Spxxgl_Dele;
 class TF_Spxxgl_JmModi;
@@ -96,6 +97,7 @@ public:
     TF_Spxxgl_JmModi *pinyinDialog();
     TF_Spxxgl_Pfj *levelPriceDialog();
     TF_Spxxgl_Pic2 *pictureViewer();
+    TF_Spxxgl_Import *importWizard();
 
     // The reports with their data, for the preview (and tests).
     std::unique_ptr<report::Report> goodsListReport();
@@ -119,6 +121,7 @@ public slots:
     void showClassGoods();
     void showPicture();
     void exportList();
+    void importGoods();
     void printList();
     void printTags(bool allGoods);
     void moveClass();
@@ -149,4 +152,5 @@ private:
     TF_Spxxgl_JmModi *m_pinyin = nullptr;
     TF_Spxxgl_Pfj *m_levelPrices = nullptr;
     TF_Spxxgl_Pic2 *m_viewer = nullptr;
+    TF_Spxxgl_Import *m_import = nullptr;
 };

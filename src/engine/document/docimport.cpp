@@ -1,0 +1,117 @@
+#include "docimport.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+#include "datamodule.h"
+#include "drafts.h"
+#include "transaction.h"
+
+DocImport::DocImport(const DocumentKind &kind, QString operatorName, QString noteColumn)
+    : m_kind(&kind), m_operator(std::move(operatorName)), m_noteColumn(std::move(noteColumn))
+{
+}
+
+void DocImport::setSheet(const ImportSheet &sheet)
+{
+    m_rows.clear();
+    QSet<QString> staged;
+    for (int r = 0; r < sheet.rowCount(); ++r) {
+        DocImportRow row;
+        row.sheetRow = r;
+        row.code = sheet.cell(r, 0).trimmed();
+        row.nameCell = sheet.cell(r, 1).trimmed();
+        row.qtyCell = sheet.cell(r, 2).trimmed();
+        row.note = sheet.cell(r, 3).trimmed().left(64);
+
+        QSqlQuery goods =
+            openSelectQuery(QStringLiteral("select g_name,dw_name,gg_name from jxc_goods where g_sn=?"), {row.code});
+        const bool found = !row.code.isEmpty() && goods.next();
+        if (found) {
+            row.goodsName = db::valueText(goods.value(0));
+            row.unit = db::valueText(goods.value(1));
+            row.spec = db::valueText(goods.value(2));
+        }
+        goods.finish();
+
+        // The tests in order; a later finding replaces an earlier one.
+        auto set = [&row](DocImportStatus status, const char *message) {
+            row.status = status;
+            row.message = QString::fromUtf8(message);
+        };
+        set(DocImportStatus::Ready, "可顺利导入");
+        if (found && !row.nameCell.isEmpty() && row.nameCell != row.goodsName)
+            set(DocImportStatus::Warning, "商品名称和编号不一致");
+        if (!found)
+            set(DocImportStatus::Refused, "商品不存在");
+        if (row.qtyCell.isEmpty()) {
+            set(DocImportStatus::Refused, "数量不能为空");
+        } else if (const std::optional<Decimal> qty = Decimal::parse(row.qtyCell); !qty) {
+            set(DocImportStatus::Refused, "数量必须是数字");
+        } else {
+            row.qty = *qty;
+            if (qty->isNegative() || qty->isZero())
+                set(DocImportStatus::Refused, "数量不能为零或负数");
+        }
+        if (staged.contains(row.code))
+            set(DocImportStatus::Refused, "该商品已存在");
+        if (row.importable())
+            staged.insert(row.code);
+        m_rows.append(row);
+    }
+}
+
+int DocImport::failCount() const
+{
+    int n = 0;
+    for (const DocImportRow &r : m_rows)
+        if (!r.importable())
+            ++n;
+    return n;
+}
+
+DocImportResult DocImport::run(const DocTarget &target)
+{
+    DocImportResult result;
+    result.number = target.number;
+    if (m_rows.isEmpty()) {
+        result.message = kImportNoDataText;
+        return result;
+    }
+    const int total = rowCount();
+    const int failed = failCount();
+    if (total > failed) {
+        const QString lines = QLatin1String(m_kind->lines);
+        QString columns = QStringLiteral("gl_djh,g_sn,%1,%2,%3,a_name,%4")
+                              .arg(QLatin1String(m_kind->linePrice), QLatin1String(m_kind->lineQty),
+                                   QLatin1String(m_kind->lineAmount), m_noteColumn);
+        QString marks = QStringLiteral("?,?,?,?,?,?,?");
+        if (m_kind->sharedFlag) {
+            columns += QLatin1Char(',') + QLatin1String(m_kind->sharedFlag);
+            marks += QStringLiteral(",?");
+        }
+        const QString insert = QStringLiteral("insert into %1 (%2) values (%3)").arg(lines, columns, marks);
+
+        Transaction tx;
+        DraftLines drafts(*m_kind, m_operator);
+        const QString number = drafts.claim(target.number, target.date);
+        for (const DocImportRow &r : m_rows) {
+            if (!r.importable())
+                continue;
+            // The sheet has no price: the lines come at 0.
+            QVariantList values{number, r.code, 0, r.qty.toVariant(), 0, m_operator, r.note};
+            if (m_kind->sharedFlag)
+                values << m_kind->sharedFlagValue;
+            execSql(insert, values);
+        }
+        tx.commit();
+        result.number = number;
+        result.imported = total - failed;
+    }
+    result.message = QStringLiteral("导入完毕\r\n\r\n共%1条记录\r\n\r\n成功导入%2条\r\n\r\n失败%3条\r\n\r\n重复的商品不能导入！")
+                         .arg(total)
+                         .arg(total - failed)
+                         .arg(failed);
+    m_rows.clear();
+    return result;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Goods lines of a document read from a workbook and written as the
+// operator's draft lines (the purchase receipt's "单据导入").
+//
+// The sheet's first four columns are read by position: goods code, goods
+// name, quantity, note (the header row only names them). Every row is
+// checked and shown with its status; the rows of status 0 and 1 become
+// draft lines at unit price 0, all of them in one transaction that claims
+// the number they go under. The rows live in this object, so the preview is
+// the operator's own and the rows written are the rows shown.
+
+#include <QList>
+#include <QString>
+
+#include "decimal.h"
+#include "documentkind.h"
+#include "importsheet.h"
+#include "kindrules.h"
+
+enum class DocImportStatus {
+    Ready = 0,    // "表示数据正确"
+    Warning = 1,  // "表示数据存在问题，但可导入"
+    Refused = 2,  // "表示不可导入"
+};
+
+struct DocImportRow {
+    int sheetRow = 0;
+    QString code;      // as read, trimmed
+    QString nameCell;  // the name cell, trimmed
+    QString qtyCell;   // the quantity cell, trimmed
+    QString note;      // the note cell, trimmed
+    // The goods item of the code (empty when there is none).
+    QString goodsName;
+    QString unit;
+    QString spec;
+    Decimal qty;
+    DocImportStatus status = DocImportStatus::Ready;
+    QString message;
+    bool importable() const { return status != DocImportStatus::Refused; }
+};
+
+struct DocImportResult {
+    QString number;   // the number the lines went under (the shown one when none was written)
+    QString message;  // kImportNoDataText, or the summary "导入完毕..."
+    int imported = 0;
+};
+
+class DocImport {
+public:
+    DocImport(const DocumentKind &kind, QString operatorName, QString noteColumn = QStringLiteral("t_ph"));
+
+    // Reads and checks the rows of the sheet (replacing earlier ones).
+    void setSheet(const ImportSheet &sheet);
+    const QList<DocImportRow> &rows() const { return m_rows; }
+    int rowCount() const { return int(m_rows.size()); }
+    int failCount() const;
+    void clear() { m_rows.clear(); }
+
+    // Writes the importable rows as draft lines of the operator under the
+    // number claimed from the target's, in one transaction, and forgets the
+    // rows. Without rows nothing is written and the message is
+    // kImportNoDataText.
+    DocImportResult run(const DocTarget &target);
+
+private:
+    const DocumentKind *m_kind;
+    QString m_operator;
+    QString m_noteColumn;
+    QList<DocImportRow> m_rows;
+};

@@ -1,0 +1,360 @@
+#include "masterimport.h"
+
+#include <QSqlQuery>
+
+#include "actor.h"
+#include "codes.h"
+#include "datamodule.h"
+#include "dberror.h"
+#include "goodscodes.h"
+#include "goodseditops.h"
+#include "partnerops.h"
+#include "textsafety.h"
+#include "transaction.h"
+
+namespace {
+
+const QString kImportedText = QStringLiteral("导入成功");
+const QString kFailedPrefix = QStringLiteral("导入失败,");
+const QString kDefaultShelfName = QStringLiteral("默认货架");
+
+// Apostrophes in goods codes and names are stored as "‘", as everywhere
+// goods are entered.
+QString goodsText(const QString &text)
+{
+    return QString(text).replace(QLatin1Char('\''), QChar(0x2018));
+}
+
+// A name of a small list (unit, size, colour, shelf, supplier type) that the
+// imported row names, added under the next code when the list lacks it.
+// Joins the row's transaction.
+void addNameIfMissing(const QString &table, const QString &codeColumn, const QString &nameColumn, const QString &name,
+                      const QStringList &extraColumns = {}, const QVariantList &extraValues = {})
+{
+    if (name.isEmpty()
+        || recordExists(QStringLiteral("select %1 from %2 where %1=?").arg(nameColumn, table), {name}))
+        return;
+    QStringList columns{codeColumn, nameColumn};
+    columns += extraColumns;
+    QVariantList values{getNextSn(table, codeColumn), name};
+    values += extraValues;
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    execSql(QStringLiteral("insert into %1 (%2) values (%3)")
+                .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+            values);
+}
+
+PartnerKind partnerKind(MasterImportTarget t)
+{
+    return t == MasterImportTarget::Supplier ? PartnerKind::Supplier : PartnerKind::Customer;
+}
+
+QString nameField(MasterImportTarget t)
+{
+    switch (t) {
+    case MasterImportTarget::Goods:
+        return QStringLiteral("g_name");
+    case MasterImportTarget::Supplier:
+        return QStringLiteral("ghs_name");
+    case MasterImportTarget::Customer:
+        break;
+    }
+    return QStringLiteral("kh_name");
+}
+
+}  // namespace
+
+QString MasterImportSummary::message() const
+{
+    return QStringLiteral("导入完毕\r\n\r\n共%1条记录\r\n\r\n成功导入%2条\r\n\r\n失败%3条\r\n\r\n取消导入%4条")
+        .arg(total)
+        .arg(imported)
+        .arg(failed)
+        .arg(cancelled);
+}
+
+QString freeGoodsCode(const QString &code)
+{
+    QString candidate = code;
+    while (goodsCodeTaken(candidate)) {
+        bool ok = false;
+        const qlonglong n = candidate.toLongLong(&ok);
+        if (!ok)
+            throw DbError(QStringLiteral("商品编号") + candidate + QStringLiteral("不是数字，不能自动编号！"));
+        candidate = QString::number(n + 1).rightJustified(int(candidate.size()), QLatin1Char('0'));
+    }
+    return candidate;
+}
+
+MasterImport::MasterImport(MasterImportTarget target) : m_target(target) {}
+
+QString MasterImport::table() const
+{
+    switch (m_target) {
+    case MasterImportTarget::Goods:
+        return QStringLiteral("jxc_goods");
+    case MasterImportTarget::Supplier:
+        return QStringLiteral("jxc_ghsxx");
+    case MasterImportTarget::Customer:
+        break;
+    }
+    return QStringLiteral("jxc_khxx");
+}
+
+QList<QPair<QString, QString>> MasterImport::catalogue() const
+{
+    QList<QPair<QString, QString>> fields;
+    QSqlQuery q = openSelectQuery(
+        QStringLiteral("select i_fieldid,i_fieldname from jxc_import where i_tablename=? order by id"), {table()});
+    while (q.next())
+        fields.append({q.value(0).toString(), q.value(1).toString()});
+    return fields;
+}
+
+QString MasterImport::fieldCaption(const QString &field) const
+{
+    for (const auto &[id, caption] : catalogue())
+        if (id == field)
+            return caption;
+    return {};
+}
+
+void MasterImport::setSheet(const ImportSheet &sheet)
+{
+    m_sheet = sheet;
+    m_hasSheet = true;
+    m_mapping.clear();
+    m_preview.clear();
+    for (const QString &caption : sheet.captions) {
+        const QString field = getImportFieldId(caption.trimmed(), table());
+        m_mapping.append({caption, field, !field.isEmpty()});
+    }
+}
+
+void MasterImport::setTicked(int column, bool ticked)
+{
+    if (column < 0 || column >= m_mapping.size())
+        return;
+    ImportMappingRow &m = m_mapping[column];
+    m.ticked = ticked;
+    if (!ticked)
+        m.field.clear();
+    else if (m.field.isEmpty())
+        m.field = getImportFieldId(m.caption.trimmed(), table());
+}
+
+void MasterImport::setField(int column, const QString &field)
+{
+    if (column < 0 || column >= m_mapping.size())
+        return;
+    m_mapping[column].field = field;
+    m_mapping[column].ticked = !field.isEmpty();
+}
+
+QString MasterImport::mappingCaption() const
+{
+    return QStringLiteral("请选择要导入的字段（共%1个字段）").arg(m_mapping.size());
+}
+
+int MasterImport::columnOf(const QString &field) const
+{
+    for (int c = int(m_mapping.size()) - 1; c >= 0; --c)
+        if (m_mapping[c].ticked && m_mapping[c].field == field)
+            return c;
+    return -1;
+}
+
+QString MasterImport::cellOf(int row, const QString &field) const
+{
+    return m_sheet.cell(row, columnOf(field));
+}
+
+void MasterImport::buildPreview(bool selectAll, const GoodsImportOptions &goods)
+{
+    m_preview.clear();
+    const bool goodsTarget = m_target == MasterImportTarget::Goods;
+    QString next;
+    if (goodsTarget && goods.autoNumber)
+        next = getNextGoodsSn(goods.classCid);
+    for (int r = 0; r < m_sheet.rowCount(); ++r) {
+        const QString name = cellOf(r, nameField(m_target));
+        if (name.isEmpty())
+            continue;
+        ImportPreviewRow p;
+        p.sheetRow = r;
+        p.selected = selectAll;
+        if (goodsTarget) {
+            if (goods.autoNumber) {
+                p.code = freeGoodsCode(next);
+                next = QString::number(p.code.toLongLong() + 1).rightJustified(int(p.code.size()), QLatin1Char('0'));
+            } else {
+                p.code = goodsText(cellOf(r, QStringLiteral("g_sn")).trimmed());
+            }
+            p.text = QLatin1Char('[') + (p.code.isEmpty() ? QStringLiteral("------") : p.code) + QLatin1Char(']')
+                + goodsText(name.trimmed()).left(64);
+        } else {
+            p.text = name;
+        }
+        m_preview.append(p);
+    }
+}
+
+void MasterImport::selectAll(bool selected)
+{
+    for (ImportPreviewRow &p : m_preview)
+        p.selected = selected;
+}
+
+QString MasterImport::previewCaption() const
+{
+    const char *word = m_target == MasterImportTarget::Goods      ? "商品资料"
+                       : m_target == MasterImportTarget::Supplier ? "供货商资料"
+                                                                  : "客户资料";
+    return QStringLiteral("选择要导入的 ") + QString::fromUtf8(word) + QStringLiteral("（共%1条记录）").arg(m_preview.size());
+}
+
+MasterImportSummary MasterImport::run(const GoodsImportOptions &goods)
+{
+    MasterImportSummary s;
+    if (m_preview.isEmpty())
+        return s;
+    for (ImportPreviewRow &p : m_preview) {
+        if (p.state == ImportRowState::Imported)
+            continue;
+        ++s.total;
+        if (!p.selected) {
+            ++s.cancelled;
+            continue;
+        }
+        QString refusal;
+        try {
+            refusal = m_target == MasterImportTarget::Goods ? importGoods(p, goods) : importPartner(p);
+        } catch (const DbError &e) {
+            refusal = kFailedPrefix + e.message();
+        }
+        if (refusal.isEmpty()) {
+            p.state = ImportRowState::Imported;
+            p.status = kImportedText;
+            ++s.imported;
+        } else {
+            p.state = ImportRowState::Failed;
+            p.status = refusal;
+            ++s.failed;
+        }
+    }
+    return s;
+}
+
+QString MasterImport::importGoods(ImportPreviewRow &p, const GoodsImportOptions &o)
+{
+    const int r = p.sheetRow;
+    const QString name = goodsText(cellOf(r, QStringLiteral("g_name")).trimmed()).left(64);
+    if (name.isEmpty())
+        return kFailedPrefix + QStringLiteral("商品名称不能为空!");
+
+    GoodsInput in;
+    const QString qtyText = cellOf(r, QStringLiteral("g_kc")).trimmed();
+    if (!qtyText.isEmpty()) {
+        const std::optional<Decimal> qty = Decimal::parse(qtyText);
+        if (!qty)
+            return kFailedPrefix + QStringLiteral("期初库存必须是数字!");
+        if (qty->isNegative())
+            return kFailedPrefix + QStringLiteral("期初库存不能小于0!");
+        in.openingQty = *qty;
+    }
+    in.minStock = cellOf(r, QStringLiteral("g_zdkc")).trimmed();
+    if (!in.minStock.isEmpty()) {
+        bool whole = false;
+        in.minStock.toInt(&whole);
+        if (!whole)
+            return kFailedPrefix + QStringLiteral("最低库存必须是整数!");
+    }
+    if (o.warehouseSn.isEmpty())
+        return kFailedPrefix + QStringLiteral("请添加仓库信息！");
+
+    Transaction tx;
+    QString code;
+    if (o.autoNumber) {
+        // The proposed code, unless another item took it meanwhile.
+        code = !p.code.isEmpty() && !goodsCodeTaken(p.code) ? p.code : freeGoodsCode(getNextGoodsSn(o.classCid));
+    } else {
+        code = goodsText(cellOf(r, QStringLiteral("g_sn")).trimmed());
+        if (code.isEmpty())
+            code = freeGoodsCode(getNextGoodsSn(o.classCid));
+        else if (goodsCodeTaken(code))
+            return kFailedPrefix + QStringLiteral("商品编号已经存在!");
+    }
+    if (o.uniqueNames && goodsNameTaken(name))
+        return kFailedPrefix + QStringLiteral("商品名称已经存在!");
+
+    in.classSn = o.classSn;
+    in.classCid = o.classCid.toInt();
+    in.code = code;
+    in.name = name;
+    in.unit = cellOf(r, QStringLiteral("dw_name")).trimmed();
+    in.spec = cellOf(r, QStringLiteral("gg_name")).trimmed();
+    in.colour = cellOf(r, QStringLiteral("color_name")).trimmed();
+    in.shelf = columnOf(QStringLiteral("hj_name")) >= 0 ? cellOf(r, QStringLiteral("hj_name")).trimmed()
+                                                         : kDefaultShelfName;
+    in.origin = cellOf(r, QStringLiteral("g_sccs")).trimmed();
+    in.note = cellOf(r, QStringLiteral("g_bz")).trimmed();
+    in.barcode = cellOf(r, QStringLiteral("g_sptm")).trimmed();
+
+    addNameIfMissing(QStringLiteral("jxc_dw"), QStringLiteral("dw_sn"), QStringLiteral("dw_name"), in.unit);
+    addNameIfMissing(QStringLiteral("jxc_ggxh"), QStringLiteral("gg_sn"), QStringLiteral("gg_name"), in.spec);
+    addNameIfMissing(QStringLiteral("jxc_color"), QStringLiteral("color_sn"), QStringLiteral("color_name"), in.colour);
+    addNameIfMissing(QStringLiteral("jxc_hjxx"), QStringLiteral("hj_sn"), QStringLiteral("hj_name"), in.shelf,
+                     {QStringLiteral("hj_wz"), QStringLiteral("hj_flag")}, {QStringLiteral("默认位置"), QStringLiteral("0")});
+
+    const GoodsSaveResult saved = addGoodsItem(in, o.warehouseSn, o.warehouseName);
+    if (!saved.saved())
+        return kFailedPrefix + saved.message;
+    tx.commit();
+    p.code = code;
+    p.text = QLatin1Char('[') + code + QLatin1Char(']') + name;
+    return {};
+}
+
+QString MasterImport::importPartner(const ImportPreviewRow &p)
+{
+    const PartnerKind kind = partnerKind(m_target);
+    const bool supplier = kind == PartnerKind::Supplier;
+    const QString prefix = supplier ? QStringLiteral("ghs_") : QStringLiteral("kh_");
+    const QString noun = supplier ? QStringLiteral("供货商") : QStringLiteral("客户");
+    auto cell = [&](const char *suffix, int length) {
+        return cellOf(p.sheetRow, prefix + QLatin1String(suffix)).trimmed().left(length);
+    };
+    PartnerInput in;
+    in.name = cell("name", 64);
+    if (in.name.isEmpty())
+        return kFailedPrefix + noun + QStringLiteral("名称不能为空!");
+    in.contact = cell("lxr", 16);
+    in.telephone = cell("tele", 32);
+    in.address = cell("address", 64);
+    in.note = cell("note", 200);
+    in.zone = cellOf(p.sheetRow, QStringLiteral("z_name")).trimmed().left(16);
+    const QString group =
+        safeText2(cellOf(p.sheetRow, supplier ? QStringLiteral("gt_name") : QStringLiteral("kt_name")).trimmed().left(16));
+
+    Transaction tx;
+    if (partnerNameTaken(kind, storedPartnerInput(in).name))
+        return kFailedPrefix + noun + QStringLiteral("已经存在!");
+    if (supplier) {
+        in.group = group;
+        addNameIfMissing(QStringLiteral("jxc_ghstype"), QStringLiteral("gt_sn"), QStringLiteral("gt_name"), group,
+                         {QStringLiteral("gt_default")}, {0});
+    } else {
+        // Price levels are fixed: an unknown level is the retail level.
+        const QString level =
+            group.isEmpty() ? QString() : getSqlValue(QStringLiteral("select kt_sn from jxc_khtype where kt_name=?"), {group});
+        in.group = level.isEmpty() ? kRetailLevelSn : level;
+        in.groupName = level.isEmpty()
+                           ? getSqlValue(QStringLiteral("select kt_name from jxc_khtype where kt_sn=?"), {kRetailLevelSn})
+                           : group;
+    }
+    addPartner(kind, in, Decimal(), sessionActor());
+    tx.commit();
+    return {};
+}

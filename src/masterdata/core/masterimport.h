@@ -1,0 +1,120 @@
+#pragma once
+// The Excel imports of goods, suppliers and customers without widgets: the
+// mapping of the worksheet's columns to fields, the preview of the rows to
+// import and the import itself.
+//
+// One run belongs to the operator who started it: mapping and preview live
+// in this object, so two workstations importing at once never see each
+// other's rows. The rows imported are the rows of the preview, read once
+// from the sheet; each row is written in a transaction of its own, so a row
+// that is refused (with its reason in the preview) leaves nothing behind
+// and the rows after it go on.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include "importsheet.h"
+
+enum class MasterImportTarget { Goods, Supplier, Customer };
+
+// One worksheet column: its caption and the field it fills. A column fills
+// its field only while ticked; an unticked or unmapped column is not read.
+struct ImportMappingRow {
+    QString caption;
+    QString field;  // i_fieldid of the catalogue, empty: none
+    bool ticked = false;
+};
+
+// Row states of the preview.
+enum class ImportRowState { Waiting = 1, Imported = 2, Failed = 3 };
+
+struct ImportPreviewRow {
+    int sheetRow = 0;   // data row of the sheet (0 is the row below the captions)
+    QString text;       // partners: the name as read; goods: "[code]name"
+    QString code;       // goods: the code shown ("------" none yet), as proposed
+    bool selected = true;
+    ImportRowState state = ImportRowState::Waiting;
+    QString status;     // empty, "导入成功" or the reason of the refusal
+};
+
+// The goods import's choices: the category, the numbering, the name check
+// and the warehouse that takes the opening stock.
+struct GoodsImportOptions {
+    QString classSn;
+    QString classCid;  // the category number the codes begin with
+    bool autoNumber = true;
+    bool uniqueNames = false;
+    QString warehouseSn;
+    QString warehouseName;
+};
+
+struct MasterImportSummary {
+    int total = 0;
+    int imported = 0;
+    int failed = 0;
+    int cancelled = 0;
+    QString message() const;  // "导入完毕..."
+};
+
+class MasterImport {
+public:
+    explicit MasterImport(MasterImportTarget target);
+
+    MasterImportTarget target() const { return m_target; }
+    // "jxc_goods", "jxc_ghsxx", "jxc_khxx": the catalogue's table.
+    QString table() const;
+    // The fields of the catalogue for the table: (field id, caption).
+    QList<QPair<QString, QString>> catalogue() const;
+    // The caption of a field in the catalogue (empty when unknown).
+    QString fieldCaption(const QString &field) const;
+
+    // Takes the sheet and maps each column whose caption the catalogue
+    // knows; the preview is emptied.
+    void setSheet(const ImportSheet &sheet);
+    const ImportSheet &sheet() const { return m_sheet; }
+    bool hasSheet() const { return m_hasSheet; }
+    QList<ImportMappingRow> &mapping() { return m_mapping; }
+    const QList<ImportMappingRow> &mapping() const { return m_mapping; }
+    // Ticking a column maps it (again) to its field; unticking unmaps it.
+    void setTicked(int column, bool ticked);
+    void setField(int column, const QString &field);
+    // "请选择要导入的字段（共N个字段）"
+    QString mappingCaption() const;
+
+    // The column that fills a field: the last ticked column mapped to it,
+    // -1 when none.
+    int columnOf(const QString &field) const;
+
+    // One preview row per sheet row whose name cell is not empty, selected
+    // as selectAll says. Goods with automatic numbering show the codes they
+    // would get, each a code that no goods item has.
+    void buildPreview(bool selectAll, const GoodsImportOptions &goods = {});
+    QList<ImportPreviewRow> &preview() { return m_preview; }
+    const QList<ImportPreviewRow> &preview() const { return m_preview; }
+    void selectAll(bool selected);
+    // "选择要导入的 商品资料（共N条记录）"
+    QString previewCaption() const;
+
+    // Imports the selected rows of the preview that are not imported yet,
+    // each in its own transaction, and writes each one's state and status.
+    // No preview rows: the summary's message is kImportNoDataText and
+    // nothing is written.
+    MasterImportSummary run(const GoodsImportOptions &goods = {});
+
+private:
+    QString cellOf(int row, const QString &field) const;
+    QString importGoods(ImportPreviewRow &row, const GoodsImportOptions &o);
+    QString importPartner(const ImportPreviewRow &row);
+
+    MasterImportTarget m_target;
+    ImportSheet m_sheet;
+    bool m_hasSheet = false;
+    QList<ImportMappingRow> m_mapping;
+    QList<ImportPreviewRow> m_preview;
+};
+
+// The next goods code from `code` on (itself included) that no goods item
+// carries: the number counted up at its own length.
+QString freeGoodsCode(const QString &code);

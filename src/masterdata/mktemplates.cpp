@@ -1,0 +1,82 @@
+// Build tool: writes the Excel templates of the imports into the program
+// folder's 模板文件, one workbook per import with the captions its first row
+// must carry. The goods, supplier and customer captions are the import
+// catalogue's (jxc_import of the shipped database), so a template always
+// matches what the import maps; the purchase receipt's columns are read by
+// position. Codes, barcodes and telephone numbers are text columns, so that
+// leading zeros typed there stay.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <cstdio>
+#include <xlsxwriter.h>
+
+namespace {
+
+bool writeTemplate(const QString &path, const QStringList &captions, const QStringList &textCaptions)
+{
+    QFile::remove(path);
+    lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
+    if (!book)
+        return false;
+    lxw_worksheet *sheet = workbook_add_worksheet(book, "Sheet1");
+    lxw_format *head = workbook_add_format(book);
+    format_set_bold(head);
+    lxw_format *text = workbook_add_format(book);
+    format_set_num_format(text, "@");
+    for (int c = 0; c < captions.size(); ++c) {
+        const bool asText = textCaptions.contains(captions[c]);
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), 16, asText ? text : nullptr);
+        worksheet_write_string(sheet, 0, lxw_col_t(c), captions[c].toUtf8().constData(), head);
+    }
+    return workbook_close(book) == LXW_NO_ERROR;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: jxc-mktemplates <program folder>\n");
+        return 2;
+    }
+    const QString folder = args.first();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("templates"));
+    db.setDatabaseName(folder + QStringLiteral("/data/jxc.db"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!db.open()) {
+        std::fprintf(stderr, "jxc-mktemplates: cannot open the shipped database\n");
+        return 1;
+    }
+    auto captionsOf = [&db](const char *table) {
+        QStringList captions;
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("select i_fieldname from jxc_import where i_tablename=? order by id"));
+        q.addBindValue(QString::fromLatin1(table));
+        q.exec();
+        while (q.next())
+            captions << q.value(0).toString();
+        return captions;
+    };
+    const QString out = folder + QStringLiteral("/模板文件/");
+    QDir().mkpath(out);
+    const QStringList textColumns{QStringLiteral("商品编号"), QStringLiteral("商品条码"), QStringLiteral("联系电话")};
+    const bool ok =
+        writeTemplate(out + QStringLiteral("商品信息模板.xlsx"), captionsOf("jxc_goods"), textColumns)
+        && writeTemplate(out + QStringLiteral("供货商模板.xlsx"), captionsOf("jxc_ghsxx"), textColumns)
+        && writeTemplate(out + QStringLiteral("客户模板.xlsx"), captionsOf("jxc_khxx"), textColumns)
+        && writeTemplate(out + QStringLiteral("采购进货单模板.xlsx"),
+                         {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("数量"),
+                          QStringLiteral("备注")},
+                         textColumns);
+    if (!ok) {
+        std::fprintf(stderr, "jxc-mktemplates: cannot write the templates\n");
+        return 1;
+    }
+    return 0;
+}

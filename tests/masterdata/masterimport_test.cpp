@@ -1,0 +1,324 @@
+// The Excel imports of goods, suppliers and customers over workbooks that
+// LibreOffice wrote (.xlsx and .xls of the same sources in files/): mapping,
+// preview, one transaction per row, refusals with their reason, leading
+// zeros, date cells, empty cells, and the wizards driven offscreen.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include "combos.h"
+#include "importwizard.h"
+#include "masterdatafixture.h"
+#include "masterimport.h"
+#include "masterimports.h"
+#include "messages.h"
+#include "testdb.h"
+
+namespace {
+
+QString fixture(const QString &name) { return QStringLiteral(JXC_IMPORT_FILES "/") + name; }
+
+ImportSheet sheetOf(const QString &file)
+{
+    messages::Script script;
+    const std::optional<ImportSheet> s = readImportWorkbook(fixture(file));
+    EXPECT_TRUE(s.has_value()) << file.toStdString();
+    return s.value_or(ImportSheet{});
+}
+
+QStringList statuses(const MasterImport &import)
+{
+    QStringList out;
+    for (const ImportPreviewRow &p : import.preview())
+        out << p.text + "=" + p.status;
+    return out;
+}
+
+class MasterImportTest : public MasterdataTest {
+protected:
+    GoodsImportOptions goods(bool autoNumber = false)
+    {
+        GoodsImportOptions o;
+        o.classSn = "1000";
+        o.classCid = "2";
+        o.autoNumber = autoNumber;
+        o.warehouseSn = "100001";
+        o.warehouseName = "主仓库";
+        return o;
+    }
+};
+
+// Every import reads the .xlsx and the .xls that LibreOffice wrote alike.
+class WorkbookImport : public MasterImportTest, public ::testing::WithParamInterface<const char *> {
+protected:
+    QString file(const char *base) const { return QString::fromUtf8(base) + "." + GetParam(); }
+};
+
+}  // namespace
+
+TEST_P(WorkbookImport, GoodsOfTheFirstSheetWithTheirOpeningStockAndABadRowRefused)
+{
+    MasterImport import(MasterImportTarget::Goods);
+    import.setSheet(sheetOf(file("import_goods")));
+    // The first sheet in the workbook's order, not the first by name.
+    ASSERT_EQ(import.sheet().columnCount(), 9);
+    QStringList mapped;
+    for (const ImportMappingRow &m : import.mapping())
+        mapped << m.caption + ":" + m.field + (m.ticked ? "+" : "-");
+    EXPECT_EQ(mapped, QStringList({"商品编号:g_sn+", "商品名称:g_name+", "单位:dw_name+", "规格型号:gg_name+",
+                                   "期初库存:g_kc+", "商品条码:g_sptm+", "进货日期:-", "备注:g_bz+",
+                                   "所在货架:hj_name+"}));
+    EXPECT_EQ(import.mappingCaption(), "请选择要导入的字段（共9个字段）");
+
+    import.buildPreview(true, goods());
+    // The row without a name is not previewed; apostrophes read "‘".
+    EXPECT_EQ(import.previewCaption(), "选择要导入的 商品资料（共4条记录）");
+    const MasterImportSummary s = import.run(goods());
+    EXPECT_EQ(statuses(import), QStringList({"[000123]螺丝刀=导入成功", "[000456]扳手=导入成功",
+                                             "[000789]坏数量=导入失败,期初库存必须是数字!",
+                                             "[001000]钳子‘s=导入成功"}));
+    EXPECT_EQ(s.message(), "导入完毕\r\n\r\n共4条记录\r\n\r\n成功导入3条\r\n\r\n失败1条\r\n\r\n取消导入0条");
+
+    // Leading zeros of codes and barcodes stay; a long number barcode reads
+    // whole; a date cell reads as a date; an empty shelf cell stays empty.
+    EXPECT_EQ(testdb::rows("select g_sn,g_name,dw_name,gg_name,g_kc,g_sptm,g_bz,hj_name,gc_sn,g_jj from jxc_goods "
+                           "where gc_sn='1000' order by g_sn"),
+              QStringList({"000123|螺丝刀|把|十字|12|0069012345|十字头|A区|1000|0",
+                           "000456|扳手|把||3|6901234567890|2024-03-16||1000|0",
+                           "001000|钳子‘s|把||0|||B区|1000|0"}));
+    EXPECT_EQ(testdb::rows("select g_sn,kc_sl from jxc_kcsp where ck_sn='100001' order by g_sn"),
+              QStringList({"000123|12", "000456|3", "001000|0"}));
+    EXPECT_EQ(testdb::rows("select g_sn,gl_flag,gl_sl,gl_kc,gl_zje,ghs_name from jxc_goodslist order by g_sn"),
+              QStringList({"000123|qc|12|12|0|期初建账", "000456|qc|3|3|0|期初建账", "001000|qc|0|0|0|期初建账"}));
+    // Names of the small lists are added once; the refused row adds none.
+    EXPECT_EQ(count("select count(*) from jxc_ggxh where gg_name='十字'"), 1);
+    EXPECT_EQ(count("select count(*) from jxc_ggxh where gg_name='小号'"), 0);
+    EXPECT_EQ(count("select count(*) from jxc_hjxx where hj_name='A区'"), 1);
+    EXPECT_EQ(count("select count(*) from jxc_hjxx where hj_name='B区'"), 1);
+    EXPECT_EQ(count("select count(*) from jxc_hjxx where hj_name=''"), 0);
+
+    // A second run imports nothing twice: only the refused row is tried again.
+    const MasterImportSummary again = import.run(goods());
+    EXPECT_EQ(again.total, 1);
+    EXPECT_EQ(again.failed, 1);
+    EXPECT_EQ(count("select count(*) from jxc_goods where gc_sn='1000'"), 3);
+}
+
+TEST_P(WorkbookImport, SuppliersWithBlankAndRepeatedNamesRefused)
+{
+    MasterImport import(MasterImportTarget::Supplier);
+    import.setSheet(sheetOf(file("import_suppliers")));
+    import.buildPreview(true);
+    const MasterImportSummary s = import.run();
+    EXPECT_EQ(statuses(import), QStringList({"华东五金=导入成功", "  =导入失败,供货商名称不能为空!",
+                                             "华东五金=导入失败,供货商已经存在!", "北方机电=导入成功"}));
+    EXPECT_EQ(s.imported, 2);
+    EXPECT_EQ(s.failed, 2);
+    EXPECT_EQ(testdb::rows("select ghs_name,ghs_lxr,ghs_tele,gt_name,z_name,ghs_note,ghs_jm from jxc_ghsxx "
+                           "where ghs_name in ('华东五金','北方机电') order by ghs_sn"),
+              QStringList({"华东五金|张三|0571-88886666|五金类|浙江|2024-03-15|HDWJ", "北方机电||010-5555||北京||BFJD"}));
+    EXPECT_EQ(count("select count(*) from jxc_ghstype where gt_name='五金类'"), 1);
+    EXPECT_EQ(count("select count(*) from jxc_zone where z_name in ('浙江','北京')"), 2);
+}
+
+TEST_P(WorkbookImport, CustomersTakeAKnownLevelElseTheRetailLevel)
+{
+    MasterImport import(MasterImportTarget::Customer);
+    import.setSheet(sheetOf(file("import_customers")));
+    import.buildPreview(true);
+    import.run();
+    EXPECT_EQ(statuses(import), QStringList({"东方商店=导入成功", "西城超市=导入成功",
+                                             "东方商店=导入失败,客户已经存在!", "南门小卖部=导入成功"}));
+    EXPECT_EQ(testdb::rows("select kh_name,kt_sn,kt_name,kh_tele,kh_note from jxc_khxx "
+                           "where kh_name in ('东方商店','西城超市','南门小卖部') order by kh_sn"),
+              QStringList({"东方商店|1001|一级|0571-1000|2024-03-15", "西城超市|1000|零售客户|0010|",
+                           "南门小卖部|1000|零售客户||"}));
+    EXPECT_EQ(count("select count(*) from jxc_khtype"), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(LibreOffice, WorkbookImport, ::testing::Values("xlsx", "xls"));
+
+TEST_F(MasterImportTest, UntickedAndHandMappedColumnsAreHonoured)
+{
+    MasterImport import(MasterImportTarget::Goods);
+    import.setSheet(sheetOf("import_goods.xlsx"));
+    import.setTicked(4, false);  // 期初库存: the bad quantity is no longer read
+    import.setTicked(8, false);  // 所在货架: the items get the default shelf
+    import.setField(7, {});      // 备注 unmapped
+    import.setField(6, "g_bz");  // 进货日期 into the note
+    EXPECT_EQ(import.columnOf("g_kc"), -1);
+    EXPECT_EQ(import.columnOf("g_bz"), 6);
+    import.buildPreview(true, goods());
+    const MasterImportSummary s = import.run(goods());
+    EXPECT_EQ(s.imported, 4);
+    EXPECT_EQ(testdb::rows("select g_sn,g_kc,hj_name,g_bz from jxc_goods where gc_sn='1000' order by g_sn"),
+              QStringList({"000123|0|默认货架|2024-03-15", "000456|0|默认货架|", "000789|0|默认货架|",
+                           "001000|0|默认货架|"}));
+}
+
+TEST_F(MasterImportTest, DeselectedRowsAreCancelledAndRowsComeFromThePreview)
+{
+    MasterImport import(MasterImportTarget::Supplier);
+    ImportSheet sheet;
+    sheet.captions = {"供货商名称", "联系电话"};
+    sheet.rows = {{"甲", "1"}, {"乙", "2"}, {"丙", "3"}};
+    import.setSheet(sheet);
+    import.buildPreview(true);
+    import.preview()[1].selected = false;
+    const MasterImportSummary s = import.run();
+    EXPECT_EQ(s.message(), "导入完毕\r\n\r\n共3条记录\r\n\r\n成功导入2条\r\n\r\n失败0条\r\n\r\n取消导入1条");
+    EXPECT_EQ(column("select ghs_name from jxc_ghsxx where ghs_name in ('甲','乙','丙') order by ghs_sn"),
+              QStringList({"甲", "丙"}));
+    // Another run of its own (another operator) has its own mapping and
+    // preview: this one's rows are untouched.
+    MasterImport other(MasterImportTarget::Supplier);
+    other.setSheet(ImportSheet{{"供货商名称"}, {{"丁"}}});
+    other.buildPreview(false);
+    EXPECT_EQ(import.preview().size(), 3);
+    EXPECT_TRUE(import.preview()[0].selected);
+    EXPECT_EQ(import.preview()[1].status, "");
+}
+
+TEST_F(MasterImportTest, AutomaticNumberingSkipsCodesTakenMeanwhile)
+{
+    MasterImport import(MasterImportTarget::Goods);
+    import.setSheet(ImportSheet{{"商品名称", "商品编号"}, {{"甲", "X1"}, {"乙", ""}, {"丙", "X3"}}});
+    import.buildPreview(true, goods(true));
+    QStringList shown;
+    for (const ImportPreviewRow &p : import.preview())
+        shown << p.text;
+    EXPECT_EQ(shown, QStringList({"[20000001]甲", "[20000002]乙", "[20000003]丙"}));
+    // Another workstation takes a proposed code before the import.
+    addItem("20000002", "别人的");
+    const MasterImportSummary s = import.run(goods(true));
+    EXPECT_EQ(s.imported, 3);
+    EXPECT_EQ(testdb::rows("select g_name,g_sn from jxc_goods where g_name in ('甲','乙','丙') order by g_sn"),
+              QStringList({"甲|20000001", "乙|20000003", "丙|20000004"}));
+}
+
+TEST_F(MasterImportTest, FreeGoodsCodeCountsUpAtItsOwnLength)
+{
+    addItem("00010", "甲");
+    addItem("00011", "乙");
+    EXPECT_EQ(freeGoodsCode("00010"), "00012");
+    EXPECT_EQ(freeGoodsCode("00009"), "00009");
+}
+
+TEST_F(MasterImportTest, GoodsRowsRefusedByTheirCheckLeaveNothingBehind)
+{
+    addItem("G1", "已有");
+    MasterImport import(MasterImportTarget::Goods);
+    import.setSheet(ImportSheet{{"商品编号", "商品名称", "单位", "期初库存", "最低库存"},
+                                {{"G1", "新的", "新单位", "1", ""},
+                                 {"G2", "已有", "新单位", "1", ""},
+                                 {"G3", "负数", "新单位", "-1", ""},
+                                 {"G4", "下限", "新单位", "1", "1.5"},
+                                 {"a/b", "坏编号", "新单位", "1", ""}}});
+    GoodsImportOptions o = goods();
+    o.uniqueNames = true;
+    import.buildPreview(true, o);
+    const auto before = snapshot();
+    import.run(o);
+    QStringList texts;
+    for (const ImportPreviewRow &p : import.preview())
+        texts << p.status;
+    EXPECT_EQ(texts.mid(0, 4), QStringList({"导入失败,商品编号已经存在!", "导入失败,商品名称已经存在!",
+                                            "导入失败,期初库存不能小于0!", "导入失败,最低库存必须是整数!"}));
+    // The code check of the goods dialog runs inside the row's transaction,
+    // after the unit was added: the unit goes with the row.
+    EXPECT_TRUE(texts[4].startsWith("导入失败,")) << texts[4].toStdString();
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(MasterImportTest, AFailingStatementRefusesTheRowWhole)
+{
+    MasterImport import(MasterImportTarget::Goods);
+    import.setSheet(ImportSheet{{"商品编号", "商品名称", "单位", "期初库存"}, {{"G1", "甲", "新单位", "2"}}});
+    import.buildPreview(true, goods());
+    const auto before = snapshot();
+    {
+        testdb::FailingTrigger fail("before insert", "jxc_goodslist", "ledger refused");
+        const MasterImportSummary s = import.run(goods());
+        EXPECT_EQ(s.failed, 1);
+    }
+    EXPECT_TRUE(import.preview()[0].status.startsWith("导入失败,")) << import.preview()[0].status.toStdString();
+    EXPECT_EQ(snapshot(), before);
+    // The same row goes in once the cause is gone.
+    EXPECT_EQ(import.run(goods()).imported, 1);
+    EXPECT_EQ(count("select count(*) from jxc_dw where dw_name='新单位'"), 1);
+}
+
+// ---- the wizards ---------------------------------------------------------
+
+TEST_F(MasterImportTest, SupplierWizardOpensPreviewsAndImports)
+{
+    TF_Ghsgl_Import w;
+    w.activate();
+    messages::Script script;
+    EXPECT_FALSE(w.btnMapNext->isEnabled());
+    // A file that is no workbook.
+    QTemporaryDir dir;
+    QFile bad(dir.filePath("bad.xlsx"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a workbook");
+    bad.close();
+    EXPECT_FALSE(w.openWorkbook(bad.fileName()));
+    EXPECT_EQ(script.lastText(), kImportNotExcelText);
+    EXPECT_FALSE(w.btnMapNext->isEnabled());
+
+    ASSERT_TRUE(w.openWorkbook(fixture("import_suppliers.xls")));
+    EXPECT_EQ(w.mappingGrid()->rowCount(), 7);
+    // Unticking a column unmaps it.
+    w.mappingGrid()->item(1, 0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(w.import().columnOf("ghs_lxr"), -1);
+    w.btnMapNext->click();
+    EXPECT_EQ(w.previewGrid()->rowCount(), 4);
+    w.btnImport->click();
+    EXPECT_EQ(script.lastText(), "导入完毕\r\n\r\n共4条记录\r\n\r\n成功导入2条\r\n\r\n失败2条\r\n\r\n取消导入0条");
+    EXPECT_EQ(w.previewGrid()->item(2, 3)->text(), "导入失败,供货商已经存在!");
+    EXPECT_TRUE(w.importedSomething());
+    EXPECT_EQ(value("select coalesce(ghs_lxr,'') from jxc_ghsxx where ghs_name='华东五金'"), "");
+}
+
+TEST_F(MasterImportTest, WizardWithNoMatchingCaptionsHasNothingToImport)
+{
+    TF_Khgl_Import w;
+    w.activate();
+    messages::Script script;
+    w.import().setSheet(ImportSheet{{"名称", "电话"}, {{"甲", "1"}}});
+    w.btnMapNext->setEnabled(true);
+    w.btnMapNext->click();
+    EXPECT_EQ(w.previewGrid()->rowCount(), 0);
+    w.btnImport->setEnabled(true);
+    w.btnImport->click();
+    EXPECT_EQ(script.texts(), QStringList({kImportNoDataText}));
+}
+
+TEST_F(MasterImportTest, GoodsWizardChoosesALeafCategoryAndImportsIntoTheWarehouse)
+{
+    addClass("五金", 3, 1, "1001");
+    addClass("手动工具", 4, 3, "1001100");
+    TF_Spxxgl_Import w;
+    w.activate();
+    messages::Script script;
+    // 准备开始: the first category without subcategories is chosen.
+    w.btnStart->click();
+    ASSERT_TRUE(w.btnCategoryNext->isEnabled());
+    EXPECT_FALSE(w.chooseCategory(3));  // has a subcategory
+    EXPECT_FALSE(w.btnCategoryNext->isEnabled());
+    ASSERT_TRUE(w.chooseCategory(4));
+    w.btnCategoryNext->click();
+    EXPECT_FALSE(w.btnMapNext->isEnabled());
+    ASSERT_TRUE(w.openWorkbook(fixture("import_goods.xlsx")));
+    w.autoNumberBox()->setChecked(true);
+    w.btnMapNext->click();
+    EXPECT_EQ(w.previewGrid()->item(0, 2)->text(), "[40000001]螺丝刀");
+    EXPECT_EQ(currentComboKey(w.warehouseCombo()), "100001");
+    w.btnImport->click();
+    EXPECT_EQ(script.lastText(), "导入完毕\r\n\r\n共4条记录\r\n\r\n成功导入3条\r\n\r\n失败1条\r\n\r\n取消导入0条");
+    EXPECT_EQ(column("select g_sn from jxc_goods where gc_sn='1001100' order by g_sn"),
+              QStringList({"40000001", "40000002", "40000004"}));
+}

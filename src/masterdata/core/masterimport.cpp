@@ -51,17 +51,25 @@ PartnerKind partnerKind(MasterImportTarget t)
     return t == MasterImportTarget::Supplier ? PartnerKind::Supplier : PartnerKind::Customer;
 }
 
+// What an import target is: its table in the catalogue, the field whose
+// cell makes a row, and the word of the preview's caption.
+struct TargetFacts {
+    const char *table;
+    const char *nameField;
+    const char *previewWord;
+};
+
+const TargetFacts &facts(MasterImportTarget t)
+{
+    static const TargetFacts goods{"jxc_goods", "g_name", "商品资料"};
+    static const TargetFacts supplier{"jxc_ghsxx", "ghs_name", "供货商资料"};
+    static const TargetFacts customer{"jxc_khxx", "kh_name", "客户资料"};
+    return t == MasterImportTarget::Goods ? goods : t == MasterImportTarget::Supplier ? supplier : customer;
+}
+
 QString nameField(MasterImportTarget t)
 {
-    switch (t) {
-    case MasterImportTarget::Goods:
-        return QStringLiteral("g_name");
-    case MasterImportTarget::Supplier:
-        return QStringLiteral("ghs_name");
-    case MasterImportTarget::Customer:
-        break;
-    }
-    return QStringLiteral("kh_name");
+    return QLatin1String(facts(t).nameField);
 }
 
 }  // namespace
@@ -92,15 +100,7 @@ MasterImport::MasterImport(MasterImportTarget target) : m_target(target) {}
 
 QString MasterImport::table() const
 {
-    switch (m_target) {
-    case MasterImportTarget::Goods:
-        return QStringLiteral("jxc_goods");
-    case MasterImportTarget::Supplier:
-        return QStringLiteral("jxc_ghsxx");
-    case MasterImportTarget::Customer:
-        break;
-    }
-    return QStringLiteral("jxc_khxx");
+    return QLatin1String(facts(m_target).table);
 }
 
 QList<QPair<QString, QString>> MasterImport::catalogue() const
@@ -209,10 +209,7 @@ void MasterImport::selectAll(bool selected)
 
 QString MasterImport::previewCaption() const
 {
-    const char *word = m_target == MasterImportTarget::Goods      ? "商品资料"
-                       : m_target == MasterImportTarget::Supplier ? "供货商资料"
-                                                                  : "客户资料";
-    return QStringLiteral("选择要导入的 ") + QString::fromUtf8(word) + QStringLiteral("（共%1条记录）").arg(m_preview.size());
+    return QStringLiteral("选择要导入的 ") + QString::fromUtf8(facts(m_target).previewWord) + QStringLiteral("（共%1条记录）").arg(m_preview.size());
 }
 
 MasterImportSummary MasterImport::run(const GoodsImportOptions &goods)

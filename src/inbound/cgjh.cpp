@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "cgjh_config.h"
+#include "cgjh_import.h"
 #include "cgjh_rules.h"
 #include "entrytab.h"
 #include "keyeddialog.h"
@@ -17,11 +18,9 @@ PartnerField *TF_Cgjh::makePartnerField(QWidget *parent) { return new SupplierFi
 
 void TF_Cgjh::addEntryCommands(EntryTab *entry)
 {
-    // The receipt import comes with its own dialog; until it is wired the
-    // button shows what the import asks of the template, disabled.
     QPushButton *import = plainButton(QStringLiteral("单据导入"), entry);
     import->setObjectName(QStringLiteral("btnImport"));
     import->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
-    import->setEnabled(false);
+    connect(import, &QPushButton::clicked, this, [this, entry] { importIntoEntryTab(this, entry); });
     entry->addCommand(import);
 }

@@ -9,6 +9,7 @@
 
 #include "dberror.h"
 #include "dialoglayout.h"
+#include "entrytab.h"
 #include "messages.h"
 #include "runtime.h"
 
@@ -200,3 +201,19 @@ bool TF_Cgjh_Import::runImport()
     accept();
     return true;
 }
+
+void importIntoEntryTab(QWidget *screen, EntryTab *entry)
+{
+    auto *d = screen->findChild<TF_Cgjh_Import *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!d)
+        d = new TF_Cgjh_Import(screen);
+    d->activate(entry->target());
+    d->exec();
+    if (!d->importedNumber().isEmpty())
+        entry->showNumber(d->importedNumber());
+}
+
+// The wizard's meta-object lives with its code, not in the library's
+// shared moc unit, so that a program using the wizard links without the
+// rest of the library's screens.
+#include "moc_cgjh_import.cpp"

@@ -9,6 +9,7 @@
 #include "docimport.h"
 #include "importwizard.h"
 
+class EntryTab;
 class QLabel;
 class QTableWidget;
 
@@ -49,3 +50,8 @@ private:
     int m_stepOne;
     int m_stepTwo;
 };
+
+// "单据导入" of the entry tab: the wizard that the screen keeps, opened on
+// the entry tab's draft; afterwards the tab shows the number the lines went
+// under, with its lines.
+void importIntoEntryTab(QWidget *screen, EntryTab *entry);

@@ -4,7 +4,8 @@
 // catalogue's (jxc_import of the shipped database), so a template always
 // matches what the import maps; the purchase receipt's columns are read by
 // position. Codes, barcodes and telephone numbers are text columns, so that
-// leading zeros typed there stay.
+// leading zeros typed there stay. The captions of the columns a row cannot
+// do without are red, as the import buttons' hint says.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,8 @@
 
 namespace {
 
-bool writeTemplate(const QString &path, const QStringList &captions, const QStringList &textCaptions)
+bool writeTemplate(const QString &path, const QStringList &captions, const QStringList &textCaptions,
+                   const QStringList &required)
 {
     QFile::remove(path);
     lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
@@ -25,12 +27,16 @@ bool writeTemplate(const QString &path, const QStringList &captions, const QStri
     lxw_worksheet *sheet = workbook_add_worksheet(book, "Sheet1");
     lxw_format *head = workbook_add_format(book);
     format_set_bold(head);
+    lxw_format *requiredHead = workbook_add_format(book);
+    format_set_bold(requiredHead);
+    format_set_font_color(requiredHead, LXW_COLOR_RED);
     lxw_format *text = workbook_add_format(book);
     format_set_num_format(text, "@");
     for (int c = 0; c < captions.size(); ++c) {
         const bool asText = textCaptions.contains(captions[c]);
         worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), 16, asText ? text : nullptr);
-        worksheet_write_string(sheet, 0, lxw_col_t(c), captions[c].toUtf8().constData(), head);
+        worksheet_write_string(sheet, 0, lxw_col_t(c), captions[c].toUtf8().constData(),
+                               required.contains(captions[c]) ? requiredHead : head);
     }
     return workbook_close(book) == LXW_NO_ERROR;
 }
@@ -67,13 +73,16 @@ int main(int argc, char **argv)
     QDir().mkpath(out);
     const QStringList textColumns{QStringLiteral("商品编号"), QStringLiteral("商品条码"), QStringLiteral("联系电话")};
     const bool ok =
-        writeTemplate(out + QStringLiteral("商品信息模板.xlsx"), captionsOf("jxc_goods"), textColumns)
-        && writeTemplate(out + QStringLiteral("供货商模板.xlsx"), captionsOf("jxc_ghsxx"), textColumns)
-        && writeTemplate(out + QStringLiteral("客户模板.xlsx"), captionsOf("jxc_khxx"), textColumns)
+        writeTemplate(out + QStringLiteral("商品信息模板.xlsx"), captionsOf("jxc_goods"), textColumns,
+                      {QStringLiteral("商品名称")})
+        && writeTemplate(out + QStringLiteral("供货商模板.xlsx"), captionsOf("jxc_ghsxx"), textColumns,
+                         {QStringLiteral("供货商名称")})
+        && writeTemplate(out + QStringLiteral("客户模板.xlsx"), captionsOf("jxc_khxx"), textColumns,
+                         {QStringLiteral("客户名称")})
         && writeTemplate(out + QStringLiteral("采购进货单模板.xlsx"),
                          {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("数量"),
                           QStringLiteral("备注")},
-                         textColumns);
+                         textColumns, {QStringLiteral("商品编号"), QStringLiteral("数量")});
     if (!ok) {
         std::fprintf(stderr, "jxc-mktemplates: cannot write the templates\n");
         return 1;

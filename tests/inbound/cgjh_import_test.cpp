@@ -3,14 +3,31 @@
 // and the number handed back.
 
 #include <QTableWidget>
+#include <QTimer>
 
+#include "cgjh_config.h"
 #include "cgjh_import.h"
+#include "cgjh_rules.h"
 #include "codes.h"
+#include "datamodule.h"
+#include "documentscreen.h"
 #include "enginefixture.h"
+#include "entrytab.h"
 #include "messages.h"
+#include "partnerfield.h"
 #include "testdb.h"
 
 namespace {
+
+// The purchase receipt's frame without the dialogs of other screens.
+class ReceiptScreen : public DocumentScreen {
+public:
+    ReceiptScreen() : DocumentScreen(documentKind("CJ"), std::make_unique<CgjhRules>(), cgjhScreenConfig()) {}
+    QString openPicker(const DocTarget &, bool) override { return {}; }
+    bool openLineDialog(LineDialogMode, const DocTarget &, const QString &, qint64) override { return false; }
+    QString openHeaderEditor(const QString &) override { return {}; }
+    PartnerField *makePartnerField(QWidget *parent) override { return new SupplierField(kind(), parent, parent); }
+};
 
 class CgjhImportTest : public EngineTest {
 protected:
@@ -58,4 +75,30 @@ TEST_F(CgjhImportTest, OpensShowsAndImportsIntoTheDraft)
     script.clear();
     w.btnImport->click();
     EXPECT_EQ(script.texts(), QStringList({kImportNoDataText}));
+}
+
+TEST_F(CgjhImportTest, TheEntryTabShowsTheNumberTheLinesWentUnder)
+{
+    ReceiptScreen screen;
+    screen.activate();
+    EntryTab *entry = screen.entryTab();
+    const QString shownBefore = entry->shownNumber();
+    // Another operator drafts under the shown number: the import claims a
+    // fresh one, and the entry tab follows.
+    execSql("insert into jxc_jhsp (gl_djh,g_sn,jh_dj,jh_sl,jh_zje,a_name,t_ph) values (?,'A',1,1,1,'other','')",
+            {shownBefore});
+    messages::Script script;
+    QTimer::singleShot(0, &screen, [&screen] {
+        auto *d = screen.findChild<TF_Cgjh_Import *>();
+        ASSERT_NE(d, nullptr);
+        d->openWorkbook(QStringLiteral(JXC_RECEIPT_FILE));
+        d->showRows();
+        d->runImport();
+    });
+    importIntoEntryTab(&screen, entry);
+    const QString number = entry->shownNumber();
+    EXPECT_NE(number, shownBefore);
+    EXPECT_TRUE(entry->hasLines());
+    EXPECT_EQ(testdb::column("select g_sn from jxc_jhsp where gl_djh=? and a_name='admin' order by id", {number}),
+              QStringList({"000123", "A", "C"}));
 }

@@ -251,6 +251,30 @@ TEST_F(MasterImportTest, AFailingStatementRefusesTheRowWhole)
     EXPECT_EQ(count("select count(*) from jxc_dw where dw_name='新单位'"), 1);
 }
 
+TEST_F(MasterImportTest, ShippedTemplatesCarryEveryFieldOfTheirImport)
+{
+    const QList<QPair<MasterImportTarget, QString>> templates{
+        {MasterImportTarget::Goods, "商品信息模板.xlsx"},
+        {MasterImportTarget::Supplier, "供货商模板.xlsx"},
+        {MasterImportTarget::Customer, "客户模板.xlsx"}};
+    for (const auto &[target, file] : templates) {
+        messages::Script script;
+        const std::optional<ImportSheet> sheet = readImportWorkbook(QStringLiteral(JXC_TEMPLATE_DIR "/") + file);
+        ASSERT_TRUE(sheet.has_value()) << file.toStdString();
+        MasterImport import(target);
+        import.setSheet(*sheet);
+        QStringList fields;
+        for (const ImportMappingRow &m : import.mapping())
+            if (m.ticked)
+                fields << m.field;
+        QStringList catalogue;
+        for (const auto &field : import.catalogue())
+            catalogue << field.first;
+        EXPECT_EQ(fields, catalogue) << file.toStdString();
+        EXPECT_EQ(sheet->rowCount(), 0);
+    }
+}
+
 // ---- the wizards ---------------------------------------------------------
 
 TEST_F(MasterImportTest, SupplierWizardOpensPreviewsAndImports)

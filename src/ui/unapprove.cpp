@@ -4,25 +4,30 @@
 #include "messages.h"
 #include "runtime.h"
 
+void unapproveChecked(const QString &refusal, const QStringList &questions, const std::function<QString()> &cancel)
+{
+    if (!refusal.isEmpty()) {
+        messages::notice(refusal);
+        return;
+    }
+    for (const QString &q : questions)
+        if (!messages::ask(q))
+            return;
+    const QString error = cancel();
+    if (!error.isEmpty()) {
+        messages::notice(error);
+        return;
+    }
+    runtime().unapproveResult = QStringLiteral("ok");
+}
+
 void unapproveDocument(const QString &number)
 {
     // The stocktaking's cancel-all command has asked once for all documents.
     const bool confirm = runtime().dialogResult != QLatin1String("kcpd");
     const Actor actor = sessionActor();
     const CancelCheck check = checkCancel(number, actor, confirm);
-    if (!check.refusal.isEmpty()) {
-        messages::notice(check.refusal);
-        return;
-    }
-    for (const QString &q : check.questions)
-        if (!messages::ask(q))
-            return;
-    const QString error = cancelApproval(number, actor);
-    if (!error.isEmpty()) {
-        messages::notice(error);
-        return;
-    }
-    runtime().unapproveResult = QStringLiteral("ok");
+    unapproveChecked(check.refusal, check.questions, [&] { return cancelApproval(number, actor); });
 }
 
 void unapprovePurchase(const QString &number) { unapproveDocument(number); }

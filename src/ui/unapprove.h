@@ -7,8 +7,15 @@
 // ask for a confirmation.
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 void unapproveDocument(const QString &number);
+
+// The same flow for a check made elsewhere (a kind's own rules): the
+// refusal is shown, or the questions are asked, then cancel() runs; its
+// error is shown, else unapproveResult reads "ok".
+void unapproveChecked(const QString &refusal, const QStringList &questions, const std::function<QString()> &cancel);
 
 // The same under the names the screens call.
 void unapprovePurchase(const QString &number);

@@ -1,9 +1,428 @@
 #include "pendingtab.h"
 
-// The pending tab's lists and commands come with their own change; until
-// then the tab is empty and lists nothing.
-PendingTab::PendingTab(DocumentScreen *screen) : m_screen(screen) {}
-void PendingTab::enter() {}
-void PendingTab::search() {}
-QString PendingTab::selectedNumber() const { return {}; }
-void PendingTab::applyRights() {}
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QTableView>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "actor.h"
+#include "approvalrunner.h"
+#include "datagrid.h"
+#include "datamodule.h"
+#include "docqueries.h"
+#include "documentprint.h"
+#include "documentscreen.h"
+#include "keyeddialog.h"
+#include "keyfilter.h"
+#include "messages.h"
+#include "partnerchooser.h"
+#include "pendingdoc.h"
+#include "rights.h"
+#include "runtime.h"
+
+namespace {
+const QString kDeleteQuestion = QStringLiteral("您确定要删除“待审核”单据吗！");
+const QString kApproveAllQuestion =
+    QStringLiteral("您的操作将审核当前所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
+const QString kApproveOneQuestion = QStringLiteral("您确定要审核当前选中的单据吗！");
+
+bool rightOrNone(const DocumentKind &k, int position)
+{
+    return position == 0 || hasRight(QLatin1String(k.module), position);
+}
+
+// The operator whose warehouses bind the lists, or empty.
+QString boundOperator()
+{
+    const Runtime &r = runtime();
+    return warehouseBinding(r.param(QStringLiteral("cs_cgyh")), r.curRoleSn, r.curOperatorSn);
+}
+
+void loadStatement(DataGrid *grid, const DocumentKind &k, DocStatement which, const DocQuery &q)
+{
+    const SqlStatement st = docStatement(k, which, q);
+    QSqlQuery query = openSelectQuery(st.sql, st.params);
+    grid->loadQuery(query);
+}
+}  // namespace
+
+PendingTab::PendingTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
+{
+    const DocumentKind &k = screen->kind();
+    const DocumentScreenConfig &c = screen->config();
+
+    // ---- search bar ----------------------------------------------------
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QStringLiteral("请输入单据相关信息进行查询："), this));
+    m_key = new QLineEdit(this);
+    m_key->setObjectName(QStringLiteral("pendingKey"));
+    refuseForbiddenKeys(m_key);
+    bar->addWidget(m_key);
+    if (k.partner) {
+        bar->addWidget(new QLabel(partnerTable(partnerKindOf(k)).noun + QStringLiteral("名称："), this));
+        m_partner = new QLineEdit(this);
+        m_partner->setObjectName(QStringLiteral("pendingPartner"));
+        refuseForbiddenKeys(m_partner);
+        bar->addWidget(m_partner);
+        auto *pick = new QToolButton(this);
+        pick->setText(QStringLiteral("…"));
+        bar->addWidget(pick);
+        m_chooser = new PartnerChooser(k, this);
+        m_screen->addKeyPanel(m_chooser, [this] { m_chooser->confirm(); }, [this] { m_chooser->hide(); });
+        connect(pick, &QToolButton::clicked, this, [this] {
+            m_chooser->placeBelow(m_partner);
+            m_chooser->showAll();
+        });
+        connect(m_partner, &QLineEdit::textEdited, this, [this](const QString &text) {
+            m_chooser->placeBelow(m_partner);
+            m_chooser->showFiltered(text);
+        });
+        connect(m_chooser, &PartnerChooser::chosen, this, [this](const QString &text) {
+            const QSignalBlocker block(m_partner);
+            m_partner->setText(text);
+            search();
+        });
+    }
+    auto *btnSearch = plainButton(QStringLiteral("查询(F2)"), this);
+    bar->addWidget(btnSearch);
+    bar->addStretch();
+    connect(btnSearch, &QPushButton::clicked, this, &PendingTab::search);
+
+    // ---- the list and its commands -------------------------------------
+    m_list = new DataGrid(this);
+    m_list->setObjectName(QStringLiteral("pendingList"));
+    m_list->setColumns(c.pendingColumns);
+    applyDocumentFormats(m_list);
+    m_list->setCellColor([](const GridRecord &record, const QString &field) {
+        return record.value(field).toString() == QStringLiteral("未审核") ? QColor(Qt::red) : QColor();
+    });
+
+    m_partnerLabel = new QLabel(this);
+    m_partnerLabel->setObjectName(QStringLiteral("pendingPartnerLabel"));
+    auto *side = new QVBoxLayout;
+    if (k.partner) {
+        auto *partnerRow = new QHBoxLayout;
+        partnerRow->addWidget(new QLabel(c.partnerLabel.isEmpty() ? QStringLiteral("供货商：") : c.partnerLabel, this));
+        partnerRow->addWidget(m_partnerLabel, 1);
+        side->addLayout(partnerRow);
+    }
+    if (!c.pendingExplanation.isEmpty()) {
+        auto *explanation = new QLabel(c.pendingExplanation.join(QLatin1Char('\n')), this);
+        explanation->setWordWrap(true);
+        explanation->setStyleSheet(QStringLiteral("color: #0000a0;"));
+        side->addWidget(explanation);
+    }
+    m_btnView = plainButton(QStringLiteral("查看单据"), this);
+    m_btnDelete = plainButton(QStringLiteral("删除单据"), this);
+    auto *btnExit = plainButton(QStringLiteral("退出"), this);
+    m_btnPrint = plainButton(QStringLiteral("打印"), this);
+    m_btnApproveAll = plainButton(QStringLiteral("审核全部"), this);
+    m_btnExport = plainButton(QStringLiteral("导出"), this);
+    m_btnHeader = plainButton(QStringLiteral("修改"), this);
+    auto *buttons = new QGridLayout;
+    const QList<QPushButton *> all{m_btnView, m_btnDelete, btnExit, m_btnPrint, m_btnApproveAll, m_btnExport, m_btnHeader};
+    for (int i = 0; i < all.size(); ++i)
+        buttons->addWidget(all.at(i), i / 2, i % 2);
+    side->addLayout(buttons);
+    side->addStretch();
+
+    auto *upper = new QWidget(this);
+    auto *upperLayout = new QHBoxLayout(upper);
+    upperLayout->setContentsMargins(0, 0, 0, 0);
+    upperLayout->addWidget(m_list, 1);
+    upperLayout->addLayout(side);
+    side->setContentsMargins(0, 0, 0, 0);
+
+    // ---- the lines of the selected document ----------------------------
+    auto *lower = new QWidget(this);
+    auto *lowerLayout = new QVBoxLayout(lower);
+    lowerLayout->setContentsMargins(0, 0, 0, 0);
+    m_lines = new DataGrid(lower);
+    m_lines->setObjectName(QStringLiteral("pendingLines"));
+    m_lines->setColumns(c.pendingLineColumns);
+    applyDocumentFormats(m_lines);
+    m_btnAddGoods = plainButton(QStringLiteral("新增商品"), lower);
+    m_btnEditLine = plainButton(QStringLiteral("修改商品"), lower);
+    m_btnDeleteLine = plainButton(QStringLiteral("删除商品"), lower);
+    auto *lineButtons = new QHBoxLayout;
+    lineButtons->addWidget(m_btnAddGoods);
+    lineButtons->addWidget(m_btnEditLine);
+    lineButtons->addWidget(m_btnDeleteLine);
+    lineButtons->addStretch();
+    lowerLayout->addLayout(lineButtons);
+    lowerLayout->addWidget(m_lines, 1);
+
+    // The lines keep room for a few rows however the window is sized.
+    lower->setMinimumHeight(245);
+    auto *split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(upper);
+    split->addWidget(lower);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+    split->setChildrenCollapsible(false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(split, 1);
+
+    connect(m_btnView, &QPushButton::clicked, this, &PendingTab::viewDocument);
+    connect(m_btnDelete, &QPushButton::clicked, this, &PendingTab::deleteDocument);
+    connect(btnExit, &QPushButton::clicked, m_screen, &QWidget::close);
+    connect(m_btnPrint, &QPushButton::clicked, this, &PendingTab::printList);
+    connect(m_btnApproveAll, &QPushButton::clicked, this, &PendingTab::approveAll);
+    connect(m_btnExport, &QPushButton::clicked, this, &PendingTab::exportList);
+    connect(m_btnHeader, &QPushButton::clicked, this, &PendingTab::editHeader);
+    connect(m_btnAddGoods, &QPushButton::clicked, this, &PendingTab::addGoods);
+    connect(m_btnEditLine, &QPushButton::clicked, this, &PendingTab::editLine);
+    connect(m_btnDeleteLine, &QPushButton::clicked, this, &PendingTab::deleteLine);
+    connect(m_list, &DataGrid::currentRowChanged, this, [this](int) { showLines(); });
+    connect(m_list, &DataGrid::rowDoubleClicked, this, [this](int) { viewDocument(); });
+    connect(m_lines, &DataGrid::rowDoubleClicked, this, [this](int) { editLine(); });
+
+    QMenu *menu = m_list->contextMenu();
+    m_actApprove = menu->addAction(QStringLiteral("单据审核(&W)"), this, &PendingTab::approveSelected);
+    menu->addAction(QStringLiteral("查看单据(&X)"), this, &PendingTab::viewDocument);
+    m_actDelete = menu->addAction(QStringLiteral("删除单据(&Y)"), this, &PendingTab::deleteDocument);
+    menu->addAction(QStringLiteral("导出Excel表(&E)"), this, &PendingTab::exportList);
+    menu->addAction(QStringLiteral("打印(&Z)"), this, &PendingTab::printList);
+    QMenu *lineMenu = m_lines->contextMenu();
+    m_actAddGoods = lineMenu->addAction(QStringLiteral("增加商品(&X)"), this, &PendingTab::addGoods);
+    m_actEditLine = lineMenu->addAction(QStringLiteral("修改商品(&Y)"), this, &PendingTab::editLine);
+    m_actDeleteLine = lineMenu->addAction(QStringLiteral("删除商品 (&Z)"), this, &PendingTab::deleteLine);
+
+    updateButtons();
+}
+
+void PendingTab::enter()
+{
+    if (m_chooser) {
+        m_chooser->hide();
+        m_chooser->reload();
+    }
+    {
+        const QSignalBlocker a(m_key);
+        m_key->clear();
+    }
+    if (m_partner) {
+        const QSignalBlocker b(m_partner);
+        m_partner->clear();
+    }
+    search();
+}
+
+void PendingTab::applyRights()
+{
+    const DocumentKind &k = m_screen->kind();
+    m_approveRight = rightOrNone(k, k.approveRight);
+    m_deleteRight = rightOrNone(k, k.deleteRight);
+    m_addGoodsRight = rightOrNone(k, k.addGoodsRight);
+    updateButtons();
+}
+
+void PendingTab::search() { relist(QString()); }
+
+void PendingTab::relist(const QString &number)
+{
+    if (m_chooser)
+        m_chooser->hide();
+    DocQuery q;
+    q.key = m_key->text();
+    q.partnerKey = m_partner ? m_partner->text() : QString();
+    q.boundOperatorSn = boundOperator();
+    {
+        const QSignalBlocker block(m_list);
+        loadStatement(m_list, m_screen->kind(), DocStatement::PendingList, q);
+        if (!number.isEmpty())
+            m_list->locate(QStringLiteral("gl_djh"), number);
+    }
+    showLines();
+    if (isVisible())
+        m_list->view()->setFocus();
+}
+
+QString PendingTab::selectedNumber() const
+{
+    return m_list->isEmpty() ? QString() : db::valueText(m_list->currentValue(QStringLiteral("gl_djh")));
+}
+
+QString PendingTab::partnerNameField() const
+{
+    const DocumentKind &k = m_screen->kind();
+    return k.partner ? QLatin1String(k.partner->nameColumn) : QString();
+}
+
+void PendingTab::showLines()
+{
+    m_partnerLabel->clear();
+    const QString number = selectedNumber();
+    if (number.isEmpty()) {
+        m_lines->clear();
+    } else {
+        if (!partnerNameField().isEmpty())
+            m_partnerLabel->setText(db::valueText(m_list->currentValue(partnerNameField())));
+        DocQuery q;
+        q.number = number;
+        loadStatement(m_lines, m_screen->kind(), DocStatement::PendingLines, q);
+    }
+    updateButtons();
+}
+
+void PendingTab::updateButtons()
+{
+    const bool listed = !m_list->isEmpty();
+    const bool lines = listed && !m_lines->isEmpty();
+    m_btnApproveAll->setEnabled(m_approveRight);
+    m_actApprove->setEnabled(m_approveRight);
+    m_btnDelete->setEnabled(m_deleteRight);
+    m_actDelete->setEnabled(m_deleteRight);
+    m_btnAddGoods->setEnabled(listed && m_addGoodsRight);
+    m_actAddGoods->setEnabled(listed && m_addGoodsRight);
+    for (QPushButton *b : {m_btnEditLine, m_btnDeleteLine})
+        b->setEnabled(lines);
+    for (QAction *a : {m_actEditLine, m_actDeleteLine})
+        a->setEnabled(lines);
+}
+
+DocTarget PendingTab::selectedTarget() const
+{
+    const DocumentKind &k = m_screen->kind();
+    const auto field = [this](const char *column) {
+        return column ? db::valueText(m_list->currentValue(QLatin1String(column))) : QString();
+    };
+    DocTarget t;
+    t.number = selectedNumber();
+    t.date = field(k.date).left(10);
+    t.warehouse = field(k.warehouse);
+    t.partner = k.partner ? field(k.partner->column) : field(k.department);
+    return t;
+}
+
+void PendingTab::viewDocument()
+{
+    const QString number = selectedNumber();
+    if (number.isEmpty() || m_lines->isEmpty())
+        return;
+    previewStoredDocument(m_screen->kind(), number, this);
+}
+
+void PendingTab::deleteDocument()
+{
+    const QString number = selectedNumber();
+    if (number.isEmpty() || !m_deleteRight)
+        return;
+    if (messages::ask(kDeleteQuestion)) {
+        const QString refusal = deletePendingDocument(m_screen->kind(), number, runtime().curOperatorName);
+        if (!refusal.isEmpty())
+            messages::notice(refusal);
+    }
+    search();
+}
+
+void PendingTab::printList()
+{
+    if (m_list->isEmpty())
+        return;
+    previewGridList(QLatin1String(m_screen->kind().templateBase) + QStringLiteral("dsh"), *m_list, {}, this);
+}
+
+void PendingTab::exportList()
+{
+    if (!m_list->isEmpty())
+        m_list->exportWithDialog();
+}
+
+void PendingTab::approveAll()
+{
+    if (m_list->isEmpty() || !m_approveRight || !messages::ask(kApproveAllQuestion))
+        return;
+    QStringList numbers;
+    for (int row = 0; row < m_list->rowCount(); ++row)
+        numbers << db::valueText(m_list->value(row, QStringLiteral("gl_djh")));
+    // Each document on its own: a refusal (a stocktaking lock, a document
+    // approved meanwhile) is shown and the next one goes on.
+    const ApprovalRunner runner(m_screen->kind(), m_screen->rules());
+    for (const QString &number : numbers)
+        runner.approve(number);
+    search();
+}
+
+void PendingTab::approveSelected()
+{
+    const QString number = selectedNumber();
+    if (number.isEmpty() || !m_approveRight)
+        return;
+    {
+        const ExchangeValue context(&Runtime::docContext, m_screen->config().pendingWord);
+        if (m_screen->hasApprovalDialog())
+            m_screen->openApprovalDialog(number);
+        else if (messages::ask(kApproveOneQuestion))
+            ApprovalRunner(m_screen->kind(), m_screen->rules()).approve(number);
+    }
+    relist(number);
+}
+
+void PendingTab::editHeader()
+{
+    const QString number = selectedNumber();
+    if (number.isEmpty())
+        return;
+    QString after;
+    {
+        const ExchangeValue context(&Runtime::docContext, m_screen->config().pendingWord);
+        const ExchangeValue mode(&Runtime::modiDateMode, m_screen->config().modiDateMode);
+        after = m_screen->openHeaderEditor(number);
+    }
+    relist(after.isEmpty() ? number : after);
+}
+
+void PendingTab::addGoods()
+{
+    if (m_list->isEmpty() || !m_addGoodsRight)
+        return;
+    const DocTarget target = selectedTarget();
+    {
+        const ExchangeValue context(&Runtime::docContext, m_screen->config().pendingWord);
+        m_screen->openPicker(target, true);
+    }
+    relist(target.number);
+}
+
+void PendingTab::editLine()
+{
+    if (m_list->isEmpty() || m_lines->isEmpty())
+        return;
+    const DocTarget target = selectedTarget();
+    const qint64 lineId = m_lines->currentValue(QStringLiteral("id")).toLongLong();
+    const QString goods = db::valueText(m_lines->currentValue(QStringLiteral("g_sn")));
+    {
+        const ExchangeValue context(&Runtime::docContext, m_screen->config().pendingWord);
+        const ExchangeValue mode(&Runtime::lineDialogMode,
+                                 lineDialogWord(m_screen->config(), LineDialogMode::PendingEdit));
+        const ExchangeValue current(&Runtime::curGoodsSn, goods);
+        m_screen->openLineDialog(LineDialogMode::PendingEdit, target, goods, lineId);
+    }
+    relist(target.number);
+    m_lines->locate(QStringLiteral("id"), lineId);
+}
+
+void PendingTab::deleteLine()
+{
+    if (m_list->isEmpty() || m_lines->isEmpty())
+        return;
+    const QString number = selectedNumber();
+    const qint64 lineId = m_lines->currentValue(QStringLiteral("id")).toLongLong();
+    if (!messages::ask(m_screen->config().deleteLineQuestion))
+        return;
+    const LineDeletion done = deletePendingLine(m_screen->kind(), m_screen->rules(), lineId);
+    if (!done.refusal.isEmpty())
+        messages::notice(done.refusal);
+    relist(done.documentRemoved ? QString() : number);
+}

@@ -6,7 +6,15 @@
 
 #include <QWidget>
 
+#include "kindrules.h"
+
 class DocumentScreen;
+class DataGrid;
+class PartnerChooser;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 class PendingTab : public QWidget {
     Q_OBJECT
@@ -23,5 +31,46 @@ public:
     void applyRights();
 
 private:
+    // The list searched again, the number (when still listed) selected.
+    void relist(const QString &number);
+    void showLines();
+    void updateButtons();
+    DocTarget selectedTarget() const;
+    QString partnerNameField() const;
+
+    void viewDocument();
+    void deleteDocument();
+    void printList();
+    void approveAll();
+    void approveSelected();
+    void exportList();
+    void editHeader();
+    void addGoods();
+    void editLine();
+    void deleteLine();
+
     DocumentScreen *m_screen;
+    QLineEdit *m_key = nullptr;
+    QLineEdit *m_partner = nullptr;  // none for kinds without a partner
+    PartnerChooser *m_chooser = nullptr;
+    QLabel *m_partnerLabel = nullptr;
+    DataGrid *m_list = nullptr;
+    DataGrid *m_lines = nullptr;
+    QPushButton *m_btnView = nullptr;
+    QPushButton *m_btnDelete = nullptr;
+    QPushButton *m_btnPrint = nullptr;
+    QPushButton *m_btnApproveAll = nullptr;
+    QPushButton *m_btnExport = nullptr;
+    QPushButton *m_btnHeader = nullptr;
+    QPushButton *m_btnAddGoods = nullptr;
+    QPushButton *m_btnEditLine = nullptr;
+    QPushButton *m_btnDeleteLine = nullptr;
+    QAction *m_actApprove = nullptr;
+    QAction *m_actDelete = nullptr;
+    QAction *m_actAddGoods = nullptr;
+    QAction *m_actEditLine = nullptr;
+    QAction *m_actDeleteLine = nullptr;
+    bool m_approveRight = true;
+    bool m_deleteRight = true;
+    bool m_addGoodsRight = true;
 };

@@ -1,8 +1,382 @@
 #include "querytab.h"
 
-// The query tab's views come with their own change; until then the tab is
-// empty and lists nothing.
-QueryTab::QueryTab(DocumentScreen *screen) : m_screen(screen) {}
-void QueryTab::enter() {}
-void QueryTab::search() {}
-void QueryTab::reset() {}
+#include <QAction>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QTableView>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "actor.h"
+#include "datagrid.h"
+#include "datamodule.h"
+#include "datepresetbutton.h"
+#include "datepresets.h"
+#include "documentprint.h"
+#include "documentscreen.h"
+#include "keyeddialog.h"
+#include "keyfilter.h"
+#include "messages.h"
+#include "partnerchooser.h"
+#include "rights.h"
+#include "runtime.h"
+#include "screens.h"
+#include "unapprove.h"
+
+namespace {
+const QString kCancelOnlyInDocuments = QStringLiteral("批量取消只能在单据表进行！");
+const QString kReturnOnlyInDocuments = QStringLiteral("整单退货只能在单据表进行！");
+// The screen of the purchase return, which takes the whole-receipt return over.
+const QString kReturnScreen = QStringLiteral("TF_Cgth");
+
+DataGrid *makeGrid(QWidget *parent, const QString &name, const QList<GridColumn> &columns)
+{
+    auto *grid = new DataGrid(parent);
+    grid->setObjectName(name);
+    grid->setColumns(columns);
+    applyDocumentFormats(grid);
+    return grid;
+}
+
+void load(DataGrid *grid, const DocumentKind &k, DocStatement which, const DocQuery &q)
+{
+    const SqlStatement st = docStatement(k, which, q);
+    QSqlQuery query = openSelectQuery(st.sql, st.params);
+    const QSignalBlocker block(grid);
+    grid->loadQuery(query);
+}
+
+// A view with the grid of its lines below, under a caption and a label.
+QWidget *withLines(QWidget *parent, DataGrid *upper, const QString &caption, QLabel *label, DataGrid *lower)
+{
+    auto *split = new QSplitter(Qt::Vertical, parent);
+    split->addWidget(upper);
+    auto *bottom = new QWidget(split);
+    auto *layout = new QVBoxLayout(bottom);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(caption, bottom));
+    row->addWidget(label, 1);
+    layout->addLayout(row);
+    layout->addWidget(lower, 1);
+    split->addWidget(bottom);
+    split->setChildrenCollapsible(false);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+    return split;
+}
+}  // namespace
+
+QueryTab::QueryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
+{
+    const DocumentKind &k = screen->kind();
+    const DocumentScreenConfig &c = screen->config();
+
+    // ---- the bar -------------------------------------------------------
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QStringLiteral("查询时间："), this));
+    m_from = new QDateEdit(this);
+    m_to = new QDateEdit(this);
+    for (QDateEdit *d : {m_from, m_to}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+    }
+    m_from->setObjectName(QStringLiteral("queryFrom"));
+    m_to->setObjectName(QStringLiteral("queryTo"));
+    m_presets = new DatePresetButton(m_from, m_to, this);
+    bar->addWidget(m_from);
+    bar->addWidget(new QLabel(QStringLiteral("至"), this));
+    bar->addWidget(m_to);
+    bar->addWidget(m_presets);
+    connect(m_presets, &DatePresetButton::presetChosen, this, &QueryTab::search);
+    if (k.partner) {
+        bar->addWidget(new QLabel(partnerTable(partnerKindOf(k)).noun + QStringLiteral("名称："), this));
+        m_partner = new QLineEdit(this);
+        m_partner->setObjectName(QStringLiteral("queryPartner"));
+        refuseForbiddenKeys(m_partner);
+        bar->addWidget(m_partner);
+        auto *pick = new QToolButton(this);
+        pick->setText(QStringLiteral("…"));
+        bar->addWidget(pick);
+        m_chooser = new PartnerChooser(k, this);
+        m_screen->addKeyPanel(m_chooser, [this] { m_chooser->confirm(); }, [this] { m_chooser->hide(); });
+        connect(pick, &QToolButton::clicked, this, [this] {
+            m_chooser->placeBelow(m_partner);
+            m_chooser->showAll();
+        });
+        connect(m_partner, &QLineEdit::textEdited, this, [this](const QString &text) {
+            m_chooser->placeBelow(m_partner);
+            m_chooser->showFiltered(text);
+        });
+        connect(m_chooser, &PartnerChooser::chosen, this, [this](const QString &text) {
+            const QSignalBlocker block(m_partner);
+            m_partner->setText(text);
+            search();
+        });
+    }
+    auto *btnSearch = plainButton(QStringLiteral("查询(F2)"), this);
+    bar->addWidget(btnSearch);
+    connect(btnSearch, &QPushButton::clicked, this, &QueryTab::search);
+    m_rDocuments = new QRadioButton(QStringLiteral("单据表"), this);
+    m_rSummary = new QRadioButton(QStringLiteral("汇总表"), this);
+    m_rDetail = new QRadioButton(QStringLiteral("明细表"), this);
+    for (QRadioButton *r : {m_rDocuments, m_rSummary, m_rDetail}) {
+        bar->addWidget(r);
+        connect(r, &QRadioButton::clicked, this, [this] {
+            m_views->setCurrentIndex(int(view()));
+            search();
+        });
+    }
+    bar->addStretch();
+
+    // ---- buttons -------------------------------------------------------
+    auto *btnView = plainButton(QStringLiteral("查看单据"), this);
+    auto *btnExit = plainButton(QStringLiteral("退出"), this);
+    m_btnPrint = plainButton(QStringLiteral("打印"), this);
+    auto *btnExport = plainButton(QStringLiteral("导出"), this);
+    m_btnCancel = plainButton(QStringLiteral("取消审核"), this);
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {btnView, btnExit, m_btnPrint, btnExport, m_btnCancel})
+        buttons->addWidget(b);
+    if (c.wholeReturnButton) {
+        m_btnReturn = plainButton(QStringLiteral("整单退货"), this);
+        buttons->addWidget(m_btnReturn);
+        connect(m_btnReturn, &QPushButton::clicked, this, &QueryTab::wholeReturn);
+    }
+    buttons->addStretch();
+    connect(btnView, &QPushButton::clicked, this, &QueryTab::viewDocument);
+    connect(btnExit, &QPushButton::clicked, m_screen, &QWidget::close);
+    connect(m_btnPrint, &QPushButton::clicked, this, &QueryTab::printView);
+    connect(btnExport, &QPushButton::clicked, this, &QueryTab::exportView);
+    connect(m_btnCancel, &QPushButton::clicked, this, &QueryTab::cancelApproval);
+
+    // ---- the three views -----------------------------------------------
+    m_views = new QStackedWidget(this);
+    m_documents = makeGrid(this, QStringLiteral("queryDocuments"), c.documentColumns);
+    m_documentLines = makeGrid(this, QStringLiteral("queryDocumentLines"), c.documentDetailColumns);
+    m_summary = makeGrid(this, QStringLiteral("querySummary"), c.summaryColumns);
+    m_summaryLines = makeGrid(this, QStringLiteral("querySummaryLines"), c.summaryDetailColumns);
+    m_detail = makeGrid(this, QStringLiteral("queryDetail"), c.detailColumns);
+    m_documentLabel = new QLabel(this);
+    m_documentLabel->setObjectName(QStringLiteral("queryDocumentLabel"));
+    m_summaryLabel = new QLabel(this);
+    m_summaryLabel->setObjectName(QStringLiteral("querySummaryLabel"));
+    m_views->addWidget(withLines(m_views, m_documents, QStringLiteral("单据的详细信息："), m_documentLabel, m_documentLines));
+    m_views->addWidget(withLines(m_views, m_summary, QStringLiteral("单据详细信息："), m_summaryLabel, m_summaryLines));
+    m_views->addWidget(m_detail);
+    connect(m_documents, &DataGrid::currentRowChanged, this, [this](int) { showDocumentLines(); });
+    connect(m_summary, &DataGrid::currentRowChanged, this, [this](int) { showSummaryLines(); });
+    for (DataGrid *g : {m_documents, m_documentLines, m_summary, m_summaryLines, m_detail}) {
+        connect(g, &DataGrid::rowDoubleClicked, this, [this](int) { viewDocument(); });
+        g->contextMenu()->addAction(QStringLiteral("查看单据(&Y)"), this, &QueryTab::viewDocument);
+        m_cancelActions << g->contextMenu()->addAction(QStringLiteral("取消审核(&Z)"), this, &QueryTab::cancelApproval);
+    }
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addLayout(buttons);
+    layout->addWidget(m_views, 1);
+
+    m_rDocuments->setChecked(true);
+    reset();
+}
+
+void QueryTab::reset()
+{
+    const DocumentKind &k = m_screen->kind();
+    const DateRange range = initialQueryRange(k, QDate::currentDate());
+    m_from->setDate(range.from);
+    m_to->setDate(range.to);
+    m_btnPrint->setEnabled(runtime().costPriceRight);
+    const bool cancelRight = hasRight(QLatin1String(k.module), k.cancelRight);
+    m_btnCancel->setEnabled(cancelRight);
+    for (QAction *a : m_cancelActions)
+        a->setEnabled(cancelRight);
+    if (m_btnReturn) {
+        // The return screen takes the chosen receipt over; until it exists,
+        // and for an operator who may not enter returns, nothing is offered.
+        const DocumentKind &returns = documentKind(QStringLiteral("CT"));
+        m_btnReturn->setEnabled(screens::isRegistered(kReturnScreen) &&
+                                hasRight(QLatin1String(returns.module), returns.enterRight));
+    }
+}
+
+void QueryTab::enter()
+{
+    if (m_chooser) {
+        m_chooser->hide();
+        m_chooser->reload();
+        const QSignalBlocker block(m_partner);
+        m_partner->clear();
+    }
+    m_rDocuments->setChecked(true);
+    m_views->setCurrentIndex(int(View::Documents));
+    search();
+}
+
+QueryTab::View QueryTab::view() const
+{
+    return m_rSummary->isChecked() ? View::Summary : m_rDetail->isChecked() ? View::Detail : View::Documents;
+}
+
+DataGrid *QueryTab::shownGrid() const
+{
+    switch (view()) {
+    case View::Summary:
+        return m_summary;
+    case View::Detail:
+        return m_detail;
+    case View::Documents:
+        break;
+    }
+    return m_documents;
+}
+
+void QueryTab::search()
+{
+    m_documentLabel->clear();
+    m_summaryLabel->clear();
+    if (m_chooser)
+        m_chooser->hide();
+    m_documents->clearFilter();
+    DocQuery q;
+    q.from = m_from->date();
+    q.to = m_to->date();
+    q.partnerKey = m_partner ? m_partner->text() : QString();
+    const Runtime &r = runtime();
+    q.boundOperatorSn = warehouseBinding(r.param(QStringLiteral("cs_cgyh")), r.curRoleSn, r.curOperatorSn);
+    m_query = q;
+    const DocumentKind &k = m_screen->kind();
+    switch (view()) {
+    case View::Documents:
+        load(m_documents, k, DocStatement::DocumentView, q);
+        showDocumentLines();
+        break;
+    case View::Summary:
+        load(m_summary, k, DocStatement::SummaryView, q);
+        showSummaryLines();
+        break;
+    case View::Detail:
+        load(m_detail, k, DocStatement::DetailView, q);
+        break;
+    }
+    if (isVisible())
+        shownGrid()->view()->setFocus();
+}
+
+void QueryTab::showDocumentLines()
+{
+    m_documentLabel->clear();
+    if (m_documents->isEmpty()) {
+        m_documentLines->clear();
+        return;
+    }
+    const DocumentKind &k = m_screen->kind();
+    DocQuery q;
+    q.number = db::valueText(m_documents->currentValue(QStringLiteral("djh")));
+    QString label = q.number;
+    if (k.partner)
+        label += QLatin1Char(' ') + db::valueText(m_documents->currentValue(QLatin1String(k.partner->nameColumn)));
+    m_documentLabel->setText(label);
+    load(m_documentLines, k, DocStatement::DocumentDetail, q);
+}
+
+void QueryTab::showSummaryLines()
+{
+    m_summaryLabel->clear();
+    if (m_summary->isEmpty()) {
+        m_summaryLines->clear();
+        return;
+    }
+    DocQuery q = m_query;
+    q.goods = db::valueText(m_summary->currentValue(QStringLiteral("g_sn")));
+    m_summaryLabel->setText(db::valueText(m_summary->currentValue(QStringLiteral("g_name"))));
+    load(m_summaryLines, m_screen->kind(), DocStatement::SummaryDetail, q);
+}
+
+QString QueryTab::shownNumber() const
+{
+    switch (view()) {
+    case View::Documents:
+        return m_documents->isEmpty() ? QString() : db::valueText(m_documents->currentValue(QStringLiteral("djh")));
+    case View::Summary:
+        return m_summaryLines->isEmpty() ? QString()
+                                         : db::valueText(m_summaryLines->currentValue(QStringLiteral("gl_djh")));
+    case View::Detail:
+        break;
+    }
+    return m_detail->isEmpty() ? QString() : db::valueText(m_detail->currentValue(QStringLiteral("gl_djh")));
+}
+
+void QueryTab::viewDocument()
+{
+    const QString number = shownNumber();
+    if (number.isEmpty())
+        return;
+    // The summary's movements hold returns too; each prints as its own kind.
+    const DocumentKind *k = documentKindOf(number);
+    previewStoredDocument(k ? *k : m_screen->kind(), number, this);
+}
+
+void QueryTab::printView()
+{
+    DataGrid *grid = shownGrid();
+    if (!m_btnPrint->isEnabled() || grid->isEmpty())
+        return;
+    static const char *const suffix[] = {"djb", "hzb", "mxb"};
+    const QString templateName = QLatin1String(m_screen->kind().templateBase) + QLatin1String(suffix[int(view())]);
+    previewGridList(templateName, *grid,
+                    {{QStringLiteral("date1"), m_from->date().toString(QStringLiteral("yyyy-MM-dd"))},
+                     {QStringLiteral("date2"), m_to->date().toString(QStringLiteral("yyyy-MM-dd"))}},
+                    this);
+}
+
+void QueryTab::exportView()
+{
+    DataGrid *grid = shownGrid();
+    if (!grid->isEmpty())
+        grid->exportWithDialog();
+}
+
+void QueryTab::cancelApproval()
+{
+    if (!m_btnCancel->isEnabled())
+        return;
+    if (view() != View::Documents) {
+        messages::notice(kCancelOnlyInDocuments);
+        return;
+    }
+    if (m_documents->isEmpty())
+        return;
+    const QString number = db::valueText(m_documents->currentValue(QStringLiteral("djh")));
+    const KindRules &rules = m_screen->rules();
+    const Actor actor = sessionActor();
+    runtime().unapproveResult.clear();
+    const CheckResult check = rules.checkCancel(number, actor);
+    unapproveChecked(check.refusal, check.questions, [&] { return rules.cancel(number, actor); });
+    if (runtime().unapproveResult == QLatin1String("ok"))
+        search();
+}
+
+void QueryTab::wholeReturn()
+{
+    if (!m_btnReturn || !m_btnReturn->isEnabled())
+        return;
+    if (view() != View::Documents) {
+        messages::notice(kReturnOnlyInDocuments);
+        return;
+    }
+    if (m_documents->isEmpty())
+        return;
+    m_screen->setHandBack(db::valueText(m_documents->currentValue(QStringLiteral("djh"))));
+    m_screen->close();
+}

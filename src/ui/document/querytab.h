@@ -6,7 +6,19 @@
 
 #include <QWidget>
 
+#include "docqueries.h"
+
+class DataGrid;
+class DatePresetButton;
 class DocumentScreen;
+class PartnerChooser;
+class QAction;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
 
 class QueryTab : public QWidget {
     Q_OBJECT
@@ -22,5 +34,40 @@ public:
     void reset();
 
 private:
+    enum class View { Documents, Summary, Detail };
+    View view() const;
+    void chooseView(View v);
+    DataGrid *shownGrid() const;
+    void showDocumentLines();
+    void showSummaryLines();
+    QString shownNumber() const;
+
+    void viewDocument();
+    void printView();
+    void exportView();
+    void cancelApproval();
+    void wholeReturn();
+
     DocumentScreen *m_screen;
+    DocQuery m_query;  // the filter of the last search
+    QDateEdit *m_from = nullptr;
+    QDateEdit *m_to = nullptr;
+    DatePresetButton *m_presets = nullptr;
+    QLineEdit *m_partner = nullptr;  // none for kinds without a partner
+    PartnerChooser *m_chooser = nullptr;
+    QRadioButton *m_rDocuments = nullptr;
+    QRadioButton *m_rSummary = nullptr;
+    QRadioButton *m_rDetail = nullptr;
+    QStackedWidget *m_views = nullptr;
+    DataGrid *m_documents = nullptr;
+    DataGrid *m_documentLines = nullptr;
+    DataGrid *m_summary = nullptr;
+    DataGrid *m_summaryLines = nullptr;
+    DataGrid *m_detail = nullptr;
+    QLabel *m_documentLabel = nullptr;
+    QLabel *m_summaryLabel = nullptr;
+    QPushButton *m_btnPrint = nullptr;
+    QPushButton *m_btnCancel = nullptr;
+    QPushButton *m_btnReturn = nullptr;
+    QList<QAction *> m_cancelActions;
 };

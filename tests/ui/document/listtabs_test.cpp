@@ -1,0 +1,404 @@
+// What the pending and query tabs own, driven offscreen with scripted
+// answers: approve all going on after a refusal, the line and document
+// deletes, the shared values around the screen's dialogs, the query views
+// with the date presets and the partner chooser, cancel and the
+// whole-receipt return only in the document view.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMenu>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "approval.h"
+#include "cgjh_config.h"
+#include "cgjh_rules.h"
+#include "datagrid.h"
+#include "datamodule.h"
+#include "datepresetbutton.h"
+#include "documentscreen.h"
+#include "enginefixture.h"
+#include "messages.h"
+#include "partnerchooser.h"
+#include "pendingtab.h"
+#include "querytab.h"
+#include "runtime.h"
+#include "screens.h"
+
+namespace {
+
+using messages::Answer;
+
+// The frame with the purchase receipt's words and columns; its dialogs
+// record how they were called and the shared values they found.
+class ListScreen : public DocumentScreen {
+public:
+    ListScreen() : DocumentScreen(documentKind("CJ"), std::make_unique<CgjhRules>(), cgjhScreenConfig()) {}
+
+    struct Call {
+        QString what;
+        QString number;
+        QString docContext;
+        QString lineDialogMode;
+        QString curGoodsSn;
+        QString modiDateMode;
+    };
+    QList<Call> calls;
+    QString headerEditorAnswer;
+
+    void record(const QString &what, const QString &number)
+    {
+        const Runtime &r = runtime();
+        calls << Call{what, number, r.docContext, r.lineDialogMode, r.curGoodsSn, r.modiDateMode};
+    }
+    QString openPicker(const DocTarget &t, bool pending) override
+    {
+        record(pending ? "picker pending" : "picker", t.number + "@" + t.date + "/" + t.warehouse + "/" + t.partner);
+        return {};
+    }
+    bool openLineDialog(LineDialogMode mode, const DocTarget &t, const QString &goods, qint64 id) override
+    {
+        record(mode == LineDialogMode::PendingEdit ? "line pending" : "line", t.number + ":" + goods + "#" +
+                                                                              QString::number(id));
+        return false;
+    }
+    bool hasApprovalDialog() const override { return withApprovalDialog; }
+    void openApprovalDialog(const QString &number) override { record("approval", number); }
+    QString openHeaderEditor(const QString &number) override
+    {
+        record("header", number);
+        return headerEditorAnswer;
+    }
+    bool withApprovalDialog = true;
+};
+
+class ListTabs : public EngineTest {
+public:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        addGoods("A", "甲商品", "10");
+        addGoods("B", "乙商品", "10");
+        addGoods("C", "丙商品", "10");
+        addSupplier("100002", "另一家供货商");
+        screen = std::make_unique<ListScreen>();
+        screen->activate();
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        screens::unregisterScreen("TF_Cgth");
+        EngineTest::TearDown();
+    }
+
+    PendingTab *pending() const { return screen->pendingTab(); }
+    QueryTab *query() const { return screen->queryTab(); }
+    template <class T>
+    T *child(QWidget *tab, const char *name) const
+    {
+        T *w = tab->findChild<T *>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QPushButton *button(QWidget *tab, const QString &text) const
+    {
+        for (QPushButton *b : tab->findChildren<QPushButton *>())
+            if (b->text() == text)
+                return b;
+        ADD_FAILURE() << text.toStdString();
+        return nullptr;
+    }
+    QStringList listed(const DataGrid *grid, const QString &field) const
+    {
+        QStringList out;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            out << db::valueText(grid->value(row, field));
+        return out;
+    }
+    QAction *action(const DataGrid *grid, const QString &text) const
+    {
+        for (QAction *a : grid->contextMenu()->actions())
+            if (a->text() == text)
+                return a;
+        ADD_FAILURE() << text.toStdString();
+        return nullptr;
+    }
+    void chooseView(const QString &caption) const
+    {
+        for (QRadioButton *r : query()->findChildren<QRadioButton *>())
+            if (r->text() == caption)
+                r->click();
+    }
+    void openPending() { screen->tabs()->setCurrentWidget(pending()); }
+    void openQuery() { screen->tabs()->setCurrentWidget(query()); }
+    DataGrid *pendingList() const { return child<DataGrid>(pending(), "pendingList"); }
+    DataGrid *pendingLines() const { return child<DataGrid>(pending(), "pendingLines"); }
+
+    static QString day(int daysAgo = 0) { return QDate::currentDate().addDays(-daysAgo).toString("yyyy-MM-dd"); }
+    // A pending receipt of the day (this month, so that the query range
+    // holds it) with its lines.
+    QString receipt(int n, const QList<DocLine> &lines, const QString &date = QString(),
+                    const QString &supplier = "100001")
+    {
+        const QString d = date.isEmpty() ? QDate::currentDate().toString("yyyy-MM-01") : date;
+        const QString number = QString("CJ%1%2").arg(QString(d).remove('-').mid(2)).arg(n, 4, 10, QChar('0'));
+        purchase(number, d, lines, "", 1, supplier);
+        return number;
+    }
+    QString approve(const QString &number)
+    {
+        return approveDocument(documentKind("CJ"), screen->rules(), number, "admin", day());
+    }
+    // A pending stocktaking of the goods: approvals of it are locked.
+    void lockGoods(const QString &goods)
+    {
+        execSql("insert into jxc_kcpd (gl_djh,ck_sn,pd_rq,pd_status,a_name) values ('PD20000101001','100001',"
+                "'2000-01-01',0,'admin')");
+        execSql("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,a_name) values ('PD20000101001',?,1,1,'admin')",
+                {goods});
+    }
+    int status(const QString &number) { return value("select j_status from jxc_jhd where gl_djh=?", {number}).toInt(); }
+
+    std::unique_ptr<ListScreen> screen;
+};
+
+}  // namespace
+
+TEST_F(ListTabs, ApproveAllGoesOnAfterARefusalAndShowsOneLockMessage)
+{
+    const QString r1 = receipt(1, {{"A", "1", "5"}});
+    const QString r2 = receipt(2, {{"B", "1", "5"}});
+    const QString r3 = receipt(3, {{"C", "2", "5"}});
+    lockGoods("B");
+    openPending();
+    ASSERT_EQ(listed(pendingList(), "gl_djh"), QStringList({r1, r2, r3}));
+
+    {
+        messages::Script no;
+        no.answer(Answer::No);
+        button(pending(), "审核全部")->click();
+        EXPECT_EQ(no.texts(), QStringList({"您的操作将审核当前所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）"}));
+        EXPECT_EQ(status(r1), 0);
+    }
+    messages::Script script;
+    script.answer(Answer::Yes);
+    button(pending(), "审核全部")->click();
+    ASSERT_EQ(script.shown().size(), 2);
+    EXPECT_TRUE(script.shown().at(1).text.startsWith("还有未审核的库存盘点单")) << script.lastText().toStdString();
+    EXPECT_FALSE(script.shown().at(1).isQuestion);
+    EXPECT_EQ(status(r1), 1);
+    EXPECT_EQ(status(r2), 0);
+    EXPECT_EQ(status(r3), 1);
+    EXPECT_EQ(listed(pendingList(), "gl_djh"), QStringList({r2}));
+}
+
+TEST_F(ListTabs, DeletingTheOnlyLineRemovesTheDocumentFromTheList)
+{
+    const QString single = receipt(1, {{"A", "1", "5"}});
+    const QString two = receipt(2, {{"A", "1", "5"}, {"B", "2", "5"}});
+    openPending();
+    ASSERT_EQ(listed(pendingList(), "gl_djh"), QStringList({single, two}));
+    EXPECT_EQ(listed(pendingLines(), "g_sn"), QStringList({"A"}));
+    EXPECT_EQ(child<QLabel>(pending(), "pendingPartnerLabel")->text(), "普通供货商");
+
+    messages::Script script;
+    script.answer(Answer::No).answer(Answer::Yes).answer(Answer::Yes);
+    button(pending(), "删除商品")->click();  // No: nothing goes
+    EXPECT_EQ(listed(pendingList(), "gl_djh"), QStringList({single, two}));
+    button(pending(), "删除商品")->click();
+    EXPECT_EQ(script.texts().at(1), "您确定要删除当前选中的商品吗！");
+    EXPECT_EQ(listed(pendingList(), "gl_djh"), QStringList({two}));
+    EXPECT_EQ(value("select count(*) from jxc_jhd where gl_djh=?", {single}), "0");
+
+    // A document with lines left stays, its due follows the lines.
+    ASSERT_EQ(pending()->selectedNumber(), two);
+    pendingLines()->setCurrentRow(1);
+    button(pending(), "删除商品")->click();
+    EXPECT_EQ(listed(pendingList(), "gl_djh"), QStringList({two}));
+    EXPECT_EQ(listed(pendingLines(), "g_sn"), QStringList({"A"}));
+    EXPECT_EQ(Decimal::fromString(value("select j_yfje from jxc_jhd where gl_djh=?", {two})), Decimal::fromString("5"));
+    EXPECT_EQ(script.unanswered(), 0);
+}
+
+TEST_F(ListTabs, DeleteDocumentAsksAndTheListFollows)
+{
+    const QString r1 = receipt(1, {{"A", "1", "5"}});
+    const QString r2 = receipt(2, {{"B", "1", "5"}});
+    openPending();
+    messages::Script script;
+    script.answer(Answer::No).answer(Answer::Yes);
+    button(pending(), "删除单据")->click();
+    EXPECT_EQ(listed(pendingList(), "gl_djh"), QStringList({r1, r2}));
+    button(pending(), "删除单据")->click();
+    EXPECT_EQ(script.texts(), QStringList({"您确定要删除“待审核”单据吗！", "您确定要删除“待审核”单据吗！"}));
+    EXPECT_EQ(listed(pendingList(), "gl_djh"), QStringList({r2}));
+    EXPECT_EQ(value("select count(*) from jxc_jhsp where gl_djh=?", {r1}), "0");
+    EXPECT_EQ(value("select count(*) from jxc_jhd where gl_djh=?", {r1}), "0");
+}
+
+// The tab's dialogs run with the pending word in docContext (and their own
+// values), which are back as they were afterwards; the edited line and the
+// document the header editor returns are selected again.
+TEST_F(ListTabs, DialogsRunWithThePendingWordsAndRestoreThem)
+{
+    const QString r1 = receipt(1, {{"A", "1", "5"}, {"B", "1", "5"}});
+    const QString r2 = receipt(2, {{"C", "1", "5"}});
+    openPending();
+    const QString before = runtime().docContext;
+    pendingLines()->setCurrentRow(1);
+    const qint64 lineB = pendingLines()->currentValue("id").toLongLong();
+    button(pending(), "修改商品")->click();
+    EXPECT_EQ(pendingLines()->currentValue("g_sn").toString(), "B");
+    button(pending(), "新增商品")->click();
+    screen->headerEditorAnswer = r2;
+    button(pending(), "修改")->click();
+    EXPECT_EQ(pending()->selectedNumber(), r2);
+    {
+        messages::Script script;
+        action(pendingList(), "单据审核(&W)")->trigger();
+        EXPECT_TRUE(script.texts().isEmpty());
+    }
+
+    const QString date = QDate::currentDate().toString("yyyy-MM-01");
+    ASSERT_EQ(screen->calls.size(), 4);
+    const auto &c = screen->calls;
+    EXPECT_EQ(c[0].what, "line pending");
+    EXPECT_EQ(c[0].number, r1 + ":B#" + QString::number(lineB));
+    EXPECT_EQ(c[0].lineDialogMode, "cgjh_modish");
+    EXPECT_EQ(c[0].curGoodsSn, "B");
+    EXPECT_EQ(c[1].what, "picker pending");
+    EXPECT_EQ(c[1].number, r1 + "@" + date + "/100001/100001");
+    EXPECT_EQ(c[2].what, "header");
+    EXPECT_EQ(c[2].modiDateMode, "cgjh");
+    EXPECT_EQ(c[3].what, "approval");
+    EXPECT_EQ(c[3].number, r2);
+    for (const auto &call : c)
+        EXPECT_EQ(call.docContext, "cgjh_wsh") << call.what.toStdString();
+    EXPECT_EQ(runtime().docContext, before);
+    EXPECT_EQ(runtime().lineDialogMode, "");
+    EXPECT_EQ(runtime().curGoodsSn, "");
+    EXPECT_EQ(runtime().modiDateMode, "");
+
+    // Without an approval dialog the runner approves after the question.
+    screen->withApprovalDialog = false;
+    messages::Script script;
+    script.answer(Answer::Yes);
+    action(pendingList(), "单据审核(&W)")->trigger();
+    EXPECT_EQ(script.texts(), QStringList({"您确定要审核当前选中的单据吗！"}));
+    EXPECT_EQ(status(r2), 1);
+    EXPECT_EQ(listed(pendingList(), "gl_djh"), QStringList({r1}));
+}
+
+TEST_F(ListTabs, QueryViewsPresetsAndTheChooser)
+{
+    const QString inRange = receipt(1, {{"A", "1", "5"}});
+    const QString stillPending = receipt(2, {{"B", "1", "5"}});
+    const QString old = receipt(3, {{"C", "1", "5"}}, QDate::currentDate().addMonths(-2).toString("yyyy-MM-dd"));
+    const QString other = receipt(4, {{"C", "2", "5"}}, QString(), "100002");
+    for (const QString &n : {inRange, old, other})
+        ASSERT_EQ(approve(n), "");
+    (void)stillPending;
+    openQuery();
+    DataGrid *documents = child<DataGrid>(query(), "queryDocuments");
+    EXPECT_EQ(listed(documents, "djh"), QStringList({other, inRange}));
+    EXPECT_EQ(child<QLabel>(query(), "queryDocumentLabel")->text(), other + " 另一家供货商");
+    EXPECT_EQ(listed(child<DataGrid>(query(), "queryDocumentLines"), "g_sn"), QStringList({"C"}));
+
+    // Typing a partner shows the chooser filtered; its words mean everyone.
+    QLineEdit *partner = child<QLineEdit>(query(), "queryPartner");
+    PartnerChooser *chooser = query()->findChild<PartnerChooser *>();
+    ASSERT_NE(chooser, nullptr);
+    partner->setFocus();
+    partner->textEdited("另一");
+    EXPECT_TRUE(chooser->isVisibleTo(query()));
+    EXPECT_EQ(listed(chooser->grid, "ghs_name"), QStringList({"另一家供货商"}));
+    chooser->confirm();
+    EXPECT_FALSE(chooser->isVisibleTo(query()));
+    EXPECT_EQ(partner->text(), "另一家供货商");
+    EXPECT_EQ(listed(documents, "djh"), QStringList({other}));
+    // While it shows, the screen's Esc and F5 are the chooser's.
+    screen->show();
+    partner->textEdited("另一");
+    QTest::keyClick(screen.get(), Qt::Key_Escape);
+    EXPECT_FALSE(chooser->isVisible());
+    EXPECT_TRUE(screen->isVisible());
+    partner->textEdited("普通");
+    QTest::keyClick(screen.get(), Qt::Key_F5);
+    EXPECT_FALSE(chooser->isVisible());
+    EXPECT_EQ(partner->text(), "普通供货商");
+    EXPECT_EQ(listed(documents, "djh"), QStringList({inRange}));
+    partner->textEdited("x");
+    chooser->chkAll->setChecked(true);
+    EXPECT_EQ(partner->text(), "全部供货商");
+    EXPECT_EQ(listed(documents, "djh"), QStringList({other, inRange}));
+    partner->textEdited("当前供货商");
+    EXPECT_EQ(chooser->grid->rowCount(), 2);
+    chooser->chkCurrent->setChecked(true);
+    EXPECT_EQ(partner->text(), "当前供货商");
+    EXPECT_EQ(listed(documents, "djh"), QStringList({other, inRange}));
+
+    // "所有时间" takes the old receipt in; the other views search at once.
+    DatePresetButton *presets = query()->findChild<DatePresetButton *>();
+    ASSERT_NE(presets, nullptr);
+    presets->choose(DatePreset::AllTime);
+    EXPECT_EQ(child<QDateEdit>(query(), "queryFrom")->date(), QDate(2000, 1, 1));
+    EXPECT_EQ(child<QDateEdit>(query(), "queryTo")->date(), QDate(9999, 12, 31));
+    EXPECT_EQ(listed(documents, "djh"), QStringList({other, inRange, old}));
+    presets->choose(DatePreset::Today);
+    EXPECT_EQ(listed(documents, "djh"), QDate::currentDate().day() == 1 ? QStringList({other, inRange}) : QStringList());
+    presets->choose(DatePreset::ThisMonth);
+
+    chooseView("汇总表");
+    EXPECT_EQ(listed(child<DataGrid>(query(), "querySummary"), "g_sn"), QStringList({"A", "C"}));
+    EXPECT_EQ(child<QLabel>(query(), "querySummaryLabel")->text(), "甲商品");
+    EXPECT_EQ(listed(child<DataGrid>(query(), "querySummaryLines"), "gl_djh"), QStringList({inRange}));
+    chooseView("明细表");
+    EXPECT_EQ(listed(child<DataGrid>(query(), "queryDetail"), "gl_djh"), QStringList({inRange, other}));
+}
+
+TEST_F(ListTabs, CancelAndWholeReturnOnlyInTheDocumentView)
+{
+    const QString r1 = receipt(1, {{"A", "1", "5"}});
+    ASSERT_EQ(approve(r1), "");
+    openQuery();
+    QPushButton *cancel = button(query(), "取消审核");
+    QPushButton *wholeReturn = button(query(), "整单退货");
+    // No purchase return screen yet: nothing to hand the receipt to.
+    EXPECT_FALSE(wholeReturn->isEnabled());
+    screens::registerScreen("TF_Cgth", {[](QWidget *) -> QDialog * { return nullptr; }, {}, {}});
+    query()->reset();
+    EXPECT_TRUE(wholeReturn->isEnabled());
+
+    chooseView("汇总表");
+    {
+        messages::Script script;
+        cancel->click();
+        wholeReturn->click();
+        EXPECT_EQ(script.texts(), QStringList({"批量取消只能在单据表进行！", "整单退货只能在单据表进行！"}));
+        EXPECT_EQ(status(r1), 1);
+        EXPECT_EQ(screen->handBack(), "");
+    }
+    chooseView("单据表");
+    {
+        messages::Script script;
+        script.answer(Answer::No).answer(Answer::Yes);
+        cancel->click();
+        EXPECT_EQ(status(r1), 1);
+        cancel->click();
+        EXPECT_EQ(status(r1), 0);
+        EXPECT_EQ(listed(child<DataGrid>(query(), "queryDocuments"), "djh"), QStringList());
+    }
+    ASSERT_EQ(approve(r1), "");
+    query()->search();
+    screen->show();
+    wholeReturn->click();
+    EXPECT_EQ(screen->handBack(), r1);
+    EXPECT_FALSE(screen->isVisible());
+}

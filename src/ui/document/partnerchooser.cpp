@@ -2,15 +2,20 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSqlQuery>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "datagrid.h"
 #include "datamodule.h"
+#include "documentscreen.h"
 #include "entrylines.h"
 #include "keyeddialog.h"
+#include "keyfilter.h"
 
 PartnerKind partnerKindOf(const DocumentKind &kind)
 {
@@ -62,6 +67,37 @@ PartnerChooser::PartnerChooser(const DocumentKind &kind, QWidget *parent)
     connect(btnExit, &QPushButton::clicked, this, &QWidget::hide);
     connect(grid, &DataGrid::rowDoubleClicked, this, [this](int) { confirm(); });
     hide();
+}
+
+PartnerChooser *PartnerChooser::addToBar(DocumentScreen *screen, QWidget *tab, QHBoxLayout *bar,
+                                         const QString &editName, std::function<void()> search)
+{
+    auto *chooser = new PartnerChooser(screen->kind(), tab);
+    bar->addWidget(new QLabel(partnerTable(chooser->m_partnerKind).noun + QStringLiteral("名称："), tab));
+    QLineEdit *edit = chooser->m_edit = new QLineEdit(tab);
+    edit->setObjectName(editName);
+    refuseForbiddenKeys(edit);
+    bar->addWidget(edit);
+    auto *pick = new QToolButton(tab);
+    pick->setText(QStringLiteral("…"));
+    bar->addWidget(pick);
+    screen->addKeyPanel(chooser, [chooser] { chooser->confirm(); }, [chooser] { chooser->hide(); });
+    connect(pick, &QToolButton::clicked, chooser, [chooser, edit] {
+        chooser->placeBelow(edit);
+        chooser->showAll();
+    });
+    connect(edit, &QLineEdit::textEdited, chooser, [chooser, edit](const QString &text) {
+        chooser->placeBelow(edit);
+        chooser->showFiltered(text);
+    });
+    connect(chooser, &PartnerChooser::chosen, chooser, [edit, search = std::move(search)](const QString &text) {
+        {
+            const QSignalBlocker block(edit);
+            edit->setText(text);
+        }
+        search();
+    });
+    return chooser;
 }
 
 QString PartnerChooser::allWord() const { return QStringLiteral("全部") + partnerTable(m_partnerKind).noun; }

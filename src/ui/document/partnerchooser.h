@@ -7,12 +7,16 @@
 // "当前供货商"), which the query statements read as no partner at all.
 
 #include <QFrame>
+#include <functional>
 
 #include "documentkind.h"
 #include "partnerops.h"
 
 class DataGrid;
+class DocumentScreen;
 class QCheckBox;
+class QHBoxLayout;
+class QLineEdit;
 class QPushButton;
 
 class PartnerChooser : public QFrame {
@@ -20,6 +24,15 @@ class PartnerChooser : public QFrame {
 public:
     // The partners of a kind with a partner (suppliers, customers).
     PartnerChooser(const DocumentKind &kind, QWidget *parent = nullptr);
+
+    // The partner part of a tab's search bar: the label, the edit (named
+    // editName, key filter on) and the button beside it, with a chooser over
+    // the tab wired to them; a choice writes the edit and calls search. The
+    // screen routes F5 and Esc to the chooser while it shows.
+    static PartnerChooser *addToBar(DocumentScreen *screen, QWidget *tab, QHBoxLayout *bar, const QString &editName,
+                                    std::function<void()> search);
+    // The edit of addToBar; null otherwise.
+    QLineEdit *edit() const { return m_edit; }
 
     // Reads the partners again (when the tab is entered).
     void reload();
@@ -54,6 +67,7 @@ private:
 
     const DocumentKind &m_kind;
     PartnerKind m_partnerKind;
+    QLineEdit *m_edit = nullptr;
 };
 
 // The partner list (suppliers, customers) of a kind's partner.

@@ -9,15 +9,13 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTableView>
-#include <QSqlQuery>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "actor.h"
 #include "approvalrunner.h"
 #include "datagrid.h"
 #include "datamodule.h"
-#include "docqueries.h"
+#include "doclists.h"
 #include "documentprint.h"
 #include "documentscreen.h"
 #include "keyeddialog.h"
@@ -39,19 +37,6 @@ bool rightOrNone(const DocumentKind &k, int position)
     return position == 0 || hasRight(QLatin1String(k.module), position);
 }
 
-// The operator whose warehouses bind the lists, or empty.
-QString boundOperator()
-{
-    const Runtime &r = runtime();
-    return warehouseBinding(r.param(QStringLiteral("cs_cgyh")), r.curRoleSn, r.curOperatorSn);
-}
-
-void loadStatement(DataGrid *grid, const DocumentKind &k, DocStatement which, const DocQuery &q)
-{
-    const SqlStatement st = docStatement(k, which, q);
-    QSqlQuery query = openSelectQuery(st.sql, st.params);
-    grid->loadQuery(query);
-}
 }  // namespace
 
 PendingTab::PendingTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
@@ -67,29 +52,8 @@ PendingTab::PendingTab(DocumentScreen *screen) : QWidget(screen), m_screen(scree
     refuseForbiddenKeys(m_key);
     bar->addWidget(m_key);
     if (k.partner) {
-        bar->addWidget(new QLabel(partnerTable(partnerKindOf(k)).noun + QStringLiteral("名称："), this));
-        m_partner = new QLineEdit(this);
-        m_partner->setObjectName(QStringLiteral("pendingPartner"));
-        refuseForbiddenKeys(m_partner);
-        bar->addWidget(m_partner);
-        auto *pick = new QToolButton(this);
-        pick->setText(QStringLiteral("…"));
-        bar->addWidget(pick);
-        m_chooser = new PartnerChooser(k, this);
-        m_screen->addKeyPanel(m_chooser, [this] { m_chooser->confirm(); }, [this] { m_chooser->hide(); });
-        connect(pick, &QToolButton::clicked, this, [this] {
-            m_chooser->placeBelow(m_partner);
-            m_chooser->showAll();
-        });
-        connect(m_partner, &QLineEdit::textEdited, this, [this](const QString &text) {
-            m_chooser->placeBelow(m_partner);
-            m_chooser->showFiltered(text);
-        });
-        connect(m_chooser, &PartnerChooser::chosen, this, [this](const QString &text) {
-            const QSignalBlocker block(m_partner);
-            m_partner->setText(text);
-            search();
-        });
+        m_chooser = PartnerChooser::addToBar(m_screen, this, bar, QStringLiteral("pendingPartner"), [this] { search(); });
+        m_partner = m_chooser->edit();
     }
     auto *btnSearch = plainButton(QStringLiteral("查询(F2)"), this);
     bar->addWidget(btnSearch);
@@ -97,10 +61,7 @@ PendingTab::PendingTab(DocumentScreen *screen) : QWidget(screen), m_screen(scree
     connect(btnSearch, &QPushButton::clicked, this, &PendingTab::search);
 
     // ---- the list and its commands -------------------------------------
-    m_list = new DataGrid(this);
-    m_list->setObjectName(QStringLiteral("pendingList"));
-    m_list->setColumns(c.pendingColumns);
-    applyDocumentFormats(m_list);
+    m_list = makeDocumentGrid(this, QStringLiteral("pendingList"), c.pendingColumns);
     m_list->setCellColor([](const GridRecord &record, const QString &field) {
         return record.value(field).toString() == QStringLiteral("未审核") ? QColor(Qt::red) : QColor();
     });
@@ -145,10 +106,7 @@ PendingTab::PendingTab(DocumentScreen *screen) : QWidget(screen), m_screen(scree
     auto *lower = new QWidget(this);
     auto *lowerLayout = new QVBoxLayout(lower);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
-    m_lines = new DataGrid(lower);
-    m_lines->setObjectName(QStringLiteral("pendingLines"));
-    m_lines->setColumns(c.pendingLineColumns);
-    applyDocumentFormats(m_lines);
+    m_lines = makeDocumentGrid(lower, QStringLiteral("pendingLines"), c.pendingLineColumns);
     m_btnAddGoods = plainButton(QStringLiteral("新增商品"), lower);
     m_btnEditLine = plainButton(QStringLiteral("修改商品"), lower);
     m_btnDeleteLine = plainButton(QStringLiteral("删除商品"), lower);
@@ -233,15 +191,13 @@ void PendingTab::relist(const QString &number)
 {
     if (m_chooser)
         m_chooser->hide();
-    DocQuery q;
+    DocQuery q = boundDocQuery();
     q.key = m_key->text();
     q.partnerKey = m_partner ? m_partner->text() : QString();
-    q.boundOperatorSn = boundOperator();
-    {
+    loadDocumentList(m_list, m_screen->kind(), DocStatement::PendingList, q);
+    if (!number.isEmpty()) {
         const QSignalBlocker block(m_list);
-        loadStatement(m_list, m_screen->kind(), DocStatement::PendingList, q);
-        if (!number.isEmpty())
-            m_list->locate(QStringLiteral("gl_djh"), number);
+        m_list->locate(QStringLiteral("gl_djh"), number);
     }
     showLines();
     if (isVisible())
@@ -270,7 +226,7 @@ void PendingTab::showLines()
             m_partnerLabel->setText(db::valueText(m_list->currentValue(partnerNameField())));
         DocQuery q;
         q.number = number;
-        loadStatement(m_lines, m_screen->kind(), DocStatement::PendingLines, q);
+        loadDocumentList(m_lines, m_screen->kind(), DocStatement::PendingLines, q);
     }
     updateButtons();
 }

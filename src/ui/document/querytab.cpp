@@ -11,9 +11,7 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTableView>
-#include <QSqlQuery>
 #include <QStackedWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "actor.h"
@@ -21,10 +19,10 @@
 #include "datamodule.h"
 #include "datepresetbutton.h"
 #include "datepresets.h"
+#include "doclists.h"
 #include "documentprint.h"
 #include "documentscreen.h"
 #include "keyeddialog.h"
-#include "keyfilter.h"
 #include "messages.h"
 #include "partnerchooser.h"
 #include "rights.h"
@@ -37,23 +35,6 @@ const QString kCancelOnlyInDocuments = QStringLiteral("批量取消只能在单�
 const QString kReturnOnlyInDocuments = QStringLiteral("整单退货只能在单据表进行！");
 // The screen of the purchase return, which takes the whole-receipt return over.
 const QString kReturnScreen = QStringLiteral("TF_Cgth");
-
-DataGrid *makeGrid(QWidget *parent, const QString &name, const QList<GridColumn> &columns)
-{
-    auto *grid = new DataGrid(parent);
-    grid->setObjectName(name);
-    grid->setColumns(columns);
-    applyDocumentFormats(grid);
-    return grid;
-}
-
-void load(DataGrid *grid, const DocumentKind &k, DocStatement which, const DocQuery &q)
-{
-    const SqlStatement st = docStatement(k, which, q);
-    QSqlQuery query = openSelectQuery(st.sql, st.params);
-    const QSignalBlocker block(grid);
-    grid->loadQuery(query);
-}
 
 // A view with the grid of its lines below, under a caption and a label.
 QWidget *withLines(QWidget *parent, DataGrid *upper, const QString &caption, QLabel *label, DataGrid *lower)
@@ -99,29 +80,8 @@ QueryTab::QueryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
     bar->addWidget(m_presets);
     connect(m_presets, &DatePresetButton::presetChosen, this, &QueryTab::search);
     if (k.partner) {
-        bar->addWidget(new QLabel(partnerTable(partnerKindOf(k)).noun + QStringLiteral("名称："), this));
-        m_partner = new QLineEdit(this);
-        m_partner->setObjectName(QStringLiteral("queryPartner"));
-        refuseForbiddenKeys(m_partner);
-        bar->addWidget(m_partner);
-        auto *pick = new QToolButton(this);
-        pick->setText(QStringLiteral("…"));
-        bar->addWidget(pick);
-        m_chooser = new PartnerChooser(k, this);
-        m_screen->addKeyPanel(m_chooser, [this] { m_chooser->confirm(); }, [this] { m_chooser->hide(); });
-        connect(pick, &QToolButton::clicked, this, [this] {
-            m_chooser->placeBelow(m_partner);
-            m_chooser->showAll();
-        });
-        connect(m_partner, &QLineEdit::textEdited, this, [this](const QString &text) {
-            m_chooser->placeBelow(m_partner);
-            m_chooser->showFiltered(text);
-        });
-        connect(m_chooser, &PartnerChooser::chosen, this, [this](const QString &text) {
-            const QSignalBlocker block(m_partner);
-            m_partner->setText(text);
-            search();
-        });
+        m_chooser = PartnerChooser::addToBar(m_screen, this, bar, QStringLiteral("queryPartner"), [this] { search(); });
+        m_partner = m_chooser->edit();
     }
     auto *btnSearch = plainButton(QStringLiteral("查询(F2)"), this);
     bar->addWidget(btnSearch);
@@ -161,11 +121,11 @@ QueryTab::QueryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
 
     // ---- the three views -----------------------------------------------
     m_views = new QStackedWidget(this);
-    m_documents = makeGrid(this, QStringLiteral("queryDocuments"), c.documentColumns);
-    m_documentLines = makeGrid(this, QStringLiteral("queryDocumentLines"), c.documentDetailColumns);
-    m_summary = makeGrid(this, QStringLiteral("querySummary"), c.summaryColumns);
-    m_summaryLines = makeGrid(this, QStringLiteral("querySummaryLines"), c.summaryDetailColumns);
-    m_detail = makeGrid(this, QStringLiteral("queryDetail"), c.detailColumns);
+    m_documents = makeDocumentGrid(this, QStringLiteral("queryDocuments"), c.documentColumns);
+    m_documentLines = makeDocumentGrid(this, QStringLiteral("queryDocumentLines"), c.documentDetailColumns);
+    m_summary = makeDocumentGrid(this, QStringLiteral("querySummary"), c.summaryColumns);
+    m_summaryLines = makeDocumentGrid(this, QStringLiteral("querySummaryLines"), c.summaryDetailColumns);
+    m_detail = makeDocumentGrid(this, QStringLiteral("queryDetail"), c.detailColumns);
     m_documentLabel = new QLabel(this);
     m_documentLabel->setObjectName(QStringLiteral("queryDocumentLabel"));
     m_summaryLabel = new QLabel(this);
@@ -248,25 +208,23 @@ void QueryTab::search()
     if (m_chooser)
         m_chooser->hide();
     m_documents->clearFilter();
-    DocQuery q;
+    DocQuery q = boundDocQuery();
     q.from = m_from->date();
     q.to = m_to->date();
     q.partnerKey = m_partner ? m_partner->text() : QString();
-    const Runtime &r = runtime();
-    q.boundOperatorSn = warehouseBinding(r.param(QStringLiteral("cs_cgyh")), r.curRoleSn, r.curOperatorSn);
     m_query = q;
     const DocumentKind &k = m_screen->kind();
     switch (view()) {
     case View::Documents:
-        load(m_documents, k, DocStatement::DocumentView, q);
+        loadDocumentList(m_documents, k, DocStatement::DocumentView, q);
         showDocumentLines();
         break;
     case View::Summary:
-        load(m_summary, k, DocStatement::SummaryView, q);
+        loadDocumentList(m_summary, k, DocStatement::SummaryView, q);
         showSummaryLines();
         break;
     case View::Detail:
-        load(m_detail, k, DocStatement::DetailView, q);
+        loadDocumentList(m_detail, k, DocStatement::DetailView, q);
         break;
     }
     if (isVisible())
@@ -287,7 +245,7 @@ void QueryTab::showDocumentLines()
     if (k.partner)
         label += QLatin1Char(' ') + db::valueText(m_documents->currentValue(QLatin1String(k.partner->nameColumn)));
     m_documentLabel->setText(label);
-    load(m_documentLines, k, DocStatement::DocumentDetail, q);
+    loadDocumentList(m_documentLines, k, DocStatement::DocumentDetail, q);
 }
 
 void QueryTab::showSummaryLines()
@@ -300,7 +258,7 @@ void QueryTab::showSummaryLines()
     DocQuery q = m_query;
     q.goods = db::valueText(m_summary->currentValue(QStringLiteral("g_sn")));
     m_summaryLabel->setText(db::valueText(m_summary->currentValue(QStringLiteral("g_name"))));
-    load(m_summaryLines, m_screen->kind(), DocStatement::SummaryDetail, q);
+    loadDocumentList(m_summaryLines, m_screen->kind(), DocStatement::SummaryDetail, q);
 }
 
 QString QueryTab::shownNumber() const

@@ -1,0 +1,34 @@
+#include "doclists.h"
+
+#include <QSignalBlocker>
+#include <QSqlQuery>
+
+#include "datagrid.h"
+#include "datamodule.h"
+#include "documentscreen.h"
+#include "runtime.h"
+
+DataGrid *makeDocumentGrid(QWidget *parent, const QString &name, const QList<GridColumn> &columns)
+{
+    auto *grid = new DataGrid(parent);
+    grid->setObjectName(name);
+    grid->setColumns(columns);
+    applyDocumentFormats(grid);
+    return grid;
+}
+
+void loadDocumentList(DataGrid *grid, const DocumentKind &k, DocStatement which, const DocQuery &q)
+{
+    const SqlStatement st = docStatement(k, which, q);
+    QSqlQuery query = openSelectQuery(st.sql, st.params);
+    const QSignalBlocker block(grid);
+    grid->loadQuery(query);
+}
+
+DocQuery boundDocQuery()
+{
+    const Runtime &r = runtime();
+    DocQuery q;
+    q.boundOperatorSn = warehouseBinding(r.param(QStringLiteral("cs_cgyh")), r.curRoleSn, r.curOperatorSn);
+    return q;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The lists of the pending and query tabs: grids with the screen's columns
+// and display formats, loaded from the kind's statements.
+
+#include <QList>
+#include <QString>
+
+#include "docqueries.h"
+#include "gridcolumn.h"
+
+class DataGrid;
+class QWidget;
+
+DataGrid *makeDocumentGrid(QWidget *parent, const QString &name, const QList<GridColumn> &columns);
+// Loads the kind's statement for the filter; the grid's signals are held,
+// so that the caller decides what follows the new current row.
+void loadDocumentList(DataGrid *grid, const DocumentKind &k, DocStatement which, const DocQuery &q);
+// A filter bound to the logged-in operator's warehouses (cs_cgyh).
+DocQuery boundDocQuery();

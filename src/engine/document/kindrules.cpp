@@ -1,8 +1,11 @@
 #include "kindrules.h"
 
+#include <QRegularExpression>
+
 #include "approvalchecks.h"
 #include "cancel.h"
 #include "datamodule.h"
+#include "params.h"
 #include "runtime.h"
 
 HeaderRow KindRules::headerRow(const HeaderValues &h, const Decimal &total) const
@@ -78,4 +81,52 @@ QMap<QString, QString> KindRules::entryVariables(const QString &, const HeaderVa
     v.insert(QStringLiteral("jhDate"), h.date);
     v.insert(QStringLiteral("Note"), h.note);
     return v;
+}
+
+SqlStatement KindRules::pickerGoods(const PickerQuery &q) const
+{
+    SqlStatement s;
+    s.sql = QStringLiteral("select a.*,b.kc_sl from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and a.g_jy=0 and "
+                           "a.g_sn<>'00000000' and b.ck_sn=?");
+    s.params << q.target.warehouse;
+    if (!isTrue(runtime().param(QStringLiteral("cs_kc"))))
+        s.sql += QStringLiteral(" and b.kc_sl>0");
+    if (q.byCategory) {
+        s.sql += QStringLiteral(" and a.gc_sn=?");
+        s.params << q.category;
+    }
+    // Both tables hold a stock quantity and a goods code.
+    s.sql += pickerOrder(q, {{QStringLiteral("kc_sl"), QStringLiteral("b.kc_sl")}}, QStringLiteral("a.g_cgpl desc"));
+    return s;
+}
+
+SqlStatement KindRules::lineHistory(const QString &goods, const DocTarget &t) const
+{
+    const DocumentKind &k = m_kind;
+    SqlStatement s;
+    s.sql = QStringLiteral("select b.%1,a.* from %2 a,%3 b where a.gl_djh=b.gl_djh and a.g_sn=?")
+                .arg(QLatin1String(k.date), QLatin1String(k.lines), QLatin1String(k.header));
+    s.params << goods;
+    const QString employ = runtime().param(QStringLiteral("cs_employ"));
+    if (k.partner && employ != QLatin1String("0") && employ != QLatin1String("False")) {
+        s.sql += QStringLiteral(" and b.%1=?").arg(QLatin1String(k.partner->column));
+        s.params << t.partner;
+    }
+    if (k.sharedFlag) {
+        s.sql += QStringLiteral(" and b.%1=?").arg(QLatin1String(k.sharedFlag));
+        s.params << k.sharedFlagValue;
+    }
+    s.sql += QStringLiteral(" order by a.id desc limit 10");
+    return s;
+}
+
+QString pickerOrder(const PickerQuery &q, const QMap<QString, QString> &qualified, const QString &kindOrder)
+{
+    // The field is a column name of the list; anything else keeps the
+    // kind's order rather than reaching the statement.
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (q.sortField.isEmpty() || !name.match(q.sortField).hasMatch())
+        return QStringLiteral(" order by ") + kindOrder;
+    const QString column = qualified.value(q.sortField, QStringLiteral("a.") + q.sortField);
+    return QStringLiteral(" order by ") + column + (q.descending ? QStringLiteral(" desc") : QString());
 }

@@ -18,6 +18,7 @@
 
 #include "actor.h"
 #include "decimal.h"
+#include "docqueries.h"
 #include "documentkind.h"
 
 struct CheckResult {
@@ -65,6 +66,26 @@ struct StagedLine {
     Decimal price;
 };
 
+// The goods list of a picker: the tab, the category and the partner filter
+// the operator chose, and the column the list is sorted by.
+struct PickerQuery {
+    DocTarget target;
+    bool byCategory = false;   // the "商品列表" tab: the goods of exactly this category
+    QString category;          // gc_sn
+    bool partnerOnly = false;  // only goods of approved documents of target.partner
+    QString sortField;         // a column of the list; empty: the kind's own order
+    bool descending = false;
+};
+
+// How the picker's basket rows (jxc_tempspxf) become lines of the kind: the
+// frame writes gl_djh, price, quantity, amount, g_sn, a_name and the shared
+// flag; these are the kind's further columns and the basket values of them.
+struct BasketCopy {
+    QString lineColumns = QStringLiteral("t_ph");  // comma separated
+    QString basketSelect = QStringLiteral("t_ph");  // one value per column, over the basket row
+    bool skipExisting = false;  // goods already on the document are left out
+};
+
 // Column and value pairs of a header row, without gl_djh and a_name.
 using HeaderRow = QList<QPair<QString, QVariant>>;
 
@@ -107,6 +128,20 @@ public:
     // average cost, rounded to the amount decimals.
     virtual StagedLine stage(const QString &goods, const DocTarget &t) const;
 
+    // The picker's goods list; by default the goods in stock in the target's
+    // warehouse (with stock above 0 unless cs_kc allows negative stock),
+    // enabled and not the discount item, the most purchased first.
+    virtual SqlStatement pickerGoods(const PickerQuery &q) const;
+    // The basket copy; by default the line note t_ph from the basket's.
+    virtual BasketCopy basketCopy() const { return {}; }
+    // The column of the line table the line dialog's note goes to.
+    virtual QString lineNoteColumn() const { return QStringLiteral("t_ph"); }
+    // The line dialog's history: the ten newest lines of the goods item in
+    // documents of the kind, any status; of the target's partner only when
+    // the kind has partners and cs_employ is on. The header's date comes as
+    // the column named like the header's date column.
+    virtual SqlStatement lineHistory(const QString &goods, const DocTarget &t) const;
+
     // After the lines of a pending document changed (a line added, edited
     // or deleted on the pending tab): the header's totals follow them.
     virtual void refreshPendingTotals(const QString &) const {}
@@ -125,6 +160,11 @@ public:
 private:
     const DocumentKind &m_kind;
 };
+
+// The order clause of a picker list (" order by ..."): the sort column of
+// the query, qualified as the statement names it (a column missing from the
+// map is one of the goods, alias a), or the kind's order when none is chosen.
+QString pickerOrder(const PickerQuery &q, const QMap<QString, QString> &qualified, const QString &kindOrder);
 
 // A header column as a value of the kind's own header ("" when absent).
 QString headerValue(const DocumentKind &k, const QString &column, const QString &number);

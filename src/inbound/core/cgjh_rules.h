@@ -27,6 +27,10 @@ public:
     // The price of a goods item received: its average cost, or with cs_cgdj
     // "1" the last purchase price, "2" the purchase price of the goods list.
     StagedLine stage(const QString &goods, const DocTarget &t) const override;
+    // The goods received: every enabled goods item but the discount item,
+    // the most purchased first, its total stock as kc_sl; with the supplier
+    // filter only those on approved receipts of the target's supplier.
+    SqlStatement pickerGoods(const PickerQuery &q) const override;
     // Due := the goods lines, paid := all lines (with the discount item);
     // paid stays when the rest is booked as payable and cs_cgje is on.
     void refreshPendingTotals(const QString &number) const override;

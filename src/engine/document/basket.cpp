@@ -1,0 +1,187 @@
+#include "basket.h"
+
+#include <QSqlQuery>
+
+#include "datamodule.h"
+#include "drafts.h"
+#include "transaction.h"
+
+DefaultQty defaultQuantity(const QString &typed)
+{
+    bool ok = false;
+    const Decimal qty = Decimal::fromString(typed.trimmed(), &ok);
+    if (!ok)
+        return {{}, kDefaultQtyNotNumberText};
+    if (qty.isZero() || qty.isNegative())
+        return {{}, kDefaultQtyText};
+    return {qty, {}};
+}
+
+Basket::Basket(const KindRules &rules, QString operatorName) : m_rules(rules), m_operator(std::move(operatorName)) {}
+
+void Basket::clear()
+{
+    Transaction tx;
+    execSql(QStringLiteral("delete from jxc_tempspxf where a_name=?"), {m_operator});
+    tx.commit();
+}
+
+SqlStatement Basket::rows() const
+{
+    return {QStringLiteral("select b.g_name,b.dw_name,b.gg_name,b.color_name,a.* from jxc_tempspxf a,jxc_goods b "
+                           "where a.a_name=? and a.g_sn=b.g_sn order by a.id desc"),
+            {m_operator}};
+}
+
+int Basket::count() const
+{
+    return getSqlValue(QStringLiteral("select count(*) from jxc_tempspxf where a_name=?"), {m_operator}).toInt();
+}
+
+std::optional<LineRow> Basket::row(qint64 id) const
+{
+    QSqlQuery q = openSelectQuery(
+        QStringLiteral("select id,g_sn,ts_sl,ts_dj,ts_zje,t_ph from jxc_tempspxf where id=? and a_name=?"),
+        {id, m_operator});
+    if (!q.next())
+        return std::nullopt;
+    LineRow r;
+    r.id = q.value(0).toLongLong();
+    r.goods = q.value(1).toString();
+    r.operatorName = m_operator;
+    r.values = {Decimal::fromVariant(q.value(2)), Decimal::fromVariant(q.value(3)), Decimal::fromVariant(q.value(4)),
+                q.value(5).toString()};
+    return r;
+}
+
+bool Basket::holds(const QString &goods, const DocTarget &t, bool pending) const
+{
+    if (recordExists(QStringLiteral("select 1 from jxc_tempspxf where g_sn=? and a_name=?"), {goods, m_operator}))
+        return true;
+    const QString lines = QLatin1String(m_rules.kind().lines);
+    // On the entry tab the document is the operator's own drafts; other
+    // operators' lines under the shown number are not on it.
+    if (pending)
+        return recordExists(QStringLiteral("select 1 from %1 where g_sn=? and gl_djh=?").arg(lines), {goods, t.number});
+    return recordExists(QStringLiteral("select 1 from %1 where g_sn=? and gl_djh=? and a_name=?").arg(lines),
+                        {goods, t.number, m_operator});
+}
+
+QStringList Basket::repeats(const QStringList &goods, const DocTarget &t, bool pending) const
+{
+    QStringList out;
+    for (const QString &g : goods)
+        if (holds(g, t, pending))
+            out << g;
+    return out;
+}
+
+qint64 Basket::add(const QString &goods, const LineValues &v)
+{
+    Transaction tx;
+    execSql(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,t_ph) values "
+                           "(?,?,?,?,1,?,?)"),
+            {goods, v.price.toVariant(), v.qty.toVariant(), v.amount.toVariant(), m_operator, v.note});
+    const qint64 id =
+        getSqlValue(QStringLiteral("select max(id) from jxc_tempspxf where a_name=?"), {m_operator}).toLongLong();
+    tx.commit();
+    return id;
+}
+
+int Basket::addSeveral(const QStringList &goods, const Decimal &qty, const DocTarget &t, bool pending, bool addRepeats)
+{
+    Transaction tx;
+    int added = 0;
+    for (const QString &g : goods) {
+        if (!addRepeats && holds(g, t, pending))
+            continue;
+        const Decimal price = m_rules.stage(g, t).price;
+        execSql(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,t_ph) values "
+                               "(?,?,?,?,1,?,'')"),
+                {g, price.toVariant(), qty.toVariant(), lineAmount(qty, price).toVariant(), m_operator});
+        ++added;
+    }
+    tx.commit();
+    return added;
+}
+
+bool Basket::edit(qint64 id, const LineValues &v)
+{
+    Transaction tx;
+    if (execSql(QStringLiteral("update jxc_tempspxf set ts_dj=?,ts_sl=?,ts_zje=?,t_ph=? where id=? and a_name=?"),
+                {v.price.toVariant(), v.qty.toVariant(), v.amount.toVariant(), v.note, id, m_operator}) != 1)
+        return false;
+    tx.commit();
+    return true;
+}
+
+void Basket::remove(qint64 id)
+{
+    Transaction tx;
+    execSql(QStringLiteral("delete from jxc_tempspxf where id=? and a_name=?"), {id, m_operator});
+    tx.commit();
+}
+
+int Basket::copy(const QString &number)
+{
+    const DocumentKind &k = m_rules.kind();
+    const BasketCopy c = m_rules.basketCopy();
+    const QString lines = QLatin1String(k.lines);
+    QString columns = QStringLiteral("gl_djh,%1,%2,%3,g_sn,a_name")
+                          .arg(QLatin1String(k.linePrice), QLatin1String(k.lineQty), QLatin1String(k.lineAmount));
+    // The server types a bound value in a select list only by a cast.
+    QString select = QStringLiteral("cast(? as varchar(16)),ts_dj,ts_sl,ts_zje,g_sn,a_name");
+    QVariantList params{number};
+    if (!c.lineColumns.isEmpty()) {
+        columns += QLatin1Char(',') + c.lineColumns;
+        select += QLatin1Char(',') + c.basketSelect;
+    }
+    if (k.sharedFlag) {
+        columns += QLatin1Char(',') + QLatin1String(k.sharedFlag);
+        select += QStringLiteral(",cast(? as integer)");
+        params << k.sharedFlagValue;
+    }
+    QString where = QStringLiteral("a_name=?");
+    params << m_operator;
+    if (c.skipExisting) {
+        where += QStringLiteral(" and g_sn not in (select g_sn from %1 where gl_djh=?)").arg(lines);
+        params << number;
+    }
+    const int written = execSql(QStringLiteral("insert into %1 (%2) select %3 from jxc_tempspxf where %4 order by id")
+                                    .arg(lines, columns, select, where),
+                                params);
+    execSql(QStringLiteral("delete from jxc_tempspxf where a_name=?"), {m_operator});
+    return written;
+}
+
+Basket::Copy Basket::copyToDraft(const DocTarget &t)
+{
+    Transaction tx;
+    execSql(QStringLiteral("delete from jxc_tempspxf where (g_sn='' or g_sn is null) and a_name=?"), {m_operator});
+    if (count() == 0) {
+        clear();
+        tx.commit();
+        return {t.number, 0, {}};
+    }
+    DraftLines drafts(m_rules.kind(), m_operator);
+    const QString number = drafts.claim(t.number, t.date);
+    const int written = copy(number);
+    tx.commit();
+    return {number, written, {}};
+}
+
+Basket::Copy Basket::copyToPending(const QString &number)
+{
+    const DocumentKind &k = m_rules.kind();
+    Transaction tx;
+    execSql(QStringLiteral("delete from jxc_tempspxf where (g_sn='' or g_sn is null) and a_name=?"), {m_operator});
+    if (!recordExists(QStringLiteral("select 1 from %1 where gl_djh=? and %2=0")
+                          .arg(QLatin1String(k.header), QLatin1String(k.status)),
+                      {number}))
+        return {number, 0, QStringLiteral("单据%1已经审核或不存在，不能修改！").arg(number)};
+    const int written = copy(number);
+    if (written > 0)
+        m_rules.refreshPendingTotals(number);
+    tx.commit();
+    return {number, written, {}};
+}

@@ -1,0 +1,167 @@
+#include "linewrites.h"
+
+#include <QSqlQuery>
+
+#include "datamodule.h"
+#include "drafts.h"
+#include "params.h"
+#include "runtime.h"
+#include "textsafety.h"
+#include "transaction.h"
+
+namespace {
+// A typed number: empty reads as 0, anything else must be a number.
+std::optional<Decimal> typedNumber(const QString &text)
+{
+    bool ok = false;
+    const Decimal d = Decimal::fromString(text.trimmed(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return d;
+}
+
+QString notPending(const QString &number)
+{
+    return QStringLiteral("单据%1已经审核或不存在，不能修改！").arg(number);
+}
+}  // namespace
+
+LineInput lineInput(const QString &qty, const QString &price, const QString &amount, const QString &note)
+{
+    LineInput in;
+    const std::optional<Decimal> q = typedNumber(qty);
+    const std::optional<Decimal> p = typedNumber(price);
+    const std::optional<Decimal> a = typedNumber(amount);
+    if (!q)
+        in.refusal = kQtyNotNumberText;
+    else if (!p)
+        in.refusal = kPriceNotNumberText;
+    else if (!a)
+        in.refusal = kAmountNotNumberText;
+    else if (q->isZero())
+        in.refusal = kZeroQtyText;
+    if (!in.refusal.isEmpty())
+        return in;
+    in.values.qty = *q;
+    in.values.price = p->rounded(runtime().amountDecimals);
+    in.values.amount = *a;
+    in.values.note = safeText(note.trimmed().left(60));
+    return in;
+}
+
+Decimal lineAmount(const Decimal &qty, const Decimal &price)
+{
+    if (isTrue(runtime().param(QStringLiteral("cs_zjews"))))
+        return qty.multipliedBy(price, runtime().param(QStringLiteral("cs_jews")).toInt());
+    return qty * price;
+}
+
+std::optional<LineRow> readLine(const KindRules &rules, qint64 id)
+{
+    const DocumentKind &k = rules.kind();
+    QSqlQuery q = openSelectQuery(QStringLiteral("select id,gl_djh,g_sn,a_name,%1,%2,%3,%4 from %5 where id=?")
+                                      .arg(QLatin1String(k.lineQty), QLatin1String(k.linePrice),
+                                           QLatin1String(k.lineAmount), rules.lineNoteColumn(), QLatin1String(k.lines)),
+                                  {id});
+    if (!q.next())
+        return std::nullopt;
+    LineRow r;
+    r.id = q.value(0).toLongLong();
+    r.number = q.value(1).toString();
+    r.goods = q.value(2).toString();
+    r.operatorName = q.value(3).toString();
+    r.values = {Decimal::fromVariant(q.value(4)), Decimal::fromVariant(q.value(5)), Decimal::fromVariant(q.value(6)),
+                q.value(7).toString()};
+    return r;
+}
+
+std::optional<GoodsCard> goodsCard(const QString &goods)
+{
+    QSqlQuery q = openSelectQuery(
+        QStringLiteral("select g_sn,g_name,gg_name,dw_name,color_name,g_bz,g_sccs,g_scjj from jxc_goods where g_sn=?"),
+        {goods});
+    if (!q.next())
+        return std::nullopt;
+    return GoodsCard{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                     q.value(4).toString(), q.value(5).toString(), q.value(6).toString(),
+                     Decimal::fromVariant(q.value(7))};
+}
+
+namespace {
+// The frame's columns of a line and their values.
+struct LineColumns {
+    QString columns;
+    QVariantList values;
+};
+
+LineColumns lineColumns(const KindRules &rules, const LineValues &v)
+{
+    const DocumentKind &k = rules.kind();
+    return {QStringLiteral("%1=?,%2=?,%3=?,%4=?")
+                .arg(QLatin1String(k.linePrice), QLatin1String(k.lineQty), QLatin1String(k.lineAmount),
+                     rules.lineNoteColumn()),
+            {v.price.toVariant(), v.qty.toVariant(), v.amount.toVariant(), v.note}};
+}
+}  // namespace
+
+QString addDraftLine(const KindRules &rules, const QString &operatorName, const DocTarget &t, const QString &goods,
+                     const LineValues &v)
+{
+    const DocumentKind &k = rules.kind();
+    Transaction tx;
+    DraftLines drafts(k, operatorName);
+    const QString number = drafts.claim(t.number, t.date);
+    QString columns = QStringLiteral("gl_djh,g_sn,a_name,%1,%2,%3,%4")
+                          .arg(QLatin1String(k.linePrice), QLatin1String(k.lineQty), QLatin1String(k.lineAmount),
+                               rules.lineNoteColumn());
+    QVariantList values{number, goods, operatorName, v.price.toVariant(), v.qty.toVariant(), v.amount.toVariant(),
+                        v.note};
+    if (k.sharedFlag) {
+        columns += QLatin1Char(',') + QLatin1String(k.sharedFlag);
+        values << k.sharedFlagValue;
+    }
+    QStringList marks;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        marks << QStringLiteral("?");
+    execSql(QStringLiteral("insert into %1 (%2) values (%3)").arg(QLatin1String(k.lines), columns, marks.join(',')),
+            values);
+    tx.commit();
+    return number;
+}
+
+bool editDraftLine(const KindRules &rules, const QString &operatorName, qint64 id, const LineValues &v)
+{
+    const DocumentKind &k = rules.kind();
+    const LineColumns c = lineColumns(rules, v);
+    Transaction tx;
+    // Lines under a saved header are that document's, not drafts.
+    const int changed = execSql(QStringLiteral("update %1 set %2 where id=? and a_name=? and not exists "
+                                               "(select 1 from %3 where %3.gl_djh=%1.gl_djh)")
+                                    .arg(QLatin1String(k.lines), c.columns, QLatin1String(k.header)),
+                                c.values + QVariantList{id, operatorName});
+    if (changed != 1)
+        return false;
+    tx.commit();
+    return true;
+}
+
+QString editPendingLine(const KindRules &rules, const QString &operatorName, qint64 id, const LineValues &v)
+{
+    const DocumentKind &k = rules.kind();
+    const LineColumns c = lineColumns(rules, v);
+    Transaction tx;
+    const QString number =
+        getSqlValue(QStringLiteral("select gl_djh from %1 where id=?").arg(QLatin1String(k.lines)), {id});
+    if (number.isEmpty())
+        return kLineGoneText;
+    const int changed =
+        execSql(QStringLiteral("update %1 set %2,a_name=? where id=? and exists (select 1 from %3 where "
+                               "%3.gl_djh=%1.gl_djh and %3.%4=0)")
+                    .arg(QLatin1String(k.lines), c.columns, QLatin1String(k.header), QLatin1String(k.status)),
+                c.values + QVariantList{operatorName, id});
+    if (changed != 1)
+        return notPending(number);
+    rules.refreshPendingTotals(number);
+    tx.commit();
+    return QString();
+}

@@ -1,0 +1,74 @@
+#pragma once
+// What a line dialog reads and writes: the values the operator typed, the
+// goods item it shows, and the lines it creates or changes (a new draft line
+// under the claimed number, the operator's own draft line, a line of a
+// pending document with the header's totals). Each write is one
+// transaction; a pending document approved meanwhile is left alone.
+
+#include <QString>
+#include <optional>
+
+#include "decimal.h"
+#include "kindrules.h"
+
+inline const QString kZeroQtyText = QStringLiteral("数量不能为0！");
+inline const QString kQtyNotNumberText = QStringLiteral("数量必须是数字！");
+inline const QString kPriceNotNumberText = QStringLiteral("单价必须是数字！");
+inline const QString kAmountNotNumberText = QStringLiteral("金额必须是数字！");
+inline const QString kLineGoneText = QStringLiteral("该商品已经不在当前单据中，请重新选择！");
+
+// Quantity, unit price, amount and note of one line.
+struct LineValues {
+    Decimal qty;
+    Decimal price;
+    Decimal amount;
+    QString note;
+};
+
+// The values typed in a line dialog, as they are stored: the price rounded
+// to the amount decimals, the note trimmed, cut to 60 characters and made
+// safe. A text that is no number, or a quantity of 0, gives the refusal.
+struct LineInput {
+    LineValues values;
+    QString refusal;
+};
+LineInput lineInput(const QString &qty, const QString &price, const QString &amount, const QString &note);
+
+// Quantity times price; rounded to cs_jews decimals when cs_zjews is on.
+Decimal lineAmount(const Decimal &qty, const Decimal &price);
+
+// A stored line (or basket row) as the dialog starts from it.
+struct LineRow {
+    qint64 id = 0;
+    QString number;  // empty for a basket row
+    QString goods;
+    QString operatorName;
+    LineValues values;
+};
+std::optional<LineRow> readLine(const KindRules &rules, qint64 id);
+
+// The goods item the dialog shows.
+struct GoodsCard {
+    QString code;
+    QString name;
+    QString spec;
+    QString unit;
+    QString colour;
+    QString note;
+    QString maker;
+    Decimal lastPrice;  // g_scjj
+};
+std::optional<GoodsCard> goodsCard(const QString &goods);
+
+// A new draft line of the operator under the number the claim gives (the
+// shown one unless another operator or a saved header holds it). Returns
+// the number the line went under.
+QString addDraftLine(const KindRules &rules, const QString &operatorName, const DocTarget &t, const QString &goods,
+                     const LineValues &v);
+// Changes one draft line of the operator; false (nothing written) when the
+// line is gone, belongs to another operator or to a saved document.
+bool editDraftLine(const KindRules &rules, const QString &operatorName, qint64 id, const LineValues &v);
+// Changes one line of a pending document; the line becomes the operator's
+// and the header's totals follow (rules.refreshPendingTotals). Returns the
+// refusal when the document is no longer pending or the line is gone.
+QString editPendingLine(const KindRules &rules, const QString &operatorName, qint64 id, const LineValues &v);

@@ -1,0 +1,302 @@
+#include <QSqlQuery>
+
+#include "approval.h"
+#include "basket.h"
+#include "datamodule.h"
+#include "docframefixture.h"
+#include "linewrites.h"
+#include "runtime.h"
+
+namespace {
+LineValues line(const QString &qty, const QString &price, const QString &note = "")
+{
+    const Decimal q = Decimal::fromString(qty);
+    const Decimal p = Decimal::fromString(price);
+    return {q, p, q * p, note};
+}
+
+// The rows of a statement's first column.
+QStringList column(const SqlStatement &s, const QString &field)
+{
+    QStringList out;
+    QSqlQuery q = openSelectQuery(s.sql, s.params);
+    while (q.next())
+        out << q.value(field).toString();
+    return out;
+}
+}  // namespace
+
+class BasketTest : public DocFrameTest {
+protected:
+    DocTarget entry(const QString &number) const { return {number, "2026-03-01", "100001", "100001"}; }
+    // "op:goods:qty" of every line under the number, by id.
+    QStringList linesOf(const QString &number) const
+    {
+        QStringList out;
+        QSqlQuery q = openSelectQuery("select a_name,g_sn,jh_sl,jh_dj,jh_zje from jxc_jhsp where gl_djh=? order by id",
+                                      {number});
+        while (q.next())
+            out << q.value(0).toString() + ":" + q.value(1).toString() + ":" +
+                       Decimal::fromVariant(q.value(2)).toString();
+        return out;
+    }
+};
+
+TEST_F(BasketTest, CopyIntoTheDraftClaimsTheNumberAnotherOperatorDraftsUnder)
+{
+    const QString n = shown();
+    // Y was shown the same number and drafted first.
+    EXPECT_EQ(draft("Y", n, "C"), n);
+    Basket x(rules, "X");
+    x.add("A", line("2", "5"));
+    x.add("B", line("3", "4"));
+    const Basket::Copy c = x.copyToDraft(entry(n));
+    EXPECT_TRUE(c.refusal.isEmpty());
+    EXPECT_NE(c.number, n);
+    EXPECT_EQ(c.lines, 2);
+    EXPECT_EQ(linesOf(c.number), QStringList({"X:A:2", "X:B:3"}));
+    EXPECT_EQ(linesOf(n), QStringList({"Y:C:1"}));
+    EXPECT_EQ(x.count(), 0);
+
+    // X's next copy finds X's own lines under the claimed number and keeps it.
+    x.add("C", line("1", "1"));
+    const Basket::Copy again = x.copyToDraft(entry(c.number));
+    EXPECT_EQ(again.number, c.number);
+    EXPECT_EQ(linesOf(c.number), QStringList({"X:A:2", "X:B:3", "X:C:1"}));
+}
+
+TEST_F(BasketTest, CopyOfAnEmptyBasketWritesNothingAndKeepsTheNumber)
+{
+    const QString n = shown();
+    Basket x(rules, "X");
+    execSql("insert into jxc_tempspxf (g_sn,ts_sl,a_name) values ('',1,'X')");
+    const Basket::Copy c = x.copyToDraft(entry(n));
+    EXPECT_EQ(c.number, n);
+    EXPECT_EQ(c.lines, 0);
+    EXPECT_EQ(value("select count(*) from jxc_jhsp"), "0");
+    EXPECT_EQ(value("select count(*) from jxc_tempspxf"), "0");
+}
+
+TEST_F(BasketTest, OneRepeatAnswerHoldsForTheWholeAddAction)
+{
+    setParam("cs_cgdj", "2");
+    execSql("update jxc_goods set g_jj=12.345");
+    const QString n = shown();
+    draft("X", n, "A");               // on the document
+    Basket x(rules, "X");
+    x.add("B", line("1", "1"));       // in the basket
+    rawLine("Y", n, "C");             // another operator's line under the number is not on X's document
+    const QStringList three{"A", "B", "C"};
+    EXPECT_EQ(x.repeats(three, entry(n), false), QStringList({"A", "B"}));
+
+    // No: only the new one; Yes: all three.
+    EXPECT_EQ(x.addSeveral(three, Decimal(2), entry(n), false, false), 1);
+    EXPECT_EQ(x.addSeveral(three, Decimal(2), entry(n), false, true), 3);
+    EXPECT_EQ(column(x.rows(), "g_sn"), QStringList({"C", "B", "A", "C", "B"}));
+    // The price of the kind's rule, rounded half up; the amount from it.
+    EXPECT_EQ(row("select ts_dj,ts_sl,ts_zje,ts_dzl from jxc_tempspxf where g_sn='A'"), "12.35|2|24.7|1");
+}
+
+TEST_F(BasketTest, RepeatCheckOfAPendingDocumentLooksAtAllItsLines)
+{
+    purchase("CJ26030110001", "2026-03-01", {{"A", "1", "10"}});
+    execSql("update jxc_jhsp set a_name='Y'");
+    Basket x(rules, "X");
+    EXPECT_TRUE(x.holds("A", entry("CJ26030110001"), true));
+    EXPECT_FALSE(x.holds("A", entry("CJ26030110001"), false));
+}
+
+TEST_F(BasketTest, CopyIntoAPendingDocumentBringsItsTotalsAndIsRefusedOnceApproved)
+{
+    purchase("CJ26030110001", "2026-03-01", {{"A", "1", "10"}});
+    Basket x(rules, "X");
+    x.add("B", line("2", "5"));
+    const Basket::Copy c = x.copyToPending("CJ26030110001");
+    EXPECT_TRUE(c.refusal.isEmpty());
+    EXPECT_EQ(c.lines, 1);
+    EXPECT_EQ(row("select j_yfje,j_sfje from jxc_jhd where gl_djh='CJ26030110001'"), "20|20");
+    EXPECT_EQ(x.count(), 0);
+
+    approve("CJ26030110001");
+    x.add("C", line("1", "7"));
+    const auto before = snapshot();
+    const Basket::Copy refused = x.copyToPending("CJ26030110001");
+    EXPECT_EQ(refused.refusal, "单据CJ26030110001已经审核或不存在，不能修改！");
+    EXPECT_EQ(refused.lines, 0);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(BasketTest, BasketEditsTouchOnlyTheOperatorsRows)
+{
+    Basket x(rules, "X");
+    Basket y(rules, "Y");
+    const qint64 mine = x.add("A", line("1", "2"));
+    const qint64 theirs = y.add("B", line("1", "2"));
+    EXPECT_TRUE(x.edit(mine, line("4", "3", "n")));
+    EXPECT_FALSE(x.edit(theirs, line("4", "3")));
+    x.remove(theirs);
+    EXPECT_EQ(y.count(), 1);
+    EXPECT_EQ(x.row(mine)->values.amount, Decimal(12));
+    EXPECT_EQ(x.row(mine)->values.note, "n");
+    EXPECT_FALSE(x.row(theirs));
+    x.clear();
+    EXPECT_EQ(x.count(), 0);
+    EXPECT_EQ(y.count(), 1);
+}
+
+TEST_F(BasketTest, LineDialogEditsOnlyTheOperatorsOwnDraftLine)
+{
+    const QString n = shown();
+    const QString xs = addDraftLine(rules, "X", entry(n), "A", line("1", "10"));
+    EXPECT_EQ(xs, n);
+    // Y's new line under the same shown number goes elsewhere.
+    const QString ys = addDraftLine(rules, "Y", entry(n), "B", line("1", "10"));
+    EXPECT_NE(ys, n);
+    const qint64 xLine = value("select id from jxc_jhsp where a_name='X'").toLongLong();
+    const qint64 yLine = value("select id from jxc_jhsp where a_name='Y'").toLongLong();
+
+    EXPECT_TRUE(editDraftLine(rules, "X", xLine, line("3", "2", "x")));
+    EXPECT_FALSE(editDraftLine(rules, "X", yLine, line("3", "2")));
+    EXPECT_EQ(row("select jh_sl,jh_dj,jh_zje,t_ph from jxc_jhsp where id=?", {xLine}), "3|2|6|x");
+    EXPECT_EQ(row("select jh_sl,jh_dj,jh_zje from jxc_jhsp where id=?", {yLine}), "1|10|10");
+
+    // Once saved the line belongs to the document, not to the drafts.
+    saveDocument(cj(), rules, n, values("X"));
+    EXPECT_FALSE(editDraftLine(rules, "X", xLine, line("5", "2")));
+}
+
+TEST_F(BasketTest, PendingLineEditFollowsWithTheTotalsAndIsRefusedOnceApproved)
+{
+    purchase("CJ26030110001", "2026-03-01", {{"A", "1", "10"}, {"B", "1", "5"}});
+    const qint64 id = value("select id from jxc_jhsp where g_sn='A'").toLongLong();
+    EXPECT_EQ(editPendingLine(rules, "X", id, line("2", "20")), "");
+    EXPECT_EQ(row("select jh_sl,jh_zje,a_name from jxc_jhsp where id=?", {id}), "2|40|X");
+    EXPECT_EQ(row("select j_yfje,j_sfje from jxc_jhd"), "45|45");
+
+    approve("CJ26030110001");
+    const auto before = snapshot();
+    EXPECT_EQ(editPendingLine(rules, "X", id, line("3", "20")), "单据CJ26030110001已经审核或不存在，不能修改！");
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(editPendingLine(rules, "X", 999999, line("3", "20")), kLineGoneText);
+}
+
+TEST_F(BasketTest, TypedLineValues)
+{
+    struct Case {
+        QString qty, price, amount, note;
+        QString refusal;
+        QString stored;  // qty|price|amount|note
+    };
+    const QList<Case> cases = {
+        {"2", "12.345", "24.69", " a'b ", "", "2|12.35|24.69|a‘b"},
+        {"0", "1", "0", "", kZeroQtyText, ""},
+        {"", "1", "0", "", kZeroQtyText, ""},
+        {"2x", "1", "2", "", kQtyNotNumberText, ""},
+        {"2", "一", "2", "", kPriceNotNumberText, ""},
+        {"2", "1", "1,0", "", kAmountNotNumberText, ""},
+        {"-1", "3", "-3", QString(70, 'n'), "", "-1|3|-3|" + QString(60, 'n')},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.qty.toStdString() + " " + c.price.toStdString());
+        const LineInput in = lineInput(c.qty, c.price, c.amount, c.note);
+        EXPECT_EQ(in.refusal, c.refusal);
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(QStringList({in.values.qty.toString(), in.values.price.toString(), in.values.amount.toString(),
+                                   in.values.note})
+                          .join('|'),
+                      c.stored);
+        }
+    }
+    EXPECT_EQ(defaultQuantity("0").refusal, kDefaultQtyText);
+    EXPECT_EQ(defaultQuantity("-2").refusal, kDefaultQtyText);
+    EXPECT_EQ(defaultQuantity("abc").refusal, kDefaultQtyNotNumberText);
+    EXPECT_EQ(defaultQuantity(" 2.5 ").qty, Decimal::fromString("2.5"));
+}
+
+TEST_F(BasketTest, LineAmountRoundsToTheTotalDecimalsWhenAsked)
+{
+    EXPECT_EQ(lineAmount(Decimal::fromString("3"), Decimal::fromString("1.115")).toString(), "3.345");
+    setParam("cs_zjews", 1);
+    setParam("cs_jews", "2");
+    EXPECT_EQ(lineAmount(Decimal::fromString("3"), Decimal::fromString("1.115")).toString(), "3.35");
+}
+
+TEST_F(BasketTest, PurchasePickerListsGoodsByPurchaseCountCategoryAndSupplier)
+{
+    addSupplier("100002", "乙供货商");
+    execSql("update jxc_goods set g_jy=0");
+    execSql("update jxc_goods set g_cgpl=1 where g_sn='A'");
+    execSql("update jxc_goods set g_cgpl=5,gc_sn='2000',g_kc=7 where g_sn='B'");
+    execSql("update jxc_goods set g_cgpl=3 where g_sn='C'");
+    addGoods("D", "停用商品");
+    execSql("update jxc_goods set g_jy=1 where g_sn='D'");
+    PickerQuery q;
+    q.target = entry(shown());
+    EXPECT_EQ(column(rules.pickerGoods(q), "g_sn"), QStringList({"B", "C", "A"}));
+    EXPECT_EQ(column(rules.pickerGoods(q), "kc_sl").first().toDouble(), 7);
+
+    q.byCategory = true;
+    q.category = "2000";
+    EXPECT_EQ(column(rules.pickerGoods(q), "g_sn"), QStringList({"B"}));
+
+    // Only goods of approved receipts of the supplier; a pending one does not count.
+    q.byCategory = false;
+    q.partnerOnly = true;
+    EXPECT_TRUE(column(rules.pickerGoods(q), "g_sn").isEmpty());
+    purchase("CJ26030110001", "2026-03-01", {{"A", "1", "1"}, {"C", "1", "1"}});
+    purchase("CJ26030110002", "2026-03-01", {{"B", "1", "1"}});
+    purchase("CJ26030110003", "2026-03-01", {{"B", "1", "1"}}, "", 1, "100002");
+    approve("CJ26030110001");
+    approve("CJ26030110003");
+    EXPECT_EQ(column(rules.pickerGoods(q), "g_sn"), QStringList({"C", "A"}));
+
+    // Sorting by a column of the list; the stock column is the goods total.
+    q.partnerOnly = false;
+    q.sortField = "kc_sl";
+    q.descending = true;
+    EXPECT_EQ(column(rules.pickerGoods(q), "g_sn").first(), "B");
+    q.sortField = "g_name;delete from jxc_goods";
+    EXPECT_EQ(column(rules.pickerGoods(q), "g_sn"), QStringList({"B", "C", "A"}));
+}
+
+namespace {
+// A stock kind's rules with the frame's default picker list.
+class StockRules : public KindRules {
+public:
+    StockRules() : KindRules(documentKind("LY")) {}
+    void post(const QString &, const Actor &) const override {}
+};
+}  // namespace
+
+TEST_F(BasketTest, DefaultPickerListsTheStockOfTheWarehouse)
+{
+    addWarehouse("100002", "二号库");
+    execSql("update jxc_goods set g_jy=0");
+    openingStock("A", "100001", "5", "1");
+    openingStock("B", "100002", "5", "1");
+    openingStock("C", "100001", "0", "1");
+    StockRules ly;
+    PickerQuery q;
+    q.target = entry("LY26030110001");
+    setParam("cs_kc", 0);
+    EXPECT_EQ(column(ly.pickerGoods(q), "g_sn"), QStringList({"A"}));
+    setParam("cs_kc", 1);
+    QStringList all = column(ly.pickerGoods(q), "g_sn");
+    all.sort();
+    EXPECT_EQ(all, QStringList({"A", "C"}));
+}
+
+TEST_F(BasketTest, HistoryShowsTheTenNewestLinesOfTheSupplierWhenAsked)
+{
+    addSupplier("100002", "乙供货商");
+    for (int i = 1; i <= 11; ++i)
+        purchase(QString("CJ260301%1").arg(10000 + i), "2026-03-01", {{"A", QString::number(i), "1"}});
+    purchase("CJ26030110012", "2026-03-02", {{"A", "99", "1"}}, "", 1, "100002");
+    setParam("cs_employ", 1);
+    const QStringList ofSupplier = column(rules.lineHistory("A", entry("x")), "jh_sl");
+    EXPECT_EQ(ofSupplier.size(), 10);
+    EXPECT_EQ(Decimal::fromString(ofSupplier.first()), Decimal(11));
+    EXPECT_EQ(column(rules.lineHistory("A", entry("x")), "j_jhrq").first().left(10), "2026-03-01");
+    setParam("cs_employ", 0);
+    EXPECT_EQ(Decimal::fromString(column(rules.lineHistory("A", entry("x")), "jh_sl").first()), Decimal(99));
+}

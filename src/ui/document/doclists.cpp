@@ -6,6 +6,7 @@
 #include "datagrid.h"
 #include "datamodule.h"
 #include "documentscreen.h"
+#include "params.h"
 #include "runtime.h"
 
 DataGrid *makeDocumentGrid(QWidget *parent, const QString &name, const QList<GridColumn> &columns)
@@ -15,6 +16,22 @@ DataGrid *makeDocumentGrid(QWidget *parent, const QString &name, const QList<Gri
     grid->setColumns(columns);
     applyDocumentFormats(grid);
     return grid;
+}
+
+void applyParameterColumns(DataGrid *grid)
+{
+    const Runtime &r = runtime();
+    const QString lineNotes = r.param(QStringLiteral("cs_possk"));
+    const bool colours = isTrue(r.param(QStringLiteral("cs_ys")));
+    const bool notes = lineNotes != QLatin1String("0") && lineNotes != QLatin1String("False");
+    for (const GridColumn &c : grid->columns()) {
+        if (!c.visible)
+            continue;
+        if (c.field == QLatin1String("color_name"))
+            grid->setColumnVisible(c.field, colours);
+        else if (c.field == QLatin1String("t_ph"))
+            grid->setColumnVisible(c.field, notes);
+    }
 }
 
 void loadDocumentList(DataGrid *grid, const DocumentKind &k, DocStatement which, const DocQuery &q)

@@ -12,6 +12,9 @@ class DataGrid;
 class QWidget;
 
 DataGrid *makeDocumentGrid(QWidget *parent, const QString &name, const QList<GridColumn> &columns);
+// The columns the parameters switch, among those the design shows: colours
+// by cs_ys, line notes (t_ph) unless cs_possk is "0" or "False".
+void applyParameterColumns(DataGrid *grid);
 // Loads the kind's statement for the filter; the grid's signals are held,
 // so that the caller decides what follows the new current row.
 void loadDocumentList(DataGrid *grid, const DocumentKind &k, DocStatement which, const DocQuery &q);

@@ -182,6 +182,8 @@ void PendingTab::applyRights()
     m_approveRight = rightOrNone(k, k.approveRight);
     m_deleteRight = rightOrNone(k, k.deleteRight);
     m_addGoodsRight = rightOrNone(k, k.addGoodsRight);
+    applyParameterColumns(m_list);
+    applyParameterColumns(m_lines);
     updateButtons();
 }
 

@@ -157,6 +157,8 @@ void QueryTab::reset()
     m_from->setDate(range.from);
     m_to->setDate(range.to);
     m_btnPrint->setEnabled(runtime().costPriceRight);
+    for (DataGrid *g : {m_documents, m_documentLines, m_summary, m_summaryLines, m_detail})
+        applyParameterColumns(g);
     const bool cancelRight = hasRight(QLatin1String(k.module), k.cancelRight);
     m_btnCancel->setEnabled(cancelRight);
     for (QAction *a : m_cancelActions)

@@ -227,6 +227,23 @@ TEST_F(ListTabs, DeletingTheOnlyLineRemovesTheDocumentFromTheList)
     EXPECT_EQ(script.unanswered(), 0);
 }
 
+// Colours and line notes show by the parameters; what the design hides
+// stays hidden.
+TEST_F(ListTabs, ParametersSwitchColourAndNoteColumns)
+{
+    for (const bool on : {false, true}) {
+        setParam("cs_ys", on ? 1 : 0);
+        setParam("cs_possk", on ? 1 : 0);
+        screen->activate();
+        SCOPED_TRACE(on);
+        EXPECT_EQ(pendingLines()->isColumnVisible("color_name"), on);
+        EXPECT_EQ(pendingLines()->isColumnVisible("t_ph"), on);
+        EXPECT_EQ(child<DataGrid>(query(), "querySummary")->isColumnVisible("color_name"), on);
+        EXPECT_EQ(child<DataGrid>(query(), "queryDocumentLines")->isColumnVisible("t_ph"), on);
+        EXPECT_FALSE(child<DataGrid>(query(), "queryDetail")->isColumnVisible("color_name"));
+    }
+}
+
 TEST_F(ListTabs, DeleteDocumentAsksAndTheListFollows)
 {
     const QString r1 = receipt(1, {{"A", "1", "5"}});

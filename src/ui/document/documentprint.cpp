@@ -35,10 +35,10 @@ void previewStoredDocument(const DocumentKind &k, const QString &number, QWidget
     storedDocumentReport(k, number)->preview(parent);
 }
 
-void previewGridList(const QString &templateName, const DataGrid &grid, const QMap<QString, QString> &variables,
-                     QWidget *parent)
+std::unique_ptr<report::Report> gridListReport(const QString &templateName, const DataGrid &grid,
+                                               const QMap<QString, QString> &variables)
 {
-    report::Report r(templateName);
+    auto r = std::make_unique<report::Report>(templateName);
     report::Dataset rows;
     for (const GridColumn &c : grid.columns())
         rows.columns << c.field;
@@ -48,9 +48,15 @@ void previewGridList(const QString &templateName, const DataGrid &grid, const QM
             values << grid.value(row, c.field);
         rows.rows << values;
     }
-    r.setLines(rows);
-    r.setDataset(templateName, rows);
+    r->setLines(rows);
+    r->setDataset(templateName, rows);
     for (auto it = variables.constBegin(); it != variables.constEnd(); ++it)
-        r.setVariable(it.key(), it.value());
-    r.preview(parent);
+        r->setVariable(it.key(), it.value());
+    return r;
+}
+
+void previewGridList(const QString &templateName, const DataGrid &grid, const QMap<QString, QString> &variables,
+                     QWidget *parent)
+{
+    gridListReport(templateName, grid, variables)->preview(parent);
 }

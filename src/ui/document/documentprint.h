@@ -26,5 +26,7 @@ void previewStoredDocument(const DocumentKind &k, const QString &number, QWidget
 // A list print: template base + suffix ("dsh", "djb", "hzb", "mxb"), the
 // grid's shown rows as its lines and as the dataset of that name, and the
 // variables given (date1, date2 of the query tab); previewed.
+std::unique_ptr<report::Report> gridListReport(const QString &templateName, const DataGrid &grid,
+                                               const QMap<QString, QString> &variables);
 void previewGridList(const QString &templateName, const DataGrid &grid, const QMap<QString, QString> &variables,
                      QWidget *parent);

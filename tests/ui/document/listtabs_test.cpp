@@ -8,6 +8,10 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,10 +25,14 @@
 #include "datagrid.h"
 #include "datamodule.h"
 #include "datepresetbutton.h"
+#include "documentprint.h"
 #include "documentscreen.h"
 #include "enginefixture.h"
 #include "messages.h"
 #include "partnerchooser.h"
+#include "pdftext.h"
+#include "programfolder.h"
+#include "report.h"
 #include "pendingtab.h"
 #include "querytab.h"
 #include "runtime.h"
@@ -418,4 +426,49 @@ TEST_F(ListTabs, CancelAndWholeReturnOnlyInTheDocumentView)
     wholeReturn->click();
     EXPECT_EQ(screen->handBack(), r1);
     EXPECT_FALSE(screen->isVisible());
+}
+
+// The list prints the purchase receipt ships read the columns of the grids
+// they print: each row's number, goods and the query's dates are on paper.
+TEST_F(ListTabs, ListPrintsShowTheRowsOfTheirGrids)
+{
+    const QString shipped = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../../resources/report/");
+    QDir().mkpath(ProgramFolder::file("report"));
+    for (const char *name : {"cgjhdsh", "cgjhdjb", "cgjhhzb", "cgjhmxb"})
+        ASSERT_TRUE(QFile::copy(shipped + name + QString(".html"), ProgramFolder::file(QString("report/") + name + ".html")))
+            << name;
+    const QString r1 = receipt(1, {{"A", "1", "5"}});
+    const QString r2 = receipt(2, {{"B", "2", "5"}});
+    ASSERT_EQ(approve(r1), "");
+    openPending();
+    openQuery();
+
+    const QMap<QString, QString> dates{{"date1", "2026-01-01"}, {"date2", "2026-01-31"}};
+    struct Case {
+        const char *name;
+        const char *grid;
+        QWidget *tab;
+        QStringList expected;
+    };
+    const QList<Case> cases{
+        {"cgjhdsh", "pendingList", pending(), {r2, "普通供货商", "主仓库"}},
+        {"cgjhdjb", "queryDocuments", query(), {r1, "普通供货商", "2026-01-01至2026-01-31"}},
+        {"cgjhhzb", "querySummary", query(), {"A", "甲商品", "2026-01-01至2026-01-31"}},
+        {"cgjhmxb", "queryDetail", query(), {r1, "甲商品", "2026-01-01至2026-01-31"}},
+    };
+    QTemporaryDir out;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (QString(c.grid) == "querySummary")
+            chooseView("汇总表");
+        if (QString(c.grid) == "queryDetail")
+            chooseView("明细表");
+        const auto r = gridListReport(c.name, *child<DataGrid>(c.tab, c.grid), dates);
+        EXPECT_FALSE(r->usesBuiltinLayout()) << r->templateProblem().toStdString();
+        const QString pdf = out.filePath(QString(c.name) + ".pdf");
+        ASSERT_TRUE(r->exportPdf(pdf));
+        const QString text = pdfText(pdf);
+        for (const QString &e : c.expected)
+            EXPECT_TRUE(text.contains(e)) << e.toStdString() << "\n" << text.toStdString();
+    }
 }

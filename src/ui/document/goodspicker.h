@@ -1,0 +1,121 @@
+#pragma once
+// The goods picker of the document frame: the goods list of the kind (tab
+// "商品清单") or of one category (tab "商品列表"), a search over the loaded
+// rows, several rows at once, and the basket of picked goods that "确定(F5)"
+// copies into the document (the entry tab's draft under the claimed number,
+// or a pending document). The kind's list, price rule and copy come from its
+// rules; the line dialog is the kind's.
+//
+// Created on first use and kept; run() empties the basket, loads the lists
+// and shows the picker modally.
+
+#include <QString>
+
+#include "gridcolumn.h"
+#include "keyeddialog.h"
+#include "kindrules.h"
+#include "screenconfig.h"
+
+class CategoryTree;
+class CurrencyEdit;
+class DataGrid;
+class LineDialog;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+class GoodsPicker : public KeyedDialog {
+    Q_OBJECT
+public:
+    GoodsPicker(const KindRules &rules, const DocumentScreenConfig &config, LineDialog *lineDialog,
+                QWidget *parent = nullptr);
+
+    // Picks for the entry tab's draft (pending false) or for the pending
+    // document target.number. Returns the number the lines went under, empty
+    // when nothing was copied.
+    QString run(const DocTarget &target, bool pending);
+
+    // The goods list of the shown tab.
+    DataGrid *shownGoodsGrid() const;
+
+    QLabel *lblSearch;
+    QLineEdit *tkey;
+    CurrencyEdit *tsl;
+    QCheckBox *chkPartner;
+    QPushButton *btnNewGoods;
+    QPushButton *btnSele;
+    QTabWidget *tabs;
+    DataGrid *gridGoods1;
+    CategoryTree *tree;
+    DataGrid *gridGoods2;
+    QGroupBox *basketGroup;
+    DataGrid *gridBasket;
+    QPushButton *btnModi;
+    QPushButton *btnDel;
+    QPushButton *btnOk;
+    QPushButton *btnCancel;
+
+public slots:
+    // "加入所选商品" (F8, Enter in a list, the list menu): several selected
+    // rows with the default quantity, one through the line dialog.
+    void addSelected();
+    // A double-click with cs_tmzdsc on: the focused goods item at once.
+    void addFocused();
+    // "修改(F9)", "删除(Del)", "删除全部(&Z)".
+    void modifyRow();
+    void deleteRow();
+    void deleteAll();
+    // "确定(F5)".
+    void confirm();
+    // "添加新商品".
+    void addNewGoods();
+    // "取消(Esc)", Esc, closing the window: with a basket the question
+    // whether to copy it first (Yes, No, Cancel keeps the picker open).
+    void reject() override;
+    // Reloads the list of the shown tab.
+    void reloadGoods();
+    // The search over the shown list.
+    void search();
+
+protected:
+    // The goods lists' columns (second: the category tab); by default code,
+    // name, unit, specification, colour, the cost (with costPriceRight) and
+    // the stock, with the row count in the footer.
+    virtual QList<GridColumn> goodsColumns(bool second) const;
+    // The basket's columns: name, unit, price (with costPriceRight),
+    // quantity, amount (hidden), note, with sums and the row count.
+    virtual QList<GridColumn> basketColumns() const;
+    // The check box text of the partner filter; empty: no such filter.
+    virtual QString partnerFilterText() const { return {}; }
+    // A goods item created from the picker ("添加新商品"): its code, empty
+    // when none was saved. Without it the button is hidden.
+    virtual bool canAddGoods() const { return false; }
+    virtual QString createGoods() { return {}; }
+
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    const KindRules &rules() const { return m_rules; }
+
+private:
+    void activate();
+    void reloadBasket();
+    void selectFirstLeaf();
+    // The basket's copy into the document; false when refused.
+    bool copyBasket();
+    bool addWithDefaultQty(const QStringList &goods);
+
+    const KindRules &m_rules;
+    const DocumentScreenConfig &m_config;
+    LineDialog *m_lineDialog;
+    DocTarget m_target;
+    bool m_pending = false;
+    QString m_copiedNumber;
+    bool m_loading = false;
+    bool m_columnsSet = false;
+    QString m_sortField;
+    bool m_sortDesc = false;
+};

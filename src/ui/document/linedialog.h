@@ -1,0 +1,88 @@
+#pragma once
+// The line dialog of the document frame: quantity, unit price, amount and
+// note of one line, for a goods item shown with its stock in the target's
+// warehouse and its last lines in documents of the kind. Five modes
+// (screenconfig.h): a draft line of the entry tab, a new draft line, a new
+// basket row of the picker, a basket row, a line of a pending document.
+// Every write goes through the document core (linewrites.h, basket.h).
+//
+// Created on first use and kept; open() sets lineDialogMode and curGoodsSn
+// for as long as it is shown, fills the fields and shows it modally.
+
+#include <QList>
+#include <QString>
+
+#include "gridcolumn.h"
+#include "keyeddialog.h"
+#include "kindrules.h"
+#include "screenconfig.h"
+
+class CurrencyEdit;
+class DataGrid;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class LineDialog : public KeyedDialog {
+    Q_OBJECT
+public:
+    LineDialog(const KindRules &rules, const DocumentScreenConfig &config, QWidget *parent = nullptr);
+
+    // Shows the dialog for the mode; goods is the goods item of a new line,
+    // id the line or basket row of an edit. True when it wrote.
+    bool open(LineDialogMode mode, const DocTarget &target, const QString &goods, qint64 id);
+    // The number a new draft line went under (the claim may change it).
+    QString number() const { return m_number; }
+
+    // The fields, for the screens' tests.
+    QLabel *lblCode;
+    QLabel *lblName;
+    QLabel *lblSpec;
+    QLabel *lblUnit;
+    QLabel *lblColourCaption;
+    QLabel *lblColour;
+    QLabel *lblGoodsNote;
+    QLabel *lblMaker;
+    QLabel *lblStock;
+    QLabel *lblLastPrice;
+    CurrencyEdit *tsl;
+    CurrencyEdit *tgpjjj;
+    CurrencyEdit *tzje;
+    QLineEdit *tnote;
+    QLabel *lblNote;
+    DataGrid *historyGrid;
+    QPushButton *btnOk;
+    QPushButton *btnExit;
+
+public slots:
+    // "确定(F5)".
+    void confirm();
+
+protected:
+    // The history grid's columns; by default date, number, price, quantity
+    // and amount of the kind's lines, money shown with costPriceRight.
+    virtual QList<GridColumn> historyColumns() const;
+    const KindRules &rules() const { return m_rules; }
+
+private:
+    // Fills the fields (the activation); false when the goods item or the
+    // line is gone (after the notice).
+    bool activate();
+    void amountFromQtyAndPrice();
+    void priceFromAmount();
+    void applyMoneyVisibility();
+
+    const KindRules &m_rules;
+    const DocumentScreenConfig &m_config;
+    LineDialogMode m_mode = LineDialogMode::EntryEdit;
+    DocTarget m_target;
+    QString m_goods;
+    qint64 m_id = 0;
+    QString m_number;
+    bool m_loading = false;
+    bool m_fromAmount = false;  // the price follows a typed amount
+    bool m_wrote = false;
+    QLabel *m_priceCaption = nullptr;
+    QLabel *m_amountCaption = nullptr;
+    QLabel *m_lastPriceCaption = nullptr;
+};

@@ -27,6 +27,7 @@
 #include "displayformats_widgets.h"
 #include "drafts.h"
 #include "enginefixture.h"
+#include "entrytab.h"
 #include "messages.h"
 #include "runtime.h"
 #include "transaction.h"
@@ -356,4 +357,34 @@ TEST_F(CgjhPicker, LineDialogRecomputesAStoredAmountAndShowsTheGoodsWithItsHisto
     });
     EXPECT_TRUE(sele->open(LineDialogMode::EntryEdit, entry(), "A", id));
     EXPECT_EQ(row("select jh_sl,jh_dj,jh_zje from jxc_jhsp where id=?", {id}), "2|10|20");
+}
+
+TEST_F(CgjhPicker, TheEntryTabsPickerAndLineDialogWriteUnderTheNumberItShows)
+{
+    TF_Cgjh screen;
+    screen.activate();
+    EntryTab *tab = screen.entryTab();
+    const QString first = tab->shownNumber();
+    // Another operator drafts under the number shown here.
+    execSql("insert into jxc_jhsp (gl_djh,g_sn,jh_dj,jh_sl,jh_zje,a_name,t_ph) values (?,'C',1,1,1,'Y','')", {first});
+    whenShown<TF_Cgjh_Add>([](TF_Cgjh_Add *p) {
+        EXPECT_EQ(runtime().docContext, "cgjh");
+        select(p->gridGoods1, {0});
+        p->addFocused();
+        QTest::keyClick(p, Qt::Key_F5);
+    });
+    QTest::keyClick(&screen, Qt::Key_F2);
+    const QString claimed = tab->shownNumber();
+    EXPECT_NE(claimed, first);
+    EXPECT_TRUE(tab->hasLines());
+    EXPECT_EQ(linesOf(claimed), QStringList({"A:" + runtime().curOperatorName}));
+
+    whenShown<TF_Cgjh_Sele>([](TF_Cgjh_Sele *d) {
+        EXPECT_EQ(runtime().lineDialogMode, "cgjh");
+        d->tsl->setValue(Decimal(4));
+        QTest::keyClick(d, Qt::Key_F5);
+    });
+    tab->modifyLine();
+    EXPECT_EQ(row("select jh_sl from jxc_jhsp where gl_djh=?", {claimed}), "4");
+    EXPECT_EQ(row("select jh_sl from jxc_jhsp where gl_djh=?", {first}), "1");
 }

@@ -388,3 +388,20 @@ TEST_F(CgjhPicker, TheEntryTabsPickerAndLineDialogWriteUnderTheNumberItShows)
     EXPECT_EQ(row("select jh_sl from jxc_jhsp where gl_djh=?", {claimed}), "4");
     EXPECT_EQ(row("select jh_sl from jxc_jhsp where gl_djh=?", {first}), "1");
 }
+
+TEST_F(CgjhPicker, WithSearchOnEnterTypingWaitsAndALeftBasketIsDiscarded)
+{
+    setParam("cs_hcj", 1);
+    Basket(rules, runtime().curOperatorName).add("B", {Decimal(1), Decimal(1), Decimal(1), ""});
+    whenShown<TF_Cgjh_Add>([](TF_Cgjh_Add *p) {
+        EXPECT_TRUE(p->gridBasket->isEmpty());
+        EXPECT_EQ(p->lblSearch->text(), QStringLiteral("输入商品编号或名称,回车查询："));
+        p->tkey->setText("abc");
+        EXPECT_EQ(p->gridGoods1->rowCount(), 3);
+        QTest::keyClick(p->tkey, Qt::Key_Return);
+        EXPECT_EQ(codes(p->gridGoods1), QStringList({"A"}));
+        p->reject();
+    });
+    EXPECT_EQ(picker->run(entry(), false), "");
+    EXPECT_EQ(value("select count(*) from jxc_tempspxf"), "0");
+}

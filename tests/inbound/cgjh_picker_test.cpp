@@ -350,6 +350,12 @@ TEST_F(CgjhPicker, LineDialogRecomputesAStoredAmountAndShowsTheGoodsWithItsHisto
         EXPECT_EQ(d->lblName->text(), QStringLiteral("甲商品"));
         EXPECT_EQ(d->lblStock->text(), "12.00");
         EXPECT_EQ(d->tzje->value(), Decimal(20));
+        // The minus key does not reach the quantity.
+        d->tsl->setFocus();
+        d->tsl->selectAll();
+        QTest::keyClicks(d->tsl, "-3");
+        EXPECT_EQ(d->tsl->text(), "3");
+        d->tsl->setValue(Decimal(2));
         // Only the lines of the supplier (and the draft under the number).
         EXPECT_EQ(d->historyGrid->rowCount(), 1);
         EXPECT_EQ(d->historyGrid->value(0, "gl_djh").toString(), "CJ26020110001");

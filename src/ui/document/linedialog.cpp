@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -121,7 +122,7 @@ LineDialog::LineDialog(const KindRules &rules, const DocumentScreenConfig &confi
     connect(btnOk, &QPushButton::clicked, this, &LineDialog::confirm);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     // Quantities are never typed negative here.
-    keys().swallow(Qt::Key_Minus);
+    tsl->installEventFilter(this);
     // Any change of quantity or price gives the amount; only a typed amount
     // gives the price.
     connect(tsl, &QLineEdit::textChanged, this, &LineDialog::amountFromQtyAndPrice);
@@ -292,4 +293,11 @@ void LineDialog::confirm()
     }
     m_wrote = true;
     accept();
+}
+
+bool LineDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == tsl && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Minus)
+        return true;
+    return KeyedDialog::eventFilter(watched, event);
 }

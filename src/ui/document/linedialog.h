@@ -63,6 +63,7 @@ protected:
     // and amount of the kind's lines, money shown with costPriceRight.
     virtual QList<GridColumn> historyColumns() const;
     const KindRules &rules() const { return m_rules; }
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Fills the fields (the activation); false when the goods item or the

@@ -16,15 +16,18 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSqlQuery>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "bomops.h"
 #include "categorytree.h"
 #include "classtreecommands.h"
 #include "combos.h"
 #include "datagrid.h"
 #include "datamodule.h"
 #include "dialect.h"
+#include "dialoglayout.h"
 #include "displayformats_widgets.h"
 #include "goodsclassops.h"
 #include "goodscodes.h"
@@ -38,6 +41,8 @@
 #include "runtime.h"
 #include "screenformats.h"
 #include "spxxgl_pic.h"
+#include "spxxgl_plimport.h"
+#include "spxxgl_sele.h"
 #include "textsafety.h"
 
 namespace {
@@ -84,7 +89,19 @@ GoodsEditDialog::GoodsEditDialog(Mode mode, QWidget *parent) : KeyedDialog(paren
 {
     setWindowTitle(mode == Mode::Add ? QStringLiteral("增加商品") : QStringLiteral("修改商品"));
     setEnterMovesFocus(true);
-    setF5Action([this] { save(); });
+    // While the goods panel is shown F5 and Esc are its keys.
+    setF5Action([this] {
+        if (bomStack->currentWidget() == goodsPanel && bomGroup->isVisible())
+            confirmGoodsPanel();
+        else
+            save();
+    });
+    keys().bind(Qt::Key_Escape, [this] {
+        if (bomStack->currentWidget() == goodsPanel && bomGroup->isVisible())
+            hideGoodsPanel();
+        else
+            reject();
+    });
 
     auto *info = new QGroupBox(QStringLiteral("商品信息"), this);
     gc_name = new QLineEdit(info);
@@ -210,22 +227,20 @@ GoodsEditDialog::GoodsEditDialog(Mode mode, QWidget *parent) : KeyedDialog(paren
     // Bill of materials.
     bomGroup = new QGroupBox(QStringLiteral("配料信息"), this);
     tspbh = lineEdit(bomGroup, 32);
-    auto *btnPick = smallButton(QStringLiteral("…"), bomGroup);
+    btnBomPick = smallButton(QStringLiteral("…"), bomGroup);
+    btnBomAdd = plainButton(QStringLiteral("添加"), bomGroup);
+    btnBomModify = plainButton(QStringLiteral("修改"), bomGroup);
+    btnBomDelete = plainButton(QStringLiteral("删除"), bomGroup);
+    btnBomImport = plainButton(QStringLiteral("导入"), bomGroup);
+    btnBomImport->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
+    btnBomCopy = plainButton(QStringLiteral("从现有成品复制"), bomGroup);
     auto *bomButtons = new QHBoxLayout;
     bomButtons->addWidget(new QLabel(QStringLiteral("商品编号："), bomGroup));
     bomButtons->addWidget(tspbh);
-    bomButtons->addWidget(btnPick);
-    QList<QWidget *> bomCommands{tspbh, btnPick};
-    for (const char *caption : {"添加", "修改", "删除", "导入", "从现有成品复制"}) {
-        QPushButton *b = plainButton(QString::fromUtf8(caption), bomGroup);
+    bomButtons->addWidget(btnBomPick);
+    for (QPushButton *b : {btnBomAdd, btnBomModify, btnBomDelete, btnBomImport, btnBomCopy})
         bomButtons->addWidget(b);
-        bomCommands << b;
-    }
     bomButtons->addStretch();
-    // Picking and importing components is the bill-of-materials screens'
-    // work; until they are there the commands stay disabled.
-    for (QWidget *w : bomCommands)
-        w->setEnabled(false);
     bomGrid = new DataGrid(bomGroup);
     GridColumn first = textColumn(QStringLiteral("pl_gsn"), QStringLiteral("配料编号"), 110);
     first.footerText = QStringLiteral("记录数：");
@@ -236,10 +251,27 @@ GoodsEditDialog::GoodsEditDialog(Mode mode, QWidget *parent) : KeyedDialog(paren
                          textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 120),
                          typedColumn(QStringLiteral("pl_sl"), QStringLiteral("数量"), GridColumnType::Quantity, 90,
                                      GridSummary::Sum)});
-    bomGrid->setMinimumHeight(140);
+    // The goods panel: the goods to add, or the products to copy from.
+    goodsPanel = new QWidget(bomGroup);
+    goodsGrid = new DataGrid(goodsPanel);
+    goodsGrid->setColumns({textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 110),
+                           textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 200),
+                           textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 70),
+                           textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 120),
+                           typedColumn(QStringLiteral("g_kc"), QStringLiteral("库存"), GridColumnType::Quantity, 90)});
+    btnGoodsOk = plainButton(QStringLiteral("确定(F5)"), goodsPanel);
+    btnGoodsExit = plainButton(QStringLiteral("退出(Esc)"), goodsPanel);
+    auto *goodsLayout = new QVBoxLayout(goodsPanel);
+    goodsLayout->setContentsMargins(0, 0, 0, 0);
+    goodsLayout->addWidget(goodsGrid, 1);
+    goodsLayout->addLayout(rightButtons({btnGoodsOk, btnGoodsExit}));
+    bomStack = new QStackedWidget(bomGroup);
+    bomStack->addWidget(bomGrid);
+    bomStack->addWidget(goodsPanel);
+    bomStack->setMinimumHeight(200);
     auto *bomLayout = new QVBoxLayout(bomGroup);
     bomLayout->addLayout(bomButtons);
-    bomLayout->addWidget(bomGrid);
+    bomLayout->addWidget(bomStack);
     bomGroup->hide();
 
     btnSave = plainButton(QStringLiteral("保存(F5)"), this);
@@ -298,6 +330,22 @@ GoodsEditDialog::GoodsEditDialog(Mode mode, QWidget *parent) : KeyedDialog(paren
     connect(btnSave, &QPushButton::clicked, this, [this] { save(); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(chkTssp, &QCheckBox::toggled, bomGroup, &QWidget::setVisible);
+    connect(btnBomAdd, &QPushButton::clicked, this, &GoodsEditDialog::pickComponent);
+    connect(btnBomPick, &QToolButton::clicked, this, &GoodsEditDialog::pickComponent);
+    connect(btnBomCopy, &QPushButton::clicked, this, &GoodsEditDialog::pickCopySource);
+    connect(btnBomModify, &QPushButton::clicked, this, &GoodsEditDialog::modifyComponent);
+    connect(bomGrid, &DataGrid::rowDoubleClicked, this, &GoodsEditDialog::modifyComponent);
+    connect(btnBomDelete, &QPushButton::clicked, this, &GoodsEditDialog::deleteComponent);
+    connect(btnBomImport, &QPushButton::clicked, this, &GoodsEditDialog::importComponents);
+    connect(btnGoodsOk, &QPushButton::clicked, this, &GoodsEditDialog::confirmGoodsPanel);
+    connect(goodsGrid, &DataGrid::rowDoubleClicked, this, &GoodsEditDialog::confirmGoodsPanel);
+    connect(btnGoodsExit, &QPushButton::clicked, this, &GoodsEditDialog::hideGoodsPanel);
+    connect(tspbh, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (bomStack->currentWidget() != goodsPanel)
+            pickComponent();
+        goodsGrid->setQuickFilter(text.trimmed(),
+                                  {QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn")});
+    });
     connect(actCamera, &QAction::triggered, this, &GoodsEditDialog::takePhoto);
     connect(actBrowse, &QAction::triggered, this, &GoodsEditDialog::browsePicture);
     connect(actClear, &QAction::triggered, this, [this] { clearPicture(); });
@@ -424,6 +472,7 @@ void GoodsEditDialog::applyVisibility()
     setQtyEditFormat(g_kc, settings);
     g_kc->setEditMaxLength(7);
     bomGrid->setDecimals(settings.amountDecimals, settings.qtyDecimals);
+    goodsGrid->setDecimals(settings.amountDecimals, settings.qtyDecimals);
 }
 
 void GoodsEditDialog::reloadBom(const QString &owner, bool scratch)
@@ -431,6 +480,101 @@ void GoodsEditDialog::reloadBom(const QString &owner, bool scratch)
     QSqlQuery q = openBomRows(owner, scratch, runtime().curOperatorName);
     bomGrid->loadQuery(q);
     q.finish();
+}
+
+TF_Spxxgl_Sele *GoodsEditDialog::lineDialog()
+{
+    if (!m_sele)
+        m_sele = new TF_Spxxgl_Sele(this);
+    return m_sele;
+}
+
+TF_Spxxgl_PlImport *GoodsEditDialog::importDialog()
+{
+    if (!m_import)
+        m_import = new TF_Spxxgl_PlImport(this);
+    return m_import;
+}
+
+void GoodsEditDialog::pickComponent()
+{
+    m_copyMode = false;
+    QSqlQuery q = openBomCandidates(bomOwner());
+    goodsGrid->loadQuery(q);
+    q.finish();
+    bomStack->setCurrentWidget(goodsPanel);
+}
+
+void GoodsEditDialog::pickCopySource()
+{
+    m_copyMode = true;
+    QSqlQuery q = openBomSources(bomOwner());
+    goodsGrid->loadQuery(q);
+    q.finish();
+    bomStack->setCurrentWidget(goodsPanel);
+}
+
+void GoodsEditDialog::hideGoodsPanel()
+{
+    m_copyMode = false;
+    bomStack->setCurrentWidget(bomGrid);
+}
+
+void GoodsEditDialog::confirmGoodsPanel()
+{
+    if (goodsGrid->isEmpty() || goodsGrid->currentRow() < 0)
+        return;
+    const QString chosen = goodsGrid->currentValue(QStringLiteral("g_sn")).toString();
+    const bool copy = m_copyMode;
+    hideGoodsPanel();
+    if (copy) {
+        copyBomComponents(bomOwner(), chosen, runtime().curOperatorName);
+        reloadBom();
+        return;
+    }
+    ExchangeValue owner(&Runtime::dialogResult, bomOwner());
+    ExchangeValue component(&Runtime::curGoodsSn, chosen);
+    ExchangeValue mode(&Runtime::lineDialogMode, QStringLiteral("add"));
+    TF_Spxxgl_Sele *dialog = lineDialog();
+    if (dialog->activate() && dialog->exec() == QDialog::Accepted) {
+        reloadBom();
+        bomGrid->locate(QStringLiteral("pl_gsn"), chosen);
+    }
+}
+
+void GoodsEditDialog::modifyComponent()
+{
+    if (bomGrid->isEmpty() || bomGrid->currentRow() < 0)
+        return;
+    const qint64 id = bomGrid->currentValue(QStringLiteral("id")).toLongLong();
+    ExchangeValue owner(&Runtime::dialogResult, bomOwner());
+    ExchangeValue component(&Runtime::curGoodsSn, bomGrid->currentValue(QStringLiteral("pl_gsn")).toString());
+    ExchangeValue mode(&Runtime::lineDialogMode, QStringLiteral("modi"));
+    TF_Spxxgl_Sele *dialog = lineDialog();
+    if (dialog->activate(id, Decimal::fromVariant(bomGrid->currentValue(QStringLiteral("pl_sl"))))
+        && dialog->exec() == QDialog::Accepted) {
+        reloadBom();
+        bomGrid->locate(QStringLiteral("id"), id);
+    }
+}
+
+void GoodsEditDialog::deleteComponent()
+{
+    if (bomGrid->isEmpty() || bomGrid->currentRow() < 0)
+        return;
+    if (!messages::ask(kBomDeleteQuestion))
+        return;
+    deleteBomComponent(bomGrid->currentValue(QStringLiteral("id")).toLongLong());
+    reloadBom();
+}
+
+void GoodsEditDialog::importComponents()
+{
+    ExchangeValue owner(&Runtime::dialogResult, bomOwner());
+    TF_Spxxgl_PlImport *dialog = importDialog();
+    dialog->activate();
+    dialog->exec();
+    reloadBom();
 }
 
 void GoodsEditDialog::setClass(const QString &sn, int cid, const QString &name)
@@ -585,6 +729,8 @@ void GoodsEditDialog::clearPictureFields()
 void GoodsEditDialog::done(int result)
 {
     classPanel->hide();
+    hideGoodsPanel();
+    tspbh->clear();
     // A photo that was not saved with an item is dropped.
     if (!m_pendingCamera.isEmpty())
         QFile::remove(m_pendingCamera);
@@ -654,6 +800,8 @@ bool TF_Spxxgl_Add::activate()
     g_sn->setFocus();
     return true;
 }
+
+QString TF_Spxxgl_Add::bomOwner() const { return scratchGoodsOwner(runtime().curOperatorName); }
 
 void TF_Spxxgl_Add::reset()
 {

@@ -24,8 +24,11 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QStackedWidget;
 class QToolButton;
 class TF_Spxxgl_Pic;
+class TF_Spxxgl_PlImport;
+class TF_Spxxgl_Sele;
 
 enum class LookupKind;
 
@@ -73,11 +76,24 @@ public:
     QAction *actCamera;
     QAction *actBrowse;
     QAction *actClear;
-    // Bill of materials (its editing belongs to the bill-of-materials
-    // screens; the dialog shows the rows and keeps them with the item).
+    // Bill of materials: its rows are written at once under the owner
+    // (the scratch code while adding, the item's code while modifying).
     QGroupBox *bomGroup;
     QLineEdit *tspbh;
+    QToolButton *btnBomPick;
+    QPushButton *btnBomAdd;
+    QPushButton *btnBomModify;
+    QPushButton *btnBomDelete;
+    QPushButton *btnBomImport;
+    QPushButton *btnBomCopy;
     DataGrid *bomGrid;
+    // The goods panel in place of the rows while a component or a product
+    // to copy from is chosen.
+    QStackedWidget *bomStack;
+    QWidget *goodsPanel;
+    DataGrid *goodsGrid;
+    QPushButton *btnGoodsOk;
+    QPushButton *btnGoodsExit;
     // The class panel.
     QFrame *classPanel;
     CategoryTree *classTree;
@@ -106,6 +122,14 @@ public slots:
     void takePhoto();
     void browsePicture();
     virtual void clearPicture() = 0;
+    // The bill-of-materials commands.
+    void pickComponent();
+    void pickCopySource();
+    void confirmGoodsPanel();
+    void hideGoodsPanel();
+    void modifyComponent();
+    void deleteComponent();
+    void importComponents();
 
 protected:
     void done(int result) override;
@@ -117,6 +141,12 @@ protected:
     QComboBox *listOf(LookupKind kind) const;
     void applyVisibility();
     void reloadBom(const QString &owner, bool scratch);
+    // The owner of the rows the dialog shows.
+    virtual QString bomOwner() const = 0;
+    virtual bool bomScratch() const = 0;
+    void reloadBom() { reloadBom(bomOwner(), bomScratch()); }
+    TF_Spxxgl_Sele *lineDialog();
+    TF_Spxxgl_PlImport *importDialog();
     void setClass(const QString &sn, int cid, const QString &name);
     // Selects the item with this text; a name no longer in its list is
     // kept as an extra item, so that saving keeps it on the goods.
@@ -147,6 +177,9 @@ private:
     QString m_classSn;
     int m_classCid = 0;
     TF_Spxxgl_Pic *m_camera = nullptr;
+    TF_Spxxgl_Sele *m_sele = nullptr;
+    TF_Spxxgl_PlImport *m_import = nullptr;
+    bool m_copyMode = false;  // the goods panel lists products to copy from
     bool m_linking = false;
     std::list<ExchangeValue> m_handDowns;  // in the order they were set
 };
@@ -172,6 +205,8 @@ public slots:
 protected:
     void classChosen() override;
     QString callerWord() const override { return QStringLiteral("spxxgl_add"); }
+    QString bomOwner() const override;
+    bool bomScratch() const override { return true; }
 
 private:
     void paste(const QString &source);
@@ -196,6 +231,8 @@ public slots:
 
 protected:
     QString callerWord() const override { return QStringLiteral("spxxgl_modi"); }
+    QString bomOwner() const override { return m_oldCode; }
+    bool bomScratch() const override { return false; }
 
 private:
     qint64 m_id = 0;

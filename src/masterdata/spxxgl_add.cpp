@@ -263,6 +263,8 @@ GoodsEditDialog::GoodsEditDialog(Mode mode, QWidget *parent) : KeyedDialog(paren
     btnGoodsExit = plainButton(QStringLiteral("退出(Esc)"), goodsPanel);
     auto *goodsLayout = new QVBoxLayout(goodsPanel);
     goodsLayout->setContentsMargins(0, 0, 0, 0);
+    goodsPanelTitle = boldLabel(goodsPanel);
+    goodsLayout->addWidget(goodsPanelTitle);
     goodsLayout->addWidget(goodsGrid, 1);
     goodsLayout->addLayout(rightButtons({btnGoodsOk, btnGoodsExit}));
     bomStack = new QStackedWidget(bomGroup);
@@ -499,6 +501,7 @@ TF_Spxxgl_PlImport *GoodsEditDialog::importDialog()
 void GoodsEditDialog::pickComponent()
 {
     m_copyMode = false;
+    goodsPanelTitle->setText(QStringLiteral("选择配料："));
     QSqlQuery q = openBomCandidates(bomOwner());
     goodsGrid->loadQuery(q);
     q.finish();
@@ -508,6 +511,7 @@ void GoodsEditDialog::pickComponent()
 void GoodsEditDialog::pickCopySource()
 {
     m_copyMode = true;
+    goodsPanelTitle->setText(QStringLiteral("选择要复制其配料的成品："));
     QSqlQuery q = openBomSources(bomOwner());
     goodsGrid->loadQuery(q);
     q.finish();

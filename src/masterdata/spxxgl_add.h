@@ -91,6 +91,7 @@ public:
     // to copy from is chosen.
     QStackedWidget *bomStack;
     QWidget *goodsPanel;
+    QLabel *goodsPanelTitle;
     DataGrid *goodsGrid;
     QPushButton *btnGoodsOk;
     QPushButton *btnGoodsExit;

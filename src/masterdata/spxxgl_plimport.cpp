@@ -102,11 +102,11 @@ TF_Spxxgl_PlImport::TF_Spxxgl_PlImport(QWidget *parent) : KeyedDialog(parent)
     grid->setColumns({textColumn(QStringLiteral("xh"), QStringLiteral("序号"), 45), mark,
                       hiddenColumn(QStringLiteral("ts_dzl"), QString(), GridColumnType::Integer),
                       textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 110),
-                      textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 180),
+                      textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160),
                       textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 60),
                       textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 110),
                       textColumn(QStringLiteral("ts_sl"), QStringLiteral("数量"), 80),
-                      textColumn(QStringLiteral("ts_note"), QStringLiteral("提示信息"), 180)});
+                      textColumn(QStringLiteral("ts_note"), QStringLiteral("提示信息"), 170)});
     grid->setSortMode(DataGrid::SortMode::None);
     grid->setCellColor([](const GridRecord &record, const QString &field) {
         const int status = record.value(QStringLiteral("ts_dzl")).toInt();
@@ -139,7 +139,7 @@ TF_Spxxgl_PlImport::TF_Spxxgl_PlImport(QWidget *parent) : KeyedDialog(parent)
     connect(btnCancel2, &QPushButton::clicked, this, &QDialog::reject);
     connect(templateLink, &QLabel::linkActivated, this,
             [] { QDesktopServices::openUrl(QUrl::fromLocalFile(bomTemplatePath())); });
-    resize(760, 460);
+    resize(900, 480);
 }
 
 void TF_Spxxgl_PlImport::activate()

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 
@@ -33,8 +34,11 @@ protected:
     static Decimal d(const char *text) { return Decimal::fromString(QString::fromLatin1(text)); }
     QStringList bomOf(const QString &owner)
     {
-        return column("select pl_gsn || ':' || cast(pl_sl as varchar(40)) from jxc_plxx where g_sn=? order by id",
-                      {owner});
+        QStringList list;
+        QSqlQuery q = openSelectQuery("select pl_gsn,pl_sl from jxc_plxx where g_sn=? order by id", {owner});
+        while (q.next())
+            list << q.value(0).toString() + ":" + Decimal::fromVariant(q.value(1)).toString();
+        return list;
     }
     // The rows as "code:status:note".
     static QStringList statuses(const QList<BomImportRow> &rows)

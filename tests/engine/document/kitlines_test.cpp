@@ -117,8 +117,8 @@ TEST_F(Kits, ChooserRefusalsAndTheComponentsStockQuestion)
         QString refusal;
     };
     const Case cases[] = {
-        {"0", "0", "1", kKitNoStockText},       {"False", "-1", "1", kKitNoStockText},
-        {"1", "0", "1", ""},                    {"True", "0", "1.5", ""},
+        {"0", "0", "1", kKitNoStockText},       {"0", "-1", "1", kKitNoStockText},
+        {"1", "0", "1", ""},                    {"1", "-3", "1.5", ""},
         {"0", "5", "0", kKitQtyText},           {"0", "5", "-2", kKitQtyText},
         {"0", "5", "1.5", ""},
     };

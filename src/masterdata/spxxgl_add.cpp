@@ -498,21 +498,15 @@ TF_Spxxgl_PlImport *GoodsEditDialog::importDialog()
     return m_import;
 }
 
-void GoodsEditDialog::pickComponent()
-{
-    m_copyMode = false;
-    goodsPanelTitle->setText(QStringLiteral("选择配料："));
-    QSqlQuery q = openBomCandidates(bomOwner());
-    goodsGrid->loadQuery(q);
-    q.finish();
-    bomStack->setCurrentWidget(goodsPanel);
-}
+void GoodsEditDialog::pickComponent() { showGoodsPanel(false); }
 
-void GoodsEditDialog::pickCopySource()
+void GoodsEditDialog::pickCopySource() { showGoodsPanel(true); }
+
+void GoodsEditDialog::showGoodsPanel(bool copy)
 {
-    m_copyMode = true;
-    goodsPanelTitle->setText(QStringLiteral("选择要复制其配料的成品："));
-    QSqlQuery q = openBomSources(bomOwner());
+    m_copyMode = copy;
+    goodsPanelTitle->setText(copy ? QStringLiteral("选择要复制其配料的成品：") : QStringLiteral("选择配料："));
+    QSqlQuery q = copy ? openBomSources(bomOwner()) : openBomCandidates(bomOwner());
     goodsGrid->loadQuery(q);
     q.finish();
     bomStack->setCurrentWidget(goodsPanel);

@@ -146,6 +146,8 @@ protected:
     virtual QString bomOwner() const = 0;
     virtual bool bomScratch() const = 0;
     void reloadBom() { reloadBom(bomOwner(), bomScratch()); }
+    // The goods panel with the goods to add, or the products to copy from.
+    void showGoodsPanel(bool copy);
     TF_Spxxgl_Sele *lineDialog();
     TF_Spxxgl_PlImport *importDialog();
     void setClass(const QString &sn, int cid, const QString &name);

@@ -82,6 +82,8 @@ int main(int argc, char **argv)
         && writeTemplate(out + QStringLiteral("采购进货单模板.xlsx"),
                          {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("数量"),
                           QStringLiteral("备注")},
+                         textColumns, {QStringLiteral("商品编号"), QStringLiteral("数量")})
+        && writeTemplate(out + QStringLiteral("配料模板.xlsx"), {QStringLiteral("商品编号"), QStringLiteral("数量")},
                          textColumns, {QStringLiteral("商品编号"), QStringLiteral("数量")});
     if (!ok) {
         std::fprintf(stderr, "jxc-mktemplates: cannot write the templates\n");

@@ -11,14 +11,13 @@
 #include <QString>
 
 #include "bomops.h"
-#include "keyeddialog.h"
+#include "importwizard.h"
 
 class DataGrid;
-class QGroupBox;
 class QLabel;
 class QPushButton;
 
-class TF_Spxxgl_PlImport : public KeyedDialog {
+class TF_Spxxgl_PlImport : public ImportWizard {
     Q_OBJECT
 public:
     explicit TF_Spxxgl_PlImport(QWidget *parent = nullptr);
@@ -30,16 +29,11 @@ public:
     bool readFile(const QString &path);
     const QList<BomImportRow> &preview() const { return m_rows; }
 
-    QGroupBox *stepOne;
-    QGroupBox *stepTwo;
-    QLabel *templateLink;
     QPushButton *btnOpen;
     QPushButton *btnNext;
-    QPushButton *btnCancel1;
     DataGrid *grid;
     QPushButton *btnBack;
     QPushButton *btnImport;
-    QPushButton *btnCancel2;
 
 public slots:
     void openFile();
@@ -48,13 +42,9 @@ public slots:
     // Step two: writes the rows, shows the result and closes.
     void importRows();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
+    int m_filePage = 0;
+    int m_previewPage = 0;
     QString m_owner;
     QList<BomImportRow> m_rows;
 };
-
-// The template the instructions name, beside the program.
-QString bomTemplatePath();

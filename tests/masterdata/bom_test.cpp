@@ -13,6 +13,7 @@
 #include "bomops.h"
 #include "datagrid.h"
 #include "displayformats_widgets.h"
+#include "excelreader.h"
 #include "masterdatafixture.h"
 #include "messages.h"
 #include "runtime.h"
@@ -48,12 +49,13 @@ protected:
             list << r.code + ":" + QString::number(int(r.status)) + ":" + r.note;
         return list;
     }
-    static QList<BomSheetRow> sheet(std::initializer_list<std::pair<const char *, const char *>> rows)
+    static ImportSheet sheet(std::initializer_list<std::pair<const char *, const char *>> rows)
     {
-        QList<BomSheetRow> list;
+        ImportSheet s;
+        s.captions = QStringList{"商品编号", "数量"};
         for (const auto &[code, qty] : rows)
-            list.append({QString::fromUtf8(code), QString::fromUtf8(qty)});
-        return list;
+            s.rows.append({QString::fromUtf8(code), QString::fromUtf8(qty)});
+        return s;
     }
 };
 
@@ -198,10 +200,18 @@ TEST_F(Bom, ImportRefusesWhatIsNoWorkbookAndAnEmptyRead)
     ExchangeValue owner(&Runtime::dialogResult, "P1");
     dialog.activate();
     dialog.importRows();
-    EXPECT_EQ(script.lastText(), kBomImportEmptyText);
+    EXPECT_EQ(script.lastText(), kImportNoDataText);
     EXPECT_FALSE(dialog.readFile(fixture("make-bom-fixtures.sh")));
-    EXPECT_EQ(script.texts().size(), 2);
+    EXPECT_EQ(script.lastText(), kImportNotExcelText);
     EXPECT_FALSE(dialog.btnNext->isEnabled());
+    // The shipped template reads as the import reads it, without rows.
+    ASSERT_TRUE(dialog.readFile(QStringLiteral(JXC_TEMPLATE_DIR "/配料模板.xlsx")));
+    EXPECT_TRUE(dialog.preview().isEmpty());
+    EXPECT_EQ(excel::readFirstSheet(QStringLiteral(JXC_TEMPLATE_DIR "/配料模板.xlsx")).captions(),
+              (QStringList{"商品编号", "数量"}));
+    dialog.importRows();
+    EXPECT_EQ(script.lastText(), kImportNoDataText);
+    EXPECT_EQ(script.texts().size(), 3);
     EXPECT_TRUE(bomOf("P1").isEmpty());
 }
 

@@ -123,14 +123,14 @@ int copyBomComponents(const QString &owner, const QString &source, const QString
 
 // ---- import ------------------------------------------------------------------
 
-QList<BomImportRow> previewBomImport(const QString &owner, const QList<BomSheetRow> &sheet)
+QList<BomImportRow> previewBomImport(const QString &owner, const ImportSheet &sheet)
 {
     QList<BomImportRow> rows;
     QSet<QString> staged;  // codes of the importable rows so far
-    for (const BomSheetRow &cell : sheet) {
+    for (int row = 0; row < sheet.rowCount(); ++row) {
         BomImportRow r;
-        r.code = cell.code.trimmed();
-        r.qtyText = cell.qty.trimmed();
+        r.code = sheet.cell(row, 0).trimmed();
+        r.qtyText = sheet.cell(row, 1).trimmed();
         QSqlQuery q = openSelectQuery(QStringLiteral("select g_name,dw_name,gg_name from jxc_goods where g_sn=? "
                                                      "order by id limit 1"),
                                       {r.code});

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "decimal.h"
+#include "importsheet.h"
 
 inline const QString kBomQtyNotPositiveText = QStringLiteral("配料数量必须大于0，重新输入！");
 inline const QString kBomSelfText = QStringLiteral("该配料信息不能加入！");
@@ -67,15 +68,6 @@ inline const QString kBomImportNoGoodsText = QStringLiteral("商品不存在");
 inline const QString kBomImportQtyEmptyText = QStringLiteral("数量不能为空");
 inline const QString kBomImportQtyNotNumberText = QStringLiteral("数量不是数字");
 inline const QString kBomImportQtyNotPositiveText = QStringLiteral("数量不能为零或负数");
-inline const QString kBomImportEmptyText = QStringLiteral("模板中没有数据，不能进行导入操作！");
-
-// A row of the sheet: the first column is the component's code, the second
-// its quantity, both as the cells read.
-struct BomSheetRow {
-    QString code;
-    QString qty;
-};
-
 struct BomImportRow {
     QString code;     // trimmed
     QString qtyText;  // trimmed, as written
@@ -87,13 +79,14 @@ struct BomImportRow {
     QString note;
 };
 
-// The preview of a sheet for the owner: each row with its status and the
+// The preview of a sheet for the owner (the first column is the
+// component's code, the second its quantity): each row with its status and the
 // reason. A row is refused when the owner has the component already, an
 // earlier importable row of the sheet names it, it is the owner itself, no
 // goods item has the code, or the quantity is empty, not a number, or not
 // above 0 (the last of these findings is the one shown). Nothing is
 // written.
-QList<BomImportRow> previewBomImport(const QString &owner, const QList<BomSheetRow> &sheet);
+QList<BomImportRow> previewBomImport(const QString &owner, const ImportSheet &sheet);
 
 struct BomImportResult {
     int total = 0;     // rows of the sheet

@@ -305,3 +305,25 @@ TEST_F(Bom, GoodsDialogPicksCopiesAndDeletesComponents)
     EXPECT_EQ(bomOf("P1"), (QStringList{"C2:1", "C4:4"}));
     dialog.reject();
 }
+
+TEST_F(Bom, ComponentsImportedWhileAddingAnItemMoveToItsCodeWhenSaved)
+{
+    const QString scratch = scratchGoodsOwner("admin");
+    QList<BomImportRow> rows = previewBomImport(scratch, sheet({{"C2", "2"}, {"C3", "1.5"}}));
+    const BomImportResult r = importBomRows(scratch, rows, "admin");
+    EXPECT_EQ(r.summary(), "导入完毕\r\n\r\n共2条记录\r\n\r\n成功导入2条\r\n\r\n失败0条");
+    // Another operator's item being added keeps its own staged rows.
+    ASSERT_EQ(addBomComponent(scratchGoodsOwner("op2"), "C4", d("1"), "op2"), "");
+
+    GoodsInput in;
+    in.classSn = "1000";
+    in.classCid = value("select gc_cid from jxc_goodsclass where gc_sn='1000'").toInt();
+    in.code = "N1";
+    in.name = "新套装";
+    in.unit = "个";
+    in.composite = true;
+    ASSERT_TRUE(addGoodsItem(in, "100001", "主仓库").saved());
+    EXPECT_EQ(bomOf("N1"), (QStringList{"C2:2", "C3:1.5"}));
+    EXPECT_TRUE(bomOf(scratch).isEmpty());
+    EXPECT_EQ(bomOf(scratchGoodsOwner("op2")), QStringList{"C4:1"});
+}

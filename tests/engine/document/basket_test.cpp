@@ -300,3 +300,35 @@ TEST_F(BasketTest, HistoryShowsTheTenNewestLinesOfTheSupplierWhenAsked)
     setParam("cs_employ", 0);
     EXPECT_EQ(Decimal::fromString(column(rules.lineHistory("A", entry("x")), "jh_sl").first()), Decimal(99));
 }
+
+namespace {
+// A requisition's copy: goods already on the document are left out.
+class SkippingRules : public StockRules {
+public:
+    BasketCopy basketCopy() const override
+    {
+        BasketCopy c;
+        c.skipExisting = true;
+        return c;
+    }
+};
+}  // namespace
+
+TEST_F(BasketTest, CopyFollowsTheKindsSharedFlagAndSkipsGoodsOnTheDocumentWhereTheKindSays)
+{
+    SkippingRules ly;
+    const DocTarget t{"LY26030110001", "2026-03-01", "100001", ""};
+    execSql("insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_dj,ly_zje,ly_flag,a_name) values (?,'A',1,1,1,1,'X')",
+            {t.number});
+    Basket x(ly, "X");
+    x.add("A", line("2", "3"));
+    x.add("B", line("4", "5", "n"));
+    const Basket::Copy c = x.copyToDraft(t);
+    EXPECT_EQ(c.number, t.number);
+    EXPECT_EQ(c.lines, 1);
+    EXPECT_EQ(row("select g_sn,ly_sl,ly_dj,ly_zje,ly_flag,t_ph,a_name from jxc_bmlysp where gl_djh=? and g_sn='B'",
+                  {t.number}),
+              "B|4|5|20|1|n|X");
+    EXPECT_EQ(value("select count(*) from jxc_bmlysp"), "2");
+    EXPECT_EQ(x.count(), 0);
+}

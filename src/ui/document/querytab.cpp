@@ -165,10 +165,13 @@ void QueryTab::reset()
         a->setEnabled(cancelRight);
     if (m_btnReturn) {
         // The return screen takes the chosen receipt over; until it exists,
-        // and for an operator who may not enter returns, nothing is offered.
+        // and for an operator whom the main window would not show it (its
+        // command's rights), nothing is offered.
         const DocumentKind &returns = documentKind(QStringLiteral("CT"));
-        m_btnReturn->setEnabled(screens::isRegistered(kReturnScreen) &&
-                                hasRight(QLatin1String(returns.module), returns.enterRight));
+        const QString module = QLatin1String(returns.module);
+        const bool mayReturn = hasRight(module, returns.enterRight) || hasRight(module, returns.approveRight) ||
+                               hasRight(module, returns.cancelRight);
+        m_btnReturn->setEnabled(screens::isRegistered(kReturnScreen) && mayReturn);
     }
 }
 

@@ -400,6 +400,18 @@ TEST_F(ListTabs, CancelAndWholeReturnOnlyInTheDocumentView)
     screens::registerScreen("TF_Cgth", {[](QWidget *) -> QDialog * { return nullptr; }, {}, {}});
     query()->reset();
     EXPECT_TRUE(wholeReturn->isEnabled());
+    // Nor for an operator whom the main window would not show the return
+    // screen: none of its rights (cggl 3, 4, 13).
+    execSql("insert into jxc_role (r_sn,r_name,cggl) values ('100002','录入员','11001111111101111')");
+    runtime().curRoleSn = "100002";
+    query()->reset();
+    EXPECT_FALSE(wholeReturn->isEnabled());
+    execSql("update jxc_role set cggl='11011111111001111' where r_sn='100002'");  // approves returns
+    query()->reset();
+    EXPECT_TRUE(wholeReturn->isEnabled());
+    EXPECT_FALSE(cancel->isEnabled());  // cggl 12
+    runtime().curRoleSn = "100001";
+    query()->reset();
 
     chooseView("汇总表");
     {

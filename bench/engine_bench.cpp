@@ -10,21 +10,19 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <sqlite3.h>
 #include <cstdio>
 #include <vector>
 
 #include "approve.h"
+#include "bulkupdate.h"
 #include "cancel.h"
 #include "datamodule.h"
 #include "largeset.h"
 #include "params.h"
 #include "programfolder.h"
-#include "rowwalk.h"
 #include "runtime.h"
 #include "server.h"
 #include "shippeddb.h"
@@ -111,9 +109,11 @@ void receiptOf(const QString &number, const QString &date, const QString &goods)
 }
 
 // The bare updates of the running columns of the pair's rows from the date
-// on, with the values they hold, in one transaction: one prepared statement
-// per row on SQLite, one update from unnest() per chunk of rows on the
-// server (where every statement is a round trip).
+// on, with the values they hold, in one transaction, the fastest way each
+// database takes them: one run of the database library's prepared
+// statement per row on SQLite, one update from unnest() of binary arrays per
+// chunk of rows on the server (where every statement is a round trip),
+// which finds the rows through the ledger's index of the pair.
 double hotFloorMs(const QString &goods, const QString &date)
 {
     struct Row {
@@ -136,45 +136,16 @@ double hotFloorMs(const QString &goods, const QString &date)
             rows.push_back(r);
         }
     }
-    const bool server = db::isPostgres(db::currentConnection());
     QElapsedTimer t;
     t.start();
     Transaction tx;
-    QSqlQuery up(db::currentConnection());
-    if (!server) {
-        // The database library's own prepared statement, the fastest way
-        // to update a row by its key.
-        auto *handle = static_cast<sqlite3 *>(db::sqliteHandle(db::currentConnection()));
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(handle, "update jxc_goodslist set gl_sqsl=?,gl_sqje=?,gl_kc=?,gl_pjjj=?,gl_kczje=? where id=?", -1,
-                           &st, nullptr);
-        for (const Row &r : rows) {
-            for (int i = 0; i < 5; ++i)
-                sqlite3_bind_double(st, i + 1, r.v[i].toDouble());
-            sqlite3_bind_int64(st, 6, r.id);
-            const int rc = sqlite3_step(st);
-            sqlite3_reset(st);
-            if (rc != SQLITE_DONE)
-                throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
-        }
-        sqlite3_finalize(st);
-    } else {
-        up.prepare("update jxc_goodslist set gl_sqsl=v.a,gl_sqje=v.b,gl_kc=v.c,gl_pjjj=v.d,gl_kczje=v.e "
-                   "from unnest(cast(? as bigint[]),cast(? as numeric[]),cast(? as numeric[]),cast(? as numeric[]),"
-                   "cast(? as numeric[]),cast(? as numeric[])) as v(id,a,b,c,d,e) where jxc_goodslist.id=v.id");
-        constexpr size_t kChunk = 250000;
-        for (size_t from = 0; from < rows.size(); from += kChunk) {
-            QStringList arrays[6];
-            for (size_t i = from; i < std::min(rows.size(), from + kChunk); ++i) {
-                arrays[0] << QString::number(rows[i].id);
-                for (int c = 0; c < 5; ++c)
-                    arrays[c + 1] << rows[i].v[c].toString();
-            }
-            for (int c = 0; c < 6; ++c)
-                up.bindValue(c, QLatin1Char('{') + arrays[c].join(',') + QLatin1Char('}'));
-            if (!up.exec())
-                throw DbError(up.lastError().text());
-        }
+    {
+        db::NumericColumnsUpdate up(db::currentConnection(), "jxc_goodslist", {"gl_sqsl", "gl_sqje", "gl_kc", "gl_pjjj", "gl_kczje"},
+                                    db::NumericColumnsUpdate::kServerChunk,
+                                    {"g_sn=? and ck_sn='100001' and gl_kdrq>=?", {goods, date}});
+        for (const Row &r : rows)
+            up.add(r.id, r.v);
+        up.flush();
     }
     tx.commit();
     return t.nsecsElapsed() / 1e6;

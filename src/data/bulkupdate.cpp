@@ -4,28 +4,14 @@
 #include <QSqlQuery>
 #include <sqlite3.h>
 
+#include "datamodule.h"
 #include "dberror.h"
 #include "dberrortext.h"
 #include "dialect.h"
+#include "pgdirect.h"
 #include "rowwalk.h"
 
 namespace db {
-
-namespace {
-// Decimal text as an element of a server array literal.
-void appendNumber(QString &out, const Decimal &d)
-{
-    out += d.toString();
-    out += QLatin1Char(',');
-}
-
-void closeArray(QString &array)
-{
-    if (array.endsWith(QLatin1Char(',')))
-        array.chop(1);
-    array += QLatin1Char('}');
-}
-}  // namespace
 
 struct NumericColumnsUpdate::Impl {
     QSqlDatabase database;
@@ -33,7 +19,7 @@ struct NumericColumnsUpdate::Impl {
     int columns = 0;
     int chunk = 0;
     bool server = false;
-    QSqlQuery query;
+    std::shared_ptr<QSqlQuery> query;
     // SQLite: the statement of the database library itself, which binds a
     // row several times faster than the driver.
     sqlite3 *handle = nullptr;
@@ -45,26 +31,26 @@ struct NumericColumnsUpdate::Impl {
                                                 QSqlError::StatementError, QString::number(sqlite3_errcode(handle))),
                                       sql));
     }
-    // The server's chunk: one array text per column, ids first.
-    std::vector<QString> arrays;
+    // The server's chunk: one array per column, ids first, and the values
+    // of the scope's condition.
+    std::vector<PgBinaryArray> arrays;
+    QVariantList scopeParams;
     int rows = 0;
 
-    void startChunk()
+    [[noreturn]] void failCount(qint64 changed, qint64 expected) const
     {
-        arrays.assign(columns + 1, QStringLiteral("{"));
-        rows = 0;
+        throw DbError(QStringLiteral("%1 changed %2 of %3 rows").arg(sql).arg(changed).arg(expected));
     }
 };
 
 NumericColumnsUpdate::NumericColumnsUpdate(const QSqlDatabase &database, const QString &table, const QStringList &columns,
-                                           int serverChunk)
+                                           int serverChunk, const RowScope &scope)
     : d(new Impl)
 {
     d->database = database;
     d->chunk = qMax(1, serverChunk);
     d->columns = int(columns.size());
     d->server = dialectOf(database) == Dialect::Postgres;
-    d->query = QSqlQuery(database);
     QStringList sets;
     if (d->server) {
         QStringList casts{QStringLiteral("cast(? as bigint[])")};
@@ -76,26 +62,41 @@ NumericColumnsUpdate::NumericColumnsUpdate(const QSqlDatabase &database, const Q
         }
         d->sql = QStringLiteral("update %1 set %2 from unnest(%3) as v(%4) where %1.id=v.id")
                      .arg(table, sets.join(','), casts.join(','), names.join(','));
-        d->startChunk();
+        if (!scope.condition.isEmpty())
+            d->sql += QStringLiteral(" and (%1)").arg(scope.condition);
+        d->scopeParams = scope.params;
+        d->arrays.emplace_back(PgBinaryArray::BigInt);
+        for (int i = 0; i < d->columns; ++i)
+            d->arrays.emplace_back(PgBinaryArray::Numeric);
     } else {
         for (const QString &c : columns)
             sets << c + QStringLiteral("=?");
         d->sql = QStringLiteral("update %1 set %2 where id=?").arg(table, sets.join(','));
+        if (!scope.condition.isEmpty())
+            d->sql += QStringLiteral(" and (%1)").arg(scope.condition);
+        d->scopeParams = scope.params;
+        // Prepared once per connection: most replays write a row or two.
+        d->query = cachedStatement(database, d->sql);
         d->handle = static_cast<sqlite3 *>(sqliteHandle(database));
-    }
-    if (d->handle) {
-        const QByteArray utf8 = d->sql.toUtf8();
-        if (sqlite3_prepare_v2(d->handle, utf8.constData(), int(utf8.size()), &d->statement, nullptr) != SQLITE_OK)
-            d->fail();
-    } else if (!d->query.prepare(d->sql)) {
-        throw DbError(describeDbError(d->query.lastError(), d->sql));
+        d->statement = static_cast<sqlite3_stmt *>(sqliteStatement(*d->query));
+        if (!d->statement)
+            d->handle = nullptr;
+        // The scope's values stay bound from row to row.
+        for (int i = 0; i < d->scopeParams.size(); ++i) {
+            if (d->statement)
+                sqliteBind(d->statement, d->columns + 2 + i, d->scopeParams.at(i), d->sql);
+            else
+                d->query->bindValue(d->columns + 1 + i, boundValue(d->scopeParams.at(i), Dialect::Sqlite));
+        }
     }
 }
 
 NumericColumnsUpdate::~NumericColumnsUpdate()
 {
-    if (d->statement)
-        sqlite3_finalize(d->statement);
+    if (d->statement) {
+        sqlite3_reset(d->statement);
+        sqlite3_clear_bindings(d->statement);
+    }
     delete d;
 }
 
@@ -110,20 +111,23 @@ void NumericColumnsUpdate::add(qint64 id, const Decimal *values)
         sqlite3_reset(d->statement);
         if (rc != SQLITE_DONE)
             d->fail();
+        if (sqlite3_changes(d->handle) != 1)
+            d->failCount(sqlite3_changes(d->handle), 1);
         return;
     }
     if (!d->server) {
         for (int i = 0; i < d->columns; ++i)
-            d->query.bindValue(i, values[i].toDouble());
-        d->query.bindValue(d->columns, id);
-        if (!d->query.exec())
-            throw DbError(describeDbError(d->query.lastError(), d->sql));
+            d->query->bindValue(i, values[i].toDouble());
+        d->query->bindValue(d->columns, id);
+        if (!d->query->exec())
+            throw DbError(describeDbError(d->query->lastError(), d->sql));
+        if (d->query->numRowsAffected() != 1)
+            d->failCount(d->query->numRowsAffected(), 1);
         return;
     }
-    d->arrays[0] += QString::number(id);
-    d->arrays[0] += QLatin1Char(',');
+    d->arrays[0].append(id);
     for (int i = 0; i < d->columns; ++i)
-        appendNumber(d->arrays[i + 1], values[i]);
+        d->arrays[i + 1].append(values[i]);
     if (++d->rows == d->chunk)
         flush();
 }
@@ -132,13 +136,16 @@ void NumericColumnsUpdate::flush()
 {
     if (!d->server || d->rows == 0)
         return;
-    for (int i = 0; i <= d->columns; ++i) {
-        closeArray(d->arrays[i]);
-        d->query.bindValue(i, d->arrays[i]);
-    }
-    if (!d->query.exec())
-        throw DbError(describeDbError(d->query.lastError(), d->sql));
-    d->startChunk();
+    std::vector<PgParam> params;
+    for (PgBinaryArray &a : d->arrays)
+        params.push_back(a.take());
+    for (const QVariant &v : d->scopeParams)
+        params.push_back(PgParam::text(v));
+    const qint64 expected = d->rows;
+    d->rows = 0;
+    const PgResultPtr result = pgExec(d->database, d->sql, params);
+    if (pgChangedRows(result.get()) != expected)
+        d->failCount(pgChangedRows(result.get()), expected);
 }
 
 }  // namespace db

@@ -4,23 +4,36 @@
 // (the embedded database has no round trips to save); the server takes the
 // rows in chunks, one update from unnest() of arrays per chunk, because
 // there every statement is a round trip (and, measured, a few large
-// statements beat many small ones by far).
+// statements beat many small ones by far). The arrays travel in the
+// server's binary form (pgdirect.h). Every row must exist: a row that the
+// database did not change fails the write.
 
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <vector>
 
 #include "decimal.h"
 
 namespace db {
 
+// The rows that every written row belongs to, as a condition on the table's
+// columns with its bound values ("g_sn=? and ck_sn=?"). The server then
+// finds the rows through the condition's index, where a large chunk would
+// otherwise make it read the whole table to match the keys.
+struct RowScope {
+    QString condition;
+    QVariantList params;
+};
+
 class NumericColumnsUpdate {
 public:
+    static constexpr int kServerChunk = 250000;
     // Writes columns of table where id matches, on the connection; the
     // server gets serverChunk rows per statement.
     NumericColumnsUpdate(const QSqlDatabase &database, const QString &table, const QStringList &columns,
-                         int serverChunk = 250000);
+                         int serverChunk = kServerChunk, const RowScope &scope = {});
     ~NumericColumnsUpdate();
     NumericColumnsUpdate(const NumericColumnsUpdate &) = delete;
     NumericColumnsUpdate &operator=(const NumericColumnsUpdate &) = delete;

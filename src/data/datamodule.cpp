@@ -53,26 +53,32 @@ ExcelConnection &excel()
 }
 
 // Prepared statements are kept per connection and reused: preparing costs
-// more than running for the short statements of the postings.
-QHash<QString, QHash<QString, QSqlQuery>> &statementCache()
+// more than running for the short statements of the postings. Shared, so
+// that a routine that runs one keeps it while the cache lets it go.
+QHash<QString, QHash<QString, std::shared_ptr<QSqlQuery>>> &statementCache()
 {
-    thread_local QHash<QString, QHash<QString, QSqlQuery>> cache;
+    thread_local QHash<QString, QHash<QString, std::shared_ptr<QSqlQuery>>> cache;
     return cache;
 }
 
-QSqlQuery &preparedStatement(const QString &connection, const QString &sql)
+std::shared_ptr<QSqlQuery> sharedStatement(const QString &connection, const QString &sql)
 {
-    QHash<QString, QSqlQuery> &perConnection = statementCache()[connection];
+    QHash<QString, std::shared_ptr<QSqlQuery>> &perConnection = statementCache()[connection];
     auto it = perConnection.find(sql);
     if (it == perConnection.end()) {
         if (perConnection.size() > 1000)
             perConnection.clear();
-        QSqlQuery q = db::readQuery(QSqlDatabase::database(connection, false));
-        if (!q.prepare(sql))
-            throwStatementError(q, sql);
-        it = perConnection.insert(sql, q);
+        auto q = std::make_shared<QSqlQuery>(db::readQuery(QSqlDatabase::database(connection, false)));
+        if (!q->prepare(sql))
+            throwStatementError(*q, sql);
+        it = perConnection.insert(sql, std::move(q));
     }
     return it.value();
+}
+
+QSqlQuery &preparedStatement(const QString &connection, const QString &sql)
+{
+    return *sharedStatement(connection, sql);
 }
 
 void runPrepared(QSqlQuery &q, const QString &sql, const QVariantList &params)
@@ -134,6 +140,11 @@ int execOn(const QString &connection, const QString &sql, const QVariantList &pa
 namespace db {
 
 QString currentConnectionName() { return currentName(); }
+
+std::shared_ptr<QSqlQuery> cachedStatement(const QSqlDatabase &database, const QString &sql)
+{
+    return sharedStatement(database.connectionName(), sql);
+}
 
 QSqlDatabase currentConnection() { return QSqlDatabase::database(currentName(), false); }
 

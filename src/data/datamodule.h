@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 
 #include "dberror.h"
 
@@ -48,6 +49,13 @@ bool isPostgres(const QSqlDatabase &database);
 // one lost connection fails one operation, never every later one. Throws
 // ServerConnectError when the server cannot be reached yet.
 void reconnectIfLost(const QString &connectionName);
+
+// The statement prepared once per connection for sql, from the cache that
+// the statement helpers keep, not yet run: for routines that run it through
+// the database library itself (rowwalk.h). The driver finalizes it when the
+// connection closes; the caller holds it while it runs it. Throws DbError
+// when it cannot be prepared.
+std::shared_ptr<QSqlQuery> cachedStatement(const QSqlDatabase &database, const QString &sql);
 
 // Prepares and executes a statement on the given query; throws DbError, or
 // ConnectionLostError when the connection to the server broke.

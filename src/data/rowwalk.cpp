@@ -3,6 +3,9 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlResult>
+#include <QtEndian>
+#include <libpq-fe.h>
 #include <memory>
 #include <sqlite3.h>
 
@@ -10,6 +13,7 @@
 #include "dberror.h"
 #include "dberrortext.h"
 #include "dialect.h"
+#include "pgdirect.h"
 
 namespace db {
 
@@ -42,20 +46,77 @@ private:
     sqlite3_stmt *m_statement;
 };
 
-class QueryCursor : public RowCursor {
+// A row of a server result in binary form: integers, numbers and texts.
+class ServerCursor : public RowCursor {
 public:
-    explicit QueryCursor(const QSqlQuery &query) : m_query(query) {}
-    bool isNull(int column) const override { return m_query.isNull(column); }
-    qint64 integer(int column) const override { return m_query.value(column).toLongLong(); }
-    Decimal number(int column) const override { return Decimal::fromVariant(m_query.value(column)); }
+    explicit ServerCursor(const PGresult *result) : m_result(result)
+    {
+        for (int c = 0; c < PQnfields(result); ++c)
+            m_types.push_back(PQftype(result, c));
+    }
+    void moveTo(int row) { m_row = row; }
+    bool isNull(int column) const override { return PQgetisnull(m_result, m_row, column); }
+    qint64 integer(int column) const override
+    {
+        if (isNull(column))
+            return 0;
+        const auto *p = reinterpret_cast<const uchar *>(PQgetvalue(m_result, m_row, column));
+        switch (m_types.at(column)) {
+        case kInt2:
+            return qFromBigEndian<qint16>(p);
+        case kInt4:
+            return qFromBigEndian<qint32>(p);
+        case kInt8:
+            return qFromBigEndian<qint64>(p);
+        default:
+            return qint64(number(column).units() / Decimal::kUnit);
+        }
+    }
+    Decimal number(int column) const override
+    {
+        if (isNull(column))
+            return Decimal();
+        const char *p = PQgetvalue(m_result, m_row, column);
+        switch (m_types.at(column)) {
+        case kNumeric:
+            return pgNumeric(p, PQgetlength(m_result, m_row, column));
+        case kInt2:
+        case kInt4:
+        case kInt8:
+            return Decimal::fromUnits(__int128(integer(column)) * Decimal::kUnit);
+        case kFloat8: {
+            const quint64 bits = qFromBigEndian<quint64>(p);
+            double d;
+            memcpy(&d, &bits, sizeof d);
+            return Decimal::fromDouble(d).value_or(Decimal());
+        }
+        default:
+            return Decimal::fromString(QString::fromUtf8(text(column).toByteArray()));
+        }
+    }
     QByteArrayView text(int column) const override
     {
-        m_text = m_query.value(column).toString().toUtf8();
-        return m_text;
+        switch (m_types.at(column)) {
+        case kInt2:
+        case kInt4:
+        case kInt8:
+            m_text = QByteArray::number(integer(column));
+            return m_text;
+        case kNumeric:
+            m_text = number(column).toString().toUtf8();
+            return m_text;
+        default:
+            // Texts travel as their bytes in either form.
+            return QByteArrayView(PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column));
+        }
     }
 
 private:
-    const QSqlQuery &m_query;
+    // The server's type numbers (pg_type.oid) read here.
+    static constexpr Oid kInt8 = 20, kInt2 = 21, kInt4 = 23, kFloat8 = 701, kNumeric = 1700;
+    const PGresult *m_result;
+    std::vector<Oid> m_types;
+    int m_row = 0;
     mutable QByteArray m_text;
 };
 
@@ -66,8 +127,21 @@ private:
                                   sql));
 }
 
-void bind(sqlite3 *handle, sqlite3_stmt *statement, int position, const QVariant &value, const QString &sql)
+}  // namespace
+
+void *sqliteHandle(const QSqlDatabase &database)
 {
+    if (dialectOf(database) != Dialect::Sqlite || !database.isOpen())
+        return nullptr;
+    const QVariant h = database.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(h.constData());
+}
+
+void sqliteBind(void *stmt, int position, const QVariant &value, const QString &sql)
+{
+    auto *statement = static_cast<sqlite3_stmt *>(stmt);
     const QVariant v = boundValue(value, Dialect::Sqlite);
     int rc;
     if (!v.isValid() || v.isNull()) {
@@ -92,32 +166,38 @@ void bind(sqlite3 *handle, sqlite3_stmt *statement, int position, const QVariant
         }
     }
     if (rc != SQLITE_OK)
-        fail(handle, sql);
+        fail(sqlite3_db_handle(statement), sql);
 }
-}  // namespace
 
-void *sqliteHandle(const QSqlDatabase &database)
+void *sqliteStatement(const QSqlQuery &query)
 {
-    if (dialectOf(database) != Dialect::Sqlite || !database.isOpen())
+    if (!query.result())
         return nullptr;
-    const QVariant h = database.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+    const QVariant h = query.result()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
         return nullptr;
-    return *static_cast<sqlite3 *const *>(h.constData());
+    return *static_cast<sqlite3_stmt *const *>(h.constData());
 }
 
 void walkRows(const QSqlDatabase &database, const QString &sql, const QVariantList &params,
               const std::function<void(const RowCursor &)> &visit)
 {
     if (auto *handle = static_cast<sqlite3 *>(sqliteHandle(database))) {
-        sqlite3_stmt *statement = nullptr;
-        const QByteArray utf8 = sql.toUtf8();
-        if (sqlite3_prepare_v2(handle, utf8.constData(), int(utf8.size()), &statement, nullptr) != SQLITE_OK)
-            fail(handle, sql);
-        // The statement goes on every way out, also when visit throws.
-        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(statement, sqlite3_finalize);
+        // Prepared once per connection: a replay of a few rows costs less
+        // than preparing its statement.
+        const std::shared_ptr<QSqlQuery> prepared = cachedStatement(database, sql);
+        auto *statement = static_cast<sqlite3_stmt *>(sqliteStatement(*prepared));
+        if (!statement)
+            throw DbError(QStringLiteral("no prepared statement for: ") + sql);
+        // Reset on every way out, also when visit throws, so that the
+        // statement holds no read of the database.
+        const std::unique_ptr<sqlite3_stmt, void (*)(sqlite3_stmt *)> reset(statement, [](sqlite3_stmt *st) {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        });
+        sqlite3_reset(statement);
         for (int i = 0; i < params.size(); ++i)
-            bind(handle, statement, i + 1, params.at(i), sql);
+            sqliteBind(statement, i + 1, params.at(i), sql);
         const SqliteCursor cursor(statement);
         int rc;
         while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
@@ -126,11 +206,40 @@ void walkRows(const QSqlDatabase &database, const QString &sql, const QVariantLi
             fail(handle, sql);
         return;
     }
-    QSqlQuery q = readQuery(database);
-    exec(q, sql, params);
-    const QueryCursor cursor(q);
-    while (q.next())
-        visit(cursor);
+    std::vector<PgParam> bound;
+    for (const QVariant &p : params)
+        bound.push_back(PgParam::text(p));
+    const auto visitAll = [&](const PgResultPtr &result) {
+        ServerCursor cursor(result.get());
+        const int rows = PQntuples(result.get());
+        for (int r = 0; r < rows; ++r) {
+            cursor.moveTo(r);
+            visit(cursor);
+        }
+        return rows;
+    };
+    if (PQtransactionStatus(pgConnection(database)) != PQTRANS_INTRANS) {
+        visitAll(pgExec(database, sql, bound));
+        return;
+    }
+    // Inside a transaction the first rows come in one statement: most walks
+    // end there. The server plans a small limit for its first rows, as it
+    // plans a cursor.
+    constexpr int kFirst = 1000;
+    if (visitAll(pgExec(database, sql + QStringLiteral(" limit %1").arg(kFirst), bound)) < kFirst)
+        return;
+    // The rest of a long walk comes through a cursor, in chunks. A cursor
+    // too is planned for its first rows: in an ordered walk that is the
+    // index in the order asked for, where a plain select of a long history
+    // may be read unordered and sorted, at twice the time.
+    thread_local int serial = 0;
+    const QString name = QStringLiteral("jxc_walk_%1").arg(++serial);
+    pgExec(database, QStringLiteral("declare %1 no scroll cursor for %2 offset %3").arg(name, sql).arg(kFirst), bound);
+    constexpr int kChunk = 50000;
+    const QString fetch = QStringLiteral("fetch forward %1 from %2").arg(kChunk).arg(name);
+    while (visitAll(pgExec(database, fetch, {})) == kChunk) {
+    }
+    pgExec(database, QStringLiteral("close ") + name, {});
 }
 
 }  // namespace db

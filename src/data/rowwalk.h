@@ -1,12 +1,14 @@
 #pragma once
 // Walks the rows of a select quickly, for routines that read many rows in
-// one go (the ledger replay). On SQLite the rows come straight from the
-// database library, without a QVariant per value; on the server from the
-// driver's result.
+// one go (the ledger replay). The rows come straight from the database
+// library, without a QVariant per value: SQLite's own statement, the
+// server's result in binary form (pgdirect.h). Columns are integers,
+// numbers or texts.
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 #include <functional>
@@ -28,12 +30,27 @@ public:
 };
 
 // Runs the select with the bound values on the connection and hands each
-// row to visit, in the order of the statement.
+// row to visit, in the order of the statement. SQLite runs the statement
+// prepared once per connection (never nest two walks of one statement).
+// Inside a transaction the server reads the first thousand rows with one
+// statement and the rest through a cursor, each planned for its first rows
+// (the index in the order asked for, where a long result would otherwise
+// be read unordered and sorted): the statement has no limit or offset of
+// its own, and the two read the same rows only where nothing else writes
+// meanwhile, as under the write lock of the postings.
 void walkRows(const QSqlDatabase &database, const QString &sql, const QVariantList &params,
               const std::function<void(const RowCursor &)> &visit);
 
 // The database library's handle of an open SQLite connection (sqlite3 *),
 // or null for any other connection.
 void *sqliteHandle(const QSqlDatabase &database);
+
+// The database library's statement (sqlite3_stmt *) of a prepared SQLite
+// query, or null for any other query.
+void *sqliteStatement(const QSqlQuery &query);
+
+// Binds a value to a parameter (from 1) of such a statement as the
+// statement helpers bind it; throws DbError when the library refuses.
+void sqliteBind(void *statement, int position, const QVariant &value, const QString &sql);
 
 }  // namespace db

@@ -14,6 +14,7 @@
 #include "datamodule.h"
 #include "dberrortext.h"
 #include "dialect.h"
+#include "pgdirect.h"
 #include "programfolder.h"
 
 namespace {
@@ -52,18 +53,6 @@ QHash<QString, OpenedOn> &opened()
 QString hostText(const ServerSettings &settings)
 {
     return settings.host.isEmpty() ? QStringLiteral("localhost") : settings.host;
-}
-
-// The driver's own connection of an open server connection.
-PGconn *pgConnection(const QSqlDatabase &d)
-{
-    if (!d.isValid() || !d.driver())
-        return nullptr;
-    const QVariant handle = d.driver()->handle();
-    // The driver names the type by the struct behind libpq's typedef.
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn *const *>(handle.constData());
 }
 
 // Why a connection could not be opened, in words the user can act on. The
@@ -195,7 +184,7 @@ bool serverConnectionLost(const QString &connectionName)
         return false;
     if (it->lost)
         return true;
-    PGconn *c = pgConnection(QSqlDatabase::database(connectionName, false));
+    PGconn *c = db::pgConnection(QSqlDatabase::database(connectionName, false));
     if (!c || PQstatus(c) != CONNECTION_OK || PQsocket(c) < 0)
         return true;
     // Inside a transaction the operation fails on its own; only between

@@ -125,9 +125,13 @@ LedgerState replayStockLedger(const QString &goods, const QString &warehouse, co
                          changed.push_back(r);
                  });
     if (!changed.empty()) {
+        // The rows are the walk's: the server finds them through the
+        // ledger's index of the pair.
         db::NumericColumnsUpdate writer(db::currentConnection(), QStringLiteral("jxc_goodslist"),
                                         {QStringLiteral("gl_sqsl"), QStringLiteral("gl_sqje"), QStringLiteral("gl_kc"),
-                                         QStringLiteral("gl_pjjj"), QStringLiteral("gl_kczje")});
+                                         QStringLiteral("gl_pjjj"), QStringLiteral("gl_kczje")},
+                                        db::NumericColumnsUpdate::kServerChunk,
+                                        {QStringLiteral("g_sn=? and ck_sn=? and gl_kdrq>=?"), {goods, warehouse, fromDate}});
         for (const ChangedRow &r : changed)
             writer.add(r.id, r.columns);
         writer.flush();

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "bulkupdate.h"
 #include "datamodule.h"
 #include "dberror.h"
@@ -62,4 +64,117 @@ TEST_F(RowWalk, BulkUpdateWritesEveryRowAcrossChunks)
     EXPECT_EQ(getSqlColumn("select " + db::numberText("a") + " || '/' || " + db::numberText("b") + " from t_bulk order by id"),
               QStringList({"1.234567/-1", "2.469134/-2", "3.703701/-3", "4.938268/-4", "6.172835/-5", "7.407402/-6",
                            "8.641969/-7"}));
+}
+
+namespace {
+// A table t_num of numeric(28,6) values a, b keyed by id.
+void makeNumberTable(int rows)
+{
+    const db::Dialect d = db::currentDialect();
+    execSql(QStringLiteral("create table t_num (%1, g %2, a %3, b %3)")
+                .arg(db::autoKeyDefinition(d), db::columnType(schema::Type::VarChar, 8, d),
+                     db::columnType(schema::Type::Numeric, 0, d)));
+    execSql(QStringLiteral("insert into t_num (id,g,a,b) with recursive n(i) as (select 1 union all select i+1 from n "
+                           "where i<?) select i,case when i%2=0 then 'even' else 'odd' end,0,i from n"),
+            {rows});
+}
+}  // namespace
+
+TEST_F(RowWalk, NumbersTravelExactlyBothWays)
+{
+    // Values at the edges of the server's base-10000 digits and of the six
+    // decimals; the largest ones only where the column keeps them exactly
+    // (SQLite stores a double).
+    QStringList values{"0", "0.000001", "-0.000001", "1", "-1", "0.0001", "0.00015", "9999.999999", "10000",
+                       "-10000.000001", "123456.7", "100000000", "-5000.5", "0.1"};
+    if (onServer())
+        values << "1234567890123456789012.123456" << "-9999999999999999999999.999999" << "100000000000000000000";
+    makeNumberTable(int(values.size()));
+    Transaction tx;
+    {
+        db::NumericColumnsUpdate up(db::currentConnection(), "t_num", {"a", "b"});
+        for (int i = 0; i < values.size(); ++i) {
+            const Decimal v[2] = {*Decimal::parse(values.at(i)), -*Decimal::parse(values.at(i))};
+            up.add(i + 1, v);
+        }
+        up.flush();
+    }
+    tx.commit();
+    QStringList read;
+    db::walkRows(db::currentConnection(), "select id,g,a,b from t_num order by id", {}, [&](const db::RowCursor &r) {
+        EXPECT_EQ(r.number(3), -r.number(2)) << r.integer(0);
+        read << r.number(2).toString();
+    });
+    QStringList expected;
+    for (const QString &v : values)
+        expected << Decimal::parse(v)->toString();
+    EXPECT_EQ(read, expected);
+}
+
+TEST_F(RowWalk, ServerNumbersBeyondSixDecimalsReadAsTheirTextWould)
+{
+    if (!onServer())
+        GTEST_SKIP() << "numbers of any scale come only from the server";
+    // Half a unit goes toward positive infinity, as every stored number
+    // read as text; NaN and numbers too large to keep read as 0.
+    const QStringList texts{"1.2345675", "-1.2345675", "0.00000050", "0.0000004999", "12345.123456789",
+                            "NaN", "123456789012345678901234567890"};
+    for (const QString &t : texts) {
+        Decimal got(99);
+        db::walkRows(db::currentConnection(), "select 1,'x',cast(? as numeric),0", {t},
+                     [&](const db::RowCursor &r) { got = r.number(2); });
+        EXPECT_EQ(got, Decimal::fromString(t)) << qPrintable(t);
+    }
+    EXPECT_EQ(Decimal::fromString("1.2345675").toString(), "1.234568");
+}
+
+TEST_F(RowWalk, BulkUpdateRefusesARowItCannotWrite)
+{
+    makeNumberTable(4);
+    const Decimal v[2] = {Decimal(7), Decimal(8)};
+    const auto write = [&](qint64 id, const db::RowScope &scope) {
+        Transaction tx;
+        db::NumericColumnsUpdate up(db::currentConnection(), "t_num", {"a", "b"}, db::NumericColumnsUpdate::kServerChunk, scope);
+        up.add(2, v);
+        up.add(id, v);
+        up.flush();
+        tx.commit();
+    };
+    // A key that is not there, a row outside the scope: the whole write
+    // fails and nothing of it stays.
+    EXPECT_THROW(write(99, {}), DbError);
+    EXPECT_THROW(write(3, {"g=?", {QStringLiteral("even")}}), DbError);
+    EXPECT_EQ(getSqlValue("select count(*) from t_num where a<>0"), "0");
+    write(4, {"g=?", {QStringLiteral("even")}});
+    EXPECT_EQ(getSqlColumn("select id from t_num where a=7 and b=8 order by id"), QStringList({"2", "4"}));
+}
+
+TEST_F(RowWalk, LongWalksKeepEveryRowInOrderInsideAndOutsideATransaction)
+{
+    // Around the server's first statement (1000 rows) and its cursor's
+    // chunks (50000 rows).
+    const int sizes[] = {0, 999, 1000, 1001, 51000, 52345};
+    makeNumberTable(52345);
+    for (const int n : sizes) {
+        for (const bool inTransaction : {false, true}) {
+            std::optional<Transaction> tx;
+            if (inTransaction)
+                tx.emplace();
+            qint64 count = 0, last = 0;
+            Decimal sum;
+            bool ordered = true;
+            db::walkRows(db::currentConnection(), "select id,g,b,a from t_num where id<=? order by id", {n},
+                         [&](const db::RowCursor &r) {
+                             ordered = ordered && r.integer(0) == last + 1;
+                             last = r.integer(0);
+                             sum += r.number(2);
+                             ++count;
+                         });
+            EXPECT_TRUE(ordered) << n << inTransaction;
+            EXPECT_EQ(count, n) << inTransaction;
+            EXPECT_EQ(sum, Decimal(int(qint64(n) * (n + 1) / 2))) << n << inTransaction;
+            if (tx)
+                tx->commit();
+        }
+    }
 }

@@ -1,0 +1,74 @@
+#pragma once
+// Statements sent to the database server through libpq itself, on the Qt
+// driver's own connection, for the few routines that move many rows in one
+// go (the ledger replay). The driver hands every value over as text inside
+// a QVariant and pastes parameters into the statement as literals; here
+// numbers travel in the server's binary form both ways, which costs the
+// server and the program a fraction of the text's parsing and printing.
+
+#include <QByteArray>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+#include <vector>
+
+#include "decimal.h"
+
+typedef struct pg_conn PGconn;
+typedef struct pg_result PGresult;
+
+namespace db {
+
+// The driver's own connection of an open server connection, or null.
+PGconn *pgConnection(const QSqlDatabase &database);
+
+// One parameter of a statement: a bound value as text (QVariant, converted
+// as the statement helpers convert it), or a binary value of a server type.
+struct PgParam {
+    QByteArray value;
+    bool isNull = false;
+    bool binary = false;
+    unsigned type = 0;  // the server's type of a binary value; 0: as the statement says
+    static PgParam text(const QVariant &value);
+    static PgParam binaryValue(QByteArray value, unsigned type);
+};
+
+struct PgResultFree {
+    void operator()(PGresult *r) const;
+};
+using PgResultPtr = std::unique_ptr<PGresult, PgResultFree>;
+
+// Runs sql (parameters marked "?") on the server connection with results in
+// binary form. Failures throw as the statement helpers throw: DbError with
+// the text the user reads, ConnectionLostError when the connection broke.
+PgResultPtr pgExec(const QSqlDatabase &database, const QString &sql, const std::vector<PgParam> &params);
+
+// The number of rows a statement changed.
+qint64 pgChangedRows(const PGresult *result);
+
+// Binary forms of the server's types, as results hold them and parameters
+// take them.
+Decimal pgNumeric(const char *bytes, int length);
+void appendPgNumeric(QByteArray &out, const Decimal &value);
+
+// A one-dimensional array of numbers (numeric[]) or keys (bigint[]) in the
+// server's binary form, built element by element.
+class PgBinaryArray {
+public:
+    enum Kind { Numeric, BigInt };
+    explicit PgBinaryArray(Kind kind) : m_kind(kind) { clear(); }
+    void append(const Decimal &value);
+    void append(qint64 value);
+    int size() const { return m_count; }
+    // The parameter of the whole array; the array starts empty again.
+    PgParam take();
+    void clear();
+
+private:
+    Kind m_kind;
+    QByteArray m_elements;
+    int m_count = 0;
+};
+
+}  // namespace db

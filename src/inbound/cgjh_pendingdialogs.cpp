@@ -17,11 +17,9 @@ QString TF_Cgjh::openHeaderEditor(const QString &number)
 {
     const ExchangeValue mode(&Runtime::modiDateMode, QStringLiteral("cgjh"));
     // Created on first use and kept.
-    auto *editor = static_cast<TF_ModiDateJh *>(findChild<HeaderEditor *>(QStringLiteral("TF_ModiDateJh")));
-    if (!editor) {
+    auto *editor = findChild<TF_ModiDateJh *>();
+    if (!editor)
         editor = new TF_ModiDateJh(runtime().modiDateMode, rules(), this);
-        editor->setObjectName(QStringLiteral("TF_ModiDateJh"));
-    }
     if (!editor->load(number))
         return QString();
     editor->exec();

@@ -6,8 +6,8 @@
 
 #include "headereditor.h"
 
-// No Q_OBJECT: the class adds no signal or slot to its frame's.
 class TF_ModiDateJh : public HeaderEditor {
+    Q_OBJECT
 public:
     // mode: the modiDateMode word of the opener; rules: the opener's, of
     // the kind the mode names.

@@ -9,8 +9,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "approval.h"
+#include "cgjh.h"
 #include "cgjh_check.h"
 #include "cgjh_rules.h"
 #include "combos.h"
@@ -25,6 +27,17 @@
 
 namespace {
 const QString kNumber = QStringLiteral("CJ26030510001");
+
+// Runs the action on the modal dialog of the class once it is shown.
+template <class T>
+void whenShown(std::function<void(T *)> act)
+{
+    QTimer::singleShot(0, [act] {
+        auto *d = qobject_cast<T *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        act(d);
+    });
+}
 }  // namespace
 
 class PendingDialogs : public EngineTest {
@@ -287,4 +300,38 @@ TEST_F(PendingDialogs, ReturnHeaderEditorChecksTheNewWarehouse)
         EXPECT_FALSE(editor.isVisible());
         EXPECT_EQ(value("select ck_sn from jxc_thd"), a == messages::Answer::Yes ? "100002" : "100001");
     }
+}
+
+TEST_F(PendingDialogs, TheReceiptScreenOpensItsDialogsInItsMode)
+{
+    TF_Cgjh screen;
+    runtime().modiDateMode = "outer";
+    TF_ModiDateJh *first = nullptr;
+    whenShown<TF_ModiDateJh>([&first](TF_ModiDateJh *e) {
+        first = e;
+        EXPECT_EQ(runtime().modiDateMode, "cgjh");
+        EXPECT_EQ(e->mode(), "cgjh");
+        selectComboKey(e->comCk, "100002");
+        QTest::keyClick(e, Qt::Key_F5);
+    });
+    EXPECT_EQ(screen.openHeaderEditor(kNumber), kNumber);
+    EXPECT_EQ(runtime().modiDateMode, "outer");
+    EXPECT_EQ(value("select ck_sn from jxc_jhd"), "100002");
+    // Kept for the next use; leaving it saves nothing.
+    whenShown<TF_ModiDateJh>([&first](TF_ModiDateJh *e) {
+        EXPECT_EQ(e, first);
+        EXPECT_EQ(currentComboKey(e->comCk), "100002");
+        QTest::keyClick(e, Qt::Key_Escape);
+    });
+    EXPECT_EQ(screen.openHeaderEditor(kNumber), "");
+
+    whenShown<TF_Cgjh_Check>([](TF_Cgjh_Check *d) { QTest::keyClick(d, Qt::Key_F5); });
+    messages::Script script;
+    screen.openApprovalDialog(kNumber);
+    EXPECT_EQ(script.texts(), QStringList());
+    EXPECT_EQ(value("select j_status from jxc_jhd"), "1");
+    // An approved receipt opens neither dialog: the reason is shown.
+    EXPECT_EQ(screen.openHeaderEditor(kNumber), "");
+    screen.openApprovalDialog(kNumber);
+    EXPECT_EQ(script.texts().size(), 2);
 }

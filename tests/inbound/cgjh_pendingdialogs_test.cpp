@@ -9,7 +9,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include "approval.h"
 #include "cgjh.h"
@@ -24,20 +23,10 @@
 #include "modidatejh.h"
 #include "returnheaderrules.h"
 #include "runtime.h"
+#include "whenshown.h"
 
 namespace {
 const QString kNumber = QStringLiteral("CJ26030510001");
-
-// Runs the action on the modal dialog of the class once it is shown.
-template <class T>
-void whenShown(std::function<void(T *)> act)
-{
-    QTimer::singleShot(0, [act] {
-        auto *d = qobject_cast<T *>(QApplication::activeModalWidget());
-        ASSERT_NE(d, nullptr);
-        act(d);
-    });
-}
 }  // namespace
 
 class PendingDialogs : public EngineTest {

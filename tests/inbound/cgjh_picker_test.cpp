@@ -31,21 +31,10 @@
 #include "messages.h"
 #include "runtime.h"
 #include "transaction.h"
+#include "whenshown.h"
 
 namespace {
 using messages::Answer;
-
-// Runs the action on the modal dialog of the class once the event loop of
-// the dialog about to be shown runs.
-template <class T>
-void whenShown(std::function<void(T *)> act)
-{
-    QTimer::singleShot(0, [act] {
-        auto *d = qobject_cast<T *>(QApplication::activeModalWidget());
-        ASSERT_NE(d, nullptr);
-        act(d);
-    });
-}
 
 // Types the quantity (and note) into the line dialog and confirms with F5.
 void confirmLine(const QString &qty, const QString &note = "")

@@ -388,6 +388,31 @@ TEST_F(ListTabs, QueryViewsPresetsAndTheChooser)
     EXPECT_EQ(listed(child<DataGrid>(query(), "queryDetail"), "gl_djh"), QStringList({inRange, other}));
 }
 
+// Approving from the pending tab and cancelling from the query tab leaves
+// every table as it was (but the goods' last purchase price and supplier,
+// which the approval keeps by design).
+TEST_F(ListTabs, ApproveAllThenCancelRestoresEveryTable)
+{
+    openingStock("A", "100001", "3", "10");
+    openingStock("B", "100001", "1", "8");
+    const QString r1 = receipt(1, {{"A", "2", "5"}, {"B", "1", "7.5"}});
+    const QStringList keptByApproval = {"jxc_goods.g_scjj", "jxc_goods.ghs_sn"};
+    const auto before = snapshot(keptByApproval);
+    openPending();
+    messages::Script script;
+    script.answer(Answer::Yes).answer(Answer::Yes);
+    button(pending(), "审核全部")->click();
+    ASSERT_EQ(status(r1), 1);
+    EXPECT_NE(value("select g_kc from jxc_goods where g_sn='A'"), "0");
+    openQuery();
+    ASSERT_EQ(listed(child<DataGrid>(query(), "queryDocuments"), "djh"), QStringList({r1}));
+    button(query(), "取消审核")->click();
+    EXPECT_EQ(script.unanswered(), 0);
+    EXPECT_EQ(snapshot(keptByApproval), before);
+    openPending();
+    EXPECT_EQ(listed(pendingList(), "gl_djh"), QStringList({r1}));
+}
+
 TEST_F(ListTabs, CancelAndWholeReturnOnlyInTheDocumentView)
 {
     const QString r1 = receipt(1, {{"A", "1", "5"}});

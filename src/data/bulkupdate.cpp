@@ -71,23 +71,15 @@ NumericColumnsUpdate::NumericColumnsUpdate(const QSqlDatabase &database, const Q
     } else {
         for (const QString &c : columns)
             sets << c + QStringLiteral("=?");
+        // The key alone finds a row here: a condition more would cost
+        // every row its test.
         d->sql = QStringLiteral("update %1 set %2 where id=?").arg(table, sets.join(','));
-        if (!scope.condition.isEmpty())
-            d->sql += QStringLiteral(" and (%1)").arg(scope.condition);
-        d->scopeParams = scope.params;
         // Prepared once per connection: most replays write a row or two.
         d->query = cachedStatement(database, d->sql);
         d->handle = static_cast<sqlite3 *>(sqliteHandle(database));
         d->statement = static_cast<sqlite3_stmt *>(sqliteStatement(*d->query));
         if (!d->statement)
             d->handle = nullptr;
-        // The scope's values stay bound from row to row.
-        for (int i = 0; i < d->scopeParams.size(); ++i) {
-            if (d->statement)
-                sqliteBind(d->statement, d->columns + 2 + i, d->scopeParams.at(i), d->sql);
-            else
-                d->query->bindValue(d->columns + 1 + i, boundValue(d->scopeParams.at(i), Dialect::Sqlite));
-        }
     }
 }
 

@@ -21,7 +21,9 @@ namespace db {
 // The rows that every written row belongs to, as a condition on the table's
 // columns with its bound values ("g_sn=? and ck_sn=?"). The server then
 // finds the rows through the condition's index, where a large chunk would
-// otherwise make it read the whole table to match the keys.
+// otherwise make it read the whole table to match the keys; there a row
+// outside the condition is not written and fails the write. SQLite finds
+// each row by its key alone and leaves the condition aside.
 struct RowScope {
     QString condition;
     QVariantList params;

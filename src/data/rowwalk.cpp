@@ -139,9 +139,9 @@ void *sqliteHandle(const QSqlDatabase &database)
     return *static_cast<sqlite3 *const *>(h.constData());
 }
 
-void sqliteBind(void *stmt, int position, const QVariant &value, const QString &sql)
+// Binds a value to a parameter (from 1) as the statement helpers bind it.
+static void sqliteBind(sqlite3_stmt *statement, int position, const QVariant &value, const QString &sql)
 {
-    auto *statement = static_cast<sqlite3_stmt *>(stmt);
     const QVariant v = boundValue(value, Dialect::Sqlite);
     int rc;
     if (!v.isValid() || v.isNull()) {

@@ -49,8 +49,4 @@ void *sqliteHandle(const QSqlDatabase &database);
 // query, or null for any other query.
 void *sqliteStatement(const QSqlQuery &query);
 
-// Binds a value to a parameter (from 1) of such a statement as the
-// statement helpers bind it; throws DbError when the library refuses.
-void sqliteBind(void *statement, int position, const QVariant &value, const QString &sql);
-
 }  // namespace db

@@ -140,10 +140,13 @@ TEST_F(RowWalk, BulkUpdateRefusesARowItCannotWrite)
         up.flush();
         tx.commit();
     };
-    // A key that is not there, a row outside the scope: the whole write
-    // fails and nothing of it stays.
+    // A key that is not there, and on the server a row outside the scope
+    // (through which it finds the rows): the whole write fails and nothing
+    // of it stays.
     EXPECT_THROW(write(99, {}), DbError);
-    EXPECT_THROW(write(3, {"g=?", {QStringLiteral("even")}}), DbError);
+    if (onServer()) {
+        EXPECT_THROW(write(3, {"g=?", {QStringLiteral("even")}}), DbError);
+    }
     EXPECT_EQ(getSqlValue("select count(*) from t_num where a<>0"), "0");
     write(4, {"g=?", {QStringLiteral("even")}});
     EXPECT_EQ(getSqlColumn("select id from t_num where a=7 and b=8 order by id"), QStringList({"2", "4"}));

@@ -3,6 +3,7 @@
 #include "admin_screens.h"
 #include "backup.h"
 #include "capital.h"
+#include "inbound_screens.h"
 #include "masterdata_screens.h"
 #include "pwdmodi.h"
 #include "reporttemplate.h"
@@ -20,6 +21,7 @@ void registerProgramScreens()
     screens::registerScreen(QStringLiteral("TF_PwdModi"), screens::entryOf<TF_PwdModi>());
     registerMasterdataScreens();
     registerAdminScreens();
+    registerInboundScreens();
 
     // A skin whose file is missing keeps the current look; at start and
     // after a login nobody chose it, so nothing is said.

@@ -1,0 +1,12 @@
+#include "inbound_screens.h"
+
+#include "cgjh.h"
+#include "screens.h"
+
+void registerInboundScreens()
+{
+    screens::Entry receipt = screens::entryOf<TF_Cgjh>();
+    // The receipt chosen for a whole-receipt return, once the screen closed.
+    receipt.handBack = [](QDialog *d) { return static_cast<TF_Cgjh *>(d)->handBack(); };
+    screens::registerScreen(QStringLiteral("TF_Cgjh"), receipt);
+}

@@ -1,6 +1,7 @@
 #include "inbound_screens.h"
 
 #include "cgjh.h"
+#include "cgth.h"
 #include "screens.h"
 
 void registerInboundScreens()
@@ -9,4 +10,6 @@ void registerInboundScreens()
     // The receipt chosen for a whole-receipt return, once the screen closed.
     receipt.handBack = [](QDialog *d) { return static_cast<TF_Cgjh *>(d)->handBack(); };
     screens::registerScreen(QStringLiteral("TF_Cgjh"), receipt);
+    // Its activation takes over the receipt the main window hands it.
+    screens::registerScreen(QStringLiteral("TF_Cgth"), screens::entryOf<TF_Cgth>());
 }

@@ -18,3 +18,11 @@ public:
 private:
     QString m_mode;
 };
+
+class DocumentScreen;
+
+// The screen's editor of the pending document in the screen's header-edit
+// mode (modiDateMode set while it is open): created on first use as a
+// child of the screen and kept. Returns the document's number when saved
+// (a new date gives a new one), empty otherwise.
+QString editPendingHeaderJh(DocumentScreen *screen, const QString &number);

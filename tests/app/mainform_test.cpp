@@ -222,7 +222,7 @@ TEST_F(MainFormTest, CommandsWithoutTheirScreenAreDisabled)
     const QStringList built = {"TF_PwdModi", "TF_Spxxgl", "TF_Dept", "TF_User", "TF_Ckgl", "TF_Mryt",
                                "TF_About",   "TF_Rjbz",   "TF_Bqjl", "TF_Admin", "TF_Role",  "TF_Ghsgl",
                                "TF_Xtcs",    "TF_Skin",   "TF_Ztgl", "TF_Backup",
-                               "TF_Nzjs",    "TF_Sjql",   "TF_Bbsj", "TF_Qcjz", "TF_Cgjh"};
+                               "TF_Nzjs",    "TF_Sjql",   "TF_Bbsj", "TF_Qcjz", "TF_Cgjh", "TF_Cgth"};
     for (const MainCommand &c : mainCommands()) {
         SCOPED_TRACE(c.id.toStdString());
         QAbstractButton *b = form->button(c.id);
@@ -230,27 +230,26 @@ TEST_F(MainFormTest, CommandsWithoutTheirScreenAreDisabled)
         const bool works = c.kind != CommandKind::Screen || built.contains(c.screen);
         EXPECT_EQ(b->isEnabled(), works);
     }
-    // The purchase receipt works; the stock query and the statistics it
-    // feeds are not built yet.
+    // The purchase receipt and return work; the stock query and the
+    // statistics they feed are not built yet.
     const auto commandOf = [](const QString &screen) -> const MainCommand * {
         for (const MainCommand &c : mainCommands())
             if (c.screen == screen)
                 return &c;
         return nullptr;
     };
-    for (const QString &screen : QStringList{"TF_Cgjh", "TF_Kccx", "TF_Rktj", "TF_Rkthtj"}) {
+    for (const QString &screen : QStringList{"TF_Cgjh", "TF_Cgth", "TF_Kccx", "TF_Rktj", "TF_Rkthtj"}) {
         const MainCommand *c = commandOf(screen);
         ASSERT_NE(c, nullptr) << screen.toStdString();
-        EXPECT_EQ(form->button(c->id)->isEnabled(), screen == "TF_Cgjh") << screen.toStdString();
+        EXPECT_EQ(form->button(c->id)->isEnabled(), screen.startsWith("TF_Cg")) << screen.toStdString();
     }
     // A screen registered later enables its command.
-    const MainCommand *purchaseReturn = commandOf("TF_Cgth");
-    ASSERT_NE(purchaseReturn, nullptr);
-    EXPECT_FALSE(form->button(purchaseReturn->id)->isEnabled());
-    registerFake("TF_Cgth");
+    const MainCommand *statistics = commandOf("TF_Rktj");
+    ASSERT_NE(statistics, nullptr);
+    registerFake("TF_Rktj");
     form->updateCommandAvailability();
-    EXPECT_TRUE(form->button(purchaseReturn->id)->isEnabled());
-    screens::unregisterScreen("TF_Cgth");
+    EXPECT_TRUE(form->button(statistics->id)->isEnabled());
+    screens::unregisterScreen("TF_Rktj");
     for (const QString &screen : built)
         screens::unregisterScreen(screen);
     screens::unregisterScreen("TF_Khgl");

@@ -47,7 +47,7 @@ struct PartnerAccount {
 // Where the shown number of a new document comes from.
 enum class Numbering {
     NextOnDate,   // the next number of the document date (cs_djrq keeps the date)
-    AlwaysToday,  // the next number of today, whatever the date field says
+    AlwaysToday,  // each document starts on today with today's next number (a date chosen renumbers it)
 };
 
 struct DocumentKind {

@@ -30,7 +30,7 @@ struct CheckResult {
 struct HeaderValues {
     QString operatorName;     // whose drafts are saved; a_name of the header
     QString date;             // document date "yyyy-MM-dd"
-    QString today;            // "yyyy-MM-dd"; numbers of AlwaysToday kinds take it
+    QString today;            // "yyyy-MM-dd", the day of the save
     QString warehouse;        // warehouse key
     QString secondWarehouse;  // receiving warehouse (transfers)
     QString partner;          // chosen partner or department key
@@ -127,6 +127,12 @@ public:
     // The unit price of a goods item put on the document; by default its
     // average cost, rounded to the amount decimals.
     virtual StagedLine stage(const QString &goods, const DocTarget &t) const;
+
+    // A quantity of a goods item about to go on the document (the line
+    // dialog's, or 1 for a quick add of the picker): a refusal or the
+    // question of a kind that cannot give out more than the warehouse
+    // holds. None by default.
+    virtual CheckResult checkShortage(const QString &, const Decimal &, const DocTarget &) const { return {}; }
 
     // The picker's goods list; by default the goods in stock in the target's
     // warehouse (with stock above 0 unless cs_kc allows negative stock),

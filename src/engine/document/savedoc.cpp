@@ -25,36 +25,36 @@ QString shownPartner(const PartnerAccount &p, const QString &chosen, const QStri
     return found.size() == 1 ? found.first() : QString();
 }
 
-QString numberDate(const DocumentKind &k, const HeaderValues &h)
-{
-    if (k.numbering == Numbering::AlwaysToday)
-        return h.today.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) : h.today;
-    return h.date;
-}
 }  // namespace
 
 QString saveRefusal(const DocumentKind &k, const KindRules &rules, const QString &number, HeaderValues &values)
 {
+    return saveCheck(k, rules, number, values).refusal;
+}
+
+CheckResult saveCheck(const DocumentKind &k, const KindRules &rules, const QString &number, HeaderValues &values)
+{
+    const auto refused = [](const QString &text) { return CheckResult{text, {}}; };
     DraftLines drafts(k, values.operatorName);
     const int lines = drafts.count(number);
     if (lines == 0)
-        return kNoLines;
+        return refused(kNoLines);
     const QString partnerRefusal = kindText(k.partnerRefusal);
     if (k.partner && !partnerRefusal.isEmpty()) {
         const QString text = values.partnerText.trimmed();
         if (text.isEmpty())
-            return partnerRefusal;
+            return refused(partnerRefusal);
         values.partner = shownPartner(*k.partner, values.partner, text);
         if (values.partner.isEmpty())
-            return partnerRefusal;
+            return refused(partnerRefusal);
     }
     if (values.handler.isEmpty())
-        return QStringLiteral("请选择经办人！");
+        return refused(QStringLiteral("请选择经办人！"));
     if (values.warehouse.isEmpty())
-        return QStringLiteral("请选择仓库！");
+        return refused(QStringLiteral("请选择仓库！"));
     if (!k.partner && !partnerRefusal.isEmpty() && values.partner.isEmpty())
-        return partnerRefusal;
-    return rules.checkSave({number, lines, drafts.total(number)}, values).refusal;
+        return refused(partnerRefusal);
+    return rules.checkSave({number, lines, drafts.total(number)}, values);
 }
 
 QString saveDocument(const DocumentKind &k, const KindRules &rules, const QString &number, const HeaderValues &values)
@@ -63,7 +63,7 @@ QString saveDocument(const DocumentKind &k, const KindRules &rules, const QStrin
         throw DbError(QStringLiteral("单据类型不符：") + QLatin1String(k.prefix));
     Transaction tx;
     DraftLines drafts(k, values.operatorName);
-    const QString saved = drafts.numberForSave(number, numberDate(k, values));
+    const QString saved = drafts.numberForSave(number, values.date);
     const int lines = drafts.count(saved);
     if (lines == 0)
         throw DbError(kNoLines);

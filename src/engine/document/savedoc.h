@@ -17,6 +17,9 @@
 // partner of that name, written into values.partner; none or several are
 // refused like an empty field.
 QString saveRefusal(const DocumentKind &k, const KindRules &rules, const QString &number, HeaderValues &values);
+// The same with the kind's questions (a stock shortage the parameters
+// allow), which the screen asks before its confirmation; a No ends the save.
+CheckResult saveCheck(const DocumentKind &k, const KindRules &rules, const QString &number, HeaderValues &values);
 
 // Saves the operator's drafts of the number in one transaction: the final
 // number (a fresh one when the number was made for another date, a header

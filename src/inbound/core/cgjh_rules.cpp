@@ -6,6 +6,7 @@
 #include "capital.h"
 #include "datamodule.h"
 #include "params.h"
+#include "purchasecommon.h"
 #include "runtime.h"
 
 namespace {
@@ -99,32 +100,12 @@ void CgjhRules::refreshPendingTotals(const QString &number) const
                 {due.toVariant(), linesSum(number, true).toVariant(), number});
 }
 
-StagedLine CgjhRules::stage(const QString &goods, const DocTarget &) const
-{
-    const QString source = runtime().param(QStringLiteral("cs_cgdj"));
-    const QString column = source == QLatin1String("1")   ? QStringLiteral("g_scjj")
-                           : source == QLatin1String("2") ? QStringLiteral("g_jj")
-                                                          : QStringLiteral("g_pjjj");
-    const Decimal price =
-        Decimal::fromString(getSqlValue(QStringLiteral("select %1 from jxc_goods where g_sn=?").arg(column), {goods}));
-    return {goods, price.rounded(runtime().amountDecimals)};
-}
+StagedLine CgjhRules::stage(const QString &goods, const DocTarget &) const { return purchaseStage(goods); }
 
 QMap<QString, QString> CgjhRules::entryVariables(const QString &number, const HeaderValues &h) const
 {
     QMap<QString, QString> v = KindRules::entryVariables(number, h);
-    const Runtime &rt = runtime();
-    v.insert(QStringLiteral("comName"), rt.companyName);
-    v.insert(QStringLiteral("comTele"), rt.companyTele);
-    v.insert(QStringLiteral("comAddress"), rt.companyAddress);
-    v.insert(QStringLiteral("ghsName"), h.partnerText.trimmed());
-    QSqlQuery q = openSelectQuery(
-        QStringLiteral("select ghs_lxr,ghs_tele,ghs_address from jxc_ghsxx where ghs_sn=?"), {h.partner});
-    const bool found = q.next();
-    v.insert(QStringLiteral("ghsLxr"), found ? q.value(0).toString() : QString());
-    v.insert(QStringLiteral("ghsTele"), found ? q.value(1).toString() : QString());
-    v.insert(QStringLiteral("ghsAddress"), found ? q.value(2).toString() : QString());
-    q.finish();
+    addSupplierVariables(v, h);
     v.insert(QStringLiteral("checker"), QString());
     v.insert(QStringLiteral("xxyh"), QString());
     // What the receipt would store: due over the goods lines, paid as

@@ -133,7 +133,9 @@ void DocumentScreen::tabChanged(int index)
 void DocumentScreen::keyF2()
 {
     QWidget *tab = m_tabs->currentWidget();
-    if (tab == m_entry)
+    if (m_config.f2SearchesQuery)
+        m_query->search();
+    else if (tab == m_entry)
         m_entry->addOldGoods();
     else if (tab == m_pending)
         m_pending->search();

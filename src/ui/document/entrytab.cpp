@@ -98,7 +98,7 @@ void EntryTab::buildLayout()
     m_header->addWidget(m_warehouse);
     m_header->addStretch(1);
 
-    m_btnAddOld = plainButton(QStringLiteral("老商品添加(F2)"), this);
+    m_btnAddOld = plainButton(c.addGoodsCaption, this);
     m_btnAddOld->setObjectName(QStringLiteral("btnAddOld"));
     m_btnModify = plainButton(QStringLiteral("修改"), this);
     m_btnModify->setObjectName(QStringLiteral("btnModi"));
@@ -285,7 +285,8 @@ void EntryTab::resetDate()
 {
     const QSignalBlocker block(m_date);
     Runtime &rt = runtime();
-    if (rt.param(QStringLiteral("cs_djrq")) != QLatin1String("1")) {
+    if (m_screen->kind().numbering == Numbering::AlwaysToday ||
+        rt.param(QStringLiteral("cs_djrq")) != QLatin1String("1")) {
         m_date->setDate(QDate::currentDate());
     } else if (rt.docFormOpened == QLatin1String("0")) {
         m_date->setDate(QDate::currentDate());
@@ -356,6 +357,25 @@ void EntryTab::setButtons()
     m_btnPrint->setVisible(lines && !isTrue(runtime().param(QStringLiteral("cs_bcqdy"))));
     m_actModify->setEnabled(lines);
     m_actDelete->setEnabled(lines);
+    if (m_screen->config().linesLockHeader) {
+        if (m_partner)
+            m_partner->setEnabled(!lines);
+        m_warehouse->setEnabled(!lines);
+    }
+}
+
+void EntryTab::presetHeader(const QString &partner, const QString &partnerName, const QString &warehouse,
+                            const QString &handler, const QString &note)
+{
+    if (m_partner)
+        m_partner->choose(partner, partnerName);
+    // One not offered here (a warehouse outside the operator's binding, a
+    // handler since disabled) is left unselected: the save asks for it.
+    if (!selectComboKey(m_warehouse, warehouse))
+        m_warehouse->setCurrentIndex(-1);
+    if (!selectComboKey(m_handler, handler))
+        m_handler->setCurrentIndex(-1);
+    m_note->setText(note);
 }
 
 void EntryTab::updateTotals()
@@ -374,6 +394,15 @@ void EntryTab::updateBarcodeAction()
 
 void EntryTab::addOldGoods()
 {
+    if (m_screen->config().pickerNeedsPartner) {
+        HeaderValues v;
+        if (m_partner)
+            m_partner->fill(v);
+        if (v.partnerText.trimmed().isEmpty()) {
+            messages::notice(kindText(m_screen->kind().partnerRefusal));
+            return;
+        }
+    }
     ExchangeValue context(&Runtime::docContext, QLatin1String(m_screen->kind().screenWord));
     const QString number = m_screen->openPicker(target(), false);
     if (!number.isEmpty() && number != shownNumber())
@@ -502,11 +531,14 @@ bool EntryTab::save()
     const DocumentKind &k = m_screen->kind();
     const KindRules &rules = m_screen->rules();
     HeaderValues v = headerValues();
-    const QString refusal = saveRefusal(k, rules, shownNumber(), v);
-    if (!refusal.isEmpty()) {
-        messages::notice(refusal);
+    const CheckResult check = saveCheck(k, rules, shownNumber(), v);
+    if (!check.refusal.isEmpty()) {
+        messages::notice(check.refusal);
         return false;
     }
+    for (const QString &q : check.questions)
+        if (!messages::ask(q))
+            return false;
     const QString question = v.approveOnSave
                                  ? (k.saveQuestionApprove ? kindText(k.saveQuestionApprove) : kApproveQuestion)
                                  : (k.saveQuestionPending ? kindText(k.saveQuestionPending) : kPendingQuestion);
@@ -583,10 +615,11 @@ void EntryTab::dateLeft()
     if (m_futureDateAnswer == QLatin1String("1"))
         m_date->setDate(QDate::currentDate());
     m_futureDateAnswer = QStringLiteral("0");
-    const DocumentKind &k = m_screen->kind();
-    const QString date = k.numbering == Numbering::AlwaysToday ? today() : m_date->date().toString(kDateFormat);
+    // Also a kind that starts each document on today numbers it by the
+    // date chosen.
+    const QString date = m_date->date().toString(kDateFormat);
     try {
-        showNumber(DraftLines(k, operatorName()).renumber(shownNumber(), date));
+        showNumber(DraftLines(m_screen->kind(), operatorName()).renumber(shownNumber(), date));
     } catch (const DbError &) {
         // The number stays as it was; the save takes a fresh one if needed.
     }

@@ -49,6 +49,10 @@ public:
     void installPartnerField(PartnerField *field);
     // What the header fields hold, as a save stores them.
     HeaderValues headerValues() const;
+    // Fills the header fields from another document: partner (key and
+    // name), warehouse and handler (keys) and note.
+    void presetHeader(const QString &partner, const QString &partnerName, const QString &warehouse,
+                      const QString &handler, const QString &note);
 
     // The commands of the buttons, the keys and the grid's menu.
     void addOldGoods();   // "老商品添加(F2)": the picker

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "basket.h"
 #include "categorytree.h"
@@ -77,7 +78,8 @@ GoodsPicker::GoodsPicker(const KindRules &rules, const DocumentScreenConfig &con
     leftLayout->addWidget(lblSearch);
     leftLayout->addWidget(tkey);
     auto *qtyRow = new QHBoxLayout;
-    qtyRow->addWidget(new QLabel(QStringLiteral("默认添加数量："), left));
+    m_qtyLabel = new QLabel(QStringLiteral("默认添加数量："), left);
+    qtyRow->addWidget(m_qtyLabel);
     qtyRow->addWidget(tsl, 1);
     leftLayout->addLayout(qtyRow);
     leftLayout->addWidget(chkPartner);
@@ -250,6 +252,8 @@ void GoodsPicker::activate()
     chkPartner->setVisible(!partnerText.isEmpty());
     chkPartner->setChecked(false);
     btnNewGoods->setVisible(canAddGoods());
+    tsl->setVisible(hasDefaultQty());
+    m_qtyLabel->setVisible(hasDefaultQty());
 
     gridGoods1->setColumns(goodsColumns(false));
     gridGoods2->setColumns(goodsColumns(true));
@@ -319,15 +323,38 @@ void GoodsPicker::search()
 
 bool GoodsPicker::addWithDefaultQty(const QStringList &goods)
 {
-    const DefaultQty dq = defaultQuantity(tsl->hasFocus() ? tsl->text() : tsl->value().toString());
+    const DefaultQty dq = hasDefaultQty() ? defaultQuantity(tsl->hasFocus() ? tsl->text() : tsl->value().toString())
+                                          : DefaultQty{Decimal(1), QString()};
     if (!dq.refusal.isEmpty()) {
         messages::notice(dq.refusal);
         return false;
     }
+    // Goods the warehouse cannot give: one refusal or one answer for the
+    // whole action; refused or declined, they are left out.
+    QStringList picked;
+    std::optional<bool> shortAnswer;
+    for (const QString &g : goods) {
+        const CheckResult short_ = m_rules.checkShortage(g, dq.qty, m_target);
+        if (short_.refusal.isEmpty() && short_.questions.isEmpty()) {
+            picked << g;
+            continue;
+        }
+        if (!shortAnswer) {
+            if (!short_.refusal.isEmpty()) {
+                messages::notice(short_.refusal);
+                shortAnswer = false;
+            } else {
+                shortAnswer = messages::ask(short_.questions.first());
+            }
+        }
+        if (*shortAnswer)
+            picked << g;
+    }
     Basket basket(m_rules, runtime().curOperatorName);
     // One answer for the whole action.
-    const bool again = !basket.repeats(goods, m_target, m_pending).isEmpty() && messages::ask(kRepeatQuestion);
-    basket.addSeveral(goods, dq.qty, m_target, m_pending, again);
+    const bool again = !asksRepeat() ||
+                       (!basket.repeats(picked, m_target, m_pending).isEmpty() && messages::ask(kRepeatQuestion));
+    basket.addSeveral(picked, dq.qty, m_target, m_pending, again);
     reloadBasket();
     return true;
 }
@@ -347,7 +374,7 @@ void GoodsPicker::addSelected()
     const QString goods = grid->currentValue(QStringLiteral("g_sn")).toString();
     if (goods.isEmpty())
         return;
-    if (Basket(m_rules, runtime().curOperatorName).holds(goods, m_target, m_pending) &&
+    if (asksRepeat() && Basket(m_rules, runtime().curOperatorName).holds(goods, m_target, m_pending) &&
         !messages::ask(kRepeatQuestion))
         return;
     m_lineDialog->open(LineDialogMode::PickerAdd, m_target, goods, 0);

@@ -94,6 +94,10 @@ protected:
     // when none was saved. Without it the button is hidden.
     virtual bool canAddGoods() const { return false; }
     virtual QString createGoods() { return {}; }
+    // Whether the kind asks before picking a goods item again, and whether
+    // several goods take the typed default quantity (else 1 each).
+    virtual bool asksRepeat() const { return true; }
+    virtual bool hasDefaultQty() const { return true; }
 
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -111,6 +115,7 @@ private:
     const KindRules &m_rules;
     const DocumentScreenConfig &m_config;
     LineDialog *m_lineDialog;
+    QLabel *m_qtyLabel = nullptr;
     DocTarget m_target;
     bool m_pending = false;
     QString m_copiedNumber;

@@ -261,10 +261,24 @@ void LineDialog::confirm()
 {
     const LineInput in = lineInput(typedNumber(tsl), typedNumber(tgpjjj), typedNumber(tzje), tnote->text());
     if (!in.refusal.isEmpty()) {
-        messages::notice(in.refusal);
+        const bool zero = in.refusal == kZeroQtyText && !m_config.zeroQtyText.isEmpty();
+        messages::notice(zero ? m_config.zeroQtyText : in.refusal);
         tsl->setFocus();
         return;
     }
+    // A kind that cannot give out more than the warehouse holds: refused,
+    // or asked; either way the dialog stays open for another quantity.
+    const CheckResult shortage = m_rules.checkShortage(m_goods, in.values.qty, m_target);
+    if (!shortage.refusal.isEmpty()) {
+        messages::notice(shortage.refusal);
+        tsl->setFocus();
+        return;
+    }
+    for (const QString &q : shortage.questions)
+        if (!messages::ask(q)) {
+            tsl->setFocus();
+            return;
+        }
     const QString op = runtime().curOperatorName;
     QString refusal;
     switch (m_mode) {

@@ -113,6 +113,14 @@ void SupplierField::reset()
     reload();
 }
 
+void SupplierField::choose(const QString &key, const QString &name)
+{
+    hidePanel();
+    edit->setText(name);
+    m_chosen = key;
+    runtime().curGhsSn = key;
+}
+
 void SupplierField::fill(HeaderValues &values) const
 {
     values.partner = m_chosen;

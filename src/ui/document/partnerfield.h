@@ -23,6 +23,8 @@ public:
     virtual void reset() {}
     // The partner a save stores (key and the text shown) into the values.
     virtual void fill(HeaderValues &) const {}
+    // Takes a partner as if chosen (a document copied from another one).
+    virtual void choose(const QString &, const QString &) {}
 
     // The panel's keys while it is shown: F5 confirms, F8 adds, F9
     // modifies, Esc hides it.
@@ -48,6 +50,7 @@ public:
 
     void reset() override;
     void fill(HeaderValues &values) const override;
+    void choose(const QString &key, const QString &name) override;
     bool panelVisible() const override;
     void confirmPanel() override;
     void addInPanel() override;

@@ -37,6 +37,15 @@ struct DocumentScreenConfig {
     bool barcodePanel = false;  // the draggable barcode panel
     bool newGoodsButton = false;  // "新商品添加(F9)"
     bool importButton = false;    // "单据导入"
+    QString addGoodsCaption = QStringLiteral("老商品添加(F2)");  // the picker's button
+    // The picker opens only once a partner is chosen (kind.partnerRefusal
+    // otherwise): its list may be the partner's goods.
+    bool pickerNeedsPartner = false;
+    // While the entry tab has lines its partner and warehouse stay as they
+    // are (the lines were picked for them).
+    bool linesLockHeader = false;
+    // F2 searches the query tab from every tab.
+    bool f2SearchesQuery = false;
 
     // ---- line dialog modes (lineDialogMode words) ----------------------
     QString modeEntryEdit;      // "cgjh"
@@ -48,6 +57,7 @@ struct DocumentScreenConfig {
     // ---- picker and line dialog ----------------------------------------
     QString pickerCaption;      // "增加商品(采购进货)"
     QString lineDialogCaption;  // "商品信息(采购进货)"
+    QString zeroQtyText;        // the line dialog's refusal of a quantity of 0; empty: the frame's
 
     // ---- pending tab ---------------------------------------------------
     QString pendingTabCaption;  // "待审核入库单"

@@ -1,0 +1,205 @@
+#include "cgth_rules.h"
+
+#include "approval.h"
+#include "approvalchecks.h"
+#include "approve.h"
+#include "capital.h"
+#include "datamodule.h"
+#include "headeredit.h"
+#include "params.h"
+#include "prices.h"
+#include "purchasecommon.h"
+#include "runtime.h"
+
+namespace {
+// The parameters whose "0" or "False" switches a rule off.
+bool paramOn(const QString &name)
+{
+    const QString v = runtime().param(name);
+    return v != QLatin1String("0") && v != QLatin1String("False");
+}
+
+bool shortageAllowed() { return isTrue(runtime().param(QStringLiteral("cs_kc"))); }
+
+Decimal roundedTotal(const Decimal &amount)
+{
+    if (isTrue(runtime().param(QStringLiteral("cs_zjews"))))
+        return amount.rounded(runtime().param(QStringLiteral("cs_jews")).toInt());
+    return amount;
+}
+
+Decimal linesSum(const QString &number)
+{
+    return Decimal::fromString(getSqlValue(QStringLiteral("select sum(th_zje) from jxc_thsp where gl_djh=?"), {number}));
+}
+
+void setColumn(HeaderRow &row, const QString &column, const QVariant &value)
+{
+    for (auto &entry : row)
+        if (entry.first == column) {
+            entry.second = value;
+            return;
+        }
+    row.append({column, value});
+}
+
+const QString kLineShortRefusal = QStringLiteral("库存数量小于退货数量，不能退货！");
+const QString kLineShortQuestion = QStringLiteral("库存数量小于退货数量，退货后将产生负库存，继续退货吗?");
+}  // namespace
+
+CgthRules::CgthRules() : KindRules(documentKind(QStringLiteral("CT"))) {}
+
+CheckResult CgthRules::checkSave(const DocDraft &d, const HeaderValues &h) const
+{
+    // Every operator's lines of the number count (a whole-receipt return
+    // may hold a goods item twice); no stock row is no stock.
+    const QString name = getSqlValue(
+        QStringLiteral("select c.g_name from (select g_sn,sum(th_sl) as sl from jxc_thsp where gl_djh=? and "
+                       "g_sn<>'00000000' group by g_sn) a left join jxc_kcsp b on b.g_sn=a.g_sn and b.ck_sn=? "
+                       "left join jxc_goods c on c.g_sn=a.g_sn where a.sl>coalesce(b.kc_sl,0) order by a.g_sn limit 1"),
+        {d.number, h.warehouse});
+    if (name.isEmpty())
+        return {};
+    const QString head = QStringLiteral("当前仓库中商品‘") + name + QStringLiteral("’库存不足，") + QStringLiteral("\r\n\r\n");
+    if (shortageAllowed())
+        return {QString(), {head + QStringLiteral("退货将会出现负库存，是否继续？")}};
+    return {head + QStringLiteral("不能退货。"), {}};
+}
+
+Decimal CgthRules::refund(const HeaderValues &h, const Decimal &due) const
+{
+    return h.paid ? roundedTotal(*h.paid) : due;
+}
+
+HeaderRow CgthRules::headerRow(const HeaderValues &h, const Decimal &total) const
+{
+    HeaderRow row = KindRules::headerRow(h, total);
+    setColumn(row, QStringLiteral("th_note"), h.note.trimmed().left(200));
+    setColumn(row, QStringLiteral("th_sfje"), (-refund(h, total)).toVariant());
+    setColumn(row, QStringLiteral("th_jsfs"), 1);
+    setColumn(row, QStringLiteral("th_qk"), 0);
+    return row;
+}
+
+CheckResult CgthRules::checkApproval(const QString &number) const
+{
+    CheckResult r = KindRules::checkApproval(number);
+    if (!r.refusal.isEmpty())
+        return r;
+    const QString shortage = checkNegativeStock(number, headerValue(kind(), QStringLiteral("ck_sn"), number),
+                                                QStringLiteral("CT"));
+    if (shortage.isEmpty())
+        return r;
+    if (shortageAllowed())
+        r.questions << shortage;
+    else
+        r.refusal = shortage;
+    return r;
+}
+
+void CgthRules::post(const QString &number, const Actor &actor) const { approvePurchaseReturn(number, actor); }
+
+void CgthRules::applyApprovalValues(const QString &number, const ApprovalValues &v) const
+{
+    ApprovalValues rounded = v;
+    rounded.settlementMode = 1;
+    if (v.paid)
+        rounded.paid = roundedTotal(*v.paid);
+    KindRules::applyApprovalValues(number, rounded);
+}
+
+StagedLine CgthRules::stage(const QString &goods, const DocTarget &) const { return purchaseStage(goods); }
+
+SqlStatement CgthRules::pickerGoods(const PickerQuery &q) const
+{
+    const bool restricted = paramOn(QStringLiteral("cs_ct"));
+    const bool allowed = shortageAllowed();
+    SqlStatement s;
+    QString stock;
+    if (allowed) {
+        // Every goods item, with its stock in the warehouse or none.
+        s.sql = QStringLiteral("select a.*,coalesce(b.kc_sl,0) as kc_sl from jxc_goods a left join jxc_kcsp b on "
+                               "b.g_sn=a.g_sn and b.ck_sn=? where a.g_jy=0 and a.g_sn<>'00000000'");
+        stock = QStringLiteral("coalesce(b.kc_sl,0)");
+    } else {
+        s.sql = QStringLiteral("select a.*,b.kc_sl from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and b.ck_sn=? and "
+                               "b.kc_sl>0 and a.g_jy=0 and a.g_sn<>'00000000'");
+        stock = QStringLiteral("b.kc_sl");
+    }
+    s.params << q.target.warehouse;
+    if (restricted) {
+        // Goods of the supplier's approved receipts; received into this
+        // warehouse when nothing may go below its stock.
+        s.sql += QStringLiteral(" and exists (select 1 from jxc_jhsp x,jxc_jhd y where x.gl_djh=y.gl_djh and "
+                                "x.g_sn=a.g_sn and y.j_status=1 and y.ghs_sn=?%1)")
+                     .arg(allowed ? QString() : QStringLiteral(" and y.ck_sn=?"));
+        s.params << q.target.partner;
+        if (!allowed)
+            s.params << q.target.warehouse;
+    }
+    if (q.byCategory) {
+        s.sql += QStringLiteral(" and a.gc_sn=?");
+        s.params << q.category;
+    }
+    s.sql += pickerOrder(q, {{QStringLiteral("kc_sl"), stock}}, QStringLiteral("a.g_cgpl desc"));
+    return s;
+}
+
+BasketCopy CgthRules::basketCopy() const
+{
+    BasketCopy c;
+    c.skipExisting = true;
+    return c;
+}
+
+SqlStatement CgthRules::lineHistory(const QString &goods, const DocTarget &t) const
+{
+    SqlStatement s;
+    s.sql = QStringLiteral("select b.j_jhrq,a.* from jxc_jhsp a,jxc_jhd b where a.gl_djh=b.gl_djh and a.g_sn=?");
+    s.params << goods;
+    if (paramOn(QStringLiteral("cs_employ"))) {
+        s.sql += QStringLiteral(" and b.ghs_sn=?");
+        s.params << t.partner;
+    }
+    s.sql += QStringLiteral(" order by a.id desc limit 10");
+    return s;
+}
+
+void CgthRules::refreshPendingTotals(const QString &number) const
+{
+    const Decimal due = -linesSum(number);
+    const bool keepRefund = getSqlValue(QStringLiteral("select th_jsfs from jxc_thd where gl_djh=?"), {number}) ==
+                                QLatin1String("1") &&
+                            isTrue(runtime().param(QStringLiteral("cs_cgje")));
+    if (keepRefund)
+        execSql(QStringLiteral("update jxc_thd set th_yfje=? where gl_djh=? and th_status=0"), {due.toVariant(), number});
+    else
+        execSql(QStringLiteral("update jxc_thd set th_yfje=?,th_sfje=? where gl_djh=? and th_status=0"),
+                {due.toVariant(), due.toVariant(), number});
+}
+
+QMap<QString, QString> CgthRules::entryVariables(const QString &number, const HeaderValues &h) const
+{
+    QMap<QString, QString> v = KindRules::entryVariables(number, h);
+    addSupplierVariables(v, h);
+    // What the return would store, as the document means it (positive).
+    const Decimal due = linesSum(number);
+    const Decimal paid = refund(h, due);
+    v.insert(QStringLiteral("yf"), amountToCapital(due.toString(2)));
+    v.insert(QStringLiteral("sf"), amountToCapital(paid.toString(2)));
+    return v;
+}
+
+HeaderEditCheck CgthRules::checkHeaderEdit(const HeaderEdit &e) const
+{
+    return warehouseStockCheck(kind(), e.number, e.warehouse, true);
+}
+
+CheckResult CgthRules::checkShortage(const QString &goods, const Decimal &wanted, const DocTarget &t) const
+{
+    if (wanted <= getStockQty(t.warehouse, goods))
+        return {};
+    if (shortageAllowed())
+        return {QString(), {kLineShortQuestion}};
+    return {kLineShortRefusal, {}};
+}

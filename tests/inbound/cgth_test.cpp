@@ -1,0 +1,141 @@
+// The purchase return screen's own differences, driven offscreen with
+// scripted answers: the whole-receipt return on activation, the supplier
+// before the picker, the stock refusal of the save, F2 from every tab.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+
+#include "cgth.h"
+#include "datagrid.h"
+#include "datamodule.h"
+#include "enginefixture.h"
+#include "entrytab.h"
+#include "messages.h"
+#include "partnerfield.h"
+#include "runtime.h"
+#include "testdb.h"
+
+namespace {
+const QString kReceipt = QStringLiteral("CJ26030510001");
+}  // namespace
+
+class CgthScreen : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        addGoods("A", QStringLiteral("甲商品"));
+        addGoods("B", QStringLiteral("乙商品"));
+        addWarehouse("100002", QStringLiteral("二号仓库"));
+        execSql("update jxc_user set u_cg=1,u_jy=0");
+        setParam("cs_shdj", 0);
+        setParam("cs_kc", 0);
+        // An approved receipt of three lines into the second warehouse.
+        purchase(kReceipt, "2026-03-05", {{"A", "2", "30"}, {"B", "4", "10"}, {"A", "1", "28"}}, "", 1, "100001",
+                 "100002");
+        execSql("update jxc_jhd set j_note=?", {QStringLiteral("原备注")});
+        ASSERT_EQ(approveDocument(kReceipt), "");
+        screen = std::make_unique<TF_Cgth>();
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        EngineTest::TearDown();
+    }
+    EntryTab *entry() const { return screen->entryTab(); }
+    DataGrid *entryGrid() const { return entry()->findChild<DataGrid *>("gridJhsp"); }
+    SupplierField *supplier() const { return static_cast<SupplierField *>(entry()->partnerField()); }
+
+    std::unique_ptr<TF_Cgth> screen;
+};
+
+TEST_F(CgthScreen, TheWholeReceiptReturnTakesTheReceiptIntoANewReturn)
+{
+    runtime().returnSourceDjh = kReceipt;
+    screen->activate();
+    EXPECT_TRUE(runtime().returnSourceDjh.isEmpty());
+    EXPECT_TRUE(entry()->shownNumber().startsWith("CT"));
+    EXPECT_EQ(entryGrid()->rowCount(), 3);
+    EXPECT_EQ(testdb::rows("select g_sn,th_dj,th_sl,th_zje,a_name from jxc_thsp order by id"),
+              (QStringList{"A|30|2|60|admin", "B|10|4|40|admin", "A|28|1|28|admin"}));
+    // The receipt's supplier, warehouse, handler and note, the first two locked.
+    const HeaderValues v = entry()->headerValues();
+    EXPECT_EQ(QStringList({v.partner, v.partnerText, v.warehouse, v.handler, v.note}),
+              QStringList({"100001", QStringLiteral("普通供货商"), "100002", "100001", QStringLiteral("原备注")}));
+    EXPECT_FALSE(supplier()->isEnabled());
+    EXPECT_FALSE(entry()->findChild<QComboBox *>("comCk")->isEnabled());
+
+    // Nothing left the second warehouse's stock since: saved and approved.
+    setParam("cs_shdj", 1);
+    messages::Script script;
+    script.answer(messages::Answer::Yes);
+    ASSERT_TRUE(entry()->save());
+    EXPECT_EQ(script.texts().size(), 1);
+    EXPECT_EQ(row("select th_status,th_yfje,ck_sn from jxc_thd"), "1|-128|100002");
+    EXPECT_EQ(row("select kc_sl from jxc_kcsp where g_sn='A' and ck_sn='100002'"), "0");
+    // The reset after the save starts a fresh return, unlocked.
+    EXPECT_EQ(entryGrid()->rowCount(), 0);
+    EXPECT_TRUE(supplier()->isEnabled());
+}
+
+TEST_F(CgthScreen, AReceiptGoneMeanwhileCopiesNothing)
+{
+    execSql("update jxc_jhd set u_sn='999999'");
+    runtime().returnSourceDjh = kReceipt;
+    messages::Script script;
+    screen->activate();
+    EXPECT_EQ(entryGrid()->rowCount(), 0);
+    EXPECT_EQ(value("select count(*) from jxc_thsp"), "0");
+    EXPECT_EQ(script.texts().size(), 1);
+}
+
+TEST_F(CgthScreen, GoodsArePickedOnlyForAChosenSupplierAndSavedOnlyWithStock)
+{
+    screen->activate();
+    supplier()->edit->clear();
+    messages::Script script;
+    entry()->addOldGoods();
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("请选择供货商！")});
+
+    // A return above the warehouse's stock is refused by the save.
+    runtime().returnSourceDjh = kReceipt;
+    screen->activate();
+    execSql("update jxc_kcsp set kc_sl=1 where g_sn='B'");
+    script.clear();
+    EXPECT_FALSE(entry()->save());
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("当前仓库中商品‘乙商品’库存不足，\r\n\r\n不能退货。")});
+    EXPECT_EQ(value("select count(*) from jxc_thd"), "0");
+    // Allowed negative stock: asked, then the usual confirmation.
+    setParam("cs_kc", 1);
+    script.clear();
+    script.answer(messages::Answer::Yes).answer(messages::Answer::Yes);
+    EXPECT_TRUE(entry()->save());
+    EXPECT_EQ(script.texts().size(), 2);
+    EXPECT_EQ(row("select th_status,th_yfje,th_sfje,th_jsfs from jxc_thd"), "0|-128|-128|1");
+}
+
+TEST_F(CgthScreen, TabsWordsAndF2SearchesTheQueryTabFromEveryTab)
+{
+    screen->activate();
+    QTabWidget *tabs = screen->tabs();
+    EXPECT_EQ(QStringList({tabs->tabText(0), tabs->tabText(1), tabs->tabText(2)}),
+              QStringList({QStringLiteral("采购退货"), QStringLiteral("退货审核"), QStringLiteral("退货查询")}));
+    EXPECT_EQ(runtime().docContext, "cgth");
+    EXPECT_FALSE(runtime().costPriceRight);
+    // Approved returns of the previous month are listed from the start.
+    execSql("insert into jxc_thd (gl_djh,ghs_sn,ck_sn,th_thrq,th_yfje,th_sfje,u_sn,th_note,th_status,th_jsfs,a_name,"
+            "th_qk) values ('CT00000000001','100001','100001',?,-1,-1,'100001','',1,1,'admin',0)",
+            {QDate::currentDate().addMonths(-1).toString("yyyy-MM-01")});
+    screen->show();
+    QTest::keyClick(screen.get(), Qt::Key_F2);
+    auto *documents = screen->findChild<DataGrid *>("queryDocuments");
+    ASSERT_NE(documents, nullptr);
+    EXPECT_EQ(documents->rowCount(), 1);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    screen->hide();
+}

@@ -59,7 +59,7 @@ TEST_F(CgthTest, SaveStoresTheAmountsNegatedAndLogsAsAReturn)
               QStringLiteral("增加未审核退货单CT26030110001，共2种商品"));
     // A refund the operator sees is stored negated, rounded to the total
     // decimals when asked.
-    setParam("cs_zjews", "True");
+    setParam("cs_zjews", 1);
     setParam("cs_jews", 1);
     v.paid = Decimal::fromString("7.25");
     const QString m = savedReturn({{"A", "1", "10"}}, v);
@@ -92,11 +92,11 @@ TEST_F(CgthTest, SaveAndApprovalRefuseAReturnAboveTheStock)
         execSql("delete from jxc_thsp");
         execSql("delete from jxc_thd");
         const QString n = returnDrafts(c.lines);
-        setParam("cs_kc", "False");
+        setParam("cs_kc", 0);
         CheckResult r = saveCheck(n);
         EXPECT_EQ(r.refusal, c.refusal);
         EXPECT_TRUE(r.questions.isEmpty());
-        setParam("cs_kc", "True");
+        setParam("cs_kc", 1);
         r = saveCheck(n);
         EXPECT_EQ(r.refusal, "");
         EXPECT_EQ(r.questions, c.question.isEmpty() ? QStringList() : QStringList{c.question});
@@ -106,7 +106,7 @@ TEST_F(CgthTest, SaveAndApprovalRefuseAReturnAboveTheStock)
         const CheckResult asked = ret.checkApproval(saved);
         EXPECT_EQ(asked.refusal, "");
         EXPECT_EQ(asked.questions.size(), c.question.isEmpty() ? 0 : 1);
-        setParam("cs_kc", "False");
+        setParam("cs_kc", 0);
         const CheckResult refused = ret.checkApproval(saved);
         EXPECT_EQ(refused.refusal.isEmpty(), c.refusal.isEmpty()) << refused.refusal.toStdString();
         if (!c.refusal.isEmpty()) {
@@ -131,10 +131,10 @@ TEST_F(CgthTest, LineQuantityAgainstTheWarehouseStock)
     };
     for (const Case &c : QList<Case>{{"A", "0.5", false}, {"A", "1", true}, {"B", "0", false}, {"B", "1", true}}) {
         SCOPED_TRACE((c.goods + " " + c.qty).toStdString());
-        setParam("cs_kc", "0");
+        setParam("cs_kc", 0);
         const CheckResult off = ret.checkShortage(c.goods, Decimal::fromString(c.qty), t);
         EXPECT_EQ(off.refusal, c.shortOf ? refusal : QString());
-        setParam("cs_kc", "1");
+        setParam("cs_kc", 1);
         const CheckResult on = ret.checkShortage(c.goods, Decimal::fromString(c.qty), t);
         EXPECT_EQ(on.refusal, "");
         EXPECT_EQ(on.questions, c.shortOf ? QStringList{question} : QStringList());
@@ -194,7 +194,7 @@ TEST_F(CgthTest, AWholeReceiptReturnSavesWithTheReceiptsPricesAndIsCheckedLikeAn
     ASSERT_EQ(r.refusal, "");
     EXPECT_EQ(testdb::rows("select g_sn,th_dj,th_sl,th_zje from jxc_thsp where gl_djh=? order by id", {r.number}),
               testdb::rows("select g_sn,jh_dj,jh_sl,jh_zje from jxc_jhsp where gl_djh=? order by id", {receipt}));
-    setParam("cs_kc", "0");
+    setParam("cs_kc", 0);
     HeaderValues v = values("admin", "2026-03-20");
     v.warehouse = r.warehouse;
     EXPECT_EQ(ret.checkSave({r.number, r.lines, Decimal()}, v).refusal,
@@ -223,15 +223,15 @@ TEST_F(CgthTest, PickerOffersWhatTheWarehouseCanGiveBack)
     PickerQuery q;
     q.target = {"CT26030110001", "2026-03-01", "100001", "100001"};
     struct Case {
-        const char *ct;
-        const char *kc;
+        int ct;
+        int kc;
         QStringList goods;
     };
-    for (const Case &c : QList<Case>{{"False", "False", {"A", "B", "C"}},
-                                     {"False", "True", {"A", "B", "C", "D"}},
-                                     {"True", "False", {"A"}},
-                                     {"True", "True", {"A", "B", "D"}}}) {
-        SCOPED_TRACE(std::string("cs_ct ") + c.ct + " cs_kc " + c.kc);
+    for (const Case &c : QList<Case>{{0, 0, {"A", "B", "C"}},
+                                     {0, 1, {"A", "B", "C", "D"}},
+                                     {1, 0, {"A"}},
+                                     {1, 1, {"A", "B", "D"}}}) {
+        SCOPED_TRACE(testing::Message() << "cs_ct " << c.ct << " cs_kc " << c.kc);
         setParam("cs_ct", c.ct);
         setParam("cs_kc", c.kc);
         q.sortField = "g_sn";
@@ -239,7 +239,7 @@ TEST_F(CgthTest, PickerOffersWhatTheWarehouseCanGiveBack)
         EXPECT_EQ(testdb::rows("select g_sn from (" + s.sql + ") x", s.params), c.goods);
     }
     // The list's stock is that of the warehouse, none without a row.
-    setParam("cs_kc", "True");
+    setParam("cs_kc", 1);
     const SqlStatement s = ret.pickerGoods(q);
     EXPECT_EQ(testdb::rows("select g_sn,kc_sl from (" + s.sql + ") x where g_sn in ('A','D') order by g_sn", s.params),
               (QStringList{"A|5", "D|0"}));
@@ -253,7 +253,7 @@ TEST_F(CgthTest, PendingTotalsFollowTheLinesAndTheHeaderEditChecksTheNewWarehous
     execSql("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values (?,'B',3,1,3,'other')", {n});
     ret.refreshPendingTotals(n);
     EXPECT_EQ(row("select th_yfje,th_sfje from jxc_thd"), "-23|-23");
-    setParam("cs_cgje", "True");  // settled into the account: the refund stays
+    setParam("cs_cgje", 1);  // settled into the account: the refund stays
     execSql("delete from jxc_thsp where g_sn='B'");
     ret.refreshPendingTotals(n);
     EXPECT_EQ(row("select th_yfje,th_sfje from jxc_thd"), "-20|-23");

@@ -10,9 +10,8 @@ TF_Cgjh_Add::TF_Cgjh_Add(const KindRules &rules, const DocumentScreenConfig &con
     setObjectName(QStringLiteral("F_Cgjh_Add"));
 }
 
-QList<GridColumn> TF_Cgjh_Add::goodsColumns(bool second) const
+QList<GridColumn> purchaseGoodsColumns(QList<GridColumn> columns, bool second)
 {
-    QList<GridColumn> columns = GoodsPicker::goodsColumns(second);
     for (GridColumn &c : columns) {
         if (c.field == QLatin1String("g_sn")) {
             c.footerText = second ? QStringLiteral("合计数量") : QStringLiteral("合计：");
@@ -26,9 +25,8 @@ QList<GridColumn> TF_Cgjh_Add::goodsColumns(bool second) const
     return columns;
 }
 
-QList<GridColumn> TF_Cgjh_Add::basketColumns() const
+QList<GridColumn> purchaseBasketColumns(QList<GridColumn> columns)
 {
-    QList<GridColumn> columns = GoodsPicker::basketColumns();
     for (GridColumn &c : columns)
         if (c.field == QLatin1String("ts_dj")) {
             c.caption = QStringLiteral("进价");
@@ -36,5 +34,12 @@ QList<GridColumn> TF_Cgjh_Add::basketColumns() const
         }
     return columns;
 }
+
+QList<GridColumn> TF_Cgjh_Add::goodsColumns(bool second) const
+{
+    return purchaseGoodsColumns(GoodsPicker::goodsColumns(second), second);
+}
+
+QList<GridColumn> TF_Cgjh_Add::basketColumns() const { return purchaseBasketColumns(GoodsPicker::basketColumns()); }
 
 QString TF_Cgjh_Add::createGoods() { return addGoodsForPurchase(this); }

@@ -7,6 +7,11 @@
 
 class TF_Cgjh_Sele;
 
+// The purchase pickers' columns over the frame's: the reference purchase
+// price hidden in place of the cost, the basket's price named 进价 and hidden.
+QList<GridColumn> purchaseGoodsColumns(QList<GridColumn> columns, bool second);
+QList<GridColumn> purchaseBasketColumns(QList<GridColumn> columns);
+
 class TF_Cgjh_Add : public GoodsPicker {
     Q_OBJECT
 public:

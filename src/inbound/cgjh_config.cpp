@@ -1,32 +1,5 @@
 #include "cgjh_config.h"
 
-namespace {
-GridColumn money(const QString &field, const QString &caption, GridColumnType type = GridColumnType::Amount,
-                 GridSummary summary = GridSummary::None)
-{
-    // Prices and amounts follow costPriceRight, which the reset of this
-    // screen clears: designed hidden.
-    GridColumn c = typedColumn(field, caption, type, 80, summary);
-    c.visible = false;
-    return c;
-}
-
-GridColumn qty(const QString &field, const QString &caption, GridSummary summary = GridSummary::None)
-{
-    return typedColumn(field, caption, GridColumnType::Quantity, 70, summary);
-}
-
-GridColumn counted(const QString &field, const QString &caption, int width)
-{
-    return typedColumn(field, caption, GridColumnType::Text, width, GridSummary::Count);
-}
-
-GridColumn date(const QString &field, const QString &caption)
-{
-    return typedColumn(field, caption, GridColumnType::Date, 90);
-}
-}  // namespace
-
 DocumentScreenConfig cgjhScreenConfig()
 {
     using T = GridColumnType;
@@ -46,9 +19,9 @@ DocumentScreenConfig cgjhScreenConfig()
         textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
         textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 100),
         textColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 60),
-        money(QStringLiteral("jh_dj"), QStringLiteral("单价"), T::Price),
-        qty(QStringLiteral("jh_sl"), QStringLiteral("数量"), GridSummary::Sum),
-        money(QStringLiteral("jh_zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
+        docMoneyColumn(QStringLiteral("jh_dj"), QStringLiteral("单价"), T::Price),
+        docQtyColumn(QStringLiteral("jh_sl"), QStringLiteral("数量"), GridSummary::Sum),
+        docMoneyColumn(QStringLiteral("jh_zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
         textColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 160),
         hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
         hiddenColumn(QStringLiteral("g_jm")),
@@ -79,12 +52,12 @@ DocumentScreenConfig cgjhScreenConfig()
                             QStringLiteral("才能使库存量、账务等信息发生变化。“已审核”状态"),
                             QStringLiteral("的单据不允许再修改，“待审核”的允许修改。")};
     c.pendingColumns = {
-        counted(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
-        date(QStringLiteral("j_jhrq"), QStringLiteral("开单日期")),
-        money(QStringLiteral("j_yfje"), QStringLiteral("应付金额")),
-        money(QStringLiteral("j_sfje"), QStringLiteral("实付金额")),
-        money(QStringLiteral("j_yhje"), QStringLiteral("用户金额")),
-        money(QStringLiteral("wfje"), QStringLiteral("未付金额")),
+        docCountedColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
+        docDateColumn(QStringLiteral("j_jhrq"), QStringLiteral("开单日期")),
+        docMoneyColumn(QStringLiteral("j_yfje"), QStringLiteral("应付金额")),
+        docMoneyColumn(QStringLiteral("j_sfje"), QStringLiteral("实付金额")),
+        docMoneyColumn(QStringLiteral("j_yhje"), QStringLiteral("用户金额")),
+        docMoneyColumn(QStringLiteral("wfje"), QStringLiteral("未付金额")),
         textColumn(QStringLiteral("ghs_name"), QStringLiteral("供货商"), 160),
         textColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 100),
         textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
@@ -105,9 +78,9 @@ DocumentScreenConfig cgjhScreenConfig()
         textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 100),
         textColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 60),
         textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
-        money(QStringLiteral("jh_dj"), QStringLiteral("单价"), T::Price),
-        qty(QStringLiteral("jh_sl"), QStringLiteral("数量"), GridSummary::Sum),
-        money(QStringLiteral("jh_zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
+        docMoneyColumn(QStringLiteral("jh_dj"), QStringLiteral("单价"), T::Price),
+        docQtyColumn(QStringLiteral("jh_sl"), QStringLiteral("数量"), GridSummary::Sum),
+        docMoneyColumn(QStringLiteral("jh_zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
         textColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 140),
         textColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), 70),
         hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
@@ -117,32 +90,32 @@ DocumentScreenConfig cgjhScreenConfig()
 
     c.queryTabCaption = QStringLiteral("采购入库查询");
     c.documentColumns = {
-        counted(QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), 160),
-        date(QStringLiteral("rq"), QStringLiteral("日期")),
+        docCountedColumn(QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), 160),
+        docDateColumn(QStringLiteral("rq"), QStringLiteral("日期")),
         textColumn(QStringLiteral("djh"), QStringLiteral("单据号"), 120),
         textColumn(QStringLiteral("zflx"), QStringLiteral("单据类型"), 80),
-        money(QStringLiteral("yfje"), QStringLiteral("应付金额")),
-        money(QStringLiteral("sfje"), QStringLiteral("实付金额")),
-        money(QStringLiteral("wfje"), QStringLiteral("欠款金额")),
-        money(QStringLiteral("yhje"), QStringLiteral("优惠金额")),
+        docMoneyColumn(QStringLiteral("yfje"), QStringLiteral("应付金额")),
+        docMoneyColumn(QStringLiteral("sfje"), QStringLiteral("实付金额")),
+        docMoneyColumn(QStringLiteral("wfje"), QStringLiteral("欠款金额")),
+        docMoneyColumn(QStringLiteral("yhje"), QStringLiteral("优惠金额")),
         textColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 100),
         textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
         textColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), 70),
         textColumn(QStringLiteral("dnote"), QStringLiteral("备注"), 140),
         textColumn(QStringLiteral("j_checker"), QStringLiteral("审核人"), 70),
-        date(QStringLiteral("j_chkrq"), QStringLiteral("审核日期")),
+        docDateColumn(QStringLiteral("j_chkrq"), QStringLiteral("审核日期")),
         hiddenColumn(QStringLiteral("ghs_sn")),
         hiddenColumn(QStringLiteral("ck_sn")),
         hiddenColumn(QStringLiteral("ghs_jm")),
         hiddenColumn(QStringLiteral("dsort")),
     };
     c.documentDetailColumns = {
-        counted(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
+        docCountedColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
         textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160),
         textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
-        money(QStringLiteral("gl_dj"), QStringLiteral("单价"), T::Price),
-        qty(QStringLiteral("sl"), QStringLiteral("数量"), GridSummary::Sum),
-        money(QStringLiteral("zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
+        docMoneyColumn(QStringLiteral("gl_dj"), QStringLiteral("单价"), T::Price),
+        docQtyColumn(QStringLiteral("sl"), QStringLiteral("数量"), GridSummary::Sum),
+        docMoneyColumn(QStringLiteral("zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
         textColumn(QStringLiteral("gg_name"), QStringLiteral("产品规格"), 100),
         textColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 140),
         textColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), 70),
@@ -153,31 +126,31 @@ DocumentScreenConfig cgjhScreenConfig()
         hiddenColumn(QStringLiteral("ghs_name"), QStringLiteral("供货商名称")),
     };
     c.summaryColumns = {
-        counted(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
+        docCountedColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
         textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 180),
         textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
-        qty(QStringLiteral("sl"), QStringLiteral("数量"), GridSummary::Sum),
-        money(QStringLiteral("zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
-        qty(QStringLiteral("g_kc"), QStringLiteral("库存数量")),
+        docQtyColumn(QStringLiteral("sl"), QStringLiteral("数量"), GridSummary::Sum),
+        docMoneyColumn(QStringLiteral("zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
+        docQtyColumn(QStringLiteral("g_kc"), QStringLiteral("库存数量")),
         textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 100),
         textColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 60),
         textColumn(QStringLiteral("g_bz"), QStringLiteral("备注"), 140),
         hiddenColumn(QStringLiteral("g_sccs")),
     };
     c.summaryDetailColumns = {
-        counted(QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), 160),
-        date(QStringLiteral("gl_kdrq"), QStringLiteral("开单日期")),
+        docCountedColumn(QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), 160),
+        docDateColumn(QStringLiteral("gl_kdrq"), QStringLiteral("开单日期")),
         textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
-        money(QStringLiteral("gl_dj"), QStringLiteral("单价"), T::Price),
-        qty(QStringLiteral("gl_sl"), QStringLiteral("数量"), GridSummary::Sum),
-        money(QStringLiteral("gl_zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
+        docMoneyColumn(QStringLiteral("gl_dj"), QStringLiteral("单价"), T::Price),
+        docQtyColumn(QStringLiteral("gl_sl"), QStringLiteral("数量"), GridSummary::Sum),
+        docMoneyColumn(QStringLiteral("gl_zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
         textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
         textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 100),
         textColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 60),
         textColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 100),
         textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
         textColumn(QStringLiteral("gl_checker"), QStringLiteral("审核人"), 70),
-        date(QStringLiteral("gl_chkrq"), QStringLiteral("审核日期")),
+        docDateColumn(QStringLiteral("gl_chkrq"), QStringLiteral("审核日期")),
         textColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 140),
         hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
         hiddenColumn(QStringLiteral("g_sn")),
@@ -188,9 +161,9 @@ DocumentScreenConfig cgjhScreenConfig()
         textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
         textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
         textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160),
-        money(QStringLiteral("gl_dj"), QStringLiteral("单价"), T::Price),
-        qty(QStringLiteral("gl_sl"), QStringLiteral("数量"), GridSummary::Sum),
-        money(QStringLiteral("gl_zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
+        docMoneyColumn(QStringLiteral("gl_dj"), QStringLiteral("单价"), T::Price),
+        docQtyColumn(QStringLiteral("gl_sl"), QStringLiteral("数量"), GridSummary::Sum),
+        docMoneyColumn(QStringLiteral("gl_zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
         textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
         textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 100),
         hiddenColumn(QStringLiteral("color_name"), QStringLiteral("颜色")),
@@ -198,7 +171,7 @@ DocumentScreenConfig cgjhScreenConfig()
         textColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 100),
         textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
         textColumn(QStringLiteral("gl_checker"), QStringLiteral("审核人"), 70),
-        date(QStringLiteral("gl_chkrq"), QStringLiteral("审核日期")),
+        docDateColumn(QStringLiteral("gl_chkrq"), QStringLiteral("审核日期")),
         textColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 140),
         hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
     };

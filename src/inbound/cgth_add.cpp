@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 
+#include "cgjh_add.h"
 #include "cgth_sele.h"
 
 TF_Cgth_Add::TF_Cgth_Add(const KindRules &rules, const DocumentScreenConfig &config, TF_Cgth_Sele *lineDialog,
@@ -14,29 +15,14 @@ TF_Cgth_Add::TF_Cgth_Add(const KindRules &rules, const DocumentScreenConfig &con
 
 QList<GridColumn> TF_Cgth_Add::goodsColumns(bool second) const
 {
-    QList<GridColumn> columns = GoodsPicker::goodsColumns(second);
+    QList<GridColumn> columns = purchaseGoodsColumns(GoodsPicker::goodsColumns(second), second);
     for (GridColumn &c : columns) {
-        if (c.field == QLatin1String("g_sn")) {
+        if (c.field == QLatin1String("g_sn"))
             c.footerText = QStringLiteral("合计数量");
-        } else if (c.field == QLatin1String("g_pjjj")) {
-            // The reference purchase price, kept for the search and hidden.
-            c.field = QStringLiteral("g_jj");
-            c.caption = QStringLiteral("参考进价");
-            c.visible = false;
-        } else if (c.field == QLatin1String("gg_name")) {
+        else if (c.field == QLatin1String("gg_name"))
             c.caption = QStringLiteral("规格");
-        }
     }
     return columns;
 }
 
-QList<GridColumn> TF_Cgth_Add::basketColumns() const
-{
-    QList<GridColumn> columns = GoodsPicker::basketColumns();
-    for (GridColumn &c : columns)
-        if (c.field == QLatin1String("ts_dj")) {
-            c.caption = QStringLiteral("进价");
-            c.visible = false;
-        }
-    return columns;
-}
+QList<GridColumn> TF_Cgth_Add::basketColumns() const { return purchaseBasketColumns(GoodsPicker::basketColumns()); }

@@ -1,30 +1,6 @@
 #include "cgth_config.h"
 
 namespace {
-GridColumn money(const QString &field, const QString &caption, GridColumnType type = GridColumnType::Amount,
-                 GridSummary summary = GridSummary::None)
-{
-    // Prices and amounts follow costPriceRight, which the reset of this
-    // screen clears: designed hidden.
-    GridColumn c = typedColumn(field, caption, type, 80, summary);
-    c.visible = false;
-    return c;
-}
-
-GridColumn qty(const QString &field, const QString &caption, GridSummary summary = GridSummary::None)
-{
-    return typedColumn(field, caption, GridColumnType::Quantity, 70, summary);
-}
-
-GridColumn counted(const QString &field, const QString &caption, int width)
-{
-    return typedColumn(field, caption, GridColumnType::Text, width, GridSummary::Count);
-}
-
-GridColumn date(const QString &field, const QString &caption)
-{
-    return typedColumn(field, caption, GridColumnType::Date, 90);
-}
 
 // The goods columns of a line grid, after the code and name.
 QList<GridColumn> goodsColumns()
@@ -32,6 +8,23 @@ QList<GridColumn> goodsColumns()
     return {textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
             textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 100),
             textColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 60)};
+}
+
+// The lines of a stored return (pending or approved) after the given
+// columns: goods, price, quantity, amount, note and who entered them.
+QList<GridColumn> storedLines(QList<GridColumn> head)
+{
+    using T = GridColumnType;
+    head << goodsColumns();
+    head << QList<GridColumn>{
+        docMoneyColumn(QStringLiteral("th_dj"), QStringLiteral("单价"), T::Price),
+        docQtyColumn(QStringLiteral("th_sl"), QStringLiteral("数量"), GridSummary::Sum),
+        docMoneyColumn(QStringLiteral("th_zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
+        textColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 140),
+        textColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), 70),
+        hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
+    };
+    return head;
 }
 }  // namespace
 
@@ -52,9 +45,9 @@ DocumentScreenConfig cgthScreenConfig()
                       textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 180)};
     c.entryColumns << goodsColumns();
     c.entryColumns << QList<GridColumn>{
-        money(QStringLiteral("th_dj"), QStringLiteral("单价"), T::Price),
-        qty(QStringLiteral("th_sl"), QStringLiteral("数量"), GridSummary::Sum),
-        money(QStringLiteral("th_zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
+        docMoneyColumn(QStringLiteral("th_dj"), QStringLiteral("单价"), T::Price),
+        docQtyColumn(QStringLiteral("th_sl"), QStringLiteral("数量"), GridSummary::Sum),
+        docMoneyColumn(QStringLiteral("th_zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
         textColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 160),
         hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
         hiddenColumn(QStringLiteral("g_jm")),
@@ -81,10 +74,10 @@ DocumentScreenConfig cgthScreenConfig()
     c.pendingWord = QStringLiteral("cgth_wsh");
     c.modiDateMode = QStringLiteral("cgth");
     c.pendingColumns = {
-        counted(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
-        date(QStringLiteral("th_thrq"), QStringLiteral("开单日期")),
-        money(QStringLiteral("yfje"), QStringLiteral("应付金额")),
-        money(QStringLiteral("sfje"), QStringLiteral("实付金额")),
+        docCountedColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
+        docDateColumn(QStringLiteral("th_thrq"), QStringLiteral("开单日期")),
+        docMoneyColumn(QStringLiteral("yfje"), QStringLiteral("应付金额")),
+        docMoneyColumn(QStringLiteral("sfje"), QStringLiteral("实付金额")),
         textColumn(QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), 160),
         textColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 100),
         textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
@@ -96,55 +89,37 @@ DocumentScreenConfig cgthScreenConfig()
         hiddenColumn(QStringLiteral("th_status"), QString(), T::Integer),
         hiddenColumn(QStringLiteral("th_jsfs"), QString(), T::Integer),
     };
-    c.pendingLineColumns = {textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
-                            textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
-                            textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160)};
-    c.pendingLineColumns << goodsColumns();
-    c.pendingLineColumns << QList<GridColumn>{
-        money(QStringLiteral("th_dj"), QStringLiteral("单价"), T::Price),
-        qty(QStringLiteral("th_sl"), QStringLiteral("数量"), GridSummary::Sum),
-        money(QStringLiteral("th_zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
-        textColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 140),
-        textColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), 70),
-        hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
-    };
+    c.pendingLineColumns = storedLines({textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
+                                        textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
+                                        textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160)});
 
     c.queryTabCaption = QStringLiteral("退货查询");
     c.documentColumns = {
-        counted(QStringLiteral("djh"), QStringLiteral("单据号"), 120),
-        date(QStringLiteral("th_thrq"), QStringLiteral("开单日期")),
+        docCountedColumn(QStringLiteral("djh"), QStringLiteral("单据号"), 120),
+        docDateColumn(QStringLiteral("th_thrq"), QStringLiteral("开单日期")),
         textColumn(QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), 160),
-        money(QStringLiteral("yfje"), QStringLiteral("应付金额")),
-        money(QStringLiteral("sfje"), QStringLiteral("实付金额")),
+        docMoneyColumn(QStringLiteral("yfje"), QStringLiteral("应付金额")),
+        docMoneyColumn(QStringLiteral("sfje"), QStringLiteral("实付金额")),
         textColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 100),
         textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
         textColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), 70),
         textColumn(QStringLiteral("th_note"), QStringLiteral("备注"), 140),
         textColumn(QStringLiteral("th_checker"), QStringLiteral("审核人"), 70),
-        date(QStringLiteral("th_chkrq"), QStringLiteral("审核日期")),
+        docDateColumn(QStringLiteral("th_chkrq"), QStringLiteral("审核日期")),
         hiddenColumn(QStringLiteral("ghs_sn")),
         hiddenColumn(QStringLiteral("ck_sn")),
         hiddenColumn(QStringLiteral("ghs_jm")),
     };
-    c.documentDetailColumns = {counted(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
-                               textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160)};
-    c.documentDetailColumns << goodsColumns();
-    c.documentDetailColumns << QList<GridColumn>{
-        money(QStringLiteral("th_dj"), QStringLiteral("单价"), T::Price),
-        qty(QStringLiteral("th_sl"), QStringLiteral("数量"), GridSummary::Sum),
-        money(QStringLiteral("th_zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
-        textColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 140),
-        textColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), 70),
-        hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
-        hiddenColumn(QStringLiteral("gl_djh")),
-    };
+    c.documentDetailColumns = storedLines({docCountedColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
+                                           textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160)});
+    c.documentDetailColumns << hiddenColumn(QStringLiteral("gl_djh"));
     c.summaryColumns = {
-        counted(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
+        docCountedColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
         textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 180),
         textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
-        qty(QStringLiteral("sl"), QStringLiteral("数量"), GridSummary::Sum),
-        money(QStringLiteral("zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
-        qty(QStringLiteral("g_kc"), QStringLiteral("库存数量")),
+        docQtyColumn(QStringLiteral("sl"), QStringLiteral("数量"), GridSummary::Sum),
+        docMoneyColumn(QStringLiteral("zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
+        docQtyColumn(QStringLiteral("g_kc"), QStringLiteral("库存数量")),
         textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 100),
         textColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 60),
         textColumn(QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 120),
@@ -153,13 +128,13 @@ DocumentScreenConfig cgthScreenConfig()
     // The ledger rows of returns hold the quantities negated; sl and zje
     // show them as returned.
     const QList<GridColumn> ledger = {
-        date(QStringLiteral("gl_kdrq"), QStringLiteral("开单日期")),
+        docDateColumn(QStringLiteral("gl_kdrq"), QStringLiteral("开单日期")),
         textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
         textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
         textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160),
-        money(QStringLiteral("gl_dj"), QStringLiteral("单价"), T::Price),
-        qty(QStringLiteral("sl"), QStringLiteral("数量"), GridSummary::Sum),
-        money(QStringLiteral("zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
+        docMoneyColumn(QStringLiteral("gl_dj"), QStringLiteral("单价"), T::Price),
+        docQtyColumn(QStringLiteral("sl"), QStringLiteral("数量"), GridSummary::Sum),
+        docMoneyColumn(QStringLiteral("zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
         textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
         textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 100),
         textColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 60),
@@ -167,7 +142,7 @@ DocumentScreenConfig cgthScreenConfig()
         textColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 100),
         textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
         textColumn(QStringLiteral("gl_checker"), QStringLiteral("审核人"), 70),
-        date(QStringLiteral("gl_chkrq"), QStringLiteral("审核日期")),
+        docDateColumn(QStringLiteral("gl_chkrq"), QStringLiteral("审核日期")),
         textColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 140),
         hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
     };

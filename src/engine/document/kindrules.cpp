@@ -8,6 +8,16 @@
 #include "params.h"
 #include "runtime.h"
 
+void setHeaderColumn(HeaderRow &row, const QString &column, const QVariant &value)
+{
+    for (auto &entry : row)
+        if (entry.first == column) {
+            entry.second = value;
+            return;
+        }
+    row.append({column, value});
+}
+
 HeaderRow KindRules::headerRow(const HeaderValues &h, const Decimal &total) const
 {
     const DocumentKind &k = m_kind;

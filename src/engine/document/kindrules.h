@@ -88,6 +88,8 @@ struct BasketCopy {
 
 // Column and value pairs of a header row, without gl_djh and a_name.
 using HeaderRow = QList<QPair<QString, QVariant>>;
+// Sets the column's value in the row, appending it when missing.
+void setHeaderColumn(HeaderRow &row, const QString &column, const QVariant &value);
 
 struct ApprovalValues;   // approval.h
 struct HeaderEdit;       // headeredit.h

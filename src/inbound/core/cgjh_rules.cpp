@@ -10,16 +10,6 @@
 #include "runtime.h"
 
 namespace {
-void setColumn(HeaderRow &row, const QString &column, const QVariant &value)
-{
-    for (auto &entry : row)
-        if (entry.first == column) {
-            entry.second = value;
-            return;
-        }
-    row.append({column, value});
-}
-
 Decimal linesSum(const QString &number, bool withDiscount)
 {
     return Decimal::fromString(getSqlValue(
@@ -44,10 +34,10 @@ HeaderRow CgjhRules::headerRow(const HeaderValues &h, const Decimal &total) cons
 {
     HeaderRow row = KindRules::headerRow(h, total);
     const Decimal paidAmount = paid(h, total);
-    setColumn(row, QStringLiteral("j_sfje"), paidAmount.toVariant());
+    setHeaderColumn(row, QStringLiteral("j_sfje"), paidAmount.toVariant());
     if (h.settlementMode == 0 && runtime().param(QStringLiteral("cs_xsjgts")) == QLatin1String("0"))
-        setColumn(row, QStringLiteral("j_yfje"), paidAmount.toVariant());
-    setColumn(row, QStringLiteral("j_th"), 0);
+        setHeaderColumn(row, QStringLiteral("j_yfje"), paidAmount.toVariant());
+    setHeaderColumn(row, QStringLiteral("j_th"), 0);
     return row;
 }
 

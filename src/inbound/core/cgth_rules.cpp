@@ -33,16 +33,6 @@ Decimal linesSum(const QString &number)
     return Decimal::fromString(getSqlValue(QStringLiteral("select sum(th_zje) from jxc_thsp where gl_djh=?"), {number}));
 }
 
-void setColumn(HeaderRow &row, const QString &column, const QVariant &value)
-{
-    for (auto &entry : row)
-        if (entry.first == column) {
-            entry.second = value;
-            return;
-        }
-    row.append({column, value});
-}
-
 const QString kLineShortRefusal = QStringLiteral("库存数量小于退货数量，不能退货！");
 const QString kLineShortQuestion = QStringLiteral("库存数量小于退货数量，退货后将产生负库存，继续退货吗?");
 }  // namespace
@@ -74,10 +64,10 @@ Decimal CgthRules::refund(const HeaderValues &h, const Decimal &due) const
 HeaderRow CgthRules::headerRow(const HeaderValues &h, const Decimal &total) const
 {
     HeaderRow row = KindRules::headerRow(h, total);
-    setColumn(row, QStringLiteral("th_note"), h.note.trimmed().left(200));
-    setColumn(row, QStringLiteral("th_sfje"), (-refund(h, total)).toVariant());
-    setColumn(row, QStringLiteral("th_jsfs"), 1);
-    setColumn(row, QStringLiteral("th_qk"), 0);
+    setHeaderColumn(row, QStringLiteral("th_note"), h.note.trimmed().left(200));
+    setHeaderColumn(row, QStringLiteral("th_sfje"), (-refund(h, total)).toVariant());
+    setHeaderColumn(row, QStringLiteral("th_jsfs"), 1);
+    setHeaderColumn(row, QStringLiteral("th_qk"), 0);
     return row;
 }
 

@@ -16,3 +16,25 @@ QString lineDialogWord(const DocumentScreenConfig &c, LineDialogMode mode)
     }
     return {};
 }
+
+GridColumn docMoneyColumn(const QString &field, const QString &caption, GridColumnType type, GridSummary summary)
+{
+    GridColumn c = typedColumn(field, caption, type, 80, summary);
+    c.visible = false;
+    return c;
+}
+
+GridColumn docQtyColumn(const QString &field, const QString &caption, GridSummary summary)
+{
+    return typedColumn(field, caption, GridColumnType::Quantity, 70, summary);
+}
+
+GridColumn docCountedColumn(const QString &field, const QString &caption, int width)
+{
+    return typedColumn(field, caption, GridColumnType::Text, width, GridSummary::Count);
+}
+
+GridColumn docDateColumn(const QString &field, const QString &caption)
+{
+    return typedColumn(field, caption, GridColumnType::Date, 90);
+}

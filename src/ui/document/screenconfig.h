@@ -77,5 +77,14 @@ struct DocumentScreenConfig {
     bool wholeReturnButton = false;  // "整单退货"
 };
 
+// Columns of the document grids. Prices and amounts follow costPriceRight,
+// which the reset of the purchase screens clears: designed hidden.
+GridColumn docMoneyColumn(const QString &field, const QString &caption, GridColumnType type = GridColumnType::Amount,
+                          GridSummary summary = GridSummary::None);
+GridColumn docQtyColumn(const QString &field, const QString &caption, GridSummary summary = GridSummary::None);
+// A text column whose footer counts the rows.
+GridColumn docCountedColumn(const QString &field, const QString &caption, int width);
+GridColumn docDateColumn(const QString &field, const QString &caption);
+
 // The lineDialogMode word of a mode.
 QString lineDialogWord(const DocumentScreenConfig &c, LineDialogMode mode);

@@ -6,8 +6,8 @@
 
 #include "approvaldialog.h"
 
-// No Q_OBJECT: the class adds no signal or slot to its frame's.
 class TF_Cgth_Check : public ApprovalDialog {
+    Q_OBJECT
 public:
     explicit TF_Cgth_Check(const KindRules &rules, QWidget *parent = nullptr);
 };

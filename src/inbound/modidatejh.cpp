@@ -13,11 +13,9 @@ TF_ModiDateJh::TF_ModiDateJh(const QString &mode, const KindRules &rules, QWidge
 QString editPendingHeaderJh(DocumentScreen *screen, const QString &number)
 {
     const ExchangeValue mode(&Runtime::modiDateMode, screen->config().modiDateMode);
-    auto *editor = static_cast<TF_ModiDateJh *>(screen->findChild<HeaderEditor *>(QStringLiteral("TF_ModiDateJh")));
-    if (!editor) {
+    auto *editor = screen->findChild<TF_ModiDateJh *>();
+    if (!editor)
         editor = new TF_ModiDateJh(runtime().modiDateMode, screen->rules(), screen);
-        editor->setObjectName(QStringLiteral("TF_ModiDateJh"));
-    }
     if (!editor->load(number))
         return QString();
     editor->exec();

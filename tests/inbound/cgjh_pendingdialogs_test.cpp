@@ -21,7 +21,7 @@
 #include "headeredit.h"
 #include "messages.h"
 #include "modidatejh.h"
-#include "returnheaderrules.h"
+#include "cgth_rules.h"
 #include "runtime.h"
 #include "whenshown.h"
 
@@ -251,7 +251,7 @@ TEST_F(PendingDialogs, HeaderEditorRefusesAMissingHandler)
 
 TEST_F(PendingDialogs, ReturnHeaderEditorChecksTheNewWarehouse)
 {
-    const ReturnHeaderRules returns;
+    const CgthRules returns;
     openingStock("A", "100001", "5", "10");
     openingStock("B", "100001", "5", "10");
     openingStock("A", "100002", "1", "10");

@@ -3,6 +3,10 @@
 // before the picker, the stock refusal of the save, F2 from every tab.
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QRadioButton>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -11,6 +15,11 @@
 #include "cgth.h"
 #include "datagrid.h"
 #include "datamodule.h"
+#include "documentprint.h"
+#include "pdftext.h"
+#include "programfolder.h"
+#include "querytab.h"
+#include "report.h"
 #include "enginefixture.h"
 #include "entrytab.h"
 #include "messages.h"
@@ -138,4 +147,54 @@ TEST_F(CgthScreen, TabsWordsAndF2SearchesTheQueryTabFromEveryTab)
     EXPECT_EQ(documents->rowCount(), 1);
     EXPECT_EQ(tabs->currentIndex(), 0);
     screen->hide();
+}
+
+// The list prints the return ships read the columns of the grids they
+// print: each row's number, goods and the query's dates are on paper.
+TEST_F(CgthScreen, ListPrintsShowTheRowsOfTheirGrids)
+{
+    const QString shipped = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../resources/report/");
+    QDir().mkpath(ProgramFolder::file("report"));
+    for (const char *name : {"cgthdsh", "cgthdjb", "cgthhzb", "cgthmxb"})
+        ASSERT_TRUE(QFile::copy(shipped + name + QString(".html"), ProgramFolder::file(QString("report/") + name + ".html")))
+            << name;
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    purchaseReturn("CT00000000001", today, {{"A", "1", "30"}}, "100001", "100002");
+    ASSERT_EQ(approveDocument("CT00000000001"), "");
+    purchaseReturn("CT00000000002", today, {{"B", "2", "10"}}, "100001", "100002");
+    screen->activate();
+    screen->tabs()->setCurrentIndex(1);
+    screen->tabs()->setCurrentIndex(2);
+    const auto chooseView = [this](const QString &caption) {
+        for (QRadioButton *r : screen->queryTab()->findChildren<QRadioButton *>())
+            if (r->text() == caption)
+                r->click();
+    };
+    const QString range = "2026-01-01至2026-01-31";
+    struct Case {
+        const char *name;
+        const char *grid;
+        const char *view;
+        QStringList expected;
+    };
+    const QList<Case> cases{
+        {"cgthdsh", "pendingList", "", {"CT00000000002", QStringLiteral("普通供货商"), QStringLiteral("二号仓库")}},
+        {"cgthdjb", "queryDocuments", "单据表", {"CT00000000001", QStringLiteral("普通供货商"), range}},
+        {"cgthhzb", "querySummary", "汇总表", {"A", QStringLiteral("甲商品"), range}},
+        {"cgthmxb", "queryDetail", "明细表", {"CT00000000001", QStringLiteral("甲商品"), range}},
+    };
+    QTemporaryDir out;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (*c.view)
+            chooseView(QString::fromUtf8(c.view));
+        const auto r = gridListReport(c.name, *screen->findChild<DataGrid *>(c.grid),
+                                      {{"date1", "2026-01-01"}, {"date2", "2026-01-31"}});
+        EXPECT_FALSE(r->usesBuiltinLayout()) << r->templateProblem().toStdString();
+        const QString pdf = out.filePath(QString(c.name) + ".pdf");
+        ASSERT_TRUE(r->exportPdf(pdf));
+        const QString text = pdfText(pdf);
+        for (const QString &e : c.expected)
+            EXPECT_TRUE(text.contains(e)) << e.toStdString() << "\n" << text.toStdString();
+    }
 }

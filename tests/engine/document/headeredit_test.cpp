@@ -2,7 +2,7 @@
 #include "datamodule.h"
 #include "docframefixture.h"
 #include "headeredit.h"
-#include "returnheaderrules.h"
+#include "cgth_rules.h"
 #include "runtime.h"
 #include "testdb.h"
 
@@ -148,7 +148,7 @@ TEST_F(HeaderEditTest, AFailureMovingTheLinesLeavesTheHeaderAsItWas)
 TEST_F(HeaderEditTest, AReturnNeedsItsGoodsInTheNewWarehouse)
 {
     const DocumentKind &ct = documentKind("CT");
-    const ReturnHeaderRules returns;
+    const CgthRules returns;
     openingStock("A", "100001", "5", "10");
     openingStock("B", "100001", "5", "10");
     openingStock("A", "100002", "1", "10");

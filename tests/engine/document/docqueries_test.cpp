@@ -4,6 +4,10 @@
 #include "datepresets.h"
 #include "docframefixture.h"
 #include "docqueries.h"
+#include "approval.h"
+#include "cgth_rules.h"
+#include "codes.h"
+#include "transaction.h"
 
 // Four receipts: R1 approved in the range, R2 pending, R3 approved before
 // the range, R4 approved in a warehouse the operator is not bound to (and
@@ -179,4 +183,78 @@ TEST(DatePresets, RangesCountFromTheGivenToday)
     // The query tab starts with this month; the purchase return's with the previous one too.
     EXPECT_EQ(initialQueryRange(documentKind("CJ"), {2026, 3, 15}).from, QDate(2026, 3, 1));
     EXPECT_EQ(initialQueryRange(documentKind("CT"), {2026, 3, 15}).from, QDate(2026, 2, 1));
+}
+
+// The same four documents as purchase returns: the return's own statements
+// list exactly theirs, the ledger views by the return's flag.
+TEST_F(DocQueries, EachViewOfTheReturnListsExactlyItsDocuments)
+{
+    const DocumentKind &ct = documentKind("CT");
+    const CgthRules returns;
+    openingStock("A", "100001", "10", "5");
+    openingStock("B", "100001", "10", "5");
+    openingStock("C", "100001", "10", "5");
+    openingStock("C", "100002", "10", "5");
+    QStringList n;
+    const QList<std::tuple<QString, QString, QString, QString>> docs = {
+        {"A", "2026-03-02", "100001", "100001"}, {"B", "2026-03-03", "100001", "100001"},
+        {"C", "2026-01-15", "100001", "100001"}, {"C", "2026-03-31", "100002", "100002"}};
+    for (const auto &[goods, date, warehouse, supplier] : docs) {
+        HeaderValues v = at(date);
+        v.warehouse = warehouse;
+        v.partner = supplier;
+        v.partnerText = supplier == "100001" ? QStringLiteral("普通供货商") : QStringLiteral("另一家供货商");
+        Transaction tx;
+        const QString number = DraftLines(ct, "admin").claim(getNextDjh("jxc_thd", "gl_djh", "CT", date), date);
+        execSql("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values (?,?,5,1,5,'admin')",
+                {number, goods});
+        tx.commit();
+        n << saveDocument(ct, returns, number, v);
+    }
+    for (int i : {0, 2, 3})
+        ASSERT_EQ(approveDocument(ct, returns, n[i], "admin", "2026-03-05"), "") << n[i].toStdString();
+    const auto list = [&ct](DocStatement which, const DocQuery &q, const QString &column) {
+        const SqlStatement st = docStatement(ct, which, q);
+        QSqlQuery query = openSelectQuery(st.sql, st.params);
+        QStringList out;
+        while (query.next())
+            out << db::valueText(query.value(column));
+        return out;
+    };
+    const QString bound = "100007";
+    DocQuery goodsC = march();
+    goodsC.goods = "C";
+    DocQuery lines;
+    lines.number = n[1];
+    DocQuery byNumber = march();
+    byNumber.partnerKey = n[0].mid(2, 6);  // the day of the number
+    DocQuery otherSupplier = march();
+    otherSupplier.partnerKey = QStringLiteral("另一家");
+    struct Case {
+        const char *name;
+        DocStatement which;
+        DocQuery query;
+        const char *column;
+        QStringList expected;
+    };
+    const QList<Case> cases = {
+        {"pending list", DocStatement::PendingList, march(), "gl_djh", {n[1]}},
+        {"pending lines", DocStatement::PendingLines, lines, "g_sn", {"B"}},
+        {"document view", DocStatement::DocumentView, march(), "djh", {n[3], n[0]}},
+        {"document view, bound", DocStatement::DocumentView, march(bound), "djh", {n[0]}},
+        {"document view by number", DocStatement::DocumentView, byNumber, "djh", {n[0]}},
+        {"document view, another supplier", DocStatement::DocumentView, otherSupplier, "djh", {n[3]}},
+        {"summary view", DocStatement::SummaryView, march(), "g_sn", {"A", "C"}},
+        {"summary view, bound", DocStatement::SummaryView, march(bound), "g_sn", {"A"}},
+        {"summary detail", DocStatement::SummaryDetail, goodsC, "gl_djh", {n[3]}},
+        {"detail view", DocStatement::DetailView, march(), "gl_djh", {n[0], n[3]}},
+        {"detail view, bound", DocStatement::DetailView, march(bound), "gl_djh", {n[0]}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(list(c.which, c.query, c.column), c.expected);
+    }
+    // Returned quantities and amounts read positive.
+    EXPECT_EQ(list(DocStatement::DetailView, march(bound), "sl"), QStringList{"1"});
+    EXPECT_EQ(list(DocStatement::DocumentView, march(bound), "yfje"), QStringList{"5"});
 }

@@ -60,7 +60,7 @@ SqlStatement docStatement(const DocumentKind &k, DocStatement which, const DocQu
     // Markers become ? in the order they appear; a search marker after
     // "like" takes the database's case-insensitive match with its escape.
     static const QRegularExpression marker(
-        QStringLiteral("(like\\s+)?:(from|to|partner|key|number|goods|scope)\\b"));
+        QStringLiteral("(like\\s+)?:(from|to|partner|key|number|goods|department|scope)\\b"));
     SqlStatement out;
     QString result;
     qsizetype last = 0;
@@ -86,6 +86,8 @@ SqlStatement docStatement(const DocumentKind &k, DocStatement which, const DocQu
             out.params << likePattern(q.boundOperatorSn);
         else if (name == QLatin1String("number"))
             out.params << q.number;
+        else if (name == QLatin1String("department"))
+            out.params << q.department;
         else
             out.params << q.goods;
     }

@@ -23,6 +23,7 @@ struct DocQuery {
     QString key;             // document key of the pending list
     QString number;          // the document of a lines statement
     QString goods;           // the goods item of the summary detail
+    QString department;      // the department of the summary detail (kinds with departments)
     QString boundOperatorSn;  // warehouse binding: only warehouses whose ck_asn holds this code; empty: none
 };
 

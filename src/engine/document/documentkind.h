@@ -138,7 +138,8 @@ struct DocumentKind {
     // Statements of the pending list and the query views. Markers, each
     // turned into a bound parameter in the order they appear (docqueries.h):
     // :from and :to the date range, :partner the partner key, :key the
-    // document key, :number a document number, :goods a goods code, and
+    // document key, :number a document number, :goods a goods code,
+    // :department the department of the summary detail, and
     // %scope% where the warehouse binding goes (the warehouse is alias c).
     const char *pendingListSql = nullptr;
     const char *pendingLinesSql = nullptr;

@@ -138,13 +138,49 @@ QList<DocumentKind> buildKinds()
         .totalSign = 1,
         .screenWord = "scrk", .callerWord = "scrk", .printWord = "SC", .templateBase = "scrk", .docTemplate = "scrkd",
         .module = "cggl", .enterRight = 5, .approveRight = 6, .cancelRight = 14, .approverRight = {"cggl", 12},
-        .averageFromPrice = true, SHORT_OUT,
+        .purchaseCount = 1, .averageFromPrice = true,
+        .approveLog = "生产入库单%1通过审核，共%2种商品", SHORT_OUT,
         .cancelChecksStock = true, .cancelLog = "取消审核生产入库单：",
         .printHeader = PrintHeader::Department,
         .printLines = "select a.*," PRINT_GOODS " from jxc_scrksp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? "
                       "order by a.id",
         .printLog = "打印生产入库单",
-        .numbering = Numbering::AlwaysToday};
+        .numbering = Numbering::AlwaysToday,
+        .saveQuestionPending = "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核"
+                               "\r\n\r\n单据”面板中，进行修改及审核操作！",
+        .saveQuestionApprove = "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“生产入库查询”中取消审核！",
+        .pendingSaveLog = "增加未审核生产入库单%1，共%2种商品",
+        .partnerRefusal = "请选择生产部门！",
+        .pendingListSql =
+            "select a.*,e.de_name,c.ck_name,d.u_name from jxc_scrkd a left join jxc_dept e on a.de_sn=e.de_sn "
+            "left join jxc_ckxx c on a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn where a.sc_status=0 and "
+            "a.sc_flag=1 %scope% and (a.gl_djh like :key or a.sc_note like :key) order by a.gl_djh",
+        .pendingLinesSql = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_bz from jxc_scrksp a "
+                           "left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=:number order by a.id",
+        .documentViewSql =
+            "select a.*,a.gl_djh as djh,g.de_name,e.zsl,a.sc_sfje as zje,'入库单' as scnote,c.ck_name,d.u_name "
+            "from jxc_scrkd a,jxc_dept g,jxc_ckxx c,jxc_user d,(select gl_djh,sum(sc_flag*sc_sl) as zsl from "
+            "jxc_scrksp group by gl_djh) e where a.de_sn=g.de_sn and a.sc_status=1 and a.gl_djh=e.gl_djh and "
+            "a.sc_flag=1 and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn %scope% and a.sc_rq>=:from and a.sc_rq<=:to "
+            "order by a.gl_djh desc",
+        .documentDetailSql = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_scrksp a,jxc_goods b "
+                             "where a.g_sn=b.g_sn and a.gl_djh=:number order by a.id",
+        .summaryViewSql =
+            "select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,g.de_name,b.de_sn,b.zsl,b.zje "
+            "from jxc_goods a,(select m.g_sn,n.de_sn,sum(m.sc_flag*m.sc_sl) as zsl,sum(m.sc_flag*m.sc_zje) as zje "
+            "from jxc_scrksp m,jxc_scrkd n,jxc_ckxx c where m.gl_djh=n.gl_djh and n.sc_flag=1 and n.sc_status=1 "
+            "and n.ck_sn=c.ck_sn %scope% and n.sc_rq>=:from and n.sc_rq<=:to group by m.g_sn,n.de_sn) b,jxc_dept g "
+            "where a.g_sn=b.g_sn and b.de_sn=g.de_sn order by b.de_sn,a.g_sn",
+        // Exactly the lines the summary row adds up: approved, of its
+        // goods item and department.
+        .summaryDetailSql =
+            "select a.*,b.sc_rq,b.sc_note,e.de_name,b.de_sn,b.sc_checker,b.sc_chkrq,a.sc_flag*a.sc_sl as scsl,"
+            "b.sc_sfje as sczje,c.ck_name,d.u_name from jxc_scrksp a,jxc_scrkd b,jxc_ckxx c,jxc_user d,jxc_dept e "
+            "where a.gl_djh=b.gl_djh and b.sc_flag=1 and b.sc_status=1 and b.de_sn=e.de_sn and b.ck_sn=c.ck_sn and "
+            "b.u_sn=d.u_sn %scope% and a.g_sn=:goods and b.de_sn=:department and b.sc_rq>=:from and b.sc_rq<=:to order by a.id",
+        .detailViewSql =
+            "select a.*,'入库单' as scnote from jxc_goodslist a,jxc_ckxx c where a.gl_flag='sc' and "
+            "a.ck_sn=c.ck_sn %scope% and a.gl_kdrq>=:from and a.gl_kdrq<=:to order by a.id desc"};
     k << DocumentKind{
         .prefix = "ST", .flag = "st", .name = "生产退库单", .family = KindFamily::Stock,
         .header = "jxc_scrkd", .lines = "jxc_scrksp", .sharedFlag = "sc_flag", .sharedFlagValue = -1,
@@ -153,13 +189,49 @@ QList<DocumentKind> buildKinds()
         .totalSign = -1,
         .screenWord = "sctk", .callerWord = "sctk", .printWord = "SC", .templateBase = "sctk", .docTemplate = "sctkd",
         .module = "cggl", .enterRight = 7, .approveRight = 8, .cancelRight = 15, .approverRight = {"cggl", 12},
-        .averageFromPrice = true, SHORT_RETURN,
+        .purchaseCount = -1, .averageFromPrice = true,
+        .approveLog = "次品返工单%1通过审核，共%2种商品", SHORT_RETURN,
         .cancelLog = "取消审核次品返工单：",
         .printHeader = PrintHeader::Department,
         .printLines = "select a.*," PRINT_GOODS " from jxc_scrksp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? "
                       "order by a.id",
         .printLog = "打印生产退回单",
-        .numbering = Numbering::AlwaysToday};
+        .numbering = Numbering::AlwaysToday,
+        .saveQuestionPending = "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核"
+                               "\r\n\r\n单据”面板中，进行修改及审核操作！",
+        .saveQuestionApprove = "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“次品返工查询”中取消审核！",
+        .pendingSaveLog = "增加次品返工商品%1，共%2种商品",
+        .partnerRefusal = "请选择生产部门！",
+        .pendingListSql =
+            "select a.*,e.de_name,c.ck_name,d.u_name from jxc_scrkd a left join jxc_dept e on a.de_sn=e.de_sn "
+            "left join jxc_ckxx c on a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn where a.sc_status=0 and "
+            "a.sc_flag=-1 %scope% and (a.gl_djh like :key or a.sc_note like :key) order by a.gl_djh",
+        .pendingLinesSql = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_bz from jxc_scrksp a "
+                           "left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=:number order by a.id",
+        .documentViewSql =
+            "select a.*,a.gl_djh as djh,g.de_name,e.zsl,a.sc_sfje as zje,'退库单' as scnote,c.ck_name,d.u_name "
+            "from jxc_scrkd a,jxc_dept g,jxc_ckxx c,jxc_user d,(select gl_djh,sum(sc_flag*sc_sl) as zsl from "
+            "jxc_scrksp group by gl_djh) e where a.de_sn=g.de_sn and a.sc_status=1 and a.gl_djh=e.gl_djh and "
+            "a.sc_flag=-1 and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn %scope% and a.sc_rq>=:from and a.sc_rq<=:to "
+            "order by a.gl_djh desc",
+        .documentDetailSql = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_scrksp a,jxc_goods b "
+                             "where a.g_sn=b.g_sn and a.gl_djh=:number order by a.id",
+        .summaryViewSql =
+            "select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,g.de_name,b.de_sn,b.zsl,b.zje "
+            "from jxc_goods a,(select m.g_sn,n.de_sn,sum(m.sc_flag*m.sc_sl) as zsl,sum(m.sc_flag*m.sc_zje) as zje "
+            "from jxc_scrksp m,jxc_scrkd n,jxc_ckxx c where m.gl_djh=n.gl_djh and n.sc_flag=-1 and n.sc_status=1 "
+            "and n.ck_sn=c.ck_sn %scope% and n.sc_rq>=:from and n.sc_rq<=:to group by m.g_sn,n.de_sn) b,jxc_dept g "
+            "where a.g_sn=b.g_sn and b.de_sn=g.de_sn order by b.de_sn,a.g_sn",
+        // Exactly the lines the summary row adds up: approved, of its
+        // goods item and department.
+        .summaryDetailSql =
+            "select a.*,b.sc_rq,b.sc_note,e.de_name,b.de_sn,b.sc_checker,b.sc_chkrq,a.sc_flag*a.sc_sl as scsl,"
+            "b.sc_sfje as sczje,c.ck_name,d.u_name from jxc_scrksp a,jxc_scrkd b,jxc_ckxx c,jxc_user d,jxc_dept e "
+            "where a.gl_djh=b.gl_djh and b.sc_flag=-1 and b.sc_status=1 and b.de_sn=e.de_sn and b.ck_sn=c.ck_sn and "
+            "b.u_sn=d.u_sn %scope% and a.g_sn=:goods and b.de_sn=:department and b.sc_rq>=:from and b.sc_rq<=:to order by a.id",
+        .detailViewSql =
+            "select a.*,'退库单' as scnote from jxc_goodslist a,jxc_ckxx c where a.gl_flag='st' and "
+            "a.ck_sn=c.ck_sn %scope% and a.gl_kdrq>=:from and a.gl_kdrq<=:to order by a.id desc"};
     k << DocumentKind{
         .prefix = "LY", .flag = "ly", .name = "部门领用单", .family = KindFamily::Stock,
         .header = "jxc_bmlyd", .lines = "jxc_bmlysp", .sharedFlag = "ly_flag", .sharedFlagValue = 1,

@@ -262,6 +262,8 @@ void QueryTab::showSummaryLines()
     }
     DocQuery q = m_query;
     q.goods = db::valueText(m_summary->currentValue(QStringLiteral("g_sn")));
+    if (const char *department = m_screen->kind().department)
+        q.department = db::valueText(m_summary->currentValue(QLatin1String(department)));
     m_summaryLabel->setText(db::valueText(m_summary->currentValue(QStringLiteral("g_name"))));
     loadDocumentList(m_summaryLines, m_screen->kind(), DocStatement::SummaryDetail, q);
 }

@@ -23,6 +23,7 @@ protected:
             return;
         addGoods("A", "甲产品", "4");
         addGoods("B", "乙产品", "0");
+        execSql("update jxc_goods set g_jy=0");
         openingStock("A", "100001", "10", "4");
     }
 
@@ -54,7 +55,9 @@ protected:
     QString cancel(const QString &number)
     {
         const ScrkRules rules(number.left(2));
-        return rules.cancel(number, Actor{"admin", QString(), kDay});
+        Actor actor = sessionActor();
+        actor.date = kDay;
+        return rules.cancel(number, actor);
     }
 
     QString goods(const QString &g) { return row("select g_kc,g_cgpl,g_scjj,g_pjjj from jxc_goods where g_sn=?", {g}); }
@@ -68,7 +71,7 @@ TEST_F(ScrkRulesTest, ApproveAndCancelRoundTripsOfBothKinds)
 {
     execSql("update jxc_goods set g_cgpl=3,g_scjj=7 where g_sn='A'");
     document("SC26030510001", {{"A", "5", "10"}});
-    const auto pending = snapshot({"g_scjj"});
+    const auto pending = snapshot({"jxc_goods.g_scjj"});
     ASSERT_EQ(approve("SC26030510001"), "");
     EXPECT_EQ(row("select sc_status,sc_checker,sc_chkrq from jxc_scrkd where gl_djh='SC26030510001'"), "1|admin|2026-03-05");
     EXPECT_EQ(row("select gl_flag,gl_sl,gl_zje,gl_sysl,ghs_sn,ghs_name,gl_note,gl_checker,gl_chkrq,ck_name,u_name,gl_kc "
@@ -81,7 +84,7 @@ TEST_F(ScrkRulesTest, ApproveAndCancelRoundTripsOfBothKinds)
     EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"),
               QStringLiteral("生产入库单SC26030510001通过审核，共1种商品"));
     ASSERT_EQ(cancel("SC26030510001"), "");
-    EXPECT_EQ(snapshot({"g_scjj"}), pending);
+    EXPECT_EQ(snapshot({"jxc_goods.g_scjj"}), pending);
 
     document("ST26030510001", {{"A", "3", "4"}});
     const auto beforeReturn = snapshot();

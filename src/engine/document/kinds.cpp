@@ -146,11 +146,11 @@ QList<DocumentKind> buildKinds()
                       "order by a.id",
         .printLog = "打印生产入库单",
         .numbering = Numbering::AlwaysToday,
+        .partnerRefusal = "请选择生产部门！",
         .saveQuestionPending = "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核"
                                "\r\n\r\n单据”面板中，进行修改及审核操作！",
         .saveQuestionApprove = "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“生产入库查询”中取消审核！",
         .pendingSaveLog = "增加未审核生产入库单%1，共%2种商品",
-        .partnerRefusal = "请选择生产部门！",
         .pendingListSql =
             "select a.*,e.de_name,c.ck_name,d.u_name from jxc_scrkd a left join jxc_dept e on a.de_sn=e.de_sn "
             "left join jxc_ckxx c on a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn where a.sc_status=0 and "
@@ -197,11 +197,11 @@ QList<DocumentKind> buildKinds()
                       "order by a.id",
         .printLog = "打印生产退回单",
         .numbering = Numbering::AlwaysToday,
+        .partnerRefusal = "请选择生产部门！",
         .saveQuestionPending = "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核"
                                "\r\n\r\n单据”面板中，进行修改及审核操作！",
         .saveQuestionApprove = "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“次品返工查询”中取消审核！",
         .pendingSaveLog = "增加次品返工商品%1，共%2种商品",
-        .partnerRefusal = "请选择生产部门！",
         .pendingListSql =
             "select a.*,e.de_name,c.ck_name,d.u_name from jxc_scrkd a left join jxc_dept e on a.de_sn=e.de_sn "
             "left join jxc_ckxx c on a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn where a.sc_status=0 and "

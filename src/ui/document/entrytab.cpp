@@ -143,7 +143,8 @@ void EntryTab::buildLayout()
         });
         connect(m_grid->contextMenu(), &QMenu::aboutToShow, this, [this] { updateBarcodeAction(); });
     }
-    connect(m_grid, &DataGrid::rowDoubleClicked, this, [this](int) { modifyLine(); });
+    if (c.doubleClickEditsLine)
+        connect(m_grid, &DataGrid::rowDoubleClicked, this, [this](int) { modifyLine(); });
 
     m_note = new QLineEdit(this);
     m_note->setObjectName(QStringLiteral("tnote"));
@@ -457,7 +458,7 @@ void EntryTab::deleteLine()
     const qint64 id = m_grid->currentValue(QStringLiteral("id")).toLongLong();
     if (!messages::ask(m_screen->config().deleteLineQuestion))
         return;
-    DraftLines(m_screen->kind(), operatorName()).deleteLine(id, false);
+    DraftLines(m_screen->kind(), operatorName()).deleteLine(id, m_screen->config().deleteLineTakesSameGoods);
     reloadLines();
 }
 
@@ -559,7 +560,7 @@ bool EntryTab::save()
     // locks the date), the document stays pending and the refusal is shown.
     if (v.approveOnSave)
         ApprovalRunner(k, rules).approve(saved);
-    if (isTrue(runtime().param(QStringLiteral("cs_djzddy"))))
+    if (m_screen->config().printOnSave && isTrue(runtime().param(QStringLiteral("cs_djzddy"))))
         storedDocumentReport(k, saved)->printDirect();
     m_screen->activate();
     return true;

@@ -1,5 +1,6 @@
 #include "partnerfield.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -12,7 +13,9 @@
 #include <QVBoxLayout>
 
 #include "datagrid.h"
+#include "combos.h"
 #include "datamodule.h"
+#include "dept.h"
 #include "entrylines.h"
 #include "keyeddialog.h"
 #include "keyfilter.h"
@@ -230,4 +233,36 @@ bool SupplierField::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return PartnerField::eventFilter(watched, event);
+}
+
+DepartmentField::DepartmentField(const DocumentKind &kind, QWidget *parent) : PartnerField(parent), m_kind(kind)
+{
+    combo = new QComboBox(this);
+    combo->setObjectName(QStringLiteral("comDept"));
+    combo->setMinimumWidth(140);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(combo);
+    connect(combo, &QComboBox::activated, this, &DepartmentField::chosen);
+}
+
+void DepartmentField::reset()
+{
+    const QSignalBlocker block(combo);
+    fillDepartmentCombo(combo);
+    combo->setCurrentIndex(combo->count() > 1 ? 0 : -1);
+}
+
+void DepartmentField::chosen(int index)
+{
+    if (index < 0 || currentComboKey(combo) != QLatin1String("-1"))
+        return;
+    chooseDepartment(window(), QLatin1String(m_kind.callerWord), combo);
+}
+
+void DepartmentField::fill(HeaderValues &values) const
+{
+    const QString key = currentComboKey(combo);
+    values.partner = key == QLatin1String("-1") ? QString() : key;
+    values.partnerText = values.partner.isEmpty() ? QString() : combo->currentText();
 }

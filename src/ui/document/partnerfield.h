@@ -9,6 +9,7 @@
 #include "kindrules.h"
 
 class DataGrid;
+class QComboBox;
 class QFrame;
 class QLineEdit;
 class QPushButton;
@@ -86,4 +87,23 @@ private:
     const DocumentKind &m_kind;
     QWidget *m_host;
     QString m_chosen;
+};
+
+// The department combo of the production and requisition kinds: every
+// department, then "添加新部门..." which opens the department list (with
+// callerForm the kind's word); the list leaves the new department chosen.
+class DepartmentField : public PartnerField {
+    Q_OBJECT
+public:
+    DepartmentField(const DocumentKind &kind, QWidget *parent = nullptr);
+
+    // Refilled, the first department chosen.
+    void reset() override;
+    void fill(HeaderValues &values) const override;
+
+    QComboBox *combo;
+
+private:
+    void chosen(int index);
+    const DocumentKind &m_kind;
 };

@@ -87,7 +87,7 @@ PendingTab::PendingTab(DocumentScreen *screen) : QWidget(screen), m_screen(scree
     m_btnPrint = plainButton(QStringLiteral("打印"), this);
     m_btnApproveAll = plainButton(QStringLiteral("审核全部"), this);
     m_btnExport = plainButton(QStringLiteral("导出"), this);
-    m_btnHeader = plainButton(QStringLiteral("修改"), this);
+    m_btnHeader = plainButton(c.headerEditCaption, this);
     auto *buttons = new QGridLayout;
     const QList<QPushButton *> all{m_btnView, m_btnDelete, btnExit, m_btnPrint, m_btnApproveAll, m_btnExport, m_btnHeader};
     for (int i = 0; i < all.size(); ++i)
@@ -241,6 +241,7 @@ void PendingTab::updateButtons()
     m_actApprove->setEnabled(m_approveRight);
     m_btnDelete->setEnabled(m_deleteRight);
     m_actDelete->setEnabled(m_deleteRight);
+    m_btnHeader->setEnabled(m_screen->config().headerEditor);
     m_btnAddGoods->setEnabled(listed && m_addGoodsRight);
     m_actAddGoods->setEnabled(listed && m_addGoodsRight);
     for (QPushButton *b : {m_btnEditLine, m_btnDeleteLine})
@@ -330,7 +331,7 @@ void PendingTab::approveSelected()
 void PendingTab::editHeader()
 {
     const QString number = selectedNumber();
-    if (number.isEmpty())
+    if (number.isEmpty() || !m_screen->config().headerEditor)
         return;
     QString after;
     {

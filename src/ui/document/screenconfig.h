@@ -32,7 +32,14 @@ struct DocumentScreenConfig {
     QString dateLabel;          // "入库日期："
     QString warehouseLabel;     // "收货仓库："
     QString handlerFilter;      // where-clause of the handler combo: "where u_jy=0 and  u_cg<>0"
+    QString addGoodsCaption = QStringLiteral("老商品添加(F2)");
     QString deleteLineQuestion = QStringLiteral("您确定要删除当前选中的商品吗！");
+    // "删除" takes the operator's other draft lines of the same goods too.
+    bool deleteLineTakesSameGoods = false;
+    // A double-click on a draft line opens the line dialog ("修改").
+    bool doubleClickEditsLine = true;
+    // A save prints the stored document when cs_djzddy asks for it.
+    bool printOnSave = true;
     QList<GridColumn> entryColumns;
     bool barcodePanel = false;  // the draggable barcode panel
     bool newGoodsButton = false;  // "新商品添加(F9)"
@@ -63,6 +70,8 @@ struct DocumentScreenConfig {
     QString pendingTabCaption;  // "待审核入库单"
     QString pendingWord;        // docContext while the pending tab works "cgjh_wsh"
     QString modiDateMode;       // modiDateMode of the header editor "cgjh"
+    QString headerEditCaption = QStringLiteral("修改");  // the header editor's button
+    bool headerEditor = true;   // false: the kind has no header editor yet, the button stays disabled
     QStringList pendingExplanation;  // the fixed lines under "说明："
     QList<GridColumn> pendingColumns;
     QList<GridColumn> pendingLineColumns;

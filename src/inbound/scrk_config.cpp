@@ -1,0 +1,192 @@
+#include "scrk_config.h"
+
+namespace {
+// Costs are never shown on these screens: designed hidden.
+GridColumn cost(const QString &field, const QString &caption, GridColumnType type = GridColumnType::Amount,
+                GridSummary summary = GridSummary::None)
+{
+    GridColumn c = typedColumn(field, caption, type, 80, summary);
+    c.visible = false;
+    return c;
+}
+
+GridColumn qty(const QString &field, const QString &caption, GridSummary summary = GridSummary::Sum)
+{
+    return typedColumn(field, caption, GridColumnType::Quantity, 80, summary);
+}
+
+GridColumn counted(const QString &field, const QString &caption, int width)
+{
+    return typedColumn(field, caption, GridColumnType::Text, width, GridSummary::Count);
+}
+
+GridColumn date(const QString &field, const QString &caption)
+{
+    return typedColumn(field, caption, GridColumnType::Date, 90);
+}
+}  // namespace
+
+DocumentScreenConfig scrkScreenConfig(bool rework)
+{
+    using T = GridColumnType;
+    const QString what = rework ? QStringLiteral("返工") : QStringLiteral("生产");
+    DocumentScreenConfig c;
+    c.caption = rework ? QStringLiteral("次品返工") : QStringLiteral("生产入库");
+    c.screenClass = rework ? QStringLiteral("TF_Sctk") : QStringLiteral("TF_Scrk");
+    c.resetHidesCostPrices = true;
+
+    c.entryTabCaption = rework ? QStringLiteral("次品返工") : QStringLiteral("生产入库单");
+    c.partnerLabel = QStringLiteral("生产部门：");
+    c.dateLabel = QStringLiteral("开单日期：");
+    c.warehouseLabel = rework ? QStringLiteral("退货仓库：") : QStringLiteral("收货仓库：");
+    c.handlerFilter = QStringLiteral("where u_jy=0 and  u_cg<>0");
+    c.addGoodsCaption = QStringLiteral("产品添加(F2)");
+    c.deleteLineQuestion = QStringLiteral("您确定要删除当前选中的产品吗！");
+    c.deleteLineTakesSameGoods = true;
+    c.doubleClickEditsLine = !rework;
+    c.printOnSave = false;
+    c.entryColumns = {
+        textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
+        textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 180),
+        textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
+        textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 100),
+        textColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 60),
+        cost(QStringLiteral("sc_dj"), QStringLiteral("单价"), T::Price),
+        qty(QStringLiteral("sc_sl"), QStringLiteral("数量")),
+        cost(QStringLiteral("sc_zje"), QStringLiteral("总成本"), T::Amount, GridSummary::Sum),
+        textColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 160),
+        hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
+        hiddenColumn(QStringLiteral("gl_djh")),
+        hiddenColumn(QStringLiteral("a_name")),
+        hiddenColumn(QStringLiteral("t_scrq")),
+        hiddenColumn(QStringLiteral("g_xlh")),
+    };
+    c.barcodePanel = !rework;
+
+    c.modeEntryEdit = QStringLiteral("scrk");
+    c.modeEntryNew = QStringLiteral("scrk");
+    c.modePickerAdd = QStringLiteral("scrk_add");
+    c.modePickerEdit = QStringLiteral("scrk_modi");
+    c.modePendingEdit = QStringLiteral("scrk_modi2");
+    c.pickerCaption = QStringLiteral("添加商品");
+    c.lineDialogCaption = rework ? QStringLiteral("生产退库商品设置") : QStringLiteral("生产入库商品设置");
+
+    c.pendingTabCaption = rework ? QStringLiteral("待审核单据") : QStringLiteral("待审核入库单");
+    c.pendingWord = rework ? QStringLiteral("sctk_wsh") : QStringLiteral("scrk_wsh");
+    c.modiDateMode = QStringLiteral("scrk");
+    c.headerEditCaption = QStringLiteral("更改");
+    c.headerEditor = false;
+    c.pendingExplanation = {QStringLiteral("说明："), QStringLiteral("“待审核”的入库单只有变成“已审核”状态后，"),
+                            QStringLiteral("才会使库存量、帐务等信息发生变化。“已审核”状态的单据"),
+                            QStringLiteral("不允许再修改，“待审核”的单据允许修改")};
+    c.pendingColumns = {
+        counted(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
+        date(QStringLiteral("sc_rq"), what + QStringLiteral("日期")),
+        cost(QStringLiteral("sc_yfje"), QStringLiteral("生产成本")),
+        textColumn(QStringLiteral("de_name"), what + QStringLiteral("部门"), 100),
+        textColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 100),
+        textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
+        textColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), 70),
+        textColumn(QStringLiteral("sc_note"), QStringLiteral("备注"), 160),
+        hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
+        hiddenColumn(QStringLiteral("de_sn")),
+        hiddenColumn(QStringLiteral("ck_sn")),
+        hiddenColumn(QStringLiteral("u_sn")),
+        hiddenColumn(QStringLiteral("sc_status"), QString(), T::Integer),
+    };
+    c.pendingLineColumns = {
+        textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
+        textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
+        textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160),
+        textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 100),
+        textColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 60),
+        textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
+        cost(QStringLiteral("sc_dj"), QStringLiteral("单价"), T::Price),
+        qty(QStringLiteral("sc_sl"), what + QStringLiteral("数量")),
+        cost(QStringLiteral("sc_zje"), QStringLiteral("总成本"), T::Amount, GridSummary::Sum),
+        textColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 140),
+        hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
+        hiddenColumn(QStringLiteral("a_name")),
+    };
+
+    c.queryTabCaption = rework ? QStringLiteral("次品返工查询") : QStringLiteral("生产入库查询");
+    GridColumn type = textColumn(QStringLiteral("scnote"), QStringLiteral("单据类型"), 70);
+    type.visible = rework;
+    c.documentColumns = {
+        counted(QStringLiteral("djh"), QStringLiteral("单据号"), 120),
+        date(QStringLiteral("sc_rq"), what + QStringLiteral("日期")),
+        type,
+        qty(QStringLiteral("zsl"), what + QStringLiteral("数量")),
+        cost(QStringLiteral("zje"), what + QStringLiteral("成本")),
+        textColumn(QStringLiteral("de_name"), what + QStringLiteral("部门"), 100),
+        textColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 100),
+        textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
+        textColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), 70),
+        textColumn(QStringLiteral("sc_note"), QStringLiteral("备注"), 140),
+        textColumn(QStringLiteral("sc_checker"), QStringLiteral("审核人"), 70),
+        date(QStringLiteral("sc_chkrq"), QStringLiteral("审核日期")),
+        hiddenColumn(QStringLiteral("de_sn")),
+        hiddenColumn(QStringLiteral("ck_sn")),
+    };
+    c.documentDetailColumns = {
+        counted(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
+        textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160),
+        textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 100),
+        hiddenColumn(QStringLiteral("color_name"), QStringLiteral("颜色")),
+        textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
+        cost(QStringLiteral("sc_dj"), QStringLiteral("单价"), T::Price),
+        qty(QStringLiteral("sc_sl"), what + QStringLiteral("数量")),
+        cost(QStringLiteral("sc_zje"), what + QStringLiteral("成本"), T::Amount, GridSummary::Sum),
+        textColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 140),
+        hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
+        hiddenColumn(QStringLiteral("gl_djh")),
+    };
+    c.summaryColumns = {
+        counted(QStringLiteral("de_name"), what + QStringLiteral("部门"), 100),
+        textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
+        textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 180),
+        textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
+        textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 100),
+        textColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 60),
+        qty(QStringLiteral("zsl"), what + QStringLiteral("数量")),
+        cost(QStringLiteral("zje"), QStringLiteral("总成本"), T::Amount, GridSummary::Sum),
+        hiddenColumn(QStringLiteral("de_sn")),
+        hiddenColumn(QStringLiteral("g_sccs")),
+    };
+    GridColumn detailQty = qty(QStringLiteral("scsl"), what + QStringLiteral("数量"));
+    detailQty.visible = rework;
+    c.summaryDetailColumns = {
+        counted(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
+        date(QStringLiteral("sc_rq"), what + QStringLiteral("日期")),
+        detailQty,
+        textColumn(QStringLiteral("de_name"), QStringLiteral("部门名称"), 100),
+        textColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 100),
+        textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
+        textColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), 70),
+        textColumn(QStringLiteral("sc_checker"), QStringLiteral("审核人"), 70),
+        date(QStringLiteral("sc_chkrq"), QStringLiteral("审核日期")),
+        textColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 140),
+        hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
+        hiddenColumn(QStringLiteral("g_sn")),
+    };
+    c.detailColumns = {
+        counted(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
+        date(QStringLiteral("gl_kdrq"), QStringLiteral("开单日期")),
+        textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
+        textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160),
+        textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
+        textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 100),
+        qty(QStringLiteral("gl_sl"), QStringLiteral("数量")),
+        textColumn(QStringLiteral("ghs_name"), what + QStringLiteral("部门"), 100),
+        textColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 100),
+        textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
+        textColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), 70),
+        textColumn(QStringLiteral("gl_checker"), QStringLiteral("审核人"), 70),
+        date(QStringLiteral("gl_chkrq"), QStringLiteral("审核日期")),
+        textColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 140),
+        hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
+        cost(QStringLiteral("gl_dj"), QStringLiteral("单价"), T::Price),
+        cost(QStringLiteral("gl_zje"), QStringLiteral("总金额")),
+    };
+    return c;
+}

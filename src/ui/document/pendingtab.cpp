@@ -85,7 +85,7 @@ PendingTab::PendingTab(DocumentScreen *screen) : QWidget(screen), m_screen(scree
     m_btnDelete = plainButton(QStringLiteral("删除单据"), this);
     auto *btnExit = plainButton(QStringLiteral("退出"), this);
     m_btnPrint = plainButton(QStringLiteral("打印"), this);
-    m_btnApproveAll = plainButton(QStringLiteral("审核全部"), this);
+    m_btnApproveAll = plainButton(c.approveAllCaption, this);
     m_btnExport = plainButton(QStringLiteral("导出"), this);
     m_btnHeader = plainButton(c.headerEditCaption, this);
     auto *buttons = new QGridLayout;

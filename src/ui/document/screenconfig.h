@@ -70,6 +70,7 @@ struct DocumentScreenConfig {
     QString pendingTabCaption;  // "待审核入库单"
     QString pendingWord;        // docContext while the pending tab works "cgjh_wsh"
     QString modiDateMode;       // modiDateMode of the header editor "cgjh"
+    QString approveAllCaption = QStringLiteral("审核全部");  // approves every listed document
     QString headerEditCaption = QStringLiteral("修改");  // the header editor's button
     bool headerEditor = true;   // false: the kind has no header editor yet, the button stays disabled
     QStringList pendingExplanation;  // the fixed lines under "说明："

@@ -1,0 +1,210 @@
+// The production receipt and rework return screens, one suite over both:
+// their words and the department field, a save of the operator's drafts,
+// approving all on the pending tab (a refusal does not stop the next), the
+// query tab's signed quantities, the cancel, and what differs between them.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include "datagrid.h"
+#include "datamodule.h"
+#include "drafts.h"
+#include "enginefixture.h"
+#include "entrytab.h"
+#include "messages.h"
+#include "partnerfield.h"
+#include "pendingtab.h"
+#include "querytab.h"
+#include "runtime.h"
+#include "scrk.h"
+#include "transaction.h"
+
+namespace {
+using messages::Answer;
+
+struct Kind {
+    const char *prefix;
+    const char *caption;
+    const char *entryTab;
+    const char *warehouseLabel;
+    int flag;
+    bool barcode;
+};
+
+class ScrkScreens : public EngineTest, public ::testing::WithParamInterface<Kind> {
+public:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        addGoods("A", "甲产品", "4");
+        addGoods("B", "乙产品", "2");
+        execSql("update jxc_goods set g_jy=0");
+        openingStock("A", "100001", "10", "4");
+        openingStock("B", "100001", "10", "2");
+        setParam("cs_shdj", 0);
+        setParam("cs_kc", 0);
+        if (GetParam().flag < 0)
+            screen = std::make_unique<TF_Sctk>();
+        else
+            screen = std::make_unique<TF_Scrk>();
+        screen->activate();
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        EngineTest::TearDown();
+    }
+
+    EntryTab *entry() const { return screen->entryTab(); }
+    QComboBox *departments() const { return static_cast<DepartmentField *>(entry()->partnerField())->combo; }
+    // A draft line as the picker writes it: claim, then the line.
+    void draft(const QString &goods, const QString &qty)
+    {
+        Transaction tx;
+        const DocTarget t = entry()->target();
+        const QString number = DraftLines(screen->kind(), "admin").claim(t.number, t.date);
+        execSql("insert into jxc_scrksp (gl_djh,g_sn,sc_dj,sc_sl,sc_zje,sc_flag,a_name,t_ph) values (?,?,1,?,?,?,'admin','')",
+                {number, goods, qty, qty, GetParam().flag});
+        tx.commit();
+        entry()->showNumber(number);
+    }
+    QString saveOne(const QString &goods, const QString &qty)
+    {
+        draft(goods, qty);
+        const QString number = entry()->shownNumber();
+        messages::Script script;
+        script.answer(Answer::Yes);
+        EXPECT_TRUE(entry()->save());
+        return number;
+    }
+    QPushButton *button(QWidget *tab, const QString &text) const
+    {
+        for (QPushButton *b : tab->findChildren<QPushButton *>())
+            if (b->text() == text)
+                return b;
+        ADD_FAILURE() << text.toStdString();
+        return nullptr;
+    }
+    QStringList listed(QWidget *tab, const char *grid, const QString &field) const
+    {
+        const DataGrid *g = tab->findChild<DataGrid *>(grid);
+        QStringList out;
+        for (int row = 0; g && row < g->rowCount(); ++row)
+            out << db::valueText(g->value(row, field));
+        return out;
+    }
+
+    std::unique_ptr<TF_Scrk> screen;
+};
+}  // namespace
+
+TEST_P(ScrkScreens, WordsAndTheDepartmentField)
+{
+    const Kind k = GetParam();
+    EXPECT_EQ(screen->windowTitle(), QString::fromUtf8(k.caption));
+    EXPECT_EQ(screen->tabs()->tabText(0), QString::fromUtf8(k.entryTab));
+    EXPECT_EQ(button(entry(), "产品添加(F2)") != nullptr, true);
+    bool labelFound = false;
+    for (QLabel *l : entry()->findChildren<QLabel *>())
+        labelFound = labelFound || l->text() == QString::fromUtf8(k.warehouseLabel);
+    EXPECT_TRUE(labelFound);
+    EXPECT_EQ(entry()->barcodePanel() != nullptr, k.barcode);
+    EXPECT_TRUE(entry()->shownNumber().startsWith(k.prefix));
+    // Every department, then the item that opens the department list.
+    ASSERT_EQ(departments()->count(), 6);
+    EXPECT_EQ(departments()->itemText(5), QStringLiteral("添加新部门..."));
+    EXPECT_EQ(departments()->currentText(), QStringLiteral("默认部门"));
+}
+
+TEST_P(ScrkScreens, SaveRefusesWithoutDepartmentAndStoresTheSignedTotal)
+{
+    const Kind k = GetParam();
+    draft("A", "3");
+    departments()->setCurrentIndex(-1);
+    {
+        messages::Script script;
+        EXPECT_FALSE(entry()->save());
+        EXPECT_EQ(script.lastText(), QStringLiteral("请选择生产部门！"));
+    }
+    departments()->setCurrentIndex(1);
+    const QString number = entry()->shownNumber();
+    {
+        messages::Script script;
+        script.answer(Answer::Yes);
+        EXPECT_TRUE(entry()->save());
+        EXPECT_TRUE(script.shown().at(0).text.startsWith("单据保存后处于“未审核”状态"));
+    }
+    EXPECT_EQ(row("select de_sn,sc_flag,sc_yfje,sc_sfje,sc_status from jxc_scrkd where gl_djh=?", {number}),
+              QString("100002|%1|%2|%2|0").arg(k.flag).arg(3 * k.flag));
+    EXPECT_NE(entry()->shownNumber(), number);
+    EXPECT_FALSE(entry()->hasLines());
+}
+
+TEST_P(ScrkScreens, ApproveAllQueryAndCancel)
+{
+    const Kind k = GetParam();
+    const QString first = saveOne("A", "2");
+    // The second names a goods item the warehouse lacks for a return: a
+    // return is refused and the approval goes on with the next.
+    const QString second = saveOne("B", "20");
+    const QString third = saveOne("A", "1");
+
+    screen->tabs()->setCurrentWidget(screen->pendingTab());
+    EXPECT_EQ(listed(screen->pendingTab(), "pendingList", "gl_djh"), (QStringList{first, second, third}));
+    // The header editor comes with the requisitions' screens.
+    EXPECT_FALSE(button(screen->pendingTab(), "更改")->isEnabled());
+    {
+        messages::Script script;
+        script.answer(Answer::Yes);
+        button(screen->pendingTab(), "审核数据")->click();
+        if (k.flag < 0) {
+            EXPECT_EQ(script.lastText(), QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“B”：不能退货！"));
+        }
+    }
+    const QStringList left = k.flag < 0 ? QStringList{second} : QStringList{};
+    EXPECT_EQ(listed(screen->pendingTab(), "pendingList", "gl_djh"), left);
+    EXPECT_EQ(value("select count(*) from jxc_scrkd where sc_status=1"), k.flag < 0 ? "2" : "3");
+
+    screen->tabs()->setCurrentWidget(screen->queryTab());
+    const QStringList approved = k.flag < 0 ? QStringList{third, first} : QStringList{third, second, first};
+    EXPECT_EQ(listed(screen->queryTab(), "queryDocuments", "djh"), approved);
+    EXPECT_EQ(listed(screen->queryTab(), "queryDocuments", "zsl").constFirst(), QString::number(k.flag));
+    EXPECT_EQ(listed(screen->queryTab(), "queryDetail", "gl_djh").size(), 0) << "not queried yet";
+    for (QRadioButton *r : screen->queryTab()->findChildren<QRadioButton *>())
+        if (r->text() == QStringLiteral("明细表"))
+            r->click();
+    EXPECT_EQ(listed(screen->queryTab(), "queryDetail", "gl_sl").constFirst(), QString::number(k.flag));
+    for (QRadioButton *r : screen->queryTab()->findChildren<QRadioButton *>())
+        if (r->text() == QStringLiteral("单据表"))
+            r->click();
+    {
+        messages::Script script;
+        script.answer(Answer::Yes);
+        button(screen->queryTab(), "取消审核")->click();
+    }
+    EXPECT_EQ(value("select sc_status from jxc_scrkd where gl_djh=?", {third}), "0");
+    EXPECT_EQ(value("select count(*) from jxc_goodslist where gl_djh=?", {third}), "0");
+}
+
+TEST_P(ScrkScreens, DeletingALineTakesTheOperatorsOtherLinesOfTheGoodsToo)
+{
+    draft("A", "1");
+    draft("A", "2");
+    draft("B", "1");
+    messages::Script script;
+    script.answer(Answer::Yes);
+    button(entry(), "删除")->click();
+    EXPECT_EQ(script.lastText(), QStringLiteral("您确定要删除当前选中的产品吗！"));
+    EXPECT_EQ(value("select count(*) from jxc_scrksp"), "1");
+    EXPECT_EQ(value("select g_sn from jxc_scrksp"), "B");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothKinds, ScrkScreens,
+                         ::testing::Values(Kind{"SC", "生产入库", "生产入库单", "收货仓库：", 1, true},
+                                           Kind{"ST", "次品返工", "次品返工", "退货仓库：", -1, false}),
+                         [](const auto &info) { return std::string(info.param.prefix); });

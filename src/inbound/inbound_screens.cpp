@@ -2,6 +2,7 @@
 
 #include "cgjh.h"
 #include "cgth.h"
+#include "scrk.h"
 #include "screens.h"
 
 void registerInboundScreens()
@@ -12,4 +13,6 @@ void registerInboundScreens()
     screens::registerScreen(QStringLiteral("TF_Cgjh"), receipt);
     // Its activation takes over the receipt the main window hands it.
     screens::registerScreen(QStringLiteral("TF_Cgth"), screens::entryOf<TF_Cgth>());
+    screens::registerScreen(QStringLiteral("TF_Scrk"), screens::entryOf<TF_Scrk>());
+    screens::registerScreen(QStringLiteral("TF_Sctk"), screens::entryOf<TF_Sctk>());
 }

@@ -7,6 +7,7 @@
 #include "cancel.h"
 #include "datamodule.h"
 #include "decimal.h"
+#include "documentkind.h"
 #include "enginefixture.h"
 #include "messages.h"
 #include "posting.h"
@@ -455,6 +456,10 @@ TEST_F(Posting, CancellingScreenPostedKindsRestoresStock)
         rows = documentLedgerRows(d.number);
         moveStock(rows, +1);
         replayPairs(rows, d.flag);
+        // The purchase count moves with receipts and their returns, as
+        // their postings move it.
+        if (const int count = documentKind(d.number).purchaseCount)
+            execSql("update jxc_goods set g_cgpl=coalesce(g_cgpl,0)+? where g_sn='A'", {count});
         ASSERT_NE(snapshot(), before) << d.number;
 
         EXPECT_EQ(cancel(d.number), "") << d.number;

@@ -1,5 +1,6 @@
 #include "scrk.h"
 
+#include "keptdialogs.h"
 #include "partnerfield.h"
 #include "runtime.h"
 #include "scrk_add.h"
@@ -18,35 +19,14 @@ TF_Sctk::TF_Sctk(QWidget *owner) : TF_Scrk(QStringLiteral("ST"), owner) {}
 
 PartnerField *TF_Scrk::makePartnerField(QWidget *parent) { return new DepartmentField(kind(), parent); }
 
-namespace {
-QString contextWord(const TF_Scrk &screen, bool pending)
-{
-    return pending ? screen.config().pendingWord : kindText(screen.kind().screenWord);
-}
-
-TF_Scrk_Sele *lineDialogOf(TF_Scrk *screen)
-{
-    auto *d = screen->findChild<TF_Scrk_Sele *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!d)
-        d = new TF_Scrk_Sele(screen->rules(), screen->config(), screen);
-    return d;
-}
-}  // namespace
-
 QString TF_Scrk::openPicker(const DocTarget &target, bool pending)
 {
-    const ExchangeValue context(&Runtime::docContext, contextWord(*this, pending));
-    auto *picker = findChild<TF_Scrk_Add *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!picker)
-        picker = new TF_Scrk_Add(rules(), config(), lineDialogOf(this), this);
-    return picker->run(target, pending);
+    return keptdialogs::openPicker<TF_Scrk_Add, TF_Scrk_Sele>(this, target, pending);
 }
 
 bool TF_Scrk::openLineDialog(LineDialogMode mode, const DocTarget &target, const QString &goods, qint64 lineId)
 {
-    const ExchangeValue context(&Runtime::docContext, contextWord(*this, mode == LineDialogMode::PendingEdit));
-    const ExchangeValue caption(&Runtime::subDialogMode, kindText(kind().screenWord));
-    return lineDialogOf(this)->open(mode, target, goods, lineId);
+    return keptdialogs::openLineDialog<TF_Scrk_Sele>(this, mode, target, goods, lineId);
 }
 
 QString TF_Scrk::openHeaderEditor(const QString &)

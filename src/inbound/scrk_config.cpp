@@ -1,29 +1,14 @@
 #include "scrk_config.h"
 
 namespace {
-// Costs are never shown on these screens: designed hidden.
+// Costs are never shown on these screens: the money columns stay hidden.
 GridColumn cost(const QString &field, const QString &caption, GridColumnType type = GridColumnType::Amount,
                 GridSummary summary = GridSummary::None)
 {
-    GridColumn c = typedColumn(field, caption, type, 80, summary);
-    c.visible = false;
-    return c;
+    return docMoneyColumn(field, caption, type, summary);
 }
 
-GridColumn qty(const QString &field, const QString &caption, GridSummary summary = GridSummary::Sum)
-{
-    return typedColumn(field, caption, GridColumnType::Quantity, 80, summary);
-}
-
-GridColumn counted(const QString &field, const QString &caption, int width)
-{
-    return typedColumn(field, caption, GridColumnType::Text, width, GridSummary::Count);
-}
-
-GridColumn date(const QString &field, const QString &caption)
-{
-    return typedColumn(field, caption, GridColumnType::Date, 90);
-}
+GridColumn qty(const QString &field, const QString &caption) { return docQtyColumn(field, caption, GridSummary::Sum); }
 }  // namespace
 
 DocumentScreenConfig scrkScreenConfig(bool rework)
@@ -81,8 +66,8 @@ DocumentScreenConfig scrkScreenConfig(bool rework)
                             QStringLiteral("才会使库存量、帐务等信息发生变化。“已审核”状态的单据"),
                             QStringLiteral("不允许再修改，“待审核”的单据允许修改")};
     c.pendingColumns = {
-        counted(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
-        date(QStringLiteral("sc_rq"), what + QStringLiteral("日期")),
+        docCountedColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
+        docDateColumn(QStringLiteral("sc_rq"), what + QStringLiteral("日期")),
         cost(QStringLiteral("sc_yfje"), QStringLiteral("生产成本")),
         textColumn(QStringLiteral("de_name"), what + QStringLiteral("部门"), 100),
         textColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 100),
@@ -114,8 +99,8 @@ DocumentScreenConfig scrkScreenConfig(bool rework)
     GridColumn type = textColumn(QStringLiteral("scnote"), QStringLiteral("单据类型"), 70);
     type.visible = rework;
     c.documentColumns = {
-        counted(QStringLiteral("djh"), QStringLiteral("单据号"), 120),
-        date(QStringLiteral("sc_rq"), what + QStringLiteral("日期")),
+        docCountedColumn(QStringLiteral("djh"), QStringLiteral("单据号"), 120),
+        docDateColumn(QStringLiteral("sc_rq"), what + QStringLiteral("日期")),
         type,
         qty(QStringLiteral("zsl"), what + QStringLiteral("数量")),
         cost(QStringLiteral("zje"), what + QStringLiteral("成本")),
@@ -125,12 +110,12 @@ DocumentScreenConfig scrkScreenConfig(bool rework)
         textColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), 70),
         textColumn(QStringLiteral("sc_note"), QStringLiteral("备注"), 140),
         textColumn(QStringLiteral("sc_checker"), QStringLiteral("审核人"), 70),
-        date(QStringLiteral("sc_chkrq"), QStringLiteral("审核日期")),
+        docDateColumn(QStringLiteral("sc_chkrq"), QStringLiteral("审核日期")),
         hiddenColumn(QStringLiteral("de_sn")),
         hiddenColumn(QStringLiteral("ck_sn")),
     };
     c.documentDetailColumns = {
-        counted(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
+        docCountedColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
         textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160),
         textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 100),
         hiddenColumn(QStringLiteral("color_name"), QStringLiteral("颜色")),
@@ -143,7 +128,7 @@ DocumentScreenConfig scrkScreenConfig(bool rework)
         hiddenColumn(QStringLiteral("gl_djh")),
     };
     c.summaryColumns = {
-        counted(QStringLiteral("de_name"), what + QStringLiteral("部门"), 100),
+        docCountedColumn(QStringLiteral("de_name"), what + QStringLiteral("部门"), 100),
         textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
         textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 180),
         textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
@@ -157,22 +142,22 @@ DocumentScreenConfig scrkScreenConfig(bool rework)
     GridColumn detailQty = qty(QStringLiteral("scsl"), what + QStringLiteral("数量"));
     detailQty.visible = rework;
     c.summaryDetailColumns = {
-        counted(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
-        date(QStringLiteral("sc_rq"), what + QStringLiteral("日期")),
+        docCountedColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
+        docDateColumn(QStringLiteral("sc_rq"), what + QStringLiteral("日期")),
         detailQty,
         textColumn(QStringLiteral("de_name"), QStringLiteral("部门名称"), 100),
         textColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 100),
         textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
         textColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), 70),
         textColumn(QStringLiteral("sc_checker"), QStringLiteral("审核人"), 70),
-        date(QStringLiteral("sc_chkrq"), QStringLiteral("审核日期")),
+        docDateColumn(QStringLiteral("sc_chkrq"), QStringLiteral("审核日期")),
         textColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 140),
         hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
         hiddenColumn(QStringLiteral("g_sn")),
     };
     c.detailColumns = {
-        counted(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
-        date(QStringLiteral("gl_kdrq"), QStringLiteral("开单日期")),
+        docCountedColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
+        docDateColumn(QStringLiteral("gl_kdrq"), QStringLiteral("开单日期")),
         textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
         textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160),
         textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
@@ -183,7 +168,7 @@ DocumentScreenConfig scrkScreenConfig(bool rework)
         textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
         textColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), 70),
         textColumn(QStringLiteral("gl_checker"), QStringLiteral("审核人"), 70),
-        date(QStringLiteral("gl_chkrq"), QStringLiteral("审核日期")),
+        docDateColumn(QStringLiteral("gl_chkrq"), QStringLiteral("审核日期")),
         textColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 140),
         hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
         cost(QStringLiteral("gl_dj"), QStringLiteral("单价"), T::Price),

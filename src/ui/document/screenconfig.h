@@ -32,7 +32,6 @@ struct DocumentScreenConfig {
     QString dateLabel;          // "入库日期："
     QString warehouseLabel;     // "收货仓库："
     QString handlerFilter;      // where-clause of the handler combo: "where u_jy=0 and  u_cg<>0"
-    QString addGoodsCaption = QStringLiteral("老商品添加(F2)");
     QString deleteLineQuestion = QStringLiteral("您确定要删除当前选中的商品吗！");
     // "删除" takes the operator's other draft lines of the same goods too.
     bool deleteLineTakesSameGoods = false;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -660,7 +661,12 @@ void TF_MainForm::showEvent(QShowEvent *event)
 bool TF_MainForm::event(QEvent *event)
 {
     const bool handled = QMainWindow::event(event);
-    if (event->type() == QEvent::WindowActivate) {
+    // While a screen runs modally the main window cannot be the operator's
+    // window; an activation then (a window system without a window manager
+    // hands it over when a message box of the screen closes) must not
+    // reload the parameters and the rights under the screen, which has set
+    // some of them for itself (a document screen hides cost prices).
+    if (event->type() == QEvent::WindowActivate && !QApplication::activeModalWidget()) {
         // The box that reports a failed activation activates the window
         // again when it closes: the same failure is reported once.
         try {

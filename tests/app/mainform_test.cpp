@@ -1,8 +1,12 @@
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -75,6 +79,23 @@ TEST_F(MainFormTest, ActivationShowsTheOperatorsNameAfterHeRenamedHimself)
     runtime().curOperatorName = "boss";  // as the operators screen leaves it
     form->activation();
     EXPECT_EQ(form->statusPaneAdmin()->text(), "操作员：boss");
+}
+
+TEST_F(MainFormTest, AnActivationUnderAModalScreenLeavesTheRightsTheScreenSet)
+{
+    firstLogin();
+    ASSERT_TRUE(runtime().costPriceRight);  // the administrator may see costs
+    QDialog screen;
+    screen.setModal(true);
+    screen.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &screen);
+    runtime().costPriceRight = false;  // as a document screen's reset leaves it
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(form.get(), &activate);
+    EXPECT_FALSE(runtime().costPriceRight);
+    screen.hide();
+    QCoreApplication::sendEvent(form.get(), &activate);
+    EXPECT_TRUE(runtime().costPriceRight);
 }
 
 TEST_F(MainFormTest, AFirstLoginNotCompletedEndsTheProgram)

@@ -1,7 +1,6 @@
 #include "entrytab.h"
 
 #include <QAction>
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFocusEvent>
@@ -29,6 +28,7 @@
 #include "documentscreen.h"
 #include "drafts.h"
 #include "entrylines.h"
+#include "futuredate.h"
 #include "keyeddialog.h"
 #include "keyfilter.h"
 #include "lookups.h"
@@ -86,7 +86,6 @@ void EntryTab::buildLayout()
     m_date->setObjectName(QStringLiteral("dateCg"));
     m_date->setDisplayFormat(kDateFormat);
     m_date->setCalendarPopup(true);
-    m_date->installEventFilter(this);
     m_warehouse = new QComboBox(this);
     m_warehouse->setObjectName(QStringLiteral("comCk"));
     m_warehouse->setMinimumWidth(140);
@@ -205,11 +204,8 @@ void EntryTab::buildLayout()
     connect(m_btnSave, &QPushButton::clicked, this, [this] { save(); });
     connect(m_btnExit, &QPushButton::clicked, m_screen, &QDialog::reject);
     connect(m_handlerButton, &QToolButton::clicked, this, &EntryTab::chooseHandler);
-    connect(m_date, &QDateEdit::dateChanged, this, [this] { dateChanged(); });
-    connect(m_date->calendarWidget(), &QCalendarWidget::clicked, this, [this] { calendarClosed(); },
-            Qt::QueuedConnection);
-    connect(m_date->calendarWidget(), &QCalendarWidget::activated, this, [this] { calendarClosed(); },
-            Qt::QueuedConnection);
+    m_futureDate = new FutureDateWatch(m_date, [] { return QDate::currentDate(); });
+    connect(m_futureDate, &FutureDateWatch::leftField, this, &EntryTab::dateLeft);
 }
 
 void EntryTab::installPartnerField(PartnerField *field)
@@ -251,7 +247,7 @@ void EntryTab::reset()
 {
     const DocumentKind &k = m_screen->kind();
     m_btnSave->setEnabled(true);
-    m_futureDateAnswer = QStringLiteral("0");
+    m_futureDate->reset();
     m_payable->setValue(Decimal());
     m_paid->setValue(Decimal());
     m_btnModify->hide();
@@ -585,37 +581,8 @@ bool EntryTab::confirmClose()
 
 // ---- the date ----------------------------------------------------------------
 
-void EntryTab::dateChanged()
-{
-    if (m_futureDateAnswer == QLatin1String("1") || m_futureDateAnswer == QLatin1String("2"))
-        return;
-    const QString chosen = m_date->date().toString(kDateFormat);
-    const QString now = today();
-    if (chosen <= now)
-        return;
-    const QString text = QStringLiteral("您选择的日期：") + chosen + QStringLiteral("，") + QStringLiteral("\r\n\r\n") +
-                         QStringLiteral("大于计算机的当前日期：") + now + QStringLiteral("，") +
-                         QStringLiteral("\r\n\r\n") + QStringLiteral("确认继续吗？");
-    if (messages::ask(text)) {
-        m_futureDateAnswer = QStringLiteral("2");
-    } else {
-        m_futureDateAnswer = QStringLiteral("1");
-        m_date->setDate(QDate::currentDate());
-    }
-}
-
-void EntryTab::calendarClosed()
-{
-    if (m_futureDateAnswer == QLatin1String("1"))
-        m_date->setDate(QDate::currentDate());
-    m_futureDateAnswer = QStringLiteral("0");
-}
-
 void EntryTab::dateLeft()
 {
-    if (m_futureDateAnswer == QLatin1String("1"))
-        m_date->setDate(QDate::currentDate());
-    m_futureDateAnswer = QStringLiteral("0");
     // Also a kind that starts each document on today numbers it by the
     // date chosen.
     const QString date = m_date->date().toString(kDateFormat);
@@ -628,13 +595,7 @@ void EntryTab::dateLeft()
 
 bool EntryTab::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_date && event->type() == QEvent::FocusOut) {
-        // A question box or the calendar taking the focus is not leaving
-        // the field.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-            dateLeft();
-    } else if (watched == m_handler) {
+    if (watched == m_handler) {
         if (event->type() == QEvent::FocusIn)
             m_handlerButton->show();
         else if (event->type() == QEvent::FocusOut &&

@@ -11,6 +11,7 @@ class BarcodePanel;
 class CurrencyEdit;
 class DataGrid;
 class DocumentScreen;
+class FutureDateWatch;
 class PartnerField;
 class QAction;
 class QComboBox;
@@ -79,10 +80,7 @@ private:
     void resetDate();
     void fillHandlers();
     void fillWarehouses();
-    // The future-date question on every change of the date, the end of
-    // the calendar, and renumbering when the field is left.
-    void dateChanged();
-    void calendarClosed();
+    // Renumbering when the date field is left.
     void dateLeft();
     void updateBarcodeAction();
     QMap<QString, QString> entryVariables() const;
@@ -118,6 +116,5 @@ private:
     QAction *m_actDelete = nullptr;
     QAction *m_actBarcode = nullptr;
     BarcodePanel *m_barcode = nullptr;
-    // "0" no question pending, "1" a future date declined, "2" accepted.
-    QString m_futureDateAnswer = QStringLiteral("0");
+    FutureDateWatch *m_futureDate = nullptr;
 };

@@ -73,6 +73,9 @@ DocumentScreenConfig cgthScreenConfig()
     c.pendingTabCaption = QStringLiteral("退货审核");
     c.pendingWord = QStringLiteral("cgth_wsh");
     c.modiDateMode = QStringLiteral("cgth");
+    c.approveAllCaption = QStringLiteral("审核数据");
+    c.approveOneCaption = QStringLiteral("审核单据(&Z)");
+    c.headerEditCaption = QStringLiteral("更改");
     c.pendingColumns = {
         docCountedColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
         docDateColumn(QStringLiteral("th_thrq"), QStringLiteral("开单日期")),

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "documentprint.h"
 #include "pdftext.h"
 #include "programfolder.h"
+#include "pendingtab.h"
 #include "querytab.h"
 #include "report.h"
 #include "enginefixture.h"
@@ -135,6 +137,11 @@ TEST_F(CgthScreen, TabsWordsAndF2SearchesTheQueryTabFromEveryTab)
     EXPECT_EQ(QStringList({tabs->tabText(0), tabs->tabText(1), tabs->tabText(2)}),
               QStringList({QStringLiteral("采购退货"), QStringLiteral("退货审核"), QStringLiteral("退货查询")}));
     EXPECT_EQ(runtime().docContext, "cgth");
+    QStringList pendingButtons;
+    for (QPushButton *b : screen->pendingTab()->findChildren<QPushButton *>())
+        pendingButtons << b->text();
+    for (const char *caption : {"审核数据", "更改", "删除单据", "新增商品"})
+        EXPECT_TRUE(pendingButtons.contains(QString::fromUtf8(caption))) << caption;
     EXPECT_FALSE(runtime().costPriceRight);
     // Approved returns of the previous month are listed from the start.
     execSql("insert into jxc_thd (gl_djh,ghs_sn,ck_sn,th_thrq,th_yfje,th_sfje,u_sn,th_note,th_status,th_jsfs,a_name,"

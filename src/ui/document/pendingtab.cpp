@@ -146,7 +146,7 @@ PendingTab::PendingTab(DocumentScreen *screen) : QWidget(screen), m_screen(scree
     connect(m_lines, &DataGrid::rowDoubleClicked, this, [this](int) { editLine(); });
 
     QMenu *menu = m_list->contextMenu();
-    m_actApprove = menu->addAction(QStringLiteral("单据审核(&W)"), this, &PendingTab::approveSelected);
+    m_actApprove = menu->addAction(c.approveOneCaption, this, &PendingTab::approveSelected);
     menu->addAction(QStringLiteral("查看单据(&X)"), this, &PendingTab::viewDocument);
     m_actDelete = menu->addAction(QStringLiteral("删除单据(&Y)"), this, &PendingTab::deleteDocument);
     menu->addAction(QStringLiteral("导出Excel表(&E)"), this, &PendingTab::exportList);

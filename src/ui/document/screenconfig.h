@@ -73,6 +73,9 @@ struct DocumentScreenConfig {
     QString headerEditCaption = QStringLiteral("修改");  // the header editor's button
     bool headerEditor = true;   // false: the kind has no header editor yet, the button stays disabled
     QStringList pendingExplanation;  // the fixed lines under "说明："
+    QString approveAllCaption = QStringLiteral("审核全部");        // approves every listed document
+    QString approveOneCaption = QStringLiteral("单据审核(&W)");    // the list's menu: the selected one
+    QString headerEditCaption = QStringLiteral("修改");            // the header editor
     QList<GridColumn> pendingColumns;
     QList<GridColumn> pendingLineColumns;
 

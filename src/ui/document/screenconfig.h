@@ -72,10 +72,8 @@ struct DocumentScreenConfig {
     QString approveAllCaption = QStringLiteral("审核全部");  // approves every listed document
     QString headerEditCaption = QStringLiteral("修改");  // the header editor's button
     bool headerEditor = true;   // false: the kind has no header editor yet, the button stays disabled
+    QString approveOneCaption = QStringLiteral("单据审核(&W)");  // the list's menu: approves the selected one
     QStringList pendingExplanation;  // the fixed lines under "说明："
-    QString approveAllCaption = QStringLiteral("审核全部");        // approves every listed document
-    QString approveOneCaption = QStringLiteral("单据审核(&W)");    // the list's menu: the selected one
-    QString headerEditCaption = QStringLiteral("修改");            // the header editor
     QList<GridColumn> pendingColumns;
     QList<GridColumn> pendingLineColumns;
 

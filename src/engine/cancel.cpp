@@ -50,8 +50,12 @@ QString stocktakingLock(const DocumentKind &k, const QString &number)
 // A department return booked against the requisition's lines.
 QString returnAgainstRequisition(const QString &number)
 {
-    return getSqlValue(QStringLiteral("select r.gl_djh from jxc_bmlysp r where r.ly_flag=-1 and r.id2 in "
-                                      "(select l.id from jxc_bmlysp l where l.gl_djh=?) order by r.id limit 1"),
+    // Only approved returns count: a pending one is refused at its own
+    // approval once the requisition is no longer approved.
+    return getSqlValue(QStringLiteral("select r.gl_djh from jxc_bmlysp r,jxc_bmlyd h where r.ly_flag=-1 and "
+                                      "h.gl_djh=r.gl_djh and h.ly_flag=-1 and h.ly_status=1 and r.id2 in "
+                                      "(select l.id from jxc_bmlysp l where l.gl_djh=? and l.ly_flag=1) "
+                                      "order by r.id limit 1"),
                        {number});
 }
 
@@ -77,6 +81,9 @@ QString refusalOf(const DocumentKind &k, const QString &number, const Actor &act
         const QString ret = returnAgainstRequisition(number);
         if (!ret.isEmpty())
             return QStringLiteral("部门领用单%1已有部门退回单【%2】，不能取消审核！").arg(number, ret);
+        if (recordExists(QStringLiteral("select 1 from jxc_bmlysp where gl_djh=? and ly_flag=1 and ly_qxsl>0"),
+                         {number}))
+            return QStringLiteral("部门领用单%1的商品已作为消耗品处理，不能取消审核！").arg(number);
     }
     return QString();
 }

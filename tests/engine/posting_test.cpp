@@ -483,6 +483,8 @@ TEST_F(Posting, RequisitionWithReturnsCannotBeCancelled)
     execSql("insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_flag) values ('LY26030110001','A',3,1)");
     const QString line = value("select max(id) from jxc_bmlysp");
     execSql("insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_flag,id2) values ('LT26030210001','A',1,-1,?)", {line});
+    // Only an approved return holds the requisition.
+    execSql("insert into jxc_bmlyd (gl_djh,ck_sn,ly_rq,ly_status,ly_checker,ly_flag) values ('LT26030210001','100001','2026-03-02',1,'admin',-1)");
     EXPECT_EQ(checkCancel("LY26030110001").refusal,
               QStringLiteral("部门领用单LY26030110001已有部门退回单【LT26030210001】，不能取消审核！"));
 }

@@ -240,6 +240,7 @@ QList<DocumentKind> buildKinds()
         .totalSign = 1,
         .screenWord = "bmly", .callerWord = "bmly", .printWord = "LY", .templateBase = "bmly", .docTemplate = "bmlyd",
         .module = "xsgl", .enterRight = 1, .approveRight = 2, .cancelRight = 8, .approverRight = {"xsgl", 12},
+        .approveLog = "部门领用单%1通过审核，共%2种商品",
         .stockShortQuestion = "”：领用将会出现负库存，是否继续？", .stockShortRefusal = "”：不能领用！",
         .cancelRefusedByReturns = true, .cancelLog = "取消审核部门领用单：",
         .printHeader = PrintHeader::Department,
@@ -257,7 +258,7 @@ QList<DocumentKind> buildKinds()
         .totalSign = -1,
         .screenWord = "bmth", .callerWord = "bmth", .printWord = "LY", .templateBase = "bmth", .docTemplate = "bmthd",
         .module = "xsgl", .enterRight = 3, .approveRight = 4, .cancelRight = 9, .approverRight = {"xsgl", 12},
-        SHORT_OUT,
+        .approveLog = "部门退回单%1通过审核，共%2种商品", SHORT_OUT,
         .cancelChecksStock = true, .returnsToSourceLine = true, .cancelLog = "取消审核部门退回单：",
         .printHeader = PrintHeader::Department,
         .printLines = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.hj_name,b.g_bz from jxc_bmlysp a,"

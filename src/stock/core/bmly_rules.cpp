@@ -1,0 +1,271 @@
+#include "bmly_rules.h"
+
+#include <QSqlQuery>
+
+#include "approvalchecks.h"
+#include "datamodule.h"
+#include "drafts.h"
+#include "headeredit.h"
+#include "params.h"
+#include "prices.h"
+#include "rights.h"
+#include "runtime.h"
+#include "stockposting.h"
+#include "transaction.h"
+
+namespace {
+// The ledger columns both kinds fill; the select lists below follow them.
+const QString kLedgerColumns = QStringLiteral(
+    "gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gg_name,color_name,gl_dj,gl_sl,gl_zje,gl_lr,a_name,ghs_sn,"
+    "ghs_name,gl_sysl,gl_fdmc,gl_dqkc,gl_note,gl_kc,gl_pjjj,gl_kczje,gl_checker,gl_chkrq,gl_sqsl,gl_sqje,t_ph,ck_sn,"
+    "ck_name,u_name,id2");
+
+// The select list of one kind: flag and the sign of quantity and amount.
+QString ledgerSelect(const char *flag, const char *sign)
+{
+    return QStringLiteral("'%1',b.gl_djh,c.ly_rq,b.g_sn,d.g_name,d.g_jm,d.dw_name,d.gg_name,d.color_name,b.ly_dj,"
+                          "%2b.ly_sl,%2b.ly_zje,0,b.a_name,c.de_sn,(select g.de_name from jxc_dept g where "
+                          "g.de_sn=c.de_sn),b.ly_sl,'',0,c.ly_note,0,d.g_pjjj,0,?,?,0,0,b.t_ph,c.ck_sn,e.ck_name,"
+                          "f.u_name,b.id2")
+        .arg(QLatin1String(flag), QLatin1String(sign));
+}
+
+// The header total: the lines' amounts, negated for a return.
+void storeTotal(const DocumentKind &k, const QString &number)
+{
+    const Decimal sum = Decimal::fromString(
+        getSqlValue(QStringLiteral("select coalesce(sum(ly_zje),0) from jxc_bmlysp where gl_djh=?"), {number}));
+    execSql(QStringLiteral("update jxc_bmlyd set ly_zje=? where gl_djh=? and ly_status=0 and ly_flag=?"),
+            {(sum * Decimal(k.totalSign)).toVariant(), number, k.sharedFlagValue});
+}
+
+QMap<QString, QString> withDepartment(QMap<QString, QString> v, const HeaderValues &h)
+{
+    v.insert(QStringLiteral("deName"),
+             getSqlValue(QStringLiteral("select de_name from jxc_dept where de_sn=?"), {h.partner}));
+    return v;
+}
+}  // namespace
+
+QString missingRowsRefusal(const DocumentKind &k, const QString &number)
+{
+    QSqlQuery h = openSelectQuery(QStringLiteral("select ck_sn,de_sn,u_sn from %1 where gl_djh=?").arg(QLatin1String(k.header)),
+                                  {number});
+    if (!h.next())
+        return QStringLiteral("单据%1已经审核或不存在，不能再审核！").arg(number);
+    const QString warehouse = h.value(0).toString();
+    const QString department = h.value(1).toString();
+    const QString handler = h.value(2).toString();
+    h.finish();
+    const QString head = kindText(k.name) + number;
+    if (!recordExists(QStringLiteral("select 1 from jxc_ckxx where ck_sn=?"), {warehouse}))
+        return head + QStringLiteral("的仓库（编号：%1）已不存在，不能审核！").arg(warehouse);
+    if (!recordExists(QStringLiteral("select 1 from jxc_dept where de_sn=?"), {department}))
+        return head + QStringLiteral("的部门（编号：%1）已不存在，不能审核！").arg(department);
+    if (!recordExists(QStringLiteral("select 1 from jxc_user where u_sn=?"), {handler}))
+        return head + QStringLiteral("的经办人（编号：%1）已不存在，不能审核！").arg(handler);
+    const QString goods = getSqlValue(
+        QStringLiteral("select b.g_sn from %1 b left join jxc_goods d on d.g_sn=b.g_sn where b.gl_djh=? and "
+                       "d.g_sn is null order by b.id limit 1")
+            .arg(QLatin1String(k.lines)),
+        {number});
+    if (!goods.isEmpty())
+        return head + QStringLiteral("中的商品“%1”已不存在，不能审核！").arg(goods);
+    if (!recordExists(QStringLiteral("select 1 from %1 where gl_djh=?").arg(QLatin1String(k.lines)), {number}))
+        return QStringLiteral("单据中没有业务发生，不能审核！");
+    return QString();
+}
+
+// ---- requisition ----------------------------------------------------------
+
+BmlyRules::BmlyRules() : KindRules(documentKind(QStringLiteral("LY"))) {}
+
+CheckResult BmlyRules::checkApproval(const QString &number) const
+{
+    CheckResult r = KindRules::checkApproval(number);
+    if (!r.refusal.isEmpty())
+        return r;
+    if (const QString missing = missingRowsRefusal(kind(), number); !missing.isEmpty())
+        return {missing, {}};
+    const QString shortage = checkNegativeStock(number, headerValue(kind(), QStringLiteral("ck_sn"), number),
+                                                QStringLiteral("LY"));
+    if (!shortage.isEmpty()) {
+        if (isTrue(runtime().param(QStringLiteral("cs_kc"))))
+            r.questions << shortage;
+        else
+            r.refusal = shortage;
+    }
+    return r;
+}
+
+void BmlyRules::post(const QString &number, const Actor &actor) const
+{
+    // The lines become the source lines of later returns.
+    execSql(QStringLiteral("update jxc_bmlysp set id2=id,ly_qxsl=0,ly_hhsl=0 where gl_djh=?"), {number});
+    StockPosting p;
+    p.inserts << LedgerInsert{kLedgerColumns, ledgerSelect("ly", "")};
+    postStockDocument(kind(), p, number, actor);
+}
+
+StagedLine BmlyRules::stage(const QString &goods, const DocTarget &t) const
+{
+    return {goods, getCostPrice(goods, t.warehouse, t.date)};
+}
+
+BasketCopy BmlyRules::basketCopy() const
+{
+    BasketCopy c;
+    c.lineColumns = QStringLiteral("t_ph,gl_djh2");
+    c.basketSelect = QStringLiteral("t_ph,''");
+    c.skipExisting = true;
+    return c;
+}
+
+void BmlyRules::refreshPendingTotals(const QString &number) const { storeTotal(kind(), number); }
+
+QMap<QString, QString> BmlyRules::entryVariables(const QString &number, const HeaderValues &h) const
+{
+    return withDepartment(KindRules::entryVariables(number, h), h);
+}
+
+HeaderEditCheck BmlyRules::checkHeaderEdit(const HeaderEdit &e) const
+{
+    return warehouseStockCheck(kind(), e.number, e.warehouse, false);
+}
+
+// ---- return -----------------------------------------------------------------
+
+BmthRules::BmthRules() : KindRules(documentKind(QStringLiteral("LT"))) {}
+
+CheckResult BmthRules::checkApproval(const QString &number) const
+{
+    CheckResult r = KindRules::checkApproval(number);
+    if (!r.refusal.isEmpty())
+        return r;
+    if (const QString missing = missingRowsRefusal(kind(), number); !missing.isEmpty())
+        return {missing, {}};
+    // Per source line: what this return takes of it against what it has
+    // left; a source line gone or no longer in an approved requisition
+    // leaves the joined columns empty.
+    QSqlQuery q = openSelectQuery(
+        QStringLiteral("select r.g_sn,r.gl_djh2,r.sl,s.id,s.ly_sl-coalesce(s.ly_hhsl,0)-coalesce(s.ly_qxsl,0),"
+                       "h.ly_status from (select id2,min(g_sn) as g_sn,min(gl_djh2) as gl_djh2,sum(ly_sl) as sl "
+                       "from jxc_bmlysp where gl_djh=? group by id2) r left join jxc_bmlysp s on s.id=r.id2 and "
+                       "s.ly_flag=1 left join jxc_bmlyd h on h.gl_djh=s.gl_djh and h.ly_flag=1 order by r.id2"),
+        {number});
+    while (q.next()) {
+        const QString goods = q.value(0).toString();
+        const QString source = q.value(1).toString();
+        if (q.value(3).isNull())
+            return {QStringLiteral("退回商品“%1”的领用明细已不存在，不能审核！").arg(goods), {}};
+        if (q.value(5).toInt() != 1)
+            return {QStringLiteral("退回商品“%1”的部门领用单%2不是已审核的单据，不能审核！").arg(goods, source), {}};
+        const Decimal wanted = Decimal::fromVariant(q.value(2));
+        const Decimal rest = Decimal::fromVariant(q.value(4));
+        if (wanted > rest)
+            return {QStringLiteral("退回商品“%1”的退回数量%2大于部门领用单%3的剩余数量%4，不能审核！")
+                        .arg(goods, wanted.toString(), source, rest.toString()),
+                    {}};
+    }
+    return r;
+}
+
+void BmthRules::post(const QString &number, const Actor &actor) const
+{
+    StockPosting p;
+    p.inserts << LedgerInsert{kLedgerColumns, ledgerSelect("lt", "-1*")};
+    p.afterMove = [](const QString &, const QList<LedgerRow> &rows) {
+        // The rows carry minus the returned quantity.
+        for (const LedgerRow &r : rows)
+            execSql(QStringLiteral("update jxc_bmlysp set ly_hhsl=coalesce(ly_hhsl,0)-(?) where id=?"),
+                    {r.qty.toVariant(), r.sourceLine});
+    };
+    postStockDocument(kind(), p, number, actor);
+}
+
+SqlStatement BmthRules::pickerGoods(const PickerQuery &q) const
+{
+    SqlStatement s;
+    s.sql = QStringLiteral(
+        "select a.g_name,a.g_jm,a.gg_name,a.dw_name,a.g_sptm,a.color_name,d.u_name,b.*,b.id as src_id,"
+        "b.ly_sl-coalesce(b.ly_hhsl,0)-coalesce(b.ly_qxsl,0) as rest_sl from jxc_goods a,jxc_bmlysp b,jxc_bmlyd c,"
+        "jxc_user d where a.g_jy=0 and a.g_sn<>'00000000' and a.g_sn=b.g_sn and b.gl_djh=c.gl_djh and c.u_sn=d.u_sn "
+        "and c.ly_status=1 and b.ly_sl>coalesce(b.ly_hhsl,0)+coalesce(b.ly_qxsl,0) and c.ly_flag=1 and b.ly_flag=1 "
+        "and c.ck_sn=? and c.de_sn=?");
+    s.params = {q.target.warehouse, q.target.partner};
+    if (q.byCategory) {
+        s.sql += QStringLiteral(" and a.gc_sn=?");
+        s.params << q.category;
+    }
+    s.sql += QStringLiteral(" order by b.gl_djh,b.g_sn,b.id");
+    return s;
+}
+
+BasketCopy BmthRules::basketCopy() const
+{
+    BasketCopy c;
+    c.lineColumns = QStringLiteral("t_ph,ly_hhsl,ly_qxsl,gl_djh2,id2");
+    c.basketSelect = QStringLiteral("t_ph,0,0,t_zp,cast(ghs_sn as integer)");
+    c.skipExisting = true;
+    return c;
+}
+
+void BmthRules::refreshPendingTotals(const QString &number) const { storeTotal(kind(), number); }
+
+QMap<QString, QString> BmthRules::entryVariables(const QString &number, const HeaderValues &h) const
+{
+    return withDepartment(KindRules::entryVariables(number, h), h);
+}
+
+std::optional<Decimal> returnableRest(qint64 sourceLine)
+{
+    QSqlQuery q = openSelectQuery(
+        QStringLiteral("select s.ly_sl-coalesce(s.ly_hhsl,0)-coalesce(s.ly_qxsl,0) from jxc_bmlysp s,jxc_bmlyd h "
+                       "where s.id=? and s.ly_flag=1 and h.gl_djh=s.gl_djh and h.ly_flag=1 and h.ly_status=1"),
+        {sourceLine});
+    if (!q.next())
+        return std::nullopt;
+    return Decimal::fromVariant(q.value(0));
+}
+
+bool declareRestConsumed(const QString &requisition, const QString &operatorName)
+{
+    Transaction tx;
+    if (!recordExists(QStringLiteral("select 1 from jxc_bmlyd where gl_djh=? and ly_status=1 and ly_flag=1"),
+                      {requisition}))
+        return false;
+    const int changed = execSql(
+        QStringLiteral("update jxc_bmlysp set ly_qxsl=ly_sl-coalesce(ly_hhsl,0) where "
+                       "ly_sl>coalesce(ly_hhsl,0)+coalesce(ly_qxsl,0) and gl_djh=? and ly_flag=1"),
+        {requisition});
+    if (changed == 0)
+        return false;
+    execSql(QStringLiteral("update jxc_bmlysp set ly_qxsl=0 where ly_qxsl<0 and gl_djh=?"), {requisition});
+    writeLogAs(operatorName, QStringLiteral("取消退回部门领用单：") + requisition);
+    tx.commit();
+    return true;
+}
+
+QString copyRequisitionRest(const QString &requisition, const QString &shownNumber, const QString &date,
+                            const QString &operatorName)
+{
+    const DocumentKind &k = documentKind(QStringLiteral("LT"));
+    Transaction tx;
+    if (!recordExists(QStringLiteral("select 1 from jxc_bmlyd where gl_djh=? and ly_status=1 and ly_flag=1"),
+                      {requisition}))
+        return QString();
+    DraftLines drafts(k, operatorName);
+    const QString number = drafts.claim(shownNumber, date);
+    execSql(QStringLiteral("delete from jxc_bmlysp where gl_djh=? and a_name=?"), {number, operatorName});
+    const int written = execSql(
+        QStringLiteral("insert into jxc_bmlysp (gl_djh,ly_sl,ly_dj,ly_zje,g_sn,a_name,ly_flag,t_ph,ly_hhsl,ly_qxsl,"
+                       "gl_djh2,id2) select cast(? as varchar(16)),ly_sl-coalesce(ly_hhsl,0)-coalesce(ly_qxsl,0),ly_dj,"
+                       "(ly_sl-coalesce(ly_hhsl,0)-coalesce(ly_qxsl,0))*ly_dj,g_sn,cast(? as varchar(50)),-1,t_ph,0,0,"
+                       "gl_djh,id from jxc_bmlysp where ly_sl>coalesce(ly_hhsl,0)+coalesce(ly_qxsl,0) and gl_djh=? "
+                       "and ly_flag=1 order by id"),
+        {number, operatorName, requisition});
+    if (written == 0)
+        return QString();
+    tx.commit();
+    return number;
+}

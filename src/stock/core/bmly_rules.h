@@ -1,0 +1,75 @@
+#pragma once
+// The department requisition (LY) and the department return (LT): two kinds
+// in the tables jxc_bmlyd / jxc_bmlysp, told apart by ly_flag. A
+// requisition issues goods from a warehouse to a department; a return gives
+// them back against the requisition's lines (id2 names the source line,
+// gl_djh2 its document). Approval posts through postStockDocument.
+
+#include "kindrules.h"
+
+// What both kinds refuse before an approval: a line whose goods item, or a
+// header whose warehouse, department or handler row is gone (the ledger
+// rows could not be written for it). Empty when everything is there.
+QString missingRowsRefusal(const DocumentKind &k, const QString &number);
+
+class BmlyRules : public KindRules {
+public:
+    BmlyRules();
+
+    // Pending, no stocktaking lock, every row present, then the stock of
+    // the warehouse: a question with cs_kc on, else a refusal.
+    CheckResult checkApproval(const QString &number) const override;
+    // The lines become their own source (id2 = id) with no quantity
+    // returned or consumed; one 'ly' ledger row per line, the department
+    // as partner; stock out of the warehouse.
+    void post(const QString &number, const Actor &actor) const override;
+    // The cost of the goods item in the warehouse at the document date.
+    StagedLine stage(const QString &goods, const DocTarget &t) const override;
+    BasketCopy basketCopy() const override;
+    void refreshPendingTotals(const QString &number) const override;
+    QMap<QString, QString> entryVariables(const QString &number, const HeaderValues &h) const override;
+    // The goods must be in the chosen warehouse and its stock cover them.
+    HeaderEditCheck checkHeaderEdit(const HeaderEdit &e) const override;
+};
+
+class BmthRules : public KindRules {
+public:
+    BmthRules();
+
+    // Pending, no stocktaking lock, every row present; every line's source
+    // requisition line still there and approved, and no source line asked
+    // for more than it has left (ly_sl - ly_hhsl - ly_qxsl), summed over
+    // the return's lines of that source line.
+    CheckResult checkApproval(const QString &number) const override;
+    // One 'lt' ledger row per line with the quantity and amount negated;
+    // stock back into the warehouse; the source lines' ly_hhsl grows.
+    void post(const QString &number, const Actor &actor) const override;
+    // The returnable lines of approved requisitions of the target's
+    // warehouse and department (ly_sl > ly_hhsl + ly_qxsl), by number and
+    // goods code; the line's id as src_id, its rest as rest_sl.
+    SqlStatement pickerGoods(const PickerQuery &q) const override;
+    // The source line travels in the basket: ghs_sn its id, t_zp its number.
+    BasketCopy basketCopy() const override;
+    void refreshPendingTotals(const QString &number) const override;
+    QMap<QString, QString> entryVariables(const QString &number, const HeaderValues &h) const override;
+};
+
+// The rest of a requisition line that may still be returned
+// (ly_sl - ly_hhsl - ly_qxsl); none when the line is not a line of an
+// approved requisition.
+std::optional<Decimal> returnableRest(qint64 sourceLine);
+
+// "取消退回": the rest of every returnable line of an approved requisition is
+// declared consumed (ly_qxsl := ly_sl - ly_hhsl, never below 0), in one
+// transaction with its log line "取消退回部门领用单：<number>". False when
+// the requisition is not approved or has nothing to return.
+bool declareRestConsumed(const QString &requisition, const QString &operatorName);
+
+// "整单退回": the operator's draft lines under the return's number are
+// replaced by the returnable rest of every line of the approved
+// requisition (quantity ly_sl - ly_hhsl - ly_qxsl, its price, its source
+// line), in one transaction. Returns the number the lines went under (a
+// number another operator holds is replaced), empty when nothing was
+// returnable.
+QString copyRequisitionRest(const QString &requisition, const QString &shownNumber, const QString &date,
+                            const QString &operatorName);

@@ -19,6 +19,42 @@ const PartnerAccount kCustomerReturn = {"kh_sn",   "jxc_khxx", "kh_sn",  "kh_nam
 #define SHORT_OUT .stockShortQuestion = "”：出库将会出现负库存，是否继续？", .stockShortRefusal = "”：不能出库！"
 #define SHORT_RETURN .stockShortQuestion = "”：退货将会出现负库存，是否继续？", .stockShortRefusal = "”：不能退货！"
 
+// The pending list and the query views of the department kinds (LY, LT):
+// the header's department, warehouse and handler left-joined, so that a
+// document whose rows are gone can still be listed, approved (and refused
+// with a notice naming the row) or deleted. FLAG is ly_flag, LEDGER the
+// ledger flag. The partner key matches the department's name or code.
+#define DEPT_LINES_SUM "left join (select gl_djh,sum(ly_sl) as zsl from jxc_bmlysp group by gl_djh) d on d.gl_djh=a.gl_djh "
+#define DEPT_HEADER_JOINS                                                                                              \
+    "from jxc_bmlyd a left join jxc_dept g on g.de_sn=a.de_sn left join jxc_ckxx c on c.ck_sn=a.ck_sn "               \
+    "left join jxc_user f on f.u_sn=a.u_sn " DEPT_LINES_SUM
+#define DEPT_QUERIES(FLAG, LEDGER)                                                                                      \
+    .pendingListSql = "select a.*,a.ly_zje as zje,g.de_name,c.ck_name,f.u_name,d.zsl " DEPT_HEADER_JOINS               \
+                      "where a.ly_status=0 and a.ly_flag=" FLAG " %scope% and (a.gl_djh like :key or "                  \
+                      "a.ly_note like :key) order by a.gl_djh",                                                        \
+    .pendingLinesSql = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz from jxc_bmlysp a " \
+                       "left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=:number order by a.id",                  \
+    .documentViewSql = "select a.*,a.gl_djh as djh,a.ly_rq as rq,a.ly_zje as zje,a.ly_note as dnote,g.de_name,"       \
+                       "c.ck_name,f.u_name,d.zsl " DEPT_HEADER_JOINS "where a.ly_status=1 and a.ly_flag=" FLAG         \
+                       " %scope% and a.ly_rq>=:from and a.ly_rq<=:to and (coalesce(g.de_name,'') like :partner or "    \
+                       "a.de_sn like :partner) order by a.gl_djh desc",                                                \
+    .documentDetailSql = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_bmlysp a left join jxc_goods b " \
+                         "on a.g_sn=b.g_sn where a.gl_djh=:number order by a.id",                                      \
+    .summaryViewSql = "select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.de_sn,b.de_name,b.sl,"  \
+                      "b.zje from jxc_goods a,(select l.g_sn,h.de_sn,min(g.de_name) as de_name,sum(l.ly_sl) as sl,"     \
+                      "sum(l.ly_zje) as zje from jxc_bmlysp l join jxc_bmlyd h on l.gl_djh=h.gl_djh join jxc_ckxx c "  \
+                      "on h.ck_sn=c.ck_sn left join jxc_dept g on g.de_sn=h.de_sn where h.ly_status=1 and h.ly_flag="  \
+                      FLAG " %scope% and h.ly_rq>=:from and h.ly_rq<=:to and (coalesce(g.de_name,'') like :partner or " \
+                      "h.de_sn like :partner) group by l.g_sn,h.de_sn) b where a.g_sn=b.g_sn order by b.de_sn,a.g_sn",  \
+    .summaryDetailSql = "select l.*,h.ly_rq,h.ly_note,h.ly_checker,h.ly_chkrq,g.de_name,c.ck_name,f.u_name from "       \
+                        "jxc_bmlysp l join jxc_bmlyd h on l.gl_djh=h.gl_djh join jxc_ckxx c on h.ck_sn=c.ck_sn left "  \
+                        "join jxc_dept g on g.de_sn=h.de_sn left join jxc_user f on f.u_sn=h.u_sn where h.ly_status=1 " \
+                        "and h.ly_flag=" FLAG " %scope% and l.g_sn=:goods and (coalesce(g.de_name,'') like :partner "  \
+                        "or h.de_sn like :partner) and h.ly_rq>=:from and h.ly_rq<=:to order by l.id",                 \
+    .detailViewSql = "select a.* from jxc_goodslist a,jxc_ckxx c where a.gl_flag='" LEDGER "' and a.ck_sn=c.ck_sn "     \
+                     "%scope% and (coalesce(a.ghs_name,'') like :partner or a.ghs_sn like :partner) and "              \
+                     "a.gl_kdrq>=:from and a.gl_kdrq<=:to order by a.id desc"
+
 QList<DocumentKind> buildKinds()
 {
     QList<DocumentKind> k;
@@ -248,15 +284,18 @@ QList<DocumentKind> buildKinds()
                       "jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id",
         .printLog = "打印部门领用单",
         .partnerRefusal = "请选择领用部门！",
+        .saveQuestionPending = "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核"
+                               "\r\n\r\n单据”面板中，进行修改及审核操作！",
         .saveQuestionApprove = "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“部门领用查询”中取消审核！",
-        .pendingSaveLog = "增加未审核部门领用单%1，共%2种商品"};
+        .pendingSaveLog = "增加未审核部门领用单%1，共%2种商品",
+        DEPT_QUERIES("1", "ly")};
     k << DocumentKind{
         .prefix = "LT", .flag = "lt", .name = "部门退回单", .family = KindFamily::Stock,
         .header = "jxc_bmlyd", .lines = "jxc_bmlysp", .sharedFlag = "ly_flag", .sharedFlagValue = -1,
         .status = "ly_status", .checker = "ly_checker", .checkDate = "ly_chkrq", .date = "ly_rq", .warehouse = "ck_sn",
         .department = "de_sn", .note = "ly_note", .lineQty = "ly_sl", .linePrice = "ly_dj", .lineAmount = "ly_zje",
         .totalSign = -1,
-        .screenWord = "bmth", .callerWord = "bmth", .printWord = "LY", .templateBase = "bmth", .docTemplate = "bmthd",
+        .screenWord = "bmth", .callerWord = "bmth", .printWord = "LT", .templateBase = "bmth", .docTemplate = "bmthd",
         .module = "xsgl", .enterRight = 3, .approveRight = 4, .cancelRight = 9, .approverRight = {"xsgl", 12},
         .approveLog = "部门退回单%1通过审核，共%2种商品", SHORT_OUT,
         .cancelChecksStock = true, .returnsToSourceLine = true, .cancelLog = "取消审核部门退回单：",
@@ -264,7 +303,13 @@ QList<DocumentKind> buildKinds()
         .printLines = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.hj_name,b.g_bz from jxc_bmlysp a,"
                       "jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id",
         .printLog = "打印部门退回单",
-        .numbering = Numbering::AlwaysToday};
+        .numbering = Numbering::AlwaysToday,
+        .partnerRefusal = "请选择领用部门！",
+        .saveQuestionPending = "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核"
+                               "\r\n\r\n单据”面板中，进行修改及审核操作！",
+        .saveQuestionApprove = "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“部门退回查询”中取消审核！",
+        .pendingSaveLog = "增加未审核部门退回单%1，共%2种商品",
+        DEPT_QUERIES("-1", "lt")};
     k << DocumentKind{
         .prefix = "DB", .flag = "db", .name = "库存调拨单", .family = KindFamily::Stock,
         .header = "jxc_kcdbd", .lines = "jxc_dbsp",

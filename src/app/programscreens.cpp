@@ -2,6 +2,7 @@
 
 #include "admin_screens.h"
 #include "backup.h"
+#include "bmly.h"
 #include "capital.h"
 #include "inbound_screens.h"
 #include "masterdata_screens.h"
@@ -22,6 +23,7 @@ void registerProgramScreens()
     registerMasterdataScreens();
     registerAdminScreens();
     registerInboundScreens();
+    registerStockScreens();
 
     // A skin whose file is missing keeps the current look; at start and
     // after a login nobody chose it, so nothing is said.

@@ -4,6 +4,8 @@
 
 #include "approvalchecks.h"
 #include "datamodule.h"
+#include "dialect.h"
+#include "textsafety.h"
 #include "drafts.h"
 #include "headeredit.h"
 #include "params.h"
@@ -268,4 +270,64 @@ QString copyRequisitionRest(const QString &requisition, const QString &shownNumb
         return QString();
     tx.commit();
     return number;
+}
+
+namespace {
+// The department and warehouse-binding conditions shared by the lists.
+void addFilter(SqlStatement &s, const RequisitionFilter &f, const QString &header, const QString &warehouse)
+{
+    if (!f.department.isEmpty() && f.department != QLatin1String("-1")) {
+        s.sql += QStringLiteral(" and %1.de_sn=?").arg(header);
+        s.params << f.department;
+    }
+    if (!f.boundOperatorSn.isEmpty()) {
+        s.sql += QStringLiteral(" and ") + db::likeMatch(warehouse + QStringLiteral(".ck_asn"));
+        s.params << likePattern(f.boundOperatorSn);
+    }
+}
+}  // namespace
+
+SqlStatement requisitionLineQuery(const RequisitionFilter &f)
+{
+    SqlStatement s;
+    const QString key = likePattern(safeText(f.key.trimmed()));
+    s.sql = QStringLiteral(
+        "select b.*,a.ly_rq,a.ly_checker,a.ly_chkrq,a.ly_note,g.de_name,c.ck_name,u.u_name,d.g_name,d.dw_name,"
+        "d.color_name,d.gg_name from jxc_bmlysp b join jxc_bmlyd a on a.gl_djh=b.gl_djh left join jxc_goods d on "
+        "d.g_sn=b.g_sn left join jxc_dept g on g.de_sn=a.de_sn left join jxc_ckxx c on c.ck_sn=a.ck_sn left join "
+        "jxc_user u on u.u_sn=a.u_sn where a.ly_status=1 and a.ly_flag=1 and b.ly_flag=1 and a.ly_rq>=? and "
+        "a.ly_rq<=? and (%1 or %2 or %3 or %4 or %5)")
+                .arg(db::likeMatch(QStringLiteral("a.gl_djh")), db::likeMatch(QStringLiteral("a.ly_note")),
+                     db::likeMatch(QStringLiteral("b.g_sn")), db::likeMatch(QStringLiteral("d.g_jm")),
+                     db::likeMatch(QStringLiteral("d.g_name")));
+    s.params = {f.from, f.to + QStringLiteral(" 23:59:59"), key, key, key, key, key};
+    addFilter(s, f, QStringLiteral("a"), QStringLiteral("c"));
+    s.sql += QStringLiteral(" order by a.ly_rq desc,a.gl_djh desc,b.id");
+    return s;
+}
+
+SqlStatement returnableRequisitions(const RequisitionFilter &f)
+{
+    SqlStatement s;
+    const QString key = likePattern(safeText(f.key.trimmed()));
+    s.sql = QStringLiteral(
+        "select a.*,g.de_name,d.zsl,d.hhsl,d.zsl-d.hhsl as dtsl,a.ly_zje as zje,c.ck_name,u.u_name from jxc_bmlyd a "
+        "join (select m.gl_djh,sum(m.ly_sl) as zsl,sum(coalesce(m.ly_hhsl,0)) as hhsl from jxc_bmlysp m where "
+        "m.ly_flag=1 and m.ly_sl>coalesce(m.ly_hhsl,0)+coalesce(m.ly_qxsl,0) group by m.gl_djh) d on "
+        "d.gl_djh=a.gl_djh left join jxc_dept g on g.de_sn=a.de_sn left join jxc_ckxx c on c.ck_sn=a.ck_sn left "
+        "join jxc_user u on u.u_sn=a.u_sn where a.ly_status=1 and a.ly_flag=1 and a.ly_rq>=? and a.ly_rq<=? and "
+        "(%1 or %2)")
+                .arg(db::likeMatch(QStringLiteral("a.gl_djh")), db::likeMatch(QStringLiteral("a.ly_note")));
+    s.params = {f.from, f.to + QStringLiteral(" 23:59:59"), key, key};
+    addFilter(s, f, QStringLiteral("a"), QStringLiteral("c"));
+    s.sql += QStringLiteral(" order by a.id desc");
+    return s;
+}
+
+SqlStatement returnableLines(const QString &requisition)
+{
+    return {QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_bmlysp a left join jxc_goods b "
+                           "on a.g_sn=b.g_sn where a.ly_flag=1 and a.ly_sl>coalesce(a.ly_hhsl,0)+coalesce(a.ly_qxsl,0) "
+                           "and a.gl_djh=? order by a.id"),
+            {requisition}};
 }

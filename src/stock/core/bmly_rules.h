@@ -26,6 +26,11 @@ public:
     // The cost of the goods item in the warehouse at the document date.
     StagedLine stage(const QString &goods, const DocTarget &t) const override;
     BasketCopy basketCopy() const override;
+    // The header's ly_zje: the lines' total (a return's negated).
+    void afterHeaderInsert(const QString &number, const HeaderValues &) const override
+    {
+        refreshPendingTotals(number);
+    }
     void refreshPendingTotals(const QString &number) const override;
     QMap<QString, QString> entryVariables(const QString &number, const HeaderValues &h) const override;
     // The goods must be in the chosen warehouse and its stock cover them.
@@ -50,6 +55,11 @@ public:
     SqlStatement pickerGoods(const PickerQuery &q) const override;
     // The source line travels in the basket: ghs_sn its id, t_zp its number.
     BasketCopy basketCopy() const override;
+    // The header's ly_zje: the lines' total (a return's negated).
+    void afterHeaderInsert(const QString &number, const HeaderValues &) const override
+    {
+        refreshPendingTotals(number);
+    }
     void refreshPendingTotals(const QString &number) const override;
     QMap<QString, QString> entryVariables(const QString &number, const HeaderValues &h) const override;
 };
@@ -73,3 +83,23 @@ bool declareRestConsumed(const QString &requisition, const QString &operatorName
 // returnable.
 QString copyRequisitionRest(const QString &requisition, const QString &shownNumber, const QString &date,
                             const QString &operatorName);
+
+// The filter of the requisition's line query and of the returnable
+// requisitions: date range (the end day whole), key, department ("-1" or
+// empty: all) and the warehouse binding (docqueries.h).
+struct RequisitionFilter {
+    QString from;  // "yyyy-MM-dd"
+    QString to;
+    QString key;
+    QString department;
+    QString boundOperatorSn;
+};
+
+// "综合查询": the lines of approved requisitions in the range whose number,
+// note, goods code, initials or name holds the key, newest first.
+SqlStatement requisitionLineQuery(const RequisitionFilter &f);
+// "待退回单据查询": approved requisitions with at least one returnable line;
+// zsl and hhsl sum the returnable lines, dtsl is their difference.
+SqlStatement returnableRequisitions(const RequisitionFilter &f);
+// The returnable lines of one requisition.
+SqlStatement returnableLines(const QString &requisition);

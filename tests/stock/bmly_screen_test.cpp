@@ -1,0 +1,140 @@
+// The requisition and department return screens, driven offscreen with
+// scripted answers: what is their own (the department combo, the kit
+// button, the extra tabs, the whole-requisition return) on the frame.
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "approval.h"
+#include "bmly.h"
+#include "bmly_rules.h"
+#include "combos.h"
+#include "datagrid.h"
+#include "datamodule.h"
+#include "enginefixture.h"
+#include "entrytab.h"
+#include "messages.h"
+#include "partnerfield.h"
+#include "requisitionlists.h"
+#include "runtime.h"
+
+namespace {
+// With JXC_SHOT_DIR set, the screen is saved there as a picture to look at.
+void shoot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("JXC_SHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    w->resize(1280, 760);
+    w->show();
+    QTest::qWait(50);
+    w->grab().save(QDir(dir).filePath(name + ".png"));
+}
+}  // namespace
+
+class BmlyScreens : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        addGoods("A", QStringLiteral("甲商品"), "4");
+        openingStock("A", "100001", "10", "4");
+        execSql("update jxc_user set u_xs=1,u_jy=0");
+        setParam("cs_shdj", 0);
+        setParam("cs_djzddy", 0);
+        runtime().costPriceRight = true;
+    }
+    static QComboBox *combo(QWidget *w, const char *name) { return w->findChild<QComboBox *>(name); }
+};
+
+TEST_F(BmlyScreens, RequisitionSavesWithItsDepartmentAndRefusesWithoutOne)
+{
+    TF_Bmly screen;
+    screen.activate();
+    EntryTab *entry = screen.entryTab();
+    QComboBox *dept = combo(entry, "comDept");
+    ASSERT_NE(dept, nullptr);
+    EXPECT_EQ(dept->itemText(dept->count() - 1), QStringLiteral("添加新部门..."));
+    EXPECT_EQ(dept->currentIndex(), 0);
+    auto *kit = entry->findChild<QPushButton *>("btnAddKit");
+    ASSERT_NE(kit, nullptr);
+    EXPECT_EQ(kit->text(), QStringLiteral("材料套料领用(F3)"));
+    EXPECT_NE(screen.tabs()->findChild<RequisitionListTab *>("lineQueryTab"), nullptr);
+
+    const QString number = entry->shownNumber();
+    ASSERT_TRUE(number.startsWith("LY"));
+    execSql("insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_dj,ly_zje,a_name,ly_flag,t_ph) values (?,'A',2,4,8,'admin',1,'')",
+            {number});
+    entry->reloadLines();
+    dept->setCurrentIndex(-1);
+    {
+        messages::Script script;
+        EXPECT_FALSE(entry->save());
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("请选择领用部门！")});
+    }
+    selectComboKey(dept, "100002");
+    shoot(&screen, "bmly");
+    {
+        messages::Script script;
+        script.answer(messages::Answer::Yes);
+        EXPECT_TRUE(entry->save());
+    }
+    EXPECT_EQ(row("select de_sn,ly_flag,ly_status,ly_zje from jxc_bmlyd where gl_djh=?", {number}), "100002|1|0|8");
+    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"),
+              QStringLiteral("增加未审核部门领用单%1，共1种商品").arg(number));
+}
+
+TEST_F(BmlyScreens, ReturnTakesTheRestOfARequisitionAndDeclaresTheRestConsumed)
+{
+    execSql("insert into jxc_bmlyd (gl_djh,ck_sn,de_sn,u_sn,a_name,ly_rq,ly_zje,ly_note,ly_status,ly_flag) values "
+            "(?,'100001','100002','100001','admin',?,12,'',0,1)",
+            {"LY" + QDate::currentDate().toString("yyMMdd") + "10001", QDate::currentDate().toString("yyyy-MM-dd")});
+    const QString ly = value("select gl_djh from jxc_bmlyd");
+    execSql("insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_dj,ly_zje,a_name,ly_flag,t_ph) values (?,'A',3,4,12,'admin',1,'')",
+            {ly});
+    BmlyRules rules;
+    ASSERT_EQ(approveDocument(rules.kind(), rules, ly, "admin", "2026-03-07"), "");
+
+    TF_Bmth screen;
+    screen.activate();
+    auto *tab = screen.tabs()->findChild<RequisitionListTab *>("returnableTab");
+    ASSERT_NE(tab, nullptr);
+    screen.tabs()->setCurrentWidget(tab);
+    ASSERT_EQ(tab->grid->rowCount(), 1);
+    EXPECT_EQ(tab->selectedRequisition(), ly);
+    EXPECT_EQ(tab->lines->rowCount(), 1);
+    shoot(&screen, "bmth_returnable");
+    tab->btnWhole->click();
+    EntryTab *entry = screen.entryTab();
+    EXPECT_EQ(screen.tabs()->currentWidget(), entry);
+    EXPECT_EQ(currentComboKey(combo(entry, "comDept")), "100002");
+    const QString number = entry->shownNumber();
+    EXPECT_EQ(row("select ly_sl,gl_djh2,ly_flag from jxc_bmlysp where gl_djh=?", {number}), "3|" + ly + "|-1");
+    shoot(&screen, "bmth");
+    {
+        messages::Script script;
+        script.answer(messages::Answer::Yes);
+        EXPECT_TRUE(entry->save());
+    }
+    EXPECT_EQ(row("select ly_flag,ly_zje from jxc_bmlyd where gl_djh=?", {number}), "-1|-12");
+
+    // "取消退回" on the requisition: asked, then it leaves the list.
+    screen.tabs()->setCurrentWidget(tab);
+    {
+        messages::Script script;
+        script.answer(messages::Answer::Yes);
+        tab->btnConsumed->click();
+        EXPECT_EQ(script.texts().size(), 1);
+    }
+    EXPECT_EQ(tab->grid->rowCount(), 0);
+    EXPECT_EQ(value("select ly_qxsl from jxc_bmlysp where gl_djh=?", {ly}), "3");
+    // The pending return is then refused at approval.
+    BmthRules lt;
+    EXPECT_NE(approveDocument(lt.kind(), lt, number, "admin", "2026-03-07"), "");
+}

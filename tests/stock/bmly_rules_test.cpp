@@ -5,6 +5,7 @@
 #include "approval.h"
 #include "bmly_rules.h"
 #include "cancel.h"
+#include "docprint.h"
 #include "datamodule.h"
 #include "enginefixture.h"
 #include "runtime.h"
@@ -252,4 +253,14 @@ TEST_F(BmlyRulesTest, WholeRequisitionReturnCopiesTheRestOfEveryLine)
                                   "A|2|8|" + kLy + "|" + value("select max(id) from jxc_bmlysp where gl_djh=? and g_sn='A'",
                                                               {kLy})}));
     EXPECT_EQ(copyRequisitionRest(QStringLiteral("LY26030510009"), kLt, "2026-03-06", "admin"), "");
+}
+
+TEST_F(BmlyRulesTest, ReturnPrintsUnderItsOwnWordAndLog)
+{
+    returnOf(kLt, "A", "1");
+    const DocumentPrintData d = storedDocumentPrintData(documentKind("LT"), kLt);
+    EXPECT_EQ(d.rows.size(), 1);
+    EXPECT_EQ(d.variables.value("deName"), QStringLiteral("生产部"));
+    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), QStringLiteral("打印部门退回单"));
+    EXPECT_EQ(QString::fromLatin1(documentKind("LT").printWord), "LT");
 }

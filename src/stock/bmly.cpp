@@ -74,12 +74,7 @@ DepartmentScreen::DepartmentScreen(const DocumentKind &kind, std::unique_ptr<Kin
 {
 }
 
-PartnerField *DepartmentScreen::makePartnerField(QWidget *parent)
-{
-    const QString word = kindText(kind().callerWord);
-    return new DepartmentField([](QComboBox *combo) { fillDepartmentCombo(combo); },
-                               [this, word](QComboBox *combo) { chooseDepartment(this, word, combo); }, parent);
-}
+PartnerField *DepartmentScreen::makePartnerField(QWidget *parent) { return new DepartmentField(kind(), parent); }
 
 LineDialog *DepartmentScreen::lineDialog()
 {

@@ -7,6 +7,7 @@
 #include "approval.h"
 #include "datamodule.h"
 #include "enginefixture.h"
+#include "headeredit.h"
 #include "scrk_rules.h"
 #include "testdb.h"
 
@@ -222,4 +223,23 @@ TEST_F(ScrkRulesTest, PickerListsOfBothKinds)
     ASSERT_EQ(cancel("SC26030510001"), "");
     EXPECT_EQ(listed(st, "100001"), QStringList());
     EXPECT_EQ(listed(sc, "100002").size(), 2);
+}
+
+// The header editor moves a rework return only to a warehouse holding its
+// goods; a receipt goes anywhere.
+TEST_F(ScrkRulesTest, AHeaderEditMovesAReturnOnlyWhereItsGoodsAre)
+{
+    addWarehouse("100002", "二号仓库");
+    document("ST26030510001", {{"A", "2", "4"}});
+    document("SC26030510002", {{"A", "2", "4"}});
+    HeaderEdit e;
+    e.number = "ST26030510001";
+    e.warehouse = "100002";
+    EXPECT_EQ(ScrkRules("ST").checkHeaderEdit(e).refusal,
+              QStringLiteral("当前仓库中不存在商品：“A”，不能更换仓库！"));
+    e.warehouse = "100001";
+    EXPECT_EQ(ScrkRules("ST").checkHeaderEdit(e).refusal, "");
+    e.number = "SC26030510002";
+    e.warehouse = "100002";
+    EXPECT_EQ(ScrkRules("SC").checkHeaderEdit(e).refusal, "");
 }

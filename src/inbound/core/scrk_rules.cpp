@@ -4,6 +4,7 @@
 
 #include "approvalchecks.h"
 #include "datamodule.h"
+#include "headeredit.h"
 #include "params.h"
 #include "posting.h"
 #include "runtime.h"
@@ -170,4 +171,11 @@ QMap<QString, QString> ScrkRules::entryVariables(const QString &number, const He
     QMap<QString, QString> v = KindRules::entryVariables(number, h);
     v.insert(QStringLiteral("deName"), getSqlValue(QStringLiteral("select de_name from jxc_dept where de_sn=?"), {h.partner}));
     return v;
+}
+
+HeaderEditCheck ScrkRules::checkHeaderEdit(const HeaderEdit &e) const
+{
+    if (!isReturn())
+        return {};
+    return warehouseStockCheck(kind(), e.number, e.warehouse, false);
 }

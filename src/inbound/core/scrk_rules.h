@@ -39,6 +39,10 @@ public:
     BasketCopy basketCopy() const override;
     // sc_yfje and sc_sfje follow the lines (negated for a return).
     void refreshPendingTotals(const QString &number) const override;
+    // A rework return's goods must all have a stock row in the warehouse
+    // chosen in the header editor, and its stock must cover them (a
+    // question while negative stock is allowed); none for a receipt.
+    HeaderEditCheck checkHeaderEdit(const HeaderEdit &e) const override;
     // The base variables and the department's name (deName).
     QMap<QString, QString> entryVariables(const QString &number, const HeaderValues &h) const override;
 

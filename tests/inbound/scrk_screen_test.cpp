@@ -4,6 +4,10 @@
 // query tab's signed quantities, the cancel, and what differs between them.
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -11,7 +15,12 @@
 
 #include "datagrid.h"
 #include "datamodule.h"
+#include "documentprint.h"
+#include "pdftext.h"
+#include "programfolder.h"
+#include "report.h"
 #include "drafts.h"
+#include "approval.h"
 #include "enginefixture.h"
 #include "entrytab.h"
 #include "messages.h"
@@ -202,6 +211,61 @@ TEST_P(ScrkScreens, DeletingALineTakesTheOperatorsOtherLinesOfTheGoodsToo)
     EXPECT_EQ(script.lastText(), QStringLiteral("您确定要删除当前选中的产品吗！"));
     EXPECT_EQ(value("select count(*) from jxc_scrksp"), "1");
     EXPECT_EQ(value("select g_sn from jxc_scrksp"), "B");
+}
+
+// The list prints and the document print read what the grids and the
+// document hold: numbers, goods, department and the query's dates.
+TEST_P(ScrkScreens, PrintsShowTheRowsOfTheirGrids)
+{
+    const Kind k = GetParam();
+    const QString base = QString::fromLatin1(k.prefix) == "SC" ? "scrk" : "sctk";
+    const QString shipped = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../resources/report/");
+    QDir().mkpath(ProgramFolder::file("report"));
+    for (const char *suffix : {"d", "dsh", "djb", "hzb", "mxb"})
+        ASSERT_TRUE(QFile::copy(shipped + base + suffix + ".html", ProgramFolder::file("report/" + base + suffix + ".html")))
+            << suffix;
+    const QString approved = saveOne("A", "2");
+    const QString pending = saveOne("B", "1");
+    ASSERT_EQ(approveDocument(screen->kind(), screen->rules(), approved, "admin",
+                              QDate::currentDate().toString("yyyy-MM-dd")),
+              "");
+    screen->tabs()->setCurrentWidget(screen->pendingTab());
+    screen->tabs()->setCurrentWidget(screen->queryTab());
+    const QMap<QString, QString> dates{{"date1", "2026-01-01"}, {"date2", "2026-01-31"}};
+    struct Case {
+        const char *suffix;
+        const char *grid;
+        const char *view;
+        QStringList expected;
+    };
+    const QList<Case> cases{
+        {"dsh", "pendingList", nullptr, {pending, QStringLiteral("默认部门"), QStringLiteral("主仓库")}},
+        {"djb", "queryDocuments", nullptr, {approved, QStringLiteral("默认部门"), "2026-01-01"}},
+        {"hzb", "querySummary", "汇总表", {"A", QStringLiteral("甲产品"), "2026-01-31"}},
+        {"mxb", "queryDetail", "明细表", {approved, QStringLiteral("甲产品"), QStringLiteral("默认部门")}},
+    };
+    QTemporaryDir out;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.suffix);
+        if (c.view)
+            for (QRadioButton *r : screen->queryTab()->findChildren<QRadioButton *>())
+                if (r->text() == QString::fromUtf8(c.view))
+                    r->click();
+        QWidget *tab = QString(c.grid) == "pendingList" ? static_cast<QWidget *>(screen->pendingTab()) : screen->queryTab();
+        const auto r = gridListReport(base + c.suffix, *tab->findChild<DataGrid *>(c.grid), dates);
+        EXPECT_FALSE(r->usesBuiltinLayout()) << r->templateProblem().toStdString();
+        const QString pdf = out.filePath(base + c.suffix + ".pdf");
+        ASSERT_TRUE(r->exportPdf(pdf));
+        const QString text = pdfText(pdf);
+        for (const QString &e : c.expected)
+            EXPECT_TRUE(text.contains(e)) << e.toStdString() << "\n" << text.toStdString();
+    }
+    const auto doc = storedDocumentReport(screen->kind(), approved);
+    EXPECT_FALSE(doc->usesBuiltinLayout()) << doc->templateProblem().toStdString();
+    const QString pdf = out.filePath("doc.pdf");
+    ASSERT_TRUE(doc->exportPdf(pdf));
+    EXPECT_TRUE(pdfText(pdf).contains(approved));
+    EXPECT_EQ(value("select count(*) from jxc_log where log_note=?", {screen->kind().printLog}), "1");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, ScrkScreens,

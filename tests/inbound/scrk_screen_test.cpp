@@ -213,6 +213,34 @@ TEST_P(ScrkScreens, DeletingALineTakesTheOperatorsOtherLinesOfTheGoodsToo)
     EXPECT_EQ(value("select g_sn from jxc_scrksp"), "B");
 }
 
+// The query views list every department's documents or the chosen one's.
+TEST_P(ScrkScreens, TheQueryViewsFollowTheChosenDepartment)
+{
+    const QString first = saveOne("A", "1");
+    departments()->setCurrentIndex(1);
+    const QString second = saveOne("A", "1");
+    for (const QString &n : {first, second})
+        ASSERT_EQ(approveDocument(screen->kind(), screen->rules(), n, "admin", QDate::currentDate().toString("yyyy-MM-dd")),
+                  "");
+    screen->tabs()->setCurrentWidget(screen->queryTab());
+    auto *dept = screen->queryTab()->findChild<QComboBox *>("queryDept");
+    ASSERT_NE(dept, nullptr);
+    EXPECT_EQ(dept->itemText(0), QStringLiteral("所有部门"));
+    EXPECT_EQ(listed(screen->queryTab(), "queryDocuments", "djh"), (QStringList{second, first}));
+    dept->setCurrentIndex(dept->findText(QStringLiteral("生产部")));
+    emit dept->activated(dept->currentIndex());
+    EXPECT_EQ(listed(screen->queryTab(), "queryDocuments", "djh"), QStringList{second});
+    for (const char *view : {"汇总表", "明细表"}) {
+        for (QRadioButton *r : screen->queryTab()->findChildren<QRadioButton *>())
+            if (r->text() == QString::fromUtf8(view))
+                r->click();
+        const char *grid = QString::fromUtf8(view) == QStringLiteral("汇总表") ? "querySummary" : "queryDetail";
+        const char *field = QString::fromUtf8(view) == QStringLiteral("汇总表") ? "de_name" : "ghs_name";
+        EXPECT_EQ(listed(screen->queryTab(), grid, field), QStringList{QStringLiteral("生产部")}) << view;
+    }
+    EXPECT_TRUE(button(screen->queryTab(), "打印")->isEnabled());
+}
+
 // The list prints and the document print read what the grids and the
 // document hold: numbers, goods, department and the query's dates.
 TEST_P(ScrkScreens, PrintsShowTheRowsOfTheirGrids)

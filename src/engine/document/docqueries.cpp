@@ -60,7 +60,7 @@ SqlStatement docStatement(const DocumentKind &k, DocStatement which, const DocQu
     // Markers become ? in the order they appear; a search marker after
     // "like" takes the database's case-insensitive match with its escape.
     static const QRegularExpression marker(
-        QStringLiteral("(like\\s+)?:(from|to|partner|key|number|goods|department|scope)\\b"));
+        QStringLiteral("(like\\s+)?:(from|to|partner|key|number|goods|department|deptfilter|scope)\\b"));
     SqlStatement out;
     QString result;
     qsizetype last = 0;
@@ -88,6 +88,8 @@ SqlStatement docStatement(const DocumentKind &k, DocStatement which, const DocQu
             out.params << q.number;
         else if (name == QLatin1String("department"))
             out.params << q.department;
+        else if (name == QLatin1String("deptfilter"))
+            out.params << (q.departmentFilter.isEmpty() ? QStringLiteral("") : q.departmentFilter);  // never NULL
         else
             out.params << q.goods;
     }

@@ -24,6 +24,7 @@ struct DocQuery {
     QString number;          // the document of a lines statement
     QString goods;           // the goods item of the summary detail
     QString department;      // the department of the summary detail (kinds with departments)
+    QString departmentFilter;  // the query views' department; empty: every one
     QString boundOperatorSn;  // warehouse binding: only warehouses whose ck_asn holds this code; empty: none
 };
 

@@ -139,7 +139,8 @@ struct DocumentKind {
     // turned into a bound parameter in the order they appear (docqueries.h):
     // :from and :to the date range, :partner the partner key, :key the
     // document key, :number a document number, :goods a goods code,
-    // :department the department of the summary detail, and
+    // :department the department of the summary detail, :deptfilter the
+    // department chosen for the views ('' for every one), and
     // %scope% where the warehouse binding goes (the warehouse is alias c).
     const char *pendingListSql = nullptr;
     const char *pendingLinesSql = nullptr;

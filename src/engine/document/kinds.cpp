@@ -198,6 +198,7 @@ QList<DocumentKind> buildKinds()
             "from jxc_scrkd a,jxc_dept g,jxc_ckxx c,jxc_user d,(select gl_djh,sum(sc_flag*sc_sl) as zsl from "
             "jxc_scrksp group by gl_djh) e where a.de_sn=g.de_sn and a.sc_status=1 and a.gl_djh=e.gl_djh and "
             "a.sc_flag=1 and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn %scope% and a.sc_rq>=:from and a.sc_rq<=:to "
+            "and (:deptfilter='' or a.de_sn=:deptfilter) "
             "order by a.gl_djh desc",
         .documentDetailSql = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_scrksp a,jxc_goods b "
                              "where a.g_sn=b.g_sn and a.gl_djh=:number order by a.id",
@@ -206,7 +207,7 @@ QList<DocumentKind> buildKinds()
             "from jxc_goods a,(select m.g_sn,n.de_sn,sum(m.sc_flag*m.sc_sl) as zsl,sum(m.sc_flag*m.sc_zje) as zje "
             "from jxc_scrksp m,jxc_scrkd n,jxc_ckxx c where m.gl_djh=n.gl_djh and n.sc_flag=1 and n.sc_status=1 "
             "and n.ck_sn=c.ck_sn %scope% and n.sc_rq>=:from and n.sc_rq<=:to group by m.g_sn,n.de_sn) b,jxc_dept g "
-            "where a.g_sn=b.g_sn and b.de_sn=g.de_sn order by b.de_sn,a.g_sn",
+            "where a.g_sn=b.g_sn and b.de_sn=g.de_sn and (:deptfilter='' or b.de_sn=:deptfilter) order by b.de_sn,a.g_sn",
         // Exactly the lines the summary row adds up: approved, of its
         // goods item and department.
         .summaryDetailSql =
@@ -216,7 +217,8 @@ QList<DocumentKind> buildKinds()
             "b.u_sn=d.u_sn %scope% and a.g_sn=:goods and b.de_sn=:department and b.sc_rq>=:from and b.sc_rq<=:to order by a.id",
         .detailViewSql =
             "select a.*,'入库单' as scnote from jxc_goodslist a,jxc_ckxx c where a.gl_flag='sc' and "
-            "a.ck_sn=c.ck_sn %scope% and a.gl_kdrq>=:from and a.gl_kdrq<=:to order by a.id desc"};
+            "a.ck_sn=c.ck_sn %scope% and a.gl_kdrq>=:from and a.gl_kdrq<=:to and (:deptfilter='' or a.ghs_sn=:deptfilter) "
+            "order by a.id desc"};
     k << DocumentKind{
         .prefix = "ST", .flag = "st", .name = "生产退库单", .family = KindFamily::Stock,
         .header = "jxc_scrkd", .lines = "jxc_scrksp", .sharedFlag = "sc_flag", .sharedFlagValue = -1,
@@ -249,6 +251,7 @@ QList<DocumentKind> buildKinds()
             "from jxc_scrkd a,jxc_dept g,jxc_ckxx c,jxc_user d,(select gl_djh,sum(sc_flag*sc_sl) as zsl from "
             "jxc_scrksp group by gl_djh) e where a.de_sn=g.de_sn and a.sc_status=1 and a.gl_djh=e.gl_djh and "
             "a.sc_flag=-1 and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn %scope% and a.sc_rq>=:from and a.sc_rq<=:to "
+            "and (:deptfilter='' or a.de_sn=:deptfilter) "
             "order by a.gl_djh desc",
         .documentDetailSql = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_scrksp a,jxc_goods b "
                              "where a.g_sn=b.g_sn and a.gl_djh=:number order by a.id",
@@ -257,7 +260,7 @@ QList<DocumentKind> buildKinds()
             "from jxc_goods a,(select m.g_sn,n.de_sn,sum(m.sc_flag*m.sc_sl) as zsl,sum(m.sc_flag*m.sc_zje) as zje "
             "from jxc_scrksp m,jxc_scrkd n,jxc_ckxx c where m.gl_djh=n.gl_djh and n.sc_flag=-1 and n.sc_status=1 "
             "and n.ck_sn=c.ck_sn %scope% and n.sc_rq>=:from and n.sc_rq<=:to group by m.g_sn,n.de_sn) b,jxc_dept g "
-            "where a.g_sn=b.g_sn and b.de_sn=g.de_sn order by b.de_sn,a.g_sn",
+            "where a.g_sn=b.g_sn and b.de_sn=g.de_sn and (:deptfilter='' or b.de_sn=:deptfilter) order by b.de_sn,a.g_sn",
         // Exactly the lines the summary row adds up: approved, of its
         // goods item and department.
         .summaryDetailSql =
@@ -267,7 +270,8 @@ QList<DocumentKind> buildKinds()
             "b.u_sn=d.u_sn %scope% and a.g_sn=:goods and b.de_sn=:department and b.sc_rq>=:from and b.sc_rq<=:to order by a.id",
         .detailViewSql =
             "select a.*,'退库单' as scnote from jxc_goodslist a,jxc_ckxx c where a.gl_flag='st' and "
-            "a.ck_sn=c.ck_sn %scope% and a.gl_kdrq>=:from and a.gl_kdrq<=:to order by a.id desc"};
+            "a.ck_sn=c.ck_sn %scope% and a.gl_kdrq>=:from and a.gl_kdrq<=:to and (:deptfilter='' or a.ghs_sn=:deptfilter) "
+            "order by a.id desc"};
     k << DocumentKind{
         .prefix = "LY", .flag = "ly", .name = "部门领用单", .family = KindFamily::Stock,
         .header = "jxc_bmlyd", .lines = "jxc_bmlysp", .sharedFlag = "ly_flag", .sharedFlagValue = 1,

@@ -1,6 +1,7 @@
 #include "querytab.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "actor.h"
+#include "combos.h"
 #include "datagrid.h"
 #include "datamodule.h"
 #include "datepresetbutton.h"
@@ -82,6 +84,13 @@ QueryTab::QueryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
     if (k.partner) {
         m_chooser = PartnerChooser::addToBar(m_screen, this, bar, QStringLiteral("queryPartner"), [this] { search(); });
         m_partner = m_chooser->edit();
+    } else if (k.department) {
+        bar->addWidget(new QLabel(QStringLiteral("部门："), this));
+        m_department = new QComboBox(this);
+        m_department->setObjectName(QStringLiteral("queryDept"));
+        m_department->setMinimumWidth(120);
+        bar->addWidget(m_department);
+        connect(m_department, &QComboBox::activated, this, [this] { search(); });
     }
     auto *btnSearch = plainButton(QStringLiteral("查询(F2)"), this);
     bar->addWidget(btnSearch);
@@ -156,7 +165,13 @@ void QueryTab::reset()
     const DateRange range = initialQueryRange(k, QDate::currentDate());
     m_from->setDate(range.from);
     m_to->setDate(range.to);
-    m_btnPrint->setEnabled(runtime().costPriceRight);
+    m_btnPrint->setEnabled(runtime().costPriceRight || !m_screen->config().listPrintsShowMoney);
+    if (m_department) {
+        const QSignalBlocker block(m_department);
+        fillKeyedComboBox(m_department, QStringLiteral("jxc_dept"), QStringLiteral("de_name"), QStringLiteral("所有部门"),
+                          QStringLiteral("id"), QStringLiteral("de_sn"));
+        m_department->setCurrentIndex(0);
+    }
     for (DataGrid *g : {m_documents, m_documentLines, m_summary, m_summaryLines, m_detail})
         applyParameterColumns(g);
     const bool cancelRight = hasRight(QLatin1String(k.module), k.cancelRight);
@@ -217,6 +232,8 @@ void QueryTab::search()
     q.from = m_from->date();
     q.to = m_to->date();
     q.partnerKey = m_partner ? m_partner->text() : QString();
+    if (m_department && currentComboKey(m_department) != QLatin1String("-1"))
+        q.departmentFilter = currentComboKey(m_department);
     m_query = q;
     const DocumentKind &k = m_screen->kind();
     switch (view()) {

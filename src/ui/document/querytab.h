@@ -15,6 +15,7 @@ class PartnerChooser;
 class QAction;
 class QDateEdit;
 class QLabel;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -54,6 +55,7 @@ private:
     QDateEdit *m_to = nullptr;
     DatePresetButton *m_presets = nullptr;
     QLineEdit *m_partner = nullptr;  // none for kinds without a partner
+    QComboBox *m_department = nullptr;  // kinds with a department: "所有部门" or one
     PartnerChooser *m_chooser = nullptr;
     QRadioButton *m_rDocuments = nullptr;
     QRadioButton *m_rSummary = nullptr;

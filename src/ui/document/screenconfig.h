@@ -85,6 +85,8 @@ struct DocumentScreenConfig {
     QList<GridColumn> summaryDetailColumns;
     QList<GridColumn> detailColumns;
     bool wholeReturnButton = false;  // "整单退货"
+    // The list prints show prices or amounts: only with costPriceRight.
+    bool listPrintsShowMoney = true;
 };
 
 // Columns of the document grids. Prices and amounts follow costPriceRight,

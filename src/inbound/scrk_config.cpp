@@ -61,6 +61,7 @@ DocumentScreenConfig scrkScreenConfig(bool rework)
     c.modiDateMode = QStringLiteral("scrk");
     c.headerEditCaption = QStringLiteral("更改");
     c.approveAllCaption = QStringLiteral("审核数据");
+    c.approveOneCaption = QStringLiteral("审核单据(&Z)");
     c.listPrintsShowMoney = false;
     c.headerEditor = false;
     c.pendingExplanation = {QStringLiteral("说明："), QStringLiteral("“待审核”的入库单只有变成“已审核”状态后，"),

@@ -14,6 +14,7 @@
 #include "entrytab.h"
 #include "keyeddialog.h"
 #include "kitchooser.h"
+#include "messages.h"
 #include "modidately.h"
 #include "partnerfield.h"
 #include "requisitionlists.h"
@@ -190,6 +191,20 @@ TF_Bmth::TF_Bmth(QWidget *owner)
 
 GoodsPicker *TF_Bmth::makePicker(LineDialog *d) { return new TF_Bmth_Add(rules(), config(), d, this); }
 LineDialog *TF_Bmth::makeLineDialog() { return new TF_Bmth_Sele(rules(), config(), this); }
+
+QString TF_Bmth::openPicker(const DocTarget &target, bool pending)
+{
+    if (pending) {
+        messages::notice(QStringLiteral("待审核退回单不能再添加商品，请在“待退回单据查询”中整单退回！"));
+        return QString();
+    }
+    if (!m_listTab)
+        return QString();
+    tabs()->setCurrentWidget(m_listTab);
+    if (!target.partner.isEmpty() && selectComboKey(m_listTab->comDept, target.partner))
+        m_listTab->search();
+    return QString();
+}
 
 void TF_Bmth::addEntryCommands(EntryTab *entry)
 {

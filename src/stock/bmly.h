@@ -91,6 +91,11 @@ class TF_Bmth : public DepartmentScreen {
     Q_OBJECT
 public:
     explicit TF_Bmth(QWidget *owner = nullptr);
+    // Return lines must name their source requisition line: "退回商品添加(F2)"
+    // opens "待退回单据查询" on the entry's department and warehouse, where
+    // "整单退回" takes a requisition's rest (its lines are then edited or
+    // deleted on the entry tab). A pending return takes no further lines.
+    QString openPicker(const DocTarget &target, bool pending) override;
 
 protected:
     GoodsPicker *makePicker(LineDialog *lineDialog) override;

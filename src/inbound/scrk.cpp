@@ -1,6 +1,7 @@
 #include "scrk.h"
 
 #include "keptdialogs.h"
+#include "modidately.h"
 #include "partnerfield.h"
 #include "runtime.h"
 #include "scrk_add.h"
@@ -29,9 +30,7 @@ bool TF_Scrk::openLineDialog(LineDialogMode mode, const DocTarget &target, const
     return keptdialogs::openLineDialog<TF_Scrk_Sele>(this, mode, target, goods, lineId);
 }
 
-QString TF_Scrk::openHeaderEditor(const QString &)
+QString TF_Scrk::openHeaderEditor(const QString &number)
 {
-    // The requisition header editor serves these kinds; until it is there
-    // the pending tab's button stays disabled (config().headerEditor).
-    return QString();
+    return keptdialogs::openHeaderEditor<TF_ModiDateLy>(this, number);
 }

@@ -14,7 +14,7 @@ public:
 
     QString openPicker(const DocTarget &target, bool pending) override;
     bool openLineDialog(LineDialogMode mode, const DocTarget &target, const QString &goods, qint64 lineId) override;
-    // The requisition header editor in its "scrk" mode (for both kinds).
+    // TF_ModiDateLy, the department kinds' header editor, in mode "scrk".
     QString openHeaderEditor(const QString &number) override;
     PartnerField *makePartnerField(QWidget *parent) override;
 

@@ -63,7 +63,6 @@ DocumentScreenConfig scrkScreenConfig(bool rework)
     c.approveAllCaption = QStringLiteral("审核数据");
     c.approveOneCaption = QStringLiteral("审核单据(&Z)");
     c.listPrintsShowMoney = false;
-    c.headerEditor = false;
     c.pendingExplanation = {QStringLiteral("说明："), QStringLiteral("“待审核”的入库单只有变成“已审核”状态后，"),
                             QStringLiteral("才会使库存量、帐务等信息发生变化。“已审核”状态的单据"),
                             QStringLiteral("不允许再修改，“待审核”的单据允许修改")};

@@ -13,6 +13,7 @@
 #include "dept.h"
 #include "entrytab.h"
 #include "keyeddialog.h"
+#include "keptdialogs.h"
 #include "kitchooser.h"
 #include "messages.h"
 #include "modidately.h"
@@ -104,14 +105,7 @@ bool DepartmentScreen::openLineDialog(LineDialogMode mode, const DocTarget &targ
 
 QString DepartmentScreen::openHeaderEditor(const QString &number)
 {
-    const ExchangeValue mode(&Runtime::modiDateMode, QStringLiteral("bmly"));
-    auto *editor = findChild<TF_ModiDateLy *>(QStringLiteral("TF_ModiDateLy"));
-    if (!editor)
-        editor = new TF_ModiDateLy(runtime().modiDateMode, rules(), this);
-    if (!editor->load(number))
-        return QString();
-    editor->exec();
-    return editor->savedNumber();
+    return keptdialogs::openHeaderEditor<TF_ModiDateLy>(this, number);
 }
 
 void DepartmentScreen::addListTab(QTabWidget *tabs, RequisitionListTab *tab, const QString &caption)

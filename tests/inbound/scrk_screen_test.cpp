@@ -23,6 +23,7 @@
 #include "approval.h"
 #include "enginefixture.h"
 #include "entrytab.h"
+#include "headereditor.h"
 #include "messages.h"
 #include "partnerfield.h"
 #include "pendingtab.h"
@@ -30,6 +31,7 @@
 #include "runtime.h"
 #include "scrk.h"
 #include "transaction.h"
+#include "whenshown.h"
 
 namespace {
 using messages::Answer;
@@ -165,8 +167,6 @@ TEST_P(ScrkScreens, ApproveAllQueryAndCancel)
 
     screen->tabs()->setCurrentWidget(screen->pendingTab());
     EXPECT_EQ(listed(screen->pendingTab(), "pendingList", "gl_djh"), (QStringList{first, second, third}));
-    // The header editor comes with the requisitions' screens.
-    EXPECT_FALSE(button(screen->pendingTab(), "更改")->isEnabled());
     {
         messages::Script script;
         script.answer(Answer::Yes);
@@ -239,6 +239,26 @@ TEST_P(ScrkScreens, TheQueryViewsFollowTheChosenDepartment)
         EXPECT_EQ(listed(screen->queryTab(), grid, field), QStringList{QStringLiteral("生产部")}) << view;
     }
     EXPECT_TRUE(button(screen->queryTab(), "打印")->isEnabled());
+}
+
+// "更改" opens the department kinds' header editor on the selected
+// pending document; what it saves shows in the list.
+TEST_P(ScrkScreens, TheHeaderEditorChangesTheDepartment)
+{
+    const QString number = saveOne("A", "1");
+    screen->tabs()->setCurrentWidget(screen->pendingTab());
+    QPushButton *edit = button(screen->pendingTab(), "更改");
+    ASSERT_TRUE(edit->isEnabled());
+    QString modeSeen;
+    whenShown<HeaderEditor>([&modeSeen](HeaderEditor *e) {
+        modeSeen = runtime().modiDateMode;
+        e->comPartner->setCurrentIndex(e->comPartner->findText(QStringLiteral("生产部")));
+        e->btnSave->click();
+    });
+    edit->click();
+    EXPECT_EQ(modeSeen, "scrk");
+    EXPECT_EQ(value("select de_sn from jxc_scrkd where gl_djh=?", {number}), "100002");
+    EXPECT_EQ(listed(screen->pendingTab(), "pendingList", "de_name"), QStringList{QStringLiteral("生产部")});
 }
 
 // The list prints and the document print read what the grids and the

@@ -42,6 +42,22 @@ bool openLineDialog(DocumentScreen *screen, LineDialogMode mode, const DocTarget
     return lineDialog<LineDialogT>(screen)->open(mode, target, goods, lineId);
 }
 
+// The header editor of a pending document, kept, with modiDateMode the
+// screen's word while it is open. Returns the number after the save (a new
+// date gives a new one), empty when nothing was saved.
+template <class HeaderEditorT>
+QString openHeaderEditor(DocumentScreen *screen, const QString &number)
+{
+    const ExchangeValue mode(&Runtime::modiDateMode, screen->config().modiDateMode);
+    auto *editor = screen->findChild<HeaderEditorT *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!editor)
+        editor = new HeaderEditorT(runtime().modiDateMode, screen->rules(), screen);
+    if (!editor->load(number))
+        return QString();
+    editor->exec();
+    return editor->savedNumber();
+}
+
 template <class ApprovalDialogT>
 void openApprovalDialog(DocumentScreen *screen, const QString &number)
 {

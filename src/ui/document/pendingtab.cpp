@@ -241,7 +241,6 @@ void PendingTab::updateButtons()
     m_actApprove->setEnabled(m_approveRight);
     m_btnDelete->setEnabled(m_deleteRight);
     m_actDelete->setEnabled(m_deleteRight);
-    m_btnHeader->setEnabled(m_screen->config().headerEditor);
     m_btnAddGoods->setEnabled(listed && m_addGoodsRight);
     m_actAddGoods->setEnabled(listed && m_addGoodsRight);
     for (QPushButton *b : {m_btnEditLine, m_btnDeleteLine})
@@ -331,7 +330,7 @@ void PendingTab::approveSelected()
 void PendingTab::editHeader()
 {
     const QString number = selectedNumber();
-    if (number.isEmpty() || !m_screen->config().headerEditor)
+    if (number.isEmpty())
         return;
     QString after;
     {

@@ -71,7 +71,6 @@ struct DocumentScreenConfig {
     QString modiDateMode;       // modiDateMode of the header editor "cgjh"
     QString approveAllCaption = QStringLiteral("审核全部");  // approves every listed document
     QString headerEditCaption = QStringLiteral("修改");  // the header editor's button
-    bool headerEditor = true;   // false: the kind has no header editor yet, the button stays disabled
     QString approveOneCaption = QStringLiteral("单据审核(&W)");  // the list's menu: approves the selected one
     QStringList pendingExplanation;  // the fixed lines under "说明："
     QList<GridColumn> pendingColumns;

@@ -1,7 +1,6 @@
 #include "modidatejh.h"
 
-#include "documentscreen.h"
-#include "runtime.h"
+#include "keptdialogs.h"
 
 TF_ModiDateJh::TF_ModiDateJh(const QString &mode, const KindRules &rules, QWidget *parent)
     : HeaderEditor(rules, {}, parent), m_mode(mode)
@@ -12,12 +11,5 @@ TF_ModiDateJh::TF_ModiDateJh(const QString &mode, const KindRules &rules, QWidge
 
 QString editPendingHeaderJh(DocumentScreen *screen, const QString &number)
 {
-    const ExchangeValue mode(&Runtime::modiDateMode, screen->config().modiDateMode);
-    auto *editor = screen->findChild<TF_ModiDateJh *>();
-    if (!editor)
-        editor = new TF_ModiDateJh(runtime().modiDateMode, screen->rules(), screen);
-    if (!editor->load(number))
-        return QString();
-    editor->exec();
-    return editor->savedNumber();
+    return keptdialogs::openHeaderEditor<TF_ModiDateJh>(screen, number);
 }

@@ -308,12 +308,23 @@ TEST_P(ScrkScreens, PrintsShowTheRowsOfTheirGrids)
         for (const QString &e : c.expected)
             EXPECT_TRUE(text.contains(e)) << e.toStdString() << "\n" << text.toStdString();
     }
+    // The document on the entry tab, not yet saved.
+    departments()->setCurrentIndex(departments()->findText(QStringLiteral("生产部")));
+    draft("A", "7");
+    const auto entered = entryDocumentReport(screen->kind(), entry()->shownNumber(),
+                                             screen->rules().entryVariables(entry()->shownNumber(), entry()->headerValues()));
+    ASSERT_TRUE(entered->exportPdf(out.filePath("entry.pdf")));
+    const QString enteredText = pdfText(out.filePath("entry.pdf"));
+    for (const QString &e : {entry()->shownNumber(), QStringLiteral("生产部"), runtime().companyName})
+        EXPECT_TRUE(enteredText.contains(e)) << e.toStdString() << "\n" << enteredText.toStdString();
+
     const auto doc = storedDocumentReport(screen->kind(), approved);
     EXPECT_FALSE(doc->usesBuiltinLayout()) << doc->templateProblem().toStdString();
     const QString pdf = out.filePath("doc.pdf");
     ASSERT_TRUE(doc->exportPdf(pdf));
     EXPECT_TRUE(pdfText(pdf).contains(approved));
-    EXPECT_EQ(value("select count(*) from jxc_log where log_note=?", {screen->kind().printLog}), "1");
+    // Each print of a document logs it: the entered one and the stored one.
+    EXPECT_EQ(value("select count(*) from jxc_log where log_note=?", {screen->kind().printLog}), "2");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, ScrkScreens,

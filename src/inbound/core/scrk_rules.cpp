@@ -170,6 +170,8 @@ QMap<QString, QString> ScrkRules::entryVariables(const QString &number, const He
 {
     QMap<QString, QString> v = KindRules::entryVariables(number, h);
     v.insert(QStringLiteral("deName"), getSqlValue(QStringLiteral("select de_name from jxc_dept where de_sn=?"), {h.partner}));
+    // The firm heads the document as it does the stored one's print.
+    v.insert(QStringLiteral("comName"), runtime().companyName);
     return v;
 }
 

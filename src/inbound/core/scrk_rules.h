@@ -43,7 +43,8 @@ public:
     // chosen in the header editor, and its stock must cover them (a
     // question while negative stock is allowed); none for a receipt.
     HeaderEditCheck checkHeaderEdit(const HeaderEdit &e) const override;
-    // The base variables and the department's name (deName).
+    // The base variables, the department's name (deName) and the firm's
+    // (comName).
     QMap<QString, QString> entryVariables(const QString &number, const HeaderValues &h) const override;
 
 private:

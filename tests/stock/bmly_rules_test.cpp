@@ -6,6 +6,7 @@
 #include "bmly_rules.h"
 #include "cancel.h"
 #include "docprint.h"
+#include "drafts.h"
 #include "datamodule.h"
 #include "enginefixture.h"
 #include "runtime.h"
@@ -263,4 +264,18 @@ TEST_F(BmlyRulesTest, ReturnPrintsUnderItsOwnWordAndLog)
     EXPECT_EQ(d.variables.value("deName"), QStringLiteral("生产部"));
     EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), QStringLiteral("打印部门退回单"));
     EXPECT_EQ(QString::fromLatin1(documentKind("LT").printWord), "LT");
+}
+
+TEST_F(BmlyRulesTest, ALineAboveTheWarehouseStockIsRefusedOrAskedAndTheDiscountItemIsNeverScanned)
+{
+    const DocTarget t{QStringLiteral("LY26030510009"), "2026-03-05", "100001", "100002"};
+    EXPECT_EQ(ly.checkShortage("A", Decimal(10), t).refusal, "");
+    setParam("cs_kc", 0);
+    EXPECT_EQ(ly.checkShortage("A", Decimal(11), t).refusal, QStringLiteral("领用数量不能大于库存数量，重新输入！"));
+    setParam("cs_kc", 1);
+    EXPECT_EQ(ly.checkShortage("A", Decimal(11), t).questions,
+              QStringList{QStringLiteral("领用数量不能大于库存数量，领用后将产生负库存，继续领用吗?")});
+    const ScanResult r = DraftLines(ly.kind(), "admin").scan(ly, "00000000", t);
+    EXPECT_EQ(r.refusal, QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
+    EXPECT_EQ(value("select count(*) from jxc_bmlysp where gl_djh=?", {t.number}), "0");
 }

@@ -125,8 +125,11 @@ ScanResult DraftLines::scan(const KindRules &rules, const QString &code, const D
     const QString text = code.trimmed();
     if (text.isEmpty())
         return {target.number, QString()};
+    // The discount item is never scanned onto a document.
     const QString goods =
-        getSqlValue(QStringLiteral("select g_sn from jxc_goods where g_sn=? or g_sptm=? order by id limit 1"), {text, text});
+        getSqlValue(QStringLiteral("select g_sn from jxc_goods where (g_sn=? or g_sptm=?) and g_sn<>'00000000' "
+                                   "order by id limit 1"),
+                    {text, text});
     if (goods.isEmpty())
         return {target.number, QStringLiteral("没有找到与该条码匹配的商品，请检查！")};
 

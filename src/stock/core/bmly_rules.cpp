@@ -114,6 +114,15 @@ StagedLine BmlyRules::stage(const QString &goods, const DocTarget &t) const
     return {goods, getCostPrice(goods, t.warehouse, t.date)};
 }
 
+CheckResult BmlyRules::checkShortage(const QString &goods, const Decimal &wanted, const DocTarget &t) const
+{
+    if (!(wanted > getStockQty(t.warehouse, goods)))
+        return {};
+    if (isTrue(runtime().param(QStringLiteral("cs_kc"))))
+        return {QString(), {QStringLiteral("领用数量不能大于库存数量，领用后将产生负库存，继续领用吗?")}};
+    return {QStringLiteral("领用数量不能大于库存数量，重新输入！"), {}};
+}
+
 BasketCopy BmlyRules::basketCopy() const
 {
     BasketCopy c;

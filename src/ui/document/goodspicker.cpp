@@ -71,8 +71,10 @@ GoodsPicker::GoodsPicker(const KindRules &rules, const DocumentScreenConfig &con
     leftLayout->addWidget(stepLabel(QStringLiteral("请输入商品编号或名称查询商品,双击列表或按回车键可以选择商品"), left));
     leftLayout->addWidget(stepLabel(QStringLiteral("步骤二："), left, true));
     leftLayout->addWidget(stepLabel(QStringLiteral("可以按住[CTRL]或[Shift]键,用鼠标点击列表中的商品实现多选"), left));
-    leftLayout->addWidget(stepLabel(QStringLiteral("步骤三："), left, true));
-    leftLayout->addWidget(stepLabel(QStringLiteral("如果是新的商品项目,即商品名称不在列表中,请点"), left));
+    m_newGoodsStep = {stepLabel(QStringLiteral("步骤三："), left, true),
+                      stepLabel(QStringLiteral("如果是新的商品项目,即商品名称不在列表中,请点"), left)};
+    for (QLabel *l : m_newGoodsStep)
+        leftLayout->addWidget(l);
     leftLayout->addWidget(btnNewGoods);
     leftLayout->addSpacing(16);
     leftLayout->addWidget(lblSearch);
@@ -252,6 +254,8 @@ void GoodsPicker::activate()
     chkPartner->setVisible(!partnerText.isEmpty());
     chkPartner->setChecked(false);
     btnNewGoods->setVisible(canAddGoods());
+    for (QLabel *l : m_newGoodsStep)
+        l->setVisible(canAddGoods());
     tsl->setVisible(hasDefaultQty());
     m_qtyLabel->setVisible(hasDefaultQty());
 

@@ -116,6 +116,7 @@ private:
     const DocumentScreenConfig &m_config;
     LineDialog *m_lineDialog;
     QLabel *m_qtyLabel = nullptr;
+    QList<QLabel *> m_newGoodsStep;  // the step that points to the new-goods button
     DocTarget m_target;
     bool m_pending = false;
     QString m_copiedNumber;

@@ -29,6 +29,7 @@ DocumentScreenConfig scrkScreenConfig(bool rework)
     c.deleteLineQuestion = QStringLiteral("您确定要删除当前选中的产品吗！");
     c.deleteLineTakesSameGoods = true;
     c.doubleClickEditsLine = !rework;
+    c.f2AddsGoodsEverywhere = rework;
     c.printOnSave = false;
     c.entryColumns = {
         textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include "datagrid.h"
 #include "datamodule.h"
@@ -23,6 +24,7 @@
 #include "approval.h"
 #include "enginefixture.h"
 #include "entrytab.h"
+#include "goodspicker.h"
 #include "headereditor.h"
 #include "messages.h"
 #include "partnerfield.h"
@@ -259,6 +261,31 @@ TEST_P(ScrkScreens, TheHeaderEditorChangesTheDepartment)
     EXPECT_EQ(modeSeen, "scrk");
     EXPECT_EQ(value("select de_sn from jxc_scrkd where gl_djh=?", {number}), "100002");
     EXPECT_EQ(listed(screen->pendingTab(), "pendingList", "de_name"), QStringList{QStringLiteral("生产部")});
+}
+
+// F2 on the pending tab: the receipt searches its list, the rework return
+// adds goods to its draft as on the entry tab. Deleting a pending document
+// logs it under the kind's word.
+TEST_P(ScrkScreens, F2OnThePendingTabAndTheDeleteLog)
+{
+    const Kind k = GetParam();
+    const QString number = saveOne("A", "1");
+    screen->tabs()->setCurrentWidget(screen->pendingTab());
+    bool picked = false;
+    if (k.flag < 0)
+        whenShown<GoodsPicker>([&picked](GoodsPicker *p) {
+            picked = runtime().docContext == "sctk";
+            p->reject();
+        });
+    QTest::keyClick(screen.get(), Qt::Key_F2);
+    EXPECT_EQ(picked, k.flag < 0);
+    {
+        messages::Script script;
+        script.answer(Answer::Yes);
+        button(screen->pendingTab(), "删除单据")->click();
+    }
+    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"),
+              (k.flag < 0 ? QStringLiteral("删除生产退回单：") : QStringLiteral("删除生产入库单：")) + number);
 }
 
 // The list prints and the document print read what the grids and the

@@ -117,6 +117,7 @@ struct DocumentKind {
     bool returnsToSourceLine = false;     // moves ly_hhsl of the source requisition line
     const char *cancelQuestion = "您的操作将取消当前选中的已审核单据：%1，确认吗？";  // %1 number
     const char *cancelLog = nullptr;  // followed by the number
+    const char *deleteLog = nullptr;  // log of a pending document deleted, followed by the number; nullptr: "删除" + name + "："
 
     // printing
     PrintHeader printHeader;

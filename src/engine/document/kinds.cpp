@@ -229,7 +229,7 @@ QList<DocumentKind> buildKinds()
         .module = "cggl", .enterRight = 7, .approveRight = 8, .cancelRight = 15, .approverRight = {"cggl", 12},
         .purchaseCount = -1, .averageFromPrice = true,
         .approveLog = "次品返工单%1通过审核，共%2种商品", SHORT_RETURN,
-        .cancelLog = "取消审核次品返工单：",
+        .cancelLog = "取消审核次品返工单：", .deleteLog = "删除生产退回单：",
         .printHeader = PrintHeader::Department,
         .printLines = "select a.*," PRINT_GOODS " from jxc_scrksp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? "
                       "order by a.id",

@@ -19,7 +19,8 @@ QString deletePendingDocument(const DocumentKind &k, const QString &number, cons
                     {number}) != 1)
             return notPending(number);
         execSql(QStringLiteral("delete from %1 where gl_djh=?").arg(QLatin1String(k.lines)), {number});
-        writeLogAs(operatorName, QStringLiteral("删除") + kindText(k.name) + QStringLiteral("：") + number);
+        const QString log = k.deleteLog ? kindText(k.deleteLog) : QStringLiteral("删除") + kindText(k.name) + QStringLiteral("：");
+        writeLogAs(operatorName, log + number);
         tx.commit();
     } catch (const DbError &e) {
         return e.message();

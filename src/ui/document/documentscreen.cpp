@@ -135,7 +135,7 @@ void DocumentScreen::keyF2()
     QWidget *tab = m_tabs->currentWidget();
     if (m_config.f2SearchesQuery)
         m_query->search();
-    else if (tab == m_entry)
+    else if (tab == m_entry || m_config.f2AddsGoodsEverywhere)
         m_entry->addOldGoods();
     else if (tab == m_pending)
         m_pending->search();

@@ -281,7 +281,11 @@ void QueryTab::showSummaryLines()
     q.goods = db::valueText(m_summary->currentValue(QStringLiteral("g_sn")));
     if (const char *department = m_screen->kind().department)
         q.department = db::valueText(m_summary->currentValue(QLatin1String(department)));
-    m_summaryLabel->setText(db::valueText(m_summary->currentValue(QStringLiteral("g_name"))));
+    QString caption = db::valueText(m_summary->currentValue(QStringLiteral("g_name")));
+    if (m_screen->kind().department)
+        // The detail is of the row's department and goods item.
+        caption = db::valueText(m_summary->currentValue(QStringLiteral("de_name"))) + QStringLiteral("--") + caption;
+    m_summaryLabel->setText(caption);
     loadDocumentList(m_summaryLines, m_screen->kind(), DocStatement::SummaryDetail, q);
 }
 

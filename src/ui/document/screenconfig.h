@@ -52,6 +52,8 @@ struct DocumentScreenConfig {
     bool linesLockHeader = false;
     // F2 searches the query tab from every tab.
     bool f2SearchesQuery = false;
+    // F2 adds goods to the entry tab's draft whichever tab shows.
+    bool f2AddsGoodsEverywhere = false;
 
     // ---- line dialog modes (lineDialogMode words) ----------------------
     QString modeEntryEdit;      // "cgjh"

@@ -58,6 +58,9 @@ DocumentScreenConfig cgthScreenConfig()
         hiddenColumn(QStringLiteral("a_name")),
     };
     c.addGoodsCaption = QStringLiteral("添加商品(F2)");
+    c.addLineAction = QStringLiteral("增加商品(&V)");
+    c.editLineAction = QStringLiteral("修改商品(&W)");
+    c.deleteLineAction = QStringLiteral("删除商品(&X)");
     c.pickerNeedsPartner = true;
     c.linesLockHeader = true;
     c.f2SearchesQuery = true;
@@ -76,6 +79,8 @@ DocumentScreenConfig cgthScreenConfig()
     c.approveAllCaption = QStringLiteral("审核数据");
     c.approveOneCaption = QStringLiteral("审核单据(&Z)");
     c.headerEditCaption = QStringLiteral("更改");
+    c.pendingPartnerLabel = QStringLiteral("供货商信息：");
+    c.pendingPartnerFirst = true;
     c.pendingColumns = {
         docCountedColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
         docDateColumn(QStringLiteral("th_thrq"), QStringLiteral("开单日期")),
@@ -97,6 +102,7 @@ DocumentScreenConfig cgthScreenConfig()
                                         textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160)});
 
     c.queryTabCaption = QStringLiteral("退货查询");
+    c.queryPartnerLabel = QStringLiteral("供货商/单据号：");
     c.documentColumns = {
         docCountedColumn(QStringLiteral("djh"), QStringLiteral("单据号"), 120),
         docDateColumn(QStringLiteral("th_thrq"), QStringLiteral("开单日期")),

@@ -9,10 +9,13 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTest>
 
+#include "cgjh.h"
 #include "cgth.h"
 #include "datagrid.h"
 #include "datamodule.h"
@@ -31,6 +34,50 @@
 
 namespace {
 const QString kReceipt = QStringLiteral("CJ26030510001");
+
+// The labels of a layout and its nested layouts, in the order they stand.
+void collectLabels(const QLayout *layout, QStringList &out)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (auto *label = qobject_cast<QLabel *>(item->widget()))
+            out << label->text();
+        else if (item->layout())
+            collectLabels(item->layout(), out);
+    }
+}
+
+// The label texts of a tab's search bar (the first row holding an edit).
+QStringList barLabels(const QWidget *tab, const char *editName)
+{
+    const QWidget *edit = tab->findChild<QWidget *>(QString::fromLatin1(editName));
+    if (!edit)
+        return {};
+    QList<const QLayout *> todo{tab->layout()};
+    while (!todo.isEmpty()) {
+        const QLayout *l = todo.takeFirst();
+        if (l->indexOf(const_cast<QWidget *>(edit)) >= 0) {
+            QStringList out;
+            collectLabels(l, out);
+            return out;
+        }
+        for (int i = 0; i < l->count(); ++i)
+            if (l->itemAt(i)->layout())
+                todo << l->itemAt(i)->layout();
+    }
+    return {};
+}
+
+// The first three commands of a grid's menu: add, modify and delete a line
+// (screens may append their own after them).
+QStringList menuTexts(const DataGrid *grid)
+{
+    QStringList out;
+    for (const QAction *a : grid->contextMenu()->actions())
+        if (!a->isSeparator())
+            out << a->text();
+    return out.mid(0, 3);
+}
 }  // namespace
 
 class CgthScreen : public EngineTest {
@@ -143,6 +190,22 @@ TEST_F(CgthScreen, TabsWordsAndF2SearchesTheQueryTabFromEveryTab)
     for (const char *caption : {"审核数据", "更改", "删除单据", "新增商品"})
         EXPECT_TRUE(pendingButtons.contains(QString::fromUtf8(caption))) << caption;
     EXPECT_FALSE(runtime().costPriceRight);
+    // The return's own words on the frame's menu and search bars; the
+    // receipt screen built from the same frame keeps the frame's.
+    EXPECT_EQ(menuTexts(entryGrid()), QStringList({QStringLiteral("增加商品(&V)"), QStringLiteral("修改商品(&W)"),
+                                                   QStringLiteral("删除商品(&X)")}));
+    EXPECT_EQ(barLabels(screen->pendingTab(), "pendingKey"),
+              QStringList({QStringLiteral("供货商信息："), QStringLiteral("请输入单据相关信息进行查询：")}));
+    EXPECT_TRUE(barLabels(screen->queryTab(), "queryPartner").contains(QStringLiteral("供货商/单据号：")));
+    {
+        TF_Cgjh receipt;
+        EXPECT_EQ(menuTexts(receipt.entryTab()->findChild<DataGrid *>("gridJhsp")),
+                  QStringList({QStringLiteral("新增商品(&U)"), QStringLiteral("修改商品(&V)"),
+                               QStringLiteral("删除商品(&W)")}));
+        EXPECT_EQ(barLabels(receipt.pendingTab(), "pendingKey"),
+                  QStringList({QStringLiteral("请输入单据相关信息进行查询："), QStringLiteral("供货商名称：")}));
+        EXPECT_TRUE(barLabels(receipt.queryTab(), "queryPartner").contains(QStringLiteral("供货商名称：")));
+    }
     // Approved returns of the previous month are listed from the start.
     execSql("insert into jxc_thd (gl_djh,ghs_sn,ck_sn,th_thrq,th_yfje,th_sfje,u_sn,th_note,th_status,th_jsfs,a_name,"
             "th_qk) values ('CT00000000001','100001','100001',?,-1,-1,'100001','',1,1,'admin',0)",

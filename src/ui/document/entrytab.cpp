@@ -130,9 +130,9 @@ void EntryTab::buildLayout()
     m_grid->setObjectName(QStringLiteral("gridJhsp"));
     m_grid->setColumns(c.entryColumns);
     m_grid->setSortMode(DataGrid::SortMode::None);
-    m_actAdd = m_grid->contextMenu()->addAction(QStringLiteral("新增商品(&U)"), this, &EntryTab::addOldGoods);
-    m_actModify = m_grid->contextMenu()->addAction(QStringLiteral("修改商品(&V)"), this, &EntryTab::modifyLine);
-    m_actDelete = m_grid->contextMenu()->addAction(QStringLiteral("删除商品(&W)"), this, &EntryTab::deleteLine);
+    m_actAdd = m_grid->contextMenu()->addAction(c.addLineAction, this, &EntryTab::addOldGoods);
+    m_actModify = m_grid->contextMenu()->addAction(c.editLineAction, this, &EntryTab::modifyLine);
+    m_actDelete = m_grid->contextMenu()->addAction(c.deleteLineAction, this, &EntryTab::deleteLine);
     if (c.barcodePanel) {
         m_actBarcode = m_grid->contextMenu()->addAction(QString(), this, [this] {
             if (m_barcode->isVisible())

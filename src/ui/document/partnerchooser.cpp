@@ -70,10 +70,12 @@ PartnerChooser::PartnerChooser(const DocumentKind &kind, QWidget *parent)
 }
 
 PartnerChooser *PartnerChooser::addToBar(DocumentScreen *screen, QWidget *tab, QHBoxLayout *bar,
-                                         const QString &editName, std::function<void()> search)
+                                         const QString &editName, std::function<void()> search, const QString &label)
 {
     auto *chooser = new PartnerChooser(screen->kind(), tab);
-    bar->addWidget(new QLabel(partnerTable(chooser->m_partnerKind).noun + QStringLiteral("名称："), tab));
+    bar->addWidget(new QLabel(label.isEmpty() ? partnerTable(chooser->m_partnerKind).noun + QStringLiteral("名称：")
+                                              : label,
+                              tab));
     QLineEdit *edit = chooser->m_edit = new QLineEdit(tab);
     edit->setObjectName(editName);
     refuseForbiddenKeys(edit);

@@ -28,9 +28,10 @@ public:
     // The partner part of a tab's search bar: the label, the edit (named
     // editName, key filter on) and the button beside it, with a chooser over
     // the tab wired to them; a choice writes the edit and calls search. The
-    // screen routes F5 and Esc to the chooser while it shows.
+    // screen routes F5 and Esc to the chooser while it shows. An empty label
+    // reads the partner's noun + "名称：".
     static PartnerChooser *addToBar(DocumentScreen *screen, QWidget *tab, QHBoxLayout *bar, const QString &editName,
-                                    std::function<void()> search);
+                                    std::function<void()> search, const QString &label = QString());
     // The edit of addToBar; null otherwise.
     QLineEdit *edit() const { return m_edit; }
 

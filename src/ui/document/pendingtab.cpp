@@ -46,15 +46,22 @@ PendingTab::PendingTab(DocumentScreen *screen) : QWidget(screen), m_screen(scree
 
     // ---- search bar ----------------------------------------------------
     auto *bar = new QHBoxLayout;
+    const auto addPartner = [&] {
+        if (!k.partner)
+            return;
+        m_chooser = PartnerChooser::addToBar(m_screen, this, bar, QStringLiteral("pendingPartner"), [this] { search(); },
+                                             c.pendingPartnerLabel);
+        m_partner = m_chooser->edit();
+    };
+    if (c.pendingPartnerFirst)
+        addPartner();
     bar->addWidget(new QLabel(QStringLiteral("请输入单据相关信息进行查询："), this));
     m_key = new QLineEdit(this);
     m_key->setObjectName(QStringLiteral("pendingKey"));
     refuseForbiddenKeys(m_key);
     bar->addWidget(m_key);
-    if (k.partner) {
-        m_chooser = PartnerChooser::addToBar(m_screen, this, bar, QStringLiteral("pendingPartner"), [this] { search(); });
-        m_partner = m_chooser->edit();
-    }
+    if (!c.pendingPartnerFirst)
+        addPartner();
     auto *btnSearch = plainButton(QStringLiteral("查询(F2)"), this);
     bar->addWidget(btnSearch);
     bar->addStretch();

@@ -82,7 +82,8 @@ QueryTab::QueryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
     bar->addWidget(m_presets);
     connect(m_presets, &DatePresetButton::presetChosen, this, &QueryTab::search);
     if (k.partner) {
-        m_chooser = PartnerChooser::addToBar(m_screen, this, bar, QStringLiteral("queryPartner"), [this] { search(); });
+        m_chooser = PartnerChooser::addToBar(m_screen, this, bar, QStringLiteral("queryPartner"), [this] { search(); },
+                                             c.queryPartnerLabel);
         m_partner = m_chooser->edit();
     } else if (k.department) {
         bar->addWidget(new QLabel(QStringLiteral("部门："), this));

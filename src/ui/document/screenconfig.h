@@ -44,6 +44,10 @@ struct DocumentScreenConfig {
     bool newGoodsButton = false;  // "新商品添加(F9)"
     bool importButton = false;    // "单据导入"
     QString addGoodsCaption = QStringLiteral("老商品添加(F2)");  // the picker's button
+    // The entry grid's right-click menu: picker, line dialog, delete.
+    QString addLineAction = QStringLiteral("新增商品(&U)");
+    QString editLineAction = QStringLiteral("修改商品(&V)");
+    QString deleteLineAction = QStringLiteral("删除商品(&W)");
     // The picker opens only once a partner is chosen (kind.partnerRefusal
     // otherwise): its list may be the partner's goods.
     bool pickerNeedsPartner = false;
@@ -75,11 +79,17 @@ struct DocumentScreenConfig {
     QString headerEditCaption = QStringLiteral("修改");  // the header editor's button
     QString approveOneCaption = QStringLiteral("单据审核(&W)");  // the list's menu: approves the selected one
     QStringList pendingExplanation;  // the fixed lines under "说明："
+    // The partner key of the search bar; empty: the partner's noun + "名称：".
+    QString pendingPartnerLabel;
+    // The partner key stands before the text key instead of after it.
+    bool pendingPartnerFirst = false;
     QList<GridColumn> pendingColumns;
     QList<GridColumn> pendingLineColumns;
 
     // ---- query tab -----------------------------------------------------
     QString queryTabCaption;    // "采购入库查询"
+    // The partner key of the search bar; empty: the partner's noun + "名称：".
+    QString queryPartnerLabel;
     QList<GridColumn> documentColumns;
     QList<GridColumn> documentDetailColumns;
     QList<GridColumn> summaryColumns;

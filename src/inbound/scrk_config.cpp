@@ -97,6 +97,7 @@ DocumentScreenConfig scrkScreenConfig(bool rework)
         hiddenColumn(QStringLiteral("a_name")),
     };
 
+    c.queryKeyEdit = true;
     c.queryTabCaption = rework ? QStringLiteral("次品返工查询") : QStringLiteral("生产入库查询");
     GridColumn type = textColumn(QStringLiteral("scnote"), QStringLiteral("单据类型"), 70);
     type.visible = rework;

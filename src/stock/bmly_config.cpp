@@ -187,6 +187,7 @@ DocumentScreenConfig bmlyScreenConfig()
     c.lineDialogCaption = QStringLiteral("领用商品设置");
     c.pendingTabCaption = QStringLiteral("待审核领用单");
     c.pendingWord = QStringLiteral("bmlysh");
+    c.queryKeyEdit = true;
     c.queryTabCaption = QStringLiteral("部门领用查询");
     return c;
 }
@@ -208,6 +209,7 @@ DocumentScreenConfig bmthScreenConfig()
     c.lineDialogCaption = QStringLiteral("退回商品设置");
     c.pendingTabCaption = QStringLiteral("待审核退回单");
     c.pendingWord = QStringLiteral("bmthsh");
+    c.queryKeyEdit = true;
     c.queryTabCaption = QStringLiteral("部门退回查询");
     return c;
 }

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -241,6 +242,45 @@ TEST_P(ScrkScreens, TheQueryViewsFollowTheChosenDepartment)
         EXPECT_EQ(listed(screen->queryTab(), grid, field), QStringList{QStringLiteral("生产部")}) << view;
     }
     EXPECT_TRUE(button(screen->queryTab(), "打印")->isEnabled());
+}
+
+// The key edit's label follows the view; the key narrows the document view
+// to the number and the summary to the goods; entering the tab empties it.
+TEST_P(ScrkScreens, TheQueryKeyLabelFollowsTheViewAndTheKeyNarrowsIt)
+{
+    const QString first = saveOne("A", "1");
+    const QString second = saveOne("B", "1");
+    for (const QString &n : {first, second})
+        ASSERT_EQ(approveDocument(screen->kind(), screen->rules(), n, "admin", QDate::currentDate().toString("yyyy-MM-dd")),
+                  "");
+    QWidget *tab = screen->queryTab();
+    screen->tabs()->setCurrentWidget(tab);
+    auto *label = tab->findChild<QLabel *>("queryKeyLabel");
+    auto *key = tab->findChild<QLineEdit *>("queryKey");
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(key, nullptr);
+    const auto choose = [tab](const char *view) {
+        for (QRadioButton *r : tab->findChildren<QRadioButton *>())
+            if (r->text() == QString::fromUtf8(view))
+                r->click();
+    };
+    EXPECT_EQ(label->text(), QStringLiteral("单据编号信息："));
+    key->setText(QStringLiteral(" %1 ").arg(second.right(5)));
+    button(tab, "查询(F2)")->click();
+    EXPECT_EQ(listed(tab, "queryDocuments", "djh"), QStringList{second});
+    key->setText(QStringLiteral("乙产品"));
+    choose("汇总表");
+    EXPECT_EQ(label->text(), QStringLiteral("商品名称编号："));
+    EXPECT_EQ(listed(tab, "querySummary", "g_sn"), QStringList{"B"});
+    choose("明细表");
+    EXPECT_EQ(label->text(), QStringLiteral("商品名称编号："));
+    EXPECT_EQ(listed(tab, "queryDetail", "gl_djh"), QStringList{second});
+    choose("单据表");
+    EXPECT_EQ(label->text(), QStringLiteral("单据编号信息："));
+    screen->tabs()->setCurrentWidget(screen->pendingTab());
+    screen->tabs()->setCurrentWidget(tab);
+    EXPECT_TRUE(key->text().isEmpty());
+    EXPECT_EQ(listed(tab, "queryDocuments", "djh"), (QStringList{second, first}));
 }
 
 // "更改" opens the department kinds' header editor on the selected

@@ -23,7 +23,7 @@ const PartnerAccount kCustomerReturn = {"kh_sn",   "jxc_khxx", "kh_sn",  "kh_nam
 // the header's department, warehouse and handler left-joined, so that a
 // document whose rows are gone can still be listed, approved (and refused
 // with a notice naming the row) or deleted. FLAG is ly_flag, LEDGER the
-// ledger flag. The partner key matches the department's name or code.
+// ledger flag. The department combo filters on de_sn (ghs_sn in the ledger).
 #define DEPT_LINES_SUM "left join (select gl_djh,sum(ly_sl) as zsl from jxc_bmlysp group by gl_djh) d on d.gl_djh=a.gl_djh "
 #define DEPT_HEADER_JOINS                                                                                              \
     "from jxc_bmlyd a left join jxc_dept g on g.de_sn=a.de_sn left join jxc_ckxx c on c.ck_sn=a.ck_sn "               \
@@ -36,23 +36,24 @@ const PartnerAccount kCustomerReturn = {"kh_sn",   "jxc_khxx", "kh_sn",  "kh_nam
                        "left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=:number order by a.id",                  \
     .documentViewSql = "select a.*,a.gl_djh as djh,a.ly_rq as rq,a.ly_zje as zje,a.ly_note as dnote,g.de_name,"       \
                        "c.ck_name,f.u_name,d.zsl " DEPT_HEADER_JOINS "where a.ly_status=1 and a.ly_flag=" FLAG         \
-                       " %scope% and a.ly_rq>=:from and a.ly_rq<=:to and (coalesce(g.de_name,'') like :partner or "    \
-                       "a.de_sn like :partner) order by a.gl_djh desc",                                                \
+                       " %scope% and a.ly_rq>=:from and a.ly_rq<=:to and (:deptfilter='' or a.de_sn=:deptfilter) and "    \
+                       "a.gl_djh like :key order by a.gl_djh desc",                                                \
     .documentDetailSql = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_bmlysp a left join jxc_goods b " \
                          "on a.g_sn=b.g_sn where a.gl_djh=:number order by a.id",                                      \
     .summaryViewSql = "select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.de_sn,b.de_name,b.sl,"  \
                       "b.zje from jxc_goods a,(select l.g_sn,h.de_sn,min(g.de_name) as de_name,sum(l.ly_sl) as sl,"     \
                       "sum(l.ly_zje) as zje from jxc_bmlysp l join jxc_bmlyd h on l.gl_djh=h.gl_djh join jxc_ckxx c "  \
                       "on h.ck_sn=c.ck_sn left join jxc_dept g on g.de_sn=h.de_sn where h.ly_status=1 and h.ly_flag="  \
-                      FLAG " %scope% and h.ly_rq>=:from and h.ly_rq<=:to and (coalesce(g.de_name,'') like :partner or " \
-                      "h.de_sn like :partner) group by l.g_sn,h.de_sn) b where a.g_sn=b.g_sn order by b.de_sn,a.g_sn",  \
+                      FLAG " %scope% and h.ly_rq>=:from and h.ly_rq<=:to and (:deptfilter='' or h.de_sn=:deptfilter) " \
+                      "group by l.g_sn,h.de_sn) b where a.g_sn=b.g_sn and (a.g_sn like :key or a.g_name like :key or a.g_jm like :key) "                        \
+                      "order by b.de_sn,a.g_sn",  \
     .summaryDetailSql = "select l.*,h.ly_rq,h.ly_note,h.ly_checker,h.ly_chkrq,g.de_name,c.ck_name,f.u_name from "       \
                         "jxc_bmlysp l join jxc_bmlyd h on l.gl_djh=h.gl_djh join jxc_ckxx c on h.ck_sn=c.ck_sn left "  \
                         "join jxc_dept g on g.de_sn=h.de_sn left join jxc_user f on f.u_sn=h.u_sn where h.ly_status=1 " \
                         "and h.ly_flag=" FLAG " %scope% and l.g_sn=:goods and (coalesce(g.de_name,'') like :partner "  \
                         "or h.de_sn like :partner) and h.ly_rq>=:from and h.ly_rq<=:to order by l.id",                 \
     .detailViewSql = "select a.* from jxc_goodslist a,jxc_ckxx c where a.gl_flag='" LEDGER "' and a.ck_sn=c.ck_sn "     \
-                     "%scope% and (coalesce(a.ghs_name,'') like :partner or a.ghs_sn like :partner) and "              \
+                     "%scope% and (:deptfilter='' or a.ghs_sn=:deptfilter) and (a.g_sn like :key or a.g_name like :key or a.g_jm like :key) and "         \
                      "a.gl_kdrq>=:from and a.gl_kdrq<=:to order by a.id desc"
 
 QList<DocumentKind> buildKinds()
@@ -198,7 +199,7 @@ QList<DocumentKind> buildKinds()
             "from jxc_scrkd a,jxc_dept g,jxc_ckxx c,jxc_user d,(select gl_djh,sum(sc_flag*sc_sl) as zsl from "
             "jxc_scrksp group by gl_djh) e where a.de_sn=g.de_sn and a.sc_status=1 and a.gl_djh=e.gl_djh and "
             "a.sc_flag=1 and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn %scope% and a.sc_rq>=:from and a.sc_rq<=:to "
-            "and (:deptfilter='' or a.de_sn=:deptfilter) "
+            "and (:deptfilter='' or a.de_sn=:deptfilter) and a.gl_djh like :key "
             "order by a.gl_djh desc",
         .documentDetailSql = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_scrksp a,jxc_goods b "
                              "where a.g_sn=b.g_sn and a.gl_djh=:number order by a.id",
@@ -207,7 +208,8 @@ QList<DocumentKind> buildKinds()
             "from jxc_goods a,(select m.g_sn,n.de_sn,sum(m.sc_flag*m.sc_sl) as zsl,sum(m.sc_flag*m.sc_zje) as zje "
             "from jxc_scrksp m,jxc_scrkd n,jxc_ckxx c where m.gl_djh=n.gl_djh and n.sc_flag=1 and n.sc_status=1 "
             "and n.ck_sn=c.ck_sn %scope% and n.sc_rq>=:from and n.sc_rq<=:to group by m.g_sn,n.de_sn) b,jxc_dept g "
-            "where a.g_sn=b.g_sn and b.de_sn=g.de_sn and (:deptfilter='' or b.de_sn=:deptfilter) order by b.de_sn,a.g_sn",
+            "where a.g_sn=b.g_sn and b.de_sn=g.de_sn and (:deptfilter='' or b.de_sn=:deptfilter) "
+            "and (a.g_sn like :key or a.g_name like :key or a.g_jm like :key) order by b.de_sn,a.g_sn",
         // Exactly the lines the summary row adds up: approved, of its
         // goods item and department.
         .summaryDetailSql =
@@ -218,7 +220,7 @@ QList<DocumentKind> buildKinds()
         .detailViewSql =
             "select a.*,'入库单' as scnote from jxc_goodslist a,jxc_ckxx c where a.gl_flag='sc' and "
             "a.ck_sn=c.ck_sn %scope% and a.gl_kdrq>=:from and a.gl_kdrq<=:to and (:deptfilter='' or a.ghs_sn=:deptfilter) "
-            "order by a.id desc"};
+            "and (a.g_sn like :key or a.g_name like :key or a.g_jm like :key) order by a.id desc"};
     k << DocumentKind{
         .prefix = "ST", .flag = "st", .name = "生产退库单", .family = KindFamily::Stock,
         .header = "jxc_scrkd", .lines = "jxc_scrksp", .sharedFlag = "sc_flag", .sharedFlagValue = -1,
@@ -251,7 +253,7 @@ QList<DocumentKind> buildKinds()
             "from jxc_scrkd a,jxc_dept g,jxc_ckxx c,jxc_user d,(select gl_djh,sum(sc_flag*sc_sl) as zsl from "
             "jxc_scrksp group by gl_djh) e where a.de_sn=g.de_sn and a.sc_status=1 and a.gl_djh=e.gl_djh and "
             "a.sc_flag=-1 and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn %scope% and a.sc_rq>=:from and a.sc_rq<=:to "
-            "and (:deptfilter='' or a.de_sn=:deptfilter) "
+            "and (:deptfilter='' or a.de_sn=:deptfilter) and a.gl_djh like :key "
             "order by a.gl_djh desc",
         .documentDetailSql = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_scrksp a,jxc_goods b "
                              "where a.g_sn=b.g_sn and a.gl_djh=:number order by a.id",
@@ -260,7 +262,8 @@ QList<DocumentKind> buildKinds()
             "from jxc_goods a,(select m.g_sn,n.de_sn,sum(m.sc_flag*m.sc_sl) as zsl,sum(m.sc_flag*m.sc_zje) as zje "
             "from jxc_scrksp m,jxc_scrkd n,jxc_ckxx c where m.gl_djh=n.gl_djh and n.sc_flag=-1 and n.sc_status=1 "
             "and n.ck_sn=c.ck_sn %scope% and n.sc_rq>=:from and n.sc_rq<=:to group by m.g_sn,n.de_sn) b,jxc_dept g "
-            "where a.g_sn=b.g_sn and b.de_sn=g.de_sn and (:deptfilter='' or b.de_sn=:deptfilter) order by b.de_sn,a.g_sn",
+            "where a.g_sn=b.g_sn and b.de_sn=g.de_sn and (:deptfilter='' or b.de_sn=:deptfilter) "
+            "and (a.g_sn like :key or a.g_name like :key or a.g_jm like :key) order by b.de_sn,a.g_sn",
         // Exactly the lines the summary row adds up: approved, of its
         // goods item and department.
         .summaryDetailSql =
@@ -271,7 +274,7 @@ QList<DocumentKind> buildKinds()
         .detailViewSql =
             "select a.*,'退库单' as scnote from jxc_goodslist a,jxc_ckxx c where a.gl_flag='st' and "
             "a.ck_sn=c.ck_sn %scope% and a.gl_kdrq>=:from and a.gl_kdrq<=:to and (:deptfilter='' or a.ghs_sn=:deptfilter) "
-            "order by a.id desc"};
+            "and (a.g_sn like :key or a.g_name like :key or a.g_jm like :key) order by a.id desc"};
     k << DocumentKind{
         .prefix = "LY", .flag = "ly", .name = "部门领用单", .family = KindFamily::Stock,
         .header = "jxc_bmlyd", .lines = "jxc_bmlysp", .sharedFlag = "ly_flag", .sharedFlagValue = 1,

@@ -93,6 +93,15 @@ QueryTab::QueryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
         bar->addWidget(m_department);
         connect(m_department, &QComboBox::activated, this, [this] { search(); });
     }
+    if (c.queryKeyEdit) {
+        m_keyLabel = new QLabel(this);
+        m_keyLabel->setObjectName(QStringLiteral("queryKeyLabel"));
+        m_key = new QLineEdit(this);
+        m_key->setObjectName(QStringLiteral("queryKey"));
+        bar->addWidget(m_keyLabel);
+        bar->addWidget(m_key);
+        connect(m_key, &QLineEdit::returnPressed, this, &QueryTab::search);
+    }
     auto *btnSearch = plainButton(QStringLiteral("查询(F2)"), this);
     bar->addWidget(btnSearch);
     connect(btnSearch, &QPushButton::clicked, this, &QueryTab::search);
@@ -103,6 +112,7 @@ QueryTab::QueryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
         bar->addWidget(r);
         connect(r, &QRadioButton::clicked, this, [this] {
             m_views->setCurrentIndex(int(view()));
+            setKeyLabel();
             search();
         });
     }
@@ -157,6 +167,7 @@ QueryTab::QueryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
     layout->addWidget(m_views, 1);
 
     m_rDocuments->setChecked(true);
+    setKeyLabel();
     reset();
 }
 
@@ -201,7 +212,16 @@ void QueryTab::enter()
     }
     m_rDocuments->setChecked(true);
     m_views->setCurrentIndex(int(View::Documents));
+    if (m_key)
+        m_key->clear();
+    setKeyLabel();
     search();
+}
+
+void QueryTab::setKeyLabel()
+{
+    if (m_keyLabel)
+        m_keyLabel->setText(view() == View::Documents ? QStringLiteral("单据编号信息：") : QStringLiteral("商品名称编号："));
 }
 
 QueryTab::View QueryTab::view() const
@@ -235,6 +255,8 @@ void QueryTab::search()
     q.partnerKey = m_partner ? m_partner->text() : QString();
     if (m_department && currentComboKey(m_department) != QLatin1String("-1"))
         q.departmentFilter = currentComboKey(m_department);
+    if (m_key)
+        q.key = m_key->text();  // trimmed and bound by the statement
     m_query = q;
     const DocumentKind &k = m_screen->kind();
     switch (view()) {

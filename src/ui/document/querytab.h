@@ -37,6 +37,7 @@ public:
 private:
     enum class View { Documents, Summary, Detail };
     View view() const;
+    void setKeyLabel();  // by the chosen view
     void chooseView(View v);
     DataGrid *shownGrid() const;
     void showDocumentLines();
@@ -55,6 +56,8 @@ private:
     QDateEdit *m_to = nullptr;
     DatePresetButton *m_presets = nullptr;
     QLineEdit *m_partner = nullptr;  // none for kinds without a partner
+    QLabel *m_keyLabel = nullptr;  // kinds with a key edit
+    QLineEdit *m_key = nullptr;
     QComboBox *m_department = nullptr;  // kinds with a department: "所有部门" or one
     PartnerChooser *m_chooser = nullptr;
     QRadioButton *m_rDocuments = nullptr;

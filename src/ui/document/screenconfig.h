@@ -96,6 +96,9 @@ struct DocumentScreenConfig {
     QList<GridColumn> summaryDetailColumns;
     QList<GridColumn> detailColumns;
     bool wholeReturnButton = false;  // "整单退货"
+    // A key edit: the document number in the document view, goods code,
+    // name or initials in the other two.
+    bool queryKeyEdit = false;
     // The list prints show prices or amounts: only with costPriceRight.
     bool listPrintsShowMoney = true;
 };

@@ -258,3 +258,86 @@ TEST_F(DocQueries, EachViewOfTheReturnListsExactlyItsDocuments)
     EXPECT_EQ(list(DocStatement::DetailView, march(bound), "sl"), QStringList{"1"});
     EXPECT_EQ(list(DocStatement::DocumentView, march(bound), "yfje"), QStringList{"5"});
 }
+
+// The department kinds' query key: the document number in the document
+// view, goods code, name or initials in the summary and the ledger detail;
+// the department combo narrows every view. Two approved documents per kind,
+// one of goods A in department 100002, one of goods B in 100003.
+TEST_F(DocQueries, TheKeyAndTheDepartmentOfTheDepartmentKindsNarrowEachView)
+{
+    execSql("update jxc_goods set g_jm='YSP' where g_sn='B'");
+    struct Doc {
+        const char *number;
+        const char *department;
+        const char *goods;
+        const char *goodsName;
+        const char *initials;
+    };
+    const QList<Doc> docs = {{"%100001", "100002", "A", "甲商品", ""}, {"%100002", "100003", "B", "乙商品", "YSP"}};
+    for (const char *prefix : {"SC", "LY"}) {
+        const QString p = QLatin1String(prefix);
+        const DocumentKind &k = documentKind(p);
+        const bool sc = p == QLatin1String("SC");
+        for (const Doc &d : docs) {
+            const QString number = QString::fromLatin1(d.number).replace('%', p + "260302");
+            if (sc) {
+                execSql("insert into jxc_scrkd (gl_djh,de_sn,ck_sn,sc_rq,sc_yfje,sc_sfje,sc_status,sc_flag,u_sn,sc_note,"
+                        "a_name) values (?,?,'100001','2026-03-02',5,5,1,1,'100001','','admin')",
+                        {number, d.department});
+                execSql("insert into jxc_scrksp (gl_djh,sc_dj,sc_sl,sc_zje,sc_flag,g_sn,a_name) values (?,5,1,5,1,?,'admin')",
+                        {number, d.goods});
+            } else {
+                execSql("insert into jxc_bmlyd (gl_djh,ck_sn,de_sn,ly_rq,ly_zje,ly_status,u_sn,ly_note,ly_flag,a_name) "
+                        "values (?,'100001',?,'2026-03-02',5,1,'100001','',1,'admin')",
+                        {number, d.department});
+                execSql("insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_dj,ly_zje,ly_flag,a_name) values (?,?,1,5,5,1,'admin')",
+                        {number, d.goods});
+            }
+            execSql("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,gl_sl,ck_sn,ghs_sn) "
+                    "values (?,?,'2026-03-02',?,?,?,1,'100001',?)",
+                    {QString(k.flag), number, d.goods, QString::fromUtf8(d.goodsName), d.initials, d.department});
+        }
+        const auto list = [&k](DocStatement which, const DocQuery &q, const QString &column) {
+            const SqlStatement st = docStatement(k, which, q);
+            QSqlQuery query = openSelectQuery(st.sql, st.params);
+            QStringList out;
+            while (query.next())
+                out << db::valueText(query.value(column));
+            return out;
+        };
+        const QString first = p + "260302100001", second = p + "260302100002";
+        const auto keyed = [this](const QString &key, const QString &department = "") {
+            DocQuery q = march();
+            q.key = key;
+            q.departmentFilter = department;
+            return q;
+        };
+        struct Case {
+            const char *name;
+            DocStatement which;
+            DocQuery query;
+            const char *column;
+            QStringList expected;
+        };
+        const QList<Case> cases = {
+            {"document view, no key", DocStatement::DocumentView, keyed(""), "djh", {second, first}},
+            {"document view, number", DocStatement::DocumentView, keyed(" 100002 "), "djh", {second}},
+            {"document view, a goods name is no number", DocStatement::DocumentView, keyed("乙商品"), "djh", {}},
+            {"document view, department", DocStatement::DocumentView, keyed("", "100002"), "djh", {first}},
+            {"summary view, no key", DocStatement::SummaryView, keyed(""), "g_sn", {"A", "B"}},
+            {"summary view, initials", DocStatement::SummaryView, keyed(" YSP "), "g_sn", {"B"}},
+            {"summary view, name", DocStatement::SummaryView, keyed("甲"), "g_sn", {"A"}},
+            {"summary view, a number is no goods", DocStatement::SummaryView, keyed("100002"), "g_sn", {}},
+            {"summary view, department", DocStatement::SummaryView, keyed("", "100003"), "g_sn", {"B"}},
+            {"detail view, no key", DocStatement::DetailView, keyed(""), "gl_djh", {second, first}},
+            {"detail view, code", DocStatement::DetailView, keyed("A"), "gl_djh", {first}},
+            {"detail view, initials", DocStatement::DetailView, keyed("YSP"), "gl_djh", {second}},
+            {"detail view, department", DocStatement::DetailView, keyed("", "100002"), "gl_djh", {first}},
+            {"detail view, quote in the key", DocStatement::DetailView, keyed("A' or '1'='1"), "gl_djh", {}},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(prefix) + ": " + c.name);
+            EXPECT_EQ(list(c.which, c.query, c.column), c.expected);
+        }
+    }
+}

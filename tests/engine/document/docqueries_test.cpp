@@ -39,7 +39,11 @@ protected:
     // The first column named of every row the kind's statement lists.
     QStringList list(DocStatement which, const DocQuery &q, const QString &column)
     {
-        const SqlStatement st = docStatement(cj(), which, q);
+        return listOf(cj(), which, q, column);
+    }
+    QStringList listOf(const DocumentKind &k, DocStatement which, const DocQuery &q, const QString &column)
+    {
+        const SqlStatement st = docStatement(k, which, q);
         QSqlQuery query = openSelectQuery(st.sql, st.params);
         QStringList out;
         while (query.next())
@@ -213,13 +217,8 @@ TEST_F(DocQueries, EachViewOfTheReturnListsExactlyItsDocuments)
     }
     for (int i : {0, 2, 3})
         ASSERT_EQ(approveDocument(ct, returns, n[i], "admin", "2026-03-05"), "") << n[i].toStdString();
-    const auto list = [&ct](DocStatement which, const DocQuery &q, const QString &column) {
-        const SqlStatement st = docStatement(ct, which, q);
-        QSqlQuery query = openSelectQuery(st.sql, st.params);
-        QStringList out;
-        while (query.next())
-            out << db::valueText(query.value(column));
-        return out;
+    const auto list = [this, &ct](DocStatement which, const DocQuery &q, const QString &column) {
+        return listOf(ct, which, q, column);
     };
     const QString bound = "100007";
     DocQuery goodsC = march();
@@ -297,13 +296,8 @@ TEST_F(DocQueries, TheKeyAndTheDepartmentOfTheDepartmentKindsNarrowEachView)
                     "values (?,?,'2026-03-02',?,?,?,1,'100001',?)",
                     {QString(k.flag), number, d.goods, QString::fromUtf8(d.goodsName), d.initials, d.department});
         }
-        const auto list = [&k](DocStatement which, const DocQuery &q, const QString &column) {
-            const SqlStatement st = docStatement(k, which, q);
-            QSqlQuery query = openSelectQuery(st.sql, st.params);
-            QStringList out;
-            while (query.next())
-                out << db::valueText(query.value(column));
-            return out;
+        const auto list = [this, &k](DocStatement which, const DocQuery &q, const QString &column) {
+            return listOf(k, which, q, column);
         };
         const QString first = p + "260302100001", second = p + "260302100002";
         const auto keyed = [this](const QString &key, const QString &department = "") {

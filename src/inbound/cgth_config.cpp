@@ -102,6 +102,7 @@ DocumentScreenConfig cgthScreenConfig()
                                         textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160)});
 
     c.queryTabCaption = QStringLiteral("退货查询");
+    c.queryDateLabel = QStringLiteral("开单日期：");
     c.queryPartnerLabel = QStringLiteral("供货商/单据号：");
     c.documentColumns = {
         docCountedColumn(QStringLiteral("djh"), QStringLiteral("单据号"), 120),

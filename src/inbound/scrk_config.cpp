@@ -99,6 +99,7 @@ DocumentScreenConfig scrkScreenConfig(bool rework)
 
     c.queryKeyEdit = true;
     c.queryTabCaption = rework ? QStringLiteral("次品返工查询") : QStringLiteral("生产入库查询");
+    c.queryDateLabel = QStringLiteral("查询日期：");
     GridColumn type = textColumn(QStringLiteral("scnote"), QStringLiteral("单据类型"), 70);
     type.visible = rework;
     c.documentColumns = {

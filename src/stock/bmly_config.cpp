@@ -189,6 +189,7 @@ DocumentScreenConfig bmlyScreenConfig()
     c.pendingWord = QStringLiteral("bmlysh");
     c.queryKeyEdit = true;
     c.queryTabCaption = QStringLiteral("部门领用查询");
+    c.queryDateLabel = QStringLiteral("查询日期：");
     return c;
 }
 
@@ -211,6 +212,7 @@ DocumentScreenConfig bmthScreenConfig()
     c.pendingWord = QStringLiteral("bmthsh");
     c.queryKeyEdit = true;
     c.queryTabCaption = QStringLiteral("部门退回查询");
+    c.queryDateLabel = QStringLiteral("查询日期：");
     return c;
 }
 

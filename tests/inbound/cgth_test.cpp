@@ -197,6 +197,7 @@ TEST_F(CgthScreen, TabsWordsAndF2SearchesTheQueryTabFromEveryTab)
     EXPECT_EQ(barLabels(screen->pendingTab(), "pendingKey"),
               QStringList({QStringLiteral("供货商信息："), QStringLiteral("请输入单据相关信息进行查询：")}));
     EXPECT_TRUE(barLabels(screen->queryTab(), "queryPartner").contains(QStringLiteral("供货商/单据号：")));
+    EXPECT_TRUE(barLabels(screen->queryTab(), "queryPartner").contains(QStringLiteral("开单日期：")));
     {
         TF_Cgjh receipt;
         EXPECT_EQ(menuTexts(receipt.entryTab()->findChild<DataGrid *>("gridJhsp")),
@@ -205,6 +206,7 @@ TEST_F(CgthScreen, TabsWordsAndF2SearchesTheQueryTabFromEveryTab)
         EXPECT_EQ(barLabels(receipt.pendingTab(), "pendingKey"),
                   QStringList({QStringLiteral("请输入单据相关信息进行查询："), QStringLiteral("供货商名称：")}));
         EXPECT_TRUE(barLabels(receipt.queryTab(), "queryPartner").contains(QStringLiteral("供货商名称：")));
+        EXPECT_TRUE(barLabels(receipt.queryTab(), "queryPartner").contains(QStringLiteral("查询时间：")));
     }
     // Approved returns of the previous month are listed from the start.
     execSql("insert into jxc_thd (gl_djh,ghs_sn,ck_sn,th_thrq,th_yfje,th_sfje,u_sn,th_note,th_status,th_jsfs,a_name,"

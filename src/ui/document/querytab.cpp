@@ -66,7 +66,7 @@ QueryTab::QueryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
 
     // ---- the bar -------------------------------------------------------
     auto *bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("查询时间："), this));
+    bar->addWidget(new QLabel(m_screen->config().queryDateLabel, this));
     m_from = new QDateEdit(this);
     m_to = new QDateEdit(this);
     for (QDateEdit *d : {m_from, m_to}) {

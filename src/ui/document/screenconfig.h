@@ -90,6 +90,7 @@ struct DocumentScreenConfig {
     QString queryTabCaption;    // "采购入库查询"
     // The partner key of the search bar; empty: the partner's noun + "名称：".
     QString queryPartnerLabel;
+    QString queryDateLabel = QStringLiteral("查询时间：");  // before the date range
     QList<GridColumn> documentColumns;
     QList<GridColumn> documentDetailColumns;
     QList<GridColumn> summaryColumns;

@@ -22,6 +22,7 @@
 #include "drafts.h"
 #include "enginefixture.h"
 #include "entrytab.h"
+#include "framekinds.h"
 #include "messages.h"
 #include "partnerfield.h"
 #include "runtime.h"
@@ -97,44 +98,102 @@ public:
     std::unique_ptr<TestScreen> screen;
 };
 
+// The frame's behaviour on the entry tab of every kind with a screen.
+class EntryTabKinds : public EngineTest, public testing::WithParamInterface<framekinds::Kind> {
+public:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        addGoods("A", "甲商品", "10");
+        openingStock("A", "100001", "100", "10");
+        setParam("cs_shdj", 0);
+        setParam("cs_djzddy", 0);
+        setParam("cs_kc", 0);
+        screen.reset(GetParam().make());
+        screen->activate();
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        EngineTest::TearDown();
+    }
+
+    const DocumentKind &kind() const { return GetParam().kind(); }
+    EntryTab *entry() const { return screen->entryTab(); }
+    template <class T>
+    T *child(const char *name) const
+    {
+        T *w = entry()->findChild<T *>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QString shown() const { return entry()->shownNumber(); }
+    int headers(const QString &where = "1=1") const { return GetParam().headers(where); }
+    QString today() const { return QDate::currentDate().toString("yyyy-MM-dd"); }
+
+    std::unique_ptr<DocumentScreen> screen;
+};
+
 }  // namespace
 
-TEST_F(EntryTabTest, SaveRefusesInOrderAndWritesNothing)
+INSTANTIATE_TEST_SUITE_P(Kinds, EntryTabKinds, testing::ValuesIn(framekinds::kinds()), framekinds::kindName);
+
+TEST_P(EntryTabKinds, SaveRefusesInOrderAndWritesNothing)
 {
+    // The partner kinds refuse a missing partner first, the department
+    // kinds last.
+    const QString partner = kindText(kind().partnerRefusal);
+    const bool partnerFirst = kind().partner != nullptr;
     struct Case {
         const char *name;
-        std::function<void(EntryTabTest &)> prepare;
+        std::function<void(EntryTabKinds &)> prepare;
         QString refusal;
     };
-    const QList<Case> cases{
-        {"no line", [](EntryTabTest &) {}, "单据中没有业务发生，不能保存！"},
-        {"no supplier",
-         [](EntryTabTest &t) {
+    QList<Case> cases{
+        {"no line", [](EntryTabKinds &) {}, "单据中没有业务发生，不能保存！"},
+        {"no partner",
+         [](EntryTabKinds &t) {
              t.entry()->addOldGoods();
-             t.supplier()->edit->setText("  ");
+             t.GetParam().clearPartner(t.entry());
              t.child<QComboBox>("comUser")->setCurrentIndex(-1);
          },
-         "请选择供货商！"},
-        {"supplier typed that is not one",
-         [](EntryTabTest &t) {
-             t.entry()->addOldGoods();
-             t.supplier()->edit->setText("没有这个供货商");
-         },
-         "请选择供货商！"},
+         partnerFirst ? partner : QString("请选择经办人！")},
         {"no handler",
-         [](EntryTabTest &t) {
+         [](EntryTabKinds &t) {
              t.entry()->addOldGoods();
              t.child<QComboBox>("comUser")->setCurrentIndex(-1);
              t.child<QComboBox>("comCk")->setCurrentIndex(-1);
          },
          "请选择经办人！"},
         {"no warehouse",
-         [](EntryTabTest &t) {
+         [](EntryTabKinds &t) {
              t.entry()->addOldGoods();
              t.child<QComboBox>("comCk")->setCurrentIndex(-1);
          },
          "请选择仓库！"},
+        {"no partner and no warehouse",
+         [](EntryTabKinds &t) {
+             t.entry()->addOldGoods();
+             t.GetParam().clearPartner(t.entry());
+             t.child<QComboBox>("comCk")->setCurrentIndex(-1);
+         },
+         partnerFirst ? partner : QString("请选择仓库！")},
+        {"only no partner",
+         [](EntryTabKinds &t) {
+             t.entry()->addOldGoods();
+             t.GetParam().clearPartner(t.entry());
+         },
+         partner},
     };
+    if (GetParam().supplier)
+        cases << Case{"supplier typed that is not one",
+                      [](EntryTabKinds &t) {
+                          t.entry()->addOldGoods();
+                          static_cast<SupplierField *>(t.entry()->partnerField())->edit->setText("没有这个供货商");
+                      },
+                      partner};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         screen->activate();
@@ -143,11 +202,11 @@ TEST_F(EntryTabTest, SaveRefusesInOrderAndWritesNothing)
         EXPECT_FALSE(entry()->save());
         EXPECT_EQ(script.texts(), QStringList{c.refusal});
         EXPECT_EQ(headers(), 0);
-        execSql("delete from jxc_jhsp");
+        execSql(QString("delete from %1").arg(kind().lines));
     }
 }
 
-TEST_F(EntryTabTest, SaveQuestionNoKeepsTheDrafts)
+TEST_P(EntryTabKinds, SaveQuestionNoKeepsTheDrafts)
 {
     entry()->addOldGoods();
     const QString number = shown();
@@ -156,10 +215,127 @@ TEST_F(EntryTabTest, SaveQuestionNoKeepsTheDrafts)
     EXPECT_FALSE(entry()->save());
     ASSERT_EQ(script.shown().size(), 1);
     EXPECT_TRUE(script.shown()[0].isQuestion);
-    EXPECT_TRUE(script.lastText().startsWith("单据保存后处于“未审核”状态，是否确认保存？"));
+    EXPECT_TRUE(script.lastText().startsWith(kindText(kind().saveQuestionPending))) << script.lastText().toStdString();
     EXPECT_EQ(headers(), 0);
     EXPECT_EQ(shown(), number);
     EXPECT_TRUE(entry()->hasLines());
+}
+
+TEST_P(EntryTabKinds, CloseQuestionYesNoCancel)
+{
+    const framekinds::Kind &k = GetParam();
+    // Cancel: nothing happens, the screen stays.
+    entry()->addOldGoods();
+    screen->show();
+    {
+        messages::Script script;
+        script.answer(Answer::Cancel);
+        screen->reject();
+        EXPECT_EQ(script.texts(), QStringList{"当前单据还未保存，是否保存？"});
+        EXPECT_TRUE(screen->isVisible());
+        EXPECT_TRUE(entry()->hasLines());
+    }
+    // No: only this operator's drafts of the shown number go.
+    const QString number = shown();
+    framekinds::writeDraft(kind(), entry()->target(), "A", "other", false);
+    {
+        messages::Script script;
+        script.answer(Answer::No);
+        screen->reject();
+        EXPECT_FALSE(screen->isVisible());
+        EXPECT_EQ(k.drafts(QString("gl_djh='%1' and a_name='admin'").arg(number)), 0);
+        EXPECT_EQ(k.drafts(QString("gl_djh='%1' and a_name='other'").arg(number)), 1);
+    }
+    execSql(QString("delete from %1").arg(kind().lines));
+    // Yes: the save runs; answered No at its question the screen closes
+    // all the same and the drafts stay.
+    screen->activate();
+    entry()->addOldGoods();
+    screen->show();
+    {
+        messages::Script script;
+        script.answer(Answer::Yes).answer(Answer::No);
+        screen->reject();
+        EXPECT_EQ(script.shown().size(), 2);
+        EXPECT_FALSE(screen->isVisible());
+        EXPECT_EQ(headers(), 0);
+        EXPECT_EQ(k.drafts("a_name='admin'"), 1);
+    }
+    // Yes and Yes: saved pending.
+    screen->activate();
+    screen->show();
+    {
+        messages::Script script;
+        script.answer(Answer::Yes).answer(Answer::Yes);
+        screen->reject();
+        EXPECT_FALSE(screen->isVisible());
+        EXPECT_EQ(headers(QString("%1=0").arg(kind().status)), 1);
+    }
+    // Without drafts the screen closes without a question.
+    screen->activate();
+    screen->show();
+    messages::Script script;
+    screen->reject();
+    EXPECT_TRUE(script.shown().isEmpty());
+    EXPECT_FALSE(screen->isVisible());
+}
+
+TEST_P(EntryTabKinds, FutureDateQuestionAndRenumberingWhenTheFieldIsLeft)
+{
+    auto *date = child<QDateEdit>("dateCg");
+    const QDate tomorrow = QDate::currentDate().addDays(1);
+    const QString expected = "您选择的日期：" + tomorrow.toString("yyyy-MM-dd") + "，\r\n\r\n大于计算机的当前日期：" +
+                             today() + "，\r\n\r\n确认继续吗？";
+    entry()->addOldGoods();
+    const QString todays = shown();
+    {
+        // No: today again, and leaving the field keeps today's number.
+        messages::Script script;
+        script.answer(Answer::No);
+        date->setDate(tomorrow);
+        EXPECT_EQ(script.texts(), QStringList{expected});
+        EXPECT_EQ(date->date(), QDate::currentDate());
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(date, &out);
+        EXPECT_EQ(shown(), todays);
+        EXPECT_EQ(script.shown().size(), 1);
+    }
+    {
+        // Yes: the date stays; no second question until the field is
+        // left; leaving it moves the drafts to the date's number.
+        messages::Script script;
+        script.answer(Answer::Yes);
+        date->setDate(tomorrow);
+        date->setDate(tomorrow.addDays(1));
+        EXPECT_EQ(script.shown().size(), 1);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(date, &out);
+        const QString next =
+            getNextDjh(kind().header, "gl_djh", kind().prefix, tomorrow.addDays(1).toString("yyyy-MM-dd"));
+        EXPECT_EQ(shown(), next);
+        EXPECT_TRUE(entry()->hasLines());
+        EXPECT_EQ(GetParam().drafts(QString("gl_djh='%1'").arg(next)), 1);
+        // Asked again once the field was left.
+        date->setDate(tomorrow);
+        EXPECT_EQ(script.shown().size(), 2);
+    }
+}
+
+TEST_P(EntryTabKinds, DeleteLineAsksAndDeletesOnlyOnYes)
+{
+    entry()->addOldGoods();
+    {
+        messages::Script script;
+        script.answer(Answer::No);
+        entry()->deleteLine();
+        EXPECT_EQ(script.texts(), QStringList{screen->config().deleteLineQuestion});
+        EXPECT_TRUE(entry()->hasLines());
+    }
+    messages::Script script;
+    script.answer(Answer::Yes);
+    entry()->deleteLine();
+    EXPECT_FALSE(entry()->hasLines());
+    EXPECT_EQ(GetParam().drafts(), 0);
 }
 
 TEST_F(EntryTabTest, SavePendingThenTheResetShowsTheNextNumber)
@@ -212,105 +388,6 @@ TEST_F(EntryTabTest, ApproveOnSaveApprovesAndIsRefusedByAStocktakingLock)
     EXPECT_FALSE(script.lastText().isEmpty());
     EXPECT_EQ(value("select count(*) from jxc_goodslist where gl_djh=?", {second}), "0");
     EXPECT_EQ(value("select count(*) from jxc_log where log_note like ?", {"%增加未审核进货单" + second + "%"}), "0");
-}
-
-TEST_F(EntryTabTest, CloseQuestionYesNoCancel)
-{
-    // Cancel: nothing happens, the screen stays.
-    entry()->addOldGoods();
-    screen->show();
-    {
-        messages::Script script;
-        script.answer(Answer::Cancel);
-        screen->reject();
-        EXPECT_EQ(script.texts(), QStringList{"当前单据还未保存，是否保存？"});
-        EXPECT_TRUE(screen->isVisible());
-        EXPECT_TRUE(entry()->hasLines());
-    }
-    // No: only this operator's drafts of the shown number go.
-    const QString number = shown();
-    execSql("insert into jxc_jhsp (gl_djh,g_sn,jh_dj,jh_sl,jh_zje,a_name) values (?, 'A',1,1,1,'other')",
-            {number});
-    {
-        messages::Script script;
-        script.answer(Answer::No);
-        screen->reject();
-        EXPECT_FALSE(screen->isVisible());
-        EXPECT_EQ(value("select count(*) from jxc_jhsp where gl_djh=? and a_name='admin'", {number}), "0");
-        EXPECT_EQ(value("select count(*) from jxc_jhsp where gl_djh=? and a_name='other'", {number}), "1");
-    }
-    execSql("delete from jxc_jhsp");
-    // Yes: the save runs; answered No at its question the screen closes
-    // all the same and the drafts stay.
-    screen->activate();
-    entry()->addOldGoods();
-    screen->show();
-    {
-        messages::Script script;
-        script.answer(Answer::Yes).answer(Answer::No);
-        screen->reject();
-        EXPECT_EQ(script.shown().size(), 2);
-        EXPECT_FALSE(screen->isVisible());
-        EXPECT_EQ(headers(), 0);
-        EXPECT_EQ(value("select count(*) from jxc_jhsp where a_name='admin'"), "1");
-    }
-    // Yes and Yes: saved pending.
-    screen->activate();
-    screen->show();
-    {
-        messages::Script script;
-        script.answer(Answer::Yes).answer(Answer::Yes);
-        screen->reject();
-        EXPECT_FALSE(screen->isVisible());
-        EXPECT_EQ(headers("j_status=0"), 1);
-    }
-    // Without drafts the screen closes without a question.
-    screen->activate();
-    screen->show();
-    messages::Script script;
-    screen->reject();
-    EXPECT_TRUE(script.shown().isEmpty());
-    EXPECT_FALSE(screen->isVisible());
-}
-
-TEST_F(EntryTabTest, FutureDateQuestionAndRenumberingWhenTheFieldIsLeft)
-{
-    auto *date = child<QDateEdit>("dateCg");
-    const QDate tomorrow = QDate::currentDate().addDays(1);
-    const QString expected = "您选择的日期：" + tomorrow.toString("yyyy-MM-dd") + "，\r\n\r\n大于计算机的当前日期：" +
-                             today() + "，\r\n\r\n确认继续吗？";
-    entry()->addOldGoods();
-    const QString todays = shown();
-    {
-        // No: today again, and leaving the field keeps today's number.
-        messages::Script script;
-        script.answer(Answer::No);
-        date->setDate(tomorrow);
-        EXPECT_EQ(script.texts(), QStringList{expected});
-        EXPECT_EQ(date->date(), QDate::currentDate());
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(date, &out);
-        EXPECT_EQ(shown(), todays);
-        EXPECT_EQ(script.shown().size(), 1);
-    }
-    {
-        // Yes: the date stays; no second question until the field is
-        // left; leaving it moves the drafts to the date's number.
-        messages::Script script;
-        script.answer(Answer::Yes);
-        date->setDate(tomorrow);
-        date->setDate(tomorrow.addDays(1));
-        EXPECT_EQ(script.shown().size(), 1);
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(date, &out);
-        const QString next = getNextDjh("jxc_jhd", "gl_djh", "CJ", tomorrow.addDays(1).toString("yyyy-MM-dd"));
-        EXPECT_EQ(shown(), next);
-        EXPECT_TRUE(entry()->hasLines());
-        EXPECT_EQ(value("select count(*) from jxc_jhsp where gl_djh=?", {next}), "1");
-        // Asked again once the field was left.
-        date->setDate(tomorrow);
-        EXPECT_EQ(script.shown().size(), 2);
-    }
 }
 
 TEST_F(EntryTabTest, BarcodeScannedTwiceIsOneLineOfTwo)
@@ -369,23 +446,6 @@ TEST_F(EntryTabTest, ReturningFromTheScreensDialogsResetsNothing)
     auto *grid = child<DataGrid>("gridJhsp");
     EXPECT_FALSE(grid->isColumnVisible("jh_dj"));
     EXPECT_FALSE(grid->isColumnVisible("jh_zje"));
-}
-
-TEST_F(EntryTabTest, DeleteLineAsksAndDeletesOnlyOnYes)
-{
-    entry()->addOldGoods();
-    {
-        messages::Script script;
-        script.answer(Answer::No);
-        entry()->deleteLine();
-        EXPECT_EQ(script.texts(), QStringList{"您确定要删除当前选中的商品吗！"});
-        EXPECT_TRUE(entry()->hasLines());
-    }
-    messages::Script script;
-    script.answer(Answer::Yes);
-    entry()->deleteLine();
-    EXPECT_FALSE(entry()->hasLines());
-    EXPECT_EQ(value("select count(*) from jxc_jhsp"), "0");
 }
 
 TEST_F(EntryTabTest, SupplierPanelChoosesAndTheSaveStoresTheChosenOne)

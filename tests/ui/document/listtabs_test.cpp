@@ -28,6 +28,8 @@
 #include "documentprint.h"
 #include "documentscreen.h"
 #include "enginefixture.h"
+#include "entrytab.h"
+#include "framekinds.h"
 #include "messages.h"
 #include "partnerchooser.h"
 #include "pdftext.h"
@@ -177,13 +179,97 @@ public:
     std::unique_ptr<ListScreen> screen;
 };
 
+// The pending tab of every kind with a screen, over documents saved
+// pending through the kind's own entry tab.
+class ListTabsKinds : public EngineTest, public testing::WithParamInterface<framekinds::Kind> {
+public:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        for (const char *g : {"A", "B", "C"}) {
+            addGoods(g, QString(g) + "商品", "10");
+            openingStock(g, "100001", "100", "10");
+        }
+        setParam("cs_shdj", 0);
+        setParam("cs_djzddy", 0);
+        setParam("cs_kc", 0);
+        screen.reset(GetParam().make());
+        screen->activate();
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        EngineTest::TearDown();
+    }
+
+    const DocumentKind &kind() const { return GetParam().kind(); }
+    PendingTab *pending() const { return screen->pendingTab(); }
+    QPushButton *button(QWidget *tab, const QString &text) const
+    {
+        for (QPushButton *b : tab->findChildren<QPushButton *>())
+            if (b->text() == text)
+                return b;
+        ADD_FAILURE() << text.toStdString();
+        return nullptr;
+    }
+    QStringList listed(const DataGrid *grid, const QString &field) const
+    {
+        QStringList out;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            out << db::valueText(grid->value(row, field));
+        return out;
+    }
+    void openPending() { screen->tabs()->setCurrentWidget(pending()); }
+    DataGrid *pendingList() const { return pending()->findChild<DataGrid *>("pendingList"); }
+    DataGrid *pendingLines() const { return pending()->findChild<DataGrid *>("pendingLines"); }
+
+    // A pending document of the goods (one line each: 1 at 10), saved from
+    // the entry tab; partnerName is the supplier the entry showed.
+    QString pendingDocument(const QStringList &goods)
+    {
+        EntryTab *entry = screen->entryTab();
+        for (const QString &g : goods)
+            entry->showNumber(framekinds::writeDraft(kind(), entry->target(), g, "admin"));
+        const QString number = entry->shownNumber();
+        // The department kinds' pending list names no partner.
+        if (auto *s = qobject_cast<SupplierField *>(entry->partnerField()))
+            partnerName = s->edit->text();
+        messages::Script script;
+        script.answer(Answer::Yes);
+        EXPECT_TRUE(entry->save()) << script.texts().join('/').toStdString();
+        return number;
+    }
+    // A pending stocktaking of the goods: approvals of it are locked.
+    void lockGoods(const QString &goods)
+    {
+        execSql("insert into jxc_kcpd (gl_djh,ck_sn,pd_rq,pd_status,a_name) values ('PD20000101001','100001',"
+                "'2000-01-01',0,'admin')");
+        execSql("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,a_name) values ('PD20000101001',?,1,1,'admin')",
+                {goods});
+    }
+    int status(const QString &number)
+    {
+        return getSqlValue(QString("select %1 from %2 where gl_djh=?").arg(kind().status, kind().header), {number})
+            .toInt();
+    }
+
+    std::unique_ptr<DocumentScreen> screen;
+    QString partnerName;
+};
+
 }  // namespace
 
-TEST_F(ListTabs, ApproveAllGoesOnAfterARefusalAndShowsOneLockMessage)
+INSTANTIATE_TEST_SUITE_P(Kinds, ListTabsKinds, testing::ValuesIn(framekinds::kinds()), framekinds::kindName);
+
+TEST_P(ListTabsKinds, ApproveAllGoesOnAfterARefusalAndShowsOneLockMessage)
 {
-    const QString r1 = receipt(1, {{"A", "1", "5"}});
-    const QString r2 = receipt(2, {{"B", "1", "5"}});
-    const QString r3 = receipt(3, {{"C", "2", "5"}});
+    if (QString(GetParam().prefix) == "LT")
+        GTEST_SKIP() << "a department return approves only against approved requisition lines";
+    const QString r1 = pendingDocument({"A"});
+    const QString r2 = pendingDocument({"B"});
+    const QString r3 = pendingDocument({"C"});
     lockGoods("B");
     openPending();
     ASSERT_EQ(listed(pendingList(), "gl_djh"), QStringList({r1, r2, r3}));
@@ -191,14 +277,14 @@ TEST_F(ListTabs, ApproveAllGoesOnAfterARefusalAndShowsOneLockMessage)
     {
         messages::Script no;
         no.answer(Answer::No);
-        button(pending(), "审核全部")->click();
+        button(pending(), screen->config().approveAllCaption)->click();
         EXPECT_EQ(no.texts(), QStringList({"您的操作将审核当前所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）"}));
         EXPECT_EQ(status(r1), 0);
     }
     messages::Script script;
     script.answer(Answer::Yes);
-    button(pending(), "审核全部")->click();
-    ASSERT_EQ(script.shown().size(), 2);
+    button(pending(), screen->config().approveAllCaption)->click();
+    ASSERT_EQ(script.shown().size(), 2) << script.texts().join("/").toStdString();
     EXPECT_TRUE(script.shown().at(1).text.startsWith("还有未审核的库存盘点单")) << script.lastText().toStdString();
     EXPECT_FALSE(script.shown().at(1).isQuestion);
     EXPECT_EQ(status(r1), 1);
@@ -207,23 +293,23 @@ TEST_F(ListTabs, ApproveAllGoesOnAfterARefusalAndShowsOneLockMessage)
     EXPECT_EQ(listed(pendingList(), "gl_djh"), QStringList({r2}));
 }
 
-TEST_F(ListTabs, DeletingTheOnlyLineRemovesTheDocumentFromTheList)
+TEST_P(ListTabsKinds, DeletingTheOnlyLineRemovesTheDocumentFromTheList)
 {
-    const QString single = receipt(1, {{"A", "1", "5"}});
-    const QString two = receipt(2, {{"A", "1", "5"}, {"B", "2", "5"}});
+    const QString single = pendingDocument({"A"});
+    const QString two = pendingDocument({"A", "B"});
     openPending();
     ASSERT_EQ(listed(pendingList(), "gl_djh"), QStringList({single, two}));
     EXPECT_EQ(listed(pendingLines(), "g_sn"), QStringList({"A"}));
-    EXPECT_EQ(child<QLabel>(pending(), "pendingPartnerLabel")->text(), "普通供货商");
+    EXPECT_EQ(pending()->findChild<QLabel *>("pendingPartnerLabel")->text(), partnerName);
 
     messages::Script script;
     script.answer(Answer::No).answer(Answer::Yes).answer(Answer::Yes);
     button(pending(), "删除商品")->click();  // No: nothing goes
     EXPECT_EQ(listed(pendingList(), "gl_djh"), QStringList({single, two}));
     button(pending(), "删除商品")->click();
-    EXPECT_EQ(script.texts().at(1), "您确定要删除当前选中的商品吗！");
+    EXPECT_EQ(script.texts().at(1), screen->config().deleteLineQuestion);
     EXPECT_EQ(listed(pendingList(), "gl_djh"), QStringList({two}));
-    EXPECT_EQ(value("select count(*) from jxc_jhd where gl_djh=?", {single}), "0");
+    EXPECT_EQ(GetParam().headers(QString("gl_djh='%1'").arg(single)), 0);
 
     // A document with lines left stays, its due follows the lines.
     ASSERT_EQ(pending()->selectedNumber(), two);
@@ -231,12 +317,15 @@ TEST_F(ListTabs, DeletingTheOnlyLineRemovesTheDocumentFromTheList)
     button(pending(), "删除商品")->click();
     EXPECT_EQ(listed(pendingList(), "gl_djh"), QStringList({two}));
     EXPECT_EQ(listed(pendingLines(), "g_sn"), QStringList({"A"}));
-    EXPECT_EQ(Decimal::fromString(value("select j_yfje from jxc_jhd where gl_djh=?", {two})), Decimal::fromString("5"));
+    if (GetParam().due) {
+        EXPECT_EQ(Decimal::fromString(getSqlValue(QString("select %1 from %2 where gl_djh=?")
+                                                      .arg(GetParam().due, kind().header),
+                                                  {two})),
+                  Decimal::fromString("10"));
+    }
     EXPECT_EQ(script.unanswered(), 0);
 }
 
-// Colours and line notes show by the parameters; what the design hides
-// stays hidden.
 TEST_F(ListTabs, ParametersSwitchColourAndNoteColumns)
 {
     for (const bool on : {false, true}) {
@@ -401,7 +490,7 @@ TEST_F(ListTabs, ApproveAllThenCancelRestoresEveryTable)
     openPending();
     messages::Script script;
     script.answer(Answer::Yes).answer(Answer::Yes);
-    button(pending(), "审核全部")->click();
+    button(pending(), screen->config().approveAllCaption)->click();
     ASSERT_EQ(status(r1), 1);
     EXPECT_NE(value("select g_kc from jxc_goods where g_sn='A'"), "0");
     openQuery();

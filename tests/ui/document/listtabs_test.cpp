@@ -44,6 +44,23 @@ namespace {
 
 using messages::Answer;
 
+QPushButton *button(QWidget *tab, const QString &text)
+{
+    for (QPushButton *b : tab->findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    ADD_FAILURE() << text.toStdString();
+    return nullptr;
+}
+
+QStringList listed(const DataGrid *grid, const QString &field)
+{
+    QStringList out;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        out << db::valueText(grid->value(row, field));
+    return out;
+}
+
 // The frame with the purchase receipt's words and columns; its dialogs
 // record how they were called and the shared values they found.
 class ListScreen : public DocumentScreen {
@@ -116,21 +133,6 @@ public:
         T *w = tab->findChild<T *>(name);
         EXPECT_NE(w, nullptr) << name;
         return w;
-    }
-    QPushButton *button(QWidget *tab, const QString &text) const
-    {
-        for (QPushButton *b : tab->findChildren<QPushButton *>())
-            if (b->text() == text)
-                return b;
-        ADD_FAILURE() << text.toStdString();
-        return nullptr;
-    }
-    QStringList listed(const DataGrid *grid, const QString &field) const
-    {
-        QStringList out;
-        for (int row = 0; row < grid->rowCount(); ++row)
-            out << db::valueText(grid->value(row, field));
-        return out;
     }
     QAction *action(const DataGrid *grid, const QString &text) const
     {
@@ -206,21 +208,6 @@ public:
 
     const DocumentKind &kind() const { return GetParam().kind(); }
     PendingTab *pending() const { return screen->pendingTab(); }
-    QPushButton *button(QWidget *tab, const QString &text) const
-    {
-        for (QPushButton *b : tab->findChildren<QPushButton *>())
-            if (b->text() == text)
-                return b;
-        ADD_FAILURE() << text.toStdString();
-        return nullptr;
-    }
-    QStringList listed(const DataGrid *grid, const QString &field) const
-    {
-        QStringList out;
-        for (int row = 0; row < grid->rowCount(); ++row)
-            out << db::valueText(grid->value(row, field));
-        return out;
-    }
     void openPending() { screen->tabs()->setCurrentWidget(pending()); }
     DataGrid *pendingList() const { return pending()->findChild<DataGrid *>("pendingList"); }
     DataGrid *pendingLines() const { return pending()->findChild<DataGrid *>("pendingLines"); }

@@ -50,8 +50,8 @@ const PartnerAccount kCustomerReturn = {"kh_sn",   "jxc_khxx", "kh_sn",  "kh_nam
     .summaryDetailSql = "select l.*,h.ly_rq,h.ly_note,h.ly_checker,h.ly_chkrq,g.de_name,c.ck_name,f.u_name from "       \
                         "jxc_bmlysp l join jxc_bmlyd h on l.gl_djh=h.gl_djh join jxc_ckxx c on h.ck_sn=c.ck_sn left "  \
                         "join jxc_dept g on g.de_sn=h.de_sn left join jxc_user f on f.u_sn=h.u_sn where h.ly_status=1 " \
-                        "and h.ly_flag=" FLAG " %scope% and l.g_sn=:goods and (coalesce(g.de_name,'') like :partner "  \
-                        "or h.de_sn like :partner) and h.ly_rq>=:from and h.ly_rq<=:to order by l.id",                 \
+                        "and h.ly_flag=" FLAG " %scope% and l.g_sn=:goods and h.de_sn=:department and h.ly_rq>=:from "   \
+                        "and h.ly_rq<=:to order by l.id",                                                              \
     .detailViewSql = "select a.* from jxc_goodslist a,jxc_ckxx c where a.gl_flag='" LEDGER "' and a.ck_sn=c.ck_sn "     \
                      "%scope% and (:deptfilter='' or a.ghs_sn=:deptfilter) and (a.g_sn like :key or a.g_name like :key or a.g_jm like :key) and "         \
                      "a.gl_kdrq>=:from and a.gl_kdrq<=:to order by a.id desc"

@@ -38,7 +38,6 @@ private:
     enum class View { Documents, Summary, Detail };
     View view() const;
     void setKeyLabel();  // by the chosen view
-    void chooseView(View v);
     DataGrid *shownGrid() const;
     void showDocumentLines();
     void showSummaryLines();

@@ -335,3 +335,26 @@ TEST_F(DocQueries, TheKeyAndTheDepartmentOfTheDepartmentKindsNarrowEachView)
         }
     }
 }
+
+// The summary lists a goods item once per department; the lines under a
+// summary row are that department's only.
+TEST_F(DocQueries, TheRequisitionSummaryDetailListsTheRowsDepartmentOnly)
+{
+    const DocumentKind &k = documentKind("LY");
+    const QStringList numbers = {"LY26030210001", "LY26030210002"};
+    const QStringList departments = {"100002", "100003"};
+    for (int i = 0; i < 2; ++i) {
+        execSql("insert into jxc_bmlyd (gl_djh,ck_sn,de_sn,ly_rq,ly_zje,ly_status,u_sn,ly_note,ly_flag,a_name) "
+                "values (?,'100001',?,'2026-03-02',5,1,'100001','',1,'admin')",
+                {numbers[i], departments[i]});
+        execSql("insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_dj,ly_zje,ly_flag,a_name) values (?,'A',1,5,5,1,'admin')",
+                {numbers[i]});
+    }
+    EXPECT_EQ(listOf(k, DocStatement::SummaryView, march(), "de_sn"), departments);
+    for (int i = 0; i < 2; ++i) {
+        DocQuery q = march();
+        q.goods = "A";
+        q.department = departments[i];
+        EXPECT_EQ(listOf(k, DocStatement::SummaryDetail, q, "gl_djh"), QStringList{numbers[i]}) << i;
+    }
+}

@@ -33,7 +33,7 @@ public:
 
     // Empties the operator's basket.
     void clear();
-    // The rows with goods name, unit, specification and colour, newest first.
+    // The rows with goods name, unit, size and colour, newest first.
     SqlStatement rows() const;
     int count() const;
     std::optional<LineRow> row(qint64 id) const;

@@ -8,7 +8,7 @@
 #include "documentkind.h"
 
 // The operator's lines of the number, with name, pinyin code, unit,
-// specification, colour, maker, stock and note of their goods, in the
+// size, colour, maker, stock and note of their goods, in the
 // order they were written.
 SqlStatement draftLinesStatement(const DocumentKind &k, const QString &number, const QString &operatorName);
 

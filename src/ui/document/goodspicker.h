@@ -82,7 +82,7 @@ public slots:
 
 protected:
     // The goods lists' columns (second: the category tab); by default code,
-    // name, unit, specification, colour, the cost (with costPriceRight) and
+    // name, unit, size, colour, the cost (with costPriceRight) and
     // the stock, with the row count in the footer.
     virtual QList<GridColumn> goodsColumns(bool second) const;
     // The basket's columns: name, unit, price (with costPriceRight),

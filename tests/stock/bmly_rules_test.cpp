@@ -279,3 +279,24 @@ TEST_F(BmlyRulesTest, ALineAboveTheWarehouseStockIsRefusedOrAskedAndTheDiscountI
     EXPECT_EQ(r.refusal, QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
     EXPECT_EQ(value("select count(*) from jxc_bmlysp where gl_djh=?", {t.number}), "0");
 }
+
+TEST_F(BmlyRulesTest, AScanAsksOrRefusesWhenTheNumbersQuantityAndOneMoreExceedTheStock)
+{
+    // The number holds 6 of A (two lines, any operator's) against a stock of 10.
+    const DocTarget t{kLy, "2026-03-05", "100001", "100002"};
+    DraftLines drafts(ly.kind(), "admin");
+    EXPECT_EQ(drafts.probeScan(ly, "A", t).goods, "A");
+    EXPECT_TRUE(drafts.probeScan(ly, "A", t).check.refusal.isEmpty());
+    line(kLy, "A", "4", "4", 1);
+    execSql("update jxc_bmlysp set a_name='other' where gl_djh=? and ly_sl=4", {kLy});
+    setParam("cs_kc", 0);
+    EXPECT_EQ(drafts.probeScan(ly, "A", t).check.refusal, QStringLiteral("库存数量小于领用数量，不能出库！"));
+    setParam("cs_kc", 1);
+    const ScanProbe asked = drafts.probeScan(ly, "A", t);
+    EXPECT_TRUE(asked.check.refusal.isEmpty());
+    EXPECT_EQ(asked.check.questions, QStringList{QStringLiteral("库存数量小于领用数量，领用后将产生负库存，继续领用吗?")});
+    // Another number of the same goods does not count; an unknown code is refused.
+    EXPECT_TRUE(drafts.probeScan(ly, "A", DocTarget{"LY26030510009", "2026-03-05", "100001", "100002"})
+                    .check.questions.isEmpty());
+    EXPECT_EQ(drafts.probeScan(ly, "999", t).check.refusal, QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
+}

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "approval.h"
+#include "barcodepanel.h"
 #include "bmly.h"
 #include "bmly_rules.h"
 #include "combos.h"
@@ -150,4 +151,37 @@ TEST_F(BmlyScreens, ReturnPickerOpensTheReturnableRequisitionsOfTheDepartment)
     EXPECT_EQ(screen.tabs()->currentWidget(), tab);
     EXPECT_EQ(currentComboKey(tab->comDept), "100003");
     EXPECT_EQ(value("select count(*) from jxc_bmlysp"), "0");
+}
+
+TEST_F(BmlyScreens, AScanBeyondTheStockIsAskedAndNoLeavesTheLinesAsTheyWere)
+{
+    setParam("cs_kc", 1);
+    TF_Bmly screen;
+    screen.activate();
+    EntryTab *entry = screen.entryTab();
+    BarcodePanel *panel = entry->barcodePanel();
+    ASSERT_NE(panel, nullptr);
+    const QString number = entry->shownNumber();
+    execSql("insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_dj,ly_zje,a_name,ly_flag,t_ph) values (?,'A',10,4,40,'admin',1,'')",
+            {number});
+    entry->reloadLines();
+    {
+        messages::Script script;
+        script.answer(messages::Answer::No);
+        panel->edit->setText("A");
+        emit panel->scanned("A");
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("库存数量小于领用数量，领用后将产生负库存，继续领用吗?")});
+        EXPECT_EQ(value("select sum(ly_sl) from jxc_bmlysp where gl_djh=?", {number}), "10");
+    }
+    {
+        messages::Script script;
+        script.answer(messages::Answer::Yes);
+        emit panel->scanned("A");
+        EXPECT_EQ(value("select sum(ly_sl) from jxc_bmlysp where gl_djh=?", {number}), "11");
+    }
+    setParam("cs_kc", 0);
+    messages::Script script;
+    emit panel->scanned("A");
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("库存数量小于领用数量，不能出库！")});
+    EXPECT_EQ(value("select sum(ly_sl) from jxc_bmlysp where gl_djh=?", {number}), "11");
 }

@@ -120,18 +120,40 @@ QString DraftLines::numberForSave(const QString &number, const QString &numberDa
     return target;
 }
 
-ScanResult DraftLines::scan(const KindRules &rules, const QString &code, const DocTarget &target)
+namespace {
+const QString kUnknownCode = QStringLiteral("没有找到与该条码匹配的商品，请检查！");
+}
+
+QString DraftLines::scannedGoods(const QString &code)
 {
     const QString text = code.trimmed();
     if (text.isEmpty())
-        return {target.number, QString()};
+        return {};
     // The discount item is never scanned onto a document.
-    const QString goods =
-        getSqlValue(QStringLiteral("select g_sn from jxc_goods where (g_sn=? or g_sptm=?) and g_sn<>'00000000' "
-                                   "order by id limit 1"),
-                    {text, text});
+    return getSqlValue(QStringLiteral("select g_sn from jxc_goods where (g_sn=? or g_sptm=?) and g_sn<>'00000000' "
+                                      "order by id limit 1"),
+                       {text, text});
+}
+
+ScanProbe DraftLines::probeScan(const KindRules &rules, const QString &code, const DocTarget &target) const
+{
+    const QString goods = scannedGoods(code);
     if (goods.isEmpty())
-        return {target.number, QStringLiteral("没有找到与该条码匹配的商品，请检查！")};
+        return {goods, {kUnknownCode, {}}};
+    const Decimal onDocument = Decimal::fromString(
+        getSqlValue(QStringLiteral("select sum(%1) from %2 where gl_djh=? and g_sn=?")
+                        .arg(QLatin1String(m_kind.lineQty), QLatin1String(m_kind.lines)),
+                    {target.number, goods}));
+    return {goods, rules.checkScanShortage(goods, onDocument + Decimal(1), target)};
+}
+
+ScanResult DraftLines::scan(const KindRules &rules, const QString &code, const DocTarget &target)
+{
+    if (code.trimmed().isEmpty())
+        return {target.number, QString()};
+    const QString goods = scannedGoods(code);
+    if (goods.isEmpty())
+        return {target.number, kUnknownCode};
 
     const bool totalDecimals = isTrue(runtime().param(QStringLiteral("cs_zjews")));
     const int decimals = totalDecimals ? runtime().param(QStringLiteral("cs_jews")).toInt() : runtime().amountDecimals;

@@ -25,6 +25,13 @@ struct ScanResult {
     QString refusal;  // the notice when nothing was added
 };
 
+// A scanned code before anything is written: its goods item and what the
+// kind says to one more of it (an unknown code is a refusal).
+struct ScanProbe {
+    QString goods;
+    CheckResult check;
+};
+
 class DraftLines {
 public:
     DraftLines(const DocumentKind &kind, QString operatorName);
@@ -55,6 +62,10 @@ public:
     // nothing and returns the refusal. Amounts are rounded to cs_jews
     // decimals when cs_zjews is on, else to the amount decimals.
     ScanResult scan(const KindRules &rules, const QString &code, const DocTarget &target);
+    // Asked before scan(): the goods item of the code and the kind's stock
+    // check for the quantity of it on the shown number (every operator's
+    // lines) plus one.
+    ScanProbe probeScan(const KindRules &rules, const QString &code, const DocTarget &target) const;
 
     // Inside a running transaction: the number a save stores the drafts
     // under. A fresh one when the number was made for another date, a header
@@ -63,6 +74,7 @@ public:
     QString numberForSave(const QString &number, const QString &numberDate);
 
 private:
+    static QString scannedGoods(const QString &code);
     bool headerExists(const QString &number) const;
     bool othersDraft(const QString &number) const;
     QString fresh(const QString &date) const;

@@ -135,6 +135,11 @@ public:
     // question of a kind that cannot give out more than the warehouse
     // holds. None by default.
     virtual CheckResult checkShortage(const QString &, const Decimal &, const DocTarget &) const { return {}; }
+    // One more of a goods item scanned onto the document (wanted: what the
+    // shown number holds of it, with the one more): the refusal or question
+    // of a kind that cannot give out more than the warehouse holds. None by
+    // default.
+    virtual CheckResult checkScanShortage(const QString &, const Decimal &, const DocTarget &) const { return {}; }
 
     // The picker's goods list; by default the goods in stock in the target's
     // warehouse (with stock above 0 unless cs_kc allows negative stock),

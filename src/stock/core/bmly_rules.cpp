@@ -114,13 +114,30 @@ StagedLine BmlyRules::stage(const QString &goods, const DocTarget &t) const
     return {goods, getCostPrice(goods, t.warehouse, t.date)};
 }
 
-CheckResult BmlyRules::checkShortage(const QString &goods, const Decimal &wanted, const DocTarget &t) const
+namespace {
+// More than the warehouse holds: asked when cs_kc allows negative stock,
+// else refused.
+CheckResult stockShortage(const QString &goods, const Decimal &wanted, const DocTarget &t, const QString &question,
+                          const QString &refusal)
 {
     if (!(wanted > getStockQty(t.warehouse, goods)))
         return {};
     if (isTrue(runtime().param(QStringLiteral("cs_kc"))))
-        return {QString(), {QStringLiteral("领用数量不能大于库存数量，领用后将产生负库存，继续领用吗?")}};
-    return {QStringLiteral("领用数量不能大于库存数量，重新输入！"), {}};
+        return {QString(), {question}};
+    return {refusal, {}};
+}
+}  // namespace
+
+CheckResult BmlyRules::checkShortage(const QString &goods, const Decimal &wanted, const DocTarget &t) const
+{
+    return stockShortage(goods, wanted, t, QStringLiteral("领用数量不能大于库存数量，领用后将产生负库存，继续领用吗?"),
+                         QStringLiteral("领用数量不能大于库存数量，重新输入！"));
+}
+
+CheckResult BmlyRules::checkScanShortage(const QString &goods, const Decimal &wanted, const DocTarget &t) const
+{
+    return stockShortage(goods, wanted, t, QStringLiteral("库存数量小于领用数量，领用后将产生负库存，继续领用吗?"),
+                         QStringLiteral("库存数量小于领用数量，不能出库！"));
 }
 
 BasketCopy BmlyRules::basketCopy() const

@@ -27,6 +27,7 @@ public:
     StagedLine stage(const QString &goods, const DocTarget &t) const override;
     // More than the warehouse holds: refused with cs_kc off, else asked.
     CheckResult checkShortage(const QString &goods, const Decimal &wanted, const DocTarget &t) const override;
+    CheckResult checkScanShortage(const QString &goods, const Decimal &wanted, const DocTarget &t) const override;
     BasketCopy basketCopy() const override;
     // The header's ly_zje: the lines' total (a return's negated).
     void afterHeaderInsert(const QString &number, const HeaderValues &) const override

@@ -2,6 +2,7 @@
 
 #include "actor.h"
 #include "approval.h"
+#include "checkprompt.h"
 #include "messages.h"
 
 ApprovalRunner::ApprovalRunner(const DocumentKind &kind, const KindRules &rules) : m_kind(kind), m_rules(rules) {}
@@ -15,14 +16,8 @@ bool ApprovalRunner::approve(const QString &number, const ApprovalValues &values
 
 bool ApprovalRunner::run(const QString &number, const ApprovalValues *values) const
 {
-    const CheckResult check = m_rules.checkApproval(number);
-    if (!check.refusal.isEmpty()) {
-        messages::notice(check.refusal);
+    if (!passesCheck(m_rules.checkApproval(number)))
         return false;
-    }
-    for (const QString &q : check.questions)
-        if (!messages::ask(q))
-            return false;
     const Actor actor = sessionActor();
     const QString refusal = approveDocument(m_kind, m_rules, number, actor.name, actor.date, values);
     if (!refusal.isEmpty()) {

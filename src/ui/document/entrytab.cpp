@@ -17,6 +17,7 @@
 
 #include "approvalrunner.h"
 #include "barcodepanel.h"
+#include "checkprompt.h"
 #include "codes.h"
 #include "combos.h"
 #include "datagrid.h"
@@ -462,7 +463,10 @@ void EntryTab::scan(const QString &code)
 {
     if (code.trimmed().isEmpty())
         return;
-    const ScanResult r = DraftLines(m_screen->kind(), operatorName()).scan(m_screen->rules(), code, target());
+    DraftLines drafts(m_screen->kind(), operatorName());
+    if (!passesCheck(drafts.probeScan(m_screen->rules(), code, target()).check))
+        return;
+    const ScanResult r = drafts.scan(m_screen->rules(), code, target());
     if (!r.refusal.isEmpty()) {
         messages::notice(r.refusal);
         return;
@@ -528,14 +532,8 @@ bool EntryTab::save()
     const DocumentKind &k = m_screen->kind();
     const KindRules &rules = m_screen->rules();
     HeaderValues v = headerValues();
-    const CheckResult check = saveCheck(k, rules, shownNumber(), v);
-    if (!check.refusal.isEmpty()) {
-        messages::notice(check.refusal);
+    if (!passesCheck(saveCheck(k, rules, shownNumber(), v)))
         return false;
-    }
-    for (const QString &q : check.questions)
-        if (!messages::ask(q))
-            return false;
     const QString question = v.approveOnSave
                                  ? (k.saveQuestionApprove ? kindText(k.saveQuestionApprove) : kApproveQuestion)
                                  : (k.saveQuestionPending ? kindText(k.saveQuestionPending) : kPendingQuestion);

@@ -53,15 +53,17 @@ NumericColumnsUpdate::NumericColumnsUpdate(const QSqlDatabase &database, const Q
     d->server = dialectOf(database) == Dialect::Postgres;
     QStringList sets;
     if (d->server) {
-        QStringList casts{QStringLiteral("cast(? as bigint[])")};
-        QStringList names{QStringLiteral("id")};
+        // The arrays are unnested side by side in a select list, which
+        // hands the rows on one by one: unnest() in the from clause first
+        // stores them all, and a large chunk then goes to a temporary file
+        // (measured: a fifth of the statement's time).
+        QStringList rows{QStringLiteral("unnest(cast(? as bigint[])) as id")};
         for (int i = 0; i < d->columns; ++i) {
-            casts << QStringLiteral("cast(? as numeric[])");
-            names << QStringLiteral("c%1").arg(i);
+            rows << QStringLiteral("unnest(cast(? as numeric[])) as c%1").arg(i);
             sets << QStringLiteral("%1=v.c%2").arg(columns.at(i)).arg(i);
         }
-        d->sql = QStringLiteral("update %1 set %2 from unnest(%3) as v(%4) where %1.id=v.id")
-                     .arg(table, sets.join(','), casts.join(','), names.join(','));
+        d->sql = QStringLiteral("update %1 set %2 from (select %3) as v where %1.id=v.id")
+                     .arg(table, sets.join(','), rows.join(','));
         if (!scope.condition.isEmpty())
             d->sql += QStringLiteral(" and (%1)").arg(scope.condition);
         d->scopeParams = scope.params;

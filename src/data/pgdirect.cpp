@@ -50,18 +50,6 @@ QByteArray numberedMarks(const QString &sql)
     return out;
 }
 
-void appendBig16(QByteArray &out, quint16 v)
-{
-    const quint16 be = qToBigEndian(v);
-    out.append(reinterpret_cast<const char *>(&be), 2);
-}
-
-void appendBig32(QByteArray &out, quint32 v)
-{
-    const quint32 be = qToBigEndian(v);
-    out.append(reinterpret_cast<const char *>(&be), 4);
-}
-
 constexpr __int128 pow10(int n)
 {
     __int128 p = 1;
@@ -176,72 +164,120 @@ Decimal pgNumeric(const char *bytes, int length)
     return Decimal::fromString(text);
 }
 
-void appendPgNumeric(QByteArray &out, const Decimal &value)
+namespace {
+// The binary form of a number into out, which has room for it (at most 8
+// bytes of header and 12 digits); returns its length.
+int writePgNumeric(char *out, const Decimal &value)
 {
     // Base-10000 digits of the value times 10^8, least significant first:
-    // the first is worth 10000^-2.
-    __int128 a = value.units() < 0 ? -value.units() : value.units();
+    // the first is worth 10000^-2. The magnitude is split once into parts of
+    // 16 decimal places, whose digits come by 64-bit arithmetic: a division
+    // of 128-bit numbers costs as much as the rest of the element.
+    constexpr quint64 kPart = 10000000000000000ull;  // 10^16
+    unsigned __int128 a = value.units() < 0 ? -(unsigned __int128)value.units() : (unsigned __int128)value.units();
     a *= 100;
+    quint64 parts[3];
+    int nparts = 0;
+    while (a >= kPart) {
+        parts[nparts++] = quint64(a % kPart);
+        a /= kPart;
+    }
+    parts[nparts++] = quint64(a);
     quint16 digits[12];
     int n = 0;
-    while (a > 0) {
-        digits[n++] = quint16(a % 10000);
-        a /= 10000;
+    for (int p = 0; p < nparts; ++p) {
+        quint64 v = parts[p];
+        // The parts below the top one have all their four digits.
+        for (int i = 0; i < 4 && (v > 0 || p + 1 < nparts); ++i) {
+            digits[n++] = quint16(v % 10000);
+            v /= 10000;
+        }
     }
+    while (n > 0 && digits[n - 1] == 0)
+        --n;
     int low = 0;
     while (low < n && digits[low] == 0)
         ++low;
     const int ndigits = n - low;
-    appendBig16(out, quint16(ndigits));
-    appendBig16(out, quint16(qint16(ndigits == 0 ? 0 : n - 3)));
-    appendBig16(out, value.units() < 0 ? kNegative : kPositive);
-    appendBig16(out, Decimal::kScale);
-    for (int i = n - 1; i >= low; --i)
-        appendBig16(out, digits[i]);
+    const quint16 header[4] = {qToBigEndian(quint16(ndigits)), qToBigEndian(quint16(qint16(ndigits == 0 ? 0 : n - 3))),
+                               qToBigEndian(value.units() < 0 ? kNegative : kPositive), qToBigEndian(quint16(Decimal::kScale))};
+    memcpy(out, header, sizeof header);
+    char *p = out + sizeof header;
+    for (int i = n - 1; i >= low; --i, p += 2) {
+        const quint16 be = qToBigEndian(digits[i]);
+        memcpy(p, &be, 2);
+    }
+    return int(p - out);
+}
+
+// The room of one element: its length, the header, twelve digits.
+constexpr int kElementRoom = 4 + 8 + 2 * 12;
+// The header of a one-dimensional array, before its elements.
+constexpr int kArrayHeader = 20;
+}  // namespace
+
+void appendPgNumeric(QByteArray &out, const Decimal &value)
+{
+    char buffer[kElementRoom];
+    out.append(buffer, writePgNumeric(buffer, value));
+}
+
+PgBinaryArray::PgBinaryArray(Kind kind) : m_kind(kind) { clear(); }
+
+char *PgBinaryArray::room(int bytes)
+{
+    // Grown by doubling and written in place: the byte array's own append
+    // costs several times the encoding of an element.
+    if (m_used + bytes > m_elements.size())
+        m_elements.resize(qMax(2 * m_elements.size(), m_used + bytes));
+    return m_elements.data() + m_used;
 }
 
 void PgBinaryArray::append(const Decimal &value)
 {
     Q_ASSERT(m_kind == Numeric);
-    const qsizetype at = m_elements.size();
-    appendBig32(m_elements, 0);
-    appendPgNumeric(m_elements, value);
-    const quint32 length = qToBigEndian(quint32(m_elements.size() - at - 4));
-    memcpy(m_elements.data() + at, &length, 4);
+    char *out = room(kElementRoom);
+    const int length = writePgNumeric(out + 4, value);
+    const quint32 be = qToBigEndian(quint32(length));
+    memcpy(out, &be, 4);
+    m_used += 4 + length;
     ++m_count;
 }
 
 void PgBinaryArray::append(qint64 value)
 {
     Q_ASSERT(m_kind == BigInt);
-    appendBig32(m_elements, 8);
+    char *out = room(12);
+    const quint32 length = qToBigEndian(quint32(8));
     const quint64 be = qToBigEndian(quint64(value));
-    m_elements.append(reinterpret_cast<const char *>(&be), 8);
+    memcpy(out, &length, 4);
+    memcpy(out + 4, &be, 8);
+    m_used += 12;
     ++m_count;
 }
 
 void PgBinaryArray::clear()
 {
-    m_elements.clear();
+    // Room for the header at the front, written when the array is taken.
+    m_elements = QByteArray(kArrayHeader, '\0');
+    m_used = kArrayHeader;
     m_count = 0;
 }
 
 PgParam PgBinaryArray::take()
 {
     // One dimension, no NULLs, the element type, the length and the lower
-    // bound, then the elements.
-    QByteArray out;
-    out.reserve(20 + m_elements.size());
-    appendBig32(out, m_count == 0 ? 0 : 1);
-    appendBig32(out, 0);
-    appendBig32(out, m_kind == Numeric ? kNumeric : kInt8);
-    if (m_count > 0) {
-        appendBig32(out, quint32(m_count));
-        appendBig32(out, 1);
-    }
-    out += m_elements;
+    // bound, then the elements; an empty array has no dimension.
+    QByteArray out = std::move(m_elements);
+    out.truncate(m_used);
+    quint32 header[5] = {qToBigEndian(quint32(m_count == 0 ? 0 : 1)), 0, qToBigEndian(quint32(m_kind == Numeric ? kNumeric : kInt8)),
+                         qToBigEndian(quint32(m_count)), qToBigEndian(quint32(1))};
+    memcpy(out.data(), header, kArrayHeader);
+    if (m_count == 0)
+        out.truncate(12);
+    const Kind kind = m_kind;
     clear();
-    return PgParam::binaryValue(std::move(out), m_kind == Numeric ? kNumericArray : kInt8Array);
+    return PgParam::binaryValue(std::move(out), kind == Numeric ? kNumericArray : kInt8Array);
 }
 
 }  // namespace db

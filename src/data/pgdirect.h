@@ -57,7 +57,7 @@ void appendPgNumeric(QByteArray &out, const Decimal &value);
 class PgBinaryArray {
 public:
     enum Kind { Numeric, BigInt };
-    explicit PgBinaryArray(Kind kind) : m_kind(kind) { clear(); }
+    explicit PgBinaryArray(Kind kind);
     void append(const Decimal &value);
     void append(qint64 value);
     int size() const { return m_count; }
@@ -66,8 +66,10 @@ public:
     void clear();
 
 private:
+    char *room(int bytes);
     Kind m_kind;
     QByteArray m_elements;
+    qsizetype m_used = 0;
     int m_count = 0;
 };
 

@@ -86,9 +86,12 @@ TEST_F(RowWalk, NumbersTravelExactlyBothWays)
     // decimals; the largest ones only where the column keeps them exactly
     // (SQLite stores a double).
     QStringList values{"0", "0.000001", "-0.000001", "1", "-1", "0.0001", "0.00015", "9999.999999", "10000",
-                       "-10000.000001", "123456.7", "100000000", "-5000.5", "0.1"};
+                       "-10000.000001", "123456.7", "100000000", "-5000.5", "0.1", "99999999.999999",
+                       "-100000000.000001", "12345678.90123"};
+    // Beyond sixteen places the digits come in more than one part.
     if (onServer())
-        values << "1234567890123456789012.123456" << "-9999999999999999999999.999999" << "100000000000000000000";
+        values << "1234567890123456789012.123456" << "-9999999999999999999999.999999" << "100000000000000000000"
+               << "9999999999.999999" << "10000000000.000001" << "-1000000000000000000000" << "0.000100";
     makeNumberTable(int(values.size()));
     Transaction tx;
     {

@@ -76,12 +76,18 @@ QStringList Basket::repeats(const QStringList &goods, const DocTarget &t, bool p
     return out;
 }
 
-qint64 Basket::add(const QString &goods, const LineValues &v)
+qint64 Basket::add(const QString &goods, const LineValues &v, const BasketSource &source)
 {
     Transaction tx;
-    execSql(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,t_ph) values "
-                           "(?,?,?,?,1,?,?)"),
-            {goods, v.price.toVariant(), v.qty.toVariant(), v.amount.toVariant(), m_operator, v.note});
+    QString columns = QStringLiteral("g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,t_ph");
+    QString marks = QStringLiteral("?,?,?,?,1,?,?");
+    QVariantList values{goods, v.price.toVariant(), v.qty.toVariant(), v.amount.toVariant(), m_operator, v.note};
+    if (!source.key.isEmpty()) {
+        columns += QStringLiteral(",ghs_sn,t_zp");
+        marks += QStringLiteral(",?,?");
+        values << source.key << source.number;
+    }
+    execSql(QStringLiteral("insert into jxc_tempspxf (%1) values (%2)").arg(columns, marks), values);
     const qint64 id =
         getSqlValue(QStringLiteral("select max(id) from jxc_tempspxf where a_name=?"), {m_operator}).toLongLong();
     tx.commit();
@@ -122,7 +128,7 @@ void Basket::remove(qint64 id)
     tx.commit();
 }
 
-int Basket::copy(const QString &number)
+int Basket::copy(const QString &number, Copy &out)
 {
     const DocumentKind &k = m_rules.kind();
     const BasketCopy c = m_rules.basketCopy();
@@ -141,15 +147,32 @@ int Basket::copy(const QString &number)
         select += QStringLiteral(",cast(? as integer)");
         params << k.sharedFlagValue;
     }
-    QString where = QStringLiteral("a_name=?");
-    params << m_operator;
+    QString where = QStringLiteral("t.a_name=?");
+    QVariantList whereParams{m_operator};
     if (c.skipExisting) {
-        where += QStringLiteral(" and g_sn not in (select g_sn from %1 where gl_djh=?)").arg(lines);
-        params << number;
+        QString left = QStringLiteral("exists (select 1 from %1 l where l.gl_djh=? and %2=t.%3)")
+                           .arg(lines, c.skipLineKey, c.skipBasketKey);
+        if (c.skipRepeatedRows)
+            left += QStringLiteral(" or exists (select 1 from jxc_tempspxf e where e.a_name=t.a_name and "
+                                   "e.%1=t.%1 and e.id<t.id)")
+                        .arg(c.skipBasketKey);
+        if (!c.skippedName.isEmpty()) {
+            QSqlQuery q = openSelectQuery(
+                QStringLiteral("select %1 from jxc_tempspxf t where t.a_name=? and (%2) order by t.id")
+                    .arg(c.skippedName, left),
+                {m_operator, number});
+            while (q.next())
+                out.skipped << q.value(0).toString();
+            if (!out.skipped.isEmpty())
+                out.notice = c.skippedNotice.arg(out.skipped.join(QStringLiteral("\r\n")));
+        }
+        where += QStringLiteral(" and not (%1)").arg(left);
+        whereParams << number;
     }
-    const int written = execSql(QStringLiteral("insert into %1 (%2) select %3 from jxc_tempspxf where %4 order by id")
-                                    .arg(lines, columns, select, where),
-                                params);
+    const int written =
+        execSql(QStringLiteral("insert into %1 (%2) select %3 from jxc_tempspxf t where %4 order by t.id")
+                    .arg(lines, columns, select, where),
+                params + whereParams);
     execSql(QStringLiteral("delete from jxc_tempspxf where a_name=?"), {m_operator});
     return written;
 }
@@ -161,27 +184,45 @@ Basket::Copy Basket::copyToDraft(const DocTarget &t)
     if (count() == 0) {
         clear();
         tx.commit();
-        return {t.number, 0, {}};
+        return {t.number, 0, {}, {}, {}};
     }
-    DraftLines drafts(m_rules.kind(), m_operator);
-    const QString number = drafts.claim(t.number, t.date);
-    const int written = copy(number);
+    Copy out;
+    const Copy c = writeIntoDocument(m_rules, m_operator, t, false, [&](const QString &n) { return copy(n, out); });
     tx.commit();
-    return {number, written, {}};
+    return {c.number, c.lines, c.refusal, out.skipped, out.notice};
 }
 
 Basket::Copy Basket::copyToPending(const QString &number)
 {
-    const DocumentKind &k = m_rules.kind();
     Transaction tx;
     execSql(QStringLiteral("delete from jxc_tempspxf where (g_sn='' or g_sn is null) and a_name=?"), {m_operator});
-    if (!recordExists(QStringLiteral("select 1 from %1 where gl_djh=? and %2=0")
-                          .arg(QLatin1String(k.header), QLatin1String(k.status)),
-                      {number}))
-        return {number, 0, QStringLiteral("单据%1已经审核或不存在，不能修改！").arg(number)};
-    const int written = copy(number);
-    if (written > 0)
-        m_rules.refreshPendingTotals(number);
+    Copy out;
+    const Copy c = writeIntoDocument(m_rules, m_operator, DocTarget{number, {}, {}, {}}, true,
+                                     [&](const QString &n) { return copy(n, out); });
+    if (!c.refusal.isEmpty())
+        return c;
     tx.commit();
-    return {number, written, {}};
+    return {c.number, c.lines, c.refusal, out.skipped, out.notice};
+}
+
+Basket::Copy writeIntoDocument(const KindRules &rules, const QString &operatorName, const DocTarget &t, bool pending,
+                               const std::function<int(const QString &number)> &write)
+{
+    const DocumentKind &k = rules.kind();
+    Transaction tx;
+    if (pending) {
+        if (!recordExists(QStringLiteral("select 1 from %1 where gl_djh=? and %2=0")
+                              .arg(QLatin1String(k.header), QLatin1String(k.status)),
+                          {t.number}))
+            return {t.number, 0, QStringLiteral("单据%1已经审核或不存在，不能修改！").arg(t.number), {}, {}};
+        const int written = write(t.number);
+        if (written > 0)
+            rules.refreshPendingTotals(t.number);
+        tx.commit();
+        return {t.number, written, {}, {}, {}};
+    }
+    const QString number = DraftLines(k, operatorName).claim(t.number, t.date);
+    const int written = write(number);
+    tx.commit();
+    return {number, written, {}, {}, {}};
 }

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "docqueries.h"
@@ -26,6 +27,13 @@ struct DefaultQty {
     QString refusal;
 };
 DefaultQty defaultQuantity(const QString &typed);
+
+// The line a basket row gives back (a return's source line): its key and
+// its document's number, kept in the row's ghs_sn and t_zp.
+struct BasketSource {
+    QString key;
+    QString number;
+};
 
 class Basket {
 public:
@@ -46,7 +54,7 @@ public:
     QStringList repeats(const QStringList &goods, const DocTarget &t, bool pending) const;
 
     // One row with the line dialog's values. Returns its id.
-    qint64 add(const QString &goods, const LineValues &v);
+    qint64 add(const QString &goods, const LineValues &v, const BasketSource &source = {});
     // Several goods at once with the default quantity and the kind's price
     // rule; goods already picked or on the document are added again only
     // with addRepeats (the one answer of the add action). Returns how many
@@ -60,6 +68,8 @@ public:
         QString number;  // the number the lines went under
         int lines = 0;   // lines written
         QString refusal;
+        QStringList skipped;  // the rows left out, named as the kind names them
+        QString notice;       // the kind's notice of the left-out rows; empty: none
     };
     // Into the entry tab's draft: the number is claimed (the shown one, or a
     // fresh one when another operator or a saved header holds it), the rows
@@ -69,8 +79,16 @@ public:
     Copy copyToPending(const QString &number);
 
 private:
-    int copy(const QString &number);
+    int copy(const QString &number, Copy &out);
 
     const KindRules &m_rules;
     QString m_operator;
 };
+
+// Lines written into a document in one transaction: into the entry tab's
+// draft under the number the claim gives (the shown one unless another
+// operator or a saved header holds it), or into a pending document only
+// while it is pending, its totals following. write(number) writes them and
+// returns how many.
+Basket::Copy writeIntoDocument(const KindRules &rules, const QString &operatorName, const DocTarget &t, bool pending,
+                               const std::function<int(const QString &number)> &write);

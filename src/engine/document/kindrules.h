@@ -83,7 +83,19 @@ struct PickerQuery {
 struct BasketCopy {
     QString lineColumns = QStringLiteral("t_ph");  // comma separated
     QString basketSelect = QStringLiteral("t_ph");  // one value per column, over the basket row
-    bool skipExisting = false;  // goods already on the document are left out
+    bool skipExisting = false;  // rows already on the document are left out
+    // What tells a row already on the document for skipExisting: an
+    // expression over the line (alias l) equal to a column of the basket;
+    // the goods code by default. A return names its source line here.
+    QString skipLineKey = QStringLiteral("l.g_sn");
+    QString skipBasketKey = QStringLiteral("g_sn");
+    // A basket row whose key an earlier row of the basket holds is left out too.
+    bool skipRepeatedRows = false;
+    // How a left-out row is named to the user (an expression over the
+    // basket row, alias t), and the notice listing them (%1, one a line);
+    // empty: rows are left out silently.
+    QString skippedName;
+    QString skippedNotice;
 };
 
 // Column and value pairs of a header row, without gl_djh and a_name.

@@ -332,3 +332,61 @@ TEST_F(BasketTest, CopyFollowsTheKindsSharedFlagAndSkipsGoodsOnTheDocumentWhereT
     EXPECT_EQ(value("select count(*) from jxc_bmlysp"), "2");
     EXPECT_EQ(x.count(), 0);
 }
+
+namespace {
+// A return's copy: rows name their source line; a source line on the
+// document, or in an earlier basket row, is left out and named.
+class SourceKeyedRules : public StockRules {
+public:
+    BasketCopy basketCopy() const override
+    {
+        BasketCopy c;
+        c.lineColumns = "t_ph,gl_djh2,id2";
+        c.basketSelect = "t_ph,t_zp,cast(ghs_sn as integer)";
+        c.skipExisting = true;
+        c.skipLineKey = "cast(l.id2 as varchar(16))";
+        c.skipBasketKey = "ghs_sn";
+        c.skipRepeatedRows = true;
+        c.skippedName = "t.g_sn||'/'||t.t_zp";
+        c.skippedNotice = "left out:\r\n%1";
+        return c;
+    }
+};
+}  // namespace
+
+TEST_F(BasketTest, CopyKeyedBySourceLineSkipsSourcesOnTheDocumentOrRepeatedAndNamesThem)
+{
+    SourceKeyedRules lt;
+    const DocTarget t{"LT26030110001", "2026-03-01", "100001", ""};
+    // Source line 7 is on the return already (the key is the source line,
+    // not the goods item).
+    execSql("insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_dj,ly_zje,ly_flag,a_name,id2) values (?,'B',1,1,1,1,'X',7)",
+            {t.number});
+    Basket x(lt, "X");
+    x.add("A", line("2", "3"), {"7", "LY1"});  // on the document: left out
+    x.add("A", line("1", "3"), {"8", "LY1"});  // same goods, another source: copied
+    x.add("A", line("4", "3"), {"8", "LY1"});  // the same source again: left out
+    x.add("C", line("5", "1", "n"), {"9", "LY2"});
+    EXPECT_EQ(value("select ghs_sn||'|'||t_zp from jxc_tempspxf where ts_sl=5"), "9|LY2");
+    const Basket::Copy c = x.copyToDraft(t);
+    EXPECT_EQ(c.lines, 2);
+    EXPECT_EQ(c.skipped, QStringList({"A/LY1", "A/LY1"}));
+    EXPECT_EQ(c.notice, "left out:\r\nA/LY1\r\nA/LY1");
+    QSqlQuery q = openSelectQuery("select g_sn,ly_sl,gl_djh2,id2 from jxc_bmlysp where gl_djh=? order by id", {t.number});
+    QStringList lines;
+    while (q.next())
+        lines << q.value(0).toString() + ":" + Decimal::fromVariant(q.value(1)).toString() + ":" +
+                     q.value(2).toString() + ":" + q.value(3).toString();
+    EXPECT_EQ(lines, QStringList({"B:1::7", "A:1:LY1:8", "C:5:LY2:9"}));
+    EXPECT_EQ(x.count(), 0);
+
+    // A kind skipping by goods code without names leaves out silently.
+    SkippingRules ly;
+    Basket y(ly, "X");
+    y.add("B", line("1", "1"));
+    const Basket::Copy d = y.copyToDraft(t);
+    EXPECT_EQ(d.number, t.number);
+    EXPECT_EQ(d.lines, 0);
+    EXPECT_TRUE(d.skipped.isEmpty());
+    EXPECT_TRUE(d.notice.isEmpty());
+}

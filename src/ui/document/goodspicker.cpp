@@ -65,7 +65,7 @@ GoodsPicker::GoodsPicker(const KindRules &rules, const DocumentScreenConfig &con
     btnSele = plainButton(QStringLiteral("加入所选商品"), left);
     btnSele->setToolTip(QStringLiteral("把左侧选中的的商品添加到当前的采购单据上!--快捷键 F8"));
     btnSele->setMinimumHeight(36);
-    auto *leftLayout = new QVBoxLayout(left);
+    auto *leftLayout = m_leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->addWidget(stepLabel(QStringLiteral("步骤一："), left, true));
     leftLayout->addWidget(stepLabel(QStringLiteral("请输入商品编号或名称查询商品,双击列表或按回车键可以选择商品"), left));
@@ -369,10 +369,10 @@ void GoodsPicker::addSelected()
     if (grid->isEmpty())
         return;
     if (grid->selectedRows().size() >= 2) {
-        QStringList goods;
-        for (const QVariant &v : grid->selectedValues(QStringLiteral("g_sn")))
-            goods << v.toString();
-        addWithDefaultQty(goods);
+        QStringList keys;
+        for (const QVariant &v : grid->selectedValues(rowKey()))
+            keys << db::valueText(v);
+        stageRows(keys);
         return;
     }
     const QString goods = grid->currentValue(QStringLiteral("g_sn")).toString();
@@ -381,7 +381,8 @@ void GoodsPicker::addSelected()
     if (asksRepeat() && Basket(m_rules, runtime().curOperatorName).holds(goods, m_target, m_pending) &&
         !messages::ask(kRepeatQuestion))
         return;
-    m_lineDialog->open(LineDialogMode::PickerAdd, m_target, goods, 0);
+    const qint64 key = rowKey() == QLatin1String("g_sn") ? 0 : grid->currentValue(rowKey()).toLongLong();
+    m_lineDialog->open(LineDialogMode::PickerAdd, m_target, goods, key);
     reloadBasket();
     tkey->setFocus();
 }
@@ -391,7 +392,7 @@ void GoodsPicker::addFocused()
     DataGrid *grid = shownGoodsGrid();
     if (grid->currentRow() < 0)
         return;
-    addWithDefaultQty({grid->currentValue(QStringLiteral("g_sn")).toString()});
+    stageRows({db::valueText(grid->currentValue(rowKey()))});
 }
 
 void GoodsPicker::modifyRow()
@@ -428,9 +429,25 @@ bool GoodsPicker::copyBasket()
         messages::notice(c.refusal);
         return false;
     }
-    if (c.lines > 0)
+    if (!c.notice.isEmpty())
+        messages::notice(c.notice);
+    // A claim may have moved the operator's drafts to another number even
+    // when every row was left out.
+    if (c.lines > 0 || c.number != m_target.number)
         m_copiedNumber = c.number;
     return true;
+}
+
+void GoodsPicker::addListButton(QPushButton *button)
+{
+    m_leftLayout->insertWidget(m_leftLayout->indexOf(btnSele) + 1, button);
+}
+
+void GoodsPicker::closeWithLines(const QString &number)
+{
+    m_copiedNumber = number;
+    m_target.number = number;
+    reject();
 }
 
 void GoodsPicker::confirm()

@@ -26,6 +26,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QVBoxLayout;
 
 class GoodsPicker : public KeyedDialog {
     Q_OBJECT
@@ -98,24 +99,44 @@ protected:
     // several goods take the typed default quantity (else 1 each).
     virtual bool asksRepeat() const { return true; }
     virtual bool hasDefaultQty() const { return true; }
+    // The field that names a row of the goods lists: the goods code, or a
+    // kind's own key (a return lists source lines by their id). With a key
+    // of its own, a row added through the line dialog passes its key as the
+    // dialog's id.
+    virtual QString rowKey() const { return QStringLiteral("g_sn"); }
+    // Rows (their rowKey values) put in the basket without the line dialog:
+    // several selected rows, or a double-click with cs_tmzdsc on. By default
+    // the goods with the default quantity.
+    virtual void stageRows(const QStringList &keys) { addWithDefaultQty(keys); }
+    // A kind's own button under "加入所选商品".
+    void addListButton(QPushButton *button);
+    // The document being picked for, and whether it is a pending one.
+    const DocTarget &target() const { return m_target; }
+    bool picksForPending() const { return m_pending; }
+    // Lines went under the number outside the basket: the picker closes as
+    // by "取消(Esc)" (a basket still holding rows is asked about) and run()
+    // returns the number.
+    void closeWithLines(const QString &number);
+    void reloadBasket();
 
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     const KindRules &rules() const { return m_rules; }
 
+    bool addWithDefaultQty(const QStringList &goods);
+
 private:
     void activate();
-    void reloadBasket();
     void selectFirstLeaf();
     // The basket's copy into the document; false when refused.
     bool copyBasket();
-    bool addWithDefaultQty(const QStringList &goods);
 
     const KindRules &m_rules;
     const DocumentScreenConfig &m_config;
     LineDialog *m_lineDialog;
     QLabel *m_qtyLabel = nullptr;
+    QVBoxLayout *m_leftLayout = nullptr;
     QList<QLabel *> m_newGoodsStep;  // the step that points to the new-goods button
     DocTarget m_target;
     bool m_pending = false;

@@ -71,7 +71,7 @@ LineDialog::LineDialog(const KindRules &rules, const DocumentScreenConfig &confi
     }
     g->setColumnStretch(1, 1);
 
-    auto *input = new QGridLayout;
+    auto *input = m_input = new QGridLayout;
     tsl = new CurrencyEdit(this);
     tgpjjj = new CurrencyEdit(this);
     tzje = new CurrencyEdit(this);
@@ -82,7 +82,8 @@ LineDialog::LineDialog(const KindRules &rules, const DocumentScreenConfig &confi
     m_amountCaption = new QLabel(QStringLiteral("总金额："), this);
     m_lastPriceCaption = new QLabel(QStringLiteral("上次进价："), this);
     lblNote = new QLabel(QStringLiteral("备注："), this);
-    input->addWidget(new QLabel(QStringLiteral("数量："), this), 0, 0);
+    m_qtyCaption = new QLabel(QStringLiteral("数量："), this);
+    input->addWidget(m_qtyCaption, 0, 0);
     input->addWidget(tsl, 0, 1);
     input->addWidget(m_priceCaption, 1, 0);
     input->addWidget(tgpjjj, 1, 1);
@@ -152,7 +153,7 @@ bool LineDialog::open(LineDialogMode mode, const DocTarget &target, const QStrin
     m_wrote = false;
     if (!activate())
         return false;
-    const ExchangeValue chosen(&Runtime::curGoodsSn, m_goods);
+    const ExchangeValue chosen(&Runtime::curGoodsSn, chosenKey());
     exec();
     return m_wrote;
 }
@@ -222,6 +223,10 @@ bool LineDialog::activate()
     applyMoneyVisibility();
 
     amountFromQtyAndPrice();
+    if (!fillKindFields(stored)) {
+        m_loading = false;
+        return false;
+    }
     tsl->setFocus();
     tsl->selectAll();
     m_loading = false;
@@ -259,10 +264,15 @@ void LineDialog::priceFromAmount()
 
 void LineDialog::confirm()
 {
-    const LineInput in = lineInput(typedNumber(tsl), typedNumber(tgpjjj), typedNumber(tzje), tnote->text());
+    LineInput in = lineInput(typedNumber(tsl), typedNumber(tgpjjj), typedNumber(tzje), tnote->text());
     if (!in.refusal.isEmpty()) {
         const bool zero = in.refusal == kZeroQtyText && !m_config.zeroQtyText.isEmpty();
         messages::notice(zero ? m_config.zeroQtyText : in.refusal);
+        tsl->setFocus();
+        return;
+    }
+    if (const QString refusal = checkValues(in.values); !refusal.isEmpty()) {
+        messages::notice(refusal);
         tsl->setFocus();
         return;
     }
@@ -290,7 +300,7 @@ void LineDialog::confirm()
             refusal = kLineGoneText;
         break;
     case LineDialogMode::PickerAdd:
-        Basket(m_rules, op).add(m_goods, in.values);
+        Basket(m_rules, op).add(m_goods, in.values, basketSource());
         break;
     case LineDialogMode::PickerEdit:
         if (!Basket(m_rules, op).edit(m_id, in.values))

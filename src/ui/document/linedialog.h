@@ -11,7 +11,9 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
+#include "basket.h"
 #include "gridcolumn.h"
 #include "keyeddialog.h"
 #include "kindrules.h"
@@ -19,6 +21,7 @@
 
 class CurrencyEdit;
 class DataGrid;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -62,7 +65,34 @@ protected:
     // The history grid's columns; by default date, number, price, quantity
     // and amount of the kind's lines, money shown with costPriceRight.
     virtual QList<GridColumn> historyColumns() const;
+    // A kind's own fields and starting values, once the frame has filled
+    // its own from the stored row (none for a new one); false, after its
+    // notice, keeps the dialog closed.
+    virtual bool fillKindFields(const std::optional<LineRow> &) { return true; }
+    // A kind's own checks of the typed values, after the frame's; it may
+    // set values the kind takes from elsewhere (a return's source price).
+    // A refusal keeps the dialog open.
+    virtual QString checkValues(LineValues &) { return {}; }
+    // The line a new basket row gives back; none by default.
+    virtual BasketSource basketSource() const { return {}; }
+    // What curGoodsSn holds while the dialog is shown: the goods item by
+    // default.
+    virtual QString chosenKey() const { return m_goods; }
+
     const KindRules &rules() const { return m_rules; }
+    LineDialogMode mode() const { return m_mode; }
+    const DocTarget &target() const { return m_target; }
+    const QString &goods() const { return m_goods; }
+    // The line or basket row of an edit; a new row's key of the picker's
+    // list when the list has one (GoodsPicker::rowKey), else 0.
+    qint64 rowId() const { return m_id; }
+    // The input panel (captions in column 0, fields in column 1) and its
+    // captions, for a kind's own rows.
+    QGridLayout *inputGrid() const { return m_input; }
+    QLabel *qtyCaption() const { return m_qtyCaption; }
+    QLabel *priceCaption() const { return m_priceCaption; }
+    QLabel *amountCaption() const { return m_amountCaption; }
+    QLabel *lastPriceCaption() const { return m_lastPriceCaption; }
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -83,6 +113,8 @@ private:
     bool m_loading = false;
     bool m_fromAmount = false;  // the price follows a typed amount
     bool m_wrote = false;
+    QGridLayout *m_input = nullptr;
+    QLabel *m_qtyCaption = nullptr;
     QLabel *m_priceCaption = nullptr;
     QLabel *m_amountCaption = nullptr;
     QLabel *m_lastPriceCaption = nullptr;

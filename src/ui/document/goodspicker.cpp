@@ -68,7 +68,8 @@ GoodsPicker::GoodsPicker(const KindRules &rules, const DocumentScreenConfig &con
     auto *leftLayout = m_leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->addWidget(stepLabel(QStringLiteral("步骤一："), left, true));
-    leftLayout->addWidget(stepLabel(QStringLiteral("请输入商品编号或名称查询商品,双击列表或按回车键可以选择商品"), left));
+    lblSearchHint = stepLabel(QStringLiteral("请输入商品编号或名称查询商品,双击列表或按回车键可以选择商品"), left);
+    leftLayout->addWidget(lblSearchHint);
     leftLayout->addWidget(stepLabel(QStringLiteral("步骤二："), left, true));
     leftLayout->addWidget(stepLabel(QStringLiteral("可以按住[CTRL]或[Shift]键,用鼠标点击列表中的商品实现多选"), left));
     m_newGoodsStep = {stepLabel(QStringLiteral("步骤三："), left, true),

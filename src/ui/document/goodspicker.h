@@ -42,6 +42,7 @@ public:
     // The goods list of the shown tab.
     DataGrid *shownGoodsGrid() const;
 
+    QLabel *lblSearchHint;  // step one: how to find and choose goods
     QLabel *lblSearch;
     QLineEdit *tkey;
     CurrencyEdit *tsl;

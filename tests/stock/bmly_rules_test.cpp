@@ -9,6 +9,7 @@
 #include "drafts.h"
 #include "datamodule.h"
 #include "enginefixture.h"
+#include "returnsources.h"
 #include "runtime.h"
 #include "transaction.h"
 

@@ -6,10 +6,10 @@
 #include "datamodule.h"
 #include "dialect.h"
 #include "textsafety.h"
-#include "drafts.h"
 #include "headeredit.h"
 #include "params.h"
 #include "prices.h"
+#include "returnsources.h"
 #include "rights.h"
 #include "runtime.h"
 #include "stockposting.h"
@@ -234,7 +234,13 @@ BasketCopy BmthRules::basketCopy() const
     BasketCopy c;
     c.lineColumns = QStringLiteral("t_ph,ly_hhsl,ly_qxsl,gl_djh2,id2");
     c.basketSelect = QStringLiteral("t_ph,0,0,t_zp,cast(ghs_sn as integer)");
+    // A source line goes on a return once.
     c.skipExisting = true;
+    c.skipLineKey = QStringLiteral("cast(l.id2 as varchar(16))");
+    c.skipBasketKey = QStringLiteral("ghs_sn");
+    c.skipRepeatedRows = true;
+    c.skippedName = returnSourceName(QStringLiteral("t.g_sn"), QStringLiteral("t.t_zp"));
+    c.skippedNotice = kReturnSkippedNotice;
     return c;
 }
 
@@ -243,17 +249,6 @@ void BmthRules::refreshPendingTotals(const QString &number) const { storeTotal(k
 QMap<QString, QString> BmthRules::entryVariables(const QString &number, const HeaderValues &h) const
 {
     return withDepartment(KindRules::entryVariables(number, h), h);
-}
-
-std::optional<Decimal> returnableRest(qint64 sourceLine)
-{
-    QSqlQuery q = openSelectQuery(
-        QStringLiteral("select s.ly_sl-coalesce(s.ly_hhsl,0)-coalesce(s.ly_qxsl,0) from jxc_bmlysp s,jxc_bmlyd h "
-                       "where s.id=? and s.ly_flag=1 and h.gl_djh=s.gl_djh and h.ly_flag=1 and h.ly_status=1"),
-        {sourceLine});
-    if (!q.next())
-        return std::nullopt;
-    return Decimal::fromVariant(q.value(0));
 }
 
 bool declareRestConsumed(const QString &requisition, const QString &operatorName)
@@ -272,30 +267,6 @@ bool declareRestConsumed(const QString &requisition, const QString &operatorName
     writeLogAs(operatorName, QStringLiteral("取消退回部门领用单：") + requisition);
     tx.commit();
     return true;
-}
-
-QString copyRequisitionRest(const QString &requisition, const QString &shownNumber, const QString &date,
-                            const QString &operatorName)
-{
-    const DocumentKind &k = documentKind(QStringLiteral("LT"));
-    Transaction tx;
-    if (!recordExists(QStringLiteral("select 1 from jxc_bmlyd where gl_djh=? and ly_status=1 and ly_flag=1"),
-                      {requisition}))
-        return QString();
-    DraftLines drafts(k, operatorName);
-    const QString number = drafts.claim(shownNumber, date);
-    execSql(QStringLiteral("delete from jxc_bmlysp where gl_djh=? and a_name=?"), {number, operatorName});
-    const int written = execSql(
-        QStringLiteral("insert into jxc_bmlysp (gl_djh,ly_sl,ly_dj,ly_zje,g_sn,a_name,ly_flag,t_ph,ly_hhsl,ly_qxsl,"
-                       "gl_djh2,id2) select cast(? as varchar(16)),ly_sl-coalesce(ly_hhsl,0)-coalesce(ly_qxsl,0),ly_dj,"
-                       "(ly_sl-coalesce(ly_hhsl,0)-coalesce(ly_qxsl,0))*ly_dj,g_sn,cast(? as varchar(50)),-1,t_ph,0,0,"
-                       "gl_djh,id from jxc_bmlysp where ly_sl>coalesce(ly_hhsl,0)+coalesce(ly_qxsl,0) and gl_djh=? "
-                       "and ly_flag=1 order by id"),
-        {number, operatorName, requisition});
-    if (written == 0)
-        return QString();
-    tx.commit();
-    return number;
 }
 
 namespace {

@@ -57,6 +57,8 @@ public:
     // goods code; the line's id as src_id, its rest as rest_sl.
     SqlStatement pickerGoods(const PickerQuery &q) const override;
     // The source line travels in the basket: ghs_sn its id, t_zp its number.
+    // A source line the return holds already, or an earlier basket row,
+    // is left out and named.
     BasketCopy basketCopy() const override;
     // The header's ly_zje: the lines' total (a return's negated).
     void afterHeaderInsert(const QString &number, const HeaderValues &) const override
@@ -67,25 +69,11 @@ public:
     QMap<QString, QString> entryVariables(const QString &number, const HeaderValues &h) const override;
 };
 
-// The rest of a requisition line that may still be returned
-// (ly_sl - ly_hhsl - ly_qxsl); none when the line is not a line of an
-// approved requisition.
-std::optional<Decimal> returnableRest(qint64 sourceLine);
-
 // "取消退回": the rest of every returnable line of an approved requisition is
 // declared consumed (ly_qxsl := ly_sl - ly_hhsl, never below 0), in one
 // transaction with its log line "取消退回部门领用单：<number>". False when
 // the requisition is not approved or has nothing to return.
 bool declareRestConsumed(const QString &requisition, const QString &operatorName);
-
-// "整单退回": the operator's draft lines under the return's number are
-// replaced by the returnable rest of every line of the approved
-// requisition (quantity ly_sl - ly_hhsl - ly_qxsl, its price, its source
-// line), in one transaction. Returns the number the lines went under (a
-// number another operator holds is replaced), empty when nothing was
-// returnable.
-QString copyRequisitionRest(const QString &requisition, const QString &shownNumber, const QString &date,
-                            const QString &operatorName);
 
 // The filter of the requisition's line query and of the returnable
 // requisitions: date range (the end day whole), key, department ("-1" or

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 
 #include "bmly_config.h"
+#include "bmth_add.h"
 #include "bmly_rules.h"
 #include "combos.h"
 #include "dept.h"
@@ -19,6 +20,7 @@
 #include "modidately.h"
 #include "partnerfield.h"
 #include "requisitionlists.h"
+#include "returnsources.h"
 #include "runtime.h"
 #include "screens.h"
 
@@ -30,42 +32,11 @@ TF_Bmly_Sele::TF_Bmly_Sele(const KindRules &rules, const DocumentScreenConfig &c
     setObjectName(QStringLiteral("F_Bmly_Sele"));
 }
 
-TF_Bmth_Sele::TF_Bmth_Sele(const KindRules &rules, const DocumentScreenConfig &config, QWidget *parent)
-    : LineDialog(rules, config, parent)
-{
-    setObjectName(QStringLiteral("F_Bmth_Sele"));
-}
-
 TF_Bmly_Add::TF_Bmly_Add(const KindRules &rules, const DocumentScreenConfig &config, LineDialog *lineDialog,
                          QWidget *parent)
     : GoodsPicker(rules, config, lineDialog, parent)
 {
     setObjectName(QStringLiteral("F_Bmly_Add"));
-}
-
-TF_Bmth_Add::TF_Bmth_Add(const KindRules &rules, const DocumentScreenConfig &config, LineDialog *lineDialog,
-                         QWidget *parent)
-    : GoodsPicker(rules, config, lineDialog, parent)
-{
-    setObjectName(QStringLiteral("F_Bmth_Add"));
-    lblSearch->setText(QStringLiteral("请输入商品编号或名称查询商品,查询到商品后添加到右边所选商品"));
-}
-
-QList<GridColumn> TF_Bmth_Add::goodsColumns(bool) const
-{
-    using T = GridColumnType;
-    return {typedColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), T::Text, 90, GridSummary::Count),
-            textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160),
-            textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
-            textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
-            textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 100),
-            typedColumn(QStringLiteral("ly_sl"), QStringLiteral("领用数"), T::Quantity, 70),
-            typedColumn(QStringLiteral("ly_hhsl"), QStringLiteral("退回数"), T::Quantity, 70),
-            textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
-            textColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 60),
-            hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
-            hiddenColumn(QStringLiteral("g_jm")),
-            hiddenColumn(QStringLiteral("g_sptm"))};
 }
 
 // ---- the shared screen ------------------------------------------------------------
@@ -185,20 +156,6 @@ TF_Bmth::TF_Bmth(QWidget *owner)
 
 GoodsPicker *TF_Bmth::makePicker(LineDialog *d) { return new TF_Bmth_Add(rules(), config(), d, this); }
 LineDialog *TF_Bmth::makeLineDialog() { return new TF_Bmth_Sele(rules(), config(), this); }
-
-QString TF_Bmth::openPicker(const DocTarget &target, bool pending)
-{
-    if (pending) {
-        messages::notice(QStringLiteral("待审核退回单不能再添加商品，请在“待退回单据查询”中整单退回！"));
-        return QString();
-    }
-    if (!m_listTab)
-        return QString();
-    tabs()->setCurrentWidget(m_listTab);
-    if (!target.partner.isEmpty() && selectComboKey(m_listTab->comDept, target.partner))
-        m_listTab->search();
-    return QString();
-}
 
 void TF_Bmth::addEntryCommands(EntryTab *entry)
 {

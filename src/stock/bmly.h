@@ -4,7 +4,8 @@
 // line dialogs, the header editor TF_ModiDateLy, and their extra tabs
 // (the requisition's line query; the return's returnable requisitions with
 // "整单退回" and "取消退回"). The requisition has the barcode panel and the
-// kit requisition "材料套料领用(F3)".
+// kit requisition "材料套料领用(F3)". The return's picker and line dialog
+// (bmth_add.h) work on the requisition lines each return line gives back.
 
 #include "documentscreen.h"
 #include "goodspicker.h"
@@ -12,18 +13,11 @@
 
 class RequisitionListTab;
 
-// TF_Bmly_Sele ("领用商品设置") and TF_Bmth_Sele ("退回商品设置"): the
-// frame's line dialog in the kind's words.
+// TF_Bmly_Sele ("领用商品设置"): the frame's line dialog in the kind's words.
 class TF_Bmly_Sele : public LineDialog {
     Q_OBJECT
 public:
     TF_Bmly_Sele(const KindRules &rules, const DocumentScreenConfig &config, QWidget *parent = nullptr);
-};
-
-class TF_Bmth_Sele : public LineDialog {
-    Q_OBJECT
-public:
-    TF_Bmth_Sele(const KindRules &rules, const DocumentScreenConfig &config, QWidget *parent = nullptr);
 };
 
 // TF_Bmly_Add ("领用商品添加"): the frame's picker over the goods in stock
@@ -33,18 +27,6 @@ class TF_Bmly_Add : public GoodsPicker {
 public:
     TF_Bmly_Add(const KindRules &rules, const DocumentScreenConfig &config, LineDialog *lineDialog,
                 QWidget *parent = nullptr);
-};
-
-// TF_Bmth_Add ("退回商品添加"): the frame's picker over the returnable lines
-// of approved requisitions of the return's warehouse and department.
-class TF_Bmth_Add : public GoodsPicker {
-    Q_OBJECT
-public:
-    TF_Bmth_Add(const KindRules &rules, const DocumentScreenConfig &config, LineDialog *lineDialog,
-                QWidget *parent = nullptr);
-
-protected:
-    QList<GridColumn> goodsColumns(bool second) const override;
 };
 
 // What the two screens share: the department field, the dialogs, the
@@ -91,11 +73,6 @@ class TF_Bmth : public DepartmentScreen {
     Q_OBJECT
 public:
     explicit TF_Bmth(QWidget *owner = nullptr);
-    // Return lines must name their source requisition line: "退回商品添加(F2)"
-    // opens "待退回单据查询" on the entry's department and warehouse, where
-    // "整单退回" takes a requisition's rest (its lines are then edited or
-    // deleted on the entry tab). A pending return takes no further lines.
-    QString openPicker(const DocTarget &target, bool pending) override;
 
 protected:
     GoodsPicker *makePicker(LineDialog *lineDialog) override;

@@ -1,5 +1,7 @@
 #include "bmly_config.h"
 
+#include "returnsources.h"
+
 namespace {
 using T = GridColumnType;
 
@@ -201,6 +203,10 @@ DocumentScreenConfig bmthScreenConfig()
     c.entryTabCaption = QStringLiteral("部门退回单");
     fillCommon(c, {QStringLiteral("退回"), QStringLiteral("退回部门"), QStringLiteral("退回单位")});
     c.warehouseLabel = QStringLiteral("退回仓库：");
+    // The lines were picked from the requisitions of this warehouse and
+    // department.
+    c.linesLockHeader = true;
+    c.zeroQtyText = kReturnQtyNotPositiveText;
     c.modeEntryEdit = QStringLiteral("bmly");
     c.modeEntryNew = QStringLiteral("bmly");
     c.modePickerAdd = QStringLiteral("bmly_add");

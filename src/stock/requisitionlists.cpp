@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "bmly_config.h"
+#include "returnsources.h"
 #include "combos.h"
 #include "datagrid.h"
 #include "datamodule.h"

@@ -140,19 +140,6 @@ TEST_F(BmlyScreens, ReturnTakesTheRestOfARequisitionAndDeclaresTheRestConsumed)
     EXPECT_NE(approveDocument(lt.kind(), lt, number, "admin", "2026-03-07"), "");
 }
 
-TEST_F(BmlyScreens, ReturnPickerOpensTheReturnableRequisitionsOfTheDepartment)
-{
-    TF_Bmth screen;
-    screen.activate();
-    EntryTab *entry = screen.entryTab();
-    selectComboKey(combo(entry, "comDept"), "100003");
-    entry->addOldGoods();
-    auto *tab = screen.tabs()->findChild<RequisitionListTab *>("returnableTab");
-    EXPECT_EQ(screen.tabs()->currentWidget(), tab);
-    EXPECT_EQ(currentComboKey(tab->comDept), "100003");
-    EXPECT_EQ(value("select count(*) from jxc_bmlysp"), "0");
-}
-
 TEST_F(BmlyScreens, AScanBeyondTheStockIsAskedAndNoLeavesTheLinesAsTheyWere)
 {
     setParam("cs_kc", 1);

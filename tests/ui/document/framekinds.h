@@ -27,9 +27,36 @@
 
 namespace framekinds {
 
+// The approved requisition line a department return's line gives back:
+// one per goods item, warehouse and department, with plenty left to return.
+// Returns its number and id.
+inline QPair<QString, qint64> requisitionSource(const QString &goods, const DocTarget &t)
+{
+    const QString warehouse = t.warehouse.isEmpty() ? "100001" : t.warehouse;
+    const QString department = t.partner.isEmpty() ? "100001" : t.partner;
+    const QString found = getSqlValue("select s.gl_djh||'|'||cast(s.id as varchar(16)) from jxc_bmlysp s join "
+                                      "jxc_bmlyd h on h.gl_djh=s.gl_djh where h.ly_flag=1 and h.ly_status=1 and "
+                                      "s.g_sn=? and h.ck_sn=? and h.de_sn=? limit 1",
+                                      {goods, warehouse, department});
+    if (!found.isEmpty())
+        return {found.section('|', 0, 0), found.section('|', 1).toLongLong()};
+    const int count = getSqlValue("select count(*) from jxc_bmlyd where gl_djh like 'LY000101%'").toInt();
+    const QString number = QString("LY000101%1").arg(10001 + count);
+    execSql("insert into jxc_bmlyd (gl_djh,ck_sn,de_sn,u_sn,a_name,ly_rq,ly_zje,ly_note,ly_status,ly_checker,ly_chkrq,"
+            "ly_flag) values (?,?,?,'100001','admin','2000-01-01',10000,'',1,'admin','2000-01-01',1)",
+            {number, warehouse, department});
+    execSql("insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_dj,ly_zje,a_name,ly_flag,t_ph,ly_hhsl,ly_qxsl) values "
+            "(?,?,1000,10,10000,'admin',1,'',0,0)",
+            {number, goods});
+    const qint64 id = getSqlValue("select max(id) from jxc_bmlysp where gl_djh=?", {number}).toLongLong();
+    execSql("update jxc_bmlysp set id2=id where id=?", {id});
+    return {number, id};
+}
+
 // One draft line of the goods under the target's number, written as the
 // given operator; claimed first, as the pickers do, unless it stands for
-// another operator's line already under that number.
+// another operator's line already under that number. A department
+// return's line names its source requisition line.
 inline QString writeDraft(const DocumentKind &k, const DocTarget &t, const QString &goods,
                           const QString &operatorName, bool claim = true)
 {
@@ -42,6 +69,12 @@ inline QString writeDraft(const DocumentKind &k, const DocTarget &t, const QStri
         columns += QString(",") + k.sharedFlag;
         marks += ",?";
         params << k.sharedFlagValue;
+    }
+    if (QString(k.prefix) == "LT") {
+        const auto [requisition, source] = requisitionSource(goods, t);
+        columns += ",gl_djh2,id2";
+        marks += ",?,?";
+        params << requisition << source;
     }
     execSql(QString("insert into %1 (%2) values (%3)").arg(k.lines, columns, marks), params);
     tx.commit();

@@ -252,8 +252,6 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ListTabsKinds, testing::ValuesIn(framekinds::kin
 
 TEST_P(ListTabsKinds, ApproveAllGoesOnAfterARefusalAndShowsOneLockMessage)
 {
-    if (QString(GetParam().prefix) == "LT")
-        GTEST_SKIP() << "a department return approves only against approved requisition lines";
     const QString r1 = pendingDocument({"A"});
     const QString r2 = pendingDocument({"B"});
     const QString r3 = pendingDocument({"C"});

@@ -1,6 +1,7 @@
 #include "bmth_add.h"
 
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -127,25 +128,33 @@ TF_Bmth_Add::TF_Bmth_Add(const KindRules &rules, const DocumentScreenConfig &con
     // The lists are sorted by the grid, not read again.
     for (DataGrid *g : {gridGoods1, gridGoods2})
         g->setSortMode(DataGrid::SortMode::InMemory);
+    // The lists are wider than the goods lists of the other pickers.
+    resize(1400, 680);
+}
+
+void TF_Bmth_Add::resizeEvent(QResizeEvent *event)
+{
+    GoodsPicker::resizeEvent(event);
+    basketGroup->setFixedWidth(qBound(360, width() * 2 / 7, 480));
 }
 
 QList<GridColumn> TF_Bmth_Add::goodsColumns(bool) const
 {
     using T = GridColumnType;
-    GridColumn code = textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90);
+    GridColumn code = textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80);
     code.footerText = QStringLiteral("记录数");
-    GridColumn name = textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160);
+    GridColumn name = textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 130);
     name.summary = GridSummary::Count;
     name.countLabel = QString();
     return {code,
             name,
             textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
-            textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
-            textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 100),
-            typedColumn(QStringLiteral("ly_sl"), QStringLiteral("领用数"), T::Quantity, 70),
-            typedColumn(QStringLiteral("ly_hhsl"), QStringLiteral("退回数"), T::Quantity, 70),
+            textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 40),
+            textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 70),
+            typedColumn(QStringLiteral("ly_sl"), QStringLiteral("领用数"), T::Quantity, 60),
+            typedColumn(QStringLiteral("ly_hhsl"), QStringLiteral("退回数"), T::Quantity, 60),
             textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
-            textColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 60),
+            textColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 50),
             hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
             hiddenColumn(QStringLiteral("g_jm")),
             hiddenColumn(QStringLiteral("g_sptm"))};

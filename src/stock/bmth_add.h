@@ -55,4 +55,5 @@ protected:
     void stageRows(const QStringList &keys) override;
     bool asksRepeat() const override { return false; }
     bool hasDefaultQty() const override { return false; }
+    void resizeEvent(QResizeEvent *event) override;
 };

@@ -162,7 +162,6 @@ TEST_F(BmthPicker, SourceLinesAreStagedWithTheirRestOrThroughTheLineDialogAndCop
         QTest::keyClick(p, Qt::Key_F8);
         EXPECT_EQ(script.texts(), QStringList({kReturnQtyAboveRestText, kReturnQtyNotPositiveText}));
         EXPECT_EQ(basket().size(), 3);
-        p->resize(1240, 680);
         shoot(p, "bmth_add");
         QTest::keyClick(p, Qt::Key_F5);
     });

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 
 #include "datagrid.h"
@@ -138,26 +139,30 @@ void TF_Bmth_Add::resizeEvent(QResizeEvent *event)
     basketGroup->setFixedWidth(qBound(360, width() * 2 / 7, 480));
 }
 
-QList<GridColumn> TF_Bmth_Add::goodsColumns(bool) const
+QList<GridColumn> TF_Bmth_Add::goodsColumns(bool second) const
 {
+    // The frame's goods columns, narrower, around those of the source line.
+    QMap<QString, GridColumn> frame;
+    for (const GridColumn &c : GoodsPicker::goodsColumns(second))
+        frame.insert(c.field, c);
+    const auto goods = [&frame](const char *field, int width) {
+        GridColumn c = frame.value(QLatin1String(field));
+        c.width = width;
+        return c;
+    };
     using T = GridColumnType;
-    GridColumn code = textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80);
-    code.footerText = QStringLiteral("记录数");
-    GridColumn name = textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 130);
-    name.summary = GridSummary::Count;
-    name.countLabel = QString();
-    return {code,
-            name,
+    return {goods("g_sn", 80),
+            goods("g_name", 130),
             textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
-            textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 40),
-            textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 70),
+            goods("dw_name", 40),
+            goods("gg_name", 70),
             typedColumn(QStringLiteral("ly_sl"), QStringLiteral("领用数"), T::Quantity, 60),
             typedColumn(QStringLiteral("ly_hhsl"), QStringLiteral("退回数"), T::Quantity, 60),
             textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
-            textColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 50),
+            goods("color_name", 50),
             hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
-            hiddenColumn(QStringLiteral("g_jm")),
-            hiddenColumn(QStringLiteral("g_sptm"))};
+            frame.value(QStringLiteral("g_jm")),
+            frame.value(QStringLiteral("g_sptm"))};
 }
 
 void TF_Bmth_Add::stageRows(const QStringList &keys)

@@ -8,6 +8,7 @@
 #include "docprint.h"
 #include "drafts.h"
 #include "datamodule.h"
+#include "departmentdocs.h"
 #include "enginefixture.h"
 #include "returnsources.h"
 #include "runtime.h"
@@ -41,17 +42,12 @@ protected:
     }
     void header(const QString &number, int flag, const QString &date)
     {
-        execSql("insert into jxc_bmlyd (gl_djh,ck_sn,de_sn,u_sn,a_name,ly_rq,ly_zje,ly_note,ly_status,ly_checker,"
-                "ly_chkrq,ly_flag) values (?,'100001','100002','100001','admin',?,0,?,0,'','',?)",
-                {number, date, QStringLiteral("备注"), flag});
+        departmentdocs::header(number, flag, date, 0, QStringLiteral("备注"));
     }
     void line(const QString &number, const QString &goods, const QString &qty, const QString &price, int flag,
               const QVariant &source = 0, const QString &sourceNumber = "")
     {
-        execSql("insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_dj,ly_zje,a_name,ly_flag,t_ph,ly_hhsl,ly_qxsl,id2,"
-                "gl_djh2) values (?,?,?,?,?,'admin',?,'',0,0,?,?)",
-                {number, goods, qty, price, (Decimal::fromString(qty) * Decimal::fromString(price)).toVariant(), flag,
-                 source, sourceNumber});
+        departmentdocs::line(number, goods, qty, price, flag, source, sourceNumber);
     }
     qint64 sourceLine(const QString &goods)
     {

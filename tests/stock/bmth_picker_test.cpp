@@ -18,6 +18,7 @@
 #include "combos.h"
 #include "datagrid.h"
 #include "datamodule.h"
+#include "departmentdocs.h"
 #include "displayformats_widgets.h"
 #include "enginefixture.h"
 #include "entrytab.h"
@@ -79,13 +80,9 @@ protected:
         // which 4 came back, and 5 B.
         const QString today = QDate::currentDate().toString("yyyy-MM-dd");
         ly = "LY" + QDate::currentDate().toString("yyMMdd") + "10001";
-        execSql("insert into jxc_bmlyd (gl_djh,ck_sn,de_sn,u_sn,a_name,ly_rq,ly_zje,ly_note,ly_status,ly_flag) values "
-                "(?,'100001','100002','100001','admin',?,50,'',0,1)",
-                {ly, today});
-        for (const auto &[goods, qty, price] : {std::tuple{"A", "10", "4"}, std::tuple{"B", "5", "2"}})
-            execSql("insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_dj,ly_zje,a_name,ly_flag,t_ph) values "
-                    "(?,?,?,?,0,'admin',1,'')",
-                    {ly, goods, qty, price});
+        departmentdocs::header(ly, 1, today);
+        departmentdocs::line(ly, "A", "10", "4", 1);
+        departmentdocs::line(ly, "B", "5", "2", 1);
         BmlyRules rules;
         EXPECT_EQ(approveDocument(rules.kind(), rules, ly, "admin", today), "");
         a = value("select id from jxc_bmlysp where gl_djh=? and g_sn='A'", {ly}).toLongLong();
@@ -162,16 +159,31 @@ TEST_F(BmthPicker, SourceLinesAreStagedWithTheirRestOrThroughTheLineDialogAndCop
         QTest::keyClick(p, Qt::Key_F8);
         EXPECT_EQ(script.texts(), QStringList({kReturnQtyAboveRestText, kReturnQtyNotPositiveText}));
         EXPECT_EQ(basket().size(), 3);
+
+        // A basket row (newest first: A 2, B 5, A 6) against its source.
+        p->gridBasket->setCurrentRow(1);
+        whenShown<TF_Bmth_Sele>([&](TF_Bmth_Sele *d) {
+            EXPECT_EQ(runtime().lineDialogMode, "bmly_modi");
+            EXPECT_EQ(runtime().curGoodsSn, QString::number(b));
+            EXPECT_EQ(d->tsl->value(), Decimal(5));
+            d->tsl->setValue(Decimal(6));
+            QTest::keyClick(d, Qt::Key_F5);
+            EXPECT_TRUE(d->isVisible());
+            d->tsl->setValue(Decimal(4));
+            QTest::keyClick(d, Qt::Key_F5);
+        });
+        QTest::keyClick(p, Qt::Key_F9);
+        EXPECT_EQ(script.texts().size(), 3);
         shoot(p, "bmth_add");
         QTest::keyClick(p, Qt::Key_F5);
     });
     entry->addOldGoods();
     // The second row of source line A is left out, and named.
-    ASSERT_EQ(script.texts().size(), 3);
+    ASSERT_EQ(script.texts().size(), 4);
     EXPECT_EQ(script.lastText(),
               kReturnSkippedNotice.arg(QStringLiteral("A 甲商品（领用单号：%1）").arg(ly)));
     EXPECT_EQ(entry->shownNumber(), number);
-    EXPECT_EQ(lines(number), QStringList({line("A", "6", "4", "24", a), line("B", "5", "2", "10", b)}));
+    EXPECT_EQ(lines(number), QStringList({line("A", "6", "4", "24", a), line("B", "4", "2", "8", b)}));
     EXPECT_TRUE(basket().isEmpty());
 }
 

@@ -7,6 +7,7 @@
 #include "bmly_rules.h"
 #include "datamodule.h"
 #include "dberror.h"
+#include "departmentdocs.h"
 #include "enginefixture.h"
 #include "returnsources.h"
 #include "runtime.h"
@@ -53,28 +54,21 @@ protected:
     void header(const QString &number, int status, int flag, const QString &department = "100002",
                 const QString &warehouse = "100001")
     {
-        execSql("insert into jxc_bmlyd (gl_djh,ck_sn,de_sn,u_sn,a_name,ly_rq,ly_zje,ly_note,ly_status,ly_checker,"
-                "ly_chkrq,ly_flag) values (?,?,?,'100001','admin','2026-03-05',0,'',?,'','',?)",
-                {number, warehouse, department, status, flag});
+        departmentdocs::header(number, flag, "2026-03-05", status, "", department, warehouse);
     }
     // A line; on an approved requisition it is its own source (id2 = id).
     qint64 line(const QString &number, const QString &goods, const QString &qty, const QString &price,
                 const QString &returned = "0", const QString &consumed = "0")
     {
-        execSql("insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_dj,ly_zje,a_name,ly_flag,t_ph,ly_hhsl,ly_qxsl) values "
-                "(?,?,?,?,?,'admin',?,'',?,?)",
-                {number, goods, qty, price, (Decimal::fromString(qty) * Decimal::fromString(price)).toVariant(),
-                 number.startsWith("LT") ? -1 : 1, returned, consumed});
-        const qint64 id = value("select max(id) from jxc_bmlysp").toLongLong();
-        execSql("update jxc_bmlysp set id2=id where id=?", {id});
+        const qint64 id = departmentdocs::line(number, goods, qty, price, number.startsWith("LT") ? -1 : 1);
+        execSql("update jxc_bmlysp set id2=id,ly_hhsl=?,ly_qxsl=? where id=?", {returned, consumed, id});
         return id;
     }
     // A line of a return giving back the source line.
     void returnLine(const QString &number, qint64 source, const QString &goods, const QString &qty)
     {
-        execSql("insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_dj,ly_zje,a_name,ly_flag,t_ph,ly_hhsl,ly_qxsl,id2,"
-                "gl_djh2) values (?,?,?,4,0,?,-1,'',0,0,?,?)",
-                {number, goods, qty, operatorName, source, kLy});
+        const qint64 id = departmentdocs::line(number, goods, qty, "0", -1, source, kLy);
+        execSql("update jxc_bmlysp set ly_dj=4,a_name=? where id=?", {operatorName, id});
     }
     QStringList listed(bool byCategory = false, const QString &category = "")
     {

@@ -122,6 +122,7 @@ TEST_F(BmthPicker, SourceLinesAreStagedWithTheirRestOrThroughTheLineDialogAndCop
     messages::Script script;
     whenShown<TF_Bmth_Add>([&](TF_Bmth_Add *p) {
         EXPECT_EQ(p->windowTitle(), QStringLiteral("退回商品添加"));
+        EXPECT_EQ(runtime().docContext, "bmth");
         EXPECT_TRUE(p->btnWhole->isVisibleTo(p));
         EXPECT_FALSE(p->tsl->isVisibleTo(p));
         ASSERT_EQ(p->gridGoods1->rowCount(), 2);
@@ -193,10 +194,13 @@ TEST_F(BmthPicker, TheLineDialogEditsEntryAndPendingLinesAgainstTheirSource)
     ASSERT_EQ(copyRequisitionRest(ly, number, entry->target().date, "admin"), number);
     entry->reloadLines();
     messages::Script script;
+    runtime().costPriceRight = false;
     whenShown<TF_Bmth_Sele>([&](TF_Bmth_Sele *d) {
         EXPECT_EQ(runtime().lineDialogMode, "bmly");
         EXPECT_EQ(runtime().curGoodsSn, QString::number(a));
         EXPECT_EQ(d->tsl->value(), Decimal(6));
+        EXPECT_FALSE(d->tgpjjj->isVisibleTo(d));  // the cost is for those who may see it
+        shoot(d, "bmth_sele_nocost");
         d->tsl->setValue(Decimal(7));
         QTest::keyClick(d, Qt::Key_F5);
         EXPECT_TRUE(d->isVisible());

@@ -122,6 +122,15 @@ TEST_F(ReturnSources, TheRestIsOfferedWhole)
     EXPECT_EQ(basketRowSource(value("select min(id) from jxc_tempspxf").toLongLong(), "other"), 0);
 }
 
+TEST_F(ReturnSources, AStagedAmountIsRoundedToTheTotalDecimalsWhenAsked)
+{
+    execSql("update jxc_bmlysp set ly_dj=0.333,ly_sl=3,ly_hhsl=0 where id=?", {a});
+    setParam("cs_zjews", 1);
+    setParam("cs_jews", 2);
+    ASSERT_EQ(stageReturnSources(lt, {a}, operatorName), 1);
+    EXPECT_EQ(Decimal::fromString(value("select ts_zje from jxc_tempspxf")), Decimal::fromString("1.00"));
+}
+
 TEST_F(ReturnSources, AQuantityIsAbove0AndNotAboveTheRest)
 {
     struct Case {

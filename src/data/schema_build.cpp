@@ -44,26 +44,53 @@ const Table *findTable(const QString &name)
 
 Dialect currentDialect() { return db::currentDialect(); }
 
+bool checksWidthInDomains(const QString &tableName, Dialect dialect)
+{
+    return dialect == Dialect::Postgres && tableName == QLatin1String("jxc_goodslist");
+}
+
+QString widthDomainName(const QString &tableName, const QString &column)
+{
+    return QStringLiteral("w_%1_%2").arg(tableName, column);
+}
+
 QString columnDefinition(const QString &tableName, const Column &c, Dialect dialect)
 {
-    QString def = QStringLiteral("%1 %2 null").arg(QLatin1String(c.name), db::columnType(c.type, c.width, dialect));
+    const QString column = QLatin1String(c.name);
+    const bool text = c.type == Type::VarChar || c.type == Type::NVarChar;
+    if (text && checksWidthInDomains(tableName, dialect))
+        return QStringLiteral("%1 %2 null").arg(column, widthDomainName(tableName, column));
+    QString def = QStringLiteral("%1 %2 null").arg(column, db::columnType(c.type, c.width, dialect));
     // SQLite would keep longer text silently; the check refuses it with a
     // name that tells the column.
-    if (c.type == Type::VarChar || c.type == Type::NVarChar) {
-        const QString column = QLatin1String(c.name);
+    if (text)
         def += QLatin1Char(' ') + db::widthCheck(widthCheckName(tableName, column), column, c.width);
-    }
     return def;
+}
+
+QStringList columnTypeStatements(const QString &tableName, const Column &c, Dialect dialect)
+{
+    if ((c.type != Type::VarChar && c.type != Type::NVarChar) || !checksWidthInDomains(tableName, dialect))
+        return {};
+    const QString column = QLatin1String(c.name);
+    const QString domain = widthDomainName(tableName, column);
+    // The check keeps the name of the table's check, and so its message.
+    return {QStringLiteral("drop domain if exists ") + domain,
+            QStringLiteral("create domain %1 as %2 %3")
+                .arg(domain, db::columnType(c.type, c.width, dialect),
+                     db::widthCheck(widthCheckName(tableName, column), QStringLiteral("value"), c.width))};
 }
 
 QStringList createStatements(const Table &table, const QString &suffix, Dialect dialect)
 {
     const QString name = QString::fromLatin1(table.name) + suffix;
+    QStringList statements;
     QStringList defs;
     defs << db::autoKeyDefinition(dialect);
-    for (const Column &c : table.columns)
+    for (const Column &c : table.columns) {
+        statements << columnTypeStatements(name, c, dialect);
         defs << columnDefinition(name, c, dialect);
-    QStringList statements;
+    }
     QString create = QStringLiteral("create table %1 (%2)").arg(name, defs.join(QStringLiteral(", ")));
     // Every back-dated posting rewrites the running columns of many ledger
     // rows. On the server, room left in each page keeps the new row

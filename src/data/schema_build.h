@@ -21,8 +21,21 @@ const std::vector<Index> &indexes();
 using Dialect = db::Dialect;
 Dialect currentDialect();
 
+// On the server the width checks of the ledger's texts live in one domain
+// per column ("w_<table>_<column>") instead of the table: a domain checks a
+// value only where it is assigned, where the server checks every check of a
+// table on every update of a row, and the ledger replay rewrites the
+// running numbers of many rows (measured: an eighth of such an update). The
+// domain's check has the table check's name, and so the same message.
+bool checksWidthInDomains(const QString &tableName, Dialect dialect);
+QString widthDomainName(const QString &tableName, const QString &column);
+
 // A column as it stands in a create or add-column statement.
 QString columnDefinition(const QString &tableName, const Column &column, Dialect dialect);
+
+// The statements that make the type of a column before it is created or
+// added (its width domain; one left over by a dropped table is replaced).
+QStringList columnTypeStatements(const QString &tableName, const Column &column, Dialect dialect);
 
 // The statements that create the table (with the given name suffix) and its
 // indexes on the given database kind.

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "datamodule.h"
+#include "dberrortext.h"
+#include "dialect.h"
 #include "schema_build.h"
 #include "transaction.h"
 
@@ -25,9 +27,44 @@ void addColumn(const QString &table, const char *column, Type type, int width = 
 {
     if (columnExists(table, QLatin1String(column)))
         return;
-    execSql(QStringLiteral("alter table %1 add column %2")
-                .arg(table, schema::columnDefinition(table, schema::Column{column, type, width},
-                                                     schema::currentDialect())));
+    const schema::Column c{column, type, width};
+    for (const QString &sql : schema::columnTypeStatements(table, c, schema::currentDialect()))
+        execSql(sql);
+    execSql(QStringLiteral("alter table %1 add column %2").arg(table, schema::columnDefinition(table, c, schema::currentDialect())));
+}
+
+// Sets built while the ledger's width checks were the table's: each checked
+// text column takes its domain (schema_build.h), in one transaction. The
+// rows passed the table's checks, so the domain's check is added without a
+// pass over them (not valid: it checks what is assigned from then on), and
+// a column whose type only takes a name keeps its storage and its indexes.
+void moveWidthChecksToDomains(const QString &table)
+{
+    if (!schema::checksWidthInDomains(table, schema::currentDialect()))
+        return;
+    const QStringList checks = getSqlColumn(
+        QStringLiteral("select conname from pg_constraint where conrelid=to_regclass(?) and contype='c'"), {table});
+    if (checks.isEmpty())
+        return;
+    Transaction tx;
+    QStringList alters, domainChecks;
+    for (const schema::Column &c : schema::findTable(table)->columns) {
+        const QString column = QLatin1String(c.name);
+        const QString check = widthCheckName(table, column);
+        if (!checks.contains(check))
+            continue;
+        const QString domain = schema::widthDomainName(table, column);
+        execSql(QStringLiteral("drop domain if exists ") + domain);
+        execSql(QStringLiteral("create domain %1 as %2").arg(domain, db::columnType(c.type, c.width, db::Dialect::Postgres)));
+        alters << QStringLiteral("drop constraint ") + check << QStringLiteral("alter column %1 type %2").arg(column, domain);
+        domainChecks << QStringLiteral("alter domain %1 add %2 not valid")
+                            .arg(domain, db::widthCheck(check, QStringLiteral("value"), c.width));
+    }
+    if (!alters.isEmpty())
+        execSql(QStringLiteral("alter table %1 %2").arg(table, alters.join(QStringLiteral(", "))));
+    for (const QString &sql : domainChecks)
+        execSql(sql);
+    tx.commit();
 }
 
 std::function<bool()> hasColumn(const QString &table, const QString &column)
@@ -203,4 +240,6 @@ void upgradeSchema()
             step.run();
         tx.commit();
     }
+    // Not a step of its own: the schema version stays the release's.
+    moveWidthChecksToDomains(QStringLiteral("jxc_goodslist"));
 }

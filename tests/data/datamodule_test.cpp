@@ -179,6 +179,32 @@ TEST_F(Statements, TextLongerThanColumnIsRefusedWithClearMessage)
     EXPECT_NO_THROW(execSql("update jxc_dw set dw_sn=? where dw_sn='100001'", {QStringLiteral("一二三四五六七八")}));
 }
 
+TEST_F(Statements, LedgerTextLongerThanItsColumnIsRefusedWithTheSameMessage)
+{
+    // The server checks the ledger's texts in domains of their own
+    // (schema_build.h), whose refusal the server words differently.
+    execSql("insert into jxc_goodslist (gl_flag,g_sn,ck_sn,gl_djh) values ('cj','G','100001','CJ1')");
+    const struct {
+        const char *sql;
+        QString value;
+        QString message;
+    } cases[] = {
+        {"update jxc_goodslist set gl_djh=? where g_sn='G'", QString(17, QLatin1Char('1')), "“gl_djh”的内容超过了16个字符，不能保存！"},
+        {"update jxc_goodslist set gl_note=? where g_sn='G'", QString(201, QChar(0x4e00)), "“gl_note”的内容超过了200个字符，不能保存！"},
+        {"insert into jxc_goodslist (g_sn,ck_sn) values ('G',?)", QStringLiteral("123456789"), "“ck_sn”的内容超过了8个字符，不能保存！"},
+    };
+    for (const auto &c : cases) {
+        try {
+            execSql(c.sql, {c.value});
+            ADD_FAILURE() << c.sql;
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.message(), c.message) << c.sql;
+        }
+    }
+    EXPECT_EQ(getSqlValue("select gl_djh from jxc_goodslist where g_sn='G'"), "CJ1");
+    EXPECT_NO_THROW(execSql("update jxc_goodslist set gl_note=? where g_sn='G'", {QString(200, QChar(0x4e00))}));
+}
+
 TEST_F(Statements, ConnectDatabaseRefusesMissingAndForeignFiles)
 {
     EXPECT_THROW(connectDatabase("jxc_999999.db"), DbOpenError);

@@ -1,4 +1,7 @@
 #include "datamodule.h"
+#include "dberror.h"
+#include "dberrortext.h"
+#include "dialect.h"
 #include "schema_build.h"
 #include "testdb.h"
 #include "testfolder.h"
@@ -126,4 +129,61 @@ TEST_F(Upgrade, FailingStepKeepsTheVersionAndRunsAgainNextTime)
     upgradeSchema();
     EXPECT_EQ(version(), "2019-04-04");
     EXPECT_EQ(getSqlValue("select u_jy from jxc_user"), "0");
+}
+
+TEST_F(Upgrade, LedgerWidthChecksOfAnOlderServerSetMoveIntoDomains)
+{
+    if (!onServer())
+        GTEST_SKIP() << "SQLite keeps the width checks in the table";
+    // The ledger as the server's sets were built before: plain texts,
+    // checked by the table.
+    int texts = 0;
+    for (const schema::Column &c : schema::findTable("jxc_goodslist")->columns) {
+        if (c.type != schema::Type::VarChar && c.type != schema::Type::NVarChar)
+            continue;
+        const QString column = QLatin1String(c.name);
+        execSql(QStringLiteral("alter table jxc_goodslist alter column %1 type varchar").arg(column));
+        execSql(QStringLiteral("drop domain ") + schema::widthDomainName("jxc_goodslist", column));
+        execSql(QStringLiteral("alter table jxc_goodslist add ") +
+                db::widthCheck(widthCheckName("jxc_goodslist", column), column, c.width));
+        ++texts;
+    }
+    execSql("insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn,g_name) values ('cj','2026-03-01','G','100001','商品甲')");
+    const auto checks = [] {
+        return getSqlValue("select count(*) from pg_constraint where conrelid='jxc_goodslist'::regclass and contype='c'");
+    };
+    const auto domains = [] {
+        return getSqlValue("select count(*) from information_schema.columns where table_schema=current_schema() and "
+                           "table_name='jxc_goodslist' and domain_name like 'w\\_jxc\\_goodslist\\_%'");
+    };
+    // The files of the table and of its indexes.
+    const auto storage = [] {
+        return getSqlColumn("select relname || ':' || relfilenode from pg_class where relname like '%jxc\\_goodslist%' "
+                            "order by relname");
+    };
+    ASSERT_EQ(checks(), QString::number(texts));
+    const QStringList before = storage();
+    ASSERT_GE(before.size(), 3);
+
+    upgradeSchema();
+    EXPECT_EQ(checks(), "0");
+    EXPECT_EQ(domains(), QString::number(texts));
+    // No row and no index was rewritten; the rows are as they were.
+    EXPECT_EQ(storage(), before);
+    EXPECT_EQ(getSqlValue("select g_name from jxc_goodslist where g_sn='G'"), "商品甲");
+    // Too long a text is refused in the same words, written or changed.
+    for (const char *sql : {"update jxc_goodslist set g_name=? where g_sn='G'",
+                            "insert into jxc_goodslist (g_sn,g_name) values ('G2',?)"}) {
+        try {
+            execSql(sql, {QString(65, QLatin1Char('x'))});
+            ADD_FAILURE() << sql;
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("“g_name”的内容超过了64个字符，不能保存！")) << sql;
+        }
+    }
+    EXPECT_NO_THROW(execSql("update jxc_goodslist set g_name=? where g_sn='G'", {QString(64, QChar(0x4e00))}));
+    // A second run finds nothing to move.
+    upgradeSchema();
+    EXPECT_EQ(storage(), before);
+    EXPECT_EQ(domains(), QString::number(texts));
 }

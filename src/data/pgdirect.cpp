@@ -91,11 +91,37 @@ PgParam PgParam::binaryValue(QByteArray value, unsigned type)
 
 void PgResultFree::operator()(PGresult *r) const { PQclear(r); }
 
-PgResultPtr pgExec(const QSqlDatabase &database, const QString &sql, const std::vector<PgParam> &params)
+namespace {
+PGconn *connectionFor(const QSqlDatabase &database, const QString &sql)
 {
     PGconn *conn = pgConnection(database);
     if (!conn)
         throw DbError(QStringLiteral("no server connection for: ") + sql);
+    return conn;
+}
+
+// A failed statement (result null or an error) as the statement helpers
+// report it.
+[[noreturn]] void failed(const QSqlDatabase &database, PGconn *conn, const PGresult *result, const QString &sql)
+{
+    const QString state = result ? QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QString();
+    if (PQstatus(conn) != CONNECTION_OK || state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
+        state == QLatin1String("57P02") || state == QLatin1String("57P03"))
+        throw ConnectionLostError(connectionLostText(Transaction::activeOn(database.driver())));
+    const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(conn));
+    throw DbError(describeDbError(QSqlError(QString(), message, QSqlError::StatementError, state), sql));
+}
+
+bool succeeded(const PGresult *result)
+{
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    return status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK;
+}
+}  // namespace
+
+void pgSend(const QSqlDatabase &database, const QString &sql, const std::vector<PgParam> &params)
+{
+    PGconn *conn = connectionFor(database, sql);
     const QByteArray text = numberedMarks(sql);
     std::vector<const char *> values(params.size());
     std::vector<int> lengths(params.size()), formats(params.size());
@@ -106,17 +132,47 @@ PgResultPtr pgExec(const QSqlDatabase &database, const QString &sql, const std::
         formats[i] = params[i].binary ? 1 : 0;
         types[i] = params[i].type;
     }
-    PgResultPtr result(PQexecParams(conn, text.constData(), int(params.size()), types.data(), values.data(),
-                                    lengths.data(), formats.data(), 1));
-    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK)
-        return result;
-    const QString state = result ? QString::fromLatin1(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE)) : QString();
-    if (PQstatus(conn) != CONNECTION_OK || state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
-        state == QLatin1String("57P02") || state == QLatin1String("57P03"))
-        throw ConnectionLostError(connectionLostText(Transaction::activeOn(database.driver())));
-    const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn));
-    throw DbError(describeDbError(QSqlError(QString(), message, QSqlError::StatementError, state), sql));
+    if (!PQsendQueryParams(conn, text.constData(), int(params.size()), types.data(), values.data(), lengths.data(),
+                           formats.data(), 1))
+        failed(database, conn, nullptr, sql);
+}
+
+PgResultPtr pgReceive(const QSqlDatabase &database, const QString &sql)
+{
+    PGconn *conn = connectionFor(database, sql);
+    // The statement's result, or its first failure; then the end.
+    PgResultPtr result;
+    while (PGresult *r = PQgetResult(conn)) {
+        if (!result || succeeded(result.get()))
+            result.reset(r);
+        else
+            PQclear(r);
+    }
+    if (!succeeded(result.get()))
+        failed(database, conn, result.get(), sql);
+    return result;
+}
+
+void pgTakeIn(const QSqlDatabase &database)
+{
+    if (PGconn *conn = pgConnection(database)) {
+        // Errors show in pgReceive.
+        if (PQconsumeInput(conn))
+            PQisBusy(conn);
+    }
+}
+
+void pgDiscard(const QSqlDatabase &database)
+{
+    if (PGconn *conn = pgConnection(database))
+        while (PGresult *r = PQgetResult(conn))
+            PQclear(r);
+}
+
+PgResultPtr pgExec(const QSqlDatabase &database, const QString &sql, const std::vector<PgParam> &params)
+{
+    pgSend(database, sql, params);
+    return pgReceive(database, sql);
 }
 
 qint64 pgChangedRows(const PGresult *result) { return QByteArray(PQcmdTuples(const_cast<PGresult *>(result))).toLongLong(); }

@@ -44,6 +44,17 @@ using PgResultPtr = std::unique_ptr<PGresult, PgResultFree>;
 // the text the user reads, ConnectionLostError when the connection broke.
 PgResultPtr pgExec(const QSqlDatabase &database, const QString &sql, const std::vector<PgParam> &params);
 
+// pgExec in two halves, for work of the program while the server runs the
+// statement: pgSend sends it, pgReceive waits for its result (sql only
+// names it in a failure). In between, pgTakeIn takes in what the server has
+// sent so far, without waiting, so that it never waits for the program to
+// read; pgDiscard drops a result that is no longer wanted (on a way out by
+// an exception), so that the connection can take the next statement.
+void pgSend(const QSqlDatabase &database, const QString &sql, const std::vector<PgParam> &params);
+PgResultPtr pgReceive(const QSqlDatabase &database, const QString &sql);
+void pgTakeIn(const QSqlDatabase &database);
+void pgDiscard(const QSqlDatabase &database);
+
 // The number of rows a statement changed.
 qint64 pgChangedRows(const PGresult *result);
 

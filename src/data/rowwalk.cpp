@@ -1,5 +1,6 @@
 #include "rowwalk.h"
 
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -209,10 +210,15 @@ void walkRows(const QSqlDatabase &database, const QString &sql, const QVariantLi
     std::vector<PgParam> bound;
     for (const QVariant &p : params)
         bound.push_back(PgParam::text(p));
+    // While the rows of one result are visited the next may be on its way:
+    // what the server sends meanwhile is taken in every so many rows.
+    bool pending = false;
     const auto visitAll = [&](const PgResultPtr &result) {
         ServerCursor cursor(result.get());
         const int rows = PQntuples(result.get());
         for (int r = 0; r < rows; ++r) {
+            if (pending && r % 1024 == 1023)
+                pgTakeIn(database);
             cursor.moveTo(r);
             visit(cursor);
         }
@@ -226,18 +232,38 @@ void walkRows(const QSqlDatabase &database, const QString &sql, const QVariantLi
     // end there. The server plans a small limit for its first rows, as it
     // plans a cursor.
     constexpr int kFirst = 1000;
-    if (visitAll(pgExec(database, sql + QStringLiteral(" limit %1").arg(kFirst), bound)) < kFirst)
+    PgResultPtr first = pgExec(database, sql + QStringLiteral(" limit %1").arg(kFirst), bound);
+    if (PQntuples(first.get()) < kFirst) {
+        visitAll(first);
         return;
+    }
     // The rest of a long walk comes through a cursor, in chunks. A cursor
     // too is planned for its first rows: in an ordered walk that is the
     // index in the order asked for, where a plain select of a long history
-    // may be read unordered and sorted, at twice the time.
+    // may be read unordered and sorted, at twice the time. Each chunk is
+    // asked for before the rows of the one before are visited, so that the
+    // server reads it meanwhile.
     thread_local int serial = 0;
     const QString name = QStringLiteral("jxc_walk_%1").arg(++serial);
     pgExec(database, QStringLiteral("declare %1 no scroll cursor for %2 offset %3").arg(name, sql).arg(kFirst), bound);
     constexpr int kChunk = 50000;
     const QString fetch = QStringLiteral("fetch forward %1 from %2").arg(kChunk).arg(name);
-    while (visitAll(pgExec(database, fetch, {})) == kChunk) {
+    // A visit that throws leaves no result behind on the connection.
+    const auto discard = qScopeGuard([&] {
+        if (pending)
+            pgDiscard(database);
+    });
+    pgSend(database, fetch, {});
+    pending = true;
+    visitAll(first);
+    for (;;) {
+        const PgResultPtr chunk = pgReceive(database, fetch);
+        pending = PQntuples(chunk.get()) == kChunk;
+        if (pending)
+            pgSend(database, fetch, {});
+        visitAll(chunk);
+        if (!pending)
+            break;
     }
     pgExec(database, QStringLiteral("close ") + name, {});
 }

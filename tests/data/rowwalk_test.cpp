@@ -184,3 +184,29 @@ TEST_F(RowWalk, LongWalksKeepEveryRowInOrderInsideAndOutsideATransaction)
         }
     }
 }
+
+TEST_F(RowWalk, AWalkLeftByAnExceptionLeavesTheConnectionReady)
+{
+    // Left in the first rows, in the first chunk of the server's cursor
+    // (the next one then already asked for) and in the last one.
+    makeNumberTable(52345);
+    Transaction tx;
+    for (const int stopAt : {10, 1500, 50500}) {
+        int seen = 0;
+        EXPECT_THROW(db::walkRows(db::currentConnection(), "select id,g,b,a from t_num order by id", {},
+                                  [&](const db::RowCursor &) {
+                                      if (++seen == stopAt)
+                                          throw DbError(QStringLiteral("stop"));
+                                  }),
+                     DbError);
+        EXPECT_EQ(seen, stopAt);
+        int count = 0;
+        db::walkRows(db::currentConnection(), "select count(*) from t_num", {},
+                     [&](const db::RowCursor &r) { count = int(r.integer(0)); });
+        EXPECT_EQ(count, 52345) << stopAt;
+        EXPECT_EQ(getSqlValue("select count(*) from t_num"), "52345") << stopAt;
+    }
+    execSql("update t_num set a=1 where id=1");
+    tx.commit();
+    EXPECT_EQ(getSqlValue("select count(*) from t_num where a=1"), "1");
+}

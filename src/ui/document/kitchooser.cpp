@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
+#include "checkprompt.h"
 #include "datagrid.h"
 #include "dialoglayout.h"
 #include "displayformats_widgets.h"
@@ -207,13 +208,7 @@ std::optional<KitLines> runKitCommand(QWidget *owner, const DocumentKind &kind, 
     const std::optional<KitChoice> choice = chooseKit(owner, QLatin1String(kind.screenWord));
     if (!choice)
         return std::nullopt;
-    const CheckResult check = checkKitStock(choice->product, choice->sets);
-    if (!check.refusal.isEmpty()) {
-        messages::notice(check.refusal);
+    if (!passesCheck(checkKitStock(choice->product, choice->sets)))
         return std::nullopt;
-    }
-    for (const QString &question : check.questions)
-        if (!messages::ask(question))
-            return std::nullopt;
     return writeKitLines(kind, operatorName, target, choice->product, choice->sets);
 }

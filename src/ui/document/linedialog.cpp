@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "basket.h"
+#include "checkprompt.h"
 #include "datagrid.h"
 #include "datamodule.h"
 #include "displayformats_widgets.h"
@@ -278,17 +279,10 @@ void LineDialog::confirm()
     }
     // A kind that cannot give out more than the warehouse holds: refused,
     // or asked; either way the dialog stays open for another quantity.
-    const CheckResult shortage = m_rules.checkShortage(m_goods, in.values.qty, m_target);
-    if (!shortage.refusal.isEmpty()) {
-        messages::notice(shortage.refusal);
+    if (!passesCheck(m_rules.checkShortage(m_goods, in.values.qty, m_target))) {
         tsl->setFocus();
         return;
     }
-    for (const QString &q : shortage.questions)
-        if (!messages::ask(q)) {
-            tsl->setFocus();
-            return;
-        }
     const QString op = runtime().curOperatorName;
     QString refusal;
     switch (m_mode) {

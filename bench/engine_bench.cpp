@@ -16,9 +16,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "approve.h"
+#include "approval.h"
 #include "bulkupdate.h"
-#include "cancel.h"
+#include "cgjh_rules.h"
 #include "datamodule.h"
 #include "largeset.h"
 #include "params.h"
@@ -151,6 +151,22 @@ double hotFloorMs(const QString &goods, const QString &date)
     return t.nsecsElapsed() / 1e6;
 }
 
+// The receipt is approved and cancelled as its screen does it: through its
+// rules and the one approval routine.
+const CgjhRules &receiptRules()
+{
+    static const CgjhRules rules;
+    return rules;
+}
+
+QString approveReceipt(const QString &number)
+{
+    const Actor actor = sessionActor();
+    return approveDocument(receiptRules().kind(), receiptRules(), number, actor.name, actor.date);
+}
+
+QString cancelReceipt(const QString &number) { return receiptRules().cancel(number, sessionActor()); }
+
 QByteArray g_database = "sqlite";
 
 void print(const char *name, double v)
@@ -239,11 +255,11 @@ int measure(const QStringList &args)
         receipt(number, today);
         QElapsedTimer t;
         t.start();
-        if (!approveDocument(number, sessionActor()).isEmpty())
+        if (!approveReceipt(number).isEmpty())
             return 1;
         approve.push_back(t.nsecsElapsed() / 1e6);
         t.restart();
-        if (!cancelApproval(number, sessionActor()).isEmpty())
+        if (!cancelReceipt(number).isEmpty())
             return 1;
         cancel.push_back(t.nsecsElapsed() / 1e6);
         floor.push_back(floorMs(today));
@@ -258,7 +274,7 @@ int measure(const QStringList &args)
     const qint64 before = replayedRowCount();
     QElapsedTimer t;
     t.start();
-    if (!approveDocument(number, sessionActor()).isEmpty())
+    if (!approveReceipt(number).isEmpty())
         return 1;
     const double ms = t.nsecsElapsed() / 1e6;
     const qint64 rows = replayedRowCount() - before;
@@ -266,7 +282,7 @@ int measure(const QStringList &args)
     print("backdated_ms", ms);
     print("replay_rows_per_s", rows / (ms / 1000.0));
     t.restart();
-    cancelApproval(number, sessionActor());
+    cancelReceipt(number);
     print("backdated_cancel_ms", t.nsecsElapsed() / 1e6);
 
     // A back-dated receipt of a best-selling item: its whole later history
@@ -279,13 +295,13 @@ int measure(const QStringList &args)
     for (int run = 0; run < kRuns; ++run) {
         const qint64 hotBefore = replayedRowCount();
         t.restart();
-        if (!approveDocument(hotNumber, sessionActor()).isEmpty())
+        if (!approveReceipt(hotNumber).isEmpty())
             return 1;
         hotApprove.push_back(t.nsecsElapsed() / 1e6);
         hotRows = replayedRowCount() - hotBefore;
         hotFloor.push_back(hotFloorMs(hot, first));
         t.restart();
-        if (!cancelApproval(hotNumber, sessionActor()).isEmpty())
+        if (!cancelReceipt(hotNumber).isEmpty())
             return 1;
         hotCancel.push_back(t.nsecsElapsed() / 1e6);
     }
@@ -297,7 +313,7 @@ int measure(const QStringList &args)
     print("hot_backdated_cancel_ms", median(hotCancel));
     // The set is left with the back-dated receipt posted, for a check of
     // the kept database.
-    if (!approveDocument(hotNumber, sessionActor()).isEmpty())
+    if (!approveReceipt(hotNumber).isEmpty())
         return 1;
     return 0;
 }

@@ -3,7 +3,6 @@
 #include <QSqlQuery>
 
 #include "balances.h"
-#include "codes.h"
 #include "datamodule.h"
 #include "decimal.h"
 #include "documentkind.h"
@@ -152,25 +151,3 @@ void approvePurchase(const QString &number, const Actor &actor) { postKind(numbe
 void approvePurchaseReturn(const QString &number, const Actor &actor) { postKind(number, "CT", actor); }
 void approveSale(const QString &number, const Actor &actor) { postKind(number, "XS", actor); }
 void approveSaleReturn(const QString &number, const Actor &actor) { postKind(number, "XT", actor); }
-
-QString approveDocument(const QString &number, const Actor &actor)
-{
-    const DocumentKind *k = documentKindOf(number);
-    if (!k)
-        return QStringLiteral("未知的单据类型：") + number;
-    try {
-        Transaction tx;
-        fixDuplicateDjh(number, QLatin1String(k->prefix));
-        const int changed = execSql(QStringLiteral("update %1 set %2=1,%3=?,%4=? where gl_djh=? and %2=0")
-                                        .arg(QLatin1String(k->header), QLatin1String(k->status),
-                                             QLatin1String(k->checker), QLatin1String(k->checkDate)),
-                                    {actor.name, actor.date, number});
-        if (changed != 1)
-            return QStringLiteral("单据%1已经审核或不存在，不能再审核！").arg(number);
-        post(*k, number, actor);
-        tx.commit();
-    } catch (const DbError &e) {
-        return e.message();
-    }
-    return QString();
-}

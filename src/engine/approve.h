@@ -1,6 +1,9 @@
 #pragma once
 // Approval posting of the documents that carry a partner account: purchase
 // receipts (CJ), purchase returns (CT), sales (XS) and customer returns (XT).
+// The approval itself is approveDocument (document/approval.h), the one
+// routine every screen approves through; these are what the kinds' rules
+// post from it.
 
 #include <QString>
 
@@ -16,11 +19,3 @@ void approvePurchase(const QString &number, const Actor &actor);
 void approvePurchaseReturn(const QString &number, const Actor &actor);
 void approveSale(const QString &number, const Actor &actor);
 void approveSaleReturn(const QString &number, const Actor &actor);
-
-// Approves a pending document of those four kinds as one operation: repairs
-// a shared number, marks the header approved by the actor on his date (only
-// when it is still pending: a document approved meanwhile by another
-// workstation is not posted twice), removes pending copies of the number and
-// posts. Returns an empty text or the reason it did not happen; nothing is
-// written then.
-QString approveDocument(const QString &number, const Actor &actor);

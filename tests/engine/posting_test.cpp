@@ -62,6 +62,16 @@ TEST_F(Posting, PurchaseReceiptPostsLedgerStockGoodsAndPayable)
               QStringLiteral("进货单CJ26030110001通过审核，共2种商品"));
 }
 
+// Settled at the paid amount: what is left unpaid is the supplier's
+// discount on the header, and the partner account moves by the paid amount.
+TEST_F(Posting, ReceiptSettledAtThePaidAmountBooksTheRestAsDiscount)
+{
+    purchase("CJ26030110001", "2026-03-01", {{"A", "10", "5"}}, "40", 0);
+    ASSERT_EQ(approveDocument("CJ26030110001"), "");
+    EXPECT_EQ(row("select j_yfje,j_sfje,j_yhje from jxc_jhd"), "50|40|10");
+    EXPECT_EQ(row("select k_yfje,k_sfje,k_ljje from jxc_ysyfk"), "40|40|0");
+}
+
 TEST_F(Posting, BackDatedSaleMovesTheCostsOfLaterReceipts)
 {
     addGoods("C", "丙商品");

@@ -7,12 +7,15 @@
 #include <QStringList>
 
 #include "actor.h"
-#include "approve.h"
 #include "cancel.h"
 #include "testfolder.h"
 
-// Approving and cancelling as the logged-in operator of the fixture, today.
-inline QString approveDocument(const QString &number) { return approveDocument(number, sessionActor()); }
+// Approving as the document screens do, through the kind's rules and the
+// one approval routine (document/approval.h), as the actor given or the
+// logged-in operator of the fixture, today. The screens ask the approval's
+// questions first; this answers them Yes.
+QString approveDocument(const QString &number, const Actor &actor = sessionActor());
+// Cancelling as the logged-in operator of the fixture, today.
 inline CancelCheck checkCancel(const QString &number) { return checkCancel(number, sessionActor()); }
 inline QString cancelApproval(const QString &number) { return cancelApproval(number, sessionActor()); }
 

@@ -1,5 +1,6 @@
 #include "approval.h"
 
+#include "codes.h"
 #include "datamodule.h"
 #include "textsafety.h"
 #include "transaction.h"
@@ -37,6 +38,12 @@ QString approveDocument(const DocumentKind &k, const KindRules &rules, const QSt
         return QStringLiteral("单据%1不是%2！").arg(number, kindText(k.name));
     try {
         Transaction tx;
+        // Two workstations may have saved under one number where the header
+        // numbers are not unique: the kinds that may meet such headers sort
+        // them out first, so that the one header approved holds only its
+        // operator's lines.
+        if (k.repairsSharedNumber)
+            fixDuplicateDjh(number, QLatin1String(k.prefix));
         const CheckResult check = rules.checkApproval(number);
         if (!check.refusal.isEmpty())
             return check.refusal;

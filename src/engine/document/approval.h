@@ -20,13 +20,15 @@ struct ApprovalValues {
 // text, made safe.
 QString approvalNote(const QString &typed);
 
-// In one transaction: the kind's approval check again (a document approved
-// or locked meanwhile by another workstation is refused), the header set
-// approved by the operator on the day only while it is still pending (the
-// update must change exactly one row), the dialog's values when given
-// (KindRules::applyApprovalValues: note, paid, settlement, balancing), then
-// the kind's posting. Returns an empty text or the refusal; nothing is
-// written then. The questions of checkApproval are the screen's to ask
-// before.
+// The one approval routine of every kind. In one transaction: where the
+// kind repairs a shared number (repairsSharedNumber), the headers carrying
+// the number sorted out first (fixDuplicateDjh); the kind's approval check
+// again (a document approved or locked meanwhile by another workstation is
+// refused); the header set approved by the operator on the day only while
+// it is still pending (the update must change exactly one row); the
+// dialog's values when given (KindRules::applyApprovalValues: note, paid,
+// settlement, balancing); then the kind's posting. Returns an empty text or
+// the refusal; nothing is written then. The questions of checkApproval are
+// the screen's to ask before.
 QString approveDocument(const DocumentKind &k, const KindRules &rules, const QString &number,
                         const QString &operatorName, const QString &day, const ApprovalValues *values = nullptr);

@@ -209,6 +209,28 @@ TEST_F(SaveApprove, ApprovalRechecksTheStocktakingLockAndTheKind)
     EXPECT_EQ(approve(n), "");
 }
 
+// Without the unique index on the header numbers (dropped here, as a
+// database of several workstations without it holds such rows) two
+// workstations can save one number. The approval sorts them out first: the
+// first saver's receipt is approved under the number with only its own
+// lines; the other moves to a fresh number with its lines, still pending.
+TEST_F(SaveApprove, ApprovalFirstRepairsANumberTwoWorkstationsSaved)
+{
+    execSql("drop index ux_jxc_jhd_gl_djh");
+    const QString n = saved({{"A", "2", "10"}}, values());
+    execSql("insert into jxc_jhd (gl_djh,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,a_name,j_status,j_jsfs) "
+            "select gl_djh,ghs_sn,ck_sn,j_jhrq,5,5,u_sn,'Y',0,j_jsfs from jxc_jhd where gl_djh=?",
+            {n});
+    rawLine("Y", n, "B", "1", "5");
+
+    ASSERT_EQ(approve(n), "");
+
+    EXPECT_EQ(headersWithLines(), QStringList({"10001=admin:A", "10002=Y:B"}));
+    EXPECT_EQ(row("select j_status,a_name from jxc_jhd where gl_djh=?", {n}), "1|admin");
+    EXPECT_EQ(row("select j_status,a_name from jxc_jhd where gl_djh='CJ26030110002'"), "0|Y");
+    EXPECT_EQ(getSqlColumn("select g_sn from jxc_goodslist where gl_djh=?", {n}), QStringList{"A"});
+}
+
 TEST_F(SaveApprove, PendingLinesAndDocumentsAreDeletedOnlyWhilePending)
 {
     HeaderValues v = values();

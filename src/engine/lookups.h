@@ -1,8 +1,10 @@
 #pragma once
 // Default partners, warehouse and handler that new documents start with,
-// and two small lookups of the master tables. Read on the current
-// connection; empty text when nothing qualifies.
+// two small lookups of the master tables, and the employees each document
+// screen offers as handlers. Read on the current connection; empty text
+// when nothing qualifies.
 
+#include <QList>
 #include <QString>
 #include <QVariantList>
 
@@ -32,3 +34,13 @@ bool recordExists(const QString &table, const QString &column, const QString &co
 // (the partner dialogs call it with the region typed for a partner). Joins
 // the caller's transaction.
 void addZoneIfMissing(const QString &name);
+
+// The word a document screen puts into callerForm before it opens the
+// employee picker, and the employees its handler combo offers.
+struct HandlerCaller {
+    QString word;       // "jh", "xs", "kcdb", ...
+    QString condition;  // "where u_jy=0 and u_cg<>0"
+};
+const QList<HandlerCaller> &handlerCallers();
+// The condition of the word; empty for a word of no handler screen.
+QString handlerCondition(const QString &callerWord);

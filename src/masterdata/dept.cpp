@@ -127,14 +127,6 @@ bool isDepartmentCaller(const QString &callerWord)
     return words.contains(callerWord);
 }
 
-void fillDepartmentCombo(QComboBox *combo, const QString &selectCode)
-{
-    fillKeyedComboBoxWhere(combo, QStringLiteral("jxc_dept"), QStringLiteral("de_name"), kAddDeptItem,
-                           QStringLiteral("where 1=1"), QStringLiteral("id"), QStringLiteral("de_sn"));
-    if (!selectCode.isEmpty())
-        selectComboKey(combo, selectCode);
-}
-
 void chooseDepartment(QWidget *owner, const QString &callerWord, QComboBox *deptCombo)
 {
     if (deptCombo)

@@ -63,9 +63,6 @@ TF_Dept *departmentScreen(QWidget *owner);
 // The screens whose department combos the list refills: "scrk", "sctk",
 // "bmly", "bmth".
 bool isDepartmentCaller(const QString &callerWord);
-// Fills a document's department combo: every department by id, then
-// "添加新部门..." (key "-1"); selects the department of the code when given.
-void fillDepartmentCombo(QComboBox *combo, const QString &selectCode = QString());
 // What a department screen does when "添加新部门..." is picked: empties the
 // combo, shows the list with callerForm set to its word, and clears
 // callerForm afterwards. The combo holds the chosen department when the

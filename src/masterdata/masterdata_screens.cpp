@@ -4,7 +4,9 @@
 
 #include "ckgl.h"
 #include "dept.h"
+#include "documentkind.h"
 #include "masterdata_commands.h"
+#include "masterdialogs.h"
 #include "partnercommands.h"
 #include "partnerlist.h"
 #include "qcjz.h"
@@ -34,4 +36,20 @@ void registerMasterdataScreens()
     screens::registerScreen(QStringLiteral("TF_Tmdy"), keptEntry<TF_Tmdy, labelScreen>());
     screens::registerScreen(QStringLiteral("TF_Ghsgl"), keptEntry<TF_Ghsgl, supplierScreen>());
     screens::registerScreen(QStringLiteral("TF_Khgl"), keptEntry<TF_Khgl, customerScreen>());
+    registerMasterdataDialogs();
+}
+
+void registerMasterdataDialogs()
+{
+    masterdialogs::Dialogs d;
+    d.newGoods = addGoodsForPurchase;
+    d.newPartner = [](QWidget *owner, const DocumentKind &kind) {
+        return kind.family == KindFamily::Sales ? addCustomerForSale(owner) : addSupplier(owner);
+    };
+    d.modifyPartner = [](QWidget *owner, const DocumentKind &kind, const QString &code) {
+        return kind.family == KindFamily::Sales ? modifyCustomer(owner, code) : modifySupplier(owner, code);
+    };
+    d.chooseHandler = chooseHandler;
+    d.chooseDepartment = chooseDepartment;
+    masterdialogs::set(std::move(d));
 }

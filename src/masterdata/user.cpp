@@ -522,18 +522,6 @@ TF_User_Modi *userModifyDialog(QWidget *owner)
     return dialog;
 }
 
-bool fillHandlerCombo(QComboBox *combo, const QString &callerWord, const QString &selectCode)
-{
-    const QString condition = handlerCondition(callerWord);
-    if (condition.isEmpty())
-        return false;
-    fillKeyedComboBoxWhere(combo, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QString(), condition,
-                           QStringLiteral("id"), QStringLiteral("u_sn"));
-    if (!selectCode.isEmpty())
-        selectComboKey(combo, selectCode);
-    return true;
-}
-
 void chooseHandler(QWidget *owner, const QString &callerWord, QComboBox *handlerCombo)
 {
     TF_User2 *picker = handlerPicker(owner);

@@ -181,11 +181,6 @@ TF_User2 *handlerPicker(QWidget *owner);
 TF_User_Add *userAddDialog(QWidget *owner);
 TF_User_Modi *userModifyDialog(QWidget *owner);
 
-// Fills a document screen's handler combo with the employees its caller
-// word offers (names u_name, keys u_sn, by id); selects the employee of the
-// code when he is listed, else nothing. A word of no handler screen leaves
-// the combo as it is and returns false.
-bool fillHandlerCombo(QComboBox *combo, const QString &callerWord, const QString &selectCode = QString());
 // What a document screen does to choose its handler: shows the picker with
 // callerForm set to the screen's word and clears callerForm afterwards.
 // "确定" refills the combo and selects the chosen employee.

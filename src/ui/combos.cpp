@@ -4,6 +4,7 @@
 #include <QSignalBlocker>
 
 #include "listrows.h"
+#include "lookups.h"
 #include "warehouseaccess.h"
 
 namespace {
@@ -137,4 +138,24 @@ void fillSettleCombo(QComboBox *box, const QString &kind)
         box->addItem(QStringLiteral("余款记入应付帐"), QStringLiteral("2"));
     else if (kind == QLatin1String("xs"))
         box->addItem(QStringLiteral("余款记入应收帐"), QStringLiteral("2"));
+}
+
+bool fillHandlerCombo(QComboBox *combo, const QString &callerWord, const QString &selectCode)
+{
+    const QString condition = handlerCondition(callerWord);
+    if (condition.isEmpty())
+        return false;
+    fillKeyedComboBoxWhere(combo, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QString(), condition,
+                           QStringLiteral("id"), QStringLiteral("u_sn"));
+    if (!selectCode.isEmpty())
+        selectComboKey(combo, selectCode);
+    return true;
+}
+
+void fillDepartmentCombo(QComboBox *combo, const QString &selectCode)
+{
+    fillKeyedComboBoxWhere(combo, QStringLiteral("jxc_dept"), QStringLiteral("de_name"), kAddDeptItem,
+                           QStringLiteral("where 1=1"), QStringLiteral("id"), QStringLiteral("de_sn"));
+    if (!selectCode.isEmpty())
+        selectComboKey(combo, selectCode);
 }

@@ -79,3 +79,15 @@ bool selectComboKey(QComboBox *box, const QString &key);
 // documents store the item index (0 settle at the paid amount, 1 the rest
 // goes to the account).
 void fillSettleCombo(QComboBox *box, const QString &kind);
+
+// Fills a document screen's handler combo with the employees its caller
+// word offers (handlerCondition; names u_name, keys u_sn, by id); selects
+// the employee of the code when he is listed, else nothing. A word of no
+// handler screen leaves the combo as it is and returns false.
+bool fillHandlerCombo(QComboBox *combo, const QString &callerWord, const QString &selectCode = QString());
+
+// The trailing item of the documents' department combos (key "-1").
+inline const QString kAddDeptItem = QStringLiteral("添加新部门...");
+// Fills a document's department combo: every department by id, then
+// "添加新部门..." (key "-1"); selects the department of the code when given.
+void fillDepartmentCombo(QComboBox *combo, const QString &selectCode = QString());

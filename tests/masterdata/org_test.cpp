@@ -6,6 +6,7 @@
 #include "dberror.h"
 #include "deptops.h"
 #include "documentkind.h"
+#include "lookups.h"
 #include "masterdatafixture.h"
 #include "runtime.h"
 #include "testdb.h"

@@ -16,6 +16,7 @@
 #include "datagrid.h"
 #include "dept.h"
 #include "masterdata_screens.h"
+#include "masterdialogs.h"
 #include "masterdatafixture.h"
 #include "messages.h"
 #include "report.h"
@@ -295,6 +296,30 @@ TEST_F(OrgScreens, MainWindowCommandsFindTheirScreens)
         EXPECT_EQ(d, e->create(owner.get())) << "kept for the run";
         e->activate(d);
     }
+}
+
+// The document frame opens the employee picker and the department list
+// through the dialogs this subsystem sets for it.
+TEST_F(OrgScreens, DocumentFrameReachesThePickerAndTheListSetForIt)
+{
+    registerMasterdataScreens();
+    const QString buyer = employee("采购员", 1, 0, 0);
+    QComboBox handler;
+    whenShown<TF_User2>([&](TF_User2 *d) {
+        ASSERT_TRUE(d->grid->locate("u_sn", buyer));
+        QTest::keyClick(d, Qt::Key_F5);
+    });
+    masterdialogs::chooseHandler(owner.get(), "jh", &handler);
+    EXPECT_EQ(currentComboKey(&handler), buyer);
+
+    QComboBox dept;
+    fillDepartmentCombo(&dept);
+    whenShown<TF_Dept>([](TF_Dept *d) {
+        ASSERT_TRUE(d->grid->locate("de_sn", "100004"));
+        d->btnOk->click();
+    });
+    masterdialogs::chooseDepartment(owner.get(), "bmly", &dept);
+    EXPECT_EQ(currentComboKey(&dept), "100004");
 }
 
 TEST_F(OrgScreens, ListsPrintTheRowsTheyShow)

@@ -8,8 +8,6 @@ inline const QString kDeptListSql = QStringLiteral("select * from jxc_dept order
 inline const QString kDeptNameRequired = QStringLiteral("部门名称必须填写！");
 inline const QString kDeptInUse = QStringLiteral("该部门已经在使用，不能删除！");
 inline const QString kDeptDeleteQuestion = QStringLiteral("您确定要删除该部门信息吗！");
-// The trailing item of the documents' department combos (key "-1").
-inline const QString kAddDeptItem = QStringLiteral("添加新部门...");
 // What the name column holds; the edit takes no more.
 inline constexpr int kDeptNameMax = 16;
 

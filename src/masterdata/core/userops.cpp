@@ -138,28 +138,6 @@ void setEmployeeDisabled(qint64 id, bool disabled)
     execSql(QStringLiteral("update jxc_user set u_jy=? where id=?"), {bit(disabled), id});
 }
 
-const QList<HandlerCaller> &handlerCallers()
-{
-    static const QString purchase = QStringLiteral("where u_jy=0 and u_cg<>0");
-    static const QString sales = QStringLiteral("where u_jy=0 and u_xs<>0");
-    static const QString stock = QStringLiteral("where u_jy=0 and u_kc<>0");
-    static const QList<HandlerCaller> callers{
-        {QStringLiteral("jh"), purchase},   {QStringLiteral("th"), purchase},  {QStringLiteral("scrk"), purchase},
-        {QStringLiteral("sctk"), purchase}, {QStringLiteral("xs"), sales},     {QStringLiteral("xsth"), sales},
-        {QStringLiteral("bmly"), sales},    {QStringLiteral("bmth"), sales},   {QStringLiteral("kcdb"), stock},
-        {QStringLiteral("kcpd"), stock},    {QStringLiteral("bsby"), stock},
-    };
-    return callers;
-}
-
-QString handlerCondition(const QString &callerWord)
-{
-    for (const HandlerCaller &c : handlerCallers())
-        if (c.word == callerWord)
-            return c.condition;
-    return {};
-}
-
 namespace {
 void addForms(QList<FieldContains> *out, const QStringList &fields, const QString &key)
 {

@@ -56,17 +56,6 @@ QString employeeDeleteRefusal(const QString &code);
 QString deleteEmployee(const QString &code);
 void setEmployeeDisabled(qint64 id, bool disabled);
 
-// ---- handlers of the document screens ----
-// The word a document screen puts into callerForm before it opens the
-// employee picker, and the employees its handler combo offers.
-struct HandlerCaller {
-    QString word;       // "jh", "xs", "kcdb", ...
-    QString condition;  // "where u_jy=0 and u_cg<>0"
-};
-const QList<HandlerCaller> &handlerCallers();
-// The condition of the word; empty for a word of no handler screen.
-QString handlerCondition(const QString &callerWord);
-
 // ---- searches ----
 // A field and a text it must contain (case-insensitively).
 struct FieldContains {

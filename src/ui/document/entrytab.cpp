@@ -33,7 +33,7 @@
 #include "keyeddialog.h"
 #include "keyfilter.h"
 #include "lookups.h"
-#include "masterdata_commands.h"
+#include "masterdialogs.h"
 #include "messages.h"
 #include "params.h"
 #include "partnerfield.h"
@@ -41,7 +41,6 @@
 #include "runtime.h"
 #include "screenformats.h"
 #include "savedoc.h"
-#include "user.h"
 
 namespace {
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
@@ -413,7 +412,7 @@ void EntryTab::addNewGoods()
 {
     if (!m_btnAddNew)
         return;
-    const QString goods = addGoodsForPurchase(this);
+    const QString goods = masterdialogs::newGoods(this);
     if (goods.isEmpty()) {
         reloadLines();
         return;
@@ -479,7 +478,7 @@ void EntryTab::scan(const QString &code)
 
 void EntryTab::chooseHandler()
 {
-    ::chooseHandler(this, QLatin1String(m_screen->kind().callerWord), m_handler);
+    masterdialogs::chooseHandler(this, QLatin1String(m_screen->kind().callerWord), m_handler);
 }
 
 // ---- prints ------------------------------------------------------------------

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "documentkind.h"
-#include "partnerops.h"
+#include "partnertables.h"
 
 class DataGrid;
 class DocumentScreen;

@@ -15,12 +15,11 @@
 #include "datagrid.h"
 #include "combos.h"
 #include "datamodule.h"
-#include "dept.h"
 #include "entrylines.h"
 #include "keyeddialog.h"
 #include "keyfilter.h"
 #include "lookups.h"
-#include "partnercommands.h"
+#include "masterdialogs.h"
 #include "runtime.h"
 
 namespace {
@@ -187,7 +186,7 @@ void SupplierField::confirmPanel()
 
 void SupplierField::addInPanel()
 {
-    const QString code = addSupplier(this);
+    const QString code = masterdialogs::newPartner(this, m_kind);
     if (!code.isEmpty()) {
         reload(code);
         filter(tkey->text().trimmed());
@@ -200,7 +199,7 @@ void SupplierField::modifyInPanel()
     if (grid->currentRow() < 0)
         return;
     const QString code = grid->currentValue(QStringLiteral("ghs_sn")).toString();
-    if (modifySupplier(this, code)) {
+    if (masterdialogs::modifyPartner(this, m_kind, code)) {
         reload(code);
         filter(tkey->text().trimmed());
         grid->locate(QStringLiteral("ghs_sn"), code);
@@ -257,7 +256,7 @@ void DepartmentField::chosen(int index)
 {
     if (index < 0 || currentComboKey(combo) != QLatin1String("-1"))
         return;
-    chooseDepartment(window(), QLatin1String(m_kind.callerWord), combo);
+    masterdialogs::chooseDepartment(window(), QLatin1String(m_kind.callerWord), combo);
 }
 
 void DepartmentField::fill(HeaderValues &values) const

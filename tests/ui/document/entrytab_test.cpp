@@ -9,10 +9,12 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
 #include "barcodepanel.h"
+#include "combos.h"
 #include "cgjh_config.h"
 #include "cgjh_rules.h"
 #include "codes.h"
@@ -23,6 +25,7 @@
 #include "enginefixture.h"
 #include "entrytab.h"
 #include "framekinds.h"
+#include "masterdialogs.h"
 #include "messages.h"
 #include "partnerfield.h"
 #include "runtime.h"
@@ -42,6 +45,7 @@ public:
     QString pickGoods = "A";
     QString contextInPicker;
     QList<LineDialogMode> lineModes;
+    QStringList lineGoods;
 
     QString openPicker(const DocTarget &t, bool) override
     {
@@ -53,9 +57,10 @@ public:
         tx.commit();
         return number;
     }
-    bool openLineDialog(LineDialogMode mode, const DocTarget &, const QString &, qint64) override
+    bool openLineDialog(LineDialogMode mode, const DocTarget &, const QString &goods, qint64) override
     {
         lineModes << mode;
+        lineGoods << goods;
         return false;
     }
     QString openHeaderEditor(const QString &) override { return {}; }
@@ -79,6 +84,7 @@ public:
     void TearDown() override
     {
         screen.reset();
+        masterdialogs::set({});
         EngineTest::TearDown();
     }
 
@@ -117,6 +123,7 @@ public:
     void TearDown() override
     {
         screen.reset();
+        masterdialogs::set({});
         EngineTest::TearDown();
     }
 
@@ -336,6 +343,81 @@ TEST_P(EntryTabKinds, DeleteLineAsksAndDeletesOnlyOnYes)
     entry()->deleteLine();
     EXPECT_FALSE(entry()->hasLines());
     EXPECT_EQ(GetParam().drafts(), 0);
+}
+
+// The master data dialogs are what the subsystem above the frame set
+// (masterdialogs.h); here the test sets them. Each gets the kind's word or
+// the kind, and the frame shows what it chose.
+TEST_P(EntryTabKinds, MasterDataDialogsAreTheOnesASubsystemSet)
+{
+    execSql("insert into jxc_user (u_sn,u_name,u_jm,u_cg,u_xs,u_kc,u_jy,u_tc) values ('200001','新经办人','',1,1,1,0,0)");
+    const QString word = QLatin1String(kind().callerWord);
+    QStringList calls;
+    masterdialogs::Dialogs d;
+    d.chooseHandler = [&](QWidget *, const QString &callerWord, QComboBox *combo) {
+        calls << "handler " + callerWord;
+        fillHandlerCombo(combo, callerWord, "200001");
+    };
+    d.newPartner = [&](QWidget *, const DocumentKind &k) {
+        calls << QString("new partner ") + k.prefix;
+        addSupplier("100002", "新供货商");
+        return QString("100002");
+    };
+    d.modifyPartner = [&](QWidget *, const DocumentKind &k, const QString &code) {
+        calls << QString("modify partner ") + k.prefix + " " + code;
+        execSql("update jxc_ghsxx set ghs_name='改名供货商' where ghs_sn=?", {code});
+        return true;
+    };
+    d.chooseDepartment = [&](QWidget *, const QString &callerWord, QComboBox *combo) {
+        calls << "department " + callerWord;
+        execSql("insert into jxc_dept (de_sn,de_name) values ('100009','新部门')");
+        fillDepartmentCombo(combo, "100009");
+    };
+    masterdialogs::set(d);
+
+    entry()->chooseHandler();
+    EXPECT_EQ(child<QComboBox>("comUser")->currentText(), "新经办人");
+    if (GetParam().supplier) {
+        auto *f = static_cast<SupplierField *>(entry()->partnerField());
+        f->showPanel(QString());
+        f->btnAdd->click();
+        EXPECT_EQ(f->grid->currentValue("ghs_sn").toString(), "100002");
+        f->btnModify->click();
+        f->confirmPanel();
+        EXPECT_EQ(f->edit->text(), "改名供货商");
+        EXPECT_EQ(calls, QStringList({"handler " + word, QString("new partner ") + kind().prefix,
+                                      QString("modify partner ") + kind().prefix + " 100002"}));
+    } else {
+        QComboBox *combo = static_cast<DepartmentField *>(entry()->partnerField())->combo;
+        ASSERT_EQ(getComboKey(combo, combo->count() - 1), kComboExtraKey);
+        combo->setCurrentIndex(combo->count() - 1);
+        emit combo->activated(combo->count() - 1);
+        EXPECT_EQ(currentComboKey(combo), "100009");
+        EXPECT_EQ(calls, QStringList({"handler " + word, "department " + word}));
+    }
+}
+
+// A new goods item goes to the line dialog; none when the dialog was left
+// or no subsystem set it.
+TEST_F(EntryTabTest, NewGoodsGoesToTheLineDialog)
+{
+    entry()->addNewGoods();
+    EXPECT_TRUE(screen->lineModes.isEmpty());
+
+    QString created = "N";
+    masterdialogs::Dialogs d;
+    d.newGoods = [&](QWidget *) {
+        if (!created.isEmpty())
+            addGoods(created, "新商品");
+        return created;
+    };
+    masterdialogs::set(d);
+    entry()->addNewGoods();
+    EXPECT_EQ(screen->lineModes, QList<LineDialogMode>{LineDialogMode::EntryNew});
+    EXPECT_EQ(screen->lineGoods, QStringList{"N"});
+    created.clear();
+    entry()->addNewGoods();
+    EXPECT_EQ(screen->lineGoods, QStringList{"N"});
 }
 
 TEST_F(EntryTabTest, SavePendingThenTheResetShowsTheNextNumber)

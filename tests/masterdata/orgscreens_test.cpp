@@ -18,6 +18,7 @@
 #include "masterdata_screens.h"
 #include "masterdatafixture.h"
 #include "messages.h"
+#include "pdftext.h"
 #include "report.h"
 #include "runtime.h"
 #include "schema_decl.h"

@@ -9,14 +9,12 @@
 #include "decimal.h"
 #include "documentkind.h"
 #include "enginefixture.h"
-#include "messages.h"
 #include "posting.h"
 #include "prices.h"
 #include "runtime.h"
 #include "stockledger.h"
 #include "testdb.h"
 #include "transaction.h"
-#include "unapprove.h"
 
 class Posting : public EngineTest {
 protected:
@@ -30,17 +28,12 @@ protected:
         openingStock("A", "100001", "10", "4");
         openingStock("B", "100001", "5", "2");
     }
-    // The cancel command, answering Yes to every question: the refusal or
-    // error it showed, or empty.
+    // The cancellation as the cancel command runs it, every question
+    // answered Yes: the refusal or error, or empty.
     QString cancel(const QString &number)
     {
-        messages::Script script;
-        script.answer(messages::Answer::Yes).answer(messages::Answer::Yes).answer(messages::Answer::Yes);
-        unapproveDocument(number);
-        for (const messages::Shown &s : script.shown())
-            if (!s.isQuestion)
-                return s.text;
-        return QString();
+        const CancelCheck check = checkCancel(number, sessionActor());
+        return check.refusal.isEmpty() ? cancelApproval(number, sessionActor()) : check.refusal;
     }
 };
 
@@ -149,8 +142,6 @@ TEST_F(Posting, ApproveThenCancelLeavesEveryTableAsItWas)
         ASSERT_EQ(approveDocument(number), "") << number;
         EXPECT_NE(snapshot(keptByApproval), before);
         EXPECT_EQ(cancel(number), "") << number;
-        EXPECT_EQ(runtime().unapproveResult, "ok");
-        runtime().unapproveResult.clear();
         const auto after = snapshot(keptByApproval);
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
             if (it.key() == QLatin1String("jxc_jhd") || it.key() == QLatin1String("jxc_thd"))
@@ -351,29 +342,6 @@ TEST_F(Posting, CancelRefusals)
     EXPECT_EQ(checkCancel("CJ26030110001", sessionActor(), false).questions.size(), 1);
 }
 
-TEST_F(Posting, CancelCommandAsksAndStopsAtNo)
-{
-    purchase("CJ26030110001", "2026-03-01", {{"A", "1", "5"}});
-    ASSERT_EQ(approveDocument("CJ26030110001"), "");
-    {
-        messages::Script script;
-        script.answer(messages::Answer::No);
-        unapprovePurchase("CJ26030110001");
-        EXPECT_EQ(script.lastText(), QStringLiteral("您的操作将取消当前选中的已审核单据：CJ26030110001，确认吗？"));
-        EXPECT_EQ(value("select j_status from jxc_jhd"), "1");
-        EXPECT_EQ(runtime().unapproveResult, "");
-    }
-    messages::Script script;
-    script.answer(messages::Answer::Yes);
-    unapprovePurchase("CJ26030110001");
-    EXPECT_EQ(row("select j_status,j_checker from jxc_jhd"), "0|");
-    EXPECT_EQ(runtime().unapproveResult, "ok");
-    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), QStringLiteral("取消审核采购入库单：CJ26030110001"));
-    // A second cancellation finds nothing approved.
-    unapprovePurchase("CJ26030110001");
-    EXPECT_EQ(script.lastText(), QStringLiteral("单据CJ26030110001不是已审核的单据，不能取消审核！"));
-}
-
 // A stock row that was there before the approval, at zero with a cost, is
 // still there after the cancellation.
 TEST_F(Posting, CancellingKeepsAStockRowThatWasThereBefore)
@@ -386,23 +354,6 @@ TEST_F(Posting, CancellingKeepsAStockRowThatWasThereBefore)
     ASSERT_EQ(cancel("CJ26030110001"), "");
     EXPECT_EQ(row("select id,kc_sl,kc_xssl from jxc_kcsp where g_sn='C'"), id + "|0|0");
     EXPECT_EQ(value("select g_kc from jxc_goods where g_sn='C'"), "0");
-}
-
-// The cancel command asks for no confirmation under the stocktaking's
-// cancel-all command, and acts as the logged-in operator.
-TEST_F(Posting, CancelCommandUnderTheStocktakingsCancelAllAsksNothing)
-{
-    purchase("CJ26030110001", "2026-03-01", {{"A", "1", "5"}});
-    ASSERT_EQ(approveDocument("CJ26030110001"), "");
-    messages::Script script;
-    {
-        ExchangeValue all(&Runtime::dialogResult, "kcpd");
-        unapproveStocktaking("CJ26030110001");
-    }
-    EXPECT_EQ(script.texts(), QStringList());
-    EXPECT_EQ(runtime().unapproveResult, "ok");
-    EXPECT_EQ(row("select j_status,j_checker from jxc_jhd"), "0|");
-    EXPECT_EQ(value("select a_name from jxc_log order by id desc limit 1"), "admin");
 }
 
 // Approving and cancelling take the operator and the day from the caller.

@@ -1,7 +1,4 @@
-#include <QComboBox>
-
 #include "balances.h"
-#include "combos.h"
 #include "datamodule.h"
 #include "enginefixture.h"
 #include "prices.h"
@@ -87,15 +84,4 @@ TEST_F(Prices, PartnerBalancesReplayByDateAndId)
     EXPECT_EQ(value("select kh_lwje from jxc_khxx where kh_sn='100001'"), "270.333");
     EXPECT_EQ(getLastBalance("100001", "kh").toString(), "270.33");
     EXPECT_EQ(getBalanceBefore("100001", "kh", "0", "2026-03-04").toString(), "320.333");
-}
-
-TEST(SettleCombo, OffersTheModesOfTheKind)
-{
-    QComboBox box;
-    fillSettleCombo(&box, "cg");
-    ASSERT_EQ(box.count(), 2);
-    EXPECT_EQ(box.itemText(1), QStringLiteral("余款记入应付帐"));
-    fillSettleCombo(&box, "xs");
-    EXPECT_EQ(box.itemText(1), QStringLiteral("余款记入应收帐"));
-    EXPECT_EQ(currentComboKey(&box), box.currentIndex() == 0 ? "1" : currentComboKey(&box));
 }

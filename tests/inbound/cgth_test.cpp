@@ -4,7 +4,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -225,7 +224,7 @@ TEST_F(CgthScreen, TabsWordsAndF2SearchesTheQueryTabFromEveryTab)
 // print: each row's number, goods and the query's dates are on paper.
 TEST_F(CgthScreen, ListPrintsShowTheRowsOfTheirGrids)
 {
-    const QString shipped = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../resources/report/");
+    const QString shipped = QStringLiteral(JXC_REPORT_DIR "/");
     QDir().mkpath(ProgramFolder::file("report"));
     for (const char *name : {"cgthdsh", "cgthdjb", "cgthhzb", "cgthmxb"})
         ASSERT_TRUE(QFile::copy(shipped + name + QString(".html"), ProgramFolder::file(QString("report/") + name + ".html")))

@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -334,7 +333,7 @@ TEST_P(ScrkScreens, PrintsShowTheRowsOfTheirGrids)
 {
     const Kind k = GetParam();
     const QString base = QString::fromLatin1(k.prefix) == "SC" ? "scrk" : "sctk";
-    const QString shipped = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../resources/report/");
+    const QString shipped = QStringLiteral(JXC_REPORT_DIR "/");
     QDir().mkpath(ProgramFolder::file("report"));
     for (const char *suffix : {"d", "dsh", "djb", "hzb", "mxb"})
         ASSERT_TRUE(QFile::copy(shipped + base + suffix + ".html", ProgramFolder::file("report/" + base + suffix + ".html")))

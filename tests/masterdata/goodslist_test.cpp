@@ -17,6 +17,7 @@
 #include "goodslistops.h"
 #include "masterdatafixture.h"
 #include "messages.h"
+#include "pdftext.h"
 #include "report.h"
 #include "runtime.h"
 #include "spxxgl.h"

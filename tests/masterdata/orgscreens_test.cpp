@@ -19,6 +19,7 @@
 #include "masterdialogs.h"
 #include "masterdatafixture.h"
 #include "messages.h"
+#include "pdftext.h"
 #include "report.h"
 #include "runtime.h"
 #include "schema_decl.h"

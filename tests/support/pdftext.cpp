@@ -20,6 +20,8 @@ QString pdfText(const QString &pdf, int page)
     return QString::fromUtf8(p.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
 }
 
+QString foldedPdfText(const QString &pdf) { return pdfText(pdf).normalized(QString::NormalizationForm_KC); }
+
 namespace {
 
 // The page images of a PDF at a resolution, written beside it.

@@ -8,6 +8,8 @@
 // folded, so that an ideograph coming back as a look-alike radical (金 as
 // ⾦) fails.
 QString pdfText(const QString &pdf, int page = 0);
+// The same with compatibility forms folded (full-width colons read ":").
+QString foldedPdfText(const QString &pdf);
 
 // Every barcode that a scanner program (zbarimg) finds on the pages of a PDF
 // rasterised at a resolution (pdftoppm), as "CODE-128:data" and the like,

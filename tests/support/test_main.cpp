@@ -1,6 +1,14 @@
-// One main for every test program: widgets need a QApplication; screens run
-// offscreen. "--pg" makes it the PostgreSQL run of the database tests.
+// One main for every test program. Widgets need a QApplication (screens run
+// offscreen); the widget-free layers' programs get a QCoreApplication, so
+// that nothing there can lean on one. "--pg" makes it the PostgreSQL run of
+// the database tests.
+#ifdef JXC_TEST_WIDGETS
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -30,6 +38,6 @@ int main(int argc, char **argv)
     argc = kept;
     if (testdb::serverRun() && !testdb::testServer())
         ::testing::AddGlobalTestEnvironment(new NoServer);
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -10,7 +10,6 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -543,7 +542,7 @@ TEST_F(ListTabs, CancelAndWholeReturnOnlyInTheDocumentView)
 // they print: each row's number, goods and the query's dates are on paper.
 TEST_F(ListTabs, ListPrintsShowTheRowsOfTheirGrids)
 {
-    const QString shipped = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../../resources/report/");
+    const QString shipped = QStringLiteral(JXC_REPORT_DIR "/");
     QDir().mkpath(ProgramFolder::file("report"));
     for (const char *name : {"cgjhdsh", "cgjhdjb", "cgjhhzb", "cgjhmxb"})
         ASSERT_TRUE(QFile::copy(shipped + name + QString(".html"), ProgramFolder::file(QString("report/") + name + ".html")))

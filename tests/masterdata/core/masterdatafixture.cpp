@@ -3,7 +3,6 @@
 #include <QSqlQuery>
 
 #include "datamodule.h"
-#include "pdftext.h"
 #include "runtime.h"
 
 void MasterdataTest::SetUp()
@@ -59,5 +58,3 @@ QStringList MasterdataTest::classTree()
     return column("select gc_name || ' ' || cast(gc_key as varchar(12)) || ' ' || cast(gc_pid as varchar(12)) || ' ' "
                   "|| coalesce(gc_sn,'') from jxc_goodsclass order by gc_key");
 }
-
-QString foldedPdfText(const QString &pdf) { return pdfText(pdf).normalized(QString::NormalizationForm_KC); }

@@ -27,7 +27,3 @@ protected:
     // The classes as "name key pid code", in key order.
     QStringList classTree();
 };
-
-// The text of a PDF file without blanks and line breaks, compatibility forms
-// folded (full-width colons read ":").
-QString foldedPdfText(const QString &pdf);

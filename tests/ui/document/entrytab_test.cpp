@@ -247,8 +247,8 @@ TEST_P(EntryTabKinds, CloseQuestionYesNoCancel)
         EXPECT_EQ(k.drafts(QString("gl_djh='%1' and a_name='other'").arg(number)), 1);
     }
     execSql(QString("delete from %1").arg(kind().lines));
-    // Yes: the save runs; answered No at its question the screen closes
-    // all the same and the drafts stay.
+    // Yes: the save runs; declined at its question, or refused, the screen
+    // stays open with its lines.
     screen->activate();
     entry()->addOldGoods();
     screen->show();
@@ -257,13 +257,26 @@ TEST_P(EntryTabKinds, CloseQuestionYesNoCancel)
         script.answer(Answer::Yes).answer(Answer::No);
         screen->reject();
         EXPECT_EQ(script.shown().size(), 2);
-        EXPECT_FALSE(screen->isVisible());
+        EXPECT_TRUE(screen->isVisible());
         EXPECT_EQ(headers(), 0);
+        EXPECT_TRUE(entry()->hasLines());
         EXPECT_EQ(k.drafts("a_name='admin'"), 1);
     }
-    // Yes and Yes: saved pending.
+    {
+        auto *handler = child<QComboBox>("comUser");
+        const int chosen = handler->currentIndex();
+        handler->setCurrentIndex(-1);
+        messages::Script script;
+        script.answer(Answer::Yes);
+        screen->reject();
+        EXPECT_EQ(script.texts(), QStringList({"当前单据还未保存，是否保存？", "请选择经办人！"}));
+        EXPECT_TRUE(screen->isVisible());
+        EXPECT_EQ(headers(), 0);
+        EXPECT_TRUE(entry()->hasLines());
+        handler->setCurrentIndex(chosen);
+    }
+    // Yes and Yes: saved pending, and the screen closes.
     screen->activate();
-    screen->show();
     {
         messages::Script script;
         script.answer(Answer::Yes).answer(Answer::Yes);

@@ -1,8 +1,11 @@
 // What the document frame owns on the entry tab, driven offscreen with
 // scripted answers: the save's refusals and their order, the questions
 // (save, close, future date), approve on save and its refusal, the barcode
-// entry, and that returning from the screen's dialogs resets nothing.
+// entry, the quantities the line dialog takes, and that returning from the
+// screen's dialogs resets nothing.
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -12,21 +15,28 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "approval.h"
 #include "barcodepanel.h"
 #include "cgjh_config.h"
 #include "cgjh_rules.h"
 #include "codes.h"
 #include "datagrid.h"
 #include "datamodule.h"
+#include "displayformats_widgets.h"
 #include "documentscreen.h"
 #include "drafts.h"
 #include "enginefixture.h"
 #include "entrytab.h"
 #include "framekinds.h"
+#include "linedialog.h"
+#include "linewrites.h"
 #include "messages.h"
 #include "partnerfield.h"
 #include "runtime.h"
+#include "savedoc.h"
+#include "screenformats.h"
 #include "transaction.h"
+#include "whenshown.h"
 
 namespace {
 
@@ -135,6 +145,14 @@ public:
 
     std::unique_ptr<DocumentScreen> screen;
 };
+
+// How a quantity gets into the line dialog's field.
+enum class Entry { Paste, Text, Cleared };
+
+QString lineQty(const DocumentKind &k, qint64 id)
+{
+    return getSqlValue(QString("select %1 from %2 where id=?").arg(k.lineQty, k.lines), {id});
+}
 
 }  // namespace
 
@@ -349,6 +367,107 @@ TEST_P(EntryTabKinds, DeleteLineAsksAndDeletesOnlyOnYes)
     entry()->deleteLine();
     EXPECT_FALSE(entry()->hasLines());
     EXPECT_EQ(GetParam().drafts(), 0);
+}
+
+// Quantities a kind forbids: the kind's line dialog refuses them as typed
+// or pasted (the edit's validator lets a leading minus in) with the kind's
+// own text, and a line that holds one all the same, written any other way,
+// is refused by the save and the approval.
+TEST_P(EntryTabKinds, TheLineDialogRefusesAForbiddenQuantityWithTheKindsText)
+{
+    const DocTarget t = entry()->target();
+    const QString number = framekinds::writeDraft(kind(), t, "A", "admin");
+    const qint64 id =
+        getSqlValue(QString("select max(id) from %1 where gl_djh=?").arg(kind().lines), {number}).toLongLong();
+    DocTarget target = t;
+    target.number = number;
+    std::unique_ptr<LineDialog> dialog(GetParam().lineDialog(screen->rules(), screen->config()));
+    const QString forbidden = screen->config().zeroQtyText.isEmpty() ? kZeroQtyText : screen->config().zeroQtyText;
+    struct Case {
+        const char *typed;
+        Entry entry;
+        QString refusal;  // empty: written
+    };
+    const QList<Case> cases = {
+        {"-5", Entry::Paste, forbidden},
+        {"-0.5", Entry::Paste, forbidden},
+        {"0", Entry::Paste, forbidden},
+        {"abc", Entry::Text, kQtyNotNumberText},
+        {"", Entry::Cleared, kQtyNotNumberText},
+        {"2", Entry::Paste, ""},
+    };
+    // The production and department return quantities are short.
+    const QString prefix = kind().prefix;
+    const int maxLength = prefix == "SC" || prefix == "ST" || prefix == "LT"
+                              ? 9
+                              : currencyEditMaxLength(currentDisplayFormatSettings().qtyDecimals);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages::Script script;
+        whenShown<LineDialog>([c, maxLength](LineDialog *d) {
+            QApplication::setActiveWindow(d);
+            d->tsl->setFocus();
+            EXPECT_TRUE(d->tsl->hasFocus());
+            EXPECT_EQ(d->tsl->maxLength(), maxLength);
+            d->tsl->selectAll();
+            switch (c.entry) {
+            case Entry::Paste:
+                QApplication::clipboard()->setText(c.typed);
+                d->tsl->paste();
+                break;
+            case Entry::Text:
+                d->tsl->setText(c.typed);
+                break;
+            case Entry::Cleared:
+                QTest::keyClick(d->tsl, Qt::Key_Delete);
+                break;
+            }
+            EXPECT_EQ(d->tsl->text(), c.typed);
+            QTest::keyClick(d, Qt::Key_F5);
+            // Refused: the dialog stays for another quantity.
+            EXPECT_EQ(d->isVisible(), !c.refusal.isEmpty());
+            if (d->isVisible())
+                d->reject();
+        });
+        EXPECT_EQ(dialog->open(LineDialogMode::EntryEdit, target, QString(), id), c.refusal.isEmpty());
+        EXPECT_EQ(script.texts(), c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
+        EXPECT_EQ(lineQty(kind(), id), c.refusal.isEmpty() ? "2" : "1");
+    }
+}
+
+TEST_P(EntryTabKinds, ALineWrittenAnyOtherWayIsRefusedBySaveAndApproval)
+{
+    const DocumentKind &k = kind();
+    const KindRules &rules = screen->rules();
+    const QString refusal = QStringLiteral("商品“A”的数量必须大于0！");
+    const auto setQty = [&k](const QString &number, const char *qty) {
+        execSql(QString("update %1 set %2=? where gl_djh=?").arg(k.lines, k.lineQty), {qty, number});
+    };
+    entry()->addOldGoods();
+    const QString number = entry()->shownNumber();
+    HeaderValues v = entry()->headerValues();
+    for (const char *qty : {"-5", "0"}) {
+        SCOPED_TRACE(qty);
+        setQty(number, qty);
+        EXPECT_EQ(saveCheck(k, rules, number, v).refusal, refusal);
+        try {
+            saveDocument(k, rules, number, v);
+            ADD_FAILURE() << "saved";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.message(), refusal);
+        }
+        EXPECT_EQ(GetParam().headers(), 0);
+    }
+
+    // Saved as it may be, then changed behind the screen's back.
+    setQty(number, "1");
+    const QString saved = saveDocument(k, rules, number, v);
+    setQty(saved, "-5");
+    const auto before = snapshot();
+    EXPECT_EQ(rules.checkApproval(saved).refusal, refusal);
+    EXPECT_EQ(approveDocument(k, rules, saved, "admin", "2026-03-05"), refusal);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(GetParam().headers(QString("%1=0").arg(k.status)), 1);
 }
 
 TEST_F(EntryTabTest, SavePendingThenTheResetShowsTheNextNumber)

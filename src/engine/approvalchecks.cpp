@@ -7,6 +7,7 @@
 #include "documentkind.h"
 #include "params.h"
 #include "runtime.h"
+#include "stockshortage.h"
 #include "transaction.h"
 
 namespace {
@@ -199,21 +200,8 @@ QString checkBeforeUnapprove(const QString &number)
 
 QString checkNegativeStock(const QString &number, const QString &warehouse, const QString &kind)
 {
-    const DocumentKind *found = documentKindOf(kind);
-    if (!found || !found->stockShortQuestion)
-        return QString();
-    const DocumentKind &k = *found;
-    const QString goods = getSqlValue(
-        QStringLiteral("select a.g_sn from (select g_sn,sum(%1) as sl from %2 where gl_djh=? and g_sn<>'00000000' "
-                       "group by g_sn) a left join jxc_kcsp b on b.g_sn=a.g_sn and b.ck_sn=? "
-                       "where a.sl>coalesce(b.kc_sl,0) order by a.g_sn limit 1")
-            .arg(QLatin1String(k.lineQty), QLatin1String(k.lines)),
-        {number, warehouse});
-    if (goods.isEmpty())
-        return QString();
-    const bool allowed = isTrue(runtime().param(QStringLiteral("cs_kc")));
-    return QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“") + goods +
-           kindText(allowed ? k.stockShortQuestion : k.stockShortRefusal);
+    const DocumentKind *k = documentKindOf(kind);
+    return k ? documentShortage(*k, number, warehouse).text : QString();
 }
 
 void balancePurchaseLines(const QString &number, const Decimal &paid, const Decimal &)

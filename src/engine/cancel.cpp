@@ -10,6 +10,7 @@
 #include "posting.h"
 #include "rights.h"
 #include "runtime.h"
+#include "stockshortage.h"
 #include "transaction.h"
 
 namespace {
@@ -115,14 +116,13 @@ CancelCheck checkCancel(const QString &number, const Actor &actor, bool confirm)
     if (!c.refusal.isEmpty())
         return c;
     if (k->cancelChecksStock) {
-        const QString stock = checkNegativeStock(number, stockCheckWarehouse(*k, number), QLatin1String(k->prefix));
-        if (!stock.isEmpty()) {
-            if (!isTrue(runtime().param(QStringLiteral("cs_kc")))) {
-                c.refusal = stock;
-                return c;
-            }
-            c.questions << stock;
+        const StockShortage stock = documentShortage(*k, number, stockCheckWarehouse(*k, number));
+        if (stock.action == ShortageAction::Refuse) {
+            c.refusal = stock.text;
+            return c;
         }
+        if (stock.isShort())
+            c.questions << stock.text;
     }
     if (confirm)
         c.questions << kindText(k->cancelQuestion).replace(QLatin1String("%1"), number);

@@ -56,6 +56,7 @@ DocumentScreenConfig scrkScreenConfig(bool rework)
     c.modePendingEdit = QStringLiteral("scrk_modi2");
     c.pickerCaption = QStringLiteral("添加商品");
     c.lineDialogCaption = rework ? QStringLiteral("生产退库商品设置") : QStringLiteral("生产入库商品设置");
+    c.lineQtyMaxLength = 9;
 
     c.pendingTabCaption = rework ? QStringLiteral("待审核单据") : QStringLiteral("待审核入库单");
     c.pendingWord = rework ? QStringLiteral("sctk_wsh") : QStringLiteral("scrk_wsh");

@@ -30,6 +30,7 @@ TF_Bmly_Sele::TF_Bmly_Sele(const KindRules &rules, const DocumentScreenConfig &c
     : LineDialog(rules, config, parent)
 {
     setObjectName(QStringLiteral("F_Bmly_Sele"));
+    priceCaption()->setText(QStringLiteral("成本价："));
 }
 
 TF_Bmly_Add::TF_Bmly_Add(const KindRules &rules, const DocumentScreenConfig &config, LineDialog *lineDialog,

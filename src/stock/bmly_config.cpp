@@ -1,7 +1,5 @@
 #include "bmly_config.h"
 
-#include "returnsources.h"
-
 namespace {
 using T = GridColumnType;
 
@@ -94,6 +92,10 @@ void fillCommon(DocumentScreenConfig &c, const Words &w)
                             QStringLiteral("才能使库存量等信息发生变化。“已审核”状态"),
                             QStringLiteral("的单据不允许再修改，“待审核”的允许修改。")};
     c.modiDateMode = QStringLiteral("bmly");
+    c.headerEditCaption = QStringLiteral("更改");
+    c.approveAllCaption = QStringLiteral("审核数据");
+    c.approveOneCaption = QStringLiteral("单据审核(&Z)");
+    c.zeroQtyText = QStringLiteral("数量不能为0，重新输入！");
     c.documentColumns = {
         counted(QStringLiteral("djh"), QStringLiteral("单据号"), 120),
         date(QStringLiteral("rq"), w.act + QStringLiteral("日期")),
@@ -206,7 +208,7 @@ DocumentScreenConfig bmthScreenConfig()
     // The lines were picked from the requisitions of this warehouse and
     // department.
     c.linesLockHeader = true;
-    c.zeroQtyText = kReturnQtyNotPositiveText;
+    c.lineQtyMaxLength = 9;
     c.modeEntryEdit = QStringLiteral("bmly");
     c.modeEntryNew = QStringLiteral("bmly");
     c.modePickerAdd = QStringLiteral("bmly_add");

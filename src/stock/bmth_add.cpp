@@ -33,7 +33,6 @@ TF_Bmth_Sele::TF_Bmth_Sele(const KindRules &rules, const DocumentScreenConfig &c
     const QString red = QStringLiteral("color: red; font-weight: bold");
     qtyCaption()->setStyleSheet(red);
     tsl->setStyleSheet(red);
-    tsl->setMaxLength(9);
     // The price is the source line's.
     tgpjjj->setReadOnly(true);
     tgpjjj->setFocusPolicy(Qt::NoFocus);

@@ -56,29 +56,47 @@ RequisitionListTab::RequisitionListTab(DocumentScreen *screen, bool returnable)
     btnPrint = plainButton(QStringLiteral("打印"), this);
     btnExport = plainButton(QStringLiteral("导出"), this);
     auto *bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("日期："), this));
+    bar->addWidget(new QLabel(returnable ? QStringLiteral("开单日期：") : QStringLiteral("日期："), this));
     bar->addWidget(dateFrom);
     bar->addWidget(new QLabel(QStringLiteral("至"), this));
     bar->addWidget(dateTo);
     bar->addWidget(presets);
-    bar->addWidget(new QLabel(QStringLiteral("关键字："), this));
+    auto *keyLabel = new QLabel(returnable ? QStringLiteral("单据号/单据备注查询：") : QStringLiteral("关键字："), this);
+    auto *deptLabel = new QLabel(returnable ? QStringLiteral("领用部门：") : QStringLiteral("部门："), this);
+    // The returnable requisitions are chosen by department first.
+    if (returnable) {
+        bar->addWidget(deptLabel);
+        bar->addWidget(comDept);
+    }
+    bar->addWidget(keyLabel);
     bar->addWidget(tkey, 1);
-    bar->addWidget(new QLabel(QStringLiteral("部门："), this));
-    bar->addWidget(comDept);
+    if (!returnable) {
+        bar->addWidget(deptLabel);
+        bar->addWidget(comDept);
+    }
     bar->addWidget(btnSearch);
-    bar->addWidget(btnView);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnView);
     if (returnable) {
         btnWhole = plainButton(QStringLiteral("整单退回"), this);
         btnConsumed = plainButton(QStringLiteral("取消退回"), this);
-        bar->addWidget(btnWhole);
-        bar->addWidget(btnConsumed);
+        buttons->addWidget(btnWhole);
+        buttons->addWidget(btnConsumed);
         connect(btnWhole, &QPushButton::clicked, this, &RequisitionListTab::wholeReturn);
         connect(btnConsumed, &QPushButton::clicked, this, &RequisitionListTab::declareConsumed);
     }
-    bar->addWidget(btnPrint);
-    bar->addWidget(btnExport);
+    buttons->addWidget(btnPrint);
+    buttons->addWidget(btnExport);
+    if (returnable) {
+        btnExit = plainButton(QStringLiteral("退出"), this);
+        buttons->addWidget(btnExit);
+        // Closing asks the screen's close question.
+        connect(btnExit, &QPushButton::clicked, screen, &QWidget::close);
+    }
+    buttons->addStretch();
     auto *col = new QVBoxLayout(this);
     col->addLayout(bar);
+    col->addLayout(buttons);
     grid = makeDocumentGrid(this, returnable ? QStringLiteral("gridBmlycx1") : QStringLiteral("gridBmlycx"),
                             returnable ? bmthReturnableColumns() : bmlyLineQueryColumns());
     if (returnable) {

@@ -1,7 +1,9 @@
 #include "approvalchecks.h"
 #include "datamodule.h"
+#include "documentkind.h"
 #include "enginefixture.h"
 #include "runtime.h"
+#include "stockshortage.h"
 
 class Checks : public EngineTest {
 protected:
@@ -63,6 +65,51 @@ TEST_F(Checks, NegativeStockSumsLinesPerGoods)
     sale("XS26030510002", "2026-03-05", {{"B", "1", "9"}});
     EXPECT_EQ(checkNegativeStock("XS26030510002", "100001", "XS"),
               QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“B”：不能销售！"));
+}
+
+// The one rule for goods short in a warehouse: nothing when the stock
+// covers the quantity, asked while negative stock is allowed, refused
+// otherwise; the document check names the first short goods item with the
+// kind's texts.
+TEST_F(Checks, AShortageIsAskedWhileNegativeStockIsAllowedElseRefused)
+{
+    using A = ShortageAction;
+    struct Case {
+        int allowed;  // cs_kc
+        const char *goods;
+        const char *wanted;
+        A action;
+    };
+    const QList<Case> cases = {
+        {0, "A", "6", A::None},   {0, "A", "6.01", A::Refuse}, {1, "A", "6.01", A::Ask},
+        {1, "A", "-3", A::None},  {0, "B", "0.5", A::Refuse},  {1, "B", "0", A::None},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString("%1 %2 %3").arg(c.allowed).arg(c.goods, c.wanted).toStdString());
+        setParam("cs_kc", c.allowed);
+        EXPECT_EQ(negativeStockAllowed(), c.allowed == 1);
+        const StockShortage s = goodsShortage("100001", c.goods, Decimal::fromString(c.wanted), "问？", "不能！");
+        EXPECT_EQ(s.action, c.action);
+        EXPECT_EQ(s.isShort(), c.action != A::None);
+        EXPECT_EQ(s.text, c.action == A::Ask ? "问？" : c.action == A::Refuse ? "不能！" : "");
+    }
+}
+
+TEST_F(Checks, ADocumentShortageSpeaksInTheKindsWords)
+{
+    purchaseReturn("CT26030510001", "2026-03-05", {{"A", "3", "4"}, {"A", "4", "4"}});
+    const DocumentKind &ct = documentKind("CT");
+    const QString head = QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“A”");
+    setParam("cs_kc", 0);
+    const StockShortage refused = documentShortage(ct, "CT26030510001", "100001");
+    EXPECT_EQ(refused.action, ShortageAction::Refuse);
+    EXPECT_EQ(refused.text, head + QStringLiteral("：不能退货！"));
+    setParam("cs_kc", 1);
+    const StockShortage asked = documentShortage(ct, "CT26030510001", "100001");
+    EXPECT_EQ(asked.action, ShortageAction::Ask);
+    EXPECT_EQ(asked.text, head + QStringLiteral("：退货将会出现负库存，是否继续？"));
+    // A kind without shortage texts (a stocktaking) has no shortage.
+    EXPECT_FALSE(documentShortage(documentKind("PD"), "CT26030510001", "100001").isShort());
 }
 
 TEST_F(Checks, SpreadingMakesTheLinesAddUpToThePaidAmount)

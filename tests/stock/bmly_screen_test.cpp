@@ -2,8 +2,11 @@
 // scripted answers: what is their own (the department combo, the kit
 // button, the extra tabs, the whole-requisition return) on the frame.
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -12,16 +15,21 @@
 #include "approval.h"
 #include "barcodepanel.h"
 #include "bmly.h"
+#include "bmly_config.h"
 #include "bmly_rules.h"
 #include "combos.h"
 #include "datagrid.h"
 #include "datamodule.h"
+#include "departmentdocs.h"
+#include "displayformats_widgets.h"
 #include "enginefixture.h"
 #include "entrytab.h"
 #include "messages.h"
 #include "partnerfield.h"
+#include "pendingtab.h"
 #include "requisitionlists.h"
 #include "runtime.h"
+#include "whenshown.h"
 
 namespace {
 // With JXC_SHOT_DIR set, the screen is saved there as a picture to look at.
@@ -171,4 +179,127 @@ TEST_F(BmlyScreens, AScanBeyondTheStockIsAskedAndNoLeavesTheLinesAsTheyWere)
     emit panel->scanned("A");
     EXPECT_EQ(script.texts(), QStringList{QStringLiteral("库存数量小于领用数量，不能出库！")});
     EXPECT_EQ(value("select sum(ly_sl) from jxc_bmlysp where gl_djh=?", {number}), "11");
+}
+
+TEST_F(BmlyScreens, ThePendingAndReturnableTabsSpeakTheScreensOwnWords)
+{
+    TF_Bmly ly;
+    ly.activate();
+    TF_Bmth lt;
+    lt.activate();
+    for (DocumentScreen *screen : {static_cast<DocumentScreen *>(&ly), static_cast<DocumentScreen *>(&lt)}) {
+        SCOPED_TRACE(screen->objectName().toStdString());
+        QStringList buttons;
+        for (const QPushButton *b : screen->pendingTab()->findChildren<QPushButton *>())
+            buttons << b->text();
+        EXPECT_TRUE(buttons.contains(QStringLiteral("审核数据")));
+        EXPECT_TRUE(buttons.contains(QStringLiteral("更改")));
+        EXPECT_FALSE(buttons.contains(QStringLiteral("审核全部")));
+        QStringList actions;
+        for (const QAction *a : screen->pendingTab()->findChildren<QAction *>())
+            actions << a->text();
+        EXPECT_TRUE(actions.contains(QStringLiteral("单据审核(&Z)")));
+    }
+
+    auto *tab = lt.tabs()->findChild<RequisitionListTab *>("returnableTab");
+    ASSERT_NE(tab, nullptr);
+    QStringList labels;
+    for (const QLabel *l : tab->findChildren<QLabel *>())
+        labels << l->text();
+    for (const QString &word : {QStringLiteral("开单日期："), QStringLiteral("单据号/单据备注查询："),
+                                QStringLiteral("领用部门：")})
+        EXPECT_TRUE(labels.contains(word)) << word.toStdString();
+    ASSERT_NE(tab->btnExit, nullptr);
+    EXPECT_EQ(tab->btnExit->text(), QStringLiteral("退出"));
+    lt.show();
+    lt.tabs()->setCurrentWidget(tab);
+    shoot(&lt, "bmth_returnable_words");
+    tab->btnExit->click();
+    EXPECT_FALSE(lt.isVisible());
+}
+
+// The cost price of a requisition line is typed as a number: emptied (and
+// confirmed there or after leaving it) or holding no number it is refused,
+// not stored as 0.
+TEST_F(BmlyScreens, TheRequisitionLineDialogRefusesACostPriceThatIsNoNumber)
+{
+    BmlyRules rules;
+    const DocumentScreenConfig config = bmlyScreenConfig();
+    TF_Bmly_Sele dialog(rules, config);
+    const QString number = "LY26030510001";
+    const qint64 id = departmentdocs::line(number, "A", "2", "4", 1);
+    const DocTarget target{number, "2026-03-05", "100001", "100002"};
+    const QString refusal = QStringLiteral("成本价必须是数字！");
+    const auto emptied = [](TF_Bmly_Sele *d) {
+        d->tgpjjj->setFocus();
+        d->tgpjjj->selectAll();
+        QTest::keyClick(d->tgpjjj, Qt::Key_Delete);
+    };
+    struct Case {
+        const char *name;
+        std::function<void(TF_Bmly_Sele *)> type;
+        const char *shown;  // the price field after the refusal
+    };
+    const QList<Case> cases = {
+        {"emptied, F5 in the field",
+         [emptied](TF_Bmly_Sele *d) {
+             emptied(d);
+             QTest::keyClick(d, Qt::Key_F5);
+         },
+         ""},
+        // Left, the edit reads 0; the refusal shows the field empty again.
+        {"emptied, left, 确定 clicked",
+         [emptied](TF_Bmly_Sele *d) {
+             emptied(d);
+             d->tnote->setFocus();
+             QTest::mouseClick(d->btnOk, Qt::LeftButton);
+         },
+         ""},
+        {"letters",
+         [](TF_Bmly_Sele *d) {
+             d->tgpjjj->setFocus();
+             d->tgpjjj->setText("abc");
+             QTest::keyClick(d, Qt::Key_F5);
+         },
+         "abc"},
+        {"a lone minus, left",
+         [emptied](TF_Bmly_Sele *d) {
+             emptied(d);
+             QTest::keyClicks(d->tgpjjj, "-");
+             d->tnote->setFocus();
+             QTest::keyClick(d, Qt::Key_F5);
+         },
+         ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages::Script script;
+        whenShown<TF_Bmly_Sele>([&c](TF_Bmly_Sele *d) {
+            QApplication::setActiveWindow(d);
+            c.type(d);
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_TRUE(d->tgpjjj->hasFocus());
+            EXPECT_EQ(d->tgpjjj->text(), c.shown);
+            d->reject();
+        });
+        EXPECT_FALSE(dialog.open(LineDialogMode::EntryEdit, target, QString(), id));
+        EXPECT_EQ(script.texts(), QStringList{refusal});
+        EXPECT_EQ(row("select ly_sl,ly_dj,ly_zje from jxc_bmlysp where id=?", {id}), "2|4|8");
+    }
+    // The field's own caption names it; a number is taken.
+    QStringList captions;
+    for (const QLabel *l : dialog.findChildren<QLabel *>())
+        captions << l->text();
+    EXPECT_TRUE(captions.contains(QStringLiteral("成本价：")));
+    whenShown<TF_Bmly_Sele>([](TF_Bmly_Sele *d) {
+        QApplication::setActiveWindow(d);
+        d->tgpjjj->setFocus();
+        d->tgpjjj->selectAll();
+        QTest::keyClicks(d->tgpjjj, "3");
+        QTest::keyClick(d, Qt::Key_F5);
+    });
+    messages::Script script;
+    EXPECT_TRUE(dialog.open(LineDialogMode::EntryEdit, target, QString(), id));
+    EXPECT_TRUE(script.texts().isEmpty());
+    EXPECT_EQ(row("select ly_sl,ly_dj,ly_zje from jxc_bmlysp where id=?", {id}), "2|3|6");
 }

@@ -44,6 +44,14 @@ struct PartnerAccount {
     const char *forbid = nullptr;  // partner column: disabled (1)
 };
 
+// The quantities a line of the kind may hold; any other is refused where
+// the line is typed, when the document is saved and when it is approved.
+enum class QtyRule {
+    AboveZero,    // 0 or below is refused
+    ZeroOrAbove,  // a stocktaking: a counted 0 is valid, below 0 is not
+    NotZero,      // a sale: a negative quantity takes goods back
+};
+
 // Where the shown number of a new document comes from.
 enum class Numbering {
     NextOnDate,   // the next number of the document date (cs_djrq keeps the date)
@@ -73,6 +81,7 @@ struct DocumentKind {
     const char *lineQty;          // line columns: quantity, unit price, amount
     const char *linePrice;
     const char *lineAmount;
+    QtyRule qtyRule = QtyRule::AboveZero;
     const PartnerAccount *partner = nullptr;  // none for the stock kinds
     int totalSign = 0;  // the header total is stored as is (1) or negated (-1, returns); 0: no money total
 

@@ -7,6 +7,7 @@
 #include "datamodule.h"
 #include "params.h"
 #include "runtime.h"
+#include "stockshortage.h"
 #include "textsafety.h"
 #include "transaction.h"
 
@@ -74,12 +75,11 @@ HeaderEditCheck warehouseStockCheck(const DocumentKind &k, const QString &number
         {number, warehouse});
     if (!missing.isEmpty())
         return {QStringLiteral("当前仓库中不存在商品：“") + missing + QStringLiteral("”，不能更换仓库！"), {}, false};
-    const QString shortage = checkNegativeStock(number, warehouse, QLatin1String(k.prefix));
-    if (shortage.isEmpty())
+    const StockShortage shortage = documentShortage(k, number, warehouse);
+    if (!shortage.isShort())
         return {};
-    if (isTrue(runtime().param(QStringLiteral("cs_kc"))))
-        return {QString(), {shortage}, stockClosesEditor};
-    return {shortage, {}, stockClosesEditor};
+    const CheckResult check = shortageCheck(shortage);
+    return {check.refusal, check.questions, stockClosesEditor};
 }
 
 QString headerEditNumber(const DocumentKind &k, const QString &number, const QString &ownDate, const QString &date)

@@ -18,6 +18,56 @@ void setHeaderColumn(HeaderRow &row, const QString &column, const QVariant &valu
     row.append({column, value});
 }
 
+void addShortage(CheckResult &r, const StockShortage &s)
+{
+    if (s.action == ShortageAction::Refuse)
+        r.refusal = s.text;
+    else if (s.action == ShortageAction::Ask)
+        r.questions << s.text;
+}
+
+bool qtyAllowed(const DocumentKind &k, const Decimal &qty)
+{
+    switch (k.qtyRule) {
+    case QtyRule::AboveZero:
+        return qty > Decimal();
+    case QtyRule::ZeroOrAbove:
+        return !(qty < Decimal());
+    case QtyRule::NotZero:
+        return !qty.isZero();
+    }
+    return false;
+}
+
+QString forbiddenQtyRefusal(const DocumentKind &k, const QString &number, const QString &operatorName)
+{
+    QString condition;
+    QString text;
+    switch (k.qtyRule) {
+    case QtyRule::AboveZero:
+        condition = QStringLiteral("<=0");
+        text = QStringLiteral("商品“%1”的数量必须大于0！");
+        break;
+    case QtyRule::ZeroOrAbove:
+        condition = QStringLiteral("<0");
+        text = QStringLiteral("商品“%1”的数量不能小于0！");
+        break;
+    case QtyRule::NotZero:
+        condition = QStringLiteral("=0");
+        text = QStringLiteral("商品“%1”的数量不能为0！");
+        break;
+    }
+    QString sql = QStringLiteral("select g_sn from %1 where gl_djh=? and g_sn<>'00000000' and coalesce(%2,0)%3")
+                      .arg(QLatin1String(k.lines), QLatin1String(k.lineQty), condition);
+    QVariantList params{number};
+    if (!operatorName.isEmpty()) {
+        sql += QStringLiteral(" and a_name=?");
+        params << operatorName;
+    }
+    const QString goods = getSqlValue(sql + QStringLiteral(" order by id limit 1"), params);
+    return goods.isEmpty() ? QString() : text.arg(goods);
+}
+
 HeaderRow KindRules::headerRow(const HeaderValues &h, const Decimal &total) const
 {
     const DocumentKind &k = m_kind;
@@ -65,7 +115,12 @@ CheckResult KindRules::checkApproval(const QString &number) const
     const QString lock = checkBeforeApprove(number, headerValue(k, QLatin1String(k.date), number).left(10));
     if (lock != QLatin1String("ok"))
         return {lock, {}};
-    return {};
+    return {forbiddenQtyRefusal(k, number), {}};
+}
+
+StockShortage KindRules::ownWarehouseShortage(const QString &number) const
+{
+    return documentShortage(m_kind, number, headerValue(m_kind, QLatin1String(m_kind.warehouse), number));
 }
 
 CheckResult KindRules::checkCancel(const QString &number, const Actor &actor) const
@@ -99,7 +154,7 @@ SqlStatement KindRules::pickerGoods(const PickerQuery &q) const
     s.sql = QStringLiteral("select a.*,b.kc_sl from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and a.g_jy=0 and "
                            "a.g_sn<>'00000000' and b.ck_sn=?");
     s.params << q.target.warehouse;
-    if (!isTrue(runtime().param(QStringLiteral("cs_kc"))))
+    if (!negativeStockAllowed())
         s.sql += QStringLiteral(" and b.kc_sl>0");
     if (q.byCategory) {
         s.sql += QStringLiteral(" and a.gc_sn=?");

@@ -20,11 +20,31 @@
 #include "decimal.h"
 #include "docqueries.h"
 #include "documentkind.h"
+#include "stockshortage.h"
 
 struct CheckResult {
     QString refusal;        // shown as a notice; the operation stops
     QStringList questions;  // asked in order (Yes/No); a No stops it
 };
+
+// A shortage as a check: its refusal, or its question after the ones the
+// check holds already.
+void addShortage(CheckResult &r, const StockShortage &s);
+inline CheckResult shortageCheck(const StockShortage &s)
+{
+    CheckResult r;
+    addShortage(r, s);
+    return r;
+}
+
+// Whether a line of the kind may hold the quantity (its qtyRule).
+bool qtyAllowed(const DocumentKind &k, const Decimal &qty);
+// The refusal naming the first goods item of the document whose line
+// holds a quantity the kind forbids (the discount item aside), of the
+// operator's lines only when one is named; empty when every line may
+// stand. Lines written outside the line dialog meet it at the save and
+// the approval.
+QString forbiddenQtyRefusal(const DocumentKind &k, const QString &number, const QString &operatorName = {});
 
 // What the entry tab holds when the document is saved.
 struct HeaderValues {
@@ -122,9 +142,9 @@ public:
     // Inside the save's transaction, after the header is written.
     virtual void afterHeaderInsert(const QString &, const HeaderValues &) const {}
 
-    // Approval: by default the document must be pending and free of the
-    // stocktaking locks. Runs before the questions and again inside the
-    // approval's transaction.
+    // Approval: by default the document must be pending, free of the
+    // stocktaking locks and hold no quantity the kind forbids. Runs before
+    // the questions and again inside the approval's transaction.
     virtual CheckResult checkApproval(const QString &number) const;
     // The posting, inside approveDocument's transaction, once the header
     // is marked approved.
@@ -181,6 +201,11 @@ public:
     // issue present and in stock in the chosen warehouse); none by default.
     // Runs before the questions and again inside the edit's transaction.
     virtual HeaderEditCheck checkHeaderEdit(const HeaderEdit &e) const;
+
+protected:
+    // The shortage of the document's goods in its own warehouse, with the
+    // kind's negative-stock texts.
+    StockShortage ownWarehouseShortage(const QString &number) const;
 
 private:
     const DocumentKind &m_kind;

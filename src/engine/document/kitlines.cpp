@@ -9,6 +9,7 @@
 #include "drafts.h"
 #include "params.h"
 #include "runtime.h"
+#include "stockshortage.h"
 #include "transaction.h"
 
 namespace {
@@ -84,7 +85,7 @@ QSqlQuery openKitComponents(const QString &product)
 
 QString kitChoiceRefusal(const Decimal &productStock, const Decimal &sets)
 {
-    if (productStock <= Decimal() && !isTrue(runtime().param(QStringLiteral("cs_kc"))))
+    if (productStock <= Decimal() && !negativeStockAllowed())
         return kKitNoStockText;
     if (sets <= Decimal())
         return kKitQtyText;

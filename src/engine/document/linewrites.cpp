@@ -10,9 +10,11 @@
 #include "transaction.h"
 
 namespace {
-// A typed number: empty reads as 0, anything else must be a number.
+// A typed number; an emptied field holds none.
 std::optional<Decimal> typedNumber(const QString &text)
 {
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
     bool ok = false;
     const Decimal d = Decimal::fromString(text.trimmed(), &ok);
     if (!ok)
@@ -26,7 +28,8 @@ QString notPending(const QString &number)
 }
 }  // namespace
 
-LineInput lineInput(const QString &qty, const QString &price, const QString &amount, const QString &note)
+LineInput lineInput(const DocumentKind &k, const QString &qty, const QString &price, const QString &amount,
+                    const QString &note)
 {
     LineInput in;
     const std::optional<Decimal> q = typedNumber(qty);
@@ -38,7 +41,7 @@ LineInput lineInput(const QString &qty, const QString &price, const QString &amo
         in.refusal = kPriceNotNumberText;
     else if (!a)
         in.refusal = kAmountNotNumberText;
-    else if (q->isZero())
+    else if (!qtyAllowed(k, *q))
         in.refusal = kZeroQtyText;
     if (!in.refusal.isEmpty())
         return in;

@@ -27,12 +27,15 @@ struct LineValues {
 
 // The values typed in a line dialog, as they are stored: the price rounded
 // to the amount decimals, the note trimmed, cut to 60 characters and made
-// safe. A text that is no number, or a quantity of 0, gives the refusal.
+// safe. A text that is no number (an emptied field too) gives the refusal
+// of its field; a quantity the kind forbids (qtyRule: 0 or below for most
+// kinds, pasted or typed) gives kZeroQtyText.
 struct LineInput {
     LineValues values;
     QString refusal;
 };
-LineInput lineInput(const QString &qty, const QString &price, const QString &amount, const QString &note);
+LineInput lineInput(const DocumentKind &k, const QString &qty, const QString &price, const QString &amount,
+                    const QString &note);
 
 // Quantity times price; rounded to cs_jews decimals when cs_zjews is on.
 Decimal lineAmount(const Decimal &qty, const Decimal &price);

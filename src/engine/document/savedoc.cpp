@@ -54,6 +54,8 @@ CheckResult saveCheck(const DocumentKind &k, const KindRules &rules, const QStri
         return refused(QStringLiteral("请选择仓库！"));
     if (!k.partner && !partnerRefusal.isEmpty() && values.partner.isEmpty())
         return refused(partnerRefusal);
+    if (const QString qty = forbiddenQtyRefusal(k, number, values.operatorName); !qty.isEmpty())
+        return refused(qty);
     return rules.checkSave({number, lines, drafts.total(number)}, values);
 }
 
@@ -67,6 +69,9 @@ QString saveDocument(const DocumentKind &k, const KindRules &rules, const QStrin
     const int lines = drafts.count(saved);
     if (lines == 0)
         throw DbError(kNoLines);
+    // A line written since the check (or past it) is refused all the same.
+    if (const QString qty = forbiddenQtyRefusal(k, saved); !qty.isEmpty())
+        throw DbError(qty);
 
     HeaderRow row = rules.headerRow(values, drafts.total(saved));
     row.prepend({QStringLiteral("a_name"), values.operatorName});

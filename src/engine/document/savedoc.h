@@ -12,7 +12,8 @@
 
 // The refusal of a save, in the order the entry tab checks: no draft line,
 // no partner (partner kinds), no handler, no warehouse, no department
-// (department kinds), then the kind's own checks; empty when the save may
+// (department kinds), a draft quantity the kind forbids, then the kind's
+// own checks; empty when the save may
 // go on. A partner name typed without choosing resolves to the one enabled
 // partner of that name, written into values.partner; none or several are
 // refused like an empty field.
@@ -26,5 +27,6 @@ CheckResult saveCheck(const DocumentKind &k, const KindRules &rules, const QStri
 // carries it or another operator's line sits under it, the operator's
 // drafts moving there), the header row, the kind's afterHeaderInsert, the
 // log line of a pending save. Returns the final number. Throws DbError, with
-// nothing written, when there is no draft line or a statement fails.
+// nothing written, when there is no draft line, a line holds a quantity the
+// kind forbids or a statement fails.
 QString saveDocument(const DocumentKind &k, const KindRules &rules, const QString &number, const HeaderValues &values);

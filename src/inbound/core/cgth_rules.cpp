@@ -19,8 +19,6 @@ bool paramOn(const QString &name)
     return v != QLatin1String("0") && v != QLatin1String("False");
 }
 
-bool shortageAllowed() { return isTrue(runtime().param(QStringLiteral("cs_kc"))); }
-
 Decimal roundedTotal(const Decimal &amount)
 {
     if (isTrue(runtime().param(QStringLiteral("cs_zjews"))))
@@ -51,9 +49,7 @@ CheckResult CgthRules::checkSave(const DocDraft &d, const HeaderValues &h) const
     if (name.isEmpty())
         return {};
     const QString head = QStringLiteral("当前仓库中商品‘") + name + QStringLiteral("’库存不足，") + QStringLiteral("\r\n\r\n");
-    if (shortageAllowed())
-        return {QString(), {head + QStringLiteral("退货将会出现负库存，是否继续？")}};
-    return {head + QStringLiteral("不能退货。"), {}};
+    return shortageCheck(shortageOf(head + QStringLiteral("退货将会出现负库存，是否继续？"), head + QStringLiteral("不能退货。")));
 }
 
 Decimal CgthRules::refund(const HeaderValues &h, const Decimal &due) const
@@ -76,14 +72,7 @@ CheckResult CgthRules::checkApproval(const QString &number) const
     CheckResult r = KindRules::checkApproval(number);
     if (!r.refusal.isEmpty())
         return r;
-    const QString shortage = checkNegativeStock(number, headerValue(kind(), QStringLiteral("ck_sn"), number),
-                                                QStringLiteral("CT"));
-    if (shortage.isEmpty())
-        return r;
-    if (shortageAllowed())
-        r.questions << shortage;
-    else
-        r.refusal = shortage;
+    addShortage(r, ownWarehouseShortage(number));
     return r;
 }
 
@@ -103,7 +92,7 @@ StagedLine CgthRules::stage(const QString &goods, const DocTarget &) const { ret
 SqlStatement CgthRules::pickerGoods(const PickerQuery &q) const
 {
     const bool restricted = paramOn(QStringLiteral("cs_ct"));
-    const bool allowed = shortageAllowed();
+    const bool allowed = negativeStockAllowed();
     SqlStatement s;
     QString stock;
     if (allowed) {
@@ -187,9 +176,5 @@ HeaderEditCheck CgthRules::checkHeaderEdit(const HeaderEdit &e) const
 
 CheckResult CgthRules::checkShortage(const QString &goods, const Decimal &wanted, const DocTarget &t) const
 {
-    if (wanted <= getStockQty(t.warehouse, goods))
-        return {};
-    if (shortageAllowed())
-        return {QString(), {kLineShortQuestion}};
-    return {kLineShortRefusal, {}};
+    return shortageCheck(goodsShortage(t.warehouse, goods, wanted, kLineShortQuestion, kLineShortRefusal));
 }

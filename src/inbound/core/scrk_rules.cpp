@@ -15,30 +15,9 @@ const char *const kLedgerColumns =
     "gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,gl_zje,gl_lr,a_name,ghs_sn,ghs_name,gg_name,"
     "color_name,gl_sysl,gl_fdmc,gl_dqkc,gl_note,gl_kc,gl_pjjj,gl_kczje,gl_checker,gl_chkrq,gl_sqsl,gl_sqje,t_ph,ck_sn,"
     "ck_name,u_name";
-
-// The first line of the document whose quantity is not above 0.
-QString nonPositiveLine(const QString &number)
-{
-    return getSqlValue(QStringLiteral("select g_sn from jxc_scrksp where gl_djh=? and coalesce(sc_sl,0)<=0 "
-                                      "order by id limit 1"),
-                       {number});
-}
-
-QString nonPositiveRefusal(const QString &goods)
-{
-    return QStringLiteral("商品“%1”的数量必须大于0！").arg(goods);
-}
 }  // namespace
 
 ScrkRules::ScrkRules(const QString &prefix) : KindRules(documentKind(prefix)) {}
-
-CheckResult ScrkRules::checkSave(const DocDraft &d, const HeaderValues &) const
-{
-    const QString goods = nonPositiveLine(d.number);
-    if (!goods.isEmpty())
-        return {nonPositiveRefusal(goods), {}};
-    return {};
-}
 
 HeaderRow ScrkRules::headerRow(const HeaderValues &h, const Decimal &total) const
 {
@@ -82,19 +61,8 @@ CheckResult ScrkRules::checkApproval(const QString &number) const
     r.refusal = missingReference(number);
     if (!r.refusal.isEmpty())
         return r;
-    const QString goods = nonPositiveLine(number);
-    if (!goods.isEmpty())
-        return {nonPositiveRefusal(goods), {}};
-    if (isReturn()) {
-        const QString shortage =
-            checkNegativeStock(number, headerValue(kind(), QStringLiteral("ck_sn"), number), QLatin1String(kind().prefix));
-        if (!shortage.isEmpty()) {
-            if (isTrue(runtime().param(QStringLiteral("cs_kc"))))
-                r.questions << shortage;
-            else
-                r.refusal = shortage;
-        }
-    }
+    if (isReturn())
+        addShortage(r, ownWarehouseShortage(number));
     return r;
 }
 

@@ -14,14 +14,12 @@ public:
 
     bool isReturn() const { return kind().sharedFlagValue < 0; }
 
-    // Lines of 0 or less are refused.
-    CheckResult checkSave(const DocDraft &d, const HeaderValues &h) const override;
     // sc_yfje and sc_sfje hold the total (a return: minus the total); a
     // return writes ghs_sn empty.
     HeaderRow headerRow(const HeaderValues &h, const Decimal &total) const override;
-    // Pending and free of the stocktaking locks; every goods item, the
-    // warehouse, the department and the handler still exist (a notice names
-    // the missing one), no line of 0 or less; a rework return must find the
+    // The frame's checks; every goods item, the warehouse, the department
+    // and the handler still exist (a notice names the missing one); a
+    // rework return must find the
     // quantity in the warehouse (a missing stock row counts as 0): a
     // question while negative stock is allowed (cs_kc), a refusal otherwise.
     CheckResult checkApproval(const QString &number) const override;

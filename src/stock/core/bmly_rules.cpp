@@ -89,14 +89,7 @@ CheckResult BmlyRules::checkApproval(const QString &number) const
         return r;
     if (const QString missing = missingRowsRefusal(kind(), number); !missing.isEmpty())
         return {missing, {}};
-    const QString shortage = checkNegativeStock(number, headerValue(kind(), QStringLiteral("ck_sn"), number),
-                                                QStringLiteral("LY"));
-    if (!shortage.isEmpty()) {
-        if (isTrue(runtime().param(QStringLiteral("cs_kc"))))
-            r.questions << shortage;
-        else
-            r.refusal = shortage;
-    }
+    addShortage(r, ownWarehouseShortage(number));
     return r;
 }
 
@@ -114,30 +107,18 @@ StagedLine BmlyRules::stage(const QString &goods, const DocTarget &t) const
     return {goods, getCostPrice(goods, t.warehouse, t.date)};
 }
 
-namespace {
-// More than the warehouse holds: asked when cs_kc allows negative stock,
-// else refused.
-CheckResult stockShortage(const QString &goods, const Decimal &wanted, const DocTarget &t, const QString &question,
-                          const QString &refusal)
-{
-    if (!(wanted > getStockQty(t.warehouse, goods)))
-        return {};
-    if (isTrue(runtime().param(QStringLiteral("cs_kc"))))
-        return {QString(), {question}};
-    return {refusal, {}};
-}
-}  // namespace
-
 CheckResult BmlyRules::checkShortage(const QString &goods, const Decimal &wanted, const DocTarget &t) const
 {
-    return stockShortage(goods, wanted, t, QStringLiteral("领用数量不能大于库存数量，领用后将产生负库存，继续领用吗?"),
-                         QStringLiteral("领用数量不能大于库存数量，重新输入！"));
+    return shortageCheck(goodsShortage(t.warehouse, goods, wanted,
+                                       QStringLiteral("领用数量不能大于库存数量，领用后将产生负库存，继续领用吗?"),
+                                       QStringLiteral("领用数量不能大于库存数量，重新输入！")));
 }
 
 CheckResult BmlyRules::checkScanShortage(const QString &goods, const Decimal &wanted, const DocTarget &t) const
 {
-    return stockShortage(goods, wanted, t, QStringLiteral("库存数量小于领用数量，领用后将产生负库存，继续领用吗?"),
-                         QStringLiteral("库存数量小于领用数量，不能出库！"));
+    return shortageCheck(goodsShortage(t.warehouse, goods, wanted,
+                                       QStringLiteral("库存数量小于领用数量，领用后将产生负库存，继续领用吗?"),
+                                       QStringLiteral("库存数量小于领用数量，不能出库！")));
 }
 
 BasketCopy BmlyRules::basketCopy() const

@@ -15,7 +15,7 @@
 #include "decimal.h"
 #include "kindrules.h"
 
-inline const QString kReturnQtyNotPositiveText = QStringLiteral("数量必须大于0，重新输入！");
+inline const QString kReturnQtyNotPositiveText = QStringLiteral("数量不能为0，重新输入！");
 inline const QString kReturnQtyAboveRestText = QStringLiteral("退回数量不能大于剩余数量！");
 inline const QString kReturnSourceGoneText = QStringLiteral("该商品的领用明细已不存在，不能退回！");
 inline const QString kReturnSkippedNotice =

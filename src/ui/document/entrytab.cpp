@@ -565,8 +565,8 @@ bool EntryTab::confirmClose()
         return true;
     switch (messages::question(QStringLiteral("当前单据还未保存，是否保存？"), messages::kQuestionTitle, true)) {
     case messages::Answer::Yes:
-        save();
-        return true;
+        // A save refused or declined keeps the screen and its lines.
+        return save();
     case messages::Answer::No:
         DraftLines(m_screen->kind(), operatorName()).discard(shownNumber());
         reloadLines();

@@ -23,11 +23,20 @@
 #include "screenformats.h"
 
 namespace {
-// What an edit holds as typed: its text while it is edited (so that a text
-// that is no number is refused, not read as 0), else its value.
-QString typedNumber(const CurrencyEdit *edit)
+bool holdsNumber(const QString &text)
 {
-    return edit->hasFocus() ? edit->text() : edit->value().toString();
+    bool ok = false;
+    Decimal::fromString(text, &ok);
+    return ok && !text.trimmed().isEmpty();
+}
+
+// The word a caption names its field by: "单        价：" is 单价.
+QString fieldWord(const QLabel *caption)
+{
+    QString word = caption->text();
+    word.remove(QLatin1Char(' '));
+    word.remove(QStringLiteral("："));
+    return word;
 }
 
 QLabel *valueLabel(QWidget *parent)
@@ -123,8 +132,10 @@ LineDialog::LineDialog(const KindRules &rules, const DocumentScreenConfig &confi
     setF5Action([this] { confirm(); });
     connect(btnOk, &QPushButton::clicked, this, &LineDialog::confirm);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-    // Quantities are never typed negative here.
-    tsl->installEventFilter(this);
+    // Quantities are never typed negative here; and what each number field
+    // holds when it is left is watched (see m_leftNoNumber).
+    for (CurrencyEdit *e : {tsl, tgpjjj, tzje})
+        e->installEventFilter(this);
     // Any change of quantity or price gives the amount; only a typed amount
     // gives the price.
     connect(tsl, &QLineEdit::textChanged, this, &LineDialog::amountFromQtyAndPrice);
@@ -162,8 +173,11 @@ bool LineDialog::open(LineDialogMode mode, const DocTarget &target, const QStrin
 bool LineDialog::activate()
 {
     m_loading = true;
+    m_leftNoNumber.clear();
     const DisplayFormatSettings settings = currentDisplayFormatSettings();
     setQtyEditFormat(tsl, settings);
+    if (m_config.lineQtyMaxLength > 0)
+        tsl->setEditMaxLength(m_config.lineQtyMaxLength);
     setAmountEditFormat(tgpjjj, settings);
     setAmountEditFormat(tzje, settings);
 
@@ -252,6 +266,7 @@ void LineDialog::amountFromQtyAndPrice()
     if (m_fromAmount)
         return;
     tzje->setValue(lineAmount(tsl->value(), tgpjjj->value()));
+    m_leftNoNumber.remove(tzje);
 }
 
 void LineDialog::priceFromAmount()
@@ -260,16 +275,46 @@ void LineDialog::priceFromAmount()
         return;
     m_fromAmount = true;
     tgpjjj->setValue(tzje->value().dividedBy(tsl->value()));
+    m_leftNoNumber.remove(tgpjjj);
     m_fromAmount = false;
+}
+
+QString LineDialog::typedNumber(const CurrencyEdit *edit) const
+{
+    // Its text while it is edited, so that a text that is no number is
+    // refused, not read as 0; an edit left so reads as nothing typed.
+    if (edit->hasFocus())
+        return edit->text();
+    return m_leftNoNumber.contains(edit) ? QString() : edit->value().toString();
+}
+
+void LineDialog::refuseInput(const QString &refusal)
+{
+    QString text = refusal;
+    CurrencyEdit *field = tsl;
+    if (refusal == kZeroQtyText && !m_config.zeroQtyText.isEmpty()) {
+        text = m_config.zeroQtyText;
+    } else if (refusal == kPriceNotNumberText) {
+        // The price field is 单价 or 成本价 by the kind.
+        text = fieldWord(m_priceCaption) + QStringLiteral("必须是数字！");
+        field = tgpjjj;
+    } else if (refusal == kAmountNotNumberText) {
+        field = tzje;
+    }
+    messages::notice(text);
+    // A field left without a number shows 0 since; it shows what was left.
+    const bool leftBlank = m_leftNoNumber.contains(field);
+    field->setFocus();
+    if (leftBlank)
+        field->clear();
 }
 
 void LineDialog::confirm()
 {
-    LineInput in = lineInput(typedNumber(tsl), typedNumber(tgpjjj), typedNumber(tzje), tnote->text());
+    LineInput in =
+        lineInput(m_rules.kind(), typedNumber(tsl), typedNumber(tgpjjj), typedNumber(tzje), tnote->text());
     if (!in.refusal.isEmpty()) {
-        const bool zero = in.refusal == kZeroQtyText && !m_config.zeroQtyText.isEmpty();
-        messages::notice(zero ? m_config.zeroQtyText : in.refusal);
-        tsl->setFocus();
+        refuseInput(in.refusal);
         return;
     }
     if (const QString refusal = checkValues(in.values); !refusal.isEmpty()) {
@@ -317,5 +362,14 @@ bool LineDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == tsl && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Minus)
         return true;
+    for (CurrencyEdit *e : {tsl, tgpjjj, tzje}) {
+        if (watched != e)
+            continue;
+        // Seen before the edit turns what it holds into its value.
+        if (event->type() == QEvent::FocusOut && !e->isReadOnly() && !holdsNumber(e->text()))
+            m_leftNoNumber.insert(e);
+        else if (event->type() == QEvent::FocusIn)
+            m_leftNoNumber.remove(e);
+    }
     return KeyedDialog::eventFilter(watched, event);
 }

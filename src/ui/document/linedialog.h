@@ -10,6 +10,7 @@
 // for as long as it is shown, fills the fields and shows it modally.
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -102,6 +103,11 @@ private:
     void amountFromQtyAndPrice();
     void priceFromAmount();
     void applyMoneyVisibility();
+    // What a number field holds as the operator typed it, for lineInput.
+    QString typedNumber(const CurrencyEdit *edit) const;
+    // Shows the refusal of a typed value in the dialog's words and puts
+    // the focus on the field to correct.
+    void refuseInput(const QString &refusal);
 
     const KindRules &m_rules;
     const DocumentScreenConfig &m_config;
@@ -113,6 +119,9 @@ private:
     bool m_loading = false;
     bool m_fromAmount = false;  // the price follows a typed amount
     bool m_wrote = false;
+    // Number fields left holding no number (emptied, or a lone "-"): the
+    // edit reads them as 0, but 确定 refuses them as typed.
+    QSet<const CurrencyEdit *> m_leftNoNumber;
     QGridLayout *m_input = nullptr;
     QLabel *m_qtyCaption = nullptr;
     QLabel *m_priceCaption = nullptr;

@@ -69,7 +69,10 @@ struct DocumentScreenConfig {
     // ---- picker and line dialog ----------------------------------------
     QString pickerCaption;      // "增加商品(采购进货)"
     QString lineDialogCaption;  // "商品信息(采购进货)"
-    QString zeroQtyText;        // the line dialog's refusal of a quantity of 0; empty: the frame's
+    // The line dialog's refusal of a quantity the kind forbids (0, or 0 or
+    // below); empty: the frame's.
+    QString zeroQtyText;
+    int lineQtyMaxLength = 0;   // characters the line dialog's quantity takes; 0: as its format allows
 
     // ---- pending tab ---------------------------------------------------
     QString pendingTabCaption;  // "待审核入库单"

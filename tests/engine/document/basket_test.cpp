@@ -186,19 +186,31 @@ TEST_F(BasketTest, TypedLineValues)
         QString qty, price, amount, note;
         QString refusal;
         QString stored;  // qty|price|amount|note
+        const char *kind = "CJ";
     };
     const QList<Case> cases = {
         {"2", "12.345", "24.69", " a'b ", "", "2|12.35|24.69|a‘b"},
         {"0", "1", "0", "", kZeroQtyText, ""},
-        {"", "1", "0", "", kZeroQtyText, ""},
+        {"-1", "3", "-3", "", kZeroQtyText, ""},
+        {"-0.01", "3", "0", "", kZeroQtyText, ""},
+        // An emptied field is no number, not a 0.
+        {"", "1", "0", "", kQtyNotNumberText, ""},
+        {" ", "1", "0", "", kQtyNotNumberText, ""},
+        {"-", "1", "0", "", kQtyNotNumberText, ""},
         {"2x", "1", "2", "", kQtyNotNumberText, ""},
         {"2", "一", "2", "", kPriceNotNumberText, ""},
+        {"2", "", "2", "", kPriceNotNumberText, ""},
         {"2", "1", "1,0", "", kAmountNotNumberText, ""},
-        {"-1", "3", "-3", QString(70, 'n'), "", "-1|3|-3|" + QString(60, 'n')},
+        {"2", "1", "", "", kAmountNotNumberText, ""},
+        // A sale may take goods back; a stocktaking counts 0.
+        {"-1", "3", "-3", QString(70, 'n'), "", "-1|3|-3|" + QString(60, 'n'), "XS"},
+        {"0", "3", "0", "", kZeroQtyText, "", "XS"},
+        {"0", "3", "0", "", "", "0|3|0|", "PD"},
+        {"-1", "3", "-3", "", kZeroQtyText, "", "PD"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.qty.toStdString() + " " + c.price.toStdString());
-        const LineInput in = lineInput(c.qty, c.price, c.amount, c.note);
+        SCOPED_TRACE(QString("%1 %2 %3").arg(c.kind, c.qty, c.price).toStdString());
+        const LineInput in = lineInput(documentKind(c.kind), c.qty, c.price, c.amount, c.note);
         EXPECT_EQ(in.refusal, c.refusal);
         if (c.refusal.isEmpty()) {
             EXPECT_EQ(QStringList({in.values.qty.toString(), in.values.price.toString(), in.values.amount.toString(),

@@ -1,8 +1,11 @@
 // What the document frame owns on the entry tab, driven offscreen with
 // scripted answers: the save's refusals and their order, the questions
 // (save, close, future date), approve on save and its refusal, the barcode
-// entry, and that returning from the screen's dialogs resets nothing.
+// entry, the quantities the line dialog takes, and that returning from the
+// screen's dialogs resets nothing.
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -13,6 +16,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "approval.h"
 #include "barcodepanel.h"
 #include "combos.h"
 #include "cgjh_config.h"
@@ -20,16 +24,22 @@
 #include "codes.h"
 #include "datagrid.h"
 #include "datamodule.h"
+#include "displayformats_widgets.h"
 #include "documentscreen.h"
 #include "drafts.h"
 #include "enginefixture.h"
 #include "entrytab.h"
 #include "framekinds.h"
 #include "masterdialogs.h"
+#include "linedialog.h"
+#include "linewrites.h"
 #include "messages.h"
 #include "partnerfield.h"
 #include "runtime.h"
+#include "savedoc.h"
+#include "screenformats.h"
 #include "transaction.h"
+#include "whenshown.h"
 
 namespace {
 
@@ -143,6 +153,14 @@ public:
     std::unique_ptr<DocumentScreen> screen;
 };
 
+// How a quantity gets into the line dialog's field.
+enum class Entry { Paste, Text, Cleared };
+
+QString lineQty(const DocumentKind &k, qint64 id)
+{
+    return getSqlValue(QString("select %1 from %2 where id=?").arg(k.lineQty, k.lines), {id});
+}
+
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EntryTabKinds, testing::ValuesIn(framekinds::kinds()), framekinds::kindName);
@@ -254,8 +272,8 @@ TEST_P(EntryTabKinds, CloseQuestionYesNoCancel)
         EXPECT_EQ(k.drafts(QString("gl_djh='%1' and a_name='other'").arg(number)), 1);
     }
     execSql(QString("delete from %1").arg(kind().lines));
-    // Yes: the save runs; answered No at its question the screen closes
-    // all the same and the drafts stay.
+    // Yes: the save runs; declined at its question, or refused, the screen
+    // stays open with its lines.
     screen->activate();
     entry()->addOldGoods();
     screen->show();
@@ -264,13 +282,26 @@ TEST_P(EntryTabKinds, CloseQuestionYesNoCancel)
         script.answer(Answer::Yes).answer(Answer::No);
         screen->reject();
         EXPECT_EQ(script.shown().size(), 2);
-        EXPECT_FALSE(screen->isVisible());
+        EXPECT_TRUE(screen->isVisible());
         EXPECT_EQ(headers(), 0);
+        EXPECT_TRUE(entry()->hasLines());
         EXPECT_EQ(k.drafts("a_name='admin'"), 1);
     }
-    // Yes and Yes: saved pending.
+    {
+        auto *handler = child<QComboBox>("comUser");
+        const int chosen = handler->currentIndex();
+        handler->setCurrentIndex(-1);
+        messages::Script script;
+        script.answer(Answer::Yes);
+        screen->reject();
+        EXPECT_EQ(script.texts(), QStringList({"当前单据还未保存，是否保存？", "请选择经办人！"}));
+        EXPECT_TRUE(screen->isVisible());
+        EXPECT_EQ(headers(), 0);
+        EXPECT_TRUE(entry()->hasLines());
+        handler->setCurrentIndex(chosen);
+    }
+    // Yes and Yes: saved pending, and the screen closes.
     screen->activate();
-    screen->show();
     {
         messages::Script script;
         script.answer(Answer::Yes).answer(Answer::Yes);
@@ -418,6 +449,107 @@ TEST_F(EntryTabTest, NewGoodsGoesToTheLineDialog)
     created.clear();
     entry()->addNewGoods();
     EXPECT_EQ(screen->lineGoods, QStringList{"N"});
+}
+
+// Quantities a kind forbids: the kind's line dialog refuses them as typed
+// or pasted (the edit's validator lets a leading minus in) with the kind's
+// own text, and a line that holds one all the same, written any other way,
+// is refused by the save and the approval.
+TEST_P(EntryTabKinds, TheLineDialogRefusesAForbiddenQuantityWithTheKindsText)
+{
+    const DocTarget t = entry()->target();
+    const QString number = framekinds::writeDraft(kind(), t, "A", "admin");
+    const qint64 id =
+        getSqlValue(QString("select max(id) from %1 where gl_djh=?").arg(kind().lines), {number}).toLongLong();
+    DocTarget target = t;
+    target.number = number;
+    std::unique_ptr<LineDialog> dialog(GetParam().lineDialog(screen->rules(), screen->config()));
+    const QString forbidden = screen->config().zeroQtyText.isEmpty() ? kZeroQtyText : screen->config().zeroQtyText;
+    struct Case {
+        const char *typed;
+        Entry entry;
+        QString refusal;  // empty: written
+    };
+    const QList<Case> cases = {
+        {"-5", Entry::Paste, forbidden},
+        {"-0.5", Entry::Paste, forbidden},
+        {"0", Entry::Paste, forbidden},
+        {"abc", Entry::Text, kQtyNotNumberText},
+        {"", Entry::Cleared, kQtyNotNumberText},
+        {"2", Entry::Paste, ""},
+    };
+    // The production and department return quantities are short.
+    const QString prefix = kind().prefix;
+    const int maxLength = prefix == "SC" || prefix == "ST" || prefix == "LT"
+                              ? 9
+                              : currencyEditMaxLength(currentDisplayFormatSettings().qtyDecimals);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages::Script script;
+        whenShown<LineDialog>([c, maxLength](LineDialog *d) {
+            QApplication::setActiveWindow(d);
+            d->tsl->setFocus();
+            EXPECT_TRUE(d->tsl->hasFocus());
+            EXPECT_EQ(d->tsl->maxLength(), maxLength);
+            d->tsl->selectAll();
+            switch (c.entry) {
+            case Entry::Paste:
+                QApplication::clipboard()->setText(c.typed);
+                d->tsl->paste();
+                break;
+            case Entry::Text:
+                d->tsl->setText(c.typed);
+                break;
+            case Entry::Cleared:
+                QTest::keyClick(d->tsl, Qt::Key_Delete);
+                break;
+            }
+            EXPECT_EQ(d->tsl->text(), c.typed);
+            QTest::keyClick(d, Qt::Key_F5);
+            // Refused: the dialog stays for another quantity.
+            EXPECT_EQ(d->isVisible(), !c.refusal.isEmpty());
+            if (d->isVisible())
+                d->reject();
+        });
+        EXPECT_EQ(dialog->open(LineDialogMode::EntryEdit, target, QString(), id), c.refusal.isEmpty());
+        EXPECT_EQ(script.texts(), c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
+        EXPECT_EQ(lineQty(kind(), id), c.refusal.isEmpty() ? "2" : "1");
+    }
+}
+
+TEST_P(EntryTabKinds, ALineWrittenAnyOtherWayIsRefusedBySaveAndApproval)
+{
+    const DocumentKind &k = kind();
+    const KindRules &rules = screen->rules();
+    const QString refusal = QStringLiteral("商品“A”的数量必须大于0！");
+    const auto setQty = [&k](const QString &number, const char *qty) {
+        execSql(QString("update %1 set %2=? where gl_djh=?").arg(k.lines, k.lineQty), {qty, number});
+    };
+    entry()->addOldGoods();
+    const QString number = entry()->shownNumber();
+    HeaderValues v = entry()->headerValues();
+    for (const char *qty : {"-5", "0"}) {
+        SCOPED_TRACE(qty);
+        setQty(number, qty);
+        EXPECT_EQ(saveCheck(k, rules, number, v).refusal, refusal);
+        try {
+            saveDocument(k, rules, number, v);
+            ADD_FAILURE() << "saved";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.message(), refusal);
+        }
+        EXPECT_EQ(GetParam().headers(), 0);
+    }
+
+    // Saved as it may be, then changed behind the screen's back.
+    setQty(number, "1");
+    const QString saved = saveDocument(k, rules, number, v);
+    setQty(saved, "-5");
+    const auto before = snapshot();
+    EXPECT_EQ(rules.checkApproval(saved).refusal, refusal);
+    EXPECT_EQ(approveDocument(k, rules, saved, "admin", "2026-03-05"), refusal);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(GetParam().headers(QString("%1=0").arg(k.status)), 1);
 }
 
 TEST_F(EntryTabTest, SavePendingThenTheResetShowsTheNextNumber)

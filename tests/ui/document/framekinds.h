@@ -13,8 +13,11 @@
 #include <QLineEdit>
 
 #include "bmly.h"
+#include "bmth_add.h"
 #include "cgjh.h"
+#include "cgjh_sele.h"
 #include "cgth.h"
+#include "cgth_sele.h"
 #include "datamodule.h"
 #include "documentkind.h"
 #include "documentscreen.h"
@@ -23,6 +26,7 @@
 #include "partnerfield.h"
 #include "runtime.h"
 #include "scrk.h"
+#include "scrk_add.h"
 #include "transaction.h"
 
 namespace framekinds {
@@ -94,6 +98,12 @@ public:
     QString openHeaderEditor(const QString &) override { return {}; }
 };
 
+template <class Dialog>
+LineDialog *lineDialogOf(const KindRules &rules, const DocumentScreenConfig &config)
+{
+    return new Dialog(rules, config);
+}
+
 struct Kind {
     const char *prefix;
     std::function<DocumentScreen *()> make;
@@ -101,6 +111,8 @@ struct Kind {
     bool supplier;
     // The header's due column, which follows the lines; nullptr: not checked.
     const char *due = nullptr;
+    // The kind's own line dialog.
+    std::function<LineDialog *(const KindRules &, const DocumentScreenConfig &)> lineDialog;
 
     const DocumentKind &kind() const { return documentKind(prefix); }
     // Leaves the entry tab with no partner chosen.
@@ -132,12 +144,12 @@ inline void PrintTo(const Kind &k, std::ostream *os) { *os << k.prefix; }
 inline const QList<Kind> &kinds()
 {
     static const QList<Kind> all{
-        {"CJ", [] { return new Drafting<TF_Cgjh>; }, true, "j_yfje"},
-        {"CT", [] { return new Drafting<TF_Cgth>; }, true},
-        {"SC", [] { return new Drafting<TF_Scrk>; }, false},
-        {"ST", [] { return new Drafting<TF_Sctk>; }, false},
-        {"LY", [] { return new Drafting<TF_Bmly>; }, false},
-        {"LT", [] { return new Drafting<TF_Bmth>; }, false},
+        {"CJ", [] { return new Drafting<TF_Cgjh>; }, true, "j_yfje", lineDialogOf<TF_Cgjh_Sele>},
+        {"CT", [] { return new Drafting<TF_Cgth>; }, true, nullptr, lineDialogOf<TF_Cgth_Sele>},
+        {"SC", [] { return new Drafting<TF_Scrk>; }, false, nullptr, lineDialogOf<TF_Scrk_Sele>},
+        {"ST", [] { return new Drafting<TF_Sctk>; }, false, nullptr, lineDialogOf<TF_Scrk_Sele>},
+        {"LY", [] { return new Drafting<TF_Bmly>; }, false, nullptr, lineDialogOf<TF_Bmly_Sele>},
+        {"LT", [] { return new Drafting<TF_Bmth>; }, false, nullptr, lineDialogOf<TF_Bmth_Sele>},
     };
     return all;
 }

@@ -1,0 +1,40 @@
+#include "stockshortage.h"
+
+#include "datamodule.h"
+#include "documentkind.h"
+#include "params.h"
+#include "prices.h"
+#include "runtime.h"
+
+bool negativeStockAllowed() { return isTrue(runtime().param(QStringLiteral("cs_kc"))); }
+
+StockShortage shortageOf(const QString &question, const QString &refusal)
+{
+    if (negativeStockAllowed())
+        return {ShortageAction::Ask, question};
+    return {ShortageAction::Refuse, refusal};
+}
+
+StockShortage goodsShortage(const QString &warehouse, const QString &goods, const Decimal &wanted,
+                            const QString &question, const QString &refusal)
+{
+    if (!(wanted > getStockQty(warehouse, goods)))
+        return {};
+    return shortageOf(question, refusal);
+}
+
+StockShortage documentShortage(const DocumentKind &k, const QString &number, const QString &warehouse)
+{
+    if (!k.stockShortQuestion)
+        return {};
+    const QString goods = getSqlValue(
+        QStringLiteral("select a.g_sn from (select g_sn,sum(%1) as sl from %2 where gl_djh=? and g_sn<>'00000000' "
+                       "group by g_sn) a left join jxc_kcsp b on b.g_sn=a.g_sn and b.ck_sn=? "
+                       "where a.sl>coalesce(b.kc_sl,0) order by a.g_sn limit 1")
+            .arg(QLatin1String(k.lineQty), QLatin1String(k.lines)),
+        {number, warehouse});
+    if (goods.isEmpty())
+        return {};
+    const QString head = QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“") + goods;
+    return shortageOf(head + kindText(k.stockShortQuestion), head + kindText(k.stockShortRefusal));
+}

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <memory>
@@ -41,6 +42,91 @@ void PrintTo(const Standing &s, std::ostream *os)
                         s.lastBalances.join(' ')}
                 .join(" / ")
                 .toStdString());
+}
+
+// The ledger rules, written apart from the program: every goods item and
+// warehouse is replayed from its first row, and each stored running value,
+// stock quantity or warehouse cost that differs from the replay is named.
+// A carry-forward row opens its pair with exactly the stock it carries, and
+// rows dated before it start from its average.
+QStringList replayDifferences()
+{
+    const LedgerRounding rd = currentLedgerRounding();
+    struct Flags {
+        QStringList adding, subtracting, averaging, noFallback;
+    } const f{{"cj", "ct", "sc", "st", "qc", "pd", "db", "jg", "bs", "by", "cf", "kb", "pl", "bf", "wp", "ws", "wt"},
+              {"xs", "xt", "ly", "lt", "dh"},
+              {"cj", "ct", "sc", "st", "qc", "pd", "db", "jg"},
+              {"qc"}};
+    QStringList out;
+    QMap<QString, QStringList> ends;  // pair -> quantity, average, whether a row set an average
+    QSqlQuery q = openSelectQuery(
+        "select g_sn,ck_sn,id,gl_flag,coalesce(ghs_name,''),gl_sl,gl_zje,gl_dj,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje "
+        "from jxc_goodslist where g_sn<>'00000000' order by g_sn,ck_sn,gl_kdrq,id");
+    QString pair;
+    Decimal qty, value, average;
+    bool setsAverage = false;
+    while (q.next()) {
+        const auto n = [&q](int i) { return Decimal::fromVariant(q.value(i)); };
+        const QString goods = q.value(0).toString();
+        const QString thisPair = goods + "|" + q.value(1).toString();
+        if (thisPair != pair) {
+            pair = thisPair;
+            const QString carried = getSqlValue("select gl_dj from jxc_goodslist where g_sn=? and ck_sn=? and "
+                                                "gl_flag='qc' and ghs_name='数据结算结转'",
+                                                {goods, q.value(1)});
+            average = Decimal::fromString(
+                carried.isEmpty() ? getSqlValue("select g_pjjj from jxc_goods where g_sn=?", {goods}) : carried);
+            qty = value = Decimal();
+            setsAverage = false;
+        }
+        const QString flag = q.value(3).toString();
+        const bool carry = flag == "qc" && q.value(4).toString() == "数据结算结转";
+        const Decimal s = n(5), amount = n(6), price = n(7);
+        const Decimal q0 = qty, v0 = value;
+        if (carry && q0.isZero() && v0.isZero()) {
+            qty = s;
+            average = price;
+            value = amount;
+        } else {
+            qty = f.adding.contains(flag) ? q0 + s : f.subtracting.contains(flag) ? q0 - s : q0;
+            const bool moves = !(q0.isZero() && s.isZero());
+            if (f.averaging.contains(flag) && (flag != "db" || s > Decimal()) && moves) {
+                if (!qty.isZero()) {
+                    qty = qty.rounded(rd.qty);
+                    if (!qty.isZero())
+                        average = (amount + v0).abs().dividedBy(qty.abs(), rd.amount);
+                }
+                if ((carry || !f.noFallback.contains(flag)) && qty.isZero())
+                    average = price;
+            }
+            average = average.rounded(rd.amount);
+            qty = qty.rounded(rd.qty);
+            value = qty.isZero() ? Decimal()
+                                 : average.multipliedBy(qty, rd.valueToJews ? rd.jews : rd.amount).rounded(rd.amount);
+        }
+        setsAverage = setsAverage || f.averaging.contains(flag);
+        const QString want =
+            QStringList{q0.toString(), v0.toString(), qty.toString(), average.toString(), value.toString()}.join('|');
+        QStringList stored;
+        for (int i = 8; i < 13; ++i)
+            stored << n(i).toString();
+        if (stored.join('|') != want)
+            out << QString("row %1 (%2 %3): stored %4, replay %5")
+                       .arg(q.value(2).toString(), pair, flag, stored.join('|'), want);
+        ends[pair] = {qty.toString(), average.toString(), setsAverage ? "1" : "0"};
+    }
+    for (const QString &stock : testdb::rows("select g_sn,ck_sn,kc_sl,kc_cbj from jxc_kcsp where g_sn<>'00000000'")) {
+        const QStringList s = stock.split('|');
+        const QStringList end = ends.value(s[0] + "|" + s[1]);
+        if (end.isEmpty())
+            continue;
+        if (Decimal::fromString(s[2]).toString() != end[0])
+            out << QString("stock %1|%2: kc_sl %3, ledger %4").arg(s[0], s[1], s[2], end[0]);
+        if (rd.costFromLedger && end[2] == "1" && Decimal::fromString(s[3]).toString() != end[1])
+            out << QString("stock %1|%2: kc_cbj %3, ledger %4").arg(s[0], s[1], s[3], end[1]);
+    }
+    return out;
 }
 }  // namespace
 
@@ -133,6 +219,7 @@ TEST_F(Settlement, LeavesStockCostsAndBalancesAndItsCarryForwardRowsReplayToThem
 
     EXPECT_EQ(standing(), before);
     EXPECT_EQ(laterLedger(), later);
+    EXPECT_EQ(replayDifferences(), QStringList());
     // One opening row per goods item and warehouse, the last row of the
     // year turned into the stock it held.
     EXPECT_EQ(lines("select g_sn,ck_sn,gl_flag,gl_kdrq,gl_djh,gl_note,ghs_name from jxc_goodslist "
@@ -265,6 +352,77 @@ TEST_F(Settlement, IsRefusedBesideAnotherWorkstationOnTheServer)
         EXPECT_EQ(e.message(), "其他工作站正在使用本帐套（1个连接），请在其他工作站退出后再进行此操作！");
     }
     EXPECT_EQ(snapshot(), before);
+}
+
+// A goods item sold out in one warehouse at an average of its own, far from
+// its average over the warehouses, and a settlement after it: documents
+// dated on or before the settlement date and posted after it replay the
+// ledger through the carry-forward row.
+class SettledPairs : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        addGoods("C", "丙商品");
+        addWarehouse("100002", "二号库");
+        purchase("CJ18030110001", "2018-03-01", {{"C", "10", "2.86"}});
+        purchase("CJ18030210001", "2018-03-02", {{"C", "10", "6.84"}}, "0", 1, "100001", "100002");
+        sale("XS18060110001", "2018-06-01", {{"C", "10", "9"}});
+        // After the date: a return at the average, then a receipt that
+        // moves it.
+        saleReturn("XT19011010001", "2019-01-10", {{"C", "2", "9"}});
+        purchase("CJ19012010001", "2019-01-20", {{"C", "2", "3.14"}});
+        for (const char *number : {"CJ18030110001", "CJ18030210001", "XS18060110001", "XT19011010001", "CJ19012010001"})
+            approve(number);
+    }
+
+    void approve(const QString &number) { ASSERT_EQ(approveDocument(number), "") << number.toStdString(); }
+
+    QString pairOne() { return row("select kc_sl,kc_cbj from jxc_kcsp where g_sn='C' and ck_sn='100001'"); }
+};
+
+TEST_F(SettledPairs, ACarryForwardRowReplaysToTheStockItCarries)
+{
+    ASSERT_EQ(pairOne(), "4|3");
+    ASSERT_NE(value("select g_pjjj from jxc_goods where g_sn='C'"), "2.86");
+    ASSERT_EQ(replayDifferences(), QStringList());
+    settleData("2018-12-31", "2026-12-12");
+    ASSERT_EQ(row("select gl_sl,gl_dj,gl_zje from jxc_goodslist where g_sn='C' and ck_sn='100001' and gl_flag='qc'"),
+              "0|2.86|0");
+    EXPECT_EQ(replayDifferences(), QStringList());
+
+    // Back-dated returns, one on the date and one before it, each at the
+    // pair's own average: the later receipt averages with them.
+    saleReturn("XT18123110001", "2018-12-31", {{"C", "1", "9"}});
+    approve("XT18123110001");
+    EXPECT_EQ(pairOne(), "5|2.97");
+    saleReturn("XT18121510001", "2018-12-15", {{"C", "1", "9"}});
+    approve("XT18121510001");
+    EXPECT_EQ(pairOne(), "6|2.95");
+    EXPECT_EQ(row("select gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where gl_djh='XT18121510001'"), "1|2.86|2.86");
+    EXPECT_EQ(replayDifferences(), QStringList());
+}
+
+TEST_F(SettledPairs, ACarriedStockKeepsItsAverageWhereItsValueWasRoundedApart)
+{
+    // Values rounded to whole units: 7 at 6.84 is worth 48, which gives
+    // back 6.86 as an average.
+    setParam("cs_zjews", 1);
+    setParam("cs_jews", 0);
+    for (const QString &pair : testdb::rows("select distinct g_sn||'|'||ck_sn from jxc_goodslist")) {
+        const QStringList p = pair.split('|');
+        replayStockLedger(p[0], p[1], "", "cj");
+    }
+    sale("XS18070110001", "2018-07-01", {{"C", "3", "9"}}, "100001", "100002");
+    approve("XS18070110001");
+    ASSERT_EQ(row("select kc_sl,kc_cbj from jxc_kcsp where g_sn='C' and ck_sn='100002'"), "7|6.84");
+    settleData("2018-12-31", "2026-12-12");
+    saleReturn("XT18123110001", "2018-12-31", {{"C", "1", "9"}}, "100001", "100002");
+    approve("XT18123110001");
+    EXPECT_EQ(row("select kc_sl,kc_cbj from jxc_kcsp where g_sn='C' and ck_sn='100002'"), "8|6.84");
+    EXPECT_EQ(replayDifferences(), QStringList());
 }
 
 // The settlement screen over the same account set, with a backup of the

@@ -4,6 +4,7 @@
 #include <QVariantList>
 
 #include "datamodule.h"
+#include "stockledger.h"
 #include "tablesets.h"
 #include "transaction.h"
 

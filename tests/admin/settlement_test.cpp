@@ -44,6 +44,8 @@ void PrintTo(const Standing &s, std::ostream *os)
                 .toStdString());
 }
 
+void approve(const QString &number) { ASSERT_EQ(approveDocument(number), "") << number.toStdString(); }
+
 // The ledger rules, written apart from the program: every goods item and
 // warehouse is replayed from its first row, and each stored running value,
 // stock quantity or warehouse cost that differs from the replay is named.
@@ -178,8 +180,6 @@ protected:
         execSql("insert into jxc_log (log_time,a_name,log_note) values ('2018-12-30 23:59:59','admin','前一天')");
         execSql("insert into jxc_log (log_time,a_name,log_note) values ('2018-12-31 08:00:00','admin','结算当天')");
     }
-
-    void approve(const QString &number) { ASSERT_EQ(approveDocument(number), "") << number.toStdString(); }
 
     QStringList lines(const QString &sql) { return testdb::rows(sql); }
 
@@ -354,6 +354,88 @@ TEST_F(Settlement, IsRefusedBesideAnotherWorkstationOnTheServer)
     EXPECT_EQ(snapshot(), before);
 }
 
+// The kinds the history counts beyond purchases and sales, written as their
+// screens write them: per kind an approved and a pending document on or
+// before the date and an approved one after it, all in one set, so that
+// kinds sharing a table are told apart.
+using SettlementOfEveryKind = EngineTest;
+
+TEST_F(SettlementOfEveryKind, CountsTheApprovedDocumentsAndDeletesEveryOneUpToTheDate)
+{
+    const struct Kind {
+        const char *prefix;
+        const char *header;  // ? for number, date, status
+        QStringList lines;   // ? for the number
+        const char *counted;  // the history's line: caption, count, quantity, amount
+    } kinds[] = {
+        {"CT", "insert into jxc_thd (gl_djh,th_thrq,th_status,th_yfje) values (?,?,?,-12)",
+         {"insert into jxc_thsp (gl_djh,g_sn,th_sl) values (?,'A',3)"}, "采购退货单|1|3|12"},
+        {"XT", "insert into jxc_xsthd (gl_djh,th_xsrq,th_status,th_yfje) values (?,?,?,-18)",
+         {"insert into jxc_xsthsp (gl_djh,g_sn,th_sl) values (?,'A',2)"}, "顾客退货单|1|2|18"},
+        {"DB", "insert into jxc_kcdbd (gl_djh,db_dbrq,db_status) values (?,?,?)",
+         {"insert into jxc_dbsp (gl_djh,g_sn,db_sl,db_zje) values (?,'A',4,40)"}, "库存调拨单|1|4|0"},
+        {"BS", "insert into jxc_bsd (gl_djh,bs_bsrq,bs_status) values (?,?,?)",
+         {"insert into jxc_bssp (gl_djh,g_sn,bs_sl,bs_zje) values (?,'A',2,7.5)"}, "商品报损单|1|2|7.5"},
+        {"BY", "insert into jxc_byd (gl_djh,by_byrq,by_status) values (?,?,?)",
+         {"insert into jxc_bysp (gl_djh,g_sn,by_sl,by_zje) values (?,'A',3,9)"}, "商品报溢单|1|3|9"},
+        {"PD", "insert into jxc_kcpd (gl_djh,pd_rq,pd_status,pd_sl,kc_sl) values (?,?,?,12,10)",
+         {"insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl) values (?,'A',12,10)"}, "库存盘点单|1|12|10"},
+        {"LY", "insert into jxc_bmlyd (gl_djh,ly_rq,ly_status,ly_flag,ly_zje) values (?,?,?,1,30)",
+         {"insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_flag) values (?,'A',5,1)"}, "部门领用单|1|5|30"},
+        {"LT", "insert into jxc_bmlyd (gl_djh,ly_rq,ly_status,ly_flag,ly_zje) values (?,?,?,-1,-8)",
+         {"insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_flag) values (?,'A',2,-1)"}, "部门退回单|1|2|8"},
+        {"SC", "insert into jxc_scrkd (gl_djh,sc_rq,sc_status,sc_flag,sc_yfje) values (?,?,?,1,50)",
+         {"insert into jxc_scrksp (gl_djh,g_sn,sc_sl,sc_flag) values (?,'A',5,1)"}, "生产入库单|1|5|50"},
+        {"ST", "insert into jxc_scrkd (gl_djh,sc_rq,sc_status,sc_flag,sc_yfje) values (?,?,?,-1,-20)",
+         {"insert into jxc_scrksp (gl_djh,g_sn,sc_sl,sc_flag) values (?,'A',2,-1)"}, "生产退库单|1|2|20"},
+        {"JG", "insert into jxc_scjgd (gl_djh,jg_scrq,jg_status) values (?,?,?)",
+         {"insert into jxc_scjgdlb (gl_djh,g_sn,jg_sl,jg_zcb) values (?,'A',6,60)",
+          "insert into jxc_scjgdpl (gl_djh,g_sn,pl_gsn) values (?,'A','A')"},
+         "生产加工单|1|6|60"},
+        {"JH", "insert into jxc_plan (gl_djh,jg_rq,jg_status) values (?,?,?)",
+         {"insert into jxc_planlb (gl_djh,g_sn,jg_sl,jg_zcb) values (?,'A',7,70)",
+          "insert into jxc_planpl (gl_djh,g_sn,pl_gsn) values (?,'A','A')"},
+         "生产计划单|1|7|70"},
+    };
+    addGoods("A", "甲商品");
+    const struct {
+        const char *suffix;
+        const char *date;
+        int status;
+    } documents[] = {
+        {"18060110001", "2018-06-01", 1}, {"18060210001", "2018-06-02", 0}, {"19010510001", "2019-01-05", 1}};
+    for (const Kind &k : kinds)
+        for (const auto &d : documents) {
+            const QString number = k.prefix + QString(d.suffix);
+            execSql(k.header, {number, d.date, d.status});
+            for (const QString &line : k.lines)
+                execSql(line, {number});
+        }
+    EXPECT_EQ(pendingDocumentCount(kDate), int(std::size(kinds)));
+
+    settleData(kDate, kRunDate);
+
+    EXPECT_EQ(testdb::rows("select nj_xm from jxc_nj order by id"),
+              (QStringList{"采购进货单", "采购退货单", "商品销售单", "顾客退货单", "库存调拨单", "商品报损单", "商品报溢单",
+                           "库存盘点单", "部门领用单", "部门退回单", "生产入库单", "生产退库单", "生产加工单", "生产计划单"}));
+    const QStringList history = testdb::rows("select nj_xm,nj_ds,nj_sl,nj_je from jxc_nj order by id");
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.prefix);
+        EXPECT_TRUE(history.contains(k.counted)) << history.join('\n').toStdString();
+        // What is left of the kind in each of its tables: the later document.
+        const auto numbersIn = [&k](const QString &insert) {
+            return testdb::rows(QStringLiteral("select distinct gl_djh from %1 where gl_djh like ?")
+                                    .arg(insert.section(' ', 2, 2)),
+                                {k.prefix + QStringLiteral("%")});
+        };
+        const QStringList later{k.prefix + QStringLiteral("19010510001")};
+        EXPECT_EQ(numbersIn(k.header), later);
+        for (const QString &line : k.lines)
+            EXPECT_EQ(numbersIn(line), later) << line.toStdString();
+    }
+    EXPECT_EQ(pendingDocumentCount(), 0);
+}
+
 // A goods item sold out in one warehouse at an average of its own, far from
 // its average over the warehouses, and a settlement after it: documents
 // dated on or before the settlement date and posted after it replay the
@@ -377,8 +459,6 @@ protected:
         for (const char *number : {"CJ18030110001", "CJ18030210001", "XS18060110001", "XT19011010001", "CJ19012010001"})
             approve(number);
     }
-
-    void approve(const QString &number) { ASSERT_EQ(approveDocument(number), "") << number.toStdString(); }
 
     QString pairOne() { return row("select kc_sl,kc_cbj from jxc_kcsp where g_sn='C' and ck_sn='100001'"); }
 };

@@ -18,6 +18,9 @@ SUBTRACTS = {"xs", "xt", "ly", "lt", "dh"}
 RECOMPUTES = {"cj", "ct", "sc", "st", "qc", "pd", "jg", "db"}  # db only inbound
 SETS_COST = RECOMPUTES
 NO_FALLBACK = {"qc"}
+# A settlement's carry-forward rows (flag qc): they open their pair with the
+# stock they carry, and rows dated before them start from their average.
+CARRY_FORWARD = "数据结算结转"
 
 
 def exact(v):
@@ -46,6 +49,8 @@ def main(path):
     to_jews, jews = str(p[2]) in ("1", "True", "true"), int(p[3] or 0)
     cost_from_ledger = str(p[4]) not in ("1", "True", "true")
     start_average = {g: exact(a) for g, a in con.execute("select g_sn,g_pjjj from jxc_goods")}
+    carried_average = {(g, w): exact(a) for g, w, a in con.execute(
+        "select g_sn,ck_sn,gl_dj from jxc_goodslist where gl_flag='qc' and ghs_name=?", (CARRY_FORWARD,))}
 
     errors = 0
     rows_checked = 0
@@ -58,34 +63,39 @@ def main(path):
 
     pair_end = {}  # (goods, warehouse) -> (quantity, average, holds a cost row)
     cur = con.execute(
-        "select id,g_sn,ck_sn,gl_flag,gl_sl,gl_zje,gl_dj,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje "
+        "select id,g_sn,ck_sn,gl_flag,gl_sl,gl_zje,gl_dj,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje,ghs_name "
         "from jxc_goodslist where g_sn<>'00000000' order by g_sn,ck_sn,gl_kdrq,id")
     key = None
-    for (rid, g, w, flag, sl, zje, dj, sqsl, sqje, kc, pjjj, kczje) in cur:
+    for (rid, g, w, flag, sl, zje, dj, sqsl, sqje, kc, pjjj, kczje, name) in cur:
         if (g, w) != key:
             if key is not None:
                 pair_end[key] = (q, a, holds)
             key = (g, w)
-            q, v, a, holds = Fraction(0), Fraction(0), start_average.get(g, Fraction(0)), False
+            start = carried_average.get(key, start_average.get(g, Fraction(0)))
+            q, v, a, holds = Fraction(0), Fraction(0), start, False
         s, amount, price = exact(sl), exact(zje), exact(dj)
         q0, v0 = q, v
-        if flag in ADDS:
-            q = q0 + s
-        elif flag in SUBTRACTS:
-            q = q0 - s
-        moves = not (q0 == 0 and s == 0)
-        recomputes = flag in RECOMPUTES and (flag != "db" or s > 0)
-        if recomputes and moves:
-            if q != 0:
-                q = rnd(q, qty_d)
+        carry = flag == "qc" and name == CARRY_FORWARD
+        if carry and q0 == 0 and v0 == 0:
+            q, a, v = s, price, amount
+        else:
+            if flag in ADDS:
+                q = q0 + s
+            elif flag in SUBTRACTS:
+                q = q0 - s
+            moves = not (q0 == 0 and s == 0)
+            recomputes = flag in RECOMPUTES and (flag != "db" or s > 0)
+            if recomputes and moves:
                 if q != 0:
-                    a = rnd(abs((amount + v0) / q), amount_d)
-            if flag not in NO_FALLBACK and q == 0:
-                a = price
-        a = rnd(a, amount_d)
-        q = rnd(q, qty_d)
-        v = Fraction(0) if q == 0 else rnd(a * q, jews if to_jews else amount_d)
-        v = rnd(v, amount_d)
+                    q = rnd(q, qty_d)
+                    if q != 0:
+                        a = rnd(abs((amount + v0) / q), amount_d)
+                if (carry or flag not in NO_FALLBACK) and q == 0:
+                    a = price
+            a = rnd(a, amount_d)
+            q = rnd(q, qty_d)
+            v = Fraction(0) if q == 0 else rnd(a * q, jews if to_jews else amount_d)
+            v = rnd(v, amount_d)
         holds = holds or flag in SETS_COST
         rows_checked += 1
         want = (q0, v0, q, a, v)

@@ -30,7 +30,15 @@ LedgerState startingPoint(const QString &goods, const QString &warehouse, const 
         q.finish();
     } else {
         q.finish();
-        s.average = Decimal::fromString(getSqlValue(QStringLiteral("select g_pjjj from jxc_goods where g_sn=?"), {goods}));
+        // Rows dated before a settlement and posted after it belong to the
+        // settled history: its average, not the goods' over every
+        // warehouse, is what they find.
+        QString average = getSqlValue(QStringLiteral("select gl_dj from jxc_goodslist where g_sn=? and ck_sn=? "
+                                                     "and gl_flag='qc' and ghs_name=? order by gl_kdrq,id limit 1"),
+                                      {goods, warehouse, kCarryForwardText});
+        if (average.isEmpty())
+            average = getSqlValue(QStringLiteral("select g_pjjj from jxc_goods where g_sn=?"), {goods});
+        s.average = Decimal::fromString(average);
     }
     return s;
 }
@@ -93,6 +101,15 @@ LedgerState nextLedgerState(const LedgerState &before, const LedgerFlagRule &rul
     return {q, a, v};
 }
 
+LedgerState carriedLedgerState(const LedgerState &before, const Decimal &qty, const Decimal &amount,
+                               const Decimal &price, const LedgerRounding &rd)
+{
+    if (before.qty.isZero() && before.value.isZero())
+        return {qty, price, amount};
+    static const LedgerFlagRule receipt = ledgerFlagRule(QStringLiteral("cj"));
+    return nextLedgerState(before, receipt, qty, amount, price, rd);
+}
+
 LedgerState replayStockLedger(const QString &goods, const QString &warehouse, const QString &fromDate,
                               const QString &costFlag, qint64 excludeId)
 {
@@ -105,13 +122,15 @@ LedgerState replayStockLedger(const QString &goods, const QString &warehouse, co
     std::vector<ChangedRow> changed;
     bool holdsCostRow = false;
     db::walkRows(db::currentConnection(),
-                 QStringLiteral("select id,gl_flag,gl_sl,gl_zje,gl_dj,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje "
+                 QStringLiteral("select id,gl_flag,gl_sl,gl_zje,gl_dj,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje,"
+                                "case when gl_flag='qc' and ghs_name=? then 1 else 0 end "
                                 "from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>=? and id<>? order by gl_kdrq,id"),
-                 {goods, warehouse, fromDate, excludeId}, [&](const db::RowCursor &row) {
+                 {kCarryForwardText, goods, warehouse, fromDate, excludeId}, [&](const db::RowCursor &row) {
                      ++g_replayed;
                      const LedgerFlagRule &rule = rules.of(row.text(1));
                      const LedgerState before = s;
-                     s = nextLedgerState(before, rule, row.number(2), row.number(3), row.number(4), rd);
+                     s = row.integer(10) ? carriedLedgerState(before, row.number(2), row.number(3), row.number(4), rd)
+                                         : nextLedgerState(before, rule, row.number(2), row.number(3), row.number(4), rd);
                      holdsCostRow = holdsCostRow || rule.setsCost;
 
                      // Rows whose running columns already hold these values

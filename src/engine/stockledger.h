@@ -31,11 +31,27 @@ LedgerRounding currentLedgerRounding();
 LedgerState nextLedgerState(const LedgerState &before, const LedgerFlagRule &rule, const Decimal &qty,
                             const Decimal &amount, const Decimal &price, const LedgerRounding &rd);
 
+// The text that marks the carry-forward rows a settlement leaves in both
+// ledgers (ghs_name and gl_note of a qc row here, k_djtxt and k_note of
+// the partner ledger).
+inline const QString kCarryForwardText = QStringLiteral("数据结算结转");
+
+// The running values after a carry-forward row. Its gl_sl, gl_zje and gl_dj
+// hold the quantity, value and average of its pair at the settlement date,
+// in place of the history before it. After nothing it restates them
+// exactly, whatever the rounding would make of them; after rows dated
+// before the settlement and posted since, it adds to them as a receipt of
+// its value, and its price is the average of a stock that comes to nothing.
+LedgerState carriedLedgerState(const LedgerState &before, const Decimal &qty, const Decimal &amount,
+                               const Decimal &price, const LedgerRounding &rd);
+
 // Replays the rows of the goods item in the warehouse dated on or after the
 // date (leaving the row excludeId out when it is not -1), starting from the
-// last row strictly before the date, and writes each row's running
-// columns. When costs come from the ledger, kc_cbj of the stock row becomes
-// the final average if costFlag sets the warehouse cost, or else if the
+// last row strictly before the date (with none, from nothing at the average
+// of the pair's carry-forward row, or else the goods' g_pjjj), and writes
+// each row's running columns. When costs come from the ledger, kc_cbj of
+// the stock row becomes the final average if costFlag sets the warehouse
+// cost, or else if the
 // pair's ledger holds a row that sets an average (then g_pjjj follows the
 // warehouses). An empty costFlag leaves the costs alone.
 LedgerState replayStockLedger(const QString &goods, const QString &warehouse, const QString &fromDate,

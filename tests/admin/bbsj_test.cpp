@@ -66,6 +66,35 @@ TEST_F(Designer, ButtonsNameTheirOwnTemplatesOnly)
         EXPECT_EQ(window->button(base), nullptr) << base;
 }
 
+// Every group with its buttons in order, as caption and template.
+TEST(DesignerTemplates, EveryGroupListsItsTemplatesInOrder)
+{
+    QStringList shown;
+    for (const design::TemplateGroup &g : design::templateGroups()) {
+        QStringList buttons;
+        for (const design::TemplateButton &b : g.buttons)
+            buttons << b.caption + " " + b.base;
+        shown << g.caption + ": " + buttons.join(", ");
+    }
+    EXPECT_EQ(shown,
+              (QStringList{
+                  "表单类: 采购入库单 cgjh, 采购退货单 cgth, 生产入库单 scrkd, 次品返工单 sctkd, 部门领用单 bmlyd, "
+                  "部门退回单 bmthd",
+                  "入库管理类: 待审核采购单 cgjhdsh, 采购入库单据表 cgjhdjb, 采购入库汇总表 cgjhhzb, 采购入库明细表 cgjhmxb, "
+                  "采购退货待审核 cgthdsh, 采购退货单据表 cgthdjb, 采购退货汇总表 cgthhzb, 采购退货明细表 cgthmxb, "
+                  "生产入库待审核 scrkdsh, 生产入库单据表 scrkdjb, 生产入库汇总表 scrkhzb, 生产入库明细表 scrkmxb, "
+                  "生产退库待审核 sctkdsh, 生产退库单据表 sctkdjb, 生产退库汇总表 sctkhzb, 生产退库明细表 sctkmxb, "
+                  "入库统计表 rktjb, 退货统计表 thtjb",
+                  "出库管理类: 部门领用待审核 bmlydsh, 部门领用单据表 bmlydjb, 部门领用汇总表 bmlyhzb, 部门领用明细表 bmlymxb, "
+                  "部门退回待审核 bmthdsh, 部门退回单据表 bmthdjb, 部门退回汇总表 bmthhzb, 部门退回明细表 bmthmxb, "
+                  "出库统计表 cktjb, 退库统计表 tktjb, 部门领用综合表 bmlyzhb",
+                  "库存管理类: 库存盘点待审核 kcpddsh, 库存盘点单据表 kcpddjb, 库存盘点明细表 kcpdmxb, 库存报警表 kcbjb, "
+                  "库存查询表 kccx, 库存盘点单 kcpdd, 库存调拨单 kcdbd, 库存调拨待审核 kcdbdsh, 库存调拨单据表 kcdbdjb, "
+                  "库存调拨汇总表 kcdbhzb, 库存调拨明细表 kcdbmxb, 商品报损报溢单 bsby",
+                  "统计报表类: 进销存明细表 jxcmxb, 进销存汇总表 jxchzb, 收货对账单 shdzd, 发货对账单 fhdzd",
+                  "系统设置类: 商品信息表 spxx, 供货商信息表 ghsxx, 客户信息表 khxx, 仓库信息表 ckxxb, 员工信息表 ygxxb"}));
+}
+
 TEST_F(Designer, LoadsPreviewsWithTheNewestDocumentAndSaves)
 {
     addGoods("A", "乙商品");

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <memory>
@@ -41,6 +42,93 @@ void PrintTo(const Standing &s, std::ostream *os)
                         s.lastBalances.join(' ')}
                 .join(" / ")
                 .toStdString());
+}
+
+void approve(const QString &number) { ASSERT_EQ(approveDocument(number), "") << number.toStdString(); }
+
+// The ledger rules, written apart from the program: every goods item and
+// warehouse is replayed from its first row, and each stored running value,
+// stock quantity or warehouse cost that differs from the replay is named.
+// A carry-forward row opens its pair with exactly the stock it carries, and
+// rows dated before it start from its average.
+QStringList replayDifferences()
+{
+    const LedgerRounding rd = currentLedgerRounding();
+    struct Flags {
+        QStringList adding, subtracting, averaging, noFallback;
+    } const f{{"cj", "ct", "sc", "st", "qc", "pd", "db", "jg", "bs", "by", "cf", "kb", "pl", "bf", "wp", "ws", "wt"},
+              {"xs", "xt", "ly", "lt", "dh"},
+              {"cj", "ct", "sc", "st", "qc", "pd", "db", "jg"},
+              {"qc"}};
+    QStringList out;
+    QMap<QString, QStringList> ends;  // pair -> quantity, average, whether a row set an average
+    QSqlQuery q = openSelectQuery(
+        "select g_sn,ck_sn,id,gl_flag,coalesce(ghs_name,''),gl_sl,gl_zje,gl_dj,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje "
+        "from jxc_goodslist where g_sn<>'00000000' order by g_sn,ck_sn,gl_kdrq,id");
+    QString pair;
+    Decimal qty, value, average;
+    bool setsAverage = false;
+    while (q.next()) {
+        const auto n = [&q](int i) { return Decimal::fromVariant(q.value(i)); };
+        const QString goods = q.value(0).toString();
+        const QString thisPair = goods + "|" + q.value(1).toString();
+        if (thisPair != pair) {
+            pair = thisPair;
+            const QString carried = getSqlValue("select gl_dj from jxc_goodslist where g_sn=? and ck_sn=? and "
+                                                "gl_flag='qc' and ghs_name='数据结算结转'",
+                                                {goods, q.value(1)});
+            average = Decimal::fromString(
+                carried.isEmpty() ? getSqlValue("select g_pjjj from jxc_goods where g_sn=?", {goods}) : carried);
+            qty = value = Decimal();
+            setsAverage = false;
+        }
+        const QString flag = q.value(3).toString();
+        const bool carry = flag == "qc" && q.value(4).toString() == "数据结算结转";
+        const Decimal s = n(5), amount = n(6), price = n(7);
+        const Decimal q0 = qty, v0 = value;
+        if (carry && q0.isZero() && v0.isZero()) {
+            qty = s;
+            average = price;
+            value = amount;
+        } else {
+            qty = f.adding.contains(flag) ? q0 + s : f.subtracting.contains(flag) ? q0 - s : q0;
+            const bool moves = !(q0.isZero() && s.isZero());
+            if (f.averaging.contains(flag) && (flag != "db" || s > Decimal()) && moves) {
+                if (!qty.isZero()) {
+                    qty = qty.rounded(rd.qty);
+                    if (!qty.isZero())
+                        average = (amount + v0).abs().dividedBy(qty.abs(), rd.amount);
+                }
+                if ((carry || !f.noFallback.contains(flag)) && qty.isZero())
+                    average = price;
+            }
+            average = average.rounded(rd.amount);
+            qty = qty.rounded(rd.qty);
+            value = qty.isZero() ? Decimal()
+                                 : average.multipliedBy(qty, rd.valueToJews ? rd.jews : rd.amount).rounded(rd.amount);
+        }
+        setsAverage = setsAverage || f.averaging.contains(flag);
+        const QString want =
+            QStringList{q0.toString(), v0.toString(), qty.toString(), average.toString(), value.toString()}.join('|');
+        QStringList stored;
+        for (int i = 8; i < 13; ++i)
+            stored << n(i).toString();
+        if (stored.join('|') != want)
+            out << QString("row %1 (%2 %3): stored %4, replay %5")
+                       .arg(q.value(2).toString(), pair, flag, stored.join('|'), want);
+        ends[pair] = {qty.toString(), average.toString(), setsAverage ? "1" : "0"};
+    }
+    for (const QString &stock : testdb::rows("select g_sn,ck_sn,kc_sl,kc_cbj from jxc_kcsp where g_sn<>'00000000'")) {
+        const QStringList s = stock.split('|');
+        const QStringList end = ends.value(s[0] + "|" + s[1]);
+        if (end.isEmpty())
+            continue;
+        if (Decimal::fromString(s[2]).toString() != end[0])
+            out << QString("stock %1|%2: kc_sl %3, ledger %4").arg(s[0], s[1], s[2], end[0]);
+        if (rd.costFromLedger && end[2] == "1" && Decimal::fromString(s[3]).toString() != end[1])
+            out << QString("stock %1|%2: kc_cbj %3, ledger %4").arg(s[0], s[1], s[3], end[1]);
+    }
+    return out;
 }
 }  // namespace
 
@@ -93,8 +181,6 @@ protected:
         execSql("insert into jxc_log (log_time,a_name,log_note) values ('2018-12-31 08:00:00','admin','结算当天')");
     }
 
-    void approve(const QString &number) { ASSERT_EQ(approveDocument(number), "") << number.toStdString(); }
-
     QStringList lines(const QString &sql) { return testdb::rows(sql); }
 
     Standing standing()
@@ -133,6 +219,7 @@ TEST_F(Settlement, LeavesStockCostsAndBalancesAndItsCarryForwardRowsReplayToThem
 
     EXPECT_EQ(standing(), before);
     EXPECT_EQ(laterLedger(), later);
+    EXPECT_EQ(replayDifferences(), QStringList());
     // One opening row per goods item and warehouse, the last row of the
     // year turned into the stock it held.
     EXPECT_EQ(lines("select g_sn,ck_sn,gl_flag,gl_kdrq,gl_djh,gl_note,ghs_name from jxc_goodslist "
@@ -265,6 +352,157 @@ TEST_F(Settlement, IsRefusedBesideAnotherWorkstationOnTheServer)
         EXPECT_EQ(e.message(), "其他工作站正在使用本帐套（1个连接），请在其他工作站退出后再进行此操作！");
     }
     EXPECT_EQ(snapshot(), before);
+}
+
+// The kinds the history counts beyond purchases and sales, written as their
+// screens write them: per kind an approved and a pending document on or
+// before the date and an approved one after it, all in one set, so that
+// kinds sharing a table are told apart.
+using SettlementOfEveryKind = EngineTest;
+
+TEST_F(SettlementOfEveryKind, CountsTheApprovedDocumentsAndDeletesEveryOneUpToTheDate)
+{
+    const struct Kind {
+        const char *prefix;
+        const char *header;  // ? for number, date, status
+        QStringList lines;   // ? for the number
+        const char *counted;  // the history's line: caption, count, quantity, amount
+    } kinds[] = {
+        {"CT", "insert into jxc_thd (gl_djh,th_thrq,th_status,th_yfje) values (?,?,?,-12)",
+         {"insert into jxc_thsp (gl_djh,g_sn,th_sl) values (?,'A',3)"}, "采购退货单|1|3|12"},
+        {"XT", "insert into jxc_xsthd (gl_djh,th_xsrq,th_status,th_yfje) values (?,?,?,-18)",
+         {"insert into jxc_xsthsp (gl_djh,g_sn,th_sl) values (?,'A',2)"}, "顾客退货单|1|2|18"},
+        {"DB", "insert into jxc_kcdbd (gl_djh,db_dbrq,db_status) values (?,?,?)",
+         {"insert into jxc_dbsp (gl_djh,g_sn,db_sl,db_zje) values (?,'A',4,40)"}, "库存调拨单|1|4|0"},
+        {"BS", "insert into jxc_bsd (gl_djh,bs_bsrq,bs_status) values (?,?,?)",
+         {"insert into jxc_bssp (gl_djh,g_sn,bs_sl,bs_zje) values (?,'A',2,7.5)"}, "商品报损单|1|2|7.5"},
+        {"BY", "insert into jxc_byd (gl_djh,by_byrq,by_status) values (?,?,?)",
+         {"insert into jxc_bysp (gl_djh,g_sn,by_sl,by_zje) values (?,'A',3,9)"}, "商品报溢单|1|3|9"},
+        {"PD", "insert into jxc_kcpd (gl_djh,pd_rq,pd_status,pd_sl,kc_sl) values (?,?,?,12,10)",
+         {"insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl) values (?,'A',12,10)"}, "库存盘点单|1|12|10"},
+        {"LY", "insert into jxc_bmlyd (gl_djh,ly_rq,ly_status,ly_flag,ly_zje) values (?,?,?,1,30)",
+         {"insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_flag) values (?,'A',5,1)"}, "部门领用单|1|5|30"},
+        {"LT", "insert into jxc_bmlyd (gl_djh,ly_rq,ly_status,ly_flag,ly_zje) values (?,?,?,-1,-8)",
+         {"insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_flag) values (?,'A',2,-1)"}, "部门退回单|1|2|8"},
+        {"SC", "insert into jxc_scrkd (gl_djh,sc_rq,sc_status,sc_flag,sc_yfje) values (?,?,?,1,50)",
+         {"insert into jxc_scrksp (gl_djh,g_sn,sc_sl,sc_flag) values (?,'A',5,1)"}, "生产入库单|1|5|50"},
+        {"ST", "insert into jxc_scrkd (gl_djh,sc_rq,sc_status,sc_flag,sc_yfje) values (?,?,?,-1,-20)",
+         {"insert into jxc_scrksp (gl_djh,g_sn,sc_sl,sc_flag) values (?,'A',2,-1)"}, "生产退库单|1|2|20"},
+        {"JG", "insert into jxc_scjgd (gl_djh,jg_scrq,jg_status) values (?,?,?)",
+         {"insert into jxc_scjgdlb (gl_djh,g_sn,jg_sl,jg_zcb) values (?,'A',6,60)",
+          "insert into jxc_scjgdpl (gl_djh,g_sn,pl_gsn) values (?,'A','A')"},
+         "生产加工单|1|6|60"},
+        {"JH", "insert into jxc_plan (gl_djh,jg_rq,jg_status) values (?,?,?)",
+         {"insert into jxc_planlb (gl_djh,g_sn,jg_sl,jg_zcb) values (?,'A',7,70)",
+          "insert into jxc_planpl (gl_djh,g_sn,pl_gsn) values (?,'A','A')"},
+         "生产计划单|1|7|70"},
+    };
+    addGoods("A", "甲商品");
+    const struct {
+        const char *suffix;
+        const char *date;
+        int status;
+    } documents[] = {
+        {"18060110001", "2018-06-01", 1}, {"18060210001", "2018-06-02", 0}, {"19010510001", "2019-01-05", 1}};
+    for (const Kind &k : kinds)
+        for (const auto &d : documents) {
+            const QString number = k.prefix + QString(d.suffix);
+            execSql(k.header, {number, d.date, d.status});
+            for (const QString &line : k.lines)
+                execSql(line, {number});
+        }
+    EXPECT_EQ(pendingDocumentCount(kDate), int(std::size(kinds)));
+
+    settleData(kDate, kRunDate);
+
+    EXPECT_EQ(testdb::rows("select nj_xm from jxc_nj order by id"),
+              (QStringList{"采购进货单", "采购退货单", "商品销售单", "顾客退货单", "库存调拨单", "商品报损单", "商品报溢单",
+                           "库存盘点单", "部门领用单", "部门退回单", "生产入库单", "生产退库单", "生产加工单", "生产计划单"}));
+    const QStringList history = testdb::rows("select nj_xm,nj_ds,nj_sl,nj_je from jxc_nj order by id");
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.prefix);
+        EXPECT_TRUE(history.contains(k.counted)) << history.join('\n').toStdString();
+        // What is left of the kind in each of its tables: the later document.
+        const auto numbersIn = [&k](const QString &insert) {
+            return testdb::rows(QStringLiteral("select distinct gl_djh from %1 where gl_djh like ?")
+                                    .arg(insert.section(' ', 2, 2)),
+                                {k.prefix + QStringLiteral("%")});
+        };
+        const QStringList later{k.prefix + QStringLiteral("19010510001")};
+        EXPECT_EQ(numbersIn(k.header), later);
+        for (const QString &line : k.lines)
+            EXPECT_EQ(numbersIn(line), later) << line.toStdString();
+    }
+    EXPECT_EQ(pendingDocumentCount(), 0);
+}
+
+// A goods item sold out in one warehouse at an average of its own, far from
+// its average over the warehouses, and a settlement after it: documents
+// dated on or before the settlement date and posted after it replay the
+// ledger through the carry-forward row.
+class SettledPairs : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        addGoods("C", "丙商品");
+        addWarehouse("100002", "二号库");
+        purchase("CJ18030110001", "2018-03-01", {{"C", "10", "2.86"}});
+        purchase("CJ18030210001", "2018-03-02", {{"C", "10", "6.84"}}, "0", 1, "100001", "100002");
+        sale("XS18060110001", "2018-06-01", {{"C", "10", "9"}});
+        // After the date: a return at the average, then a receipt that
+        // moves it.
+        saleReturn("XT19011010001", "2019-01-10", {{"C", "2", "9"}});
+        purchase("CJ19012010001", "2019-01-20", {{"C", "2", "3.14"}});
+        for (const char *number : {"CJ18030110001", "CJ18030210001", "XS18060110001", "XT19011010001", "CJ19012010001"})
+            approve(number);
+    }
+
+    QString pairOne() { return row("select kc_sl,kc_cbj from jxc_kcsp where g_sn='C' and ck_sn='100001'"); }
+};
+
+TEST_F(SettledPairs, ACarryForwardRowReplaysToTheStockItCarries)
+{
+    ASSERT_EQ(pairOne(), "4|3");
+    ASSERT_NE(value("select g_pjjj from jxc_goods where g_sn='C'"), "2.86");
+    ASSERT_EQ(replayDifferences(), QStringList());
+    settleData("2018-12-31", "2026-12-12");
+    ASSERT_EQ(row("select gl_sl,gl_dj,gl_zje from jxc_goodslist where g_sn='C' and ck_sn='100001' and gl_flag='qc'"),
+              "0|2.86|0");
+    EXPECT_EQ(replayDifferences(), QStringList());
+
+    // Back-dated returns, one on the date and one before it, each at the
+    // pair's own average: the later receipt averages with them.
+    saleReturn("XT18123110001", "2018-12-31", {{"C", "1", "9"}});
+    approve("XT18123110001");
+    EXPECT_EQ(pairOne(), "5|2.97");
+    saleReturn("XT18121510001", "2018-12-15", {{"C", "1", "9"}});
+    approve("XT18121510001");
+    EXPECT_EQ(pairOne(), "6|2.95");
+    EXPECT_EQ(row("select gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where gl_djh='XT18121510001'"), "1|2.86|2.86");
+    EXPECT_EQ(replayDifferences(), QStringList());
+}
+
+TEST_F(SettledPairs, ACarriedStockKeepsItsAverageWhereItsValueWasRoundedApart)
+{
+    // Values rounded to whole units: 7 at 6.84 is worth 48, which gives
+    // back 6.86 as an average.
+    setParam("cs_zjews", 1);
+    setParam("cs_jews", 0);
+    for (const QString &pair : testdb::rows("select distinct g_sn||'|'||ck_sn from jxc_goodslist")) {
+        const QStringList p = pair.split('|');
+        replayStockLedger(p[0], p[1], "", "cj");
+    }
+    sale("XS18070110001", "2018-07-01", {{"C", "3", "9"}}, "100001", "100002");
+    approve("XS18070110001");
+    ASSERT_EQ(row("select kc_sl,kc_cbj from jxc_kcsp where g_sn='C' and ck_sn='100002'"), "7|6.84");
+    settleData("2018-12-31", "2026-12-12");
+    saleReturn("XT18123110001", "2018-12-31", {{"C", "1", "9"}}, "100001", "100002");
+    approve("XT18123110001");
+    EXPECT_EQ(row("select kc_sl,kc_cbj from jxc_kcsp where g_sn='C' and ck_sn='100002'"), "8|6.84");
+    EXPECT_EQ(replayDifferences(), QStringList());
 }
 
 // The settlement screen over the same account set, with a backup of the

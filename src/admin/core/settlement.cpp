@@ -2,120 +2,94 @@
 
 #include <QStringList>
 #include <QVariantList>
+#include <algorithm>
 
 #include "datamodule.h"
+#include "documentkind.h"
+#include "stockledger.h"
 #include "tablesets.h"
 #include "transaction.h"
 
 namespace {
-// The tables of one document family: a header with its status and document
-// date, and the tables of its lines.
-struct DocumentTables {
-    const char *header;
-    const char *status;
-    const char *date;
-    QStringList lines;
-};
+QString name(const char *column) { return QString::fromLatin1(column); }
 
-const DocumentTables kPurchases{"jxc_jhd", "j_status", "j_jhrq", {"jxc_jhsp"}};
-const DocumentTables kPurchaseReturns{"jxc_thd", "th_status", "th_thrq", {"jxc_thsp"}};
-const DocumentTables kSales{"jxc_lsxsd", "ls_status", "ls_xsrq", {"jxc_lsxssp"}};
-const DocumentTables kSaleReturns{"jxc_xsthd", "th_status", "th_xsrq", {"jxc_xsthsp"}};
-const DocumentTables kTransfers{"jxc_kcdbd", "db_status", "db_dbrq", {"jxc_dbsp"}};
-const DocumentTables kLosses{"jxc_bsd", "bs_status", "bs_bsrq", {"jxc_bssp"}};
-const DocumentTables kOverflows{"jxc_byd", "by_status", "by_byrq", {"jxc_bysp"}};
-const DocumentTables kStocktakings{"jxc_kcpd", "pd_status", "pd_rq", {"jxc_kcpdsp"}};
-const DocumentTables kRequisitions{"jxc_bmlyd", "ly_status", "ly_rq", {"jxc_bmlysp"}};
-const DocumentTables kProcessing{"jxc_scjgd", "jg_status", "jg_scrq", {"jxc_scjgdlb", "jxc_scjgdpl"}};
-const DocumentTables kProduction{"jxc_scrkd", "sc_status", "sc_rq", {"jxc_scrksp"}};
-const DocumentTables kPlans{"jxc_plan", "jg_status", "jg_rq", {"jxc_planlb", "jxc_planpl"}};
-
-const DocumentTables *const kDocumentTables[] = {
-    &kPurchases, &kPurchaseReturns, &kSales,    &kSaleReturns, &kTransfers,   &kLosses,
-    &kOverflows, &kStocktakings,    &kRequisitions, &kProcessing, &kProduction, &kPlans,
-};
-
-// One line of the settlement history: the approved documents of a kind,
-// their quantity and amount. Expressions read the header as h and the
-// lines as l.
-struct SettledKind {
-    const char *caption;
-    const DocumentTables *tables;
-    const char *numberPrefix;  // kinds sharing a table; nullptr: every number
-    const char *quantity;      // over the lines, or over the header when quantityOnHeader
-    bool quantityOnHeader;
-    const char *amount;        // nullptr: 0
-    bool amountOnLines;
-};
-
-const SettledKind kSettledKinds[] = {
-    {"采购进货单", &kPurchases, nullptr, "l.jh_sl", false, "h.j_yfje", false},
-    {"采购退货单", &kPurchaseReturns, nullptr, "l.th_sl", false, "-1*h.th_yfje", false},
-    {"商品销售单", &kSales, nullptr, "l.ls_sl", false, "h.ls_yfje", false},
-    {"顾客退货单", &kSaleReturns, nullptr, "l.th_sl", false, "-1*h.th_yfje", false},
-    {"库存调拨单", &kTransfers, nullptr, "l.db_sl", false, nullptr, false},
-    {"商品报损单", &kLosses, nullptr, "l.bs_sl", false, "l.bs_zje", true},
-    {"商品报溢单", &kOverflows, nullptr, "l.by_sl", false, "l.by_zje", true},
-    // The stocktaking's amount is the book quantity of its headers.
-    {"库存盘点单", &kStocktakings, nullptr, "h.pd_sl", true, "h.kc_sl", false},
-    {"部门领用单", &kRequisitions, "LY%", "l.ly_sl", false, "h.ly_zje", false},
-    {"部门退回单", &kRequisitions, "LT%", "l.ly_sl", false, "-1*h.ly_zje", false},
-    {"生产入库单", &kProduction, "SC%", "l.sc_sl", false, "h.sc_yfje", false},
-    {"生产退库单", &kProduction, "ST%", "l.sc_sl", false, "-1*h.sc_yfje", false},
-    {"生产加工单", &kProcessing, nullptr, "l.jg_sl", false, "l.jg_zcb", true},
-    {"生产计划单", &kPlans, nullptr, "l.jg_sl", false, "l.jg_zcb", true},
-};
-
-QString table(const char *name) { return QString::fromLatin1(name); }
-
-// The approved headers of the kind dated on or before the date.
-QString approvedCondition(const SettledKind &k, QVariantList &params, const QString &date)
+// Every kind whose documents the settlement deletes: those it counts in
+// the order of its history, then the others.
+QList<const DocumentKind *> settledKinds()
 {
-    QString where = QStringLiteral("h.%1=1 and h.%2<=?").arg(table(k.tables->status), table(k.tables->date));
+    QList<const DocumentKind *> counted, others;
+    for (const auto *list : {&documentKinds(), &otherDocumentKinds()})
+        for (const DocumentKind &k : *list)
+            (k.settlementLine ? counted : others) << &k;
+    std::sort(counted.begin(), counted.end(),
+              [](const DocumentKind *a, const DocumentKind *b) { return a->settlementLine < b->settlementLine; });
+    return counted + others;
+}
+
+// One kind per header table: kinds sharing a table share its columns.
+QList<const DocumentKind *> documentTables()
+{
+    QList<const DocumentKind *> tables;
+    QStringList seen;
+    for (const DocumentKind *k : settledKinds())
+        if (!seen.contains(name(k->header))) {
+            seen << name(k->header);
+            tables << k;
+        }
+    return tables;
+}
+
+// The approved headers of the kind dated on or before the date; kinds
+// sharing a table are told apart by their numbers.
+QString approvedCondition(const DocumentKind &k, QVariantList &params, const QString &date)
+{
+    QString where = QStringLiteral("h.%1=1 and h.%2<=?").arg(name(k.status), name(k.date));
     params << date;
-    if (k.numberPrefix) {
+    if (k.sharedFlag) {
         where += QStringLiteral(" and h.gl_djh like ?");
-        params << QString::fromLatin1(k.numberPrefix);
+        params << name(k.prefix) + QLatin1Char('%');
     }
     return where;
 }
 
-// Sum of an expression over the header alone, or over the lines joined to
-// their headers.
-Decimal sumOf(const SettledKind &k, const char *expression, bool onLines, const QString &date)
+Decimal sumOf(const DocumentKind &k, const SettledSum &sum, const QString &date)
 {
+    if (!sum.expression)
+        return Decimal();
     QVariantList params;
     const QString where = approvedCondition(k, params, date);
-    const QString from = onLines ? QStringLiteral("%1 l join %2 h on h.gl_djh=l.gl_djh")
-                                       .arg(k.tables->lines.first(), table(k.tables->header))
-                                 : QStringLiteral("%1 h").arg(table(k.tables->header));
+    const QString from = sum.overLines
+                             ? QStringLiteral("%1 l join %2 h on h.gl_djh=l.gl_djh").arg(name(k.lines), name(k.header))
+                             : QStringLiteral("%1 h").arg(name(k.header));
     return Decimal::fromString(
-        getSqlValue(QStringLiteral("select sum(%1) from %2 where %3").arg(table(expression), from, where), params));
+        getSqlValue(QStringLiteral("select sum(%1) from %2 where %3").arg(name(sum.expression), from, where), params));
 }
 
 void recordTotals(const QString &date, const QString &runDate)
 {
-    for (const SettledKind &k : kSettledKinds) {
+    for (const DocumentKind *k : settledKinds()) {
+        if (!k->settlementLine)
+            continue;
         QVariantList params;
-        const QString where = approvedCondition(k, params, date);
+        const QString where = approvedCondition(*k, params, date);
         const int count =
-            getSqlValue(QStringLiteral("select count(*) from %1 h where %2").arg(table(k.tables->header), where), params)
-                .toInt();
-        const Decimal qty = sumOf(k, k.quantity, !k.quantityOnHeader, date);
-        const Decimal amount = k.amount ? sumOf(k, k.amount, k.amountOnLines, date) : Decimal();
+            getSqlValue(QStringLiteral("select count(*) from %1 h where %2").arg(name(k->header), where), params).toInt();
         execSql(QStringLiteral("insert into jxc_nj (nj_jsrq,nj_year,nj_xm,nj_ds,nj_sl,nj_je) values (?,?,?,?,?,?)"),
-                {runDate, date, QString::fromUtf8(k.caption), count, qty.toVariant(), amount.toVariant()});
+                {runDate, date, kindText(k->name), count, sumOf(*k, k->settledQty, date).toVariant(),
+                 sumOf(*k, k->settledAmount, date).toVariant()});
     }
 }
 
+// Pending or approved, lines first.
 void deleteDocuments(const QString &date)
 {
-    for (const DocumentTables *t : kDocumentTables) {
-        for (const QString &lines : t->lines)
-            execSql(QStringLiteral("delete from %1 where gl_djh in (select gl_djh from %2 where %3<=?)")
-                        .arg(lines, table(t->header), table(t->date)),
-                    {date});
-        execSql(QStringLiteral("delete from %1 where %2<=?").arg(table(t->header), table(t->date)), {date});
+    for (const DocumentKind *k : documentTables()) {
+        for (const char *lines : {k->lines, k->secondLines})
+            if (lines)
+                execSql(QStringLiteral("delete from %1 where gl_djh in (select gl_djh from %2 where %3<=?)")
+                            .arg(name(lines), name(k->header), name(k->date)),
+                        {date});
+        execSql(QStringLiteral("delete from %1 where %2<=?").arg(name(k->header), name(k->date)), {date});
     }
 }
 
@@ -169,14 +143,14 @@ int pendingDocumentCount(const QString &upToDate)
     const auto countOf = [&upToDate](const QString &sql, const char *dateColumn) {
         if (upToDate.isEmpty())
             return getSqlValue(sql).toInt();
-        return getSqlValue(sql + QStringLiteral(" and %1<=?").arg(table(dateColumn)), {upToDate}).toInt();
+        return getSqlValue(sql + QStringLiteral(" and %1<=?").arg(name(dateColumn)), {upToDate}).toInt();
     };
     int count = 0;
-    for (const DocumentTables *t : kDocumentTables)
-        count += countOf(QStringLiteral("select count(*) from %1 where coalesce(%2,0)=0").arg(table(t->header),
-                                                                                            table(t->status)),
-                         t->date);
-    return count + countOf(QStringLiteral("select count(*) from jxc_ysyfk_dj where coalesce(k_check,0)=0"), "k_rq");
+    for (const DocumentKind *k : documentTables())
+        count += countOf(QStringLiteral("select count(*) from %1 where coalesce(%2,0)=0").arg(name(k->header),
+                                                                                            name(k->status)),
+                         k->date);
+    return count;
 }
 
 QString settlementQuestion(const QString &date, int pendingDocuments)
@@ -197,12 +171,10 @@ void settleData(const QString &date, const QString &runDate)
     if (!refusal.isEmpty())
         throw DbError(refusal);
     recordTotals(date, runDate);
+    // With the registrations, receipts, payments and opening balances.
     deleteDocuments(date);
     carryStockForward(date);
     carryBalancesForward(date);
-    // Registrations, receipts, payments and opening balances, pending or
-    // approved.
-    execSql(QStringLiteral("delete from jxc_ysyfk_dj where k_rq<=?"), {date});
     // Log times carry the time of day, so the lines of the date itself stay.
     execSql(QStringLiteral("delete from jxc_log where log_time<=?"), {date});
     tx.commit();

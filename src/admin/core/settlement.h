@@ -35,6 +35,3 @@ void settleData(const QString &date, const QString &runDate);
 
 // The settlement history the screen lists: newest year first.
 inline const QString kSettlementHistorySql = QStringLiteral("select * from jxc_nj order by nj_year desc,id");
-
-// The text of the carry-forward rows of both ledgers.
-inline const QString kCarryForwardText = QStringLiteral("数据结算结转");

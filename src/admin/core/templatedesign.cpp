@@ -12,44 +12,58 @@
 
 namespace design {
 
+namespace {
+
+// A template of no document kind: statistics, stock and master lists.
+TemplateButton plain(const char *caption, const char *base)
+{
+    return {QString::fromUtf8(caption), QString::fromLatin1(base)};
+}
+
+// The document template of a kind, and its list templates.
+TemplateButton documentOf(const char *prefix)
+{
+    const DocumentKind &k = documentKind(QLatin1String(prefix));
+    return {kindText(k.templateCaption), QLatin1String(k.docTemplate)};
+}
+
+QList<TemplateButton> listsOf(const char *prefix,
+                              std::initializer_list<ListTemplate> which = {ListTemplate::Pending, ListTemplate::Documents,
+                                                                           ListTemplate::Summary, ListTemplate::Detail})
+{
+    const DocumentKind &k = documentKind(QLatin1String(prefix));
+    QList<TemplateButton> buttons;
+    for (ListTemplate t : which)
+        buttons.append({listTemplateCaption(k, t), listTemplate(k, t)});
+    return buttons;
+}
+
+}  // namespace
+
 const QList<TemplateGroup> &templateGroups()
 {
+    using T = ListTemplate;
     static const QList<TemplateGroup> groups = {
         {QStringLiteral("表单类"),
-         {{QStringLiteral("采购入库单"), QStringLiteral("cgjh")}, {QStringLiteral("采购退货单"), QStringLiteral("cgth")},
-          {QStringLiteral("生产入库单"), QStringLiteral("scrkd")}, {QStringLiteral("次品返工单"), QStringLiteral("sctkd")},
-          {QStringLiteral("部门领用单"), QStringLiteral("bmlyd")}, {QStringLiteral("部门退回单"), QStringLiteral("bmthd")}}},
+         {documentOf("CJ"), documentOf("CT"), documentOf("SC"), documentOf("ST"), documentOf("LY"), documentOf("LT")}},
         {QStringLiteral("入库管理类"),
-         {{QStringLiteral("待审核采购单"), QStringLiteral("cgjhdsh")}, {QStringLiteral("采购入库单据表"), QStringLiteral("cgjhdjb")},
-          {QStringLiteral("采购入库汇总表"), QStringLiteral("cgjhhzb")}, {QStringLiteral("采购入库明细表"), QStringLiteral("cgjhmxb")},
-          {QStringLiteral("采购退货待审核"), QStringLiteral("cgthdsh")}, {QStringLiteral("采购退货单据表"), QStringLiteral("cgthdjb")},
-          {QStringLiteral("采购退货汇总表"), QStringLiteral("cgthhzb")}, {QStringLiteral("采购退货明细表"), QStringLiteral("cgthmxb")},
-          {QStringLiteral("生产入库待审核"), QStringLiteral("scrkdsh")}, {QStringLiteral("生产入库单据表"), QStringLiteral("scrkdjb")},
-          {QStringLiteral("生产入库汇总表"), QStringLiteral("scrkhzb")}, {QStringLiteral("生产入库明细表"), QStringLiteral("scrkmxb")},
-          {QStringLiteral("生产退库待审核"), QStringLiteral("sctkdsh")}, {QStringLiteral("生产退库单据表"), QStringLiteral("sctkdjb")},
-          {QStringLiteral("生产退库汇总表"), QStringLiteral("sctkhzb")}, {QStringLiteral("生产退库明细表"), QStringLiteral("sctkmxb")},
-          {QStringLiteral("入库统计表"), QStringLiteral("rktjb")}, {QStringLiteral("退货统计表"), QStringLiteral("thtjb")}}},
+         listsOf("CJ") + listsOf("CT") + listsOf("SC") + listsOf("ST") +
+             QList<TemplateButton>{plain("入库统计表", "rktjb"), plain("退货统计表", "thtjb")}},
         {QStringLiteral("出库管理类"),
-         {{QStringLiteral("部门领用待审核"), QStringLiteral("bmlydsh")}, {QStringLiteral("部门领用单据表"), QStringLiteral("bmlydjb")},
-          {QStringLiteral("部门领用汇总表"), QStringLiteral("bmlyhzb")}, {QStringLiteral("部门领用明细表"), QStringLiteral("bmlymxb")},
-          {QStringLiteral("部门退回待审核"), QStringLiteral("bmthdsh")}, {QStringLiteral("部门退回单据表"), QStringLiteral("bmthdjb")},
-          {QStringLiteral("部门退回汇总表"), QStringLiteral("bmthhzb")}, {QStringLiteral("部门退回明细表"), QStringLiteral("bmthmxb")},
-          {QStringLiteral("出库统计表"), QStringLiteral("cktjb")}, {QStringLiteral("退库统计表"), QStringLiteral("tktjb")},
-          {QStringLiteral("部门领用综合表"), QStringLiteral("bmlyzhb")}}},
+         listsOf("LY") + listsOf("LT") +
+             QList<TemplateButton>{plain("出库统计表", "cktjb"), plain("退库统计表", "tktjb"),
+                                   plain("部门领用综合表", "bmlyzhb")}},
         {QStringLiteral("库存管理类"),
-         {{QStringLiteral("库存盘点待审核"), QStringLiteral("kcpddsh")}, {QStringLiteral("库存盘点单据表"), QStringLiteral("kcpddjb")},
-          {QStringLiteral("库存盘点明细表"), QStringLiteral("kcpdmxb")}, {QStringLiteral("库存报警表"), QStringLiteral("kcbjb")},
-          {QStringLiteral("库存查询表"), QStringLiteral("kccx")}, {QStringLiteral("库存盘点单"), QStringLiteral("kcpdd")},
-          {QStringLiteral("库存调拨单"), QStringLiteral("kcdbd")}, {QStringLiteral("库存调拨待审核"), QStringLiteral("kcdbdsh")},
-          {QStringLiteral("库存调拨单据表"), QStringLiteral("kcdbdjb")}, {QStringLiteral("库存调拨汇总表"), QStringLiteral("kcdbhzb")},
-          {QStringLiteral("库存调拨明细表"), QStringLiteral("kcdbmxb")}, {QStringLiteral("商品报损报溢单"), QStringLiteral("bsby")}}},
+         listsOf("PD", {T::Pending, T::Documents, T::Detail}) +
+             QList<TemplateButton>{plain("库存报警表", "kcbjb"), plain("库存查询表", "kccx"), documentOf("PD"),
+                                   documentOf("DB")} +
+             listsOf("DB") + QList<TemplateButton>{documentOf("BS")}},
         {QStringLiteral("统计报表类"),
-         {{QStringLiteral("进销存明细表"), QStringLiteral("jxcmxb")}, {QStringLiteral("进销存汇总表"), QStringLiteral("jxchzb")},
-          {QStringLiteral("收货对账单"), QStringLiteral("shdzd")}, {QStringLiteral("发货对账单"), QStringLiteral("fhdzd")}}},
+         {plain("进销存明细表", "jxcmxb"), plain("进销存汇总表", "jxchzb"), plain("收货对账单", "shdzd"),
+          plain("发货对账单", "fhdzd")}},
         {QStringLiteral("系统设置类"),
-         {{QStringLiteral("商品信息表"), QStringLiteral("spxx")}, {QStringLiteral("供货商信息表"), QStringLiteral("ghsxx")},
-          {QStringLiteral("客户信息表"), QStringLiteral("khxx")}, {QStringLiteral("仓库信息表"), QStringLiteral("ckxxb")},
-          {QStringLiteral("员工信息表"), QStringLiteral("ygxxb")}}},
+         {plain("商品信息表", "spxx"), plain("供货商信息表", "ghsxx"), plain("客户信息表", "khxx"),
+          plain("仓库信息表", "ckxxb"), plain("员工信息表", "ygxxb")}},
     };
     return groups;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The kind table: what the program knows about each of the twelve document
 // kinds (CJ, CT, SC, ST, LY, LT, DB, PD, BS, BY, XS, XT), written once and
-// read by the posting, the cancelling, the printing and the main window.
+// read by the posting, the cancelling, the printing, the settlement, the
+// report designer and the main window; and the few facts of the kinds that
+// no document screen enters.
 //
 // Texts are UTF-8 (read them with kindText); table and column names are
 // plain ASCII. A field left out of an entry holds its default: no such
@@ -58,45 +60,63 @@ enum class Numbering {
     AlwaysToday,  // each document starts on today with today's next number (a date chosen renumbers it)
 };
 
+// A sum that the settlement history records of a kind's approved documents:
+// an expression over the lines l joined to their header h, or over the
+// headers h alone.
+struct SettledSum {
+    const char *expression = nullptr;  // nullptr: 0
+    bool overLines = true;
+};
+
 struct DocumentKind {
     // identity
-    const char *prefix;  // "LY", the first two characters of the number
-    const char *flag;    // ledger flag "ly"
-    const char *name;    // "部门领用单"
-    KindFamily family;
+    const char *prefix = nullptr;  // "LY", the first two characters of the number
+    const char *flag = nullptr;    // ledger flag "ly"
+    const char *name = nullptr;    // "部门领用单"
+    KindFamily family = KindFamily::Stock;
 
     // storage
-    const char *header;           // header table
-    const char *lines;            // line table
-    const char *sharedFlag = nullptr;  // flag column telling two kinds apart in shared tables
-    int sharedFlagValue = 0;           // its value for this kind (1 or -1)
-    const char *status;           // header status column (0 pending, 1 approved)
-    const char *checker;          // approver column
-    const char *checkDate;        // approval date column
-    const char *date;             // document date column
-    const char *warehouse;        // header warehouse column (DB: the issuing one)
+    const char *header = nullptr;       // header table
+    const char *lines = nullptr;        // line table; nullptr: none
+    const char *secondLines = nullptr;  // a second line table (the material lines of JG and plans)
+    const char *sharedFlag = nullptr;   // flag column telling two kinds apart in shared tables
+    int sharedFlagValue = 0;            // its value for this kind (1 or -1)
+    const char *status = nullptr;       // header status column (0 pending, 1 approved)
+    const char *checker = nullptr;      // approver column
+    const char *checkDate = nullptr;    // approval date column
+    const char *date = nullptr;         // document date column
+    const char *warehouse = nullptr;    // header warehouse column (DB: the issuing one)
     const char *secondWarehouse = nullptr;  // DB: the receiving warehouse
     const char *department = nullptr;       // department column
-    const char *note;             // header note column
-    const char *lineQty;          // line columns: quantity, unit price, amount
-    const char *linePrice;
-    const char *lineAmount;
+    const char *note = nullptr;         // header note column
+    const char *lineQty = nullptr;      // line columns: quantity, unit price, amount
+    const char *linePrice = nullptr;
+    const char *lineAmount = nullptr;
     QtyRule qtyRule = QtyRule::AboveZero;
     const PartnerAccount *partner = nullptr;  // none for the stock kinds
     int totalSign = 0;  // the header total is stored as is (1) or negated (-1, returns); 0: no money total
 
+    // settlement
+    int settlementLine = 0;         // place of the kind's line in the settlement history (from 1); 0: none
+    SettledSum settledQty = {};     // the line's quantity
+    SettledSum settledAmount = {};  // the line's amount
+
     // words
-    const char *screenWord;     // docContext of the entry screen
-    const char *callerWord;     // callerForm of the handler chooser
-    const char *printWord;      // setPrintVariables word
-    const char *templateBase;   // list templates: base + "dsh", "djb", "hzb", "mxb"
-    const char *docTemplate;    // the document's own template
+    const char *screenWord = nullptr;    // docContext of the entry screen
+    const char *callerWord = nullptr;    // callerForm of the handler chooser
+    const char *printWord = nullptr;     // setPrintVariables word
+    const char *templateBase = nullptr;  // list templates: base + "dsh", "djb", "hzb", "mxb" (listTemplate)
+    const char *docTemplate = nullptr;   // the document's own template
+    // The report designer's captions of the templates; nullptr: it shows none.
+    const char *templateCaption = nullptr;     // of docTemplate
+    const char *listCaption = nullptr;         // of the lists: + "待审核", "单据表", "汇总表", "明细表"
+    const char *pendingListCaption = nullptr;  // of the pending list where it is not listCaption + "待审核"
 
     // rights
-    const char *module;  // jxc_role column of the kind's rights
-    int enterRight;
-    int approveRight;
-    int cancelRight;
+    const char *module = nullptr;  // jxc_role column of the kind's rights
+    int enterRight = 0;
+    int approveRight = 0;
+    int cancelRight = 0;
     int addGoodsRight = 0;  // pending tab "新增商品"; 0: none
     int deleteRight = 0;    // "删除单据"; 0: none
     KindRight approverRight = {};  // the approver's role must hold it for another operator to cancel
@@ -129,10 +149,10 @@ struct DocumentKind {
     const char *deleteLog = nullptr;  // log of a pending document deleted, followed by the number; nullptr: "删除" + name + "："
 
     // printing
-    PrintHeader printHeader;
+    PrintHeader printHeader = PrintHeader::Supplier;
     const char *printLines = nullptr;  // statement of the lines, one ? for the number
     bool printOrderParam = false;      // cs_dysx orders the lines
-    const char *printLog;
+    const char *printLog = nullptr;
 
     // numbering and entry (the document frame)
     Numbering numbering = Numbering::NextOnDate;
@@ -166,6 +186,18 @@ inline QString kindText(const char *utf8) { return utf8 ? QString::fromUtf8(utf8
 
 // Every kind, in the order CJ, CT, SC, ST, LY, LT, DB, PD, BS, BY, XS, XT.
 const QList<DocumentKind> &documentKinds();
+
+// The kinds outside the document frame: production processing (JG) and
+// production plans, whose tables only the settlement reads, and the
+// registrations of receivables and payables (YS, SK, YF, FK), one table for
+// the four. Their entries carry the storage, the name and the settlement
+// facts alone.
+const QList<DocumentKind> &otherDocumentKinds();
+
+// The list templates of a kind and their captions in the report designer.
+enum class ListTemplate { Pending, Documents, Summary, Detail };
+QString listTemplate(const DocumentKind &k, ListTemplate t);
+QString listTemplateCaption(const DocumentKind &k, ListTemplate t);
 
 // The kind of a document number by its prefix; nullptr for an unknown one.
 const DocumentKind *documentKindOf(const QString &number);

@@ -65,7 +65,9 @@ QList<DocumentKind> buildKinds()
         .status = "j_status", .checker = "j_checker", .checkDate = "j_chkrq", .date = "j_jhrq", .warehouse = "ck_sn",
         .note = "j_note", .lineQty = "jh_sl", .linePrice = "jh_dj", .lineAmount = "jh_zje",
         .partner = &kSupplierReceipt, .totalSign = 1,
+        .settlementLine = 1, .settledQty = {"l.jh_sl"}, .settledAmount = {"h.j_yfje", false},
         .screenWord = "cgjh", .callerWord = "jh", .printWord = "cgjh", .templateBase = "cgjh", .docTemplate = "cgjh",
+        .templateCaption = "采购入库单", .listCaption = "采购入库", .pendingListCaption = "待审核采购单",
         .module = "cggl", .enterRight = 1, .approveRight = 2, .cancelRight = 12, .addGoodsRight = 16, .deleteRight = 17,
         .approverRight = {"cggl", 12},
         .ledgerSelect = "'cj',b.gl_djh,c.j_jhrq,b.g_sn,d.g_name,d.g_jm,d.dw_name,b.jh_dj,b.jh_sl,b.jh_zje,0,b.a_name,"
@@ -120,7 +122,9 @@ QList<DocumentKind> buildKinds()
         .status = "th_status", .checker = "th_checker", .checkDate = "th_chkrq", .date = "th_thrq",
         .warehouse = "ck_sn", .note = "th_note", .lineQty = "th_sl", .linePrice = "th_dj", .lineAmount = "th_zje",
         .partner = &kSupplierReturn, .totalSign = -1,
+        .settlementLine = 2, .settledQty = {"l.th_sl"}, .settledAmount = {"-1*h.th_yfje", false},
         .screenWord = "cgth", .callerWord = "th", .printWord = "cgth", .templateBase = "cgth", .docTemplate = "cgth",
+        .templateCaption = "采购退货单", .listCaption = "采购退货",
         .module = "cggl", .enterRight = 3, .approveRight = 4, .cancelRight = 13, .approverRight = {"cggl", 12},
         .ledgerSelect = "'ct',b.gl_djh,c.th_thrq,b.g_sn,d.g_name,d.g_jm,d.dw_name,b.th_dj,-1*b.th_sl,-1*b.th_zje,0,"
                         "b.a_name,c.ghs_sn,g.ghs_name,d.gg_name,d.color_name,b.th_sl,'',0,null,b.t_ph,?,0,d.g_pjjj,0,"
@@ -173,7 +177,9 @@ QList<DocumentKind> buildKinds()
         .status = "sc_status", .checker = "sc_checker", .checkDate = "sc_chkrq", .date = "sc_rq", .warehouse = "ck_sn",
         .department = "de_sn", .note = "sc_note", .lineQty = "sc_sl", .linePrice = "sc_dj", .lineAmount = "sc_zje",
         .totalSign = 1,
+        .settlementLine = 11, .settledQty = {"l.sc_sl"}, .settledAmount = {"h.sc_yfje", false},
         .screenWord = "scrk", .callerWord = "scrk", .printWord = "SC", .templateBase = "scrk", .docTemplate = "scrkd",
+        .templateCaption = "生产入库单", .listCaption = "生产入库",
         .module = "cggl", .enterRight = 5, .approveRight = 6, .cancelRight = 14, .approverRight = {"cggl", 12},
         .purchaseCount = 1, .averageFromPrice = true,
         .approveLog = "生产入库单%1通过审核，共%2种商品", SHORT_OUT,
@@ -227,7 +233,9 @@ QList<DocumentKind> buildKinds()
         .status = "sc_status", .checker = "sc_checker", .checkDate = "sc_chkrq", .date = "sc_rq", .warehouse = "ck_sn",
         .department = "de_sn", .note = "sc_note", .lineQty = "sc_sl", .linePrice = "sc_dj", .lineAmount = "sc_zje",
         .totalSign = -1,
+        .settlementLine = 12, .settledQty = {"l.sc_sl"}, .settledAmount = {"-1*h.sc_yfje", false},
         .screenWord = "sctk", .callerWord = "sctk", .printWord = "SC", .templateBase = "sctk", .docTemplate = "sctkd",
+        .templateCaption = "次品返工单", .listCaption = "生产退库",
         .module = "cggl", .enterRight = 7, .approveRight = 8, .cancelRight = 15, .approverRight = {"cggl", 12},
         .purchaseCount = -1, .averageFromPrice = true,
         .approveLog = "次品返工单%1通过审核，共%2种商品", SHORT_RETURN,
@@ -281,7 +289,9 @@ QList<DocumentKind> buildKinds()
         .status = "ly_status", .checker = "ly_checker", .checkDate = "ly_chkrq", .date = "ly_rq", .warehouse = "ck_sn",
         .department = "de_sn", .note = "ly_note", .lineQty = "ly_sl", .linePrice = "ly_dj", .lineAmount = "ly_zje",
         .totalSign = 1,
+        .settlementLine = 9, .settledQty = {"l.ly_sl"}, .settledAmount = {"h.ly_zje", false},
         .screenWord = "bmly", .callerWord = "bmly", .printWord = "LY", .templateBase = "bmly", .docTemplate = "bmlyd",
+        .templateCaption = "部门领用单", .listCaption = "部门领用",
         .module = "xsgl", .enterRight = 1, .approveRight = 2, .cancelRight = 8, .approverRight = {"xsgl", 12},
         .approveLog = "部门领用单%1通过审核，共%2种商品",
         .stockShortQuestion = "”：领用将会出现负库存，是否继续？", .stockShortRefusal = "”：不能领用！",
@@ -302,7 +312,9 @@ QList<DocumentKind> buildKinds()
         .status = "ly_status", .checker = "ly_checker", .checkDate = "ly_chkrq", .date = "ly_rq", .warehouse = "ck_sn",
         .department = "de_sn", .note = "ly_note", .lineQty = "ly_sl", .linePrice = "ly_dj", .lineAmount = "ly_zje",
         .totalSign = -1,
+        .settlementLine = 10, .settledQty = {"l.ly_sl"}, .settledAmount = {"-1*h.ly_zje", false},
         .screenWord = "bmth", .callerWord = "bmth", .printWord = "LT", .templateBase = "bmth", .docTemplate = "bmthd",
+        .templateCaption = "部门退回单", .listCaption = "部门退回",
         .module = "xsgl", .enterRight = 3, .approveRight = 4, .cancelRight = 9, .approverRight = {"xsgl", 12},
         .approveLog = "部门退回单%1通过审核，共%2种商品", SHORT_OUT,
         .cancelChecksStock = true, .returnsToSourceLine = true, .cancelLog = "取消审核部门退回单：",
@@ -323,7 +335,10 @@ QList<DocumentKind> buildKinds()
         .status = "db_status", .checker = "db_checker", .checkDate = "db_chkrq", .date = "db_dbrq",
         .warehouse = "ck_out", .secondWarehouse = "ck_in", .note = "db_note",
         .lineQty = "db_sl", .linePrice = "db_dj", .lineAmount = "db_zje",
+        // Stock only moves between warehouses: the history records no amount.
+        .settlementLine = 5, .settledQty = {"l.db_sl"},
         .screenWord = "kcdb", .callerWord = "kcdb", .printWord = "kcdb", .templateBase = "kcdb", .docTemplate = "kcdbd",
+        .templateCaption = "库存调拨单", .listCaption = "库存调拨",
         .module = "kcgl", .enterRight = 5, .approveRight = 6, .cancelRight = 9,
         SHORT_OUT,
         // The receiving warehouse gives the goods back: its stock is checked.
@@ -338,7 +353,11 @@ QList<DocumentKind> buildKinds()
         .status = "pd_status", .checker = "pd_checker", .checkDate = "pd_chkrq", .date = "pd_rq", .warehouse = "ck_sn",
         .note = "pd_note", .lineQty = "pd_sl", .linePrice = "pd_dj", .lineAmount = "pd_zje",
         .qtyRule = QtyRule::ZeroOrAbove,
+        // The header's two totals: counted and book quantity, the latter
+        // standing as the history's amount.
+        .settlementLine = 8, .settledQty = {"h.pd_sl", false}, .settledAmount = {"h.kc_sl", false},
         .screenWord = "kcpd", .callerWord = "kcpd", .printWord = "kcpd", .templateBase = "kcpd", .docTemplate = "kcpdd",
+        .templateCaption = "库存盘点单", .listCaption = "库存盘点",
         .module = "kcgl", .enterRight = 1, .approveRight = 2, .cancelRight = 10,
         .cancelLock = CancelLock::OwnStocktaking, .cancelQuestion = "您的操作将取消当前的单据，确认吗？",
         .cancelLog = "取消审核库存盘点单：",
@@ -351,7 +370,9 @@ QList<DocumentKind> buildKinds()
         .header = "jxc_bsd", .lines = "jxc_bssp",
         .status = "bs_status", .checker = "bs_checker", .checkDate = "bs_chkrq", .date = "bs_bsrq", .warehouse = "ck_sn",
         .note = "bs_note", .lineQty = "bs_sl", .linePrice = "bs_dj", .lineAmount = "bs_zje",
+        .settlementLine = 6, .settledQty = {"l.bs_sl"}, .settledAmount = {"l.bs_zje"},
         .screenWord = "bsby", .callerWord = "bsby", .printWord = "spbs", .templateBase = "bsby", .docTemplate = "bsby",
+        .templateCaption = "商品报损报溢单",
         .module = "kcgl", .enterRight = 7, .approveRight = 8, .cancelRight = 11,
         .cancelLog = "取消审核商品报损单",
         .printHeader = PrintHeader::LossOverflow,
@@ -364,7 +385,9 @@ QList<DocumentKind> buildKinds()
         .header = "jxc_byd", .lines = "jxc_bysp",
         .status = "by_status", .checker = "by_checker", .checkDate = "by_chkrq", .date = "by_byrq", .warehouse = "ck_sn",
         .note = "by_note", .lineQty = "by_sl", .linePrice = "by_dj", .lineAmount = "by_zje",
+        .settlementLine = 7, .settledQty = {"l.by_sl"}, .settledAmount = {"l.by_zje"},
         .screenWord = "bsby", .callerWord = "bsby", .printWord = "spby", .templateBase = "bsby", .docTemplate = "bsby",
+        .templateCaption = "商品报损报溢单",
         .module = "kcgl", .enterRight = 7, .approveRight = 8, .cancelRight = 11,
         .cancelLog = "取消审核商品报溢单",
         .printHeader = PrintHeader::LossOverflow,
@@ -379,6 +402,7 @@ QList<DocumentKind> buildKinds()
         .warehouse = "ck_sn", .note = "ls_note", .lineQty = "ls_sl", .linePrice = "ls_dj", .lineAmount = "ls_zje",
         .qtyRule = QtyRule::NotZero,
         .partner = &kCustomerSale, .totalSign = 1,
+        .settlementLine = 3, .settledQty = {"l.ls_sl"}, .settledAmount = {"h.ls_yfje", false},
         .screenWord = "spxs", .callerWord = "xs", .printWord = "spxs", .templateBase = "spxs", .docTemplate = "spxs",
         .module = "xsgl", .enterRight = 1, .approveRight = 2, .cancelRight = 12, .addGoodsRight = 17, .deleteRight = 18,
         .approverRight = {"xsgl", 8},
@@ -402,6 +426,7 @@ QList<DocumentKind> buildKinds()
         .status = "th_status", .checker = "th_checker", .checkDate = "th_chkrq", .date = "th_xsrq",
         .warehouse = "ck_sn", .note = "th_note", .lineQty = "th_sl", .linePrice = "th_dj", .lineAmount = "th_zje",
         .partner = &kCustomerReturn, .totalSign = -1,
+        .settlementLine = 4, .settledQty = {"l.th_sl"}, .settledAmount = {"-1*h.th_yfje", false},
         .screenWord = "xsth", .callerWord = "xsth", .printWord = "xsth", .templateBase = "xsth", .docTemplate = "xsth",
         .module = "xsgl", .enterRight = 3, .approveRight = 4, .cancelRight = 13, .approverRight = {"xsgl", 8},
         .ledgerSelect = "'xt',b.gl_djh,c.th_xsrq,b.g_sn,d.g_name,d.g_jm,d.dw_name,b.th_dj,-1*b.th_sl,-1*b.th_zje,"
@@ -416,12 +441,61 @@ QList<DocumentKind> buildKinds()
         .printLog = "打印顾客退货单"};
     return k;
 }
+
+// A registration of receivables or payables: one table for the four kinds.
+DocumentKind registration(const char *prefix, const char *name)
+{
+    return DocumentKind{.prefix = prefix, .name = name, .family = KindFamily::Partner, .header = "jxc_ysyfk_dj",
+                        .status = "k_check", .checker = "k_checker", .checkDate = "k_chkrq", .date = "k_rq",
+                        .note = "k_note"};
+}
+
+QList<DocumentKind> buildOtherKinds()
+{
+    QList<DocumentKind> k;
+    k << DocumentKind{
+        .prefix = "JG", .flag = "jg", .name = "生产加工单", .family = KindFamily::Stock,
+        .header = "jxc_scjgd", .lines = "jxc_scjgdlb", .secondLines = "jxc_scjgdpl",
+        .status = "jg_status", .checker = "jg_checker", .checkDate = "jg_chkrq", .date = "jg_scrq", .warehouse = "ck_sn",
+        .department = "de_sn", .note = "jg_note", .lineQty = "jg_sl", .linePrice = "jg_cb", .lineAmount = "jg_zcb",
+        .settlementLine = 13, .settledQty = {"l.jg_sl"}, .settledAmount = {"l.jg_zcb"}};
+    // Plans are numbered by no rule of this program: no prefix.
+    k << DocumentKind{
+        .name = "生产计划单", .family = KindFamily::Stock,
+        .header = "jxc_plan", .lines = "jxc_planlb", .secondLines = "jxc_planpl",
+        .status = "jg_status", .checker = "jg_checker", .checkDate = "jg_chkrq", .date = "jg_rq",
+        .department = "de_sn", .note = "jg_note", .lineQty = "jg_sl", .linePrice = "jg_cb", .lineAmount = "jg_zcb",
+        .settlementLine = 14, .settledQty = {"l.jg_sl"}, .settledAmount = {"l.jg_zcb"}};
+    k << registration("YS", "应收款") << registration("SK", "收款") << registration("YF", "应付款")
+      << registration("FK", "付款");
+    return k;
+}
 }  // namespace
 
 const QList<DocumentKind> &documentKinds()
 {
     static const QList<DocumentKind> kinds = buildKinds();
     return kinds;
+}
+
+const QList<DocumentKind> &otherDocumentKinds()
+{
+    static const QList<DocumentKind> kinds = buildOtherKinds();
+    return kinds;
+}
+
+QString listTemplate(const DocumentKind &k, ListTemplate t)
+{
+    static const char *const suffix[] = {"dsh", "djb", "hzb", "mxb"};
+    return QLatin1String(k.templateBase) + QLatin1String(suffix[int(t)]);
+}
+
+QString listTemplateCaption(const DocumentKind &k, ListTemplate t)
+{
+    if (t == ListTemplate::Pending && k.pendingListCaption)
+        return kindText(k.pendingListCaption);
+    static const char *const ending[] = {"待审核", "单据表", "汇总表", "明细表"};
+    return kindText(k.listCaption) + QString::fromUtf8(ending[int(t)]);
 }
 
 const DocumentKind *documentKindOf(const QString &number)

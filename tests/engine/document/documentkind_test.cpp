@@ -28,9 +28,12 @@ QList<std::pair<const char *, const char *>> namedColumns(const DocumentKind &k)
                           k.department, k.note, k.sharedFlag})
         if (c)
             out.append(std::make_pair(k.header, c));
-    for (const char *c : {"gl_djh", "g_sn", k.lineQty, k.linePrice, k.lineAmount, k.sharedFlag})
-        if (c)
-            out.append(std::make_pair(k.lines, c));
+    if (k.lines)
+        for (const char *c : {"gl_djh", "g_sn", k.lineQty, k.linePrice, k.lineAmount, k.sharedFlag})
+            if (c)
+                out.append(std::make_pair(k.lines, c));
+    if (k.secondLines)
+        out.append(std::make_pair(k.secondLines, "gl_djh"));
     if (const PartnerAccount *p = k.partner) {
         for (const char *c : {p->column, p->due, p->paid, p->discount, p->mode})
             if (c)
@@ -61,6 +64,26 @@ TEST(DocumentKinds, TwelveKindsEachOnce)
     EXPECT_EQ(flags.size(), 12);
     EXPECT_EQ(documentKindOf("cj26030110001"), &documentKind("CJ"));
     EXPECT_EQ(documentKindOf("WF26030110001"), nullptr);
+}
+
+// The kinds outside the document frame: what the settlement deletes and
+// counts.
+TEST(DocumentKinds, TheOtherKindsNameTheirTables)
+{
+    QStringList names;
+    for (const DocumentKind &k : documentKinds())
+        names << kindText(k.name);
+    for (const DocumentKind &k : otherDocumentKinds()) {
+        SCOPED_TRACE(k.header);
+        names << kindText(k.name);
+        for (const auto &[table, column] : namedColumns(k))
+            EXPECT_TRUE(declared(table, column)) << table << "." << column;
+        if (k.prefix) {
+            EXPECT_EQ(documentKindOf(QLatin1String(k.prefix) + "26030110001"), nullptr);
+        }
+    }
+    EXPECT_EQ(names.join(','), "采购进货单,采购退货单,生产入库单,生产退库单,部门领用单,部门退回单,库存调拨单,库存盘点单,"
+                               "商品报损单,商品报溢单,商品销售单,顾客退货单,生产加工单,生产计划单,应收款,收款,应付款,付款");
 }
 
 TEST(DocumentKinds, EveryTableAndColumnNamedIsDeclared)

@@ -104,7 +104,7 @@ void TF_BbsjEdit::refreshPreview()
 {
     m_timer.stop();
     const QString text = editor->toPlainText();
-    const QString about = m_data.source.isEmpty() ? QStringLiteral("没有可预览的数据，字段显示为空。")
+    const QString about = m_data.source.isEmpty() ? QStringLiteral("没有可预览的数据，字段显示为空")
                                                   : QStringLiteral("预览数据：") + m_data.source;
     if (text.trimmed().isEmpty()) {
         m_pages = 0;

@@ -39,7 +39,7 @@ struct NumericColumnsUpdate::Impl {
 
     [[noreturn]] void failCount(qint64 changed, qint64 expected) const
     {
-        throw DbError(QStringLiteral("%1 changed %2 of %3 rows").arg(sql).arg(changed).arg(expected));
+        throw DbError(dbFailureText(QStringLiteral("%1 changed %2 of %3 rows").arg(sql).arg(changed).arg(expected)));
     }
 };
 

@@ -160,13 +160,13 @@ void openSqliteConnection(const QString &connectionName, const QString &filePath
     closeConnection(connectionName);
     const QFileInfo info(filePath);
     if (!info.exists() || !info.isFile())
-        throw DbOpenError(QStringLiteral("Could not find file '%1'.").arg(filePath));
+        throw DbOpenError(QStringLiteral("找不到数据库文件“%1”。").arg(filePath));
 
     QSqlDatabase d = connectionWithDriver(connectionName, QStringLiteral("QSQLITE"));
     d.setDatabaseName(filePath);
     d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
     if (!d.open())
-        throw DbOpenError(QStringLiteral("Cannot open database '%1': %2").arg(filePath, d.lastError().text()));
+        throw DbOpenError(QStringLiteral("数据库文件“%1”无法打开。驱动程序返回的信息：%2").arg(filePath, d.lastError().text()));
 
     // A file that is not a SQLite database opens fine and fails at first read.
     QSqlQuery probe(d);
@@ -175,7 +175,7 @@ void openSqliteConnection(const QString &connectionName, const QString &filePath
         const QString why = probe.lastError().text();
         probe.finish();
         d.close();
-        throw DbOpenError(QStringLiteral("Unrecognized database format '%1': %2").arg(filePath, why));
+        throw DbOpenError(QStringLiteral("文件“%1”不是可以识别的数据库。驱动程序返回的信息：%2").arg(filePath, why));
     }
     probe.finish();
 }

@@ -9,6 +9,11 @@ QString widthCheckName(const QString &table, const QString &column)
     return QStringLiteral("len_%1_%2").arg(table, column);
 }
 
+QString dbFailureText(const QString &databaseText)
+{
+    return QStringLiteral("数据库操作失败，本次操作没有完成。数据库返回的信息：") + databaseText;
+}
+
 QString busyText()
 {
     return QStringLiteral("另一台工作站正在保存数据，本次操作没有执行。请稍等片刻后再试一次。");
@@ -93,5 +98,5 @@ QString describeDbError(const QSqlError &error, const QString &sql)
         }
     }
     Q_UNUSED(sql);
-    return text.trimmed();
+    return dbFailureText(text.trimmed());
 }

@@ -5,8 +5,13 @@
 // The text of a failed statement as the user reads it. A value longer than
 // its column is named with the column and its width; a writer that waited
 // in vain for another workstation's write gets the busy text; other errors
-// keep the driver's own text.
+// keep the database's own words after dbFailureText's sentence.
 QString describeDbError(const QSqlError &error, const QString &sql);
+
+// A failure the program has no words of its own for: a Chinese sentence
+// saying that the operation failed, then the database's (or driver's) own
+// text, which the user can pass on to whoever looks after the system.
+QString dbFailureText(const QString &databaseText);
 
 // Another workstation held the write lock for longer than a writer waits.
 QString busyText();

@@ -99,7 +99,7 @@ std::optional<ServerSettings> serverSettings()
         s.lockTimeoutMs = qMax(1, qRound(lockSeconds * 1000));
     ini.endGroup();
     if (!plainName(s.listDatabase) || !(s.prefix.isEmpty() || plainName(s.prefix)))
-        throw DbOpenError(QStringLiteral("Invalid database name in '%1': use lower-case letters, digits and '_'.").arg(path));
+        throw DbOpenError(QStringLiteral("“%1”中的数据库名称不正确，只能使用小写字母、数字和下划线。").arg(path));
     return s;
 }
 

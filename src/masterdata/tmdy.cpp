@@ -369,16 +369,26 @@ void TF_Tmdy::deleteGoods()
 
 std::unique_ptr<report::Report> TF_Tmdy::labelReport()
 {
-    const LabelRun run = buildLabels();
+    LabelRun run = buildLabels();
+    auto r = std::make_unique<report::Report>(QStringLiteral("txm"));
+    r->setBuiltinTemplate(builtinLabelTemplate());
+    r->setVariable(QStringLiteral("company"), runtime().companyShortName);
+    r->setVariable(QStringLiteral("comName"), runtime().companyName);
+    // A barcode that the layout cannot print as bars would go out as a
+    // label no scanner reads: its labels are left out and named instead.
+    r->setBarcodeProblemsNoticed(false);
+    if (!run.labels.isEmpty()) {
+        r->setLines(labelDataset(run));
+        const QList<report::BarcodeProblem> problems = r->barcodeProblems();
+        for (const report::BarcodeProblem &p : problems)
+            run.setAside(p.code, p.why);
+        if (!problems.isEmpty())
+            r->setLines(labelDataset(run));
+    }
     if (const QString notice = run.notice(); !notice.isEmpty())
         messages::notice(notice);
     if (run.labels.isEmpty())
         return nullptr;
-    auto r = std::make_unique<report::Report>(QStringLiteral("txm"));
-    r->setBuiltinTemplate(builtinLabelTemplate());
-    r->setLines(labelDataset(run));
-    r->setVariable(QStringLiteral("company"), runtime().companyShortName);
-    r->setVariable(QStringLiteral("comName"), runtime().companyName);
     return r;
 }
 

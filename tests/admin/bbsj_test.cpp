@@ -146,11 +146,13 @@ TEST_F(Designer, AMissingTemplateOpensEmptyWithANoticeAndIsCreatedBySaving)
     EXPECT_TRUE(script.lastText().startsWith("报表模板文件不存在：" + QDir::toNativeSeparators(design::templateFile("kcbjb"))));
     EXPECT_TRUE(edit->editor->toPlainText().isEmpty());
     EXPECT_EQ(edit->previewPages(), 0);
+    EXPECT_EQ(edit->statusLabel->text(), "没有可预览的数据，字段显示为空");
     EXPECT_FALSE(QFile::exists(design::templateFile("kcbjb")));
 
     edit->editor->setPlainText("<html><body><p>库存报警 [comName]</p></body></html>");
     edit->refreshPreview();
     EXPECT_EQ(edit->previewPages(), 1);
+    EXPECT_EQ(edit->statusLabel->text(), "没有可预览的数据，字段显示为空，共 1 页");
     ASSERT_TRUE(edit->save());
     EXPECT_EQ(fileText("kcbjb"), "<html><body><p>库存报警 [comName]</p></body></html>");
     EXPECT_EQ(script.texts().size(), 1);

@@ -215,6 +215,21 @@ TEST_F(Statements, ConnectDatabaseRefusesMissingAndForeignFiles)
     EXPECT_THROW(connectDatabase("broken.db"), DbOpenError);
 }
 
+TEST_F(Statements, AFailureWithoutWordsOfOurOwnIsSaidInChineseBeforeTheDatabasesText)
+{
+    try {
+        getSqlValue("select x from jxc_no_such_table");
+        ADD_FAILURE() << "the statement ran";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().startsWith(dbFailureText(QString()))) << e.message().toStdString();
+        // The database's own words stay, for whoever looks after the system,
+        // without the server's severity and code.
+        EXPECT_TRUE(e.message().contains("jxc_no_such_table")) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains("ERROR:"));
+        EXPECT_FALSE(e.message().contains("42P01"));
+    }
+}
+
 TEST(DbErrorText, ALockNotGrantedInTimeIsTheBusyMessageOnBothDatabases)
 {
     const struct {

@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +23,7 @@
 #include "pdftext.h"
 #include "programfolder.h"
 #include "report.h"
+#include "schema_decl.h"
 #include "screens.h"
 #include "testdb.h"
 #include "spxxgl.h"
@@ -236,6 +239,32 @@ protected:
     std::unique_ptr<QWidget> owner;
 };
 
+// The longest barcode a goods item can hold, of letters, digits and signs.
+QString longestBarcode()
+{
+    int width = 0;
+    for (const schema::Column &c : schema::findTable("jxc_goods")->columns)
+        if (QLatin1String(c.name) == QLatin1String("g_sptm"))
+            width = c.width;
+    const QString pattern = QStringLiteral("JXC-abcdefghijklmnopqrstuvwxyz/ABCDEFGHIJKLMNOPQRSTUVWXYZ.0123456789");
+    return pattern.left(width);
+}
+
+// Where the middle of a printed word lies across the page, in mm from the
+// page's left edge; -1 when the word is not printed.
+double wordCentreMm(const QString &pdf, const QString &word)
+{
+    QProcess p;
+    p.start("pdftotext", {"-bbox", pdf, "-"});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    const QRegularExpression re("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">"
+                                + QRegularExpression::escape(word) + "</word>");
+    const QRegularExpressionMatch m = re.match(QString::fromUtf8(p.readAllStandardOutput()));
+    if (!m.hasMatch())
+        return -1;
+    return (m.captured(1).toDouble() + m.captured(2).toDouble()) / 2 * 25.4 / 72;
+}
+
 QStringList times(int n, const QString &code)
 {
     QStringList list;
@@ -312,6 +341,90 @@ TEST_F(LabelPrint, WithoutTheTemplateTheBuiltInSheetPrintsCode39)
     ASSERT_EQ(script.texts().size(), 1);
     EXPECT_TRUE(script.lastText().contains("txm.html")) << script.lastText().toStdString();
     EXPECT_EQ(scannedSymbols(pdf, 300), QStringList({"CODE-39:JXC-00012", "CODE-39:JXC-00012"}));
+}
+
+TEST_F(LabelPrint, LongCodesStayInTheirFixedCellsAndEveryLabelScans)
+{
+    // A code too wide for its label once widened the label's cell and
+    // pushed the labels after it past the page edge. Each label keeps its
+    // 47.5 mm: a longer code gets narrower bars, and a code that Code 128
+    // cannot hold in that width prints as a QR code.
+    shipTemplate();
+    const QString longest = longestBarcode();
+    ASSERT_EQ(longest.size(), 64);
+    const QString letters32 = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
+    const QString digits32 = QStringLiteral("12345678901234567890123456789012");
+    const QString mixed16 = QStringLiteral("JXC-2026-ABCDEFG");
+    addItem("G1", "长码一");
+    addItem("G2", "长码二");
+    addItem("G3", "长码三");
+    addItem("G4", "长码四");
+    setGoods("G1", longest, "1");
+    setGoods("G2", letters32, "2");
+    setGoods("G3", digits32, "3");
+    setGoods("G4", mixed16, "4");
+    for (const char *code : {"G1", "A1", "G2", "B2", "G3", "G4"})
+        queue(code, "1");
+    TF_Tmdy *s = screen();
+    messages::Script script;
+    const std::unique_ptr<report::Report> r = s->labelReport();
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(r->barcodeProblems().isEmpty());
+    const QString pdf = folder()->file("long.pdf");
+    ASSERT_TRUE(r->exportPdf(pdf));
+    EXPECT_TRUE(script.texts().isEmpty()) << script.lastText().toStdString();
+    QStringList expected{"QR-Code:" + longest, "QR-Code:" + letters32, "CODE-128:6901234567892", "CODE-128:JXC-00012",
+                         "CODE-128:" + digits32, "CODE-128:" + mixed16};
+    expected.sort();
+    EXPECT_EQ(scannedBarcodes(pdf, 300), expected);
+    // Four labels to a row, in queue order.
+    const QString text = foldedPdfText(pdf);
+    EXPECT_TRUE(text.contains("长码一扳手长码二螺丝刀")) << text.toStdString();
+    EXPECT_TRUE(text.contains("长码三长码四")) << text.toStdString();
+
+    // A lone label keeps its cell as well: centred in the first 47.5 mm
+    // column inside the 10 mm margin, not in a cell widened by its code.
+    execSql("delete from jxc_tm");
+    queue("G2", "1");
+    const std::unique_ptr<report::Report> lone = s->labelReport();
+    ASSERT_NE(lone, nullptr);
+    const QString lonePdf = folder()->file("lone.pdf");
+    ASSERT_TRUE(lone->exportPdf(lonePdf));
+    EXPECT_NEAR(wordCentreMm(lonePdf, "长码二"), 10 + 47.5 / 2, 1);
+    EXPECT_EQ(scannedBarcodes(lonePdf, 300), QStringList({"QR-Code:" + letters32}));
+}
+
+TEST_F(LabelPrint, ACodeTheLayoutCannotPrintIsNamedAndItsLabelsLeftOut)
+{
+    // The built-in sheet prints Code 39 only: the longest code does not fit
+    // a label at any bar width a scanner reads.
+    const QString longest = longestBarcode();
+    addItem("G1", "长码一");
+    setGoods("G1", longest, "1");
+    queue("G1", "2");
+    queue("B2", "1");
+    TF_Tmdy *s = screen();
+    messages::Script script;
+    const std::unique_ptr<report::Report> r = s->labelReport();
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(script.texts().size(), 2) << script.lastText().toStdString();
+    EXPECT_TRUE(script.texts()[0].contains("txm.html"));
+    const QString notice = script.lastText();
+    EXPECT_TRUE(notice.startsWith("下列商品的条码无法印在标签上，没有为它们打印标签：")) << notice.toStdString();
+    EXPECT_TRUE(notice.contains("G1  长码一：条码“" + longest + "”太长")) << notice.toStdString();
+    EXPECT_EQ(notice.count("G1"), 1) << "named once however many copies";
+    const QString pdf = folder()->file("refused.pdf");
+    ASSERT_TRUE(r->exportPdf(pdf));
+    EXPECT_EQ(script.texts().size(), 2);
+    EXPECT_EQ(scannedSymbols(pdf, 300), QStringList({"CODE-39:JXC-00012"}));
+    EXPECT_FALSE(foldedPdfText(pdf).contains(longest.left(10)));
+
+    // Nothing left to print: the notice says so and nothing is shown.
+    removeFromLabelQueue("B2");
+    script.clear();
+    EXPECT_EQ(s->labelReport(), nullptr);
+    ASSERT_EQ(script.texts().size(), 2);
+    EXPECT_TRUE(script.lastText().startsWith("没有可以打印的标签。")) << script.lastText().toStdString();
 }
 
 TEST_F(LabelPrint, PrintingAQueueWithoutBarcodesShowsNoPreview)

@@ -477,6 +477,64 @@ TEST(ReportBarcode, RefusesWhatTheSymbologyCannotCarryWithAMessage)
     EXPECT_FALSE(report::drawBarcode(report::BarcodeKind::Code39, QStringLiteral("abc-. $/+%")).isNull());
 }
 
+TEST(ReportBarcode, NarrowsItsBarsToItsPlaceAndRefusesBelowWhatScannersRead)
+{
+    using report::BarcodeKind;
+    const QString code = QStringLiteral("JXC-2026-ABCDEFG");
+    const report::BarcodeImage natural = report::drawBarcode(BarcodeKind::Code128, code, 12, 0.33);
+    ASSERT_FALSE(natural.isNull());
+    ASSERT_GT(natural.widthMm, 45);
+    const report::BarcodeImage fitted = report::drawBarcode(BarcodeKind::Code128, code, 12, 0.33, 45);
+    ASSERT_FALSE(fitted.isNull()) << fitted.error.toStdString();
+    EXPECT_LE(fitted.widthMm, 45);
+    EXPECT_NEAR(fitted.widthMm / natural.widthMm, fitted.moduleMm / 0.33, 1e-9);
+    EXPECT_GE(fitted.moduleMm, report::kNarrowestModuleMm);
+    EXPECT_NEAR(fitted.heightMm, 12, 1.5);
+    // Room to spare widens nothing.
+    EXPECT_EQ(report::drawBarcode(BarcodeKind::Code128, QStringLiteral("AB1"), 12, 0.33, 45).moduleMm, 0.33);
+
+    // Thirty-two letters need more than 45 mm even at the narrowest bars.
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
+    const report::BarcodeImage refused = report::drawBarcode(BarcodeKind::Code128, letters, 12, 0.25, 45);
+    EXPECT_TRUE(refused.isNull());
+    EXPECT_TRUE(refused.error.startsWith(QStringLiteral("条码“%1”太长").arg(letters))) << refused.error.toStdString();
+    EXPECT_TRUE(refused.error.contains(QStringLiteral("45.0毫米")));
+    // Past what Code 128 holds at all: a Chinese sentence, no zint text.
+    const report::BarcodeImage tooLong = report::drawBarcode(BarcodeKind::Code128, QString(64, QLatin1Char('x')));
+    EXPECT_EQ(tooLong.error, QStringLiteral("条码“%1”太长，Code 128条码容纳不下。请缩短条码内容。").arg(QString(64, QLatin1Char('x'))));
+
+    // A QR code is as high as asked, square, and holds what a line cannot.
+    const report::BarcodeImage qr = report::drawBarcode(BarcodeKind::QrCode, letters + letters, 12, 0.25, 45);
+    ASSERT_FALSE(qr.isNull()) << qr.error.toStdString();
+    EXPECT_NEAR(qr.widthMm, 12, 1e-6);
+    EXPECT_NEAR(qr.heightMm, 12, 1e-6);
+}
+
+TEST_F(ReportTest, LabelsAcrossThePageKeepTheirCellsWhateverTheLengthOfTheirCodes)
+{
+    // At the bars asked for, each code is 76 mm wide: four of them once
+    // widened their cells past the page's edge.
+    Report r(QStringLiteral("txm"));
+    r.setTemplateText(QStringLiteral("<html><head><meta name=\"page-size\" content=\"A4\"><meta name=\"margins\" content=\"10\"></head>"
+                                     "<body><!-- lines across 4 --><p align=\"center\">[g_name]</p>"
+                                     "<p align=\"center\">[barcode(code128, c, 12, 0.33)]</p><!-- /lines --></body></html>"));
+    Dataset d;
+    d.columns = {QStringLiteral("g_name"), QStringLiteral("c")};
+    QStringList expected;
+    for (int i = 1; i <= 5; ++i) {
+        const QString code = QStringLiteral("JXC-2026-ABCDE-%1").arg(i);
+        d.rows.append({QStringLiteral("商品%1").arg(i), code});
+        expected << QStringLiteral("CODE-128:") + code;
+    }
+    r.setLines(d);
+    messages::Script script;
+    const QString pdf = file(QStringLiteral("across.pdf"));
+    ASSERT_TRUE(r.exportPdf(pdf));
+    EXPECT_TRUE(script.shown().isEmpty()) << script.lastText().toStdString();
+    EXPECT_EQ(scannedBarcodes(pdf, 300), expected);
+    EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("商品1商品2商品3商品4"))) << pdfText(pdf).toStdString();
+}
+
 TEST_F(ReportTest, BarcodesOnABorderedLabelScanAtPrinterResolutions)
 {
     // A price tag: each code in a cell of a bordered table, the cell's

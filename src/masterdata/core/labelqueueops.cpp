@@ -1,5 +1,7 @@
 #include "labelqueueops.h"
 
+#include <algorithm>
+
 #include "datamodule.h"
 #include "textsafety.h"
 #include "transaction.h"
@@ -105,8 +107,15 @@ QString LabelRun::notice() const
         return {};
     QStringList noBarcode;
     QStringList noGoods;
-    for (const SkippedLabel &s : skipped)
-        (s.reason == SkippedLabel::NoBarcode ? noBarcode : noGoods) << s.goodsSn + QStringLiteral("  ") + s.name;
+    QStringList unprintable;
+    for (const SkippedLabel &s : skipped) {
+        const QString item = s.goodsSn + QStringLiteral("  ") + s.name;
+        switch (s.reason) {
+        case SkippedLabel::NoBarcode: noBarcode << item; break;
+        case SkippedLabel::NoGoods: noGoods << item; break;
+        case SkippedLabel::Unprintable: unprintable << item + QStringLiteral("：") + s.why; break;
+        }
+    }
     QStringList parts;
     if (labels.isEmpty())
         parts << QStringLiteral("没有可以打印的标签。");
@@ -116,7 +125,25 @@ QString LabelRun::notice() const
     if (!noGoods.isEmpty())
         parts << QStringLiteral("下列商品编号在商品信息中已不存在，没有打印标签：\r\n") + noGoods.join(QStringLiteral("\r\n"))
                      + QStringLiteral("\r\n请从打印队列中删除它们。");
+    if (!unprintable.isEmpty())
+        parts << QStringLiteral("下列商品的条码无法印在标签上，没有为它们打印标签：\r\n") + unprintable.join(QStringLiteral("\r\n"));
     return parts.join(QStringLiteral("\r\n\r\n"));
+}
+
+void LabelRun::setAside(const QString &barcode, const QString &why)
+{
+    for (auto it = labels.begin(); it != labels.end();) {
+        if (it->barcode != barcode) {
+            ++it;
+            continue;
+        }
+        const bool named = std::any_of(skipped.cbegin(), skipped.cend(), [&](const SkippedLabel &s) {
+            return s.reason == SkippedLabel::Unprintable && s.goodsSn == it->goodsSn;
+        });
+        if (!named)
+            skipped.append({it->goodsSn, it->name, SkippedLabel::Unprintable, why});
+        it = labels.erase(it);
+    }
 }
 
 LabelRun buildLabels()
@@ -136,12 +163,12 @@ LabelRun buildLabels()
         label.goodsSn = code;
         label.name = db::valueText(q.value(3));
         if (q.value(2).isNull()) {
-            run.skipped.append({code, label.name, SkippedLabel::NoGoods});
+            run.skipped.append({code, label.name, SkippedLabel::NoGoods, {}});
             continue;
         }
         label.barcode = db::valueText(q.value(4)).trimmed();
         if (label.barcode.isEmpty()) {
-            run.skipped.append({code, label.name, SkippedLabel::NoBarcode});
+            run.skipped.append({code, label.name, SkippedLabel::NoBarcode, {}});
             continue;
         }
         label.unit = db::valueText(q.value(5));

@@ -82,10 +82,11 @@ struct QueuedLabel {
 
 // A queue row that printed no label, and why.
 struct SkippedLabel {
-    enum Reason { NoBarcode, NoGoods };
+    enum Reason { NoBarcode, NoGoods, Unprintable };
     QString goodsSn;
     QString name;
     Reason reason = NoBarcode;
+    QString why;  // Unprintable: why the barcode cannot be printed, naming it
 };
 
 struct LabelRun {
@@ -94,6 +95,9 @@ struct LabelRun {
     // What the operator is told before the print: the goods that got no
     // label and what to do about them; empty when every row printed.
     QString notice() const;
+    // Takes the labels of a barcode that the label layout cannot print out
+    // of the run: each of its goods items is named with why.
+    void setAside(const QString &barcode, const QString &why);
 };
 
 // The labels of the queue as it stands: tm_sl copies of each row whose

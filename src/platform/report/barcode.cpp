@@ -17,6 +17,8 @@ bool barcodeKindFromName(const QString &name, BarcodeKind *kind)
         *kind = BarcodeKind::Code39;
     else if (n == QLatin1String("ean13"))
         *kind = BarcodeKind::Ean13;
+    else if (n == QLatin1String("qr") || n == QLatin1String("qrcode"))
+        *kind = BarcodeKind::QrCode;
     else
         return false;
     return true;
@@ -59,50 +61,131 @@ QString refusal(BarcodeKind kind, const QString &data)
             return QStringLiteral("EAN-13条码“%1”的校验位不对（应为%2），请核对条码，或只输入前12位，由系统补上校验位。").arg(data).arg(check);
         break;
     }
+    case BarcodeKind::QrCode:
+        break;
     }
     return QString();
 }
 
-}  // namespace
-
-BarcodeImage drawBarcode(BarcodeKind kind, const QString &data, double heightMm, double moduleMm)
+QString kindName(BarcodeKind kind)
 {
-    BarcodeImage result;
-    if (data.isEmpty()) {
-        result.error = QStringLiteral("条码内容为空，请填写条码。");
-        return result;
+    switch (kind) {
+    case BarcodeKind::Code128: return QStringLiteral("Code 128");
+    case BarcodeKind::Code39: return QStringLiteral("Code 39");
+    case BarcodeKind::Ean13: return QStringLiteral("EAN-13");
+    case BarcodeKind::QrCode: return QStringLiteral("QR");
     }
-    result.error = refusal(kind, data);
-    if (!result.error.isEmpty())
-        return result;
-    moduleMm = std::max(moduleMm, 0.1);
-    std::unique_ptr<zint_symbol, void (*)(zint_symbol *)> symbol(ZBarcode_Create(), ZBarcode_Delete);
+    return QString();
+}
+
+using Symbol = std::unique_ptr<zint_symbol, void (*)(zint_symbol *)>;
+
+// The symbol of the data, its bars heightModules high; null when zint
+// cannot encode it.
+Symbol encode(BarcodeKind kind, const QByteArray &bytes, double heightModules)
+{
+    Symbol symbol(ZBarcode_Create(), ZBarcode_Delete);
     switch (kind) {
     case BarcodeKind::Code128: symbol->symbology = BARCODE_CODE128; break;
     case BarcodeKind::Code39: symbol->symbology = BARCODE_CODE39; break;
     case BarcodeKind::Ean13: symbol->symbology = BARCODE_EANX; break;
+    case BarcodeKind::QrCode:
+        symbol->symbology = BARCODE_QRCODE;
+        // The text's UTF-8 bytes as they are, which scanners read back as
+        // the text; zint would otherwise turn Chinese into Shift JIS.
+        symbol->input_mode = DATA_MODE;
+        break;
     }
-    symbol->show_hrt = 1;
+    symbol->show_hrt = kind != BarcodeKind::QrCode;
     // The white margins a scanner needs to find where the bars begin and
     // end (ten modules each side for Code 128 and Code 39, the EAN margins
-    // beside its digits) belong to the image, so that a cell border or
-    // a neighbouring text never comes closer to the bars.
+    // beside its digits, four modules around a QR code) belong to the
+    // image, so that a cell border or a neighbouring text never comes
+    // closer to the bars.
     symbol->output_options |= BARCODE_QUIET_ZONES;
-    // The bars take what the text below them leaves of the height (about
-    // ten modules).
-    symbol->height = float(std::max(10.0, heightMm / moduleMm - 10));
-    const QByteArray bytes = data.toUtf8();
+    if (kind != BarcodeKind::QrCode)
+        symbol->height = float(heightModules);
     const int error = ZBarcode_Encode_and_Buffer_Vector(symbol.get(), reinterpret_cast<const unsigned char *>(bytes.constData()),
                                                         int(bytes.size()), 0);
-    if (error >= ZINT_ERROR || !symbol->vector) {
-        // What the checks above let through fails only for its length.
-        result.error = QStringLiteral("条码“%1”太长，无法生成（%2）。请缩短条码内容。").arg(data, QString::fromUtf8(symbol->errtxt));
+    if (error >= ZINT_ERROR || !symbol->vector)
+        return Symbol(nullptr, ZBarcode_Delete);
+    return symbol;
+}
+
+// Vector units: two per module.
+constexpr double kUnitsPerModule = 2;
+
+// The symbol of a barcode and the width of its modules at the size it is
+// printed, or why it cannot be printed.
+struct Plan {
+    Symbol symbol{nullptr, ZBarcode_Delete};
+    double module = 0;
+    QString error;
+};
+
+Plan plan(BarcodeKind kind, const QString &data, double heightMm, double moduleMm, double maxWidthMm)
+{
+    Plan p;
+    if (data.isEmpty()) {
+        p.error = QStringLiteral("条码内容为空，请填写条码。");
+        return p;
+    }
+    p.error = refusal(kind, data);
+    if (!p.error.isEmpty())
+        return p;
+    // What the checks above let through fails only for its length.
+    const auto tooLong = [&]() -> Plan {
+        Plan refused;
+        refused.error = QStringLiteral("条码“%1”太长，%2条码容纳不下。请缩短条码内容。").arg(data, kindName(kind));
+        return refused;
+    };
+    const QByteArray bytes = data.toUtf8();
+    // Encoded once to learn how many modules wide the symbol is.
+    p.symbol = encode(kind, bytes, 50);
+    if (!p.symbol)
+        return tooLong();
+    const double modules = p.symbol->vector->width / kUnitsPerModule;
+    p.module = std::max(moduleMm, 0.1);
+    if (kind == BarcodeKind::QrCode)
+        p.module = std::max(heightMm / modules, kNarrowestModuleMm);
+    if (maxWidthMm > 0 && modules * p.module > maxWidthMm) {
+        p.module = maxWidthMm / modules;
+        if (p.module < kNarrowestModuleMm) {
+            p.error = QStringLiteral("条码“%1”太长，印不下：连同两侧必需的空白，它至少要%2毫米宽，这里只有%3毫米。"
+                                     "请缩短条码内容，或在报表模板中给条码留出更宽的位置。")
+                          .arg(data, QString::number(modules * kNarrowestModuleMm, 'f', 1), QString::number(maxWidthMm, 'f', 1));
+            p.symbol.reset();
+            return p;
+        }
+    }
+    // The bars take what the text below them leaves of the height (about
+    // ten modules).
+    if (kind != BarcodeKind::QrCode && !(p.symbol = encode(kind, bytes, std::max(10.0, heightMm / p.module - 10))))
+        return tooLong();
+    return p;
+}
+
+}  // namespace
+
+double barcodeWidthMm(BarcodeKind kind, const QString &data, double heightMm, double moduleMm)
+{
+    const Plan p = plan(kind, data, heightMm, moduleMm, 0);
+    return p.symbol ? p.symbol->vector->width / kUnitsPerModule * p.module : 0;
+}
+
+BarcodeImage drawBarcode(BarcodeKind kind, const QString &data, double heightMm, double moduleMm, double maxWidthMm)
+{
+    BarcodeImage result;
+    const Plan p = plan(kind, data, heightMm, moduleMm, maxWidthMm);
+    if (!p.symbol) {
+        result.error = p.error;
         return result;
     }
+    const double module = p.module;
 
-    // Vector units: two per module. Drawn at eight pixels per module, which
-    // prints sharp at the usual sizes.
-    const zint_vector *v = symbol->vector;
+    // Drawn at eight pixels per module, which prints sharp at the usual
+    // sizes.
+    const zint_vector *v = p.symbol->vector;
     constexpr double kPixelsPerUnit = 4;
     QImage image(int(std::ceil(v->width * kPixelsPerUnit)), int(std::ceil(v->height * kPixelsPerUnit)), QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -131,8 +214,9 @@ BarcodeImage drawBarcode(BarcodeKind kind, const QString &data, double heightMm,
     painter.end();
 
     result.image = image;
-    result.widthMm = v->width / 2 * moduleMm;
-    result.heightMm = v->height / 2 * moduleMm;
+    result.widthMm = v->width / kUnitsPerModule * module;
+    result.heightMm = v->height / kUnitsPerModule * module;
+    result.moduleMm = module;
     return result;
 }
 

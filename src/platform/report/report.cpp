@@ -16,6 +16,7 @@
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextDocumentWriter>
@@ -80,6 +81,49 @@ std::unique_ptr<QTextDocument> makeDocument(const QString &html, double width, c
     return doc;
 }
 
+// The width of each barcode's place in a text filled in with placeholders
+// (Filler::placeBarcodes), in mm: the width of the line it stands on.
+QList<double> barcodePlaceWidths(const QTextDocument &doc, int places)
+{
+    QList<double> widths(places, 0.0);
+    const QAbstractTextDocumentLayout *layout = doc.documentLayout();
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QString name = format.toImageFormat().name();
+            if (!name.startsWith(Filler::kBarcodePlace))
+                continue;
+            const int place = QStringView(name).mid(Filler::kBarcodePlace.size()).toInt();
+            // Half a pixel less, so that rounding never lets it pass.
+            if (place >= 0 && place < places)
+                widths[place] = std::max(0.0, layout->blockBoundingRect(block).width() - 0.5) * 25.4 / kLayoutDpi;
+        }
+    }
+    return widths;
+}
+
+// A band filled in for a page, its barcodes fitted to their places.
+struct FilledBand {
+    QString html;
+    QHash<QString, QImage> images;
+    QList<BarcodeProblem> barcodeProblems;
+};
+
+FilledBand fillBand(const Template &t, const QString &band, int page, int pages, double width,
+                    const QHash<QString, QString> &variables, const QHash<QString, Dataset> &datasets)
+{
+    Filler placing(variables, datasets, kLines);
+    placing.placeBarcodes();
+    const QString placed = placing.fill(band, page, pages);
+    if (placing.barcodePlaces() == 0)
+        return {placed, {}, {}};
+    Filler filler(variables, datasets, kLines);
+    filler.fitBarcodes(barcodePlaceWidths(*makeDocument(t.document(placed), width, {}), placing.barcodePlaces()));
+    return {filler.fill(band, page, pages), filler.images(), filler.barcodeProblems()};
+}
+
 bool isBlank(const QString &band)
 {
     static const QRegularExpression comments(QStringLiteral("<!--.*?-->"), QRegularExpression::DotMatchesEverythingOption);
@@ -108,6 +152,7 @@ struct Report::Prepared {
     int pages = 1;
     QString bodyHtml;
     QHash<QString, QImage> images;
+    QList<BarcodeProblem> barcodeProblems;
     std::unique_ptr<QTextDocument> body;
 };
 
@@ -200,6 +245,13 @@ QPageLayout Report::pageLayout() { return prepared().layout; }
 
 int Report::pageCount() { return prepared().pages; }
 
+void Report::setBarcodeProblemsNoticed(bool noticed)
+{
+    m_noticeBarcodeProblems = noticed;
+}
+
+QList<BarcodeProblem> Report::barcodeProblems() { return prepared().barcodeProblems; }
+
 Report::Prepared &Report::prepared()
 {
     if (m_prepared)
@@ -252,23 +304,25 @@ Report::Prepared &Report::prepared()
     auto bandHeight = [&](const QString &band) {
         if (isBlank(band))
             return 0.0;
-        Filler filler(m_variables, m_datasets, kLines);
-        const QString html = filler.fill(band, 1, 1);
-        return makeDocument(m_template.document(html), p->width, filler.images())->size().height() + kBandGap;
+        const FilledBand filled = fillBand(m_template, band, 1, 1, p->width, m_variables, m_datasets);
+        return makeDocument(m_template.document(filled.html), p->width, filled.images)->size().height() + kBandGap;
     };
     p->headerHeight = bandHeight(m_template.pageHeader);
     p->footerHeight = bandHeight(m_template.pageFooter);
     p->bodyHeight = std::max(48.0, p->height - p->headerHeight - p->footerHeight);
 
-    Filler filler(m_variables, m_datasets, kLines);
-    p->bodyHtml = filler.fill(m_template.body);
-    p->images = filler.images();
-    if (const QStringList &problems = filler.barcodeProblems(); !problems.isEmpty()) {
+    FilledBand body = fillBand(m_template, m_template.body, 0, 0, p->width, m_variables, m_datasets);
+    p->bodyHtml = body.html;
+    p->images = body.images;
+    p->barcodeProblems = body.barcodeProblems;
+    if (const QList<BarcodeProblem> &problems = p->barcodeProblems; !problems.isEmpty() && m_noticeBarcodeProblems) {
         // The codes still print, as text; the user learns why they have no
         // bars before the labels go out. A long run of faulty codes names
         // the first few.
         constexpr int kShown = 5;
-        QString text = QStringLiteral("以下条码无法印成条码，已按文字打印：\n") + problems.mid(0, kShown).join(QLatin1Char('\n'));
+        QString text = QStringLiteral("以下条码无法印成条码，已按文字打印：");
+        for (const BarcodeProblem &problem : problems.mid(0, kShown))
+            text += QLatin1Char('\n') + problem.why;
         if (problems.size() > kShown)
             text += QStringLiteral("\n……另有%1个条码也无法印成条码。").arg(problems.size() - kShown);
         messages::notice(text);
@@ -287,8 +341,8 @@ void Report::paintPage(QPainter &painter, int page)
     auto drawBand = [&](const QString &band, double top, double height) {
         if (isBlank(band))
             return;
-        Filler filler(m_variables, m_datasets, kLines);
-        const auto doc = makeDocument(m_template.document(filler.fill(band, page + 1, p.pages)), p.width, filler.images());
+        const FilledBand filled = fillBand(m_template, band, page + 1, p.pages, p.width, m_variables, m_datasets);
+        const auto doc = makeDocument(m_template.document(filled.html), p.width, filled.images);
         painter.save();
         painter.translate(0, top);
         doc->drawContents(&painter, QRectF(0, 0, p.width, height));

@@ -61,6 +61,12 @@ public:
     QString templateProblem();
     QPageLayout pageLayout();
     int pageCount();
+    // The codes that print as text because they cannot be barcodes where
+    // the template puts them (too long for their place, characters the
+    // kind cannot carry). The user is told of them when the report is
+    // prepared, unless the caller tells them itself.
+    QList<BarcodeProblem> barcodeProblems();
+    void setBarcodeProblemsNoticed(bool noticed);
     // The filled-in body (without page header and footer), as HTML with the
     // barcode images embedded.
     QString html();
@@ -109,6 +115,7 @@ private:
     std::unique_ptr<Prepared> m_prepared;
     // The template read once per Report; the notice about it shown once.
     bool m_loaded = false;
+    bool m_noticeBarcodeProblems = true;
     Template m_template;
     QString m_problem;
 };

@@ -8,6 +8,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "barcode.h"
@@ -403,6 +404,14 @@ Filler::Filler(const QHash<QString, QString> &variables, const QHash<QString, Da
         m_variables.insert(it.key().toLower(), it.value());
 }
 
+const QString Filler::kBarcodePlace = QStringLiteral("barcode-place-");
+
+void Filler::fitBarcodes(const QList<double> &placeWidthsMm)
+{
+    m_placing = false;
+    m_placeWidths = placeWidthsMm;
+}
+
 const Dataset *Filler::dataset(const QString &name) const
 {
     const auto it = m_datasets.constFind(name.isEmpty() ? m_default : name.toLower());
@@ -564,33 +573,68 @@ QString Filler::evaluate(const Node &node, const Context &context, bool *isHtml)
         if (args.size() < 2)
             return QString();
         BarcodeKind kind;
-        // The kind is written as a bare word or in quotes.
-        const QString kindName = args[0].name;
+        // The kinds are written as bare words or in quotes.
         const QString data = evaluate(args[1], context, &ignored);
-        if (!barcodeKindFromName(kindName, &kind) || data.isEmpty())
+        if (!barcodeKindFromName(args[0].name, &kind) || data.isEmpty())
             return QString();
-        const double height = args.size() > 2 ? evaluate(args[2], context, &ignored).toDouble() : 15;
-        const double module = args.size() > 3 ? evaluate(args[3], context, &ignored).toDouble() : 0.33;
+        const double askedHeight = args.size() > 2 ? evaluate(args[2], context, &ignored).toDouble() : 0;
+        const double askedModule = args.size() > 3 ? evaluate(args[3], context, &ignored).toDouble() : 0;
+        const double height = askedHeight > 0 ? askedHeight : 15;
+        const double module = askedModule > 0 ? askedModule : 0.33;
+        BarcodeKind fallback = kind;
+        const bool hasFallback = args.size() > 4 && barcodeKindFromName(args[4].name, &fallback) && fallback != kind;
+        constexpr double kPixelsPerMm = 96 / 25.4;
+        const int place = m_places++;
+        if (m_placing) {
+            // The place, and a filler as wide as the barcode would be
+            // drawn as asked that breaks anywhere: a cell of its own width
+            // grows toward the barcode as far as the page allows, while a
+            // cell of a fixed width keeps it.
+            double natural = barcodeWidthMm(kind, data, height, module);
+            if (natural <= 0 && hasFallback)
+                natural = barcodeWidthMm(fallback, data, height, module);
+            constexpr int kFillerPixels = 16;
+            const int fillers = int(std::ceil(natural * kPixelsPerMm / kFillerPixels));
+            *isHtml = true;
+            return QStringLiteral("<img src=\"%1%2\" width=\"1\" height=\"%3\"><span style=\"font-size: 1px;\">%4</span>")
+                .arg(kBarcodePlace)
+                .arg(place)
+                .arg(qRound(height * kPixelsPerMm))
+                .arg(QStringLiteral("<img src=\"barcode-filler\" width=\"%1\" height=\"1\"> ").arg(kFillerPixels).repeated(fillers));
+        }
+        const double width = place < m_placeWidths.size() ? m_placeWidths[place] : 0;
         // A sheet of labels repeats one code many times: it is drawn once
         // and every label shows the same image.
-        const QString drawn = QStringLiteral("%1|%2|%3|%4").arg(int(kind)).arg(height).arg(module).arg(data);
+        const QString drawn = QStringLiteral("%1|%2|%3|%4|%5|%6")
+                                  .arg(int(kind))
+                                  .arg(hasFallback ? int(fallback) : -1)
+                                  .arg(height)
+                                  .arg(module)
+                                  .arg(width, 0, 'f', 2)
+                                  .arg(data);
         if (const auto it = m_barcodeTags.constFind(drawn); it != m_barcodeTags.cend()) {
             *isHtml = true;
             return it.value();
         }
-        const BarcodeImage barcode = drawBarcode(kind, data, height > 0 ? height : 15, module > 0 ? module : 0.33);
+        const auto draw = [&](BarcodeKind k) { return drawBarcode(k, data, height, module, width); };
+        BarcodeImage barcode = draw(kind);
+        if (barcode.isNull() && hasFallback)
+            if (BarcodeImage other = draw(fallback); !other.isNull())
+                barcode = other;
         if (barcode.isNull()) {
-            if (!m_barcodeProblems.contains(barcode.error))
-                m_barcodeProblems.append(barcode.error);
+            const bool known = std::any_of(m_barcodeProblems.cbegin(), m_barcodeProblems.cend(),
+                                           [&](const BarcodeProblem &p) { return p.code == data; });
+            if (!known)
+                m_barcodeProblems.append({data, barcode.error});
             return data;  // an invalid code still shows what it holds
         }
         const QString key = QStringLiteral("barcode-%1").arg(m_images.size() + 1);
         m_images.insert(key, barcode.image);
         *isHtml = true;
-        constexpr double kPixelsPerMm = 96 / 25.4;
+        // Rounded down, so that the image never passes its place.
         const QString tag = QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\">")
                                 .arg(key)
-                                .arg(qRound(barcode.widthMm * kPixelsPerMm))
+                                .arg(int(barcode.widthMm * kPixelsPerMm))
                                 .arg(qRound(barcode.heightMm * kPixelsPerMm));
         m_barcodeTags.insert(drawn, tag);
         return tag;

@@ -31,8 +31,15 @@
 //   [page] [pages]        page number and page count (page header and footer)
 //   [date] [time]         today "yyyy-MM-dd", now "hh:mm:ss"
 //   [capital(sum(zje))]   an amount in Chinese capitals
-//   [barcode(code128, g_sptm, 15)]  a barcode (code128, code39, ean13) of the
-//                         given height in mm
+//   [barcode(code128, g_sptm, 15)]  a barcode (code128, code39, ean13, qr) of
+//                         the given height in mm
+//   [barcode(code128, g_sptm, 15, 0.25, qr)]  with the width of its
+//                         narrowest bar in mm, and the kind to use for a
+//                         code that the first kind cannot carry or that
+//                         does not fit its place in it
+//                         A barcode is never wider than its place (the cell
+//                         or the page): its bars are narrowed to fit, down
+//                         to a width that scanners still read.
 // Names are matched without regard to case. A field whose name is unknown
 // prints nothing; bracketed text that is no field ("[注]") stays as written.
 
@@ -68,6 +75,12 @@ struct Dataset {
 using CapitalFunction = std::function<QString(const QString &amount)>;
 void setCapitalFunction(CapitalFunction function);
 
+// A code that could not be printed as a barcode, and why (for the user).
+struct BarcodeProblem {
+    QString code;
+    QString why;
+};
+
 struct Template {
     QString title;
     QString head;      // inside <head>: styles
@@ -97,8 +110,19 @@ public:
     QString fillRow(const QString &text, const QString &datasetName, int row);
     // The barcode images of what was filled in, by their names in <img src>.
     const QHash<QString, QImage> &images() const { return m_images; }
-    // Why codes were printed as text instead of bars, once per reason.
-    const QStringList &barcodeProblems() const { return m_barcodeProblems; }
+    // The codes that were printed as text instead of bars, once each.
+    const QList<BarcodeProblem> &barcodeProblems() const { return m_barcodeProblems; }
+
+    // Barcodes fit their places in the laid-out text, which the text
+    // filled in with barcodes of any width would widen. So the text is
+    // filled in twice: first with a placeholder image of each barcode's
+    // height and no width (kBarcodePlace followed by its number, counting
+    // from 0 in the order they are filled in), then, once the places are
+    // measured in that text, with the barcodes drawn to the widths.
+    static const QString kBarcodePlace;
+    void placeBarcodes() { m_placing = true; }
+    void fitBarcodes(const QList<double> &placeWidthsMm);
+    int barcodePlaces() const { return m_places; }
 
     struct Context;
     struct Node;
@@ -114,7 +138,10 @@ private:
     QString m_default;
     QHash<QString, QImage> m_images;
     QHash<QString, QString> m_barcodeTags;  // the <img> of each barcode drawn, by what was drawn
-    QStringList m_barcodeProblems;
+    QList<BarcodeProblem> m_barcodeProblems;
+    bool m_placing = false;
+    QList<double> m_placeWidths;  // mm; none: barcodes of their natural width
+    int m_places = 0;
 };
 
 }  // namespace report

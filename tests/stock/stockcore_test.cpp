@@ -204,18 +204,37 @@ TEST_F(StockCore, StockAtADateIsTheLastLedgerRowOnOrBeforeIt)
     EXPECT_EQ(listed(stockAtDateStatement(byKey), {"g_sn"}), QStringList({"B"}));
 }
 
+TEST_F(StockCore, StockAtADateOverAllWarehousesSumsTheLastRows)
+{
+    stock("A", kMain, "1", "1");
+    stock("A", kBranch, "1", "1");
+    stock("B", kMain, "1", "1");
+    stock("B", kBranch, "1", "1");
+    ledger("A", kMain, "2026-03-01", "cj", "2", "3", "2", "3");     // value 6
+    ledger("A", kBranch, "2026-03-01", "cj", "6", "5", "6", "5");   // value 30
+    ledger("A", kBranch, "2026-03-09", "cj", "1", "5", "7", "5");   // after the day
+    ledger("B", kMain, "2026-03-01", "cj", "3", "1", "3", "1");
+    ledger("B", kBranch, "2026-03-01", "xs", "3", "4", "-3", "4");  // sums to 0: g_pjjj 2, value 0
+    StockAtDateFilter f{kAllWarehouses, QDate(2026, 3, 5), "", ""};
+    EXPECT_EQ(listed(stockAtDateStatement(f), {"g_sn", "gl_kc", "gl_pjjj", "gl_kczje", "kc_sl"}),
+              QStringList({"A|8|4.5|36|2", "B|0|2|0|2"}));
+}
+
 TEST_F(StockCore, StockAtADateFindsTheLastRowsThroughTheIndex)
 {
     if (onServer())
         GTEST_SKIP() << "the plan is read from SQLite";
-    const SqlStatement s = stockAtDateStatement({kMain, QDate(2026, 3, 5), "", ""});
-    QStringList plan;
-    QSqlQuery q = openSelectQuery(QStringLiteral("explain query plan ") + s.sql, s.params);
-    while (q.next())
-        plan << q.value(3).toString();
-    const QString text = plan.join('\n');
-    EXPECT_TRUE(text.contains(QRegularExpression("SEARCH x USING (COVERING )?INDEX ix_jxc_goodslist"))) << qPrintable(text);
-    EXPECT_FALSE(text.contains(QRegularExpression("SCAN (x|d)\\b"))) << qPrintable(text);
+    for (const QString &warehouse : {kMain, kAllWarehouses}) {
+        const SqlStatement s = stockAtDateStatement({warehouse, QDate(2026, 3, 5), "", ""});
+        QStringList plan;
+        QSqlQuery q = openSelectQuery(QStringLiteral("explain query plan ") + s.sql, s.params);
+        while (q.next())
+            plan << q.value(3).toString();
+        const QString text = plan.join('\n');
+        EXPECT_TRUE(text.contains(QRegularExpression("SEARCH x USING (COVERING )?INDEX ix_jxc_goodslist")))
+            << qPrintable(text);
+        EXPECT_FALSE(text.contains(QRegularExpression("SCAN (x|d)\\b"))) << qPrintable(text);
+    }
 }
 
 TEST_F(StockCore, AlarmListsWhatIsBelowItsMinimumOrOneWarehouseByQuantity)

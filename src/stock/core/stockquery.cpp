@@ -143,22 +143,47 @@ QString lastLedgerRowId(const QString &goodsColumn, const QString &warehouseColu
     return sql + QStringLiteral(" order by x.gl_kdrq desc,x.id desc limit 1)");
 }
 
+QString ledgerKeyCondition(const QString &key, const QString &warehouseName, QVariantList *params)
+{
+    QStringList fields{QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.g_jm"),
+                       QStringLiteral("a.gg_name"), QStringLiteral("a.color_name")};
+    if (!warehouseName.isEmpty())
+        fields << warehouseName;
+    return keyCondition(fields, key, params);
+}
+
 SqlStatement stockAtDateStatement(const StockAtDateFilter &f)
 {
     SqlStatement s;
+    const bool all = f.warehouse == kAllWarehouses;
     const QString last = lastLedgerRowId(QStringLiteral("b.g_sn"), QStringLiteral("b.ck_sn"),
                                          f.date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"), &s.params);
-    s.params << f.warehouse << kDiscountGoods << categoryPattern(f.category);
-    QString where = QStringLiteral("b.ck_sn=? and a.g_jy=0 and a.g_sn<>? and ") + db::likeMatch(QStringLiteral("a.gc_sn"));
-    const QString key = keyCondition({QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.g_jm"),
-                                      QStringLiteral("a.gg_name"), QStringLiteral("a.color_name"), QStringLiteral("d.ck_name")},
-                                     f.key, &s.params);
+    QString rows;
+    if (all) {
+        // Summed over the warehouses; the cost of the sum as in the current
+        // stock, the goods' average where the sum is 0.
+        rows = QStringLiteral("select b.g_sn,sum(d.gl_kc) as gl_kc,sum(d.gl_kczje) as zje,sum(b.kc_sl) as kc_sl "
+                              "from jxc_kcsp b join jxc_goodslist d on d.id=%1 group by b.g_sn")
+                   .arg(last);
+    } else {
+        rows = QStringLiteral("select b.g_sn,d.gl_kc,d.gl_pjjj,d.gl_kczje,b.kc_sl,d.ck_name from jxc_kcsp b "
+                              "join jxc_goodslist d on d.id=%1 where b.ck_sn=?")
+                   .arg(last);
+        s.params << f.warehouse;
+    }
+    s.params << kDiscountGoods << categoryPattern(f.category);
+    QString where = QStringLiteral("a.g_jy=0 and a.g_sn<>? and ") + db::likeMatch(QStringLiteral("a.gc_sn"));
+    const QString key = ledgerKeyCondition(f.key, all ? QString() : QStringLiteral("r.ck_name"), &s.params);
     if (!key.isEmpty())
         where += QStringLiteral(" and ") + key;
-    s.sql = QStringLiteral("select a.g_sn,a.g_name,c.gc_name,a.dw_name,a.gg_name,a.color_name,a.hj_name,d.gl_kc,d.gl_pjjj,"
-                           "d.gl_kczje,a.g_pjjj,b.kc_sl,d.ck_name from jxc_kcsp b join jxc_goods a on a.g_sn=b.g_sn "
-                           "join jxc_goodslist d on d.id=%1 left join jxc_goodsclass c on c.gc_sn=a.gc_sn where %2 "
-                           "order by a.g_sn")
-                .arg(last, where);
+    const QString columns =
+        all ? QStringLiteral("r.gl_kc,case when r.gl_kc<>0 then abs(%1) else a.g_pjjj end as gl_pjjj,"
+                             "case when r.gl_kc<>0 then r.zje else 0 end as gl_kczje,a.g_pjjj,r.kc_sl,'' as ck_name")
+                  .arg(rounded(QStringLiteral("r.zje*1.0/r.gl_kc"), runtime().amountDecimals))
+            : QStringLiteral("r.gl_kc,r.gl_pjjj,r.gl_kczje,a.g_pjjj,r.kc_sl,r.ck_name");
+    s.sql = QStringLiteral("select a.g_sn,a.g_name,c.gc_name,a.dw_name,a.gg_name,a.color_name,a.hj_name,%1 "
+                           "from (%2) r join jxc_goods a on a.g_sn=r.g_sn left join jxc_goodsclass c on c.gc_sn=a.gc_sn "
+                           "where %3 order by a.g_sn")
+                .arg(columns, rows, where);
     return s;
 }

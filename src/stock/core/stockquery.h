@@ -67,7 +67,7 @@ SqlStatement pageOf(const SqlStatement &statement, int offset, int limit);
 QSqlQuery openStatement(const SqlStatement &statement);
 
 struct StockAtDateFilter {
-    QString warehouse;  // one warehouse
+    QString warehouse;  // a code, or kAllWarehouses
     QDate date;         // the end of this day
     QString category;
     QString key;        // as typed; matched also in the warehouse name
@@ -77,8 +77,15 @@ struct StockAtDateFilter {
 // on or before the day, the last such row (latest date, highest id on it):
 // g_sn, g_name, gc_name, dw_name, gg_name, color_name, hj_name, gl_kc,
 // gl_pjjj, gl_kczje, g_pjjj, kc_sl, ck_name; disabled goods left out;
-// ordered by code.
+// ordered by code. Over all warehouses the rows of a goods item are summed:
+// gl_pjjj is |Σ gl_kczje / Σ gl_kc| rounded to the amount decimals, or
+// g_pjjj with gl_kczje 0 where the summed quantity is 0; ck_name is empty
+// and the key is not matched in it.
 SqlStatement stockAtDateStatement(const StockAtDateFilter &filter);
+
+// The key matched in the goods' code, name, short code, size and colour,
+// and in the warehouse name column given (none when empty).
+QString ledgerKeyCondition(const QString &key, const QString &warehouseName, QVariantList *params);
 
 // "(select x.id from jxc_goodslist x where x.g_sn=<goods> and
 // x.ck_sn=<warehouse> [and x.gl_kdrq<=?] order by ... limit 1)": the id of

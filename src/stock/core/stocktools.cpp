@@ -93,9 +93,7 @@ SqlStatement stockCheckStatement(const StockCheckFilter &f)
         where += QStringLiteral(" and b.ck_sn=?");
         s.params << f.warehouse;
     }
-    const QString key = keyCondition({QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.g_jm"),
-                                      QStringLiteral("a.gg_name"), QStringLiteral("a.color_name"), QStringLiteral("d.ck_name")},
-                                     f.key, &s.params);
+    const QString key = ledgerKeyCondition(f.key, QStringLiteral("d.ck_name"), &s.params);
     if (!key.isEmpty())
         where += QStringLiteral(" and ") + key;
     s.sql = QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.g_pjjj,b.kc_sl,b.ck_sn,d.ck_name,a.gg_name,"

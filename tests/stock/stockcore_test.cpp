@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "datamodule.h"
+#include "dberror.h"
 #include "enginefixture.h"
 #include "stockalarm.h"
 #include "stockquery.h"
@@ -335,6 +336,30 @@ TEST_F(StockTools, AFailingToolChangesNothing)
         EXPECT_ANY_THROW(changeAverageCost("A", kAllWarehouses, "3"));
     }
     EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(StockTools, AToolHoldsOffOtherWorkstationsWhileItRuns)
+{
+    const QString second = openSecondConnection();
+    const auto writeOnSecond = [&] {
+        db::UseConnection use(second);
+        // A row the tool does not touch otherwise.
+        execSql("insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn) values ('qc','2026-01-01','E','100002')");
+    };
+    {
+        db::UseConnection use(second);
+        execSql(onServer() ? "set lock_timeout=200" : "pragma busy_timeout=200");
+    }
+    int refused = 0;
+    recalculateStock(kAllWarehouses, QDate(2026, 3, 1), [&](int, int) {
+        try {
+            writeOnSecond();
+        } catch (const DbError &) {
+            ++refused;
+        }
+    });
+    EXPECT_EQ(refused, 4);
+    EXPECT_NO_THROW(writeOnSecond());
 }
 
 TEST_F(StockTools, AverageCostChangeSetsTheStockRowsAndTheLastLedgerRows)

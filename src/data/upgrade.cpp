@@ -67,6 +67,34 @@ void moveWidthChecksToDomains(const QString &table)
     tx.commit();
 }
 
+// Sets made before the stock row of a goods item and warehouse was unique
+// may hold the pair twice. The rows of a pair are merged into the one with
+// the lowest id, which takes the sums of the quantities (nothing counted is
+// lost; it keeps its own cost), and the unique index is added, all in one
+// transaction. A set that has the index is left alone.
+void makeStockRowsUnique()
+{
+    const QString index = QStringLiteral("ux_jxc_kcsp_g_sn_ck_sn");  // the name the schema gives it
+    const bool present =
+        schema::currentDialect() == db::Dialect::Postgres
+            ? recordExists(QStringLiteral("select 1 from pg_indexes where schemaname=current_schema() and indexname=?"),
+                           {index})
+            : recordExists(QStringLiteral("select 1 from sqlite_master where type='index' and name=?"), {index});
+    if (present)
+        return;
+    Transaction tx;
+    const QString pair = QStringLiteral("d.g_sn=jxc_kcsp.g_sn and d.ck_sn=jxc_kcsp.ck_sn");
+    const QString keep = QStringLiteral("select min(id) from jxc_kcsp where g_sn is not null and ck_sn is not null "
+                                        "group by g_sn,ck_sn");
+    execSql(QStringLiteral("update jxc_kcsp set kc_sl=(select sum(d.kc_sl) from jxc_kcsp d where %1),"
+                           "kc_xssl=(select sum(d.kc_xssl) from jxc_kcsp d where %1) "
+                           "where id in (%2 having count(*)>1)")
+                .arg(pair, keep));
+    execSql(QStringLiteral("delete from jxc_kcsp where g_sn is not null and ck_sn is not null and id not in (%1)").arg(keep));
+    execSql(QStringLiteral("create unique index %1 on jxc_kcsp (g_sn,ck_sn)").arg(index));
+    tx.commit();
+}
+
 std::function<bool()> hasColumn(const QString &table, const QString &column)
 {
     return [=] { return columnExists(table, column); };
@@ -240,6 +268,7 @@ void upgradeSchema()
             step.run();
         tx.commit();
     }
-    // Not a step of its own: the schema version stays the release's.
+    // Not steps of their own: the schema version stays the release's.
     moveWidthChecksToDomains(QStringLiteral("jxc_goodslist"));
+    makeStockRowsUnique();
 }

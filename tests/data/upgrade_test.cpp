@@ -187,3 +187,23 @@ TEST_F(Upgrade, LedgerWidthChecksOfAnOlderServerSetMoveIntoDomains)
     EXPECT_EQ(storage(), before);
     EXPECT_EQ(domains(), QString::number(texts));
 }
+
+TEST_F(Upgrade, DuplicateStockRowsAreMergedIntoTheLowestIdBeforeThePairBecomesUnique)
+{
+    execSql("drop index ux_jxc_kcsp_g_sn_ck_sn");
+    execSql("delete from jxc_kcsp");
+    const char *rows[][5] = {
+        {"A", "100001", "2", "3", "1"}, {"A", "100002", "7", "5", "0"}, {"A", "100001", "5", "4", "2"},
+        {"B", "100001", "1", "1", "0"}, {"A", "100001", "-1.5", "9", "0.5"},
+    };
+    for (const auto &r : rows)
+        execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,?,?,?)", {r[0], r[1], r[2], r[3], r[4]});
+    const QString first = getSqlValue("select min(id) from jxc_kcsp");
+    upgradeSchema();
+    const QStringList merged{"A|100001|5.5|3|3.5", "A|100002|7|5|0", "B|100001|1|1|0"};
+    EXPECT_EQ(testdb::rows("select g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl from jxc_kcsp order by id"), merged);
+    EXPECT_EQ(getSqlValue("select id from jxc_kcsp where g_sn='A' and ck_sn='100001'"), first);
+    EXPECT_THROW(execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl) values ('B','100001',1)"), DbError);
+    upgradeSchema();
+    EXPECT_EQ(testdb::rows("select g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl from jxc_kcsp order by id"), merged);
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The statements of the stock query: the current stock of every goods item
+// in one warehouse or over all of them, and the stock of one warehouse as
+// it stood at the end of a day, read from the movement ledger. Each is one
+// statement with bound values, so workstations share no scratch rows; the
+// screen reads it a page at a time and takes its footer from the same
+// filtered rows.
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include "decimal.h"
+#include "docqueries.h"
+
+inline const QString kAllWarehouses = QStringLiteral("-1");
+// The pseudo goods item of the discount lines; never a stock item.
+inline const QString kDiscountGoods = QStringLiteral("00000000");
+
+// "(f1 like ? or f2 like ? ...)" matching the trimmed key in any of the
+// fields, in every form the key may be stored in; the patterns are appended
+// to params. Empty when the key is empty (every row matches).
+QString keyCondition(const QStringList &fields, const QString &key, QVariantList *params);
+
+struct CurrentStockFilter {
+    QString warehouse = kAllWarehouses;  // a code, or kAllWarehouses
+    QString category;                    // gc_sn prefix; empty: every category
+    QString key;                         // as typed
+    bool hideZeroStock = false;
+    bool showDisabled = false;
+};
+
+// A sort of the current-stock list by one of its result columns; an empty
+// column (no sort) orders by the goods code. Unknown columns are refused
+// (std::invalid_argument): the name goes into the statement.
+struct StockSort {
+    QString column;
+    bool descending = false;
+};
+
+// Result columns: g_sn, g_name, gc_name, kcsl, xssl, cbjj, kczje, xszje,
+// g_scjj, g_sj, g_sccs, dw_name, gg_name, color_name, hj_name, g_jy, g_bz,
+// g_zdkc, g_pjjj and below_min (1 when kcsl is less than g_zdkc: the row is
+// drawn red). The cost price cbjj is the warehouse's kc_cbj, or over all
+// warehouses |Σ kc_sl×kc_cbj / Σ kc_sl|, or g_pjjj when that sum is 0;
+// both rounded to the amount decimals. kczje = cbjj × kcsl rounded to the
+// value decimals; xszje = g_sj × kcsl.
+SqlStatement currentStockStatement(const CurrentStockFilter &filter, const StockSort &sort = {});
+
+// The footer of the list: the row count and the sums of the rows the
+// statement lists.
+struct StockTotals {
+    int rows = 0;
+    Decimal qty;         // Σ kcsl
+    Decimal sold;        // Σ xssl
+    Decimal stockValue;  // Σ kczje
+    Decimal saleValue;   // Σ xszje
+};
+StockTotals currentStockTotals(const CurrentStockFilter &filter);
+
+// One page of a list statement: limit rows from offset on.
+SqlStatement pageOf(const SqlStatement &statement, int offset, int limit);
+
+// Runs a statement for reading.
+QSqlQuery openStatement(const SqlStatement &statement);
+
+struct StockAtDateFilter {
+    QString warehouse;  // a code, or kAllWarehouses
+    QDate date;         // the end of this day
+    QString category;
+    QString key;        // as typed; matched also in the warehouse name
+};
+
+// Per goods item of the warehouse with a stock row there and a ledger row
+// on or before the day, the last such row (latest date, highest id on it):
+// g_sn, g_name, gc_name, dw_name, gg_name, color_name, hj_name, gl_kc,
+// gl_pjjj, gl_kczje, g_pjjj, kc_sl, ck_name; disabled goods left out;
+// ordered by code. Over all warehouses the rows of a goods item are summed:
+// gl_pjjj is |Σ gl_kczje / Σ gl_kc| rounded to the amount decimals, or
+// g_pjjj with gl_kczje 0 where the summed quantity is 0; ck_name is empty
+// and the key is not matched in it.
+SqlStatement stockAtDateStatement(const StockAtDateFilter &filter);
+
+// The key matched in the goods' code, name, short code, size and colour,
+// and in the warehouse name column given (none when empty).
+QString ledgerKeyCondition(const QString &key, const QString &warehouseName, QVariantList *params);
+
+// "(select x.id from jxc_goodslist x where x.g_sn=<goods> and
+// x.ck_sn=<warehouse> [and x.gl_kdrq<=?] order by ... limit 1)": the id of
+// the last ledger row of the pair, found through the ledger's index. With
+// a bound the bound is appended to params.
+QString lastLedgerRowId(const QString &goodsColumn, const QString &warehouseColumn, const QString &bound,
+                        QVariantList *params);

@@ -1,0 +1,203 @@
+#include "stocktools.h"
+
+#include <QSqlQuery>
+#include <QVariantList>
+
+#include "datamodule.h"
+#include "dialect.h"
+#include "posting.h"
+#include "prices.h"
+#include "runtime.h"
+#include "stockledger.h"
+#include "transaction.h"
+
+namespace {
+// One tool's transaction. Writers of the account set wait for each other
+// already; on the server the stock and ledger tables are locked besides, so
+// that nothing writes them outside that order while a tool runs (readers
+// go on).
+class StockToolTransaction {
+public:
+    StockToolTransaction()
+    {
+        if (db::currentDialect() == db::Dialect::Postgres)
+            execSql(QStringLiteral("lock table jxc_kcsp,jxc_goodslist,jxc_goods in exclusive mode"));
+    }
+    void commit() { m_tx.commit(); }
+
+private:
+    Transaction m_tx;
+};
+
+void report(const ToolProgress &progress, int done, int total)
+{
+    if (progress)
+        progress(done, total);
+}
+
+QString day(const QDate &date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+
+void refreshGoodsTotal(const QString &goods)
+{
+    execSql(QStringLiteral("update jxc_goods set g_kc=coalesce((select sum(kc_sl) from jxc_kcsp k where k.g_sn=?),0) "
+                           "where g_sn=?"),
+            {goods, goods});
+}
+
+void insertAdjustingRow(const StockDifference &d, const QString &operatorName, const QString &today)
+{
+    QSqlQuery g = openSelectQuery(
+        QStringLiteral("select g_name,g_jm,dw_name,gg_name,color_name from jxc_goods where g_sn=?"), {d.goods});
+    if (!g.next())
+        return;
+    const QVariantList goods{g.value(0), g.value(1), g.value(2), g.value(3), g.value(4)};
+    g.finish();
+    const Decimal diff = d.stockQty - d.ledgerQty;
+    const Decimal cost = getCostPrice(d.goods, d.warehouse, today);
+    execSql(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gg_name,color_name,"
+                           "gl_dj,gl_pjjj,gl_sl,gl_sysl,gl_zje,gl_lr,gl_dqkc,u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,"
+                           "gl_fdmc,gl_checker,gl_chkrq,gl_sqsl,gl_sqje,gl_kc,gl_kczje,gl_note,gl_dzl) "
+                           "values ('qc','',?,?,?,?,?,?,?,?,?,?,?,?,0,0,'',?,?,?,'',?,'','',?,?,?,?,?,?,1)"),
+            {today, d.goods, goods[0], goods[1], goods[2], goods[3], goods[4], cost.toVariant(), cost.toVariant(),
+             diff.toVariant(), diff.toVariant(), (cost * diff).toVariant(), operatorName, d.warehouse, d.warehouseName,
+             QStringLiteral("同步"), today, d.ledgerQty.toVariant(), d.ledgerValue.toVariant(), d.stockQty.toVariant(),
+             (cost * d.stockQty).toVariant(), QStringLiteral("库存同步")});
+}
+
+// The last ledger row of the pair by date, then id: its id, or -1.
+qint64 lastLedgerRow(const QString &goods, const QString &warehouse)
+{
+    const QString id = getSqlValue(QStringLiteral("select id from jxc_goodslist where g_sn=? and ck_sn=? "
+                                                  "order by gl_kdrq desc,id desc limit 1"),
+                                   {goods, warehouse});
+    return id.isEmpty() ? -1 : id.toLongLong();
+}
+
+void setLastRowCost(const QString &goods, const QString &warehouse, const Decimal &price)
+{
+    const qint64 id = lastLedgerRow(goods, warehouse);
+    if (id < 0)
+        return;
+    const Decimal qty = Decimal::fromString(getSqlValue(QStringLiteral("select gl_kc from jxc_goodslist where id=?"), {id}));
+    execSql(QStringLiteral("update jxc_goodslist set gl_pjjj=?,gl_kczje=? where id=?"),
+            {price.toVariant(), (qty * price).toVariant(), id});
+}
+}  // namespace
+
+SqlStatement stockCheckStatement(const StockCheckFilter &f)
+{
+    SqlStatement s;
+    const QString last = lastLedgerRowId(QStringLiteral("b.g_sn"), QStringLiteral("b.ck_sn"), QString(), &s.params);
+    QString where = QStringLiteral("b.kc_sl<>d.gl_kc");
+    if (f.warehouse != kAllWarehouses) {
+        where += QStringLiteral(" and b.ck_sn=?");
+        s.params << f.warehouse;
+    }
+    const QString key = ledgerKeyCondition(f.key, QStringLiteral("d.ck_name"), &s.params);
+    if (!key.isEmpty())
+        where += QStringLiteral(" and ") + key;
+    s.sql = QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.g_pjjj,b.kc_sl,b.ck_sn,d.ck_name,a.gg_name,"
+                           "a.color_name,d.gl_kc,d.gl_kczje from jxc_kcsp b join jxc_goods a on a.g_sn=b.g_sn "
+                           "join jxc_goodslist d on d.id=%1 where %2 order by a.g_sn,b.ck_sn")
+                .arg(last, where);
+    return s;
+}
+
+QList<StockDifference> stockDifferences(const StockCheckFilter &filter)
+{
+    QList<StockDifference> list;
+    QSqlQuery q = openStatement(stockCheckStatement(filter));
+    while (q.next())
+        list.append({db::valueText(q.value(0)), db::valueText(q.value(6)), db::valueText(q.value(7)),
+                     Decimal::fromVariant(q.value(5)), Decimal::fromVariant(q.value(10)),
+                     Decimal::fromVariant(q.value(11))});
+    return list;
+}
+
+int synchroniseStock(const StockCheckFilter &filter, SyncMode mode, const QString &operatorName, const QDate &today,
+                     const ToolProgress &progress)
+{
+    StockToolTransaction tx;
+    // Read under the lock: the differences are those of this moment.
+    const QList<StockDifference> differences = stockDifferences(filter);
+    int done = 0;
+    for (const StockDifference &d : differences) {
+        if (mode == SyncMode::StockFromLedger) {
+            execSql(QStringLiteral("update jxc_kcsp set kc_sl=? where ck_sn=? and g_sn=?"),
+                    {d.ledgerQty.toVariant(), d.warehouse, d.goods});
+            refreshGoodsTotal(d.goods);
+        } else {
+            insertAdjustingRow(d, operatorName, day(today));
+        }
+        report(progress, ++done, differences.size());
+    }
+    tx.commit();
+    return done;
+}
+
+void recalculateStock(const QString &warehouse, const QDate &from, const ToolProgress &progress)
+{
+    StockToolTransaction tx;
+    QVariantList params{kDiscountGoods};
+    QString sql = QStringLiteral("select g_sn,ck_sn from jxc_kcsp where g_sn<>?");
+    if (warehouse != kAllWarehouses) {
+        sql += QStringLiteral(" and ck_sn=?");
+        params << warehouse;
+    }
+    QList<QPair<QString, QString>> pairs;
+    {
+        QSqlQuery q = openSelectQuery(sql + QStringLiteral(" order by ck_sn,g_sn"), params);
+        while (q.next())
+            pairs.append({db::valueText(q.value(0)), db::valueText(q.value(1))});
+    }
+    const QString start = day(from);
+    QStringList goods;
+    int done = 0;
+    for (const auto &[g, c] : pairs) {
+        // The opening-stock flag sets the warehouse cost from the replay.
+        replayStockLedger(g, c, start, QStringLiteral("qc"));
+        if (goods.isEmpty() || goods.last() != g)
+            goods << g;
+        report(progress, ++done, pairs.size());
+    }
+    goods.removeDuplicates();
+    for (const QString &g : goods)
+        refreshGoodsAverage(g);
+    // Totals of every goods item, whatever warehouse was replayed.
+    execSql(QStringLiteral("update jxc_goods set g_kc=coalesce((select sum(kc_sl) from jxc_kcsp k "
+                           "where k.g_sn=jxc_goods.g_sn),0)"));
+    execSql(QStringLiteral("update jxc_kcsp set kc_xssl=(select sum(gl_sl) from jxc_goodslist g where g.g_sn=jxc_kcsp.g_sn "
+                           "and g.ck_sn=jxc_kcsp.ck_sn and g.gl_flag in ('xs','xt')) where exists (select 1 from "
+                           "jxc_goodslist g where g.g_sn=jxc_kcsp.g_sn and g.ck_sn=jxc_kcsp.ck_sn and g.gl_flag in ('xs','xt'))"));
+    tx.commit();
+}
+
+QString changeAverageCost(const QString &goods, const QString &warehouse, const QString &priceText)
+{
+    bool ok = false;
+    const Decimal price = Decimal::fromString(priceText.trimmed(), &ok);
+    if (!ok || priceText.trimmed().isEmpty())
+        return QStringLiteral("新均价必须是数字！");
+    if (price < Decimal())
+        return QStringLiteral("商品均价不能为负数！");
+    StockToolTransaction tx;
+    if (warehouse == kAllWarehouses) {
+        execSql(QStringLiteral("update jxc_kcsp set kc_cbj=? where g_sn=?"), {price.toVariant(), goods});
+        execSql(QStringLiteral("update jxc_goods set g_pjjj=?,g_cbj=? where g_sn=?"),
+                {price.toVariant(), price.toVariant(), goods});
+        const QStringList warehouses =
+            getSqlColumn(QStringLiteral("select distinct ck_sn from jxc_goodslist where g_sn=?"), {goods});
+        for (const QString &c : warehouses)
+            setLastRowCost(goods, c, price);
+    } else {
+        execSql(QStringLiteral("update jxc_kcsp set kc_cbj=? where g_sn=? and ck_sn=?"),
+                {price.toVariant(), goods, warehouse});
+        setLastRowCost(goods, warehouse, price);
+        const Decimal average = weightedCost(goods);
+        if (average > Decimal())
+            execSql(QStringLiteral("update jxc_goods set g_pjjj=?,g_cbj=? where g_sn=?"),
+                    {average.toVariant(), average.toVariant(), goods});
+    }
+    tx.commit();
+    return {};
+}

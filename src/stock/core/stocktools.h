@@ -1,0 +1,64 @@
+#pragma once
+// The tools that repair the relation between the warehouse stock (kc_sl of
+// jxc_kcsp) and the movement ledger, whose last row per goods item and
+// warehouse should carry the same quantity: the check that lists where they
+// differ, the synchronisation, the recalculation of the ledger's running
+// columns and the hand change of a moving-average cost. Each writing tool
+// runs in one transaction that holds off every posting meanwhile; a failure
+// leaves everything as it was. The screens ask their questions before.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <functional>
+
+#include "decimal.h"
+#include "docqueries.h"
+#include "stockquery.h"
+
+// Progress of a long tool: done of total steps (the screen's dialog).
+using ToolProgress = std::function<void(int done, int total)>;
+
+struct StockCheckFilter {
+    QString warehouse = kAllWarehouses;
+    QString key;  // as typed; code, name, short code, size, colour or warehouse name
+};
+
+// The pairs whose stock differs from the quantity of their last ledger row
+// (latest date, highest id on it), by code and warehouse. Pairs without a
+// ledger row are not listed. Result columns: g_sn, g_name, g_jm, dw_name,
+// g_pjjj, kc_sl, ck_sn, ck_name, gg_name, color_name, gl_kc, gl_kczje.
+SqlStatement stockCheckStatement(const StockCheckFilter &filter);
+
+struct StockDifference {
+    QString goods;
+    QString warehouse;
+    QString warehouseName;
+    Decimal stockQty;    // kc_sl
+    Decimal ledgerQty;   // gl_kc of the last row
+    Decimal ledgerValue; // gl_kczje of the last row
+};
+QList<StockDifference> stockDifferences(const StockCheckFilter &filter);
+
+enum class SyncMode {
+    StockFromLedger = 0,  // "用结存数量替换当前库存数量": kc_sl takes gl_kc, g_kc follows
+    LedgerFromStock = 1,  // "用当前库存数量替换结存数量": one adjusting qc row per difference
+};
+
+// Makes the listed differences agree; returns how many pairs changed. The
+// adjusting rows are dated today and carry the operator's name.
+int synchroniseStock(const StockCheckFilter &filter, SyncMode mode, const QString &operatorName, const QDate &today,
+                     const ToolProgress &progress = {});
+
+// Replays the ledger of every stock row's pair (of one warehouse, or all)
+// from the date with the postings' replay, sets each warehouse cost and the
+// goods' average from it, then rebuilds g_kc of all goods and the sold
+// quantities kc_xssl from the ledger's sale and sale-return rows.
+void recalculateStock(const QString &warehouse, const QDate &from, const ToolProgress &progress = {});
+
+// Sets the moving-average cost of the goods item in one warehouse or in all
+// (kAllWarehouses) to the typed price: the stock rows, the last ledger row
+// of each warehouse concerned (latest date, highest id) with its value, and
+// the goods' average. Returns the refusal shown to the user ("系统提示"),
+// empty when done; an empty, non-numeric or negative price changes nothing.
+QString changeAverageCost(const QString &goods, const QString &warehouse, const QString &priceText);

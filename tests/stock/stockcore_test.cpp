@@ -1,0 +1,397 @@
+// The stock query's statements, the stock alarm and the ledger tools, on a
+// small account set whose stock rows and ledger rows are written directly.
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <stdexcept>
+
+#include "datamodule.h"
+#include "dberror.h"
+#include "enginefixture.h"
+#include "stockalarm.h"
+#include "stockquery.h"
+#include "stocktools.h"
+#include "testdb.h"
+
+namespace {
+const QString kMain = QStringLiteral("100001");
+const QString kBranch = QStringLiteral("100002");
+}  // namespace
+
+class StockCore : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        for (const char *t : {"jxc_goods", "jxc_kcsp", "jxc_goodslist", "jxc_goodsclass", "jxc_ckxx"})
+            execSql(QStringLiteral("delete from ") + QLatin1String(t));
+        addWarehouse(kMain, QStringLiteral("主仓库"));
+        addWarehouse(kBranch, QStringLiteral("分仓库"));
+        execSql("insert into jxc_goodsclass (gc_sn,gc_name) values ('1001','饮料'),('2001','文具')");
+        // code, name, category, minimum stock, sale price, average, disabled
+        goods("A", QStringLiteral("可乐"), "1001", "5", "10", "3");
+        goods("B", QStringLiteral("雪碧"), "1001", "4", "8", "2");
+        goods("C", QStringLiteral("铅笔"), "2001", "0", "1", "0.5");
+        goods("E", QStringLiteral("无类别"), "9999", "0", "2", "7");
+        goods("D", QStringLiteral("停用品"), "1001", "0", "1", "1", 1);
+        goods("00000000", QStringLiteral("折扣"), "1001", "9", "0", "0");
+    }
+    void goods(const QString &sn, const QString &name, const QString &category, const QString &minimum,
+               const QString &salePrice, const QString &average, int disabled = 0)
+    {
+        execSql("insert into jxc_goods (g_sn,g_name,g_jm,g_kc,g_pjjj,g_sj,gc_sn,dw_name,g_zdkc,g_jy,gg_name,color_name,"
+                "g_sptm) values (?,?,?,0,?,?,?,'个',?,?,'','','')",
+                {sn, name, sn.toLower(), average, salePrice, category, minimum, disabled});
+    }
+    void stock(const QString &goods, const QString &warehouse, const QString &qty, const QString &cost,
+               const QString &sold = "0")
+    {
+        execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,?,?,?)",
+                {goods, warehouse, qty, cost, sold});
+        execSql("update jxc_goods set g_kc=(select sum(kc_sl) from jxc_kcsp where g_sn=?) where g_sn=?", {goods, goods});
+    }
+    // A ledger row with its running columns as given; returns its id.
+    qint64 ledger(const QString &goods, const QString &warehouse, const QString &date, const QString &flag,
+                  const QString &qty, const QString &price, const QString &balance, const QString &average)
+    {
+        const Decimal amount = Decimal::fromString(qty) * Decimal::fromString(price);
+        const Decimal value = Decimal::fromString(balance) * Decimal::fromString(average);
+        execSql("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,ck_name,gl_sl,gl_dj,gl_zje,gl_kc,gl_pjjj,"
+                "gl_kczje) values (?,'',?,?,?,?,?,?,?,?,?,?)",
+                {flag, date, goods, warehouse, warehouse == kMain ? QStringLiteral("主仓库") : QStringLiteral("分仓库"), qty,
+                 price, amount.toVariant(), balance, average, value.toVariant()});
+        return value_("select max(id) from jxc_goodslist").toLongLong();
+    }
+    QString value_(const QString &sql, const QVariantList &params = {}) { return getSqlValue(sql, params); }
+    // The named columns of every row of the statement, joined with '|'.
+    static QStringList listed(const SqlStatement &s, const QStringList &columns)
+    {
+        QStringList out;
+        QSqlQuery q = openStatement(s);
+        while (q.next()) {
+            QStringList fields;
+            for (const QString &c : columns) {
+                const QVariant v = q.value(q.record().indexOf(c));
+                fields << (v.isNull() ? QStringLiteral("null") : db::valueText(v));
+            }
+            out << fields.join('|');
+        }
+        return out;
+    }
+};
+
+TEST_F(StockCore, OneWarehouseListsItsStockWithCostsValuesAndTheRedFlag)
+{
+    stock("A", kMain, "4", "2.675", "3");  // below its minimum 5: red
+    stock("B", kMain, "4", "1.5");         // equal to its minimum 4: not red
+    stock("C", kMain, "0", "0.5");
+    stock("E", kMain, "2", "7");          // its category row is missing
+    stock("D", kMain, "1", "1");          // disabled
+    stock("00000000", kMain, "1", "1");
+    stock("A", kBranch, "100", "9");
+    CurrentStockFilter f;
+    f.warehouse = kMain;
+    const QStringList cols{"g_sn", "gc_name", "kcsl", "xssl", "cbjj", "kczje", "xszje", "below_min"};
+    EXPECT_EQ(listed(currentStockStatement(f), cols),
+              QStringList({QStringLiteral("A|饮料|4|3|2.68|10.72|40|1"), QStringLiteral("B|饮料|4|0|1.5|6|32|0"),
+                           QStringLiteral("C|文具|0|0|0.5|0|0|0"), QStringLiteral("E|null|2|0|7|14|4|0")}));
+    f.showDisabled = true;
+    f.hideZeroStock = true;
+    EXPECT_EQ(listed(currentStockStatement(f), {"g_sn"}), QStringList({"A", "B", "D", "E"}));
+}
+
+TEST_F(StockCore, AllWarehousesWeighTheCostsAndFallBackToTheGoodsAverageAtZero)
+{
+    stock("A", kMain, "2", "3");
+    stock("A", kBranch, "6", "5");  // (6 + 30) / 8 = 4.5
+    stock("B", kMain, "5", "2");
+    stock("B", kBranch, "-3", "4");  // |(10 - 12) / 2| = 1
+    stock("C", kMain, "3", "1");
+    stock("C", kBranch, "-3", "2");  // sums to 0: g_pjjj 0.5, value 0
+    stock("00000000", kMain, "1", "1");
+    const QStringList cols{"g_sn", "kcsl", "cbjj", "kczje"};
+    EXPECT_EQ(listed(currentStockStatement({}), cols),
+              QStringList({"A|8|4.5|36", "B|2|1|2", "C|0|0.5|0"}));
+}
+
+TEST_F(StockCore, FiltersNarrowTheListAndTheFooterSumsTheShownRows)
+{
+    stock("A", kMain, "4", "2.675", "3");
+    stock("A", kBranch, "1", "2");
+    stock("B", kMain, "0", "1.5");
+    stock("C", kBranch, "7", "0.333", "1");
+    stock("E", kMain, "2", "7");
+    stock("D", kMain, "1", "1");
+    const struct {
+        const char *name;
+        CurrentStockFilter filter;
+        QStringList codes;
+    } cases[] = {
+        {"all", {}, {"A", "B", "C", "E"}},
+        {"category prefix", {kAllWarehouses, "10", "", false, false}, {"A", "B"}},
+        {"key in the name", {kAllWarehouses, "", QStringLiteral(" 铅 "), false, false}, {"C"}},
+        {"key in the short code, any case", {kAllWarehouses, "", "B", false, false}, {"B"}},
+        {"a percent sign is typed text", {kAllWarehouses, "", "%", false, false}, {}},
+        {"zero stock hidden", {kAllWarehouses, "", "", true, false}, {"A", "C", "E"}},
+        {"one warehouse", {kBranch, "", "", false, true}, {"A", "C"}},
+        {"disabled shown", {kMain, "", "", false, true}, {"A", "B", "D", "E"}},
+    };
+    for (const auto &c : cases) {
+        const SqlStatement s = currentStockStatement(c.filter);
+        EXPECT_EQ(listed(s, {"g_sn"}), c.codes) << c.name;
+        Decimal qty, sold, value, sale;
+        QSqlQuery q = openStatement(s);
+        while (q.next()) {
+            qty += Decimal::fromVariant(q.value(q.record().indexOf("kcsl")));
+            sold += Decimal::fromVariant(q.value(q.record().indexOf("xssl")));
+            value += Decimal::fromVariant(q.value(q.record().indexOf("kczje")));
+            sale += Decimal::fromVariant(q.value(q.record().indexOf("xszje")));
+        }
+        const StockTotals t = currentStockTotals(c.filter);
+        EXPECT_EQ(t.rows, c.codes.size()) << c.name;
+        EXPECT_EQ(t.qty, qty) << c.name;
+        EXPECT_EQ(t.sold, sold) << c.name;
+        EXPECT_EQ(t.stockValue, value) << c.name;
+        EXPECT_EQ(t.saleValue, sale) << c.name;
+    }
+}
+
+TEST_F(StockCore, TheDatabaseSortsAndPages)
+{
+    stock("A", kMain, "4", "1");   // value 4
+    stock("B", kMain, "1", "9");   // value 9
+    stock("C", kMain, "3", "1");   // value 3
+    stock("E", kMain, "2", "2");   // value 4
+    CurrentStockFilter f;
+    f.warehouse = kMain;
+    EXPECT_EQ(listed(currentStockStatement(f, {"kczje", true}), {"g_sn"}), QStringList({"B", "A", "E", "C"}));
+    EXPECT_EQ(listed(currentStockStatement(f, {"kcsl", false}), {"g_sn"}), QStringList({"B", "E", "C", "A"}));
+    EXPECT_EQ(listed(currentStockStatement(f, {"g_sn", true}), {"g_sn"}), QStringList({"E", "C", "B", "A"}));
+    EXPECT_EQ(listed(pageOf(currentStockStatement(f), 1, 2), {"g_sn"}), QStringList({"B", "C"}));
+    EXPECT_EQ(listed(pageOf(currentStockStatement(f), 4, 2), {"g_sn"}), QStringList());
+    EXPECT_THROW(currentStockStatement(f, {"kcsl;drop table jxc_goods", false}), std::invalid_argument);
+}
+
+TEST_F(StockCore, StockAtADateIsTheLastLedgerRowOnOrBeforeIt)
+{
+    stock("A", kMain, "9", "1");
+    stock("B", kMain, "1", "1");
+    stock("D", kMain, "1", "1");
+    ledger("A", kMain, "2026-03-01", "cj", "5", "1", "5", "1");
+    ledger("A", kMain, "2026-03-02", "cj", "2", "1", "7", "1");
+    ledger("A", kMain, "2026-03-02", "xs", "1", "2", "6", "1");  // same day, higher id: it counts
+    ledger("A", kMain, "2026-03-05", "cj", "3", "1", "9", "1");
+    ledger("A", kBranch, "2026-03-02", "cj", "8", "1", "8", "1");  // another warehouse
+    ledger("B", kMain, "2026-03-04", "cj", "1", "1", "1", "1");
+    ledger("C", kMain, "2026-03-01", "cj", "1", "1", "1", "1");  // no stock row: not listed
+    ledger("D", kMain, "2026-03-01", "cj", "1", "1", "1", "1");  // disabled
+    const struct {
+        const char *date;
+        QStringList rows;
+    } cases[] = {
+        {"2026-02-28", {}},
+        {"2026-03-02", {QStringLiteral("A|6|主仓库")}},
+        {"2026-03-04", {QStringLiteral("A|6|主仓库"), QStringLiteral("B|1|主仓库")}},
+        {"2026-03-05", {QStringLiteral("A|9|主仓库"), QStringLiteral("B|1|主仓库")}},
+    };
+    for (const auto &c : cases) {
+        StockAtDateFilter f{kMain, QDate::fromString(c.date, "yyyy-MM-dd"), "", ""};
+        EXPECT_EQ(listed(stockAtDateStatement(f), {"g_sn", "gl_kc", "ck_name"}), c.rows) << c.date;
+    }
+    StockAtDateFilter byKey{kMain, QDate(2026, 3, 5), "", QStringLiteral("雪")};
+    EXPECT_EQ(listed(stockAtDateStatement(byKey), {"g_sn"}), QStringList({"B"}));
+}
+
+TEST_F(StockCore, StockAtADateOverAllWarehousesSumsTheLastRows)
+{
+    stock("A", kMain, "1", "1");
+    stock("A", kBranch, "1", "1");
+    stock("B", kMain, "1", "1");
+    stock("B", kBranch, "1", "1");
+    ledger("A", kMain, "2026-03-01", "cj", "2", "3", "2", "3");     // value 6
+    ledger("A", kBranch, "2026-03-01", "cj", "6", "5", "6", "5");   // value 30
+    ledger("A", kBranch, "2026-03-09", "cj", "1", "5", "7", "5");   // after the day
+    ledger("B", kMain, "2026-03-01", "cj", "3", "1", "3", "1");
+    ledger("B", kBranch, "2026-03-01", "xs", "3", "4", "-3", "4");  // sums to 0: g_pjjj 2, value 0
+    StockAtDateFilter f{kAllWarehouses, QDate(2026, 3, 5), "", ""};
+    EXPECT_EQ(listed(stockAtDateStatement(f), {"g_sn", "gl_kc", "gl_pjjj", "gl_kczje", "kc_sl"}),
+              QStringList({"A|8|4.5|36|2", "B|0|2|0|2"}));
+}
+
+TEST_F(StockCore, StockAtADateFindsTheLastRowsThroughTheIndex)
+{
+    if (onServer())
+        GTEST_SKIP() << "the plan is read from SQLite";
+    for (const QString &warehouse : {kMain, kAllWarehouses}) {
+        const SqlStatement s = stockAtDateStatement({warehouse, QDate(2026, 3, 5), "", ""});
+        QStringList plan;
+        QSqlQuery q = openSelectQuery(QStringLiteral("explain query plan ") + s.sql, s.params);
+        while (q.next())
+            plan << q.value(3).toString();
+        const QString text = plan.join('\n');
+        EXPECT_TRUE(text.contains(QRegularExpression("SEARCH x USING (COVERING )?INDEX ix_jxc_goodslist")))
+            << qPrintable(text);
+        EXPECT_FALSE(text.contains(QRegularExpression("SCAN (x|d)\\b"))) << qPrintable(text);
+    }
+}
+
+TEST_F(StockCore, AlarmListsWhatIsBelowItsMinimumOrOneWarehouseByQuantity)
+{
+    stock("A", kMain, "5", "1");   // equal to its minimum 5: not listed
+    stock("B", kMain, "3", "1");   // below 4
+    stock("C", kMain, "-2", "1");  // minimum 0, negative: listed
+    stock("D", kMain, "-1", "1");  // disabled
+    stock("E", kMain, "50", "1");
+    stock("00000000", kMain, "0", "0");  // below its minimum 9, never listed
+    EXPECT_EQ(listed(stockAlarmStatement(kAllWarehouses, ""), {"g_sn", "kc"}), QStringList({"C|-2", "B|3"}));
+    EXPECT_EQ(listed(stockAlarmStatement(kAllWarehouses, QStringLiteral("雪")), {"g_sn"}), QStringList({"B"}));
+    EXPECT_EQ(listed(stockAlarmStatement(kMain, ""), {"g_sn"}), QStringList({"C", "D", "B", "A", "E"}));
+    EXPECT_EQ(listed(stockAlarmStatement(kBranch, ""), {"g_sn"}), QStringList());
+}
+
+class StockTools : public StockCore {
+protected:
+    void SetUp() override
+    {
+        StockCore::SetUp();
+        if (IsSkipped())
+            return;
+        stock("A", kMain, "10", "2");
+        stock("A", kBranch, "5", "4");
+        stock("B", kMain, "3", "1");
+        stock("C", kMain, "1", "1");  // no ledger row: never a difference
+        ledger("A", kMain, "2026-03-01", "qc", "8", "2", "8", "2");
+        lastA = ledger("A", kMain, "2026-03-03", "cj", "0", "2", "8", "2");
+        ledger("A", kMain, "2026-03-02", "cj", "4", "2", "12", "2");  // higher id, earlier day
+        ledger("A", kBranch, "2026-03-01", "qc", "5", "4", "5", "4");  // agrees
+        ledger("B", kMain, "2026-03-01", "qc", "3", "1", "3", "1");
+        ledger("B", kBranch, "2026-03-01", "qc", "2", "1", "2", "1");  // no stock row there
+    }
+    qint64 lastA = 0;
+};
+
+TEST_F(StockTools, CheckListsThePairsWhoseStockDiffersFromTheLastLedgerRow)
+{
+    EXPECT_EQ(listed(stockCheckStatement({}), {"g_sn", "ck_sn", "kc_sl", "gl_kc"}), QStringList({"A|100001|10|8"}));
+    EXPECT_EQ(listed(stockCheckStatement({kBranch, ""}), {"g_sn"}), QStringList());
+    EXPECT_EQ(listed(stockCheckStatement({kAllWarehouses, QStringLiteral("主仓")}), {"g_sn"}), QStringList({"A"}));
+    EXPECT_EQ(listed(stockCheckStatement({kAllWarehouses, QStringLiteral("雪碧")}), {"g_sn"}), QStringList());
+}
+
+TEST_F(StockTools, SynchronisingTakesTheLedgerBalanceIntoTheStock)
+{
+    QList<int> steps;
+    EXPECT_EQ(synchroniseStock({}, SyncMode::StockFromLedger, "admin", QDate(2026, 4, 1),
+                               [&](int done, int total) { steps << done << total; }),
+              1);
+    EXPECT_EQ(steps, QList<int>({1, 1}));
+    EXPECT_EQ(row("select kc_sl from jxc_kcsp where g_sn='A' and ck_sn=?", {kMain}), "8");
+    EXPECT_EQ(value_("select g_kc from jxc_goods where g_sn='A'"), "13");
+    EXPECT_EQ(value_("select count(*) from jxc_goodslist"), "6");
+    EXPECT_TRUE(stockDifferences({}).isEmpty());
+}
+
+TEST_F(StockTools, SynchronisingTheOtherWayAppendsOneOpeningRowPerDifference)
+{
+    // The branch agrees: nothing is written for it.
+    EXPECT_EQ(synchroniseStock({kBranch, ""}, SyncMode::LedgerFromStock, "admin", QDate(2026, 4, 1)), 0);
+    EXPECT_EQ(value_("select count(*) from jxc_goodslist"), "6");
+    EXPECT_EQ(synchroniseStock({}, SyncMode::LedgerFromStock, QStringLiteral("张三"), QDate(2026, 4, 1)), 1);
+    EXPECT_EQ(row("select gl_flag,gl_kdrq,g_sn,g_name,ck_sn,ck_name,gl_sl,gl_sqsl,gl_sqje,gl_kc,ghs_name,gl_note,a_name "
+                  "from jxc_goodslist where id>?",
+                  {lastA + 4}),
+              QStringLiteral("qc|2026-04-01|A|可乐|100001|主仓库|2|8|16|10|同步|库存同步|张三"));
+    EXPECT_EQ(row("select kc_sl from jxc_kcsp where g_sn='A' and ck_sn=?", {kMain}), "10");
+    EXPECT_TRUE(stockDifferences({}).isEmpty());
+}
+
+TEST_F(StockTools, RecalculationReplaysEveryPairAndRebuildsTotalsAndSales)
+{
+    execSql("update jxc_goods set g_kc=99");  // wrong everywhere, also for goods of the branch
+    ledger("B", kMain, "2026-03-05", "xs", "1", "5", "0", "0");
+    execSql("update jxc_kcsp set kc_xssl=7 where g_sn='C'");  // never sold: kept
+    QList<int> steps;
+    recalculateStock(kMain, QDate(2026, 3, 1), [&](int done, int total) { steps << done << total; });
+    EXPECT_EQ(steps, QList<int>({1, 3, 2, 3, 3, 3}));
+    // A in the main warehouse: 8, +4 on the 2nd, +0 on the 3rd.
+    EXPECT_EQ(row("select gl_kc from jxc_goodslist where id=?", {lastA}), "12");
+    EXPECT_EQ(row("select gl_kc from jxc_goodslist where g_sn='B' and gl_flag='xs'"), "2");
+    EXPECT_EQ(value_("select g_kc from jxc_goods where g_sn='A'"), "15");
+    EXPECT_EQ(value_("select g_kc from jxc_goods where g_sn='E'"), "0");
+    EXPECT_EQ(value_("select kc_xssl from jxc_kcsp where g_sn='B' and ck_sn=?", {kMain}), "1");
+    EXPECT_EQ(value_("select kc_xssl from jxc_kcsp where g_sn='C'"), "7");
+}
+
+TEST_F(StockTools, AFailingToolChangesNothing)
+{
+    execSql("update jxc_goods set g_kc=99");
+    const auto before = snapshot();
+    {
+        testdb::FailingTrigger fault("before update", "jxc_goods", "fault");
+        EXPECT_ANY_THROW(recalculateStock(kAllWarehouses, QDate(2026, 3, 1)));
+        EXPECT_ANY_THROW(synchroniseStock({}, SyncMode::StockFromLedger, "admin", QDate(2026, 4, 1)));
+        EXPECT_ANY_THROW(changeAverageCost("A", kAllWarehouses, "3"));
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(StockTools, AToolHoldsOffOtherWorkstationsWhileItRuns)
+{
+    const QString second = openSecondConnection();
+    const auto writeOnSecond = [&] {
+        db::UseConnection use(second);
+        // A row the tool does not touch otherwise.
+        execSql("insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn) values ('qc','2026-01-01','E','100002')");
+    };
+    {
+        db::UseConnection use(second);
+        execSql(onServer() ? "set lock_timeout=200" : "pragma busy_timeout=200");
+    }
+    int refused = 0;
+    recalculateStock(kAllWarehouses, QDate(2026, 3, 1), [&](int, int) {
+        try {
+            writeOnSecond();
+        } catch (const DbError &) {
+            ++refused;
+        }
+    });
+    EXPECT_EQ(refused, 4);
+    EXPECT_NO_THROW(writeOnSecond());
+}
+
+TEST_F(StockTools, AverageCostChangeSetsTheStockRowsAndTheLastLedgerRows)
+{
+    EXPECT_EQ(changeAverageCost("A", kMain, "3"), "");
+    EXPECT_EQ(row("select kc_cbj from jxc_kcsp where g_sn='A' and ck_sn=?", {kMain}), "3");
+    // The last row is the latest day's, not the highest id.
+    EXPECT_EQ(row("select gl_pjjj,gl_kczje from jxc_goodslist where id=?", {lastA}), "3|24");
+    EXPECT_EQ(row("select gl_pjjj from jxc_goodslist where id=?", {lastA + 1}), "2");
+    // (10 × 3 + 5 × 4) / 15
+    EXPECT_EQ(row("select g_pjjj,g_cbj from jxc_goods where g_sn='A'"), "3.33|3.33");
+
+    EXPECT_EQ(changeAverageCost("A", kAllWarehouses, " 2.5 "), "");
+    EXPECT_EQ(row("select min(kc_cbj),max(kc_cbj) from jxc_kcsp where g_sn='A'"), "2.5|2.5");
+    EXPECT_EQ(row("select g_pjjj,g_cbj from jxc_goods where g_sn='A'"), "2.5|2.5");
+    EXPECT_EQ(row("select gl_pjjj,gl_kczje from jxc_goodslist where g_sn='A' and ck_sn=? order by id desc", {kBranch}),
+              "2.5|12.5");
+}
+
+TEST_F(StockTools, AverageCostChangeRefusesWhatIsNoPrice)
+{
+    const auto before = snapshot();
+    const struct {
+        const char *typed;
+        QString message;
+    } cases[] = {
+        {"", QStringLiteral("新均价必须是数字！")},
+        {"abc", QStringLiteral("新均价必须是数字！")},
+        {"1,5", QStringLiteral("新均价必须是数字！")},
+        {"-0.01", QStringLiteral("商品均价不能为负数！")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(changeAverageCost("A", kMain, c.typed), c.message) << c.typed;
+    EXPECT_EQ(snapshot(), before);
+}

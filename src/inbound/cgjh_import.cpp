@@ -10,6 +10,7 @@
 #include "dberror.h"
 #include "dialoglayout.h"
 #include "entrytab.h"
+#include "importprogress.h"
 #include "messages.h"
 #include "runtime.h"
 
@@ -145,10 +146,14 @@ void TF_Cgjh_Import::activate(const DocTarget &target)
 
 bool TF_Cgjh_Import::openWorkbook(const QString &path)
 {
+    btnNext->setEnabled(false);
     const std::optional<ImportSheet> sheet = readImportWorkbook(path);
     if (!sheet)
         return false;
-    m_import.setSheet(*sheet);
+    if (const QString refusal = m_import.setSheet(*sheet); !refusal.isEmpty()) {
+        messages::notice(refusal);
+        return false;
+    }
     btnNext->setEnabled(true);
     return true;
 }
@@ -189,9 +194,15 @@ bool TF_Cgjh_Import::runImport()
     }
     DocImportResult result;
     try {
-        result = m_import.run(m_target);
+        ImportProgressDialog progress(this);
+        result = m_import.run(m_target, progress.callback());
     } catch (const DbError &e) {
         messages::notice(e.message());
+        return false;
+    }
+    if (result.stopped) {
+        // The rows stay for another try.
+        messages::notice(result.message);
         return false;
     }
     if (result.imported > 0)

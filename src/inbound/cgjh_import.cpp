@@ -167,11 +167,15 @@ void TF_Cgjh_Import::showRows()
 void TF_Cgjh_Import::fillGrid()
 {
     const QList<DocImportRow> &rows = m_import.rows();
+    // Looked up once: a sheet may hold thousands of rows.
+    const QIcon icons[] = {style()->standardIcon(statusPixmap(DocImportStatus::Ready)),
+                           style()->standardIcon(statusPixmap(DocImportStatus::Warning)),
+                           style()->standardIcon(statusPixmap(DocImportStatus::Refused))};
     m_grid->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
         const DocImportRow &row = rows[r];
         auto *symbol = cellItem(QString());
-        symbol->setIcon(style()->standardIcon(statusPixmap(row.status)));
+        symbol->setIcon(icons[int(row.status)]);
         m_grid->setItem(r, 0, symbol);
         m_grid->setItem(r, 1, cellItem(row.code));
         m_grid->setItem(r, 2, cellItem(row.goodsName.isEmpty() ? row.nameCell : row.goodsName));

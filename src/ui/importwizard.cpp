@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QIcon>
 #include <QStyle>
 #include <QTableWidget>
 #include <QUrl>
@@ -410,14 +411,18 @@ void MasterImportWizard::fillPreviewGrid()
 {
     m_filling = true;
     const QList<ImportPreviewRow> &rows = m_import.preview();
+    // Looked up once: a preview may hold thousands of rows.
+    const QIcon imported = style()->standardIcon(QStyle::SP_DialogApplyButton);
+    const QIcon failed = style()->standardIcon(QStyle::SP_MessageBoxCritical);
+    const QIcon waiting = style()->standardIcon(QStyle::SP_ArrowRight);
     m_previewGrid->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
         const ImportPreviewRow &p = rows[r];
         m_previewGrid->setItem(r, 0, checkItem(p.selected));
         auto *state = readOnlyItem(QString());
-        state->setIcon(style()->standardIcon(p.state == ImportRowState::Imported ? QStyle::SP_DialogApplyButton
-                                             : p.state == ImportRowState::Failed ? QStyle::SP_MessageBoxCritical
-                                                                                 : QStyle::SP_ArrowRight));
+        state->setIcon(p.state == ImportRowState::Imported ? imported
+                       : p.state == ImportRowState::Failed ? failed
+                                                           : waiting);
         m_previewGrid->setItem(r, 1, state);
         m_previewGrid->setItem(r, 2, readOnlyItem(p.text));
         auto *status = readOnlyItem(p.status);

@@ -133,7 +133,7 @@ SqlStatement KindRules::lineHistory(const QString &goods, const DocTarget &t) co
 
 QString pickerGoodsFields()
 {
-    return QStringLiteral("a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sptm,a.g_pjjj,a.g_jj");
+    return QStringLiteral("a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sptm,a.g_pjjj,a.g_jj,a.gc_sn");
 }
 
 QString pickerOrder(const PickerQuery &q, const QMap<QString, QString> &qualified, const QString &kindOrder)

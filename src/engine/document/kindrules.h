@@ -186,9 +186,10 @@ private:
     const DocumentKind &m_kind;
 };
 
-// The goods columns a picker's lists show and search, of the goods table
-// named a ("a.g_sn,a.g_name,..."): a list of all goods reads these alone,
-// as the whole rows of thousands of goods are slow to fetch and to hold.
+// The goods columns a picker's lists show and search, and the category, of
+// the goods table named a ("a.g_sn,a.g_name,..."): a list of all goods
+// reads these alone, as the whole rows of thousands of goods are slow to
+// fetch and to hold.
 QString pickerGoodsFields();
 
 // The order clause of a picker list (" order by ..."): the sort column of

@@ -93,13 +93,8 @@ void runPrepared(QSqlQuery &q, const QString &sql, const QVariantList &params)
 QString firstValue(const QString &connection, const QString &sql, const QVariantList &params)
 {
     db::reconnectIfLost(connection);
-    if (params.isEmpty()) {
-        QSqlQuery q = db::readQuery(QSqlDatabase::database(connection, false));
-        db::exec(q, sql, params);
-        const QString result = q.next() ? db::valueText(q.value(0)) : QString();
-        q.finish();
-        return result;
-    }
+    // Prepared once, with parameters or without: the defaults and totals
+    // asked for every row of an import are the same statements.
     QSqlQuery &q = preparedStatement(connection, sql);
     runPrepared(q, sql, params);
     const QString result = q.next() ? db::valueText(q.value(0)) : QString();
@@ -324,7 +319,14 @@ QStringList getSqlColumn(const QString &sql, const QVariantList &params)
 
 bool recordExists(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery q = openSelectQuery(sql, params);
+    if (params.isEmpty()) {
+        QSqlQuery q = openSelectQuery(sql, params);
+        const bool found = q.next();
+        q.finish();
+        return found;
+    }
+    // Asked row by row in the imports and checks: prepared once.
+    QSqlQuery &q = openCachedSelect(sql, params);
     const bool found = q.next();
     q.finish();
     return found;

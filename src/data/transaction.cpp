@@ -11,6 +11,7 @@
 namespace {
 struct State {
     int depth = 0;
+    int savepoints = 0;
     bool doomed = false;
     const QSqlDriver *driver = nullptr;
 };
@@ -57,6 +58,7 @@ Transaction::Transaction(const QString &connectionName) : m_connection(connectio
         }
         m_outermost = true;
         s.doomed = false;
+        s.savepoints = 0;
         s.driver = database.driver();
     }
     ++s.depth;
@@ -119,4 +121,45 @@ bool Transaction::activeOn(const QSqlDriver *driver)
         if (s.depth > 0 && s.driver == driver)
             return true;
     return false;
+}
+
+Savepoint::Savepoint(const QString &connectionName) : m_connection(connectionName)
+{
+    State &s = states()[m_connection];
+    if (s.depth == 0)
+        throw DbError(QStringLiteral("Savepoint outside a transaction"));
+    m_doomed = s.doomed;
+    m_name = QStringLiteral("part_%1").arg(++s.savepoints);
+    try {
+        run(m_connection, QStringLiteral("savepoint ") + m_name);
+    } catch (...) {
+        --s.savepoints;
+        throw;
+    }
+}
+
+Savepoint::~Savepoint()
+{
+    if (m_done)
+        return;
+    State &s = states()[m_connection];
+    --s.savepoints;
+    try {
+        run(m_connection, QStringLiteral("rollback to savepoint ") + m_name);
+        run(m_connection, QStringLiteral("release savepoint ") + m_name);
+        s.doomed = m_doomed;
+    } catch (const DbError &) {
+        // The part could not be undone: neither can the transaction keep it.
+        s.doomed = true;
+    }
+}
+
+void Savepoint::release()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    State &s = states()[m_connection];
+    --s.savepoints;
+    run(m_connection, QStringLiteral("release savepoint ") + m_name);
 }

@@ -33,3 +33,25 @@ private:
     bool m_outermost = false;
     bool m_done = false;
 };
+
+// A part of the running transaction that can be undone alone, so that one
+// refused row of an import leaves nothing behind while the rows before it
+// stay in the transaction. Unless released, the end of the guard undoes what
+// ran since it began, and a guard joined and left inside it no longer dooms
+// the transaction; a connection that broke fails the transaction whole.
+class Savepoint {
+public:
+    explicit Savepoint(const QString &connectionName = db::currentConnectionName());
+    ~Savepoint();
+    Savepoint(const Savepoint &) = delete;
+    Savepoint &operator=(const Savepoint &) = delete;
+
+    // Keeps what ran since the guard began, as part of the transaction.
+    void release();
+
+private:
+    QString m_connection;
+    QString m_name;
+    bool m_doomed = false;
+    bool m_done = false;
+};

@@ -5,18 +5,31 @@
 // the import logic stays free of files and widgets and runs the same from a
 // test.
 
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // A sheet without data rows to import.
 inline const QString kImportNoDataText = QStringLiteral("模板中没有数据，不能进行导入操作！");
-// A file that cannot be read as a workbook.
-inline const QString kImportNotExcelText = QStringLiteral("您没有安装Excel或导入文件不是Excel，不能进行导入操作！");
+// An import stopped by the user: nothing of it was kept.
+inline const QString kImportCancelledText = QStringLiteral("导入已取消，没有导入任何数据。");
 
 struct ImportSheet {
+    ImportSheet() = default;
+    ImportSheet(QStringList captions, QList<QStringList> rows) : captions(std::move(captions)), rows(std::move(rows)) {}
+
     QStringList captions;
     QList<QStringList> rows;
+    // Where the captions and each data row stand in the workbook, counted
+    // from 1; without them the rows follow the captions one by one.
+    int captionRow = 1;
+    QList<int> rowNumbers;
+    // (data row, column) -> reference ("D5") of a formula cell the file
+    // keeps no result of; the cell reads empty.
+    QHash<QPair<int, int>, QString> uncomputed;
 
     int columnCount() const { return int(captions.size()); }
     int rowCount() const { return int(rows.size()); }
@@ -27,4 +40,27 @@ struct ImportSheet {
             return {};
         return rows[row][column];
     }
+    int rowNumber(int row) const { return rowNumbers.value(row, captionRow + row + 1); }
+    // The first of the columns (in the order given) whose cell in the row is
+    // a formula without its result: its reference, empty when none is.
+    QString uncomputedCell(int row, const QList<int> &columns) const;
 };
+
+// The refusal of a row whose cell holds a formula without its result.
+QString uncomputedCellText(const QString &reference);
+
+// The refusal of a sheet whose caption row lacks a caption that the import
+// needs: the caption and the row are named, and when a row further down
+// carries the caption (a title above the captions, often cells merged
+// across the table), that row too. Empty when the caption row has it.
+QString missingCaptionText(const ImportSheet &sheet, const QString &caption);
+
+// For the imports that read their columns by position whatever the captions
+// say: the refusal of a sheet whose captions stand lower than its first
+// used row, found by one of the template's captions in a row further down.
+// Empty for any other sheet.
+QString displacedCaptionsText(const ImportSheet &sheet, const QStringList &templateCaptions);
+
+// How far an import has got: rows done of the rows to do. Returns false to
+// stop it: everything it wrote is then undone.
+using ImportProgress = std::function<bool(int done, int total)>;

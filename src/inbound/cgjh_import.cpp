@@ -10,6 +10,7 @@
 #include "dberror.h"
 #include "dialoglayout.h"
 #include "entrytab.h"
+#include "importprogress.h"
 #include "messages.h"
 #include "runtime.h"
 
@@ -145,10 +146,14 @@ void TF_Cgjh_Import::activate(const DocTarget &target)
 
 bool TF_Cgjh_Import::openWorkbook(const QString &path)
 {
+    btnNext->setEnabled(false);
     const std::optional<ImportSheet> sheet = readImportWorkbook(path);
     if (!sheet)
         return false;
-    m_import.setSheet(*sheet);
+    if (const QString refusal = m_import.setSheet(*sheet); !refusal.isEmpty()) {
+        messages::notice(refusal);
+        return false;
+    }
     btnNext->setEnabled(true);
     return true;
 }
@@ -162,11 +167,15 @@ void TF_Cgjh_Import::showRows()
 void TF_Cgjh_Import::fillGrid()
 {
     const QList<DocImportRow> &rows = m_import.rows();
+    // Looked up once: a sheet may hold thousands of rows.
+    const QIcon icons[] = {style()->standardIcon(statusPixmap(DocImportStatus::Ready)),
+                           style()->standardIcon(statusPixmap(DocImportStatus::Warning)),
+                           style()->standardIcon(statusPixmap(DocImportStatus::Refused))};
     m_grid->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
         const DocImportRow &row = rows[r];
         auto *symbol = cellItem(QString());
-        symbol->setIcon(style()->standardIcon(statusPixmap(row.status)));
+        symbol->setIcon(icons[int(row.status)]);
         m_grid->setItem(r, 0, symbol);
         m_grid->setItem(r, 1, cellItem(row.code));
         m_grid->setItem(r, 2, cellItem(row.goodsName.isEmpty() ? row.nameCell : row.goodsName));
@@ -189,9 +198,15 @@ bool TF_Cgjh_Import::runImport()
     }
     DocImportResult result;
     try {
-        result = m_import.run(m_target);
+        ImportProgressDialog progress(this);
+        result = m_import.run(m_target, progress.callback());
     } catch (const DbError &e) {
         messages::notice(e.message());
+        return false;
+    }
+    if (result.stopped) {
+        // The rows stay for another try.
+        messages::notice(result.message);
         return false;
     }
     if (result.imported > 0)

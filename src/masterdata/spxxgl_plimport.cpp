@@ -8,7 +8,9 @@
 #include <QVBoxLayout>
 
 #include "datagrid.h"
+#include "dberror.h"
 #include "dialoglayout.h"
+#include "importprogress.h"
 #include "messages.h"
 #include "runtime.h"
 
@@ -157,6 +159,10 @@ bool TF_Spxxgl_PlImport::readFile(const QString &path)
     const std::optional<ImportSheet> sheet = readImportWorkbook(path);
     if (!sheet)
         return false;
+    if (const QString refusal = bomSheetRefusal(*sheet); !refusal.isEmpty()) {
+        messages::notice(refusal);
+        return false;
+    }
     m_rows = previewBomImport(m_owner, *sheet);
     btnNext->setEnabled(true);
     return true;
@@ -187,7 +193,16 @@ void TF_Spxxgl_PlImport::importRows()
         showPreview();
         return;
     }
-    const BomImportResult result = importBomRows(m_owner, m_rows, runtime().curOperatorName);
+    BomImportResult result;
+    try {
+        ImportProgressDialog progress(this);
+        result = importBomRows(m_owner, m_rows, runtime().curOperatorName, progress.callback());
+    } catch (const DbError &e) {
+        messages::notice(e.message());
+        return;
+    }
     messages::notice(result.summary());
+    if (result.stopped)
+        return;  // the preview stays for another try
     accept();
 }

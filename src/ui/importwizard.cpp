@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QIcon>
 #include <QStyle>
 #include <QTableWidget>
 #include <QUrl>
@@ -19,6 +20,7 @@
 #include "dberror.h"
 #include "dialoglayout.h"
 #include "excelreader.h"
+#include "importprogress.h"
 #include "messages.h"
 #include "programfolder.h"
 
@@ -79,15 +81,25 @@ std::optional<ImportSheet> readImportWorkbook(const QString &path)
         const excel::Sheet sheet = excel::readFirstSheet(path);
         ImportSheet s;
         s.captions = sheet.captions();
+        s.captionRow = sheet.captionRowNumber();
+        s.rows.reserve(sheet.rowCount());
+        s.rowNumbers.reserve(sheet.rowCount());
         for (int r = 0; r < sheet.rowCount(); ++r) {
             QStringList cells;
-            for (int c = 0; c < sheet.columnCount(); ++c)
+            cells.reserve(sheet.columnCount());
+            for (int c = 0; c < sheet.columnCount(); ++c) {
                 cells << sheet.cell(r, c);
+                if (const QString ref = sheet.uncomputedCell(r, c); !ref.isEmpty())
+                    s.uncomputed.insert({r, c}, ref);
+            }
             s.rows << cells;
+            s.rowNumbers << sheet.rowNumber(r);
         }
         return s;
-    } catch (const DbError &) {
-        messages::notice(kImportNotExcelText);
+    } catch (const DbError &e) {
+        // The reader says what is wrong with the file (not a workbook,
+        // damaged, protected by a password) and what to do.
+        messages::notice(e.message());
         return std::nullopt;
     }
 }
@@ -399,14 +411,18 @@ void MasterImportWizard::fillPreviewGrid()
 {
     m_filling = true;
     const QList<ImportPreviewRow> &rows = m_import.preview();
+    // Looked up once: a preview may hold thousands of rows.
+    const QIcon imported = style()->standardIcon(QStyle::SP_DialogApplyButton);
+    const QIcon failed = style()->standardIcon(QStyle::SP_MessageBoxCritical);
+    const QIcon waiting = style()->standardIcon(QStyle::SP_ArrowRight);
     m_previewGrid->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
         const ImportPreviewRow &p = rows[r];
         m_previewGrid->setItem(r, 0, checkItem(p.selected));
         auto *state = readOnlyItem(QString());
-        state->setIcon(style()->standardIcon(p.state == ImportRowState::Imported ? QStyle::SP_DialogApplyButton
-                                             : p.state == ImportRowState::Failed ? QStyle::SP_MessageBoxCritical
-                                                                                 : QStyle::SP_ArrowRight));
+        state->setIcon(p.state == ImportRowState::Imported ? imported
+                       : p.state == ImportRowState::Failed ? failed
+                                                           : waiting);
         m_previewGrid->setItem(r, 1, state);
         m_previewGrid->setItem(r, 2, readOnlyItem(p.text));
         auto *status = readOnlyItem(p.status);
@@ -433,6 +449,10 @@ GoodsImportOptions MasterImportWizard::goodsOptions() const
 
 void MasterImportWizard::showPreview()
 {
+    if (const QString missing = m_import.missingNameText(); !missing.isEmpty()) {
+        messages::notice(missing);
+        return;
+    }
     try {
         m_import.buildPreview(m_selectAll->isChecked(), goodsOptions());
     } catch (const DbError &e) {
@@ -448,14 +468,22 @@ void MasterImportWizard::showPreview()
 bool MasterImportWizard::runImport()
 {
     if (m_import.preview().isEmpty()) {
-        messages::notice(kImportNoDataText);
+        const QString missing = m_import.missingNameText();
+        messages::notice(missing.isEmpty() ? kImportNoDataText : missing);
         return false;
     }
     if (goods() && currentComboKey(m_warehouse).isEmpty()) {
         messages::notice(QStringLiteral("请添加仓库信息！"));
         return false;
     }
-    const MasterImportSummary s = m_import.run(goodsOptions());
+    MasterImportSummary s;
+    try {
+        ImportProgressDialog progress(this);
+        s = m_import.run(goodsOptions(), progress.callback());
+    } catch (const DbError &e) {
+        messages::notice(e.message());
+        return false;
+    }
     fillPreviewGrid();
     m_importedSomething = m_importedSomething || s.imported > 0;
     messages::notice(s.message());

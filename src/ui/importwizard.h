@@ -23,8 +23,8 @@ class QTableWidget;
 class QVBoxLayout;
 
 // The first worksheet of the workbook (in tab order, whatever its name) as
-// the imports read it; a file that cannot be read shows
-// kImportNotExcelText and gives nothing.
+// the imports read it; a file that cannot be read shows the reader's reason
+// and gives nothing.
 std::optional<ImportSheet> readImportWorkbook(const QString &path);
 
 // The link "软件提供的Excel模板" to a template in the program folder's

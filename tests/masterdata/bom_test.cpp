@@ -3,6 +3,7 @@
 // by LibreOffice with bad rows among good ones.
 
 #include <QApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -153,6 +154,26 @@ TEST_F(Bom, ImportPreviewGivesEachRowItsStatusAndReason)
     EXPECT_EQ(bomOf("P1"), QStringList{"C4:1"}) << "the preview writes nothing";
 }
 
+TEST_F(Bom, ImportRefusesAFormulaWithoutResultAndATitledSheetAndAStopWritesNothing)
+{
+    ImportSheet s = sheet({{"C2", "1"}, {"C3", ""}});
+    s.uncomputed.insert({1, 1}, "B3");
+    QList<BomImportRow> rows = previewBomImport("P1", s);
+    EXPECT_EQ(statuses(rows), (QStringList{"C2:0:" + kBomImportReadyText,
+                                           "C3:2:" + uncomputedCellText("B3")}));
+    EXPECT_EQ(bomSheetRefusal(ImportSheet{{"配料表", "F2"}, {{"商品编号", "数量"}, {"C2", "1"}}}),
+              "工作表第1行的列标题中没有“商品编号”，不能进行导入操作！\r\n\r\n"
+              "“商品编号”在第2行：请删除它上面的行（例如合并单元格的表头），使列标题位于第一行后再导入。");
+    EXPECT_EQ(bomSheetRefusal(s), "");
+
+    const BomImportResult stopped = importBomRows("P1", rows, "admin", [](int, int) { return false; });
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(stopped.summary(), kImportCancelledText);
+    EXPECT_TRUE(bomOf("P1").isEmpty());
+    EXPECT_EQ(importBomRows("P1", rows, "admin").imported, 1);
+    EXPECT_EQ(bomOf("P1"), QStringList{"C2:1"});
+}
+
 TEST_F(Bom, ImportOfLibreOfficeWorkbooksWritesTheGoodRowsAndReportsTheBadOnes)
 {
     for (const QString file : {"bom_import.xlsx", "bom_import.xls"}) {
@@ -202,7 +223,8 @@ TEST_F(Bom, ImportRefusesWhatIsNoWorkbookAndAnEmptyRead)
     dialog.importRows();
     EXPECT_EQ(script.lastText(), kImportNoDataText);
     EXPECT_FALSE(dialog.readFile(fixture("make-bom-fixtures.sh")));
-    EXPECT_EQ(script.lastText(), kImportNotExcelText);
+    EXPECT_EQ(script.lastText(), QStringLiteral("无法读取Excel文件“%1”：文件不是有效的Excel工作簿。")
+                                     .arg(QDir::toNativeSeparators(fixture("make-bom-fixtures.sh"))));
     EXPECT_FALSE(dialog.btnNext->isEnabled());
     // The shipped template reads as the import reads it, without rows.
     ASSERT_TRUE(dialog.readFile(QStringLiteral(JXC_TEMPLATE_DIR "/配料模板.xlsx")));

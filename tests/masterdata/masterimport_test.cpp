@@ -1,21 +1,29 @@
 // The Excel imports of goods, suppliers and customers over workbooks that
-// LibreOffice wrote (.xlsx and .xls of the same sources in files/): mapping,
-// preview, one transaction per row, refusals with their reason, leading
-// zeros, date cells, empty cells, and the wizards driven offscreen.
+// LibreOffice wrote (.xlsx and .xls of the same sources in files/) and that
+// the tests write: mapping, preview, one transaction for the run with each
+// row undone alone when refused, the stop, refusals with their reason,
+// leading zeros, date cells, empty cells, formulas without their results,
+// and the wizards driven offscreen with what they say of a bad workbook.
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
 #include "combos.h"
+#include "importprogress.h"
 #include "importwizard.h"
 #include "masterdatafixture.h"
 #include "masterimport.h"
 #include "masterimports.h"
 #include "messages.h"
 #include "testdb.h"
+#include "workbookfile.h"
+
+#include <xlsxwriter.h>
 
 namespace {
 
@@ -24,7 +32,7 @@ QString fixture(const QString &name) { return QStringLiteral(JXC_IMPORT_FILES "/
 ImportSheet sheetOf(const QString &file)
 {
     messages::Script script;
-    const std::optional<ImportSheet> s = readImportWorkbook(fixture(file));
+    const std::optional<ImportSheet> s = readImportWorkbook(QFileInfo(file).isAbsolute() ? file : fixture(file));
     EXPECT_TRUE(s.has_value()) << file.toStdString();
     return s.value_or(ImportSheet{});
 }
@@ -275,6 +283,69 @@ TEST_F(MasterImportTest, ShippedTemplatesCarryEveryFieldOfTheirImport)
     }
 }
 
+TEST_F(MasterImportTest, AFormulaWithoutItsResultFailsItsRowInsteadOfReadingEmpty)
+{
+    // As programs that write workbooks without computing them leave it: the
+    // opening stock of G2 and the name of G3 are formulas with no result.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("uncomputed.xlsx");
+    ASSERT_TRUE(writeOneSheetWorkbook(
+        path, textRow(1, {"商品编号", "商品名称", "单位", "期初库存"}) + textRow(2, {"G1", "甲", "个"})
+                  + sheetRow(3, {textCell("A3", "G2"), textCell("B3", "乙"), uncomputedCell("D3", "D2*2")})
+                  + sheetRow(4, {textCell("A4", "G3"), uncomputedCell("B4", "B3"), numberCell("D4", "1")})
+                  + sheetRow(5, {textCell("A5", "G4"), textCell("B5", "丁"), uncomputedCell("E5", "1")})));
+    MasterImport import(MasterImportTarget::Goods);
+    import.setSheet(sheetOf(path));
+    import.buildPreview(true, goods());
+    const MasterImportSummary s = import.run(goods());
+    const QString refusal = "导入失败,单元格%1是公式，但文件中没有它的计算结果：请先在Excel中打开并保存该文件，再导入。";
+    // A formula in a column that is not read (E) does not matter.
+    EXPECT_EQ(statuses(import), QStringList({"[G1]甲=导入成功", "[G2]乙=" + refusal.arg("D3"),
+                                             "[G3]=" + refusal.arg("B4"), "[G4]丁=导入成功"}));
+    EXPECT_EQ(s.failed, 2);
+    EXPECT_EQ(column("select g_sn from jxc_goods where g_sn like 'G%' order by g_sn"), QStringList({"G1", "G4"}));
+}
+
+TEST_F(MasterImportTest, ARunIsOneTransactionThatAStopUndoesWhole)
+{
+    MasterImport import(MasterImportTarget::Goods);
+    import.setSheet(ImportSheet{{"商品编号", "商品名称", "单位", "期初库存"},
+                                {{"G1", "甲", "新单位", "1"}, {"G2", "乙", "新单位", "2"}, {"G3", "丙", "个", "3"}}});
+    import.buildPreview(true, goods());
+    const auto before = snapshot();
+    QStringList heard;
+    const MasterImportSummary stopped = import.run(goods(), [&heard](int done, int total) {
+        heard << QStringLiteral("%1/%2").arg(done).arg(total);
+        return done < 2;
+    });
+    EXPECT_EQ(heard, QStringList({"1/3", "2/3"}));
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(stopped.message(), kImportCancelledText);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(statuses(import), QStringList({"[G1]甲=", "[G2]乙=", "[G3]丙="}));
+
+    const MasterImportSummary s = import.run(goods(), [](int, int) { return true; });
+    EXPECT_EQ(s.imported, 3);
+    EXPECT_EQ(count("select count(*) from jxc_dw where dw_name='新单位'"), 1);
+}
+
+TEST_F(MasterImportTest, ARowUndoneInsideTheRunTakesItsNewNamesWithIt)
+{
+    // The second row adds 单位二 and is then refused by the goods dialog's
+    // code check: the third row adds the unit again, once.
+    MasterImport import(MasterImportTarget::Goods);
+    import.setSheet(ImportSheet{{"商品编号", "商品名称", "单位"},
+                                {{"G1", "甲", "单位一"}, {"a/b", "乙", "单位二"}, {"G3", "丙", "单位二"}}});
+    import.buildPreview(true, goods());
+    const MasterImportSummary s = import.run(goods());
+    EXPECT_EQ(s.imported, 2);
+    EXPECT_TRUE(import.preview()[1].status.startsWith("导入失败,")) << import.preview()[1].status.toStdString();
+    EXPECT_EQ(column("select dw_name from jxc_dw where dw_name like '单位%' order by dw_sn"),
+              QStringList({"单位一", "单位二"}));
+    EXPECT_EQ(testdb::rows("select g_sn,dw_name from jxc_goods where g_sn in ('G1','G3') order by g_sn"),
+              QStringList({"G1|单位一", "G3|单位二"}));
+}
+
 // ---- the wizards ---------------------------------------------------------
 
 TEST_F(MasterImportTest, SupplierWizardOpensPreviewsAndImports)
@@ -290,7 +361,8 @@ TEST_F(MasterImportTest, SupplierWizardOpensPreviewsAndImports)
     bad.write("not a workbook");
     bad.close();
     EXPECT_FALSE(w.openWorkbook(bad.fileName()));
-    EXPECT_EQ(script.lastText(), kImportNotExcelText);
+    EXPECT_EQ(script.lastText(), QStringLiteral("无法读取Excel文件“%1”：文件不是有效的Excel工作簿。")
+                                     .arg(QDir::toNativeSeparators(bad.fileName())));
     EXPECT_FALSE(w.btnMapNext->isEnabled());
 
     ASSERT_TRUE(w.openWorkbook(fixture("import_suppliers.xls")));
@@ -307,7 +379,7 @@ TEST_F(MasterImportTest, SupplierWizardOpensPreviewsAndImports)
     EXPECT_EQ(value("select coalesce(ghs_lxr,'') from jxc_ghsxx where ghs_name='华东五金'"), "");
 }
 
-TEST_F(MasterImportTest, WizardWithNoMatchingCaptionsHasNothingToImport)
+TEST_F(MasterImportTest, WizardWithNoMatchingCaptionsNamesTheCaptionItNeeds)
 {
     TF_Khgl_Import w;
     w.activate();
@@ -318,7 +390,17 @@ TEST_F(MasterImportTest, WizardWithNoMatchingCaptionsHasNothingToImport)
     EXPECT_EQ(w.previewGrid()->rowCount(), 0);
     w.btnImport->setEnabled(true);
     w.btnImport->click();
-    EXPECT_EQ(script.texts(), QStringList({kImportNoDataText}));
+    const QString missing = "工作表第1行的列标题中没有“客户名称”，不能进行导入操作！\r\n\r\n"
+                            "请按软件提供的Excel模板，在第一行写上各列的标题后再导入。";
+    EXPECT_EQ(script.texts(), QStringList({missing, missing}));
+    // The column mapped by hand makes the rows.
+    w.import().setField(0, "kh_name");
+    w.btnMapNext->click();
+    EXPECT_EQ(w.previewGrid()->rowCount(), 1);
+    // The caption there, its column not chosen.
+    w.import().setSheet(ImportSheet{{"客户名称", "电话"}, {{"甲", "1"}}});
+    w.import().setTicked(0, false);
+    EXPECT_EQ(w.import().missingNameText(), "没有选择导入“客户名称”列，不能进行导入操作！");
 }
 
 TEST_F(MasterImportTest, GoodsWizardChoosesALeafCategoryAndImportsIntoTheWarehouse)
@@ -345,4 +427,69 @@ TEST_F(MasterImportTest, GoodsWizardChoosesALeafCategoryAndImportsIntoTheWarehou
     EXPECT_EQ(script.lastText(), "导入完毕\r\n\r\n共4条记录\r\n\r\n成功导入3条\r\n\r\n失败1条\r\n\r\n取消导入0条");
     EXPECT_EQ(column("select g_sn from jxc_goods where gc_sn='1001100' order by g_sn"),
               QStringList({"40000001", "40000002", "40000004"}));
+}
+
+// What the wizards say of a workbook they cannot take: the reader's own
+// reason, the caption that is missing, the captions below a title row.
+TEST_F(MasterImportTest, WizardsSayWhatIsWrongWithTheWorkbook)
+{
+    QTemporaryDir dir;
+    const QString noName = dir.filePath("no_name.xlsx");
+    ASSERT_TRUE(writeOneSheetWorkbook(noName, textRow(1, {"商品编号", "单位"}) + textRow(2, {"G1", "个"})));
+    // A title merged across the table above the captions, as it is often
+    // typed in.
+    auto titled = [&dir](const char *name, const QStringList &captions) {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
+        lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+        worksheet_merge_range(sheet, 0, 0, 0, lxw_col_t(captions.size() - 1), "2024年资料", nullptr);
+        for (int c = 0; c < captions.size(); ++c) {
+            worksheet_write_string(sheet, 1, lxw_col_t(c), captions[c].toUtf8().constData(), nullptr);
+            worksheet_write_string(sheet, 2, lxw_col_t(c), "甲", nullptr);
+        }
+        EXPECT_EQ(workbook_close(book), LXW_NO_ERROR);
+        return path;
+    };
+    const QString protectedFile = QStringLiteral(JXC_EXCEL_FILES "/excel_protected.xlsx");
+    const QString missingHead = "工作表第1行的列标题中没有“%1”，不能进行导入操作！\r\n\r\n";
+    const QString titleRow = "“%1”在第2行：请删除它上面的行（例如合并单元格的表头），使列标题位于第一行后再导入。";
+    struct Case {
+        const char *what;
+        MasterImportTarget target;
+        QString file;
+        QString text;
+    };
+    const Case cases[] = {
+        {"password", MasterImportTarget::Goods, protectedFile,
+         QStringLiteral("无法读取Excel文件“%1”：工作簿受密码保护。请在Excel中打开它，取消密码后保存，再导入。")
+             .arg(QDir::toNativeSeparators(protectedFile))},
+        {"no name column", MasterImportTarget::Goods, noName,
+         missingHead.arg("商品名称") + "请按软件提供的Excel模板，在第一行写上各列的标题后再导入。"},
+        {"title row, goods", MasterImportTarget::Goods, titled("goods.xlsx", {"商品编号", "商品名称"}),
+         missingHead.arg("商品名称") + titleRow.arg("商品名称")},
+        {"title row, suppliers", MasterImportTarget::Supplier, titled("suppliers.xlsx", {"供货商名称", "联系人"}),
+         missingHead.arg("供货商名称") + titleRow.arg("供货商名称")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        MasterImportWizard w(c.target);
+        w.activate();
+        messages::Script script;
+        if (w.openWorkbook(c.file))
+            w.btnMapNext->click();
+        EXPECT_EQ(script.texts(), QStringList({c.text}));
+        EXPECT_TRUE(w.import().preview().isEmpty());
+    }
+}
+
+TEST_F(MasterImportTest, ProgressDialogCountsTheRowsAndItsCancelStops)
+{
+    ImportProgressDialog dialog(nullptr);
+    const ImportProgress report = dialog.callback();
+    EXPECT_TRUE(report(1, 3));
+    EXPECT_EQ(dialog.maximum(), 3);
+    EXPECT_EQ(dialog.value(), 1);
+    EXPECT_EQ(dialog.labelText(), "正在导入，已导入1条，共3条");
+    dialog.cancel();
+    EXPECT_FALSE(report(3, 3));
 }

@@ -9,36 +9,11 @@
 
 #include "datamodule.h"
 #include "excelreader.h"
+#include "workbookfile.h"
 
 namespace {
 
 QString fixture(const char *name) { return QStringLiteral(JXC_TEST_FILES "/") + QString::fromUtf8(name); }
-
-// A workbook put together part by part, for what the common producers never
-// write: inline strings, booleans, ISO dates, the 1904 date system, a sheet
-// order that differs from the order of the sheet files, binary noise.
-void writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &parts)
-{
-    int error = 0;
-    zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(zip, nullptr);
-    // libzip reads the buffers when the archive is closed.
-    for (const auto &part : parts) {
-        zip_source_t *source = zip_source_buffer(zip, part.second.constData(), zip_uint64_t(part.second.size()), 0);
-        ASSERT_GE(zip_file_add(zip, part.first.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8), 0);
-    }
-    ASSERT_EQ(zip_close(zip), 0);
-}
-
-const QByteArray kRootRels =
-    R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)";
-
-QString sheetXml(const QString &rows)
-{
-    return QStringLiteral(R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)")
-        + rows + QStringLiteral("</sheetData></worksheet>");
-}
 
 void writeHandmadeWorkbook(const QString &path)
 {
@@ -67,12 +42,12 @@ void writeHandmadeWorkbook(const QString &path)
         R"(<c r="E3" t="b"><v>0</v></c></row>)"
         R"(<row r="4"><c r="D4" s="2"><v>1.5</v></c><c r="E4" t="e"><v>#N/A</v></c></row>)"));
     const QString second = sheetXml(QStringLiteral(R"(<row r="1"><c t="inlineStr"><is><t>不该读到</t></is></c></row>)"));
-    writeZip(path, {{QStringLiteral("_rels/.rels"), kRootRels},
+    ASSERT_TRUE(writeZip(path, {{QStringLiteral("_rels/.rels"), kRootRels},
                     {QStringLiteral("xl/workbook.xml"), workbook},
                     {QStringLiteral("xl/_rels/workbook.xml.rels"), workbookRels},
                     {QStringLiteral("xl/styles.xml"), styles},
                     {QStringLiteral("xl/worksheets/sheet1.xml"), second.toUtf8()},
-                    {QStringLiteral("xl/worksheets/sheet2.xml"), first.toUtf8()}});
+                    {QStringLiteral("xl/worksheets/sheet2.xml"), first.toUtf8()}}));
 }
 
 }  // namespace
@@ -256,6 +231,35 @@ TEST(ExcelReader, ConnectedWorkbookIsReadWhateverTheCaseOfItsExtension)
     closeExcelFile();
 }
 
+// Programs that write workbooks without computing them leave a formula's
+// result out: such a cell reads empty, but says where it is, so that an
+// import refuses its row instead of taking it for an empty cell. Rows keep
+// their numbers in the sheet, empty ones left out between them.
+TEST(ExcelReader, AFormulaWithoutItsResultIsNamedByItsCell)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("uncomputed.xlsx"));
+    ASSERT_TRUE(writeOneSheetWorkbook(
+        path, textRow(2, {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("数量")})
+                  + sheetRow(4, {textCell(QStringLiteral("A4"), QStringLiteral("G1")), textCell(QStringLiteral("B4"), QStringLiteral("甲")),
+                                 uncomputedCell(QStringLiteral("C4"), QStringLiteral("2*3"))})
+                  + sheetRow(5, {uncomputedCell(QStringLiteral("A5"), QStringLiteral("A4"))})
+                  + sheetRow(6, {textCell(QStringLiteral("A6"), QStringLiteral("G2")), numberCell(QStringLiteral("C6"), QStringLiteral("4"))})));
+    const excel::Sheet sheet = excel::readFirstSheet(path);
+    EXPECT_EQ(sheet.captionRowNumber(), 2);
+    ASSERT_EQ(sheet.rowCount(), 3);
+    EXPECT_EQ(sheet.rowNumber(0), 4);
+    EXPECT_EQ(sheet.rowNumber(1), 5);  // a row of a formula alone is a row
+    EXPECT_EQ(sheet.rowNumber(2), 6);
+    EXPECT_EQ(sheet.cell(0, 2), QString());
+    EXPECT_EQ(sheet.uncomputedCell(0, 2), QStringLiteral("C4"));
+    EXPECT_EQ(sheet.uncomputedCell(1, 0), QStringLiteral("A5"));
+    EXPECT_EQ(sheet.uncomputedCell(0, 1), QString());
+    EXPECT_EQ(sheet.uncomputedCell(2, 2), QString());
+    EXPECT_EQ(sheet.cell(2, 2), QStringLiteral("4"));
+    EXPECT_EQ(excel::cellReference(0, 27), QStringLiteral("AB1"));
+}
+
 TEST(ExcelReader, UnreadableFilesGiveAnErrorNamingTheFile)
 {
     QTemporaryDir dir;
@@ -267,16 +271,16 @@ TEST(ExcelReader, UnreadableFilesGiveAnErrorNamingTheFile)
         return path;
     };
     const QString noWorkbook = dir.filePath(QStringLiteral("nobook.xlsx"));
-    writeZip(noWorkbook, {{QStringLiteral("readme.txt"), "not a workbook"}});
+    ASSERT_TRUE(writeZip(noWorkbook, {{QStringLiteral("readme.txt"), "not a workbook"}}));
     // A sheet whose XML stops in the middle and points at a shared string
     // that does not exist.
     const QString brokenSheet = dir.filePath(QStringLiteral("broken.xlsx"));
-    writeZip(brokenSheet, {{QStringLiteral("_rels/.rels"), kRootRels},
+    ASSERT_TRUE(writeZip(brokenSheet, {{QStringLiteral("_rels/.rels"), kRootRels},
                            {QStringLiteral("xl/workbook.xml"),
                             R"(<workbook xmlns:r="r"><sheets><sheet name="a" r:id="rId1"/></sheets></workbook>)"},
                            {QStringLiteral("xl/_rels/workbook.xml.rels"),
                             R"(<Relationships><Relationship Id="rId1" Type="x/worksheet" Target="s.xml"/></Relationships>)"},
-                           {QStringLiteral("xl/s.xml"), "<worksheet><sheetData><row r=\"1\"><c t=\"s\"><v>3</v></c>"}});
+                           {QStringLiteral("xl/s.xml"), "<worksheet><sheetData><row r=\"1\"><c t=\"s\"><v>3</v></c>"}}));
 
     QFile gnumeric(fixture("excel_cells_gnumeric.xls"));
     ASSERT_TRUE(gnumeric.open(QIODevice::ReadOnly));

@@ -113,6 +113,14 @@ TEST(GridNumbers, FormatsExactDecimalsWithTheSystemRounding)
     EXPECT_EQ(exactDoubleText(0.1 + 0.2), "0.3");
     EXPECT_EQ(exactDoubleText(-1234567.125), "-1234567.125");
     EXPECT_EQ(exactDoubleText(1e-7), "0.0000001");
+    // Numbers of six decimals at most, the stored amounts, and their
+    // neighbours that are not.
+    const QList<QPair<double, const char *>> texts{
+        {2.675, "2.675"}, {-0.5, "-0.5"}, {0.000001, "0.000001"}, {-3, "-3"}, {-0.0, "0"},
+        {999999999.999999, "999999999.999999"}, {123456.123456, "123456.123456"}, {1e9, "1000000000"},
+        {12345678.1234567, "12345678.1234567"}, {1e15, "1000000000000000"}, {0.1 + 0.7, "0.8"}};
+    for (const auto &[value, text] : texts)
+        EXPECT_EQ(exactDoubleText(value), QString::fromLatin1(text)) << value;
 }
 
 // ---- model -----------------------------------------------------------------

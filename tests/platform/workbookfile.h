@@ -1,13 +1,17 @@
 #pragma once
 // Reads back what the exports wrote, below any reader of the program: an
 // entry of a zip package, and the cells of a workbook's first sheet as
-// they are stored (type and number format included).
+// they are stored (type and number format included). And writes workbooks
+// part by part, for what the common producers never write: inline strings,
+// formulas without their results, odd part names.
 
 #include <QFile>
 #include <QHash>
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QList>
+#include <QPair>
 #include <QXmlStreamReader>
 #include <zip.h>
 
@@ -84,4 +88,82 @@ inline QMap<QString, SheetCell> readSheet(const QString &file)
         }
     }
     return cells;
+}
+
+// ---- writing ------------------------------------------------------------
+
+// A zip package of the given parts; false when it cannot be written.
+inline bool writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &parts)
+{
+    int error = 0;
+    zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!zip)
+        return false;
+    // libzip reads the buffers when the archive is closed.
+    for (const auto &part : parts) {
+        zip_source_t *source = zip_source_buffer(zip, part.second.constData(), zip_uint64_t(part.second.size()), 0);
+        if (zip_file_add(zip, part.first.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(source);
+            zip_discard(zip);
+            return false;
+        }
+    }
+    return zip_close(zip) == 0;
+}
+
+inline const QByteArray kRootRels =
+    R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)";
+
+// A worksheet part around the rows of its sheetData.
+inline QString sheetXml(const QString &rows)
+{
+    return QStringLiteral(R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)")
+        + rows + QStringLiteral("</sheetData></worksheet>");
+}
+
+// Cells of a handmade sheet: text (inline, escaped), a number, and a
+// formula without a stored result, as programs that do not compute their
+// workbooks write it.
+inline QString textCell(const QString &ref, const QString &text)
+{
+    return QStringLiteral(R"(<c r="%1" t="inlineStr"><is><t>%2</t></is></c>)").arg(ref, text.toHtmlEscaped());
+}
+inline QString numberCell(const QString &ref, const QString &number)
+{
+    return QStringLiteral(R"(<c r="%1"><v>%2</v></c>)").arg(ref, number);
+}
+inline QString uncomputedCell(const QString &ref, const QString &formula)
+{
+    return QStringLiteral(R"(<c r="%1"><f>%2</f></c>)").arg(ref, formula.toHtmlEscaped());
+}
+inline QString sheetRow(int number, const QStringList &cells)
+{
+    return QStringLiteral(R"(<row r="%1">)").arg(number) + cells.join(QString()) + QStringLiteral("</row>");
+}
+// A row of texts from column A on.
+inline QString textRow(int number, const QStringList &texts)
+{
+    QStringList cells;
+    for (int c = 0; c < texts.size(); ++c)
+        if (!texts[c].isEmpty())
+            cells << textCell(QChar(u'A' + c) + QString::number(number), texts[c]);
+    return sheetRow(number, cells);
+}
+
+// A workbook of one sheet ("Sheet1") with the given rows.
+inline bool writeOneSheetWorkbook(const QString &path, const QString &rows)
+{
+    const QByteArray workbook =
+        R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+        R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)"
+        R"(<sheet name="Sheet1" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+    const QByteArray workbookRels =
+        R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)"
+        R"(</Relationships>)";
+    return writeZip(path, {{QStringLiteral("_rels/.rels"), kRootRels},
+                           {QStringLiteral("xl/workbook.xml"), workbook},
+                           {QStringLiteral("xl/_rels/workbook.xml.rels"), workbookRels},
+                           {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows).toUtf8()}});
 }

@@ -12,9 +12,14 @@ DocImport::DocImport(const DocumentKind &kind, QString operatorName, QString not
 {
 }
 
-void DocImport::setSheet(const ImportSheet &sheet)
+QString DocImport::setSheet(const ImportSheet &sheet)
 {
     m_rows.clear();
+    // The columns are read by position; the template names them so.
+    const QString displaced = displacedCaptionsText(
+        sheet, {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("数量"), QStringLiteral("备注")});
+    if (!displaced.isEmpty())
+        return displaced;
     QSet<QString> staged;
     for (int r = 0; r < sheet.rowCount(); ++r) {
         DocImportRow row;
@@ -24,8 +29,8 @@ void DocImport::setSheet(const ImportSheet &sheet)
         row.qtyCell = sheet.cell(r, 2).trimmed();
         row.note = sheet.cell(r, 3).trimmed().left(64);
 
-        QSqlQuery goods =
-            openSelectQuery(QStringLiteral("select g_name,dw_name,gg_name from jxc_goods where g_sn=?"), {row.code});
+        QSqlQuery &goods =
+            openCachedSelect(QStringLiteral("select g_name,dw_name,gg_name from jxc_goods where g_sn=?"), {row.code});
         const bool found = !row.code.isEmpty() && goods.next();
         if (found) {
             row.goodsName = db::valueText(goods.value(0));
@@ -55,10 +60,15 @@ void DocImport::setSheet(const ImportSheet &sheet)
         }
         if (staged.contains(row.code))
             set(DocImportStatus::Refused, "该商品已存在");
+        if (const QString cell = sheet.uncomputedCell(r, {0, 1, 2, 3}); !cell.isEmpty()) {
+            row.status = DocImportStatus::Refused;
+            row.message = uncomputedCellText(cell);
+        }
         if (row.importable())
             staged.insert(row.code);
         m_rows.append(row);
     }
+    return {};
 }
 
 int DocImport::failCount() const
@@ -70,7 +80,7 @@ int DocImport::failCount() const
     return n;
 }
 
-DocImportResult DocImport::run(const DocTarget &target)
+DocImportResult DocImport::run(const DocTarget &target, const ImportProgress &progress)
 {
     DocImportResult result;
     result.number = target.number;
@@ -95,6 +105,8 @@ DocImportResult DocImport::run(const DocTarget &target)
         Transaction tx;
         DraftLines drafts(*m_kind, m_operator);
         const QString number = drafts.claim(target.number, target.date);
+        const int toWrite = total - failed;
+        int done = 0;
         for (const DocImportRow &r : m_rows) {
             if (!r.importable())
                 continue;
@@ -103,6 +115,12 @@ DocImportResult DocImport::run(const DocTarget &target)
             if (m_kind->sharedFlag)
                 values << m_kind->sharedFlagValue;
             execSql(insert, values);
+            if (progress && !progress(++done, toWrite)) {
+                // The transaction is undone as the guard goes.
+                result.message = kImportCancelledText;
+                result.stopped = true;
+                return result;
+            }
         }
         tx.commit();
         result.number = number;

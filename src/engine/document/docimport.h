@@ -41,16 +41,19 @@ struct DocImportRow {
 
 struct DocImportResult {
     QString number;   // the number the lines went under (the shown one when none was written)
-    QString message;  // kImportNoDataText, or the summary "导入完毕..."
+    QString message;  // kImportNoDataText, the summary "导入完毕..." or kImportCancelledText
     int imported = 0;
+    bool stopped = false;  // stopped by the user: nothing written, the rows kept
 };
 
 class DocImport {
 public:
     DocImport(const DocumentKind &kind, QString operatorName, QString noteColumn = QStringLiteral("t_ph"));
 
-    // Reads and checks the rows of the sheet (replacing earlier ones).
-    void setSheet(const ImportSheet &sheet);
+    // Reads and checks the rows of the sheet (replacing earlier ones). A
+    // sheet whose captions stand below a title row is refused whole: the
+    // refusal is returned and no row is read.
+    QString setSheet(const ImportSheet &sheet);
     const QList<DocImportRow> &rows() const { return m_rows; }
     int rowCount() const { return int(m_rows.size()); }
     int failCount() const;
@@ -58,9 +61,10 @@ public:
 
     // Writes the importable rows as draft lines of the operator under the
     // number claimed from the target's, in one transaction, and forgets the
-    // rows. Without rows nothing is written and the message is
-    // kImportNoDataText.
-    DocImportResult run(const DocTarget &target);
+    // rows; progress hears of every row and may stop the run, which then
+    // writes nothing and keeps the rows. Without rows nothing is written and
+    // the message is kImportNoDataText.
+    DocImportResult run(const DocTarget &target, const ImportProgress &progress = {});
 
 private:
     const DocumentKind *m_kind;

@@ -151,8 +151,9 @@ QMap<QString, QString> KindRules::entryVariables(const QString &, const HeaderVa
 SqlStatement KindRules::pickerGoods(const PickerQuery &q) const
 {
     SqlStatement s;
-    s.sql = QStringLiteral("select a.*,b.kc_sl from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and a.g_jy=0 and "
-                           "a.g_sn<>'00000000' and b.ck_sn=?");
+    s.sql = QStringLiteral("select %1,b.kc_sl from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and a.g_jy=0 and "
+                           "a.g_sn<>'00000000' and b.ck_sn=?")
+                .arg(pickerGoodsFields());
     s.params << q.target.warehouse;
     if (!negativeStockAllowed())
         s.sql += QStringLiteral(" and b.kc_sl>0");
@@ -183,6 +184,11 @@ SqlStatement KindRules::lineHistory(const QString &goods, const DocTarget &t) co
     }
     s.sql += QStringLiteral(" order by a.id desc limit 10");
     return s;
+}
+
+QString pickerGoodsFields()
+{
+    return QStringLiteral("a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sptm,a.g_pjjj,a.g_jj,a.gc_sn");
 }
 
 QString pickerOrder(const PickerQuery &q, const QMap<QString, QString> &qualified, const QString &kindOrder)

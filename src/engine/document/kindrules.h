@@ -211,6 +211,12 @@ private:
     const DocumentKind &m_kind;
 };
 
+// The goods columns a picker's lists show and search, and the category, of
+// the goods table named a ("a.g_sn,a.g_name,..."): a list of all goods
+// reads these alone, as the whole rows of thousands of goods are slow to
+// fetch and to hold.
+QString pickerGoodsFields();
+
 // The order clause of a picker list (" order by ..."): the sort column of
 // the query, qualified as the statement names it (a column missing from the
 // map is one of the goods, alias a), or the kind's order when none is chosen.

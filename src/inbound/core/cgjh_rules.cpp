@@ -112,7 +112,8 @@ QMap<QString, QString> CgjhRules::entryVariables(const QString &number, const He
 SqlStatement CgjhRules::pickerGoods(const PickerQuery &q) const
 {
     SqlStatement s;
-    s.sql = QStringLiteral("select a.*,a.g_kc as kc_sl from jxc_goods a where a.g_jy=0 and a.g_sn<>'00000000'");
+    s.sql = QStringLiteral("select %1,a.g_kc as kc_sl from jxc_goods a where a.g_jy=0 and a.g_sn<>'00000000'")
+                .arg(pickerGoodsFields());
     if (q.partnerOnly) {
         s.sql += QStringLiteral(" and exists (select 1 from jxc_jhsp c,jxc_jhd d where c.g_sn=a.g_sn and "
                                 "c.gl_djh=d.gl_djh and d.j_status=1 and d.ghs_sn=?)");

@@ -97,12 +97,14 @@ SqlStatement CgthRules::pickerGoods(const PickerQuery &q) const
     QString stock;
     if (allowed) {
         // Every goods item, with its stock in the warehouse or none.
-        s.sql = QStringLiteral("select a.*,coalesce(b.kc_sl,0) as kc_sl from jxc_goods a left join jxc_kcsp b on "
-                               "b.g_sn=a.g_sn and b.ck_sn=? where a.g_jy=0 and a.g_sn<>'00000000'");
+        s.sql = QStringLiteral("select %1,coalesce(b.kc_sl,0) as kc_sl from jxc_goods a left join jxc_kcsp b on "
+                               "b.g_sn=a.g_sn and b.ck_sn=? where a.g_jy=0 and a.g_sn<>'00000000'")
+                    .arg(pickerGoodsFields());
         stock = QStringLiteral("coalesce(b.kc_sl,0)");
     } else {
-        s.sql = QStringLiteral("select a.*,b.kc_sl from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and b.ck_sn=? and "
-                               "b.kc_sl>0 and a.g_jy=0 and a.g_sn<>'00000000'");
+        s.sql = QStringLiteral("select %1,b.kc_sl from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and b.ck_sn=? and "
+                               "b.kc_sl>0 and a.g_jy=0 and a.g_sn<>'00000000'")
+                    .arg(pickerGoodsFields());
         stock = QStringLiteral("b.kc_sl");
     }
     s.params << q.target.warehouse;

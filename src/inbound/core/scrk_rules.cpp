@@ -95,8 +95,9 @@ SqlStatement ScrkRules::pickerGoods(const PickerQuery &q) const
 {
     SqlStatement s;
     if (!isReturn()) {
-        s.sql = QStringLiteral("select a.*,a.g_kc as kc_sl,a.g_pjjj as kc_cbj from jxc_goods a where a.g_jy=0 and "
-                               "a.g_sn<>'00000000'");
+        s.sql = QStringLiteral("select %1,a.g_kc as kc_sl,a.g_pjjj as kc_cbj from jxc_goods a where a.g_jy=0 and "
+                               "a.g_sn<>'00000000'")
+                    .arg(pickerGoodsFields());
         if (q.byCategory) {
             s.sql += QStringLiteral(" and a.gc_sn=?");
             s.params << q.category;
@@ -104,10 +105,11 @@ SqlStatement ScrkRules::pickerGoods(const PickerQuery &q) const
         s.sql += pickerOrder(q, {{QStringLiteral("kc_sl"), QStringLiteral("a.g_kc")}}, QStringLiteral("a.g_cgpl desc"));
         return s;
     }
-    s.sql = QStringLiteral("select a.*,d.kc_cbj,d.kc_sl from jxc_goods a,jxc_kcsp d where a.g_sn=d.g_sn and a.g_jy=0 "
+    s.sql = QStringLiteral("select %1,d.kc_cbj,d.kc_sl from jxc_goods a,jxc_kcsp d where a.g_sn=d.g_sn and a.g_jy=0 "
                            "and a.g_sn<>'00000000' and d.ck_sn=? and exists (select 1 from jxc_scrksp b,jxc_scrkd c "
                            "where b.gl_djh=c.gl_djh and b.g_sn=a.g_sn and c.ck_sn=d.ck_sn and c.sc_status=1 and "
-                           "c.sc_flag=1)");
+                           "c.sc_flag=1)")
+                .arg(pickerGoodsFields());
     s.params << q.target.warehouse;
     if (q.byCategory) {
         s.sql += QStringLiteral(" and a.gc_sn=?");

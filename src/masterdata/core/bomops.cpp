@@ -131,9 +131,9 @@ QList<BomImportRow> previewBomImport(const QString &owner, const ImportSheet &sh
         BomImportRow r;
         r.code = sheet.cell(row, 0).trimmed();
         r.qtyText = sheet.cell(row, 1).trimmed();
-        QSqlQuery q = openSelectQuery(QStringLiteral("select g_name,dw_name,gg_name from jxc_goods where g_sn=? "
-                                                     "order by id limit 1"),
-                                      {r.code});
+        QSqlQuery &q = openCachedSelect(QStringLiteral("select g_name,dw_name,gg_name from jxc_goods where g_sn=? "
+                                                       "order by id limit 1"),
+                                        {r.code});
         const bool exists = q.next();
         if (exists) {
             r.name = q.value(0).toString();
@@ -165,6 +165,8 @@ QList<BomImportRow> previewBomImport(const QString &owner, const ImportSheet &sh
             refuse(kBomImportQtyNotNumberText);
         else if (*qty <= Decimal())
             refuse(kBomImportQtyNotPositiveText);
+        if (const QString cell = sheet.uncomputedCell(row, {0, 1}); !cell.isEmpty())
+            refuse(uncomputedCellText(cell));
 
         if (r.status != BomRowStatus::Refused)
             staged.insert(r.code);
@@ -175,13 +177,28 @@ QList<BomImportRow> previewBomImport(const QString &owner, const ImportSheet &sh
 
 QString BomImportResult::summary() const
 {
+    if (stopped)
+        return kImportCancelledText;
     return QStringLiteral("导入完毕\r\n\r\n共%1条记录\r\n\r\n成功导入%2条\r\n\r\n失败%3条").arg(total).arg(imported).arg(failed);
 }
 
-BomImportResult importBomRows(const QString &owner, QList<BomImportRow> &rows, const QString &operatorName)
+QString bomSheetRefusal(const ImportSheet &sheet)
+{
+    return displacedCaptionsText(sheet, {QStringLiteral("商品编号"), QStringLiteral("数量")});
+}
+
+BomImportResult importBomRows(const QString &owner, QList<BomImportRow> &rows, const QString &operatorName,
+                              const ImportProgress &progress)
 {
     BomImportResult result;
     result.total = int(rows.size());
+    int toWrite = 0;
+    for (const BomImportRow &r : rows)
+        if (r.status != BomRowStatus::Refused)
+            ++toWrite;
+    const QList<BomImportRow> before = rows;
+    Transaction tx;
+    int done = 0;
     for (BomImportRow &r : rows) {
         if (r.status == BomRowStatus::Refused) {
             ++result.failed;
@@ -189,14 +206,15 @@ BomImportResult importBomRows(const QString &owner, QList<BomImportRow> &rows, c
         }
         QString refusal;
         try {
-            Transaction tx;
+            Savepoint part;
             refusal = componentRefusal(owner, r.code,
                                        {kBomImportSelfText, kBomImportNoGoodsText, kBomImportExistsText});
             if (refusal.isEmpty()) {
                 insertComponent(owner, r.code, r.qty, operatorName);
-                tx.commit();
+                part.release();
             }
         } catch (const ConnectionLostError &) {
+            rows = before;
             throw;  // no later row could be written either
         } catch (const DbError &e) {
             // This row is not written; the others go on.
@@ -209,6 +227,18 @@ BomImportResult importBomRows(const QString &owner, QList<BomImportRow> &rows, c
             r.note = refusal;
             ++result.failed;
         }
+        if (progress && !progress(++done, toWrite)) {
+            rows = before;
+            BomImportResult stopped;
+            stopped.stopped = true;
+            return stopped;
+        }
+    }
+    try {
+        tx.commit();
+    } catch (const DbError &) {
+        rows = before;
+        throw;
     }
     return result;
 }

@@ -87,17 +87,24 @@ struct BomImportRow {
 // above 0 (the last of these findings is the one shown). Nothing is
 // written.
 QList<BomImportRow> previewBomImport(const QString &owner, const ImportSheet &sheet);
+// The refusal of a sheet whose captions stand below a title row, before any
+// row is read; empty for a sheet the preview can read.
+QString bomSheetRefusal(const ImportSheet &sheet);
 
 struct BomImportResult {
     int total = 0;     // rows of the sheet
     int imported = 0;  // rows written
     int failed = 0;    // rows refused, in the preview or when written
+    bool stopped = false;  // stopped by the user: nothing was written
     // "导入完毕 … 共N条记录 … 成功导入M条 … 失败K条"
     QString summary() const;
 };
 
-// Writes the importable rows of the preview, in order, each in a
-// transaction of its own; each is checked again when written (another
-// operator may have added the component meanwhile), and a row refused then
-// gets its reason in the preview. Refused rows are never written.
-BomImportResult importBomRows(const QString &owner, QList<BomImportRow> &rows, const QString &operatorName);
+// Writes the importable rows of the preview, in order, in one transaction;
+// each is checked again when written (another operator may have added the
+// component meanwhile), and a row refused then is undone alone and gets its
+// reason in the preview. Refused rows are never written. progress hears of
+// every row and may stop the run, which then writes nothing and leaves the
+// preview as it was.
+BomImportResult importBomRows(const QString &owner, QList<BomImportRow> &rows, const QString &operatorName,
+                              const ImportProgress &progress = {});

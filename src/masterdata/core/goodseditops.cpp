@@ -212,10 +212,14 @@ void writeOpeningStock(const QString &code, const QString &warehouseSn, const QS
     row.price = stockCost;
     moveStock({row}, +1);
     const Decimal value = ledgerPrice * qty;
-    QSqlQuery goods = openSelectQuery(
+    QSqlQuery &goods = openCachedSelect(
         QStringLiteral("select g_name,g_jm,dw_name,gg_name,color_name,g_bz from jxc_goods where g_sn=?"), {code});
-    const bool found = goods.next();
-    auto field = [&](int i) { return found ? db::valueText(goods.value(i)) : QString(); };
+    QStringList fields(6);
+    if (goods.next())
+        for (int i = 0; i < 6; ++i)
+            fields[i] = db::valueText(goods.value(i));
+    goods.finish();
+    auto field = [&fields](int i) { return fields.at(i); };
     execSql(QStringLiteral(
                 "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,gl_zje,gl_lr,"
                 "gl_dzl,u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,gl_fdmc,gl_dqkc,gl_kc,"

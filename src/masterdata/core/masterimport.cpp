@@ -1,5 +1,7 @@
 #include "masterimport.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 
 #include "actor.h"
@@ -25,26 +27,25 @@ QString goodsText(const QString &text)
     return QString(text).replace(QLatin1Char('\''), QChar(0x2018));
 }
 
-// A name of a small list (unit, size, colour, shelf, supplier type) that the
-// imported row names, added under the next code when the list lacks it.
-// Joins the row's transaction.
-void addNameIfMissing(const QString &table, const QString &codeColumn, const QString &nameColumn, const QString &name,
-                      const QStringList &extraColumns = {}, const QVariantList &extraValues = {})
-{
-    if (name.isEmpty()
-        || recordExists(QStringLiteral("select %1 from %2 where %1=?").arg(nameColumn, table), {name}))
-        return;
-    QStringList columns{codeColumn, nameColumn};
-    columns += extraColumns;
-    QVariantList values{getNextSn(table, codeColumn), name};
-    values += extraValues;
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    execSql(QStringLiteral("insert into %1 (%2) values (%3)")
-                .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-            values);
-}
+// A small list of names (units, sizes, colours, shelves, supplier types)
+// that imported rows name: its table, its columns and the values of its
+// further columns for a name added.
+struct NameList {
+    QString table;
+    QString codeColumn;
+    QString nameColumn;
+    QStringList extraColumns = {};
+    QVariantList extraValues = {};
+};
+
+const NameList kUnits{QStringLiteral("jxc_dw"), QStringLiteral("dw_sn"), QStringLiteral("dw_name")};
+const NameList kSizes{QStringLiteral("jxc_ggxh"), QStringLiteral("gg_sn"), QStringLiteral("gg_name")};
+const NameList kColours{QStringLiteral("jxc_color"), QStringLiteral("color_sn"), QStringLiteral("color_name")};
+const NameList kShelves{QStringLiteral("jxc_hjxx"), QStringLiteral("hj_sn"), QStringLiteral("hj_name"),
+                        {QStringLiteral("hj_wz"), QStringLiteral("hj_flag")},
+                        {QStringLiteral("默认位置"), QStringLiteral("0")}};
+const NameList kSupplierTypes{QStringLiteral("jxc_ghstype"), QStringLiteral("gt_sn"), QStringLiteral("gt_name"),
+                              {QStringLiteral("gt_default")}, {0}};
 
 PartnerKind partnerKind(MasterImportTarget t)
 {
@@ -74,8 +75,58 @@ QString nameField(MasterImportTarget t)
 
 }  // namespace
 
+// The names of the small lists during a run, read once per list: a row
+// adds the names the list lacks (under the next code, in the row's part of
+// the transaction), and the rows after it know them once the row is kept.
+class MasterImport::NameLists {
+public:
+    void ensure(const NameList &list, const QString &name)
+    {
+        if (name.isEmpty())
+            return;
+        QSet<QString> &known = names(list);
+        if (known.contains(name) || m_rowAdded.contains({list.table, name}))
+            return;
+        QStringList columns{list.codeColumn, list.nameColumn};
+        columns += list.extraColumns;
+        QVariantList values{getNextSn(list.table, list.codeColumn), name};
+        values += list.extraValues;
+        execSql(QStringLiteral("insert into %1 (%2) values (%3)")
+                    .arg(list.table, columns.join(QLatin1Char(',')),
+                         QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                values);
+        m_rowAdded.insert({list.table, name});
+    }
+    // The row was kept: its names are in the lists.
+    void keepRow()
+    {
+        for (const auto &[table, name] : std::as_const(m_rowAdded))
+            m_names[table].insert(name);
+        m_rowAdded.clear();
+    }
+    // The row was undone, its names with it.
+    void dropRow() { m_rowAdded.clear(); }
+
+private:
+    QSet<QString> &names(const NameList &list)
+    {
+        auto it = m_names.find(list.table);
+        if (it == m_names.end()) {
+            const QStringList stored =
+                getSqlColumn(QStringLiteral("select %1 from %2").arg(list.nameColumn, list.table));
+            it = m_names.insert(list.table, QSet<QString>(stored.begin(), stored.end()));
+        }
+        return it.value();
+    }
+
+    QHash<QString, QSet<QString>> m_names;  // table -> names
+    QSet<QPair<QString, QString>> m_rowAdded;
+};
+
 QString MasterImportSummary::message() const
 {
+    if (stopped)
+        return kImportCancelledText;
     return QStringLiteral("导入完毕\r\n\r\n共%1条记录\r\n\r\n成功导入%2条\r\n\r\n失败%3条\r\n\r\n取消导入%4条")
         .arg(total)
         .arg(imported)
@@ -166,9 +217,32 @@ int MasterImport::columnOf(const QString &field) const
     return -1;
 }
 
+QString MasterImport::missingNameText() const
+{
+    const QString field = nameField(m_target);
+    if (columnOf(field) >= 0)
+        return {};
+    const QString caption = fieldCaption(field);
+    const QString missing = missingCaptionText(m_sheet, caption);
+    if (!missing.isEmpty())
+        return missing;
+    // The caption is there, its column not ticked.
+    return QStringLiteral("没有选择导入“%1”列，不能进行导入操作！").arg(caption);
+}
+
 QString MasterImport::cellOf(int row, const QString &field) const
 {
     return m_sheet.cell(row, columnOf(field));
+}
+
+QString MasterImport::uncomputedOf(int row) const
+{
+    QList<int> read;
+    for (int c = 0; c < m_mapping.size(); ++c)
+        if (m_mapping[c].ticked && !m_mapping[c].field.isEmpty())
+            read << c;
+    const QString cell = m_sheet.uncomputedCell(row, read);
+    return cell.isEmpty() ? QString() : kFailedPrefix + uncomputedCellText(cell);
 }
 
 void MasterImport::buildPreview(bool selectAll, const GoodsImportOptions &goods)
@@ -180,7 +254,7 @@ void MasterImport::buildPreview(bool selectAll, const GoodsImportOptions &goods)
         next = getNextGoodsSn(goods.classCid);
     for (int r = 0; r < m_sheet.rowCount(); ++r) {
         const QString name = cellOf(r, nameField(m_target));
-        if (name.isEmpty())
+        if (name.isEmpty() && m_sheet.uncomputedCell(r, {columnOf(nameField(m_target))}).isEmpty())
             continue;
         ImportPreviewRow p;
         p.sheetRow = r;
@@ -212,39 +286,74 @@ QString MasterImport::previewCaption() const
     return QStringLiteral("选择要导入的 ") + QString::fromUtf8(facts(m_target).previewWord) + QStringLiteral("（共%1条记录）").arg(m_preview.size());
 }
 
-MasterImportSummary MasterImport::run(const GoodsImportOptions &goods)
+MasterImportSummary MasterImport::run(const GoodsImportOptions &goods, const ImportProgress &progress)
 {
     MasterImportSummary s;
-    if (m_preview.isEmpty())
-        return s;
-    for (ImportPreviewRow &p : m_preview) {
-        if (p.state == ImportRowState::Imported)
+    QList<int> rows;  // the preview rows to write
+    for (int i = 0; i < m_preview.size(); ++i) {
+        if (m_preview[i].state == ImportRowState::Imported)
             continue;
         ++s.total;
-        if (!p.selected) {
+        if (m_preview[i].selected)
+            rows << i;
+        else
             ++s.cancelled;
-            continue;
+    }
+    if (rows.isEmpty())
+        return s;
+
+    struct Stopped {};
+    const QList<ImportPreviewRow> before = m_preview;
+    try {
+        NameLists lists;
+        Transaction tx;
+        int done = 0;
+        for (int i : rows) {
+            ImportPreviewRow &p = m_preview[i];
+            QString refusal = uncomputedOf(p.sheetRow);
+            if (refusal.isEmpty()) {
+                try {
+                    Savepoint part;
+                    refusal = m_target == MasterImportTarget::Goods ? importGoods(p, goods, lists)
+                                                                    : importPartner(p, lists);
+                    if (refusal.isEmpty()) {
+                        part.release();
+                        lists.keepRow();
+                    }
+                } catch (const ConnectionLostError &) {
+                    throw;  // no later row could be written either
+                } catch (const DbError &e) {
+                    refusal = kFailedPrefix + e.message();
+                }
+                if (!refusal.isEmpty())
+                    lists.dropRow();
+            }
+            if (refusal.isEmpty()) {
+                p.state = ImportRowState::Imported;
+                p.status = kImportedText;
+                ++s.imported;
+            } else {
+                p.state = ImportRowState::Failed;
+                p.status = refusal;
+                ++s.failed;
+            }
+            if (progress && !progress(++done, int(rows.size())))
+                throw Stopped();
         }
-        QString refusal;
-        try {
-            refusal = m_target == MasterImportTarget::Goods ? importGoods(p, goods) : importPartner(p);
-        } catch (const DbError &e) {
-            refusal = kFailedPrefix + e.message();
-        }
-        if (refusal.isEmpty()) {
-            p.state = ImportRowState::Imported;
-            p.status = kImportedText;
-            ++s.imported;
-        } else {
-            p.state = ImportRowState::Failed;
-            p.status = refusal;
-            ++s.failed;
-        }
+        tx.commit();
+    } catch (const Stopped &) {
+        m_preview = before;
+        MasterImportSummary stopped;
+        stopped.stopped = true;
+        return stopped;
+    } catch (...) {
+        m_preview = before;
+        throw;
     }
     return s;
 }
 
-QString MasterImport::importGoods(ImportPreviewRow &p, const GoodsImportOptions &o)
+QString MasterImport::importGoods(ImportPreviewRow &p, const GoodsImportOptions &o, NameLists &lists)
 {
     const int r = p.sheetRow;
     const QString name = goodsText(cellOf(r, QStringLiteral("g_name")).trimmed()).left(64);
@@ -299,11 +408,10 @@ QString MasterImport::importGoods(ImportPreviewRow &p, const GoodsImportOptions 
     in.note = cellOf(r, QStringLiteral("g_bz")).trimmed();
     in.barcode = cellOf(r, QStringLiteral("g_sptm")).trimmed();
 
-    addNameIfMissing(QStringLiteral("jxc_dw"), QStringLiteral("dw_sn"), QStringLiteral("dw_name"), in.unit);
-    addNameIfMissing(QStringLiteral("jxc_ggxh"), QStringLiteral("gg_sn"), QStringLiteral("gg_name"), in.spec);
-    addNameIfMissing(QStringLiteral("jxc_color"), QStringLiteral("color_sn"), QStringLiteral("color_name"), in.colour);
-    addNameIfMissing(QStringLiteral("jxc_hjxx"), QStringLiteral("hj_sn"), QStringLiteral("hj_name"), in.shelf,
-                     {QStringLiteral("hj_wz"), QStringLiteral("hj_flag")}, {QStringLiteral("默认位置"), QStringLiteral("0")});
+    lists.ensure(kUnits, in.unit);
+    lists.ensure(kSizes, in.spec);
+    lists.ensure(kColours, in.colour);
+    lists.ensure(kShelves, in.shelf);
 
     const GoodsSaveResult saved = addGoodsItem(in, o.warehouseSn, o.warehouseName);
     if (!saved.saved())
@@ -314,7 +422,7 @@ QString MasterImport::importGoods(ImportPreviewRow &p, const GoodsImportOptions 
     return {};
 }
 
-QString MasterImport::importPartner(const ImportPreviewRow &p)
+QString MasterImport::importPartner(const ImportPreviewRow &p, NameLists &lists)
 {
     const PartnerKind kind = partnerKind(m_target);
     const bool supplier = kind == PartnerKind::Supplier;
@@ -340,8 +448,7 @@ QString MasterImport::importPartner(const ImportPreviewRow &p)
         return kFailedPrefix + noun + QStringLiteral("已经存在!");
     if (supplier) {
         in.group = group;
-        addNameIfMissing(QStringLiteral("jxc_ghstype"), QStringLiteral("gt_sn"), QStringLiteral("gt_name"), group,
-                         {QStringLiteral("gt_default")}, {0});
+        lists.ensure(kSupplierTypes, group);
     } else {
         // Price levels are fixed: an unknown level is the retail level.
         const QString level =

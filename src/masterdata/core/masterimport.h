@@ -6,9 +6,10 @@
 // One run belongs to the operator who started it: mapping and preview live
 // in this object, so two workstations importing at once never see each
 // other's rows. The rows imported are the rows of the preview, read once
-// from the sheet; each row is written in a transaction of its own, so a row
-// that is refused (with its reason in the preview) leaves nothing behind
-// and the rows after it go on.
+// from the sheet. A run writes its rows in one transaction, each row in a
+// part of it that is undone alone: a row that is refused (with its reason
+// in the preview) leaves nothing behind and the rows after it go on; a run
+// stopped by the user keeps nothing.
 
 #include <QList>
 #include <QPair>
@@ -55,7 +56,8 @@ struct MasterImportSummary {
     int imported = 0;
     int failed = 0;
     int cancelled = 0;
-    QString message() const;  // "导入完毕..."
+    bool stopped = false;     // stopped by the user: nothing was imported
+    QString message() const;  // "导入完毕...", or kImportCancelledText
 };
 
 class MasterImport {
@@ -86,9 +88,13 @@ public:
     // The column that fills a field: the last ticked column mapped to it,
     // -1 when none.
     int columnOf(const QString &field) const;
+    // The refusal of a mapping without the column that makes a row (the
+    // name), naming its caption; empty when the name is mapped.
+    QString missingNameText() const;
 
-    // One preview row per sheet row whose name cell is not empty, selected
-    // as selectAll says. Goods with automatic numbering show the codes they
+    // One preview row per sheet row whose name cell is not empty (or is a
+    // formula without its result, which the import refuses), selected as
+    // selectAll says. Goods with automatic numbering show the codes they
     // would get, each a code that no goods item has.
     void buildPreview(bool selectAll, const GoodsImportOptions &goods = {});
     QList<ImportPreviewRow> &preview() { return m_preview; }
@@ -97,16 +103,18 @@ public:
     // "选择要导入的 商品资料（共N条记录）"
     QString previewCaption() const;
 
-    // Imports the selected rows of the preview that are not imported yet,
-    // each in its own transaction, and writes each one's state and status.
-    // No preview rows: the summary's message is kImportNoDataText and
-    // nothing is written.
-    MasterImportSummary run(const GoodsImportOptions &goods = {});
+    // Imports the selected rows of the preview that are not imported yet
+    // and writes each one's state and status; progress hears of every row
+    // and may stop the run, which then leaves the database and the preview
+    // as they were. No preview rows: nothing is written.
+    MasterImportSummary run(const GoodsImportOptions &goods = {}, const ImportProgress &progress = {});
 
 private:
+    class NameLists;
     QString cellOf(int row, const QString &field) const;
-    QString importGoods(ImportPreviewRow &row, const GoodsImportOptions &o);
-    QString importPartner(const ImportPreviewRow &row);
+    QString uncomputedOf(int row) const;
+    QString importGoods(ImportPreviewRow &row, const GoodsImportOptions &o, NameLists &lists);
+    QString importPartner(const ImportPreviewRow &row, NameLists &lists);
 
     MasterImportTarget m_target;
     ImportSheet m_sheet;

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <climits>
@@ -25,11 +26,22 @@ namespace excel {
 // and turns them into the header and the data rows.
 struct SheetBuilder {
     QMap<int, QMap<int, QString>> cells;  // row -> column -> text
+    QSet<QPair<int, int>> uncomputed;     // (row, column) of formulas without a result
 
     void set(int row, int column, const QString &text)
     {
         if (row >= 0 && column >= 0 && !text.isEmpty())
             cells[row][column] = text;
+    }
+
+    // A formula cell whose result the file does not hold: it reads empty but
+    // counts as a cell of its row and column.
+    void setUncomputed(int row, int column)
+    {
+        if (row < 0 || column < 0)
+            return;
+        cells[row][column];
+        uncomputed.insert({row, column});
     }
 
     // Puts a text in place of what a cell holds; an empty text empties it.
@@ -59,6 +71,7 @@ struct SheetBuilder {
             last = std::max(last, row.lastKey());
         }
         auto it = cells.cbegin();
+        sheet.m_captionRow = it.key() + 1;
         for (int c = first; c <= last; ++c) {
             QString caption = it.value().value(c).trimmed();
             // An empty caption gets the provider's name for it: F and the
@@ -68,11 +81,16 @@ struct SheetBuilder {
             sheet.m_captions.append(caption);
         }
         for (++it; it != cells.cend(); ++it) {
+            const int dataRow = int(sheet.m_rows.size());
             QStringList row;
             row.reserve(last - first + 1);
-            for (int c = first; c <= last; ++c)
+            for (int c = first; c <= last; ++c) {
                 row.append(it.value().value(c));
+                if (uncomputed.contains({it.key(), c}))
+                    sheet.m_uncomputed.insert({dataRow, c - first}, cellReference(it.key(), c));
+            }
             sheet.m_rows.append(row);
+            sheet.m_rowNumbers.append(it.key() + 1);
         }
         return sheet;
     }
@@ -95,6 +113,14 @@ QString Sheet::cell(int row, int column) const
     if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_captions.size())
         return QString();
     return m_rows[row].value(column);
+}
+
+QString cellReference(int row, int column)
+{
+    QString letters;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters + QString::number(row + 1);
 }
 
 QString numberText(double value)
@@ -426,6 +452,7 @@ Sheet readXlsxSheet(const Package &package, const Workbook &book, int index)
 
         QString value;
         bool hasValue = false;
+        bool formula = false;
         while (!xml.atEnd()) {
             xml.readNext();
             if (xml.isEndElement() && xml.name() == QLatin1String("c"))
@@ -438,10 +465,17 @@ Sheet readXlsxSheet(const Package &package, const Workbook &book, int index)
             } else if (xml.name() == QLatin1String("is")) {
                 value = readStringItem(xml);
                 hasValue = true;
+            } else if (xml.name() == QLatin1String("f")) {
+                formula = true;
             }
         }
-        if (!hasValue)
+        if (!hasValue) {
+            // Reading such a cell as empty would pass for a value the sheet
+            // does not say (an opening stock of 0).
+            if (formula)
+                builder.setUncomputed(cellRow, column);
             continue;
+        }
 
         QString text;
         if (type == QLatin1String("s")) {

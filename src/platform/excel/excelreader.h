@@ -6,7 +6,9 @@
 // which reader applies is decided by the file's content, so that a workbook
 // saved under the other extension still opens.
 
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -47,12 +49,28 @@ public:
     QString cell(int row, int column) const;
     QString cell(int row, const QString &caption) const { return cell(row, columnOf(caption)); }
 
+    // Where the captions and a data row stand in the sheet, counted from 1
+    // as the spreadsheet numbers its rows (0 for a row out of range).
+    int captionRowNumber() const { return m_captionRow; }
+    int rowNumber(int row) const { return m_rowNumbers.value(row); }
+    // The reference ("D5") of a cell holding a formula whose result the file
+    // does not keep (programs that write workbooks without computing them
+    // leave it out); such a cell reads empty. Empty for any other cell.
+    QString uncomputedCell(int row, int column) const { return m_uncomputed.value({row, column}); }
+
 private:
     friend struct SheetBuilder;
     QString m_name;
     QStringList m_captions;
     QList<QStringList> m_rows;
+    int m_captionRow = 0;
+    QList<int> m_rowNumbers;
+    QHash<QPair<int, int>, QString> m_uncomputed;  // (data row, column) -> reference
 };
+
+// The reference of a cell as the spreadsheet names it: "A1" for row 0,
+// column 0.
+QString cellReference(int row, int column);
 
 // The names of the worksheets in tab order. Chart sheets, which hold no
 // table, are no sheets here; a workbook protected by a password is refused.

@@ -50,6 +50,24 @@ QString exactDoubleText(double value)
 {
     if (!std::isfinite(value))
         return QString();
+    // Stored amounts have at most six decimals: a double that is the
+    // nearest to such a number (of fifteen digits at most) is that number,
+    // written straight from its integer of millionths. Lists of thousands
+    // of rows from the server arrive as doubles.
+    if (std::fabs(value) < 1e9) {
+        const qint64 millionths = std::llround(value * 1e6);
+        if (double(millionths) / 1e6 == value) {
+            const qint64 magnitude = millionths < 0 ? -millionths : millionths;
+            QString text = QString::number(magnitude / 1000000);
+            if (const qint64 fraction = magnitude % 1000000) {
+                QString digits = QString::number(fraction).rightJustified(6, QLatin1Char('0'));
+                while (digits.endsWith(u'0'))
+                    digits.chop(1);
+                text += QLatin1Char('.') + digits;
+            }
+            return millionths < 0 ? QLatin1Char('-') + text : text;
+        }
+    }
     // "-2.67500000000000e+00": fifteen significant digits and an exponent.
     const QString e = QString::number(value, 'e', 14);
     const bool negative = e.startsWith(u'-');
@@ -151,30 +169,37 @@ void GridModel::loadQuery(QSqlQuery &query)
     const QSqlRecord record = query.record();
     for (int i = 0; i < record.count(); ++i)
         fields.append(record.fieldName(i));
+    // Kept as they are read: a list of thousands of rows is copied once.
     QList<QVariantList> rows;
     while (query.next()) {
         QVariantList row;
         row.reserve(fields.size());
         for (int i = 0; i < fields.size(); ++i)
-            row.append(query.value(i));
-        rows.append(row);
+            row.append(normalized(query.value(i)));
+        rows.append(std::move(row));
     }
-    setRecords(fields, rows);
+    adoptRecords(fields, std::move(rows));
 }
 
 void GridModel::setRecords(const QStringList &fields, const QList<QVariantList> &rows)
 {
+    QList<QVariantList> kept;
+    kept.reserve(rows.size());
+    for (const QVariantList &row : rows) {
+        QVariantList values;
+        values.reserve(fields.size());
+        for (int i = 0; i < fields.size(); ++i)
+            values.append(normalized(row.value(i)));
+        kept.append(std::move(values));
+    }
+    adoptRecords(fields, std::move(kept));
+}
+
+void GridModel::adoptRecords(const QStringList &fields, QList<QVariantList> &&rows)
+{
     beginResetModel();
     m_fields = fields;
-    m_rows.clear();
-    m_rows.reserve(rows.size());
-    for (const QVariantList &row : rows) {
-        QVariantList kept;
-        kept.reserve(fields.size());
-        for (int i = 0; i < fields.size(); ++i)
-            kept.append(normalized(row.value(i)));
-        m_rows.append(kept);
-    }
+    m_rows = std::move(rows);
     m_columnField.clear();
     for (const GridColumn &c : m_columns)
         m_columnField.append(fieldIndex(c.field));

@@ -142,6 +142,8 @@ signals:
 
 private:
     friend class GridRecord;
+    // Takes rows whose values are normalized already.
+    void adoptRecords(const QStringList &fields, QList<QVariantList> &&rows);
     int fieldIndex(const QString &field) const;
     QVariant cell(int sourceRow, int column) const;
     bool matches(int sourceRow, const QVector<int> &conditionFields) const;

@@ -51,3 +51,48 @@ TEST_F(DocImportTest, AFailingLineWritesNoneOfThem)
     }
     EXPECT_EQ(snapshot(), before);
 }
+
+TEST_F(DocImportTest, ASheetWithItsCaptionsBelowATitleRowIsRefusedWhole)
+{
+    DocImport import(cj(), "admin");
+    ImportSheet titled{{"2024年3月进货", "F2", "F3", "F4"}, {{"商品编号", "商品名称", "数量", "备注"}, {"A", "", "1", ""}}};
+    EXPECT_EQ(import.setSheet(titled),
+              "工作表第1行的列标题中没有“商品编号”，不能进行导入操作！\r\n\r\n"
+              "“商品编号”在第2行：请删除它上面的行（例如合并单元格的表头），使列标题位于第一行后再导入。");
+    EXPECT_EQ(import.rowCount(), 0);
+    // Captions of its own in the first row: the columns are read by position.
+    EXPECT_EQ(import.setSheet(ImportSheet{{"编号", "名称", "数目", "注"}, {{"A", "", "1", ""}}}), "");
+    EXPECT_EQ(import.rowCount(), 1);
+}
+
+TEST_F(DocImportTest, AQuantityThatIsAFormulaWithoutItsResultIsRefused)
+{
+    DocImport import(cj(), "admin");
+    ImportSheet sheet{{"商品编号", "商品名称", "数量", "备注"}, {{"A", "", "", ""}, {"B", "", "2", ""}}};
+    sheet.rowNumbers = {5, 6};
+    sheet.uncomputed.insert({0, 2}, "C5");
+    import.setSheet(sheet);
+    ASSERT_EQ(import.rowCount(), 2);
+    EXPECT_EQ(import.rows()[0].status, DocImportStatus::Refused);
+    EXPECT_EQ(import.rows()[0].message,
+              "单元格C5是公式，但文件中没有它的计算结果：请先在Excel中打开并保存该文件，再导入。");
+    EXPECT_EQ(import.rows()[1].status, DocImportStatus::Ready);
+}
+
+TEST_F(DocImportTest, AStoppedImportWritesNothingAndKeepsItsRows)
+{
+    DocImport import(cj(), "admin");
+    import.setSheet(ImportSheet{{"商品编号", "商品名称", "数量", "备注"}, {{"A", "", "1", ""}, {"B", "", "2", ""}}});
+    const auto before = snapshot();
+    QStringList heard;
+    const DocImportResult r = import.run(target(shown()), [&heard](int done, int total) {
+        heard << QStringLiteral("%1/%2").arg(done).arg(total);
+        return false;
+    });
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(r.message, kImportCancelledText);
+    EXPECT_EQ(heard, QStringList({"1/2"}));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(import.rowCount(), 2);
+    EXPECT_EQ(import.run(target(shown())).imported, 2);
+}

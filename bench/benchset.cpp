@@ -1,0 +1,61 @@
+#include "benchset.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <algorithm>
+#include <cstdio>
+
+#include "datamodule.h"
+#include "params.h"
+#include "programfolder.h"
+#include "runtime.h"
+#include "shippeddb.h"
+
+namespace {
+QByteArray &databaseName()
+{
+    static QByteArray name = "sqlite";
+    return name;
+}
+}  // namespace
+
+BenchSet::BenchSet(QStringList &args)
+{
+    if (const qsizetype k = args.indexOf(QLatin1String("--pg")); k >= 0 && k + 1 < args.size()) {
+        m_server = serverSettingsFromConnectionString(args.at(k + 1));
+        m_server->prefix = QStringLiteral("jxcbench_%1_").arg(QCoreApplication::applicationPid());
+        m_server->listDatabase = m_server->prefix + QStringLiteral("codeinfo");
+        args.remove(k, 2);
+        databaseName() = "postgresql";
+    }
+    ProgramFolder::set(m_dir.path());
+    QDir().mkpath(ProgramFolder::file(QStringLiteral("data")));
+    if (m_server)
+        writeServerSettings(ProgramFolder::file(QStringLiteral("data/server.ini")), *m_server);
+    buildAccountSet(QStringLiteral("jxc.db"), db::kMainConnection);
+    runtime().curOperatorName = QStringLiteral("admin");
+    runtime().curOperatorSn = QStringLiteral("100001");
+    runtime().curRoleSn = QStringLiteral("100001");
+    loadSystemParams();
+}
+
+BenchSet::~BenchSet()
+{
+    db::closeConnection(db::kMainConnection);
+    if (m_server)
+        ServerAdmin(*m_server).drop(accountSetDatabase(*m_server, QStringLiteral("jxc.db")));
+}
+
+void printFigure(const char *name, double value)
+{
+    std::printf("%s.%s: %.3f\n", databaseName().constData(), name, value);
+    std::fflush(stdout);
+}
+
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}

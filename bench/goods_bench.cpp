@@ -1,0 +1,169 @@
+// Benchmarks of the goods master over 10,000 goods: the goods import of a
+// sheet of 10,000 rows (rows per second, set against the floor of the bare
+// writes of the same rows in one transaction), then the purchase receipt's
+// goods picker over those goods: its list as the picker loads it, and the
+// picker's opening until its first page is drawn.
+//
+// usage: goods_bench [--pg "<libpq connection string>"] [rows, default 10000]
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTimer>
+#include <cstdio>
+
+#include "benchset.h"
+#include "cgjh_add.h"
+#include "cgjh_config.h"
+#include "cgjh_rules.h"
+#include "cgjh_sele.h"
+#include "codes.h"
+#include "datagrid.h"
+#include "datamodule.h"
+#include "masterimport.h"
+#include "transaction.h"
+
+namespace {
+const int kRuns = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS") : 5;
+
+// A sheet as the goods template lays it out, with a few units, sizes and
+// shelves repeating, as a real goods list has them.
+ImportSheet goodsSheet(int rows, const QString &prefix)
+{
+    ImportSheet sheet;
+    sheet.captions = {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"),
+                      QStringLiteral("规格型号"), QStringLiteral("期初库存"), QStringLiteral("商品条码"),
+                      QStringLiteral("所在货架"), QStringLiteral("备注")};
+    for (int i = 0; i < rows; ++i)
+        sheet.rows.append({prefix + QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')),
+                           QStringLiteral("导入商品%1号").arg(i), QStringLiteral("单位%1").arg(i % 7),
+                           QStringLiteral("规格%1").arg(i % 40), QString::number(i % 50),
+                           QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0')),
+                           QStringLiteral("货架%1").arg(i % 12), QStringLiteral("备注%1").arg(i % 3)});
+    return sheet;
+}
+
+GoodsImportOptions importOptions()
+{
+    GoodsImportOptions o;
+    o.classSn = getSqlValue(QStringLiteral("select gc_sn from jxc_goodsclass where gc_sn<>'' order by gc_key limit 1"));
+    o.classCid = getSqlValue(QStringLiteral("select gc_cid from jxc_goodsclass where gc_sn=?"), {o.classSn});
+    o.autoNumber = false;
+    o.warehouseSn = getSqlValue(QStringLiteral("select ck_sn from jxc_ckxx order by ck_sn limit 1"));
+    o.warehouseName = getSqlValue(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=?"), {o.warehouseSn});
+    return o;
+}
+
+// The bare writes of the same goods: the goods row, the stock row and the
+// opening ledger row of each, in one transaction; undone afterwards.
+double floorMs(const ImportSheet &sheet, const GoodsImportOptions &o)
+{
+    QElapsedTimer t;
+    t.start();
+    {
+        Transaction tx;
+        for (const QStringList &r : sheet.rows) {
+            execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,gg_name,g_sptm,hj_name,g_bz,g_kc,"
+                                   "gc_sn,gc_cid,g_jy) values (?,?,?,?,?,?,?,?,?,?,?,0)"),
+                    {r[0], r[1], r[1], r[2], r[3], r[5], r[6], r[7], r[4], o.classSn, o.classCid});
+            execSql(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,?,0,0)"),
+                    {r[0], o.warehouseSn, r[4]});
+            execSql(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,gl_dj,gl_sl,gl_zje,"
+                                   "ck_sn,ck_name,gl_kc) values ('qc','','2024-01-01',?,?,0,?,0,?,?,?)"),
+                    {r[0], r[1], r[4], o.warehouseSn, o.warehouseName, r[4]});
+        }
+        tx.commit();
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    Transaction tx;
+    execSql(QStringLiteral("delete from jxc_goodslist where g_sn like 'F%'"));
+    execSql(QStringLiteral("delete from jxc_kcsp where g_sn like 'F%'"));
+    execSql(QStringLiteral("delete from jxc_goods where g_sn like 'F%'"));
+    tx.commit();
+    return ms;
+}
+
+int measureImport(int rows)
+{
+    const GoodsImportOptions o = importOptions();
+    const double floor = floorMs(goodsSheet(rows, QStringLiteral("F")), o);
+
+    MasterImport import(MasterImportTarget::Goods);
+    import.setSheet(goodsSheet(rows, QStringLiteral("G")));
+    QElapsedTimer t;
+    t.start();
+    import.buildPreview(true, o);
+    const MasterImportSummary s = import.run(o);
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (s.imported != rows) {
+        std::fprintf(stderr, "goods_bench: %d of %d rows imported: %s\n", s.imported, rows,
+                     qPrintable(import.preview().value(0).status));
+        return 1;
+    }
+    printFigure("goods_import_rows", rows);
+    printFigure("goods_import_ms", ms);
+    printFigure("goods_import_rows_per_s", rows / (ms / 1000.0));
+    printFigure("goods_import_floor_ms", floor);
+    printFigure("goods_import_ratio", ms / floor);
+    return 0;
+}
+
+int measurePicker()
+{
+    execSql(QStringLiteral("update jxc_goods set g_cgpl=id % 97"));
+    CgjhRules rules;
+    const DocumentScreenConfig config = cgjhScreenConfig();
+    TF_Cgjh_Sele sele(rules, config);
+    TF_Cgjh_Add picker(rules, config, &sele);
+    const QString warehouse = getSqlValue(QStringLiteral("select ck_sn from jxc_ckxx order by ck_sn limit 1"));
+    const QString supplier = getSqlValue(QStringLiteral("select ghs_sn from jxc_ghsxx order by ghs_sn limit 1"));
+    const DocTarget target{getNextDjh(QStringLiteral("jxc_jhd"), QStringLiteral("gl_djh"), QStringLiteral("CJ"),
+                                      QStringLiteral("2026-03-02")),
+                           QStringLiteral("2026-03-02"), warehouse, supplier};
+
+    // The opening: until the first page of the list is drawn.
+    QList<double> open;
+    for (int run = 0; run <= kRuns; ++run) {
+        QElapsedTimer t;
+        t.start();
+        QTimer::singleShot(0, &picker, [&] {
+            picker.grab();
+            open.append(t.nsecsElapsed() / 1e6);
+            picker.reject();
+        });
+        picker.run(target, false);
+    }
+    printFigure("picker_first_open_ms", open.takeFirst());
+    printFigure("picker_open_ms", median(open));
+
+    // The list alone, as the picker reloads it.
+    QList<double> list;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer t;
+        t.start();
+        picker.reloadGoods();
+        list.append(t.nsecsElapsed() / 1e6);
+    }
+    printFigure("picker_list_rows", picker.shownGoodsGrid()->rowCount());
+    printFigure("picker_list_ms", median(list));
+    return 0;
+}
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    int result = 1;
+    try {
+        BenchSet set(args);
+        const int rows = args.isEmpty() ? 10000 : args.first().toInt();
+        result = measureImport(rows);
+        if (result == 0)
+            result = measurePicker();
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "goods_bench: %s\n", qPrintable(e.message()));
+    }
+    return result;
+}

@@ -1,0 +1,76 @@
+#include "importsheet.h"
+
+namespace {
+
+// Captions are matched as the mapping matches them: blanks around them and
+// the case of letters do not count.
+bool sameCaption(const QString &a, const QString &b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+bool hasCaption(const QStringList &cells, const QString &caption)
+{
+    for (const QString &c : cells)
+        if (sameCaption(c, caption))
+            return true;
+    return false;
+}
+
+// A title above the captions is a row or a few: the captions are looked for
+// in the first rows only.
+constexpr int kCaptionSearchRows = 20;
+
+// The workbook row further down that carries the caption, 0 when none.
+int lowerRowOf(const ImportSheet &sheet, const QString &caption)
+{
+    for (int r = 0; r < qMin(sheet.rowCount(), kCaptionSearchRows); ++r)
+        if (hasCaption(sheet.rows[r], caption))
+            return sheet.rowNumber(r);
+    return 0;
+}
+
+QString refusal(const ImportSheet &sheet, const QString &caption, int lowerRow)
+{
+    const QString head = QStringLiteral("工作表第%1行的列标题中没有“%2”，不能进行导入操作！\r\n\r\n").arg(sheet.captionRow).arg(caption);
+    if (lowerRow > 0)
+        return head + QStringLiteral("“%1”在第%2行：请删除它上面的行（例如合并单元格的表头），使列标题位于第一行后再导入。")
+                          .arg(caption)
+                          .arg(lowerRow);
+    return head + QStringLiteral("请按软件提供的Excel模板，在第一行写上各列的标题后再导入。");
+}
+
+}  // namespace
+
+QString ImportSheet::uncomputedCell(int row, const QList<int> &columns) const
+{
+    if (uncomputed.isEmpty())
+        return {};
+    for (int c : columns)
+        if (const auto it = uncomputed.constFind({row, c}); it != uncomputed.cend())
+            return it.value();
+    return {};
+}
+
+QString uncomputedCellText(const QString &reference)
+{
+    return QStringLiteral("单元格%1是公式，但文件中没有它的计算结果：请先在Excel中打开并保存该文件，再导入。").arg(reference);
+}
+
+QString missingCaptionText(const ImportSheet &sheet, const QString &caption)
+{
+    if (hasCaption(sheet.captions, caption))
+        return {};
+    return refusal(sheet, caption, lowerRowOf(sheet, caption));
+}
+
+QString displacedCaptionsText(const ImportSheet &sheet, const QStringList &templateCaptions)
+{
+    for (const QString &caption : templateCaptions)
+        if (hasCaption(sheet.captions, caption))
+            return {};
+    for (const QString &caption : templateCaptions)
+        if (const int lower = lowerRowOf(sheet, caption); lower > 0)
+            return refusal(sheet, caption, lower);
+    return {};
+}

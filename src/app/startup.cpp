@@ -4,10 +4,12 @@
 #include <memory>
 
 #include "application.h"
+#include "backup.h"
 #include "errorhandler.h"
 #include "loading.h"
 #include "mainform.h"
 #include "productinfo.h"
+#include "programfolder.h"
 #include "programscreens.h"
 #include "singleinstance.h"
 #include "tf_datamodule.h"
@@ -19,6 +21,10 @@ int runProgram(int argc, char **argv)
         return 0;
 
     Application app(argc, argv);
+    // What a backup, a restore or the making of a set left unfinished when
+    // the program was ended in the middle of it.
+    removeInterruptedCopies(ProgramFolder::path());
+    removeInterruptedCopies(ProgramFolder::file(QStringLiteral("data")));
 
     {
         TF_Loading splash;

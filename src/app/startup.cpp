@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include <QScreen>
+#include <cstdio>
 #include <memory>
 
 #include "application.h"
@@ -17,8 +18,12 @@
 int runProgram(int argc, char **argv)
 {
     SingleInstance instance;
-    if (!instance.acquired())
+    if (!instance.acquired()) {
+        // No window, as a second start shows none; a start from a terminal
+        // or a script says why nothing opens.
+        std::fprintf(stderr, "%s\n", kAlreadyRunningText.toUtf8().constData());
         return 0;
+    }
 
     Application app(argc, argv);
     // What a backup, a restore or the making of a set left unfinished when

@@ -9,12 +9,20 @@ set -euo pipefail
 if [ "${JXC_ON_VIRTUAL_DISPLAY:-}" = 1 ]; then
   # Inside xvfb-run: DISPLAY and XAUTHORITY name the virtual display.
   unset JXC_ON_VIRTUAL_DISPLAY
-  cat <<NOTE
+  # The note comes once the program still runs a moment after its start
+  # (it replaces this script and keeps its process number). A program that
+  # ends at once, because a copy of it already runs, says so itself, and
+  # the note would claim that it runs.
+  (
+    sleep 2
+    kill -0 $$ 2>/dev/null || exit 0
+    cat <<NOTE
 The program runs on a virtual display ($DISPLAY): nothing of it appears on this screen.
   Look at it: DISPLAY=$DISPLAY XAUTHORITY=$XAUTHORITY import -window root shot.png
               (a screenshot of the virtual display saved as shot.png)
   Stop it:    press Ctrl+C here, or from another terminal: kill $$
 NOTE
+  ) &
   exec "$@"
 fi
 

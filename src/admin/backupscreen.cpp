@@ -272,7 +272,7 @@ void TF_Backup::backup()
     }
     if (!backupNow(folder))
         return;
-    const QStringList failed = pruneBackupFiles(folder, s.days);
+    const QStringList failed = pruneAfterBackup(folder, s.days);
     if (!failed.isEmpty())
         messages::notice(QStringLiteral("以下过期的备份文件不能删除：\r\n") + failed.join(QStringLiteral("\r\n")));
 }

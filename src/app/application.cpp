@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "errorhandler.h"
+#include "filedialogcolumns.h"
 #include "messages.h"
 
 bool loadQtChineseTexts(QTranslator &translator, const QString &folder)
@@ -9,12 +10,18 @@ bool loadQtChineseTexts(QTranslator &translator, const QString &folder)
                            folder);
 }
 
+void useChineseTexts(QApplication &app, QTranslator &translator)
+{
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    if (loadQtChineseTexts(translator))
+        app.installTranslator(&translator);
+    app.installEventFilter(new FileDialogColumns(&app));
+}
+
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     setQuitOnLastWindowClosed(false);
-    // Every text of the program is Chinese; Qt's own ones follow.
-    if (loadQtChineseTexts(m_qtTexts))
-        installTranslator(&m_qtTexts);
+    useChineseTexts(*this, m_qtTexts);
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

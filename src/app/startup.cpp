@@ -1,13 +1,16 @@
 #include "startup.h"
 
 #include <QScreen>
+#include <cstdio>
 #include <memory>
 
 #include "application.h"
+#include "backup.h"
 #include "errorhandler.h"
 #include "loading.h"
 #include "mainform.h"
 #include "productinfo.h"
+#include "programfolder.h"
 #include "programscreens.h"
 #include "singleinstance.h"
 #include "tf_datamodule.h"
@@ -15,10 +18,18 @@
 int runProgram(int argc, char **argv)
 {
     SingleInstance instance;
-    if (!instance.acquired())
+    if (!instance.acquired()) {
+        // No window, as a second start shows none; a start from a terminal
+        // or a script says why nothing opens.
+        std::fprintf(stderr, "%s\n", kAlreadyRunningText.toUtf8().constData());
         return 0;
+    }
 
     Application app(argc, argv);
+    // What a backup, a restore or the making of a set left unfinished when
+    // the program was ended in the middle of it.
+    removeInterruptedCopies(ProgramFolder::path());
+    removeInterruptedCopies(ProgramFolder::file(QStringLiteral("data")));
 
     {
         TF_Loading splash;

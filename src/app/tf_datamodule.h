@@ -2,8 +2,9 @@
 #include <QObject>
 
 // The data module: it opens the built-in account set's database when it is
-// created, and that connection stays for the whole run until a login
-// switches it to the chosen set.
+// created (made from the shipped template when it is missing), and that
+// connection stays for the whole run until a login switches it to the
+// chosen set.
 class TF_DataModule : public QObject {
     Q_OBJECT
 public:

@@ -1,6 +1,8 @@
-// Build tool: lays the shipped databases into a program folder, or, with
-// --server, builds them on the database server that the folder's
-// data/server.ini names.
+// Build tool: lays the templates of the shipped databases into a program
+// folder and makes the account sets that are missing from them (existing
+// sets are the user's and stay as they are), or, with --server, builds the
+// missing ones on the database server that the folder's data/server.ini
+// names.
 #include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>

@@ -276,6 +276,34 @@ void ServerAdmin::rename(const QString &database, const QString &newName)
     run(QStringLiteral("alter database %1 rename to %2").arg(quoted(database), quoted(newName)));
 }
 
+void ServerAdmin::renameTogether(const QList<QPair<QString, QString>> &renames)
+{
+    QSqlDatabase database = QSqlDatabase::database(m_name, false);
+    if (!database.transaction())
+        throw DbError(database.lastError().text());
+    try {
+        for (const auto &[from, to] : renames)
+            rename(from, to);
+    } catch (const DbError &) {
+        database.rollback();
+        throw;
+    }
+    if (!database.commit()) {
+        const QString why = database.lastError().text();
+        database.rollback();
+        throw DbError(why);
+    }
+}
+
+int ServerAdmin::sessions(const QString &database)
+{
+    return column(QStringLiteral("select count(*) from pg_stat_activity where datname=? and pid<>pg_backend_pid() "
+                                 "and backend_type='client backend'"),
+                  {database})
+        .value(0)
+        .toInt();
+}
+
 QStringList ServerAdmin::startingWith(const QString &start)
 {
     return column(QStringLiteral("select datname from pg_database where left(datname,length(?))=? order by datname"),

@@ -21,6 +21,8 @@
 // ".db", after the prefix: "jxc.db" is the database "jxc".
 
 #include <QString>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 #include <QVariantList>
 #include <optional>
@@ -88,6 +90,11 @@ public:
     // Ends the other sessions on the database first.
     void drop(const QString &database);
     void rename(const QString &database, const QString &newName);
+    // Renames (old name, new name) in one transaction: all or none. A
+    // database that others are connected to cannot be renamed.
+    void renameTogether(const QList<QPair<QString, QString>> &renames);
+    // Sessions of clients connected to the database (workstations, tools).
+    int sessions(const QString &database);
     // Databases whose names begin with the text.
     QStringList startingWith(const QString &start);
     // Runs a statement on the maintenance connection (a session-level lock).

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include "datamodule.h"
@@ -75,10 +76,11 @@ void dropAccountSet(const QString &dbName)
 void buildShippedDatabases(const QString &programFolder)
 {
     ProgramFolder::set(programFolder);
-    QDir().mkpath(ProgramFolder::file(QStringLiteral("data")));
+    const QString templates = ProgramFolder::file(QLatin1String(kShippedTemplateFolder));
+    QDir().mkpath(templates);
 
     const QString build = QStringLiteral("build-account-set");
-    buildAccountSetFile(ProgramFolder::file(QStringLiteral("data/jxc.db")), build);
+    buildAccountSetFile(templates + QStringLiteral("jxc.db"), build);
     {
         // Fold the journal into the file so that it ships as one file.
         db::UseConnection use(build);
@@ -87,7 +89,7 @@ void buildShippedDatabases(const QString &programFolder)
     db::closeConnection(build);
 
     const QString list = QStringLiteral("build-account-list");
-    const QString listPath = ProgramFolder::file(QStringLiteral("data/codeinfo.db"));
+    const QString listPath = templates + QStringLiteral("codeinfo.db");
     createEmptyFile(listPath);
     db::openSqliteConnection(list, listPath);
     buildOpenAccountSetList(list);
@@ -96,6 +98,37 @@ void buildShippedDatabases(const QString &programFolder)
         execSql(QStringLiteral("pragma wal_checkpoint(truncate)"));
     }
     db::closeConnection(list);
+
+    createMissingAccountSets();
+}
+
+QStringList createMissingAccountSets()
+{
+    QStringList made;
+    if (QFileInfo::exists(serverSettingsPath()))
+        return made;
+    QDir().mkpath(ProgramFolder::file(QStringLiteral("data")));
+    for (const QString &name : {QStringLiteral("jxc.db"), QStringLiteral("codeinfo.db")}) {
+        const QString set = ProgramFolder::file(QStringLiteral("data/") + name);
+        const QString source = ProgramFolder::file(QLatin1String(kShippedTemplateFolder) + name);
+        if (QFileInfo::exists(set) || !QFileInfo::exists(source))
+            continue;
+        // The journal of a set whose file is gone would be played into the
+        // new file.
+        QFile::remove(set + QStringLiteral("-wal"));
+        QFile::remove(set + QStringLiteral("-shm"));
+        const QString part = set + QStringLiteral(".part");
+        QFile::remove(part);
+        if (!QFile::copy(source, part))
+            throw DbError(QStringLiteral("不能由模板建立帐套文件“%1”！").arg(QDir::toNativeSeparators(set)));
+        QFile(part).setPermissions(QFile(part).permissions() | QFileDevice::WriteOwner);
+        // Never over a file: another start may have made it meanwhile.
+        if (QFile::rename(part, set))
+            made << set;
+        else
+            QFile::remove(part);
+    }
+    return made;
 }
 
 QStringList buildServerDatabases(const QString &programFolder)

@@ -2,10 +2,22 @@
 #include <QString>
 #include <QStringList>
 
-// Builds the databases that ship with the program in <folder>/data: the
-// built-in account set jxc.db (every table with its seed rows, upgraded) and
-// the account-set list codeinfo.db. Existing files are replaced.
+// The databases that ship with the program are templates, kept in
+// data/template/ of the program folder: the built-in account set jxc.db
+// (every table with its seed rows, upgraded) and the account-set list
+// codeinfo.db. The account sets in data/ are the user's: a set is made from
+// its template only where there is none, never over one.
+inline constexpr const char *kShippedTemplateFolder = "data/template/";
+
+// Builds the templates in <folder>/data/template (replacing older
+// templates), then makes the missing account sets from them.
 void buildShippedDatabases(const QString &programFolder);
+
+// Makes data/jxc.db and data/codeinfo.db of the program folder from their
+// templates where they are missing (a copy renamed into place once
+// complete, which never replaces a file that appeared meanwhile). Nothing
+// when data/server.ini moves the sets to a server. Returns the files made.
+QStringList createMissingAccountSets();
 
 // The same on the database server named by <folder>/data/server.ini: the
 // list database and the built-in set's database are created and built when

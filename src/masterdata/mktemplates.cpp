@@ -53,7 +53,7 @@ int main(int argc, char **argv)
     }
     const QString folder = args.first();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("templates"));
-    db.setDatabaseName(folder + QStringLiteral("/data/jxc.db"));
+    db.setDatabaseName(folder + QStringLiteral("/data/template/jxc.db"));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db.open()) {
         std::fprintf(stderr, "jxc-mktemplates: cannot open the shipped database\n");

@@ -2,11 +2,16 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 
 #include "application.h"
 
@@ -44,4 +49,52 @@ TEST(QtTexts, StandardTextsAreChineseWhenTheTranslationIsInstalled)
     EXPECT_TRUE(entries.contains(QStringLiteral("撤消(&U)"))) << entries.join(u',').toStdString();
     EXPECT_TRUE(entries.contains(QStringLiteral("复制(&C)"))) << entries.join(u',').toStdString();
     EXPECT_TRUE(entries.contains(QStringLiteral("粘贴(&P)"))) << entries.join(u',').toStdString();
+}
+
+// On a machine whose locale is not Chinese, Qt's own file dialog writes its
+// columns as the program does, and dates name their months in Chinese.
+TEST(QtTexts, FileDialogsAndMonthsAreChineseOnAMachineWithAnotherLocale)
+{
+    const QLocale machine;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QTranslator translator;
+    useChineseTexts(*qApp, translator);
+    EXPECT_EQ(QLocale().language(), QLocale::Chinese);
+    EXPECT_EQ(QLocale().toString(QDate(2026, 12, 12), QStringLiteral("d MMMM")), QStringLiteral("12 十二月"));
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("备份")));
+    QFile file(dir.filePath(QStringLiteral("总店26_12_12_10_05_00.DAT")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1536, 'x'));
+    file.flush();
+    const QDateTime written(QDate(2026, 12, 12), QTime(10, 5));
+    file.setFileTime(written, QFileDevice::FileModificationTime);
+    file.close();
+
+    QFileDialog dialog(nullptr, QStringLiteral("选择备份文件"), dir.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.show();
+    auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    ASSERT_TRUE(view);
+    QAbstractItemModel *model = view->model();
+    QTRY_COMPARE(model->rowCount(view->rootIndex()), 2);
+    QHash<QString, QStringList> rows;
+    for (int r = 0; r < 2; ++r) {
+        QStringList cells;
+        for (int c = 0; c < 4; ++c)
+            cells << model->index(r, c, view->rootIndex()).data().toString();
+        rows.insert(cells.first(), cells);
+    }
+    const QString folderTime =
+        QFileInfo(dir.filePath(QStringLiteral("备份"))).lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    EXPECT_EQ(rows.value(QStringLiteral("备份")).mid(2), QStringList({QStringLiteral("文件夹"), folderTime}));
+    const QStringList backup = rows.value(QStringLiteral("总店26_12_12_10_05_00.DAT"));
+    ASSERT_EQ(backup.size(), 4);
+    EXPECT_EQ(backup[1], QLocale().formattedDataSize(1536));
+    EXPECT_EQ(backup[3], QStringLiteral("2026-12-12 10:05"));
+    dialog.hide();
+
+    QCoreApplication::removeTranslator(&translator);
+    QLocale::setDefault(machine);
 }

@@ -1,10 +1,12 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <unistd.h>
 
 #include "dberror.h"
 #include "errorhandler.h"
@@ -104,29 +106,53 @@ TEST(DataModule, AServerThatCannotBeReachedAtStartIsNamedWithWhatToCheck)
     EXPECT_NO_THROW(TF_DataModule module);
 }
 
-TEST(SingleInstance, SecondStartEndsAtOnceWhileTheFirstRuns)
+// One copy runs per user log-on: the lock lives in the user's runtime
+// folder, not in the temporary folder that every user shares. The copies
+// run from a folder of their own, without account sets (they stop at the
+// data module's message and stay), so that no start touches the sets of the
+// built program folder.
+TEST(SingleInstance, OneCopyPerUserAndASecondStartSaysSo)
 {
-    QTemporaryDir tmp;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TMPDIR", tmp.path());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir program(QFileInfo(QStringLiteral(JXC_PROGRAM)).dir().filePath(QStringLiteral("../single-XXXXXX")));
+    const QString copy = program.filePath(QStringLiteral("jxc"));
+    if (::link(JXC_PROGRAM, QFile::encodeName(copy).constData()) != 0) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(JXC_PROGRAM), copy));
+    }
+    QTemporaryDir shared, userA, userB;  // the shared temporary folder, two users' runtime folders
 
-    QProcess first;
-    first.setProcessEnvironment(env);
-    first.start(QStringLiteral(JXC_PROGRAM), {});
-    ASSERT_TRUE(first.waitForStarted());
-    // Wait until the first copy holds the lock.
-    for (int i = 0; i < 100 && !QFile::exists(tmp.path() + "/qnpelmx.lock"); ++i)
-        QThread::msleep(50);
-    ASSERT_TRUE(QFile::exists(tmp.path() + "/qnpelmx.lock"));
+    auto start = [&](QProcess &p, const QTemporaryDir &runtimeFolder) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TMPDIR", shared.path());
+        env.insert("XDG_RUNTIME_DIR", runtimeFolder.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(copy, {});
+        return p.waitForStarted();
+    };
+    auto holdsLock = [](const QTemporaryDir &runtimeFolder, QProcess &p) {
+        for (int i = 0; i < 200 && p.state() == QProcess::Running; ++i) {
+            if (QFile::exists(runtimeFolder.filePath("qnpelmx.lock")))
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    };
 
-    QProcess second;
-    second.setProcessEnvironment(env);
-    second.start(QStringLiteral(JXC_PROGRAM), {});
+    QProcess first, otherUser, second;
+    ASSERT_TRUE(start(first, userA));
+    ASSERT_TRUE(holdsLock(userA, first));
+    ASSERT_TRUE(start(otherUser, userB));
+    EXPECT_TRUE(holdsLock(userB, otherUser)) << otherUser.readAllStandardError().toStdString();
+
+    ASSERT_TRUE(start(second, userA));
     EXPECT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("程序已经在运行")));
     EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_EQ(otherUser.state(), QProcess::Running);
 
-    first.kill();
-    first.waitForFinished();
+    for (QProcess *p : {&first, &otherUser}) {
+        p->kill();
+        p->waitForFinished();
+    }
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The start script on a machine without a display: it says that the program
 # runs on a virtual display, how to look at it (the screenshot command works)
-# and how to stop it (both ways leave no virtual display behind). With a
-# display it starts the program as it is, without a word.
+# and how to stop it (both ways leave no virtual display behind), but not of
+# a program that ended at once. With a display it starts the program as it
+# is, without a word.
 set -uo pipefail
 set -m  # each started script gets a process group of its own, as in a terminal
 script="$1/scripts/run-program.sh"
@@ -62,7 +63,18 @@ if start_virtual ctrl-c; then
   ends_clean ctrl-c "$display"
 fi
 
-# 3. On a desktop the program starts as it is, and nothing is said.
+# 3. A program that ends at once (a copy of it already runs) says why, and
+# no note claims that it runs.
+said=$(env -u DISPLAY -u WAYLAND_DISPLAY "$script" bash -c 'echo "程序已经在运行！" >&2' 2>&1)
+case "$said" in
+  *"程序已经在运行"*) ;;
+  *) fail "the program's own words are lost: '$said'" ;;
+esac
+case "$said" in
+  *"runs on a virtual display"*|*"Stop it:"*) fail "a note claims that the ended program runs: '$said'" ;;
+esac
+
+# 4. On a desktop the program starts as it is, and nothing is said.
 said=$(DISPLAY=:4711 "$script" bash -c 'echo "display=$DISPLAY"' 2>&1)
 [ "$said" = "display=:4711" ] || fail "with a display: '$said'"
 

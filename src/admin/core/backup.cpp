@@ -8,12 +8,15 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <functional>
+#include <optional>
 #include <sqlite3.h>
 
 #include "datamodule.h"
 #include "params.h"
 #include "programfolder.h"
 #include "runtime.h"
+#include "schema_check.h"
 #include "server.h"
 #include "transaction.h"
 
@@ -64,6 +67,7 @@ QProcessEnvironment serverEnvironment(const ServerSettings &s)
 }
 
 struct ToolRun {
+    bool started = false;
     bool ok = false;
     QString output;
     QString error;
@@ -75,10 +79,9 @@ ToolRun runTool(const ServerSettings &s, const QString &program, const QStringLi
     p.setProcessEnvironment(serverEnvironment(s));
     p.start(program, args);
     ToolRun r;
-    if (!p.waitForStarted()) {
-        r.error = QStringLiteral("找不到数据库服务器的工具程序 %1").arg(program);
+    if (!p.waitForStarted())
         return r;
-    }
+    r.started = true;
     p.closeWriteChannel();
     p.waitForFinished(-1);
     r.output = QString::fromUtf8(p.readAllStandardOutput());
@@ -89,17 +92,33 @@ ToolRun runTool(const ServerSettings &s, const QString &program, const QStringLi
     return r;
 }
 
+// The user reads first what happened, in a sentence of ours; the tool's
+// own words follow as what it reported.
+QString toolFailure(const QString &sentence, const QString &program, const ToolRun &r)
+{
+    if (!r.started)
+        return sentence + QStringLiteral("\r\n\r\n找不到数据库服务器的工具程序 %1，请安装 PostgreSQL 的客户端程序"
+                                         "（Debian 软件包 postgresql-client）。")
+                              .arg(program);
+    return sentence + QStringLiteral("\r\n\r\n%1 报告：\r\n").arg(program) + r.error;
+}
+
+const QString kSetUnchanged = QStringLiteral("帐套数据没有改变。");
+
+QString restoreFailure(const QString &why) { return QStringLiteral("恢复失败，") + why; }
+
 QString serverDump(const ServerSettings &s, const QString &database, const QString &filePath)
 {
     const QString part = partName(filePath);
     QFile::remove(part);
-    const ToolRun r = runTool(s, QStringLiteral("pg_dump"),
+    const QString program = QStringLiteral("pg_dump");
+    const ToolRun r = runTool(s, program,
                               {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
                                QStringLiteral("--no-privileges"), QStringLiteral("--file=") + part,
                                QStringLiteral("--dbname=") + database});
     if (!r.ok) {
         QFile::remove(part);
-        return QStringLiteral("备份失败：") + r.error;
+        return toolFailure(QStringLiteral("备份失败，数据库服务器的备份程序没有写成备份文件。"), program, r);
     }
     return putInPlace(part, filePath);
 }
@@ -128,6 +147,39 @@ QString sqliteBackup(const QString &dbName, const QString &filePath)
     return putInPlace(part, filePath);
 }
 
+// What a file that is not a complete account set lacks, named for the user:
+// the first few tables or columns and how many there are.
+QString incompleteBackupText(const schema::Shortfall &lack)
+{
+    auto some = [](const QStringList &names) {
+        const QString first = names.mid(0, 3).join(QStringLiteral("、"));
+        return names.size() > 3 ? first + QStringLiteral("等") : first;
+    };
+    QStringList parts;
+    if (!lack.tables.isEmpty())
+        parts << QStringLiteral("缺少%1个数据表（%2）").arg(lack.tables.size()).arg(some(lack.tables));
+    if (!lack.columns.isEmpty())
+        parts << QStringLiteral("缺少%1个数据列（%2）").arg(lack.columns.size()).arg(some(lack.columns));
+    return restoreFailure(QStringLiteral("所选文件不是完整的帐套备份文件：") + parts.join(QStringLiteral("，")) +
+                          QStringLiteral("！\r\n\r\n") + kSetUnchanged);
+}
+
+// The rows of a statement on a file opened with the C library, two text
+// columns each; false when the statement fails.
+bool readPairs(sqlite3 *dbh, const char *sql, QList<QPair<QString, QString>> *rows)
+{
+    sqlite3_stmt *st = nullptr;
+    bool ok = sqlite3_prepare_v2(dbh, sql, -1, &st, nullptr) == SQLITE_OK;
+    int rc = SQLITE_DONE;
+    while (ok && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        auto text = [&](int i) { return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i))); };
+        rows->append({text(0), sqlite3_column_count(st) > 1 ? text(1) : QString()});
+    }
+    ok = ok && rc == SQLITE_DONE;
+    sqlite3_finalize(st);
+    return ok;
+}
+
 // The SQLite result of a check, read with the C library directly: the file
 // is opened read-only, never changed.
 QString checkSqliteFile(const QString &filePath)
@@ -144,51 +196,52 @@ QString checkSqliteFile(const QString &filePath)
     sqlite3 *dbh = nullptr;
     const QByteArray path = QFile::encodeName(filePath);
     QString result;
+    QList<QPair<QString, QString>> integrity, columns;
     if (sqlite3_open_v2(path.constData(), &dbh, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         result = notBackup;
+    } else if (!readPairs(dbh, "pragma integrity_check", &integrity) || integrity.size() != 1 ||
+               integrity.first().first != QLatin1String("ok")) {
+        result = QStringLiteral("恢复失败，备份文件已损坏（完整性检查未通过）！");
+    } else if (!readPairs(dbh,
+                          "select m.name, c.name from sqlite_master m join pragma_table_info(m.name) c "
+                          "where m.type='table'",
+                          &columns)) {
+        result = notBackup;
     } else {
-        auto firstText = [&](const char *sql, bool *ok) {
-            sqlite3_stmt *st = nullptr;
-            QString text;
-            *ok = sqlite3_prepare_v2(dbh, sql, -1, &st, nullptr) == SQLITE_OK;
-            if (*ok) {
-                const int rc = sqlite3_step(st);
-                if (rc == SQLITE_ROW)
-                    text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-                else if (rc != SQLITE_DONE)
-                    *ok = false;
-            }
-            sqlite3_finalize(st);
-            return text;
-        };
-        bool ok = false;
-        const QString integrity = firstText("pragma integrity_check", &ok);
-        if (!ok || integrity != QLatin1String("ok")) {
-            result = QStringLiteral("恢复失败，备份文件已损坏（完整性检查未通过）！");
-        } else {
-            const QString table =
-                firstText("select name from sqlite_master where type='table' and name='jxc_xtcs'", &ok);
-            if (!ok || table.isEmpty())
-                result = QStringLiteral("恢复失败，备份文件中没有系统参数表，不是帐套备份文件！");
-        }
+        QHash<QString, QStringList> byTable;
+        for (const auto &[table, column] : columns)
+            byTable[table] << column;
+        if (const schema::Shortfall lack = schema::accountSetShortfall(byTable); !lack.none())
+            result = incompleteBackupText(lack);
     }
     sqlite3_close(dbh);
     return result;
 }
 
+// The tables of a dump, from the list of its contents; a table's line reads
+// "123; 1259 16390 TABLE public jxc_xtcs owner" (a ';' at the start is a
+// comment). The columns are checked once the dump is restored.
 QString checkServerFile(const ServerSettings &s, const QString &filePath)
 {
     if (!QFileInfo(filePath).isFile())
         return QStringLiteral("恢复失败，不能打开文件“%1”！").arg(QDir::toNativeSeparators(filePath));
     const ToolRun r = runTool(s, QStringLiteral("pg_restore"), {QStringLiteral("--list"), filePath});
+    if (!r.started)
+        return toolFailure(restoreFailure(kSetUnchanged), QStringLiteral("pg_restore"), r);
     if (!r.ok)
         return QStringLiteral("恢复失败，所选文件不是有效的帐套备份文件！");
-    // A table of the dump's contents: "...; 1259 16390 TABLE public jxc_xtcs owner".
-    const QStringList lines = r.output.split(u'\n');
-    for (const QString &line : lines)
-        if (line.contains(QLatin1String(" TABLE public jxc_xtcs ")) && !line.startsWith(u';'))
-            return QString();
-    return QStringLiteral("恢复失败，备份文件中没有系统参数表，不是帐套备份文件！");
+    QHash<QString, QStringList> tables;
+    for (const QString &line : r.output.split(u'\n')) {
+        if (line.startsWith(u';'))
+            continue;
+        const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+        const qsizetype at = words.indexOf(QStringLiteral("TABLE"));
+        if (at > 0 && at + 2 < words.size() && words[at + 1] == QLatin1String("public"))
+            tables.insert(words[at + 2], {});
+    }
+    if (const schema::Shortfall lack = schema::accountSetShortfall(tables, false); !lack.none())
+        return incompleteBackupText(lack);
+    return QString();
 }
 
 // Copies the backup over the set through SQLite's backup API: the set's
@@ -202,6 +255,7 @@ QString sqliteRestore(const QString &dbName, const QString &filePath)
     QString result;
     const QByteArray srcPath = QFile::encodeName(filePath);
     const QByteArray dstPath = QFile::encodeName(target);
+    const QString failed = restoreFailure(kSetUnchanged) + QStringLiteral("\r\n\r\nSQLite 报告：");
     if (sqlite3_open_v2(srcPath.constData(), &src, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
         sqlite3_open_v2(dstPath.constData(), &dst, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         result = QStringLiteral("恢复失败，不能打开数据库文件！");
@@ -209,7 +263,7 @@ QString sqliteRestore(const QString &dbName, const QString &filePath)
         sqlite3_busy_timeout(dst, 15000);
         sqlite3_backup *b = sqlite3_backup_init(dst, "main", src, "main");
         if (!b) {
-            result = QStringLiteral("恢复失败：") + QString::fromUtf8(sqlite3_errmsg(dst));
+            result = failed + QString::fromUtf8(sqlite3_errmsg(dst));
         } else {
             int rc;
             do {
@@ -219,7 +273,7 @@ QString sqliteRestore(const QString &dbName, const QString &filePath)
             } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
             const int finish = sqlite3_backup_finish(b);
             if (rc != SQLITE_DONE || finish != SQLITE_OK)
-                result = QStringLiteral("恢复失败：") + QString::fromUtf8(sqlite3_errmsg(dst));
+                result = failed + QString::fromUtf8(sqlite3_errmsg(dst));
         }
     }
     sqlite3_close(src);
@@ -227,39 +281,119 @@ QString sqliteRestore(const QString &dbName, const QString &filePath)
     return result;
 }
 
-// Restores the dump into a database of its own first; only a complete
-// restore takes the set's place, so a failing one leaves the set as it was.
-QString serverRestore(const ServerSettings &s, const QString &dbName, const QString &filePath)
+// Why a set on the server may not be replaced now: other workstations (or
+// tools) are connected to it. A restore would have to end their sessions
+// in the middle of their work.
+QString othersConnectedRefusal(ServerAdmin &admin, const QString &database)
 {
-    const QString database = accountSetDatabase(s, dbName);
+    const int others = admin.sessions(database);
+    if (others == 0)
+        return QString();
+    return restoreFailure(QStringLiteral("其他工作站正在使用该帐套（%1个连接），%2\r\n\r\n请在其他工作站退出后再恢复！")
+                              .arg(others)
+                              .arg(kSetUnchanged));
+}
+
+// The tables of a database on the server, each with its columns.
+QHash<QString, QStringList> serverColumns(const ServerSettings &s, const QString &database)
+{
+    const QString connection = QStringLiteral("backup-restored");
+    QHash<QString, QStringList> byTable;
+    try {
+        openServerConnection(connection, s, database);
+        db::UseConnection use(connection);
+        QSqlQuery q = openSelectQuery(QStringLiteral("select table_name,column_name from information_schema.columns "
+                                                     "where table_schema='public'"));
+        while (q.next())
+            byTable[q.value(0).toString()] << q.value(1).toString();
+    } catch (const DbError &) {
+        db::closeConnection(connection);
+        QSqlDatabase::removeDatabase(connection);
+        throw;
+    }
+    db::closeConnection(connection);
+    QSqlDatabase::removeDatabase(connection);
+    return byTable;
+}
+
+QString serverFailure(const DbError &e)
+{
+    return restoreFailure(kSetUnchanged + QStringLiteral("\r\n\r\n数据库服务器报告：") + e.message());
+}
+
+// A restore on the server goes in two steps. First the dump is restored
+// into a database of its own beside the set and checked there; only a
+// complete restore that holds a complete account set goes on.
+QString stageServerRestore(const ServerSettings &s, const QString &database, const QString &filePath)
+{
     const QString fresh = database + QStringLiteral("_restoring");
-    const QString old = database + QStringLiteral("_replaced");
     try {
         ServerAdmin admin(s);
         admin.drop(fresh);
         admin.create(fresh);
-        const ToolRun r = runTool(s, QStringLiteral("pg_restore"),
+        const QString program = QStringLiteral("pg_restore");
+        const ToolRun r = runTool(s, program,
                                   {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
                                    QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"),
                                    QStringLiteral("--dbname=") + fresh, filePath});
         if (!r.ok) {
             admin.drop(fresh);
-            return QStringLiteral("恢复失败：") + r.error;
+            return toolFailure(restoreFailure(QStringLiteral("数据库服务器的恢复程序没有完成恢复，") + kSetUnchanged),
+                               program, r);
         }
-        admin.drop(old);
-        admin.run(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where datname=? "
-                                 "and pid<>pg_backend_pid()"),
-                  {database});
-        admin.rename(database, old);
-        try {
-            admin.rename(fresh, database);
-        } catch (const DbError &) {
-            admin.rename(old, database);
-            throw;
+        if (const schema::Shortfall lack = schema::accountSetShortfall(serverColumns(s, fresh)); !lack.none()) {
+            admin.drop(fresh);
+            return incompleteBackupText(lack);
         }
-        admin.drop(old);
     } catch (const DbError &e) {
-        return QStringLiteral("恢复失败：") + e.message();
+        return serverFailure(e);
+    }
+    return QString();
+}
+
+void dropStagedRestore(const ServerSettings &s, const QString &database)
+{
+    try {
+        ServerAdmin(s).drop(database + QStringLiteral("_restoring"));
+    } catch (const DbError &) {
+    }
+}
+
+// Then the restored database takes the set's place, both renames in one
+// transaction, so that the set is the old or the new one, never missing.
+// When it cannot, the restored database goes.
+QString swapServerRestore(const ServerSettings &s, const QString &database)
+{
+    const QString fresh = database + QStringLiteral("_restoring");
+    const QString old = database + QStringLiteral("_replaced");
+    QString refusal;
+    try {
+        ServerAdmin admin(s);
+        refusal = othersConnectedRefusal(admin, database);
+        if (refusal.isEmpty()) {
+            admin.drop(old);
+            try {
+                admin.renameTogether({{database, old}, {fresh, database}});
+            } catch (const DbError &e) {
+                // Nothing was renamed; most likely someone connected since
+                // the count.
+                refusal = othersConnectedRefusal(admin, database);
+                if (refusal.isEmpty())
+                    refusal = serverFailure(e);
+            }
+        }
+    } catch (const DbError &e) {
+        refusal = serverFailure(e);
+    }
+    if (!refusal.isEmpty()) {
+        dropStagedRestore(s, database);
+        return refusal;
+    }
+    // The set as it was is kept in the safety copy; a failing drop leaves
+    // the old database to the next restore, which drops it first.
+    try {
+        ServerAdmin(s).drop(old);
+    } catch (const DbError &) {
     }
     return QString();
 }
@@ -318,31 +452,51 @@ QString restoreAccountSet(const QString &dbName, const QString &filePath, QStrin
     const QString check = checkBackupFile(filePath);
     if (!check.isEmpty())
         return check;
+    std::optional<ServerSettings> server;
+    QString database;
+    try {
+        server = serverSettings();
+        if (server) {
+            database = accountSetDatabase(*server, dbName);
+            ServerAdmin admin(*server);
+            if (const QString refusal = othersConnectedRefusal(admin, database); !refusal.isEmpty())
+                return refusal;
+        }
+    } catch (const DbError &e) {
+        return serverFailure(e);
+    }
+    if (server)
+        if (const QString staged = stageServerRestore(*server, database, filePath); !staged.isEmpty())
+            return staged;
+
     QString setName = dbName;
     if (dbName == runtime().curZtDbName && !runtime().curZtName.isEmpty())
         setName = runtime().curZtName;
     // A name of its own: two restores within one second must not write the
     // second safety copy over the first, which may be the file restored.
-    const QString stem =
-        ProgramFolder::file(backupFileName(setName, QDateTime::currentDateTime(), QStringLiteral("(恢复前)")));
+    const QString stem = ProgramFolder::file(backupFileName(setName, QDateTime::currentDateTime(), kSafetyCopyTag));
     QString copy = stem;
     for (int n = 2; QFileInfo::exists(copy) || QFileInfo::exists(partName(copy)); ++n)
         copy = stem.chopped(4) + QStringLiteral("_%1.DAT").arg(n);
     const QString copied = backupSetToFile(dbName, copy);
-    if (!copied.isEmpty())
+    if (!copied.isEmpty()) {
+        if (server)
+            dropStagedRestore(*server, database);
         return QStringLiteral("恢复前不能保存当前帐套的安全副本，未恢复。\r\n\r\n") + copied;
+    }
     if (safetyCopy)
         *safetyCopy = copy;
-    try {
-        if (const auto server = serverSettings())
-            return serverRestore(*server, dbName, filePath);
-    } catch (const DbError &e) {
-        return e.message();
-    }
+    if (server)
+        return swapServerRestore(*server, database);
     return sqliteRestore(dbName, filePath);
 }
 
-QStringList pruneBackupFiles(const QString &folder, int days, const QDate &today)
+namespace {
+// Deletes the regular files named *.DAT of the folder (nothing in
+// sub-folders, no links) that the filter takes and whose modification time
+// lies more than days days before today's midnight.
+QStringList pruneOldFiles(const QString &folder, int days, const QDate &today,
+                          const std::function<bool(const QFileInfo &)> &takes)
 {
     QStringList failed;
     if (days <= 0 || folder.trimmed().isEmpty())
@@ -351,7 +505,8 @@ QStringList pruneBackupFiles(const QString &folder, int days, const QDate &today
     const QDateTime midnight(today, QTime(0, 0));
     const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::System);
     for (const QFileInfo &fi : files) {
-        if (fi.suffix().compare(QLatin1String("DAT"), Qt::CaseInsensitive) != 0 || fi.isSymLink() || !fi.isFile())
+        if (fi.suffix().compare(QLatin1String("DAT"), Qt::CaseInsensitive) != 0 || fi.isSymLink() || !fi.isFile() ||
+            !takes(fi))
             continue;
         if (fi.lastModified().secsTo(midnight) <= qint64(days) * 86400)
             continue;
@@ -359,6 +514,48 @@ QStringList pruneBackupFiles(const QString &folder, int days, const QDate &today
             failed << fi.absoluteFilePath();
     }
     return failed;
+}
+}  // namespace
+
+QStringList pruneBackupFiles(const QString &folder, int days, const QDate &today)
+{
+    return pruneOldFiles(folder, days, today, [](const QFileInfo &) { return true; });
+}
+
+QStringList pruneAfterBackup(const QString &folder, int days, const QDate &today)
+{
+    removeInterruptedCopies(withSlash(folder.trimmed()));
+    removeInterruptedCopies(ProgramFolder::path());
+    QStringList failed = pruneBackupFiles(folder, days, today);
+    const QString program = ProgramFolder::path();
+    if (QDir(withSlash(folder.trimmed())) != QDir(program))
+        failed << pruneOldFiles(program, days, today,
+                                [](const QFileInfo &fi) { return fi.fileName().contains(kSafetyCopyTag); });
+    return failed;
+}
+
+void removeInterruptedCopies(const QString &folder, const QDateTime &now)
+{
+    const QDir dir(folder);
+    const QString journal = QStringLiteral("-journal");
+    const QFileInfoList files =
+        dir.entryInfoList({QStringLiteral("*.part"), QStringLiteral("*.part") + journal}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo &fi : files) {
+        const QString part = fi.fileName().endsWith(journal) ? fi.fileName().chopped(journal.size()) : fi.fileName();
+        const QString suffix = QFileInfo(part.chopped(5)).suffix();
+        if (suffix.compare(QLatin1String("DAT"), Qt::CaseInsensitive) != 0 && suffix != QLatin1String("db"))
+            continue;
+        // The copy's journal is written at its start only: the pair is as
+        // recent as its newer file.
+        QDateTime newest;
+        for (const QString &name : {part, part + journal}) {
+            const QFileInfo f(dir.filePath(name));
+            if (f.exists() && (!newest.isValid() || f.lastModified() > newest))
+                newest = f.lastModified();
+        }
+        if (newest.secsTo(now) >= 600)
+            QFile::remove(fi.absoluteFilePath());
+    }
 }
 
 BackupSettings readBackupSettings()
@@ -396,7 +593,7 @@ QString automaticBackup()
     const QString error = backupAccountSet(folder);
     if (!error.isEmpty())
         return error;
-    const QStringList failed = pruneBackupFiles(folder, s.days);
+    const QStringList failed = pruneAfterBackup(folder, s.days);
     if (!failed.isEmpty())
         return QStringLiteral("不能删除过期的备份文件：") + failed.join(QStringLiteral("，"));
     return QString();

@@ -37,13 +37,21 @@ QString backupAccountSet(const QString &folder, const QString &tag = QString());
 QString backupSetToFile(const QString &dbName, const QString &filePath);
 
 // Whether a file is a backup that can be restored: it opens, passes the
-// integrity check and holds the parameters table.
+// integrity check and holds every table of an account set with every
+// column (a dump of the server: every table; its columns are checked once
+// it is restored aside, before it replaces the set).
 QString checkBackupFile(const QString &filePath);
+
+// The tag of the safety copy that a restore keeps, in the program's
+// folder, of the set as it was.
+inline const QString kSafetyCopyTag = QStringLiteral("(恢复前)");
 
 // Restores the account set (zt_dbname) from a backup file: checks the file,
 // keeps a safety copy of the set as it is in the program's folder (its name
-// in *safetyCopy), then replaces the set's content whole. The caller closes
-// its connections to that set before and opens them again after.
+// in *safetyCopy), then replaces the set's content whole. A set on the
+// server is refused while other workstations are connected to it. The
+// caller closes its connections to that set before and opens them again
+// after.
 QString restoreAccountSet(const QString &dbName, const QString &filePath, QString *safetyCopy = nullptr);
 
 // Deletes the backup files of the folder (regular files named *.DAT, of
@@ -51,6 +59,18 @@ QString restoreAccountSet(const QString &dbName, const QString &filePath, QStrin
 // time lies more than days days before today's midnight. 0 keeps all.
 // Returns the files that could not be deleted.
 QStringList pruneBackupFiles(const QString &folder, int days, const QDate &today = QDate::currentDate());
+
+// The pruning after a backup: the backup files of the folder and, by the
+// same rule, the safety copies that restores left in the program's folder;
+// and what interrupted copies left in both. Returns the files that could
+// not be deleted.
+QStringList pruneAfterBackup(const QString &folder, int days, const QDate &today = QDate::currentDate());
+
+// Deletes what an interrupted backup, restore or set creation left in the
+// folder: unfinished copies ("<name>.DAT.part", "<name>.db.part") and their
+// journals, once unchanged for ten minutes (a copy that another running
+// program still writes changes all the time).
+void removeInterruptedCopies(const QString &folder, const QDateTime &now = QDateTime::currentDateTime());
 
 // The single row of jxc_backup.
 struct BackupSettings {

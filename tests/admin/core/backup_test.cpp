@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -11,6 +12,9 @@
 #include "datamodule.h"
 #include "programfolder.h"
 #include "runtime.h"
+#include "schema_build.h"
+#include "server.h"
+#include "shippeddb.h"
 #include "loggedinset.h"
 
 namespace {
@@ -25,6 +29,39 @@ protected:
     QStringList datFiles() const
     {
         return QDir(target.path()).entryList({QStringLiteral("*.DAT")}, QDir::Files, QDir::Name);
+    }
+    // As the backup screen restores the logged-in set: its connection is
+    // closed while the content is replaced, and opened again after.
+    static QString restoreAsTheScreenDoes(const QString &file, QString *safety)
+    {
+        db::closeConnection(db::kMainConnection);
+        const QString result = restoreAccountSet(QStringLiteral("jxc.db"), file, safety);
+        connectDatabase(QStringLiteral("jxc.db"));
+        return result;
+    }
+    // A backup of the set marked "before", then the set marked "after".
+    QString backupBetween(const QString &before, const QString &after)
+    {
+        mark(before);
+        EXPECT_EQ(backupAccountSet(target.path()), QString());
+        mark(after);
+        return target.filePath(datFiles().value(0));
+    }
+    // A restore on the server leaves no database of its own beside the set.
+    void expectNothingStagedOnTheServer()
+    {
+        if (const auto server = folder()->server()) {
+            EXPECT_FALSE(ServerAdmin(*server).exists(accountSetDatabase(*server, QStringLiteral("jxc_restoring"))));
+        }
+    }
+    // The user reads a sentence of ours first; a tool's own words may
+    // follow it.
+    static void expectOurSentenceFirst(const QString &text)
+    {
+        const QString first = text.section(QStringLiteral("\r\n"), 0, 0);
+        EXPECT_TRUE(first.startsWith(QStringLiteral("恢复失败"))) << text.toStdString();
+        for (const char *raw : {"pg_restore", "pg_dump", "error", "ERROR", "SQLite"})
+            EXPECT_FALSE(first.contains(QLatin1String(raw))) << text.toStdString();
     }
 
     QTemporaryDir target;
@@ -54,8 +91,7 @@ TEST_F(BackupTest, RoundTripWhileTheSetIsOpen)
     execSql(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-02 00:00:00','x',?)"),
             {QStringLiteral("备份后写的日志")});
     QString safety;
-    ASSERT_EQ(restoreAccountSet(QStringLiteral("jxc.db"), backup, &safety), QString());
-    connectDatabase(QStringLiteral("jxc.db"));
+    ASSERT_EQ(restoreAsTheScreenDoes(backup, &safety), QString());
     EXPECT_EQ(marked(), QStringLiteral("备份时的名称"));
     EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_log where log_note=?"),
                           {QStringLiteral("备份后写的日志")}),
@@ -65,8 +101,7 @@ TEST_F(BackupTest, RoundTripWhileTheSetIsOpen)
     ASSERT_TRUE(QFileInfo(safety).isFile());
     EXPECT_TRUE(QFileInfo(safety).fileName().startsWith(QStringLiteral("演示帐套(恢复前)")));
     EXPECT_EQ(checkBackupFile(safety), QString());
-    ASSERT_EQ(restoreAccountSet(QStringLiteral("jxc.db"), safety), QString());
-    connectDatabase(QStringLiteral("jxc.db"));
+    ASSERT_EQ(restoreAsTheScreenDoes(safety, nullptr), QString());
     EXPECT_EQ(marked(), QStringLiteral("备份后的名称"));
 }
 
@@ -111,11 +146,120 @@ TEST_F(BackupTest, FilesThatAreNoGoodBackupsAreRefusedAndTheSetStays)
         SCOPED_TRACE(c.what);
         EXPECT_NE(checkBackupFile(c.file), QString());
         QString safety;
-        EXPECT_TRUE(restoreAccountSet(QStringLiteral("jxc.db"), c.file, &safety).startsWith(QStringLiteral("恢复失败")));
+        expectOurSentenceFirst(restoreAsTheScreenDoes(c.file, &safety));
         EXPECT_TRUE(safety.isEmpty());
-        connectDatabase(QStringLiteral("jxc.db"));
         EXPECT_EQ(marked(), QStringLiteral("恢复前的数据"));
     }
+}
+
+// A database that lacks tables or columns of an account set would wreck the
+// set it replaced (the next login finds no operators): it is refused before
+// anything is replaced, naming what it lacks.
+TEST_F(BackupTest, IncompleteSetsAreRefusedBeforeAnythingIsReplaced)
+{
+    mark(QStringLiteral("原有数据"));
+    // A second set, cut down step by step and backed up after each step.
+    const QString cut = QStringLiteral("jxc_100009.db");
+    buildAccountSet(cut, QStringLiteral("cut"));
+    const int tables = int(allTableNames().size());
+    const struct {
+        const char *what;
+        QStringList statements;
+        QString lacks;
+        bool fileCheckSeesIt;  // a server's dump lists its tables, not their columns
+    } cases[] = {
+        {"a column", {QStringLiteral("alter table jxc_goods drop column g_jm")},
+         QStringLiteral("缺少1个数据列（jxc_goods.g_jm）"), !onServer()},
+        {"a table", {QStringLiteral("drop table jxc_admin")}, QStringLiteral("缺少1个数据表（jxc_admin）"), true},
+        {"all but the parameters", {}, QStringLiteral("缺少%1个数据表（").arg(tables - 1), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            db::UseConnection use(QStringLiteral("cut"));
+            QStringList statements = c.statements;
+            if (statements.isEmpty())
+                for (const QString &t : allTableNames())
+                    if (t != QLatin1String("jxc_xtcs") && tableExists(t))
+                        statements << QStringLiteral("drop table ") + t;
+            for (const QString &sql : statements)
+                execSql(sql);
+        }
+        const QString file = target.filePath(QString::fromLatin1(c.what) + QStringLiteral(".DAT"));
+        ASSERT_EQ(backupSetToFile(cut, file), QString());
+
+        EXPECT_EQ(checkBackupFile(file).contains(c.lacks), c.fileCheckSeesIt) << checkBackupFile(file).toStdString();
+        QString safety;
+        const QString refusal = restoreAsTheScreenDoes(file, &safety);
+        EXPECT_TRUE(refusal.startsWith(QStringLiteral("恢复失败，所选文件不是完整的帐套备份文件：")))
+            << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(c.lacks)) << refusal.toStdString();
+        EXPECT_TRUE(refusal.endsWith(QStringLiteral("帐套数据没有改变。"))) << refusal.toStdString();
+        EXPECT_TRUE(safety.isEmpty());
+        EXPECT_EQ(marked(), QStringLiteral("原有数据"));
+        EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_admin")), QStringLiteral("1"));
+        expectNothingStagedOnTheServer();
+    }
+}
+
+// When the server's tool fails, the user reads first what happened and that
+// the set stayed, then the tool's own words.
+TEST_F(BackupTest, AFailingServerToolIsReportedAfterOurSentence)
+{
+    if (!onServer())
+        GTEST_SKIP() << "SQLite restores without a tool";
+    const QString backup = backupBetween(QStringLiteral("备份时的数据"), QStringLiteral("原有数据"));
+
+    // A pg_restore that lists the dump as the real one does and then fails.
+    QTemporaryDir tools;
+    const QString real = QStandardPaths::findExecutable(QStringLiteral("pg_restore"));
+    ASSERT_FALSE(real.isEmpty());
+    writeTestFile(tools.filePath(QStringLiteral("pg_restore")),
+                  QStringLiteral("#!/bin/sh\n"
+                                 "[ \"$1\" = --list ] && exec '%1' \"$@\"\n"
+                                 "echo 'pg_restore: error: could not write to the database: disk full' >&2\n"
+                                 "exit 1\n")
+                      .arg(real)
+                      .toUtf8());
+    QFile::setPermissions(tools.filePath(QStringLiteral("pg_restore")), QFile::ReadOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", tools.path().toLocal8Bit() + ':' + path);
+    QString safety;
+    const QString said = restoreAsTheScreenDoes(backup, &safety);
+    qputenv("PATH", path);
+
+    EXPECT_EQ(said, QStringLiteral("恢复失败，数据库服务器的恢复程序没有完成恢复，帐套数据没有改变。\r\n\r\n"
+                                   "pg_restore 报告：\r\n"
+                                   "pg_restore: error: could not write to the database: disk full"));
+    EXPECT_EQ(marked(), QStringLiteral("原有数据"));
+    EXPECT_TRUE(safety.isEmpty());
+    expectNothingStagedOnTheServer();
+}
+
+// On the server a restore would pull the set from under the other
+// workstations' feet: it is refused while they are connected, with their
+// count, and their sessions go on.
+TEST_F(BackupTest, AServerSetIsNotReplacedWhileOtherWorkstationsUseIt)
+{
+    if (!onServer())
+        GTEST_SKIP() << "SQLite keeps no list of the users of a file";
+    const QString backup = backupBetween(QStringLiteral("备份时的数据"), QStringLiteral("其他工作站在用的数据"));
+
+    const QString other = openSecondConnection();
+    QString safety;
+    EXPECT_EQ(restoreAsTheScreenDoes(backup, &safety),
+              QStringLiteral("恢复失败，其他工作站正在使用该帐套（1个连接），帐套数据没有改变。\r\n\r\n"
+                             "请在其他工作站退出后再恢复！"));
+    EXPECT_TRUE(safety.isEmpty());
+    EXPECT_EQ(marked(), QStringLiteral("其他工作站在用的数据"));
+    {
+        db::UseConnection use(other);
+        EXPECT_EQ(marked(), QStringLiteral("其他工作站在用的数据"));
+    }
+
+    db::closeConnection(other);
+    EXPECT_EQ(restoreAsTheScreenDoes(backup, &safety), QString());
+    EXPECT_EQ(marked(), QStringLiteral("备份时的数据"));
 }
 
 TEST_F(BackupTest, FailuresAreReportedAndLeaveNoFile)
@@ -161,6 +305,68 @@ TEST_F(BackupTest, SettingsRoundTripAndTheAutomaticBackup)
     const QStringList files = datFiles();
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(files.first().startsWith(QStringLiteral("演示帐套")));
+}
+
+// The safety copies that restores leave in the program's folder go by the
+// backups' rule; other files there stay.
+TEST_F(BackupTest, OldSafetyCopiesArePrunedWithTheBackups)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const struct {
+        QString name;
+        int daysOld;
+        bool kept;
+    } files[] = {
+        {QStringLiteral("其他帐套(恢复前)20_01_01_00_00_00.DAT"), 30, false},
+        {QStringLiteral("演示帐套(恢复前)20_01_01_00_00_00_2.DAT"), 30, false},
+        {QStringLiteral("演示帐套(恢复前)26_12_12_00_00_00.DAT"), 0, true},
+        {QStringLiteral("用户放的20_01_01_00_00_00.DAT"), 30, true},
+    };
+    for (const auto &f : files) {
+        QFile file(ProgramFolder::file(f.name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.setFileTime(now.addDays(-f.daysOld), QFileDevice::FileModificationTime);
+    }
+    BackupSettings s;
+    s.days = 7;
+    s.path = target.path();
+    saveBackupSettings(s);
+    EXPECT_EQ(automaticBackup(), QString());
+    for (const auto &f : files)
+        EXPECT_EQ(QFileInfo::exists(ProgramFolder::file(f.name)), f.kept) << f.name.toStdString();
+}
+
+// What a backup or restore ended in the middle of left behind: the
+// unfinished copy and its journal, once nothing writes them any more. A
+// set's own journal and other files are never touched.
+TEST(InterruptedCopies, AreRemovedOnceNothingWritesThem)
+{
+    QTemporaryDir dir;
+    const QDateTime now = QDateTime::currentDateTime();
+    const struct {
+        const char *name;
+        int minutesOld;
+        bool kept;
+    } files[] = {
+        {"a(恢复前)26_12_12_10_00_00.DAT.part", 11, false},
+        {"a(恢复前)26_12_12_10_00_00.DAT.part-journal", 30, false},
+        {"b26_12_12_10_00_00.DAT.part", 1, true},           // still being written
+        {"b26_12_12_10_00_00.DAT.part-journal", 30, true},  // its copy is
+        {"c26_12_12_10_00_00.dat.part-journal", 30, false},
+        {"jxc.db.part", 20, false},
+        {"jxc.db", 60, true},
+        {"jxc.db-journal", 60, true},
+        {"download.part", 60, true},
+        {"d26_12_12_10_00_00.DAT", 60, true},
+    };
+    for (const auto &f : files) {
+        QFile file(dir.filePath(QString::fromUtf8(f.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.setFileTime(now.addSecs(-60 * f.minutesOld), QFileDevice::FileModificationTime);
+    }
+    removeInterruptedCopies(dir.path(), now);
+    for (const auto &f : files)
+        EXPECT_EQ(QFileInfo::exists(dir.filePath(QString::fromUtf8(f.name))), f.kept) << f.name;
 }
 
 // Pruning deletes regular *.DAT files of the folder older than the kept days

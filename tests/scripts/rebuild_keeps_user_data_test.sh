@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# A rebuild never writes over what the user wrote in the program folder.
+#  1. The account sets: a build tree of its own (only the shipped databases
+#     and the program folder's files are built in it) gets its sets, a row
+#     is written into the built-in set, then the database tool is made
+#     newer, as any change under src/data makes it, and the build runs
+#     again: it makes new templates and the row is still there.
+#  2. The files beside the program: the notepad and a report template the
+#     user changed stay through a rebuild; a file the user left as shipped
+#     takes the newer shipped one.
+#
+#   rebuild_keeps_user_data_test.sh SOURCE_DIR TREE_DIR
+set -uo pipefail
+src=$1
+tree=$2
+data="$tree/program/data"
+failures=0
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+
+build() {
+  if ! cmake --build "$tree" --target shipped_databases program_resources -j 2 >"$tree/build.log" 2>&1; then
+    cat "$tree/build.log"
+    exit 1
+  fi
+}
+rows() {
+  python3 - "$data/jxc.db" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+print(db.execute("select count(*) from jxc_log where log_note='用户录入的单据'").fetchone()[0])
+PY
+}
+
+cmake -S "$src" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJXC_BUILD_TESTS=OFF >/dev/null || exit 1
+# The tree is this test's own: its program folder starts empty.
+rm -rf "$tree/program" "$tree/shipped-resources"
+build
+[ -f "$data/jxc.db" ] && [ -f "$data/codeinfo.db" ] || fail "the first build made no account sets: $(ls -R "$tree/program")"
+cmp -s "$src/resources/note.rtf" "$tree/program/note.rtf" || fail "the first build laid out no note.rtf"
+
+python3 - "$data/jxc.db" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.execute("insert into jxc_log (log_time,a_name,log_note) values ('2026-12-12 08:00:00','admin','用户录入的单据')")
+db.commit()
+PY
+[ "$(rows)" = 1 ] || fail "the row was not written"
+echo "<p>用户的便签</p>" >"$tree/program/note.rtf"
+echo "<p>用户设计的报表</p>" >"$tree/program/report/cgjh.html"
+
+sleep 1  # a newer time than the templates', also on coarse clocks
+touch "$tree/src/data/jxc-mkdb"
+build
+grep -q "Building the shipped databases" "$tree/build.log" || fail "the rebuild did not build the databases again: $(cat "$tree/build.log")"
+[ "$(rows)" = 1 ] || fail "the rebuild wrote over the account set"
+grep -q "用户的便签" "$tree/program/note.rtf" || fail "the rebuild wrote over the notepad"
+grep -q "用户设计的报表" "$tree/program/report/cgjh.html" || fail "the rebuild wrote over a report template"
+
+# 2. The layout step itself, with shipped files that change.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/resources/report" "$work/resources/Layout"
+echo "便签 1" >"$work/resources/note.rtf"
+echo "报表 1" >"$work/resources/report/a.html"
+touch "$work/resources/Layout/.keep"
+lay_out() {
+  cmake -DSOURCE="$work/resources" -DDEST="$work/program" -DSHIPPED="$work/shipped" \
+    -P "$src/cmake/lay_out_resources.cmake" >/dev/null || fail "the layout step failed"
+}
+lay_out
+[ "$(cat "$work/program/report/a.html")" = "报表 1" ] || fail "the template was not laid out"
+[ -d "$work/program/Layout" ] && [ ! -e "$work/program/Layout/.keep" ] || fail "the empty folder is wrong"
+echo "用户的便签" >"$work/program/note.rtf"
+echo "便签 2" >"$work/resources/note.rtf"
+echo "报表 2" >"$work/resources/report/a.html"
+lay_out
+[ "$(cat "$work/program/note.rtf")" = "用户的便签" ] || fail "the layout wrote over the user's note"
+[ "$(cat "$work/program/report/a.html")" = "报表 2" ] || fail "an unchanged template did not take the shipped one"
+rm "$work/program/report/a.html"
+lay_out
+[ "$(cat "$work/program/report/a.html")" = "报表 2" ] || fail "a removed template did not come back"
+
+if [ "$failures" -eq 0 ]; then echo "rebuild keeps the user's data: passed"; fi
+exit "$failures"

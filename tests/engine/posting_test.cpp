@@ -6,6 +6,7 @@
 #include "approve.h"
 #include "cancel.h"
 #include "datamodule.h"
+#include "dberrortext.h"
 #include "decimal.h"
 #include "documentkind.h"
 #include "enginefixture.h"
@@ -163,7 +164,7 @@ TEST_F(Posting, FailureAnywhereInAnApprovalLeavesTheDatabaseUnchanged)
         {
             const QString on = QString::fromLatin1(t);
             const testdb::FailingTrigger inject(on.section(" on ", 0, 0), on.section(" on ", 1), "injected failure");
-            EXPECT_EQ(approveDocument("CJ26030110001"), "injected failure") << t;
+            EXPECT_EQ(approveDocument("CJ26030110001"), dbFailureText("injected failure")) << t;
         }
         EXPECT_EQ(snapshot(), before) << t;
     }
@@ -258,7 +259,7 @@ TEST_F(Posting, WorkstationsPostingTheSameGoodsAtOnceLeaveTheLedgerAsAReplayGive
         while (q.next()) {
             QStringList fields;
             for (int i = 0; i < 6; ++i)
-                fields << db::valueText(q.value(i));
+                fields << db::columnText(q, i);
             rows << fields.join('|');
         }
         return rows;

@@ -6,6 +6,7 @@
 
 #include "approval.h"
 #include "datamodule.h"
+#include "dberrortext.h"
 #include "enginefixture.h"
 #include "headeredit.h"
 #include "scrk_rules.h"
@@ -192,7 +193,7 @@ TEST_F(ScrkRulesTest, AFailureAnywhereInTheApprovalLeavesTheDatabaseUnchanged)
         {
             const QString t = QString::fromLatin1(on);
             const testdb::FailingTrigger inject(t.section(" on ", 0, 0), t.section(" on ", 1), "injected failure");
-            EXPECT_EQ(approve("SC26030510001"), "injected failure") << on;
+            EXPECT_EQ(approve("SC26030510001"), dbFailureText("injected failure")) << on;
         }
         EXPECT_EQ(snapshot(), before) << on;
     }

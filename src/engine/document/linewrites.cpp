@@ -10,16 +10,6 @@
 #include "transaction.h"
 
 namespace {
-// A typed number: empty reads as 0, anything else must be a number.
-std::optional<Decimal> typedNumber(const QString &text)
-{
-    bool ok = false;
-    const Decimal d = Decimal::fromString(text.trimmed(), &ok);
-    if (!ok)
-        return std::nullopt;
-    return d;
-}
-
 QString notPending(const QString &number)
 {
     return QStringLiteral("单据%1已经审核或不存在，不能修改！").arg(number);
@@ -29,31 +19,40 @@ QString notPending(const QString &number)
 LineInput lineInput(const QString &qty, const QString &price, const QString &amount, const QString &note)
 {
     LineInput in;
-    const std::optional<Decimal> q = typedNumber(qty);
-    const std::optional<Decimal> p = typedNumber(price);
-    const std::optional<Decimal> a = typedNumber(amount);
-    if (!q)
-        in.refusal = kQtyNotNumberText;
-    else if (!p)
-        in.refusal = kPriceNotNumberText;
-    else if (!a)
-        in.refusal = kAmountNotNumberText;
-    else if (q->isZero())
+    const db::FieldNumber q = db::fieldNumber(QStringLiteral("数量"), qty);
+    const db::FieldNumber p = db::fieldNumber(QStringLiteral("单价"), price);
+    const db::FieldNumber a = db::fieldNumber(QStringLiteral("金额"), amount);
+    for (const db::FieldNumber *n : {&q, &p, &a}) {
+        if (!n->ok()) {
+            in.refusal = n->refusal;
+            return in;
+        }
+    }
+    if (q.value.isZero()) {
         in.refusal = kZeroQtyText;
-    if (!in.refusal.isEmpty())
         return in;
-    in.values.qty = *q;
-    in.values.price = p->rounded(runtime().amountDecimals);
-    in.values.amount = *a;
+    }
+    in.values.qty = q.value;
+    in.values.price = p.value.rounded(runtime().amountDecimals);
+    // The amount that the quantity and price make must be storable too:
+    // the dialog shows it, and the postings compute with it.
+    in.refusal = checkedLineAmount(in.values.qty, in.values.price).refusal;
+    in.values.amount = a.value;
     in.values.note = safeText(note.trimmed().left(60));
     return in;
 }
 
+db::FieldNumber checkedLineAmount(const Decimal &qty, const Decimal &price)
+{
+    const int decimals = isTrue(runtime().param(QStringLiteral("cs_zjews")))
+                             ? runtime().param(QStringLiteral("cs_jews")).toInt()
+                             : Decimal::kScale;
+    return db::fieldProduct(QStringLiteral("金额"), qty, price, decimals);
+}
+
 Decimal lineAmount(const Decimal &qty, const Decimal &price)
 {
-    if (isTrue(runtime().param(QStringLiteral("cs_zjews"))))
-        return qty.multipliedBy(price, runtime().param(QStringLiteral("cs_jews")).toInt());
-    return qty * price;
+    return checkedLineAmount(qty, price).value;
 }
 
 std::optional<LineRow> readLine(const KindRules &rules, qint64 id)

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "decimal.h"
+#include "numberrange.h"
 #include "kindrules.h"
 
 inline const QString kZeroQtyText = QStringLiteral("数量不能为0！");
@@ -27,7 +28,9 @@ struct LineValues {
 
 // The values typed in a line dialog, as they are stored: the price rounded
 // to the amount decimals, the note trimmed, cut to 60 characters and made
-// safe. A text that is no number, or a quantity of 0, gives the refusal.
+// safe. A text that is no number, a number or a quantity-times-price
+// amount that the database would not keep exactly (numberrange.h), or a
+// quantity of 0, gives the refusal.
 struct LineInput {
     LineValues values;
     QString refusal;
@@ -35,6 +38,9 @@ struct LineInput {
 LineInput lineInput(const QString &qty, const QString &price, const QString &amount, const QString &note);
 
 // Quantity times price; rounded to cs_jews decimals when cs_zjews is on.
+// The refusal says when the amount is beyond what the database keeps
+// exactly (numberrange.h); lineAmount is its value alone.
+db::FieldNumber checkedLineAmount(const Decimal &qty, const Decimal &price);
 Decimal lineAmount(const Decimal &qty, const Decimal &price);
 
 // A stored line (or basket row) as the dialog starts from it.

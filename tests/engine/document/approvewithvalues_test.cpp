@@ -1,5 +1,6 @@
 #include "approval.h"
 #include "datamodule.h"
+#include "dberrortext.h"
 #include "docframefixture.h"
 #include "testdb.h"
 
@@ -110,7 +111,7 @@ TEST_F(ApproveWithValues, AFailureAnywhereLeavesTheDocumentPending)
         {
             const QString t = QString::fromLatin1(on);
             const testdb::FailingTrigger inject(t.section(" on ", 0, 0), t.section(" on ", 1), "injected failure");
-            EXPECT_EQ(approveWith(n, paying("80", 0, "dialog")), "injected failure") << on;
+            EXPECT_EQ(approveWith(n, paying("80", 0, "dialog")), dbFailureText("injected failure")) << on;
         }
         EXPECT_EQ(snapshot(), before) << on;
     }
@@ -119,7 +120,7 @@ TEST_F(ApproveWithValues, AFailureAnywhereLeavesTheDocumentPending)
     const auto spreading = snapshot();
     {
         const testdb::FailingTrigger inject("before update", "jxc_jhsp", "injected failure");
-        EXPECT_EQ(approveWith(n, paying("80", 0)), "injected failure");
+        EXPECT_EQ(approveWith(n, paying("80", 0)), dbFailureText("injected failure"));
     }
     EXPECT_EQ(snapshot(), spreading);
     EXPECT_EQ(approveWith(n, paying("80", 0)), "");

@@ -2,6 +2,7 @@
 #include "cgth_rules.h"
 #include "codes.h"
 #include "datamodule.h"
+#include "dberrortext.h"
 #include "docframefixture.h"
 #include "headeredit.h"
 #include "pendingdoc.h"
@@ -178,7 +179,7 @@ TEST_F(CgthTest, AFailureAnywhereInTheApprovalLeavesTheDatabaseUnchanged)
         {
             const QString t = QString::fromLatin1(on);
             const testdb::FailingTrigger inject(t.section(" on ", 0, 0), t.section(" on ", 1), "injected failure");
-            EXPECT_EQ(approveReturn(n), "injected failure") << on;
+            EXPECT_EQ(approveReturn(n), dbFailureText("injected failure")) << on;
         }
         EXPECT_EQ(snapshot(), before) << on;
     }

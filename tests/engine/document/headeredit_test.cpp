@@ -1,5 +1,6 @@
 #include "approval.h"
 #include "datamodule.h"
+#include "dberrortext.h"
 #include "docframefixture.h"
 #include "headeredit.h"
 #include "cgth_rules.h"
@@ -136,7 +137,7 @@ TEST_F(HeaderEditTest, AFailureMovingTheLinesLeavesTheHeaderAsItWas)
     for (const char *table : {"jxc_jhd", "jxc_jhsp"}) {
         {
             const testdb::FailingTrigger inject("before update", table, "injected failure");
-            EXPECT_EQ(save(edit(n, "2026-03-06")).refusal, "injected failure") << table;
+            EXPECT_EQ(save(edit(n, "2026-03-06")).refusal, dbFailureText("injected failure")) << table;
         }
         EXPECT_EQ(snapshot(), before) << table;
     }

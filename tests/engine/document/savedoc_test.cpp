@@ -1,5 +1,6 @@
 #include "approval.h"
 #include "datamodule.h"
+#include "dberrortext.h"
 #include "docframefixture.h"
 #include "pendingdoc.h"
 #include "testdb.h"
@@ -159,7 +160,7 @@ TEST_F(SaveApprove, AFailureAnywhereInAnApprovalLeavesTheDatabaseUnchanged)
         {
             const QString t = QString::fromLatin1(on);
             const testdb::FailingTrigger inject(t.section(" on ", 0, 0), t.section(" on ", 1), "injected failure");
-            EXPECT_EQ(approve(n), "injected failure") << on;
+            EXPECT_EQ(approve(n), dbFailureText("injected failure")) << on;
         }
         EXPECT_EQ(snapshot(), before) << on;
     }
@@ -180,7 +181,7 @@ TEST_F(SaveApprove, AFailureAnywhereInACancellationLeavesTheDatabaseUnchanged)
         {
             const QString t = QString::fromLatin1(on);
             const testdb::FailingTrigger inject(t.section(" on ", 0, 0), t.section(" on ", 1), "injected failure");
-            EXPECT_EQ(rules.cancel(n, actor), "injected failure") << on;
+            EXPECT_EQ(rules.cancel(n, actor), dbFailureText("injected failure")) << on;
         }
         EXPECT_EQ(snapshot(), before) << on;
     }

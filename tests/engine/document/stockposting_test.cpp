@@ -1,5 +1,6 @@
 #include "approval.h"
 #include "datamodule.h"
+#include "dberrortext.h"
 #include "enginefixture.h"
 #include "stockposting.h"
 #include "testdb.h"
@@ -68,7 +69,7 @@ TEST_F(StockPostingTest, AFailureAnywhereLeavesTheDatabaseUnchanged)
             const QString t = QString::fromLatin1(on);
             const testdb::FailingTrigger inject(t.section(" on ", 0, 0), t.section(" on ", 1), "injected failure");
             EXPECT_EQ(approveDocument(documentKind("BS"), rules, "BS26030110001", "admin", "2026-03-02"),
-                      "injected failure")
+                      dbFailureText("injected failure"))
                 << on;
         }
         EXPECT_EQ(snapshot(), before) << on;

@@ -8,6 +8,7 @@
 #include "dberror.h"
 #include "dberrortext.h"
 #include "dialect.h"
+#include "numberrange.h"
 #include "pgdirect.h"
 #include "rowwalk.h"
 
@@ -97,9 +98,16 @@ NumericColumnsUpdate::~NumericColumnsUpdate()
 void NumericColumnsUpdate::add(qint64 id, const Decimal *values)
 {
     if (d->handle) {
-        // Bound as the driver binds a Decimal: as a double.
-        for (int i = 0; i < d->columns; ++i)
-            sqlite3_bind_double(d->statement, i + 1, values[i].toDouble());
+        // Bound as the statement helpers bind a Decimal (decimalBound).
+        for (int i = 0; i < d->columns; ++i) {
+            const Decimal &v = values[i];
+            if (!holdsExactly(v, Dialect::Sqlite))
+                throw DbError(numberRangeRefusal(QString(), v, Dialect::Sqlite));
+            if (const std::optional<qint64> whole = v.wholeNumber())
+                sqlite3_bind_int64(d->statement, i + 1, *whole);
+            else
+                sqlite3_bind_double(d->statement, i + 1, v.toDouble());
+        }
         sqlite3_bind_int64(d->statement, d->columns + 1, id);
         const int rc = sqlite3_step(d->statement);
         sqlite3_reset(d->statement);
@@ -111,7 +119,7 @@ void NumericColumnsUpdate::add(qint64 id, const Decimal *values)
     }
     if (!d->server) {
         for (int i = 0; i < d->columns; ++i)
-            d->query->bindValue(i, values[i].toDouble());
+            d->query->bindValue(i, decimalBound(values[i], Dialect::Sqlite));
         d->query->bindValue(d->columns, id);
         if (!d->query->exec())
             throw DbError(describeDbError(d->query->lastError(), d->sql));

@@ -4,6 +4,11 @@
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <libpq-fe.h>
+
+#include "decimal.h"
 
 #include "dberrortext.h"
 #include "dialect.h"
@@ -97,7 +102,7 @@ QString firstValue(const QString &connection, const QString &sql, const QVariant
     // asked for every row of an import are the same statements.
     QSqlQuery &q = preparedStatement(connection, sql);
     runPrepared(q, sql, params);
-    const QString result = q.next() ? db::valueText(q.value(0)) : QString();
+    const QString result = q.next() ? db::columnText(q, 0) : QString();
     q.finish();
     return result;
 }
@@ -234,19 +239,11 @@ QString valueText(const QVariant &value)
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float: {
-        const double d = value.toDouble();
         // Stored amounts have at most six decimals; print them without the
         // binary noise of the double and without trailing zeros.
-        QString s = QString::number(d, 'f', 6);
-        if (s.contains('.')) {
-            while (s.endsWith('0'))
-                s.chop(1);
-            if (s.endsWith('.'))
-                s.chop(1);
-        }
-        if (s == QLatin1String("-0"))
-            s = QStringLiteral("0");
-        return s;
+        if (const std::optional<Decimal> d = Decimal::fromDouble(value.toDouble()))
+            return d->toString();
+        return QString::number(value.toDouble(), 'g', 15);
     }
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
@@ -254,6 +251,41 @@ QString valueText(const QVariant &value)
         return value.toString();
     }
 }
+
+namespace {
+// The server's type number (pg_type.oid) of numeric.
+constexpr Oid kServerNumeric = 1700;
+
+bool isServerNumeric(const QSqlQuery &query, int column)
+{
+    const QSqlResult *result = query.result();
+    if (!result || column < 0)
+        return false;
+    const QVariant h = result->handle();
+    if (!h.isValid() || (qstrcmp(h.typeName(), "PGresult*") != 0 && qstrcmp(h.typeName(), "pg_result*") != 0))
+        return false;
+    const PGresult *r = *static_cast<PGresult *const *>(h.constData());
+    return r && column < PQnfields(r) && PQftype(r, column) == kServerNumeric;
+}
+}  // namespace
+
+QVariant columnValue(const QSqlQuery &query, int column)
+{
+    const QVariant v = query.value(column);
+    if (v.isNull() || v.typeId() != QMetaType::QString || !isServerNumeric(query, column))
+        return v;
+    const std::optional<Decimal> d = Decimal::parse(v.toString());
+    return d ? QVariant(d->toString()) : v;
+}
+
+QVariant columnValue(const QSqlQuery &query, const QString &name)
+{
+    return columnValue(query, query.record().indexOf(name));
+}
+
+QString columnText(const QSqlQuery &query, int column) { return valueText(columnValue(query, column)); }
+
+QString columnText(const QSqlQuery &query, const QString &name) { return valueText(columnValue(query, name)); }
 
 }  // namespace db
 
@@ -312,7 +344,7 @@ QStringList getSqlColumn(const QString &sql, const QVariantList &params)
     QStringList values;
     QSqlQuery q = openSelectQuery(sql, params);
     while (q.next())
-        values << db::valueText(q.value(0));
+        values << db::columnText(q, 0);
     q.finish();
     return values;
 }

@@ -65,6 +65,17 @@ void exec(QSqlQuery &query, const QString &sql, const QVariantList &params = {})
 // whole numbers carry no fraction, bits read "0"/"1".
 QString valueText(const QVariant &value);
 
+// A column of the query's current row as the program reads it. The server
+// sends numbers exactly, as decimal text (never through a double: see
+// openServerConnection), and a numeric column with all its six places
+// ("4.500000"); here it reads as the shortest text of that number ("4.5"),
+// as SQLite's numbers read. Every other value as the driver gives it.
+QVariant columnValue(const QSqlQuery &query, int column);
+QVariant columnValue(const QSqlQuery &query, const QString &name);
+// valueText of columnValue.
+QString columnText(const QSqlQuery &query, int column);
+QString columnText(const QSqlQuery &query, const QString &name);
+
 }  // namespace db
 
 // The data module's routines, working on the current connection.

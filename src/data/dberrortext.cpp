@@ -2,16 +2,13 @@
 
 #include <QRegularExpression>
 
+#include "dialect.h"
+#include "numberrange.h"
 #include "schema_decl.h"
 
 QString widthCheckName(const QString &table, const QString &column)
 {
     return QStringLiteral("len_%1_%2").arg(table, column);
-}
-
-QString dbFailureText(const QString &databaseText)
-{
-    return QStringLiteral("数据库操作失败，本次操作没有完成。数据库返回的信息：") + databaseText;
 }
 
 QString busyText()
@@ -59,6 +56,16 @@ QString serverRefusedText(const QString &host, int port, const QString &database
         .arg(database, why);
 }
 
+QString dbFailureText(const QString &databaseText)
+{
+    // The database's own words are English (or whatever its installation
+    // speaks): the user reads first what happened in ours.
+    const QString text = databaseText.trimmed();
+    if (!text.isEmpty() && text.at(0).unicode() >= 0x2e80)
+        return text;
+    return QStringLiteral("数据库报告了错误，本次操作没有完成。\r\n数据库的说明：%1").arg(text);
+}
+
 QString describeDbError(const QSqlError &error, const QString &sql)
 {
     // A lock not granted in time: the server's lock_not_available, SQLite's
@@ -66,6 +73,12 @@ QString describeDbError(const QSqlError &error, const QString &sql)
     const QString code = error.nativeErrorCode();
     if (code == QLatin1String("55P03") || code == QLatin1String("5"))
         return busyText();
+    // A number beyond the server's numeric(28,6), or a sum of SQLite's
+    // whole numbers beyond 64 bits.
+    if (code == QLatin1String("22003"))
+        return db::numberRangeRefusal(QString(), Decimal::largest(), db::Dialect::Postgres);
+    if (error.databaseText().contains(QLatin1String("integer overflow")))
+        return db::numberRangeRefusal(QString(), Decimal::largest(), db::Dialect::Sqlite);
     // The database's own words; Qt's driver text ("Unable to fetch row")
     // adds nothing the user can act on.
     QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
@@ -98,5 +111,5 @@ QString describeDbError(const QSqlError &error, const QString &sql)
         }
     }
     Q_UNUSED(sql);
-    return dbFailureText(text.trimmed());
+    return dbFailureText(text);
 }

@@ -4,13 +4,14 @@
 
 // The text of a failed statement as the user reads it. A value longer than
 // its column is named with the column and its width; a writer that waited
-// in vain for another workstation's write gets the busy text; other errors
-// keep the database's own words after dbFailureText's sentence.
+// in vain for another workstation's write gets the busy text; a number
+// beyond what the database holds the range refusal (numberrange.h); other
+// errors keep the driver's own text behind a sentence that says what it
+// is (dbFailureText).
 QString describeDbError(const QSqlError &error, const QString &sql);
 
-// A failure the program has no words of its own for: a Chinese sentence
-// saying that the operation failed, then the database's (or driver's) own
-// text, which the user can pass on to whoever looks after the system.
+// The database's own text of an error behind the sentence that tells the
+// user the operation failed; a text that is already in Chinese as it is.
 QString dbFailureText(const QString &databaseText);
 
 // Another workstation held the write lock for longer than a writer waits.

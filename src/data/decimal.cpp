@@ -1,5 +1,6 @@
 #include "decimal.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -157,12 +158,48 @@ std::optional<Decimal> Decimal::parseVariant(const QVariant &value)
 
 std::optional<Decimal> Decimal::fromDouble(double value)
 {
-    // SQLite hands numeric values back as doubles: the nearest six-place
-    // decimal is the stored one.
-    const double scaled = std::round(value * double(kUnit));
-    if (!std::isfinite(scaled) || std::fabs(scaled) >= double(pow10(kMaxIntegerDigits + kScale)))
+    // SQLite hands numeric values back as doubles. A double keeps fifteen
+    // significant decimal digits: read through them, a stored number comes
+    // back as it was written, and a sum of stored numbers loses the binary
+    // noise of its additions (0.1 + 0.2 reads 0.3). Scaling the double by
+    // 10^6 instead would add the double's error at every size above 10^9.
+    if (!std::isfinite(value))
         return std::nullopt;
-    return fromUnits(__int128(scaled));
+    // Most stored numbers are small and near a whole number of units:
+    // there the fifteen digits say the same as the scaled double.
+    if (std::fabs(value) < 1e9) {
+        const double scaled = value * double(kUnit);
+        const double whole = std::round(scaled);
+        if (std::fabs(scaled - whole) < 1e-3)
+            return fromUnits(__int128(whole));
+    }
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 14);
+    if (written.ec != std::errc())
+        return std::nullopt;
+    // "-d.dddddddddddddde+XX"
+    const char *p = text;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    __int128 digits = 0;
+    for (; p < written.ptr && *p != 'e'; ++p)
+        if (*p != '.')
+            digits = digits * 10 + (*p - '0');
+    if (negative)
+        digits = -digits;
+    int exponent = 0;
+    if (p < written.ptr)
+        std::from_chars(p + (p[1] == '+' ? 2 : 1), written.ptr, exponent);
+    if (exponent + 1 > kMaxIntegerDigits)
+        return std::nullopt;
+    // The value is digits * 10^(exponent - 14), in units of 10^-6.
+    const int shift = exponent - 14 + kScale;
+    if (shift >= 0)
+        return fromUnits(digits * pow10(shift));
+    if (shift < -(14 + kScale + 2))
+        return Decimal();  // far below a millionth
+    return fromUnits(roundScaled(digits, pow10(-shift)));
 }
 
 Decimal Decimal::fromVariant(const QVariant &value)
@@ -193,17 +230,54 @@ Decimal Decimal::dividedBy(const Decimal &divisor, int decimals) const
     return fromUnits(q * pow10(kScale - decimals));
 }
 
-Decimal Decimal::operator*(const Decimal &o) const
+std::optional<Decimal> Decimal::checkedProduct(const Decimal &o, int decimals) const
 {
-    return fromUnits(roundScaled(m_units * o.m_units, kUnit));
+    decimals = qBound(0, decimals, int(kScale));
+    // The product carries twelve decimals; one rounding to the kept ones.
+    // Its doubling in the rounding must stay inside 128 bits as well.
+    __int128 exact;
+    constexpr __int128 kRoom = __int128(1) << 125;
+    if (__builtin_mul_overflow(m_units, o.m_units, &exact) || exact >= kRoom || exact <= -kRoom)
+        return std::nullopt;
+    const __int128 step = pow10(2 * kScale - decimals);
+    const Decimal product = fromUnits(roundScaled(exact, step) * pow10(kScale - decimals));
+    if (product.abs() > largest())
+        return std::nullopt;
+    return product;
 }
 
 Decimal Decimal::multipliedBy(const Decimal &o, int decimals) const
 {
-    decimals = qBound(0, decimals, int(kScale));
-    // The product carries twelve decimals; one rounding to the kept ones.
-    const __int128 step = pow10(2 * kScale - decimals);
-    return fromUnits(roundScaled(m_units * o.m_units, step) * pow10(kScale - decimals));
+    if (const std::optional<Decimal> product = checkedProduct(o, decimals))
+        return *product;
+    return (m_units < 0) != (o.m_units < 0) ? -largest() : largest();
+}
+
+Decimal Decimal::operator*(const Decimal &o) const
+{
+    return multipliedBy(o, kScale);
+}
+
+int Decimal::significantDigits() const
+{
+    __int128 u = m_units < 0 ? -m_units : m_units;
+    if (u == 0)
+        return 0;
+    while (u % 10 == 0)
+        u /= 10;
+    int n = 0;
+    for (; u > 0; u /= 10)
+        ++n;
+    return n;
+}
+
+int Decimal::integerDigits() const
+{
+    __int128 whole = (m_units < 0 ? -m_units : m_units) / kUnit;
+    int n = 0;
+    for (; whole > 0; whole /= 10)
+        ++n;
+    return n;
 }
 
 QString Decimal::toString() const

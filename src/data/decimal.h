@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <compare>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 class Decimal {
@@ -42,12 +43,25 @@ public:
     // text, infinite doubles and anything else that is no number give
     // nothing.
     static std::optional<Decimal> parseVariant(const QVariant &value);
-    // A double as SQLite hands back a stored number: the nearest six-place
-    // decimal. Infinite and out-of-range doubles give nothing.
+    // A double as SQLite hands back a stored number: its fifteen
+    // significant digits (every decimal of at most fifteen digits comes
+    // back as it was written; the binary noise of a sum goes), rounded to
+    // six places. Infinite and out-of-range doubles give nothing.
     static std::optional<Decimal> fromDouble(double value);
     // A value read from the database: NULL, and anything that is no
     // number, is 0.
     static Decimal fromVariant(const QVariant &value);
+
+    // The largest magnitude a Decimal holds: kMaxIntegerDigits nines with
+    // six decimal nines. A product beyond it saturates here, so that every
+    // range check refuses it instead of meeting a wrapped-around number.
+    static constexpr Decimal largest()
+    {
+        __int128 u = 1;
+        for (int i = 0; i < kMaxIntegerDigits + kScale; ++i)
+            u *= 10;
+        return fromUnits(u - 1);
+    }
 
     __int128 units() const { return m_units; }
     bool isZero() const { return m_units == 0; }
@@ -63,15 +77,33 @@ public:
     Decimal operator-() const { return fromUnits(-m_units); }
     Decimal operator+(const Decimal &o) const { return fromUnits(m_units + o.m_units); }
     Decimal operator-(const Decimal &o) const { return fromUnits(m_units - o.m_units); }
-    // Product rounded to six decimals with the system rounding.
+    // Product rounded to six decimals with the system rounding; beyond
+    // largest() it is largest() with the product's sign.
     Decimal operator*(const Decimal &o) const;
     // The exact product rounded once, to the given decimals (0..6): a
     // rounding to six places first could carry a 5 into the kept digits.
+    // Saturates as operator* does.
     Decimal multipliedBy(const Decimal &o, int decimals) const;
+    // The same, or nothing when the product is beyond largest().
+    std::optional<Decimal> checkedProduct(const Decimal &o, int decimals = kScale) const;
     Decimal &operator+=(const Decimal &o) { m_units += o.m_units; return *this; }
     Decimal &operator-=(const Decimal &o) { m_units -= o.m_units; return *this; }
     auto operator<=>(const Decimal &) const = default;
     Decimal abs() const { return fromUnits(m_units < 0 ? -m_units : m_units); }
+    // Digits from the first non-zero one to the last non-zero one, the
+    // decimals included: 12.50 has 3, 0.000120 has 2, 1200 has 2, 0 has 0.
+    int significantDigits() const;
+    // Digits before the decimal point, leading zeros left out: 0.5 has 0.
+    int integerDigits() const;
+    // The value as a 64-bit integer when it is a whole number that fits.
+    std::optional<qint64> wholeNumber() const
+    {
+        const __int128 whole = m_units / kUnit;
+        if (m_units % kUnit != 0 || whole > std::numeric_limits<qint64>::max() ||
+            whole < std::numeric_limits<qint64>::min())
+            return std::nullopt;
+        return qint64(whole);
+    }
 
     // Shortest text: "12.5", "3", "-0.25".
     QString toString() const;
@@ -81,10 +113,10 @@ public:
     QString toString(int decimals) const;
     // The value to bind into a statement: a QVariant holding the Decimal
     // itself. The statement helpers of the data module bind it as the
-    // database wants it: the exact decimal text on the server (a double
-    // would carry only about 15 digits), a number on SQLite, which keeps
-    // its numeric columns as numbers. Read back as text or double, such a
-    // variant gives toString() and toDouble().
+    // database wants it (dialect.h): the exact decimal text on the server,
+    // a number on SQLite, which keeps its numeric columns as numbers. Read
+    // back as text or double, such a variant gives toString() and
+    // toDouble().
     QVariant toVariant() const;
     double toDouble() const { return double(m_units) / kUnit; }
 

@@ -4,6 +4,7 @@
 
 #include "datamodule.h"
 #include "decimal.h"
+#include "numberrange.h"
 
 namespace db {
 
@@ -134,11 +135,24 @@ QVariant boundValue(const QVariant &value, Dialect dialect)
 {
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? 1 : 0;
-    if (value.metaType() == QMetaType::fromType<Decimal>()) {
-        const Decimal d = value.value<Decimal>();
-        return dialect == Dialect::Postgres ? QVariant(d.toString()) : QVariant(d.toDouble());
-    }
+    if (value.metaType() == QMetaType::fromType<Decimal>())
+        return decimalBound(value.value<Decimal>(), dialect);
     return value;
+}
+
+QVariant decimalBound(const Decimal &d, Dialect dialect)
+{
+    // The last line of the range check: whatever computed the number, a
+    // number that the database would keep otherwise is never written.
+    if (!holdsExactly(d, dialect))
+        throw DbError(numberRangeRefusal(QString(), d, dialect));
+    if (dialect == Dialect::Postgres)
+        return d.toString();
+    // Whole numbers as integers, which SQLite keeps exactly; the others as
+    // the double that gives back their fifteen digits.
+    if (const std::optional<qint64> whole = d.wholeNumber())
+        return qlonglong(*whole);
+    return d.toDouble();
 }
 
 }  // namespace db

@@ -12,6 +12,8 @@
 
 #include "schema_decl.h"
 
+class Decimal;
+
 namespace db {
 
 enum class Dialect { Sqlite, Postgres };
@@ -81,9 +83,14 @@ Dialect dialectOf(const QSqlQuery &query);
 
 // A value as it is bound: bits and flags are stored as 0 and 1 on both
 // databases, so booleans are bound as integers. A Decimal (toVariant) goes
-// to the server as its exact decimal text, which the server reads into the
-// numeric parameter without loss; SQLite gets a double, so its numeric
-// columns keep holding numbers that sum and compare as numbers.
+// as decimalBound gives it.
 QVariant boundValue(const QVariant &value, Dialect dialect);
+// A Decimal as it is bound: to the server as its exact decimal text, which
+// the server reads into the numeric parameter without loss; to SQLite as a
+// number, so that its numeric columns keep holding numbers that sum and
+// compare as numbers (a whole number as an integer, any other as a double).
+// Throws DbError with the range refusal (numberrange.h) for a number that
+// the database would not keep exactly.
+QVariant decimalBound(const Decimal &value, Dialect dialect);
 
 }  // namespace db

@@ -159,6 +159,9 @@ void openServerConnection(const QString &connectionName, const ServerSettings &s
     d.setPassword(settings.password);
     d.setDatabaseName(database);
     d.setConnectOptions(QStringLiteral("connect_timeout=15;application_name=jxc"));
+    // Numbers come as the server's exact decimal text: the driver's default
+    // reads them through a double, which carries only fifteen digits.
+    d.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!d.open()) {
         const QString why = d.lastError().databaseText().trimmed();
         throw ServerConnectError(openFailureText(settings, database, why));

@@ -146,3 +146,20 @@ QString amountToCapital(const Decimal &amount)
     // report print the same words for the same figure.
     return capitalOfText(amount.toString());
 }
+
+void ExactProductSum::add(const Decimal &qty, const Decimal &price)
+{
+    __int128 product;
+    m_overflow = m_overflow || __builtin_mul_overflow(qty.units(), price.units(), &product) ||
+                 __builtin_add_overflow(m_sum, product, &m_sum);
+}
+
+std::optional<Decimal> ExactProductSum::cents() const
+{
+    // Twelve decimals down to two: a cut, toward zero.
+    constexpr __int128 kCent = __int128(Decimal::kUnit) * Decimal::kUnit / 100;
+    const Decimal cut = Decimal::fromUnits(m_sum / kCent * (Decimal::kUnit / 100));
+    if (m_overflow || cut.abs() > Decimal::largest())
+        return std::nullopt;
+    return cut;
+}

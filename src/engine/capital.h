@@ -5,6 +5,7 @@
 #include "decimal.h"
 
 #include <QString>
+#include <optional>
 
 // The capital digit of '0'..'9'; empty text for anything else (the full
 // stop included).
@@ -23,3 +24,18 @@ QString amountToCapital(const QString &amount);
 // The same for an exact amount: the words of its plain digits ("0.05"),
 // so that a stored document and a report read alike.
 QString amountToCapital(const Decimal &amount);
+
+// A sum of quantity times price over lines, kept exactly (twelve decimals)
+// until it is cut to cents: the words of 12.3499998321 read 12.34, where a
+// sum rounded to six places first would read 12.35.
+class ExactProductSum {
+public:
+    void add(const Decimal &qty, const Decimal &price);
+    // The sum cut to cents; nothing when it went beyond what a Decimal
+    // holds.
+    std::optional<Decimal> cents() const;
+
+private:
+    __int128 m_sum = 0;  // units of 10^-12
+    bool m_overflow = false;
+};

@@ -83,7 +83,7 @@ QString loadSystemParams()
         const schema::Column *c = declaredColumn(key);
         const schema::Type type = c ? c->type : schema::Type::VarChar;
         if (hasRow && rec.indexOf(key) >= 0)
-            return paramText(row.value(key), type);
+            return paramText(db::columnValue(row, key), type);
         return paramText(seedValue(key), type);
     };
     for (const QString &key : loadedParamKeys())

@@ -7,6 +7,7 @@
 #include "capital.h"
 #include "datamodule.h"
 #include "decimal.h"
+#include "numberrange.h"
 #include "rights.h"
 #include "documentkind.h"
 #include "runtime.h"
@@ -52,7 +53,7 @@ QMap<QString, QString> headerRow(const QString &sql, const QString &number)
     if (q.next()) {
         const QSqlRecord r = q.record();
         for (int i = 0; i < r.count(); ++i)
-            row.insert(r.fieldName(i), db::valueText(q.value(i)));
+            row.insert(r.fieldName(i), db::columnText(q, i));
     }
     return row;
 }
@@ -171,6 +172,33 @@ void addPartnerDocument(QMap<QString, QString> &v, const DocumentKind &k, const 
         addCustomer(v, h.value(p.column));
     }
 }
+// The transfer's two amounts, each a figure beside the words of the same
+// figure: the lines' own amounts (dbje, dbjedx), valued as the transfer
+// valued its lines, to cents as the total of the lines' table shows them;
+// and the goods at their preset sale prices (sjje, yf), cut to cents from
+// the exact sum of the products, never from a rounded or binary sum.
+void addTransferAmounts(QMap<QString, QString> &v, const DocumentKind &k, const QString &number)
+{
+    QSqlQuery q = openSelectQuery(QStringLiteral("select a.%1,b.g_sj,a.%2 from %3 a,jxc_goods b "
+                                                 "where a.g_sn=b.g_sn and a.gl_djh=?")
+                                      .arg(QLatin1String(k.lineQty), QLatin1String(k.lineAmount), QLatin1String(k.lines)),
+                                  {number});
+    ExactProductSum saleValue;
+    Decimal lineValue;
+    while (q.next()) {
+        saleValue.add(Decimal::fromVariant(q.value(0)), Decimal::fromVariant(q.value(1)));
+        lineValue += Decimal::fromVariant(q.value(2));
+    }
+    q.finish();
+    const std::optional<Decimal> sale = saleValue.cents();
+    if (!sale)
+        throw DbError(db::numberRangeRefusal(QStringLiteral("预设售价金额"), Decimal::largest()));
+    const Decimal lines = lineValue.rounded(2);
+    v.insert("dbje", lines.toString(2));
+    v.insert("dbjedx", amountToCapital(lines));
+    v.insert("sjje", sale->toString(2));
+    v.insert("yf", amountToCapital(*sale));
+}
 }  // namespace
 
 PrintVariables setPrintVariables(const QString &number, const QString &word)
@@ -195,12 +223,7 @@ PrintVariables setPrintVariables(const QString &number, const QString &word)
         addPartnerDocument(v, k, number, joins);
         break;
     case PrintHeader::Transfer: {
-        // Valued at the goods' sale prices.
-        v.insert("yf", capital(Decimal::fromString(getSqlValue(QStringLiteral("select sum(a.%1*b.g_sj) from %2 a,jxc_goods b "
-                                                                              "where a.g_sn=b.g_sn and a.gl_djh=?")
-                                                                   .arg(QLatin1String(k.lineQty), QLatin1String(k.lines)),
-                                                               {number}))
-                                   .toString()));
+        addTransferAmounts(v, k, number);
         const auto h = headerRow(QStringLiteral("select h.*,o.ck_name as ck_out_name,i.ck_name as ck_in_name,u.u_name from "
                                                 "%1 h left join jxc_ckxx o on o.ck_sn=h.%2 left join jxc_ckxx i "
                                                 "on i.ck_sn=h.%3 left join jxc_user u on u.u_sn=h.u_sn where h.gl_djh=?")

@@ -2,6 +2,46 @@
 
 #include <QAbstractItemView>
 #include <QRegularExpressionValidator>
+#include <QToolTip>
+#include <algorithm>
+
+#include "numberrange.h"
+
+namespace {
+
+// The edit's pattern of digits and decimals; beyond it, a number that the
+// database would not keep exactly cannot be typed either.
+class NumberValidator : public QRegularExpressionValidator {
+public:
+    NumberValidator(const QRegularExpression &pattern, QObject *parent)
+        : QRegularExpressionValidator(pattern, parent)
+    {
+    }
+
+    State validate(QString &input, int &pos) const override
+    {
+        m_outOfRange = false;
+        const State state = QRegularExpressionValidator::validate(input, pos);
+        if (state == Invalid)
+            return state;
+        // Text of the pattern that is no Decimal ("-", "." or too many
+        // digits) is out of range once it holds more digits than fit.
+        if (const std::optional<Decimal> d = Decimal::parse(input))
+            m_outOfRange = !db::holdsExactly(*d, db::currentDialect());
+        else
+            m_outOfRange = std::count_if(input.cbegin(), input.cend(), [](QChar c) { return c.isDigit(); }) >
+                           Decimal::kMaxIntegerDigits;
+        return m_outOfRange ? Invalid : state;
+    }
+
+    // Whether the last text refused was a number out of range.
+    bool refusedRange() const { return m_outOfRange; }
+
+private:
+    mutable bool m_outOfRange = false;
+};
+
+}  // namespace
 
 // ---- CurrencyEdit ----------------------------------------------------------
 
@@ -10,6 +50,18 @@ CurrencyEdit::CurrencyEdit(QWidget *parent) : QLineEdit(parent)
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     updateValidator();
     showFormatted();
+    // A digit that would take the number out of range says why it is not
+    // taken.
+    connect(this, &QLineEdit::inputRejected, this, [this] {
+        const auto *v = dynamic_cast<const NumberValidator *>(validator());
+        if (v && v->refusedRange())
+            QToolTip::showText(mapToGlobal(QPoint(0, height())), rangeRefusalText(), this);
+    });
+}
+
+QString CurrencyEdit::rangeRefusalText()
+{
+    return QStringLiteral("数值超出了数据库能准确保存的范围（%1），不能输入！").arg(db::exactRangeText(db::currentDialect()));
 }
 
 Decimal CurrencyEdit::parsedText() const
@@ -61,7 +113,7 @@ void CurrencyEdit::updateValidator()
         ? QStringLiteral("-?[0-9]*(\\.[0-9]{0,%1})?").arg(decimals)
         : QStringLiteral("-?[0-9]*");
     const QValidator *old = validator();
-    setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), this));
+    setValidator(new NumberValidator(QRegularExpression(pattern), this));
     delete old;
 }
 

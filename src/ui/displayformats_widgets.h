@@ -13,7 +13,9 @@ class QAbstractItemView;
 // An edit for money and quantities. It holds an exact Decimal, shows it
 // through its display format while it does not have the focus, and as a
 // plain number (at most decimalPlaces decimals, at most editMaxLength
-// characters) while it is edited.
+// characters) while it is edited. A number that the database would not keep
+// exactly cannot be typed (numberrange.h): the refused key shows
+// rangeRefusalText beside the edit.
 class CurrencyEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -29,6 +31,9 @@ public:
     // The limit applies to typing only: the formatted text may be longer.
     int editMaxLength() const { return m_editMaxLength; }
     void setEditMaxLength(int length);
+
+    // What the edit says when a key would take its number out of range.
+    static QString rangeRefusalText();
 
 protected:
     void focusInEvent(QFocusEvent *event) override;

@@ -53,12 +53,19 @@ TEST_F(Statements, DecimalsAreBoundExactlyAndStayNumbers)
                                            {3, dec("3")},
                                            {4, dec("1234567890123456789012.345678")},
                                            {5, dec("-9876543210987654321.123456")}};
-    for (const auto &[k, v] : values)
-        execSql("insert into t_dec values (?,?)", {k, v.toVariant()});
+    for (const auto &[k, v] : values) {
+        // SQLite keeps no more than fifteen digits exactly: the widest
+        // values are refused there (numberrange.h).
+        if (d == db::Dialect::Sqlite && k >= 4)
+            EXPECT_THROW(execSql("insert into t_dec values (?,?)", {k, v.toVariant()}), DbError);
+        else
+            execSql("insert into t_dec values (?,?)", {k, v.toVariant()});
+    }
 
     // Sums, comparisons and arithmetic with bound Decimals work on numbers.
     EXPECT_EQ(getSqlValue("select " + db::numberText("sum(a)") + " from t_dec where k<=3"), "15.499999");
-    EXPECT_EQ(getSqlValue("select count(*) from t_dec where a>?", {dec("3").toVariant()}), "2");
+    EXPECT_EQ(getSqlValue("select count(*) from t_dec where a>?", {dec("3").toVariant()}),
+              d == db::Dialect::Postgres ? "2" : "1");
     EXPECT_EQ(getSqlValue("select k from t_dec where a=?", {dec("12.5").toVariant()}), "1");
     execSql("update t_dec set a=a+? where k=3", {dec("0.25").toVariant()});
     EXPECT_EQ(getSqlValue("select k from t_dec where a>? and a<?", {dec("3.2").toVariant(), dec("3.3").toVariant()}),
@@ -78,6 +85,7 @@ TEST_F(Statements, DecimalsAreBoundExactlyAndStayNumbers)
         // SQLite keeps numbers as numbers, not as text.
         EXPECT_EQ(testdb::column("select typeof(a) from t_dec where k<=3 order by k"),
                   (QStringList{"real", "real", "real"}));
+        EXPECT_EQ(getSqlValue("select count(*) from t_dec"), "3");
     }
 }
 

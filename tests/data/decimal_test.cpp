@@ -91,3 +91,52 @@ TEST(Decimal, ReadsTheValuesAQueryHolds)
         EXPECT_FALSE(Decimal::parseVariant(none).has_value()) << none.toString().toStdString();
     EXPECT_EQ(Decimal::fromVariant(QVariant("x")), Decimal());
 }
+
+// SQLite hands stored numbers back as doubles: fifteen significant digits
+// are what a double keeps, at every size.
+TEST(Decimal, ReadsADoubleThroughItsFifteenSignificantDigits)
+{
+    const struct {
+        double in;
+        const char *out;  // nullptr: no number
+    } cases[] = {
+        {0.1 + 0.2, "0.3"},
+        {123456789012.345, "123456789012.345"},  // scaled by 10^6 this read ...345008
+        {-987654321.987654, "-987654321.987654"},
+        {12345678901234.5, "12345678901234.5"},
+        {999999999999999.0, "999999999999999"},
+        {1e20, "100000000000000000000"},
+        {0.0000005, "0.000001"},
+        {-0.0000004, "0"},
+        {1e-12, "0"},
+        {1e27, nullptr},
+    };
+    for (const auto &c : cases) {
+        const auto d = Decimal::fromDouble(c.in);
+        EXPECT_EQ(d.has_value(), c.out != nullptr) << c.in;
+        if (d && c.out) {
+            EXPECT_EQ(d->toString(), QString::fromLatin1(c.out)) << c.in;
+        }
+    }
+}
+
+TEST(Decimal, ProductsBeyondWhatItHoldsSaturateInsteadOfWrappingAround)
+{
+    const Decimal big = Decimal::fromString("999999999999999");
+    EXPECT_FALSE(big.checkedProduct(big).has_value());
+    EXPECT_EQ(big * big, Decimal::largest());
+    EXPECT_EQ(big.multipliedBy(-big, 2), -Decimal::largest());
+    EXPECT_EQ(Decimal::largest().toString(), "99999999999999999999999999.999999");
+    EXPECT_EQ(Decimal::fromString("1.5").checkedProduct(Decimal::fromString("-2.25"), 2)->toString(), "-3.37");
+
+    const struct {
+        const char *value;
+        int significant;
+        int integer;
+    } digits[] = {{"0", 0, 0},   {"12.50", 3, 2},           {"0.000120", 2, 0},
+                  {"1200", 2, 4}, {"-123456789.123456", 15, 9}, {"100000000000000000000", 1, 21}};
+    for (const auto &c : digits) {
+        EXPECT_EQ(Decimal::fromString(c.value).significantDigits(), c.significant) << c.value;
+        EXPECT_EQ(Decimal::fromString(c.value).integerDigits(), c.integer) << c.value;
+    }
+}

@@ -260,7 +260,7 @@ TEST_F(Posting, WorkstationsPostingTheSameGoodsAtOnceLeaveTheLedgerAsAReplayGive
         while (q.next()) {
             QStringList fields;
             for (int i = 0; i < 6; ++i)
-                fields << db::valueText(q.value(i));
+                fields << db::columnText(q, i);
             rows << fields.join('|');
         }
         return rows;

@@ -83,10 +83,26 @@ TEST_F(PrintData, TransferIsValuedAtTheSalePricesOfItsGoods)
     execSql("insert into jxc_dbsp (gl_djh,g_sn,db_sl,db_dj,db_zje) values ('DB26030110001','A',3,0.1,0.3),('DB26030110001','B',1,0.2,0.2)");
     const PrintVariables p = setPrintVariables("DB26030110001", "kcdb");
     EXPECT_FALSE(p.clearFirst);
-    // 3 * 2.5 + 1 * 0.2, not the lines' own amounts (0.5).
-    EXPECT_EQ(p.values.value("yf"), QStringLiteral("柒元柒角"));
+    // 3 * 2.5 + 1 * 0.2, not the lines' own amounts (0.5), which print
+    // beside words of their own.
+    EXPECT_EQ(p.values.value("sjje") + "|" + p.values.value("yf"), QStringLiteral("7.70|柒元柒角"));
+    EXPECT_EQ(p.values.value("dbje") + "|" + p.values.value("dbjedx"), QStringLiteral("0.50|伍角"));
     EXPECT_EQ(p.values.value("ckOut") + "|" + p.values.value("ckIn"), QStringLiteral("主仓库|二号库"));
     EXPECT_EQ(p.values.value("uName"), QStringLiteral("默认员工"));
+}
+
+// The sale value's words are cut from its exact sum: 1.000482 × 12.34405
+// is 12.3499998321, 12.34 and not 12.35. The lines' amounts print to cents
+// as the table's total shows them, with the words of that figure.
+TEST_F(PrintData, TransferFiguresAndWordsAreTheSameAmount)
+{
+    addWarehouse("100002", "二号库");
+    execSql("update jxc_goods set g_sj=12.34405 where g_sn='A'");
+    execSql("insert into jxc_kcdbd (gl_djh,ck_out,ck_in,db_dbrq,u_sn) values ('DB26030110001','100001','100002','2026-03-01','100001')");
+    execSql("insert into jxc_dbsp (gl_djh,g_sn,db_sl,db_dj,db_zje) values ('DB26030110001','A',1.000482,3.335,3.336607)");
+    const PrintVariables p = setPrintVariables("DB26030110001", "kcdb");
+    EXPECT_EQ(p.values.value("sjje") + "|" + p.values.value("yf"), QStringLiteral("12.34|壹拾贰元叁角肆分"));
+    EXPECT_EQ(p.values.value("dbje") + "|" + p.values.value("dbjedx"), QStringLiteral("3.34|叁元叁角肆分"));
 }
 
 // A stored document prints the words of its exact figure, as a report's

@@ -24,7 +24,7 @@ QStringList running(const QString &goods)
     while (q.next()) {
         QStringList f;
         for (int i = 0; i < 5; ++i)
-            f << db::valueText(q.value(i));
+            f << db::columnText(q, i);
         out << f.join('|');
     }
     return out;

@@ -122,7 +122,7 @@ TEST_F(ReportTest, EveryShippedDocumentTemplatePrintsTheVariablesOfItsPrintData)
          goods + QStringList{"ls_sl", "ls_dj", "ls_dzl", "sj", "ls_zje", "t_ph"}},
         {"xsth", company + customer + QStringList{"ckName", "jhDate", "Note", "uName", "yf", "sf"},
          goods + QStringList{"th_sl", "th_dj", "th_dzl", "th_zje", "t_ph"}},
-        {"kcdbd", {"yf", "jhDate", "uName", "ckOut", "ckIn", "Note"}, goods + QStringList{"db_sl", "db_dj", "db_zje", "t_ph"}},
+        {"kcdbd", {"dbje", "dbjedx", "sjje", "yf", "jhDate", "uName", "ckOut", "ckIn", "Note"}, goods + QStringList{"db_sl", "db_dj", "db_zje", "t_ph"}},
         {"kcpdd", {"jhDate", "Note"}, goods + QStringList{"kc_sl", "pd_sl", "cysl", "pd_dj", "pd_zje"}},
         {"scrkd", {"ckName", "uName", "jhDate", "deName", "Note"}, goods + QStringList{"sc_sl", "sc_dj", "sc_zje", "t_ph"}},
         {"sctkd", {"ckName", "uName", "jhDate", "deName", "Note"}, goods + QStringList{"sc_sl", "sc_dj", "sc_zje", "t_ph"}},

@@ -38,7 +38,7 @@ QString EngineTest::row(const QString &sql, const QVariantList &params)
     QStringList fields;
     if (q.next())
         for (int i = 0; i < q.record().count(); ++i)
-            fields << (q.value(i).isNull() ? QStringLiteral("null") : db::valueText(q.value(i)));
+            fields << (q.value(i).isNull() ? QStringLiteral("null") : db::columnText(q, i));
     q.finish();
     return fields.join('|');
 }
@@ -162,7 +162,7 @@ QMap<QString, QStringList> EngineTest::snapshot(const QStringList &skipColumns)
             const QSqlRecord rec = q.record();
             for (int i = 0; i < rec.count(); ++i)
                 if (!skipColumns.contains(t + "." + rec.fieldName(i)))
-                    fields << rec.fieldName(i) + "=" + db::valueText(q.value(i));
+                    fields << rec.fieldName(i) + "=" + db::columnText(q, i);
             rows << fields.join(',');
         }
         out.insert(t, rows);

@@ -106,7 +106,7 @@ QStringList rows(const QString &sql, const QVariantList &params)
     while (q.next()) {
         QStringList fields;
         for (int i = 0; i < q.record().count(); ++i)
-            fields << db::valueText(q.value(i));
+            fields << db::columnText(q, i);
         out << fields.join('|');
     }
     return out;

@@ -7,6 +7,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 #include "displayformats.h"
 #include "displayformats_widgets.h"
@@ -69,6 +70,28 @@ TEST(DisplayFormats, CurrencyEditShowsPlainWhileEditing)
     edit.clear();
     QTest::keyClicks(&edit, QStringLiteral("12345678901234567890"));
     EXPECT_EQ(edit.text().size(), 15);
+}
+
+// Without a server the numbers go to SQLite, which keeps fifteen
+// significant digits exactly: a further digit is not taken, and the edit
+// says why.
+TEST(DisplayFormats, CurrencyEditTakesNoDigitTheDatabaseWouldNotKeep)
+{
+    CurrencyEdit edit;
+    setAmountEditFormat(&edit, {.amountDecimals = 6});
+    edit.show();
+    edit.setFocus();
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(&edit, &focusIn);
+    edit.clear();
+    QTest::keyClicks(&edit, QStringLiteral("1234567890.12345"));
+    EXPECT_TRUE(QToolTip::text().isEmpty());
+    QTest::keyClicks(&edit, QStringLiteral("67"));
+    EXPECT_EQ(edit.text(), QStringLiteral("1234567890.12345"));
+    EXPECT_EQ(edit.value(), Decimal::fromString("1234567890.12345"));
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("数值超出了数据库能准确保存的范围（最多15位有效数字），不能输入！"));
+    EXPECT_EQ(CurrencyEdit::rangeRefusalText(), QToolTip::text());
+    QToolTip::hideText();
 }
 
 TEST(DisplayFormats, ColumnAndSummarySetters)

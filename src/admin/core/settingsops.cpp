@@ -52,7 +52,7 @@ SettingValues readSettingValues()
     QSqlQuery q = openSelectQuery(QStringLiteral("select * from jxc_xtcs order by id"));
     const bool hasRow = q.next();
     for (const SettingParam &p : settingParams()) {
-        const QString text = hasRow ? db::valueText(q.value(p.column)).trimmed() : QString();
+        const QString text = hasRow ? db::columnText(q, p.column).trimmed() : QString();
         switch (p.kind) {
         case SettingKind::Check: values.insert(p.column, isTrue(text) ? 1 : 0); break;
         case SettingKind::Binary: values.insert(p.column, text == QLatin1String("1") ? 1 : 0); break;

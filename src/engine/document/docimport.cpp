@@ -5,6 +5,7 @@
 
 #include "datamodule.h"
 #include "drafts.h"
+#include "numberrange.h"
 #include "transaction.h"
 
 DocImport::DocImport(const DocumentKind &kind, QString operatorName, QString noteColumn)
@@ -51,11 +52,15 @@ QString DocImport::setSheet(const ImportSheet &sheet)
             set(DocImportStatus::Refused, "商品不存在");
         if (row.qtyCell.isEmpty()) {
             set(DocImportStatus::Refused, "数量不能为空");
-        } else if (const std::optional<Decimal> qty = Decimal::parse(row.qtyCell); !qty) {
-            set(DocImportStatus::Refused, "数量必须是数字");
+        } else if (const db::FieldNumber qty = db::fieldNumber(QStringLiteral("数量"), row.qtyCell); !qty.ok()) {
+            // No number, or one beyond what the database keeps exactly.
+            if (qty.outOfRange)
+                set(DocImportStatus::Refused, qty.refusal.toUtf8().constData());
+            else
+                set(DocImportStatus::Refused, "数量必须是数字");
         } else {
-            row.qty = *qty;
-            if (qty->isNegative() || qty->isZero())
+            row.qty = qty.value;
+            if (qty.value.isNegative() || qty.value.isZero())
                 set(DocImportStatus::Refused, "数量不能为零或负数");
         }
         if (staged.contains(row.code))

@@ -10,16 +10,12 @@
 #include "transaction.h"
 
 namespace {
-// A typed number; an emptied field holds none.
-std::optional<Decimal> typedNumber(const QString &text)
+// A typed number; an emptied field holds none and is refused as no number.
+db::FieldNumber typedNumber(const QString &field, const QString &text, const QString &notNumber)
 {
     if (text.trimmed().isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const Decimal d = Decimal::fromString(text.trimmed(), &ok);
-    if (!ok)
-        return std::nullopt;
-    return d;
+        return {{}, notNumber};
+    return db::fieldNumber(field, text);
 }
 
 QString notPending(const QString &number)
@@ -32,31 +28,40 @@ LineInput lineInput(const DocumentKind &k, const QString &qty, const QString &pr
                     const QString &note)
 {
     LineInput in;
-    const std::optional<Decimal> q = typedNumber(qty);
-    const std::optional<Decimal> p = typedNumber(price);
-    const std::optional<Decimal> a = typedNumber(amount);
-    if (!q)
-        in.refusal = kQtyNotNumberText;
-    else if (!p)
-        in.refusal = kPriceNotNumberText;
-    else if (!a)
-        in.refusal = kAmountNotNumberText;
-    else if (!qtyAllowed(k, *q))
+    const db::FieldNumber q = typedNumber(QStringLiteral("数量"), qty, kQtyNotNumberText);
+    const db::FieldNumber p = typedNumber(QStringLiteral("单价"), price, kPriceNotNumberText);
+    const db::FieldNumber a = typedNumber(QStringLiteral("金额"), amount, kAmountNotNumberText);
+    for (const db::FieldNumber *n : {&q, &p, &a}) {
+        if (!n->ok()) {
+            in.refusal = n->refusal;
+            return in;
+        }
+    }
+    if (!qtyAllowed(k, q.value)) {
         in.refusal = kZeroQtyText;
-    if (!in.refusal.isEmpty())
         return in;
-    in.values.qty = *q;
-    in.values.price = p->rounded(runtime().amountDecimals);
-    in.values.amount = *a;
+    }
+    in.values.qty = q.value;
+    in.values.price = p.value.rounded(runtime().amountDecimals);
+    // The amount that the quantity and price make must be storable too:
+    // the dialog shows it, and the postings compute with it.
+    in.refusal = checkedLineAmount(in.values.qty, in.values.price).refusal;
+    in.values.amount = a.value;
     in.values.note = safeText(note.trimmed().left(60));
     return in;
 }
 
+db::FieldNumber checkedLineAmount(const Decimal &qty, const Decimal &price)
+{
+    const int decimals = isTrue(runtime().param(QStringLiteral("cs_zjews")))
+                             ? runtime().param(QStringLiteral("cs_jews")).toInt()
+                             : Decimal::kScale;
+    return db::fieldProduct(QStringLiteral("金额"), qty, price, decimals);
+}
+
 Decimal lineAmount(const Decimal &qty, const Decimal &price)
 {
-    if (isTrue(runtime().param(QStringLiteral("cs_zjews"))))
-        return qty.multipliedBy(price, runtime().param(QStringLiteral("cs_jews")).toInt());
-    return qty * price;
+    return checkedLineAmount(qty, price).value;
 }
 
 std::optional<LineRow> readLine(const KindRules &rules, qint64 id)

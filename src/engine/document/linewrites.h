@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "decimal.h"
+#include "numberrange.h"
 #include "kindrules.h"
 
 inline const QString kZeroQtyText = QStringLiteral("数量不能为0！");
@@ -28,8 +29,10 @@ struct LineValues {
 // The values typed in a line dialog, as they are stored: the price rounded
 // to the amount decimals, the note trimmed, cut to 60 characters and made
 // safe. A text that is no number (an emptied field too) gives the refusal
-// of its field; a quantity the kind forbids (qtyRule: 0 or below for most
-// kinds, pasted or typed) gives kZeroQtyText.
+// of its field, as does a number or a quantity-times-price amount that the
+// database would not keep exactly (numberrange.h); a quantity the kind
+// forbids (qtyRule: 0 or below for most kinds, pasted or typed) gives
+// kZeroQtyText.
 struct LineInput {
     LineValues values;
     QString refusal;
@@ -38,6 +41,9 @@ LineInput lineInput(const DocumentKind &k, const QString &qty, const QString &pr
                     const QString &note);
 
 // Quantity times price; rounded to cs_jews decimals when cs_zjews is on.
+// The refusal says when the amount is beyond what the database keeps
+// exactly (numberrange.h); lineAmount is its value alone.
+db::FieldNumber checkedLineAmount(const Decimal &qty, const Decimal &price);
 Decimal lineAmount(const Decimal &qty, const Decimal &price);
 
 // A stored line (or basket row) as the dialog starts from it.

@@ -61,7 +61,7 @@ std::optional<GoodsRecord> readGoodsRecord(qint64 id)
                                   {id});
     if (!q.next())
         return std::nullopt;
-    auto text = [&q](const char *f) { return db::valueText(q.value(QLatin1String(f))); };
+    auto text = [&q](const char *f) { return db::columnText(q, QLatin1String(f)); };
     auto number = [&q](const char *f) { return Decimal::fromVariant(q.value(QLatin1String(f))); };
     GoodsRecord r;
     r.id = id;
@@ -199,10 +199,17 @@ GoodsSaveResult addGoodsItem(const GoodsInput &in, const QString &warehouseSn, c
     return {{}, code};
 }
 
+Decimal openingCost(const Decimal &price)
+{
+    return price.rounded(runtime().amountDecimals);
+}
+
 void writeOpeningStock(const QString &code, const QString &warehouseSn, const QString &warehouseName,
-                       const Decimal &qty, const Decimal &stockCost, const Decimal &ledgerPrice)
+                       const Decimal &qty, const Decimal &stockPrice, const Decimal &ledgerPrice)
 {
     const Runtime &rt = runtime();
+    const Decimal stockCost = openingCost(stockPrice);
+    const Decimal ledgerCost = openingCost(ledgerPrice);
     LedgerRow row;
     row.goods = code;
     row.warehouse = warehouseSn;
@@ -211,7 +218,7 @@ void writeOpeningStock(const QString &code, const QString &warehouseSn, const QS
     row.qty = qty;
     row.price = stockCost;
     moveStock({row}, +1);
-    const Decimal value = ledgerPrice * qty;
+    const Decimal value = ledgerCost * qty;
     QSqlQuery &goods = openCachedSelect(
         QStringLiteral("select g_name,g_jm,dw_name,gg_name,color_name,g_bz from jxc_goods where g_sn=?"), {code});
     QStringList fields(6);
@@ -225,9 +232,9 @@ void writeOpeningStock(const QString &code, const QString &warehouseSn, const QS
                 "gl_dzl,u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,gl_fdmc,gl_dqkc,gl_kc,"
                 "gl_pjjj,gl_kczje,gl_checker,gl_chkrq,gl_sqsl,gl_sqje,gl_note,g_xlh) "
                 "values ('qc','',?,?,?,?,?,?,?,?,0,1,?,?,?,?,'',?,?,?,?,'',0,?,?,?,?,?,0,0,?,'')"),
-            {row.date, code, field(0), field(1), field(2), ledgerPrice.toVariant(), qty.toVariant(), value.toVariant(),
+            {row.date, code, field(0), field(1), field(2), ledgerCost.toVariant(), qty.toVariant(), value.toVariant(),
              getDefaultUserName(), rt.curOperatorName, warehouseSn, warehouseName, kOpeningStockSupplier, field(3),
-             field(4), qty.toVariant(), qty.toVariant(), ledgerPrice.toVariant(), value.toVariant(),
+             field(4), qty.toVariant(), qty.toVariant(), ledgerCost.toVariant(), value.toVariant(),
              rt.curOperatorName, row.date, field(5)});
     // The running columns as every later replay will compute them; the
     // warehouse cost stays the booked cost.

@@ -98,12 +98,18 @@ QSqlQuery openBomRows(const QString &owner, bool scratch, const QString &operato
 GoodsSaveResult addGoodsItem(const GoodsInput &input, const QString &warehouseSn, const QString &warehouseName,
                              const PictureSource &picture = {});
 
+// A price as opening stock is booked at: rounded to the amount decimals,
+// as the ledger keeps its averages, so that the stock row and the ledger
+// row of a booking carry the same cost.
+Decimal openingCost(const Decimal &price);
+
 // Books the opening stock of an item in a warehouse (joins the caller's
-// transaction): the stock row at stockCost (created, also for quantity 0),
-// the item's stock total, and the "qc" ledger row ("期初建账") at
-// ledgerPrice with the item's names and note.
+// transaction): the stock row at the openingCost of stockPrice (created,
+// also for quantity 0), the item's stock total, and the "qc" ledger row
+// ("期初建账") at the openingCost of ledgerPrice with the item's names and
+// note.
 void writeOpeningStock(const QString &code, const QString &warehouseSn, const QString &warehouseName,
-                       const Decimal &qty, const Decimal &stockCost, const Decimal &ledgerPrice);
+                       const Decimal &qty, const Decimal &stockPrice, const Decimal &ledgerPrice);
 
 // Which of the values that the postings own the user changed in the modify
 // dialog; only those are written.

@@ -174,7 +174,7 @@ LabelRun buildLabels()
         label.unit = db::valueText(q.value(5));
         label.spec = db::valueText(q.value(6));
         label.colour = db::valueText(q.value(7));
-        label.retailPrice = db::valueText(q.value(8));
+        label.retailPrice = db::columnText(q, 8);
         for (__int128 i = 0; i < copies; ++i)
             run.labels.append(label);
     }

@@ -7,6 +7,7 @@
 
 #include "datamodule.h"
 #include "goodseditops.h"
+#include "numberrange.h"
 #include "posting.h"
 #include "rights.h"
 #include "runtime.h"
@@ -26,10 +27,12 @@ Decimal purchasePrice(const QString &goods)
 }
 
 // The new booking's cost becomes the item's purchase prices and, by the
-// average rule, its average cost.
+// average rule, its average cost: all of them the cost as the ledger keeps
+// it (openingCost).
 void bookAt(const QString &goods, const QString &warehouseSn, const QString &warehouseName, const Decimal &qty,
-            const Decimal &cost)
+            const Decimal &price)
 {
+    const Decimal cost = openingCost(price);
     writeOpeningStock(goods, warehouseSn, warehouseName, qty, cost, cost);
     execSql(QStringLiteral("update jxc_goods set g_jj=?,g_scjj=? where g_sn=?"),
             {cost.toVariant(), cost.toVariant(), goods});
@@ -44,13 +47,14 @@ const QString kOpeningRows =
 
 OpeningQty parseOpeningQty(const QString &text)
 {
-    bool ok = false;
-    const Decimal qty = Decimal::fromString(text.trimmed(), &ok);
-    if (!ok || text.trimmed().isEmpty())
+    if (text.trimmed().isEmpty())
         return {{}, kOpeningQtyNotNumberText};
-    if (qty.isNegative())
+    const db::FieldNumber qty = db::fieldNumber(QStringLiteral("期初数量"), text);
+    if (!qty.ok())
+        return {{}, qty.refusal};
+    if (qty.value.isNegative())
         return {{}, kNegativeOpeningStockText};
-    return {qty, {}};
+    return {qty.value, {}};
 }
 
 bool movedByDocuments(const QString &goods, const QString &warehouse)
@@ -94,7 +98,9 @@ QString changeOpeningStock(const QString &goods, const QString &warehouseSn, con
     if (!stock.next())
         return {};
     const Decimal oldQty = Decimal::fromVariant(stock.value(0));
-    const Decimal cost = Decimal::fromVariant(stock.value(1));
+    // A booking of an older version may hold more decimals than the
+    // ledger: the change brings the two together.
+    const Decimal cost = openingCost(Decimal::fromVariant(stock.value(1)));
     stock.finish();
     const Decimal value = cost * qty;
     execSql(QStringLiteral("update jxc_kcsp set kc_cbj=?,kc_sl=? where g_sn=? and ck_sn=?"),

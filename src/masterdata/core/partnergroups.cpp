@@ -127,7 +127,7 @@ QuotedGoods readQuotedGoods(const QString &goodsSn)
 {
     QSqlQuery q = openSelectQuery(QStringLiteral("select * from jxc_goods where g_sn=?"), {goodsSn});
     const bool found = q.next();
-    auto text = [&](const char *column) { return found ? db::valueText(q.value(QLatin1String(column))) : QString(); };
+    auto text = [&](const char *column) { return found ? db::columnText(q, QLatin1String(column)) : QString(); };
     QuotedGoods g{text("g_sn"),
                   text("g_name"),
                   text("gg_name"),

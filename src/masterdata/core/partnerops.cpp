@@ -77,7 +77,7 @@ std::optional<PartnerRecord> readPartner(PartnerKind kind, const QString &code)
     QSqlQuery q = openSelectQuery(QStringLiteral("select * from %1 where %2=?").arg(t.table, t.column("sn")), {code});
     if (!q.next())
         return std::nullopt;
-    auto text = [&q](const QString &column) { return db::valueText(q.value(column)); };
+    auto text = [&q](const QString &column) { return db::columnText(q, column); };
     PartnerRecord r;
     r.id = q.value(QStringLiteral("id")).toLongLong();
     r.code = code;

@@ -63,7 +63,7 @@ EmployeeFields readEmployee(qint64 id)
 {
     QSqlQuery q = openSelectQuery(QStringLiteral("select * from jxc_user where id=?"), {id});
     const bool found = q.next();
-    auto text = [&](const char *column) { return found ? db::valueText(q.value(QLatin1String(column))) : QString(); };
+    auto text = [&](const char *column) { return found ? db::columnText(q, QLatin1String(column)) : QString(); };
     auto flag = [&](const char *column) { return text(column) == QLatin1String("1"); };
     EmployeeFields f;
     f.name = text("u_name");

@@ -103,7 +103,7 @@ StoredWarehouse readWarehouse(const QString &code)
 {
     QSqlQuery q = openSelectQuery(QStringLiteral("select * from jxc_ckxx where ck_sn=?"), {code});
     const bool found = q.next();
-    auto text = [&](const char *column) { return found ? db::valueText(q.value(QLatin1String(column))) : QString(); };
+    auto text = [&](const char *column) { return found ? db::columnText(q, QLatin1String(column)) : QString(); };
     StoredWarehouse w;
     w.fields.name = text("ck_name");
     w.fields.keeper = text("ck_fzr");

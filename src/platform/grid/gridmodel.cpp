@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "datamodule.h"
+
 namespace {
 
 // What a cell holds once loaded: doubles as their exact text.
@@ -175,7 +177,7 @@ void GridModel::loadQuery(QSqlQuery &query)
         QVariantList row;
         row.reserve(fields.size());
         for (int i = 0; i < fields.size(); ++i)
-            row.append(normalized(query.value(i)));
+            row.append(normalized(db::columnValue(query, i)));
         rows.append(std::move(row));
     }
     adoptRecords(fields, std::move(rows));

@@ -116,7 +116,10 @@ Layout build(const QString &name)
         l.fields = {field("单号：", "[gl_djh]"),  field("日期：", "[jhDate]"),   field("经办人：", "[uName]"),
                     field("调出仓库：", "[ckOut]"), field("调入仓库：", "[ckIn]"), field("备注：", "[Note]")};
         l.columns = withAmounts("db_sl", "db_dj", "db_zje");
-        l.summary = {field("金额合计：", "[sum(db_zje):0.00]"), field("金额大写：", "[yf]", true)};
+        // Two amounts, each figure beside its own words: the lines as the
+        // transfer valued them, and the goods at their preset sale prices.
+        l.summary = {field("调拨金额：", "[dbje]"), field("调拨金额大写：", "[dbjedx]", true),
+                     field("售价金额：", "[sjje]"), field("售价金额大写：", "[yf]", true)};
         l.signatures = {field("经办人：", "[uName]"), field("调出仓库签字：", ""), field("调入仓库签字：", "")};
         return l;
     }

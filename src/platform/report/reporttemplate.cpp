@@ -31,7 +31,7 @@ Dataset Dataset::fromQuery(QSqlQuery &query)
         QVariantList row;
         row.reserve(record.count());
         for (int i = 0; i < record.count(); ++i)
-            row.append(query.value(i));
+            row.append(db::columnValue(query, i));
         d.rows.append(row);
     };
     if (query.at() == QSql::BeforeFirstRow) {

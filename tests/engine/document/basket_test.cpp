@@ -5,7 +5,9 @@
 #include "datamodule.h"
 #include "docframefixture.h"
 #include "linewrites.h"
+#include "numberrange.h"
 #include "runtime.h"
+#include "testdb.h"
 
 namespace {
 LineValues line(const QString &qty, const QString &price, const QString &note = "")
@@ -231,6 +233,35 @@ TEST_F(BasketTest, LineAmountRoundsToTheTotalDecimalsWhenAsked)
     setParam("cs_zjews", 1);
     setParam("cs_jews", "2");
     EXPECT_EQ(lineAmount(Decimal::fromString("3"), Decimal::fromString("1.115")).toString(), "3.35");
+}
+
+// A quantity, price or amount that the database would not keep exactly is
+// refused in words before the line is written; inside the range it is
+// stored and read back digit for digit.
+TEST_F(BasketTest, LineNumbersBeyondWhatTheDatabaseKeepsExactlyAreRefused)
+{
+    const QString range = db::exactRangeText(db::currentDialect());
+    auto refusal = [&](const char *field) {
+        return QStringLiteral("%1超出了数据库能准确保存的范围（%2），不能保存！").arg(QString::fromUtf8(field), range);
+    };
+    const bool server = db::currentDialect() == db::Dialect::Postgres;
+    const LineInput wide = lineInput(documentKind("CJ"), "12345678901234567", "2", "24691357802469134", "");
+    if (server) {
+        ASSERT_EQ(wide.refusal, "");
+        const QString n = addDraftLine(rules, "X", entry(shown()), "A", wide.values);
+        const QStringList stored = testdb::rows("select jh_sl,jh_zje from jxc_jhsp where gl_djh=?", {n});
+        EXPECT_EQ(stored, QStringList{"12345678901234567|24691357802469134"});
+    } else {
+        EXPECT_EQ(wide.refusal, refusal("数量"));
+    }
+    EXPECT_EQ(lineInput(documentKind("CJ"), "1", "1234567890123456789012345", "1", "").refusal, refusal("单价"));
+    EXPECT_EQ(lineInput(documentKind("CJ"), "1", "1", "99999999999999999999999", "").refusal, refusal("金额"));
+    // Quantity times price beyond what a Decimal holds: no wrapped-around
+    // amount, and the line is refused for its amount.
+    const Decimal big = Decimal::fromString("999999999999999");
+    EXPECT_EQ(lineAmount(big, big), Decimal::largest());
+    EXPECT_EQ(lineInput(documentKind("CJ"), "999999999999999", "999999999999999", "1", "").refusal, refusal("金额"));
+    EXPECT_EQ(checkedLineAmount(big, -big).value, -Decimal::largest());
 }
 
 TEST_F(BasketTest, PurchasePickerListsGoodsByPurchaseCountCategoryAndSupplier)

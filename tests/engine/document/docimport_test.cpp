@@ -4,6 +4,7 @@
 
 #include "dberror.h"
 #include "docimportfixture.h"
+#include "numberrange.h"
 #include "testdb.h"
 
 TEST_F(DocImportTest, LinesGoUnderTheClaimedNumberBesideTheOperatorsDrafts)
@@ -23,6 +24,19 @@ TEST_F(DocImportTest, LinesGoUnderTheClaimedNumberBesideTheOperatorsDrafts)
     import.setSheet(ImportSheet{{"商品编号", "商品名称", "数量", "备注"}, {{"B", "乙商品", "1", ""}}});
     EXPECT_EQ(import.run(target(r.number)).number, r.number);
     EXPECT_EQ(lines(r.number), QStringList({"B|0|2|0||admin", "B|0|1|0||admin"}));
+}
+
+TEST_F(DocImportTest, AQuantityBeyondWhatTheDatabaseKeepsExactlyIsRefused)
+{
+    DocImport import(cj(), "admin");
+    ImportSheet sheet;
+    sheet.captions = {"商品编号", "商品名称", "数量", "备注"};
+    sheet.rows = {{"000123", "", "12345678901234567890123", ""}};
+    import.setSheet(sheet);
+    ASSERT_EQ(import.rows().size(), 1);
+    EXPECT_EQ(import.rows().at(0).status, DocImportStatus::Refused);
+    EXPECT_EQ(import.rows().at(0).message, QStringLiteral("数量超出了数据库能准确保存的范围（%1），不能保存！")
+                                               .arg(db::exactRangeText(db::currentDialect())));
 }
 
 TEST_F(DocImportTest, NothingToImportWritesNothing)

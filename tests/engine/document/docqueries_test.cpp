@@ -47,7 +47,7 @@ protected:
         QSqlQuery query = openSelectQuery(st.sql, st.params);
         QStringList out;
         while (query.next())
-            out << db::valueText(query.value(column));
+            out << db::columnText(query, column);
         return out;
     }
     DocQuery march(const QString &bound = "") const

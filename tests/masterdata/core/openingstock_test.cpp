@@ -3,6 +3,7 @@
 // marked "期初建账" of the ledger.
 
 #include "masterdatafixture.h"
+#include "numberrange.h"
 #include "openingstockops.h"
 #include "testdb.h"
 
@@ -40,6 +41,30 @@ TEST_F(OpeningStock, BookingWritesStockRowTotalsAndOpeningRowAtThePurchasePrice)
     EXPECT_EQ(snapshot(), before);
 }
 
+// A purchase price with more decimals than the amounts (two here) is booked
+// at the cost the ledger keeps: the stock row, the ledger row and the
+// item's prices agree from the start, not only after the next receipt.
+TEST_F(OpeningStock, CostWithMoreDecimalsThanTheAmountsIsBookedAsTheLedgerKeepsIt)
+{
+    addItem("A1", "扳手");
+    addItem("A2", "钳子");
+    setPurchasePrice("A1", "3.333");
+    setPurchasePrice("A2", "2.675");
+    ASSERT_EQ(bookOpeningStock("A1", "100002", "二号库", d("7")), "");
+    ASSERT_EQ(bookOpeningStockBatch("100002", "二号库", "", d("2")).message, "");
+    const char *ledger = "select k.kc_cbj,l.gl_dj,l.gl_zje,l.gl_pjjj,l.gl_kczje,g.g_jj,g.g_pjjj from jxc_kcsp k,"
+                         "jxc_goodslist l,jxc_goods g where k.g_sn=? and k.ck_sn='100002' and l.g_sn=k.g_sn and "
+                         "l.ck_sn=k.ck_sn and g.g_sn=k.g_sn";
+    EXPECT_EQ(row(ledger, {"A1"}), "3.33|3.33|23.31|3.33|23.31|3.33|3.33");
+    EXPECT_EQ(row(ledger, {"A2"}), "2.68|2.68|5.36|2.68|5.36|2.68|2.68");
+
+    // A booking that still holds the longer cost is brought together by
+    // its change.
+    execSql("update jxc_kcsp set kc_cbj=3.333 where g_sn='A1' and ck_sn='100002'");
+    ASSERT_EQ(changeOpeningStock("A1", "100002", d("8")), "");
+    EXPECT_EQ(row(ledger, {"A1"}), "3.33|3.33|26.64|3.33|26.64|3.33|3.33");
+}
+
 TEST_F(OpeningStock, QuantityMustBeANumberOfAtLeastZero)
 {
     struct Case {
@@ -52,6 +77,8 @@ TEST_F(OpeningStock, QuantityMustBeANumberOfAtLeastZero)
         {"-1", "0", kNegativeOpeningStockText},    {"-0.001", "0", kNegativeOpeningStockText},
         {"", "0", kOpeningQtyNotNumberText},       {"1O", "0", kOpeningQtyNotNumberText},
         {"abc", "0", kOpeningQtyNotNumberText},
+        {"123456789012345678901234", "0",
+         "期初数量超出了数据库能准确保存的范围（" + db::exactRangeText(db::currentDialect()) + "），不能保存！"},
     };
     for (const Case &c : cases) {
         const OpeningQty q = parseOpeningQty(QString::fromUtf8(c.text));

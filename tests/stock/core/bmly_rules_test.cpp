@@ -243,7 +243,7 @@ TEST_F(BmlyRulesTest, WholeRequisitionReturnCopiesTheRestOfEveryLine)
                                   {kLt});
     QStringList lines;
     while (q.next())
-        lines << QStringList{q.value(0).toString(), db::valueText(q.value(1)), db::valueText(q.value(2)),
+        lines << QStringList{q.value(0).toString(), db::columnText(q, 1), db::columnText(q, 2),
                              q.value(3).toString(), q.value(4).toString()}
                      .join('|');
     EXPECT_EQ(lines, QStringList({"A|3|12|" + kLy + "|" + QString::number(sourceLine("A")),

@@ -74,7 +74,7 @@ protected:
         while (q.next()) {
             QStringList fields;
             for (const QString &c : columns) {
-                const QVariant v = q.value(q.record().indexOf(c));
+                const QVariant v = db::columnValue(q, c);
                 fields << (v.isNull() ? QStringLiteral("null") : db::valueText(v));
             }
             out << fields.join('|');

@@ -4,7 +4,7 @@
 // (TF_Khgl_Import, "导入客户数据"): the shared import wizard for each target.
 // Created on first use and kept; the opener calls activate() before exec().
 
-#include "importwizard.h"
+#include "masterimportwizard.h"
 
 class TF_Spxxgl_Import : public MasterImportWizard {
 public:

@@ -11,7 +11,7 @@
 #include <QString>
 
 #include "bomops.h"
-#include "importwizard.h"
+#include "masterimportwizard.h"
 
 class DataGrid;
 class QLabel;

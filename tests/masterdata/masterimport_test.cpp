@@ -15,7 +15,7 @@
 
 #include "combos.h"
 #include "importprogress.h"
-#include "importwizard.h"
+#include "masterimportwizard.h"
 #include "masterdatafixture.h"
 #include "masterimport.h"
 #include "masterimports.h"

@@ -4,13 +4,6 @@
 #include <cmath>
 
 namespace {
-constexpr __int128 pow10(int n)
-{
-    __int128 p = 1;
-    while (n-- > 0)
-        p *= 10;
-    return p;
-}
 
 // Floor division for a positive divisor. Most amounts fit in 64 bits,
 // where the division is several times faster than in 128.
@@ -116,7 +109,7 @@ std::optional<Decimal> Decimal::parse(const QString &text)
     }
     if (!seenDigit)
         return std::nullopt;
-    value = value * pow10(kScale + 1 - decimals) * 10 + (restNonZero ? 1 : 0);
+    value = value * decimalPow10(kScale + 1 - decimals) * 10 + (restNonZero ? 1 : 0);
     if (negative)
         value = -value;
     return fromUnits(roundScaled(value, 100));
@@ -196,10 +189,10 @@ std::optional<Decimal> Decimal::fromDouble(double value)
     // The value is digits * 10^(exponent - 14), in units of 10^-6.
     const int shift = exponent - 14 + kScale;
     if (shift >= 0)
-        return fromUnits(digits * pow10(shift));
+        return fromUnits(digits * decimalPow10(shift));
     if (shift < -(14 + kScale + 2))
         return Decimal();  // far below a millionth
-    return fromUnits(roundScaled(digits, pow10(-shift)));
+    return fromUnits(roundScaled(digits, decimalPow10(-shift)));
 }
 
 Decimal Decimal::fromVariant(const QVariant &value)
@@ -213,7 +206,7 @@ Decimal Decimal::rounded(int decimals) const
         return *this;
     if (decimals < 0)
         decimals = 0;
-    const __int128 step = pow10(kScale - decimals);
+    const __int128 step = decimalPow10(kScale - decimals);
     return fromUnits(roundScaled(m_units, step) * step);
 }
 
@@ -226,8 +219,8 @@ Decimal Decimal::dividedBy(const Decimal &divisor, int decimals) const
     if (decimals < 0)
         decimals = 0;
     // value/divisor in units of 10^-decimals, rounded once.
-    const __int128 q = roundScaled(m_units * pow10(decimals), divisor.m_units);
-    return fromUnits(q * pow10(kScale - decimals));
+    const __int128 q = roundScaled(m_units * decimalPow10(decimals), divisor.m_units);
+    return fromUnits(q * decimalPow10(kScale - decimals));
 }
 
 std::optional<Decimal> Decimal::checkedProduct(const Decimal &o, int decimals) const
@@ -239,8 +232,8 @@ std::optional<Decimal> Decimal::checkedProduct(const Decimal &o, int decimals) c
     constexpr __int128 kRoom = __int128(1) << 125;
     if (__builtin_mul_overflow(m_units, o.m_units, &exact) || exact >= kRoom || exact <= -kRoom)
         return std::nullopt;
-    const __int128 step = pow10(2 * kScale - decimals);
-    const Decimal product = fromUnits(roundScaled(exact, step) * pow10(kScale - decimals));
+    const __int128 step = decimalPow10(2 * kScale - decimals);
+    const Decimal product = fromUnits(roundScaled(exact, step) * decimalPow10(kScale - decimals));
     if (product.abs() > largest())
         return std::nullopt;
     return product;

@@ -13,6 +13,15 @@
 #include <limits>
 #include <optional>
 
+// 10 to the n as the raw units of decimals are scaled (n from 0 to 38).
+constexpr __int128 decimalPow10(int n)
+{
+    __int128 p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
 class Decimal {
 public:
     static constexpr int kScale = 6;

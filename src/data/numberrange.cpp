@@ -4,24 +4,14 @@
 
 namespace db {
 
-namespace {
-constexpr __int128 pow10(int n)
-{
-    __int128 p = 1;
-    while (n-- > 0)
-        p *= 10;
-    return p;
-}
-}  // namespace
-
 bool holdsExactly(const Decimal &value, Dialect dialect)
 {
     // Every value is bound through here: the plain comparisons decide
     // nearly all of them before any digit is counted.
     const __int128 units = value.units() < 0 ? -value.units() : value.units();
     if (dialect == Dialect::Postgres)
-        return units < pow10(kServerIntegerDigits + Decimal::kScale);
-    return units < pow10(kSqliteSignificantDigits) || value.significantDigits() <= kSqliteSignificantDigits;
+        return units < decimalPow10(kServerIntegerDigits + Decimal::kScale);
+    return units < decimalPow10(kSqliteSignificantDigits) || value.significantDigits() <= kSqliteSignificantDigits;
 }
 
 QString exactRangeText(Dialect dialect)

@@ -50,13 +50,6 @@ QByteArray numberedMarks(const QString &sql)
     return out;
 }
 
-constexpr __int128 pow10(int n)
-{
-    __int128 p = 1;
-    while (n-- > 0)
-        p *= 10;
-    return p;
-}
 }  // namespace
 
 PGconn *pgConnection(const QSqlDatabase &d)
@@ -195,7 +188,7 @@ Decimal pgNumeric(const char *bytes, int length)
         const int d = qFromBigEndian<quint16>(p + 8 + 2 * i);
         const int e = weight - i;
         if (e >= -1)
-            units += __int128(d) * pow10(4 * e + 6);
+            units += __int128(d) * decimalPow10(4 * e + 6);
         else if (e == -2 && d % 100 == 0)
             units += d / 100;
         else

@@ -13,6 +13,7 @@
 #include "combos.h"
 #include "dept.h"
 #include "entrytab.h"
+#include "kcbj.h"
 #include "keyeddialog.h"
 #include "keptdialogs.h"
 #include "kitchooser.h"
@@ -189,4 +190,5 @@ void registerStockScreens()
 {
     screens::registerScreen(QStringLiteral("TF_Bmly"), screens::entryOf<TF_Bmly>());
     screens::registerScreen(QStringLiteral("TF_Bmth"), screens::entryOf<TF_Bmth>());
+    registerStockAlarmScreen();
 }

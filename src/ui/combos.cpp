@@ -102,6 +102,11 @@ void fillWarehouseCombo(QComboBox *box, const QString &leadingItem)
                               QStringLiteral("id"), QStringLiteral("ck_sn"), params);
 }
 
+void fillStockWarehouseCombo(QComboBox *box)
+{
+    fillWarehouseCombo(box, warehousesBoundForCurrentOperator() ? QString() : QStringLiteral("所有仓库"));
+}
+
 void fillKeyedStdComboBox(QComboBox *box, const QString &table, const QString &displayColumn, const QString &order,
                           const QString &keyColumn)
 {

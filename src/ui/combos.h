@@ -58,6 +58,10 @@ void fillKeyedComboBoxWhereAll(QComboBox *box, const QString &table, const QStri
 // item with key "-1" when given ("所有仓库"). Every warehouse combo of the
 // document, query and statistics screens is filled this way.
 void fillWarehouseCombo(QComboBox *box, const QString &leadingItem = QString());
+// The warehouse combo of the stock lists: "所有仓库" (key "-1") before the
+// warehouses, unless the operator is bound to his warehouses, who then
+// chooses only among those.
+void fillStockWarehouseCombo(QComboBox *box);
 
 // One keyed item per row.
 void fillKeyedStdComboBox(QComboBox *box, const QString &table, const QString &displayColumn, const QString &order,

@@ -50,6 +50,7 @@ TEST_F(CommandRightsTest, AnyListedPositionSufficesAndTheRefusalNamesTheCommand)
         {"kcgl", "111", "btn_Menu3_Btn4", ""},
         {"kcgl", "0011111110", "btn_Menu3_Btn4", "您没有权限进行库存盘点录入！"},
         {"kcgl", "0001", "btn_Menu3_Btn6", ""},
+        {"kcgl", "11101111111", "btn_Menu3_Btn6", "您没有权限进行库存报警！"},
         {"tjgl", "0001", "btn_Menu4_Btn4", ""},
         {"tjgl", "1110", "btn_Menu4_Btn4", "您没有权限进行发货对帐单！"},
         // The departments button tests qtcz 3.

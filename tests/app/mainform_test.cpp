@@ -14,7 +14,9 @@
 #include <QtTest/QTest>
 
 #include "appfixture.h"
+#include "datagrid.h"
 #include "datamodule.h"
+#include "kcbj.h"
 #include "login.h"
 #include "mainform.h"
 #include "mainformlogic.h"
@@ -244,7 +246,7 @@ TEST_F(MainFormTest, CommandsWithoutTheirScreenAreDisabled)
                                "TF_About",   "TF_Rjbz",   "TF_Bqjl", "TF_Admin", "TF_Role",  "TF_Ghsgl",
                                "TF_Xtcs",    "TF_Skin",   "TF_Ztgl", "TF_Backup",
                                "TF_Nzjs",    "TF_Sjql",   "TF_Bbsj", "TF_Qcjz", "TF_Cgjh", "TF_Cgth",
-                               "TF_Scrk",    "TF_Sctk",   "TF_Bmly", "TF_Bmth"};
+                               "TF_Scrk",    "TF_Sctk",   "TF_Bmly", "TF_Bmth", "TF_Kcbj"};
     for (const MainCommand &c : mainCommands()) {
         SCOPED_TRACE(c.id.toStdString());
         QAbstractButton *b = form->button(c.id);
@@ -327,6 +329,42 @@ TEST_F(MainFormTest, TheStartUpTimerShowsTheTipAndTheAlarmAsTheParametersSay)
         EXPECT_FALSE(form->startupTimer()->isActive());
         EXPECT_EQ(trace.filter("show"), c.shown);
     }
+}
+
+TEST_F(MainFormTest, TheStockAlarmOpensAfterLoginWithoutRightsCheckWhenTheParameterAsks)
+{
+    registerStockAlarmScreen();
+    struct Unregister {
+        ~Unregister() { screens::unregisterScreen("TF_Kcbj"); }
+    } unregister;
+    firstLogin();
+    execSql("insert into jxc_goods (g_sn,g_name,g_jm,g_kc,g_zdkc,g_jy,dw_name,gg_name,color_name) "
+            "values ('A','可乐','kl',1,5,0,'个','','')");
+    // An operator without the alarm's right still gets it after his login.
+    addRole("200001", {{"kcgl", "111"}});
+    runtime().curRoleSn = "200001";
+    for (const char *tx : {"0", "1"}) {
+        SCOPED_TRACE(tx);
+        execSql("update jxc_xtcs set cs_mryt=0,cs_tx=?", {QString::fromLatin1(tx)});
+        form->activation();
+        trace.clear();
+        form->startupTimer()->start(200);
+        QMetaObject::invokeMethod(form->startupTimer(), "timeout", Qt::DirectConnection);
+        const bool shown = QByteArray(tx) == "1";
+        EXPECT_EQ(trace, shown ? QStringList{"show F_Kcbj"} : QStringList{});
+        EXPECT_EQ(form->keptScreen("TF_Kcbj") != nullptr, shown);
+    }
+    auto *alarm = qobject_cast<TF_Kcbj *>(form->keptScreen("TF_Kcbj"));
+    ASSERT_NE(alarm, nullptr);
+    EXPECT_EQ(alarm->grid->rowCount(), 1);
+    EXPECT_EQ(alarm->grid->displayText(0, "g_name"), "可乐");
+
+    // The menu command checks the right.
+    trace.clear();
+    messages::Script script;
+    form->runCommand("btn_Menu3_Btn6");
+    EXPECT_EQ(script.texts(), QStringList{"您没有权限进行库存报警！"});
+    EXPECT_TRUE(trace.isEmpty());
 }
 
 TEST(BackupTimer, RunsEveryFewHoursWhileSwitchedOn)

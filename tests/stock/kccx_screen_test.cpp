@@ -17,27 +17,14 @@
 #include "combos.h"
 #include "datagrid.h"
 #include "datamodule.h"
-#include "enginefixture.h"
 #include "kccx.h"
 #include "messages.h"
 #include "report.h"
 #include "runtime.h"
+#include "screenshot.h"
+#include "stockrows.h"
 
 namespace {
-const QString kMain = QStringLiteral("100001");
-const QString kBranch = QStringLiteral("100002");
-
-void shoot(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("JXC_SHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    w->resize(1280, 700);
-    w->show();
-    QTest::qWait(50);
-    w->grab().save(QDir(dir).filePath(name + ".png"));
-}
-
 QStringList column(const DataGrid *g, const QString &field)
 {
     QStringList out;
@@ -47,17 +34,13 @@ QStringList column(const DataGrid *g, const QString &field)
 }
 }  // namespace
 
-class KccxScreen : public EngineTest {
+class KccxScreen : public StockRowsTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        StockRowsTest::SetUp();
         if (IsSkipped())
             return;
-        for (const char *t : {"jxc_goods", "jxc_kcsp", "jxc_goodslist", "jxc_goodsclass", "jxc_ckxx"})
-            execSql(QStringLiteral("delete from ") + QLatin1String(t));
-        addWarehouse(kMain, QStringLiteral("主仓库"));
-        addWarehouse(kBranch, QStringLiteral("分仓库"));
         execSql("insert into jxc_goodsclass (gc_sn,gc_name,gc_key,gc_pid) values ('','所有类别',1,0),"
                 "('1001','饮料',2,1),('2001','文具',3,1)");
         // code, name, category, minimum stock, sale price
@@ -74,19 +57,7 @@ protected:
     void TearDown() override
     {
         screen.reset();
-        EngineTest::TearDown();
-    }
-    void goods(const QString &sn, const QString &name, const QString &category, const QString &minimum,
-               const QString &salePrice)
-    {
-        execSql("insert into jxc_goods (g_sn,g_name,g_jm,g_kc,g_pjjj,g_sj,gc_sn,dw_name,g_zdkc,g_jy,gg_name,color_name,"
-                "g_sptm) values (?,?,?,0,0,?,?,'个',?,0,'','','')",
-                {sn, name, sn.toLower(), salePrice, category, minimum});
-    }
-    void stock(const QString &goods, const QString &warehouse, const QString &qty, const QString &cost)
-    {
-        execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,?,?,0)",
-                {goods, warehouse, qty, cost});
+        StockRowsTest::TearDown();
     }
     void ledger(const QString &goods, const QString &warehouse, const QString &date, const QString &balance)
     {

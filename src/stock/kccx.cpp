@@ -418,16 +418,16 @@ void TF_Kccx::runCurrentQuery()
     // A bound operator without any warehouse sees nothing rather than all.
     if (comCk->count() == 0) {
         grid->clear();
+        showTotals({});
         return;
     }
     const CurrentStockFilter filter = currentFilter();
     loadStatement(grid, currentStockStatement(filter, m_sort));
-    updateFooter(filter);
+    showTotals(currentStockTotals(filter));
 }
 
-void TF_Kccx::updateFooter(const CurrentStockFilter &filter)
+void TF_Kccx::showTotals(const StockTotals &t)
 {
-    const StockTotals t = currentStockTotals(filter);
     grid->setFooterValue(QStringLiteral("g_name"), t.rows);
     grid->setFooterValue(QStringLiteral("kcsl"), t.qty.toVariant());
     grid->setFooterValue(QStringLiteral("xssl"), t.sold.toVariant());

@@ -69,7 +69,7 @@ private:
     void buildClassPanel();
     void applyFormats();
     void onSortRequested(const QString &field, Qt::SortOrder order);
-    void updateFooter(const CurrentStockFilter &filter);
+    void showTotals(const StockTotals &totals);
     void showClassPanel();
     QString categoryCode() const;
     void openStockCard();

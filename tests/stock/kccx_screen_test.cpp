@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -100,6 +101,20 @@ TEST_F(KccxScreen, ListsTheFilteredRowsWithTheFooterOfTheSameRows)
     EXPECT_EQ(g->rowCount(), 0);
     EXPECT_EQ(g->footerText("g_name"), QStringLiteral("0"));
     EXPECT_EQ(g->footerText("kcsl"), QStringLiteral("0.00"));
+}
+
+TEST_F(KccxScreen, AnOperatorBoundToWarehousesQueriesOnlyHisOwn)
+{
+    setParam("cs_cgyh", "1");
+    runtime().curRoleSn = "200001";
+    execSql("update jxc_ckxx set ck_asn=? where ck_sn=?", {runtime().curOperatorSn + ",", kBranch});
+    screen->activate();
+    for (QComboBox *box : {screen->comCk, screen->comCk2}) {
+        ASSERT_EQ(box->count(), 1);
+        EXPECT_EQ(currentComboKey(box), kBranch);
+    }
+    EXPECT_FALSE(screen->btnCheck->isEnabled());
+    EXPECT_EQ(column(screen->grid, "kcsl"), QStringList({"6.00"}));
 }
 
 TEST_F(KccxScreen, RowsBelowTheirMinimumAreRedButNotThoseAtIt)

@@ -8,14 +8,15 @@
 #include <QTabWidget>
 
 #include "bmly_config.h"
-#include "bmth_add.h"
 #include "bmly_rules.h"
+#include "bmth_add.h"
 #include "combos.h"
 #include "dept.h"
 #include "entrytab.h"
 #include "kcbj.h"
-#include "keyeddialog.h"
+#include "kccx.h"
 #include "keptdialogs.h"
+#include "keyeddialog.h"
 #include "kitchooser.h"
 #include "messages.h"
 #include "modidately.h"
@@ -191,4 +192,5 @@ void registerStockScreens()
     screens::registerScreen(QStringLiteral("TF_Bmly"), screens::entryOf<TF_Bmly>());
     screens::registerScreen(QStringLiteral("TF_Bmth"), screens::entryOf<TF_Bmth>());
     registerStockAlarmScreen();
+    registerStockQueryScreen();
 }

@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,21 +28,9 @@
 #include "pendingtab.h"
 #include "requisitionlists.h"
 #include "runtime.h"
+#include "screenshot.h"
 #include "whenshown.h"
 
-namespace {
-// With JXC_SHOT_DIR set, the screen is saved there as a picture to look at.
-void shoot(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("JXC_SHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    w->resize(1280, 760);
-    w->show();
-    QTest::qWait(50);
-    w->grab().save(QDir(dir).filePath(name + ".png"));
-}
-}  // namespace
 
 class BmlyScreens : public EngineTest {
 protected:

@@ -11,25 +11,17 @@
 #include "enginefixture.h"
 #include "stockalarm.h"
 #include "stockquery.h"
+#include "stockrows.h"
 #include "stocktools.h"
 #include "testdb.h"
 
-namespace {
-const QString kMain = QStringLiteral("100001");
-const QString kBranch = QStringLiteral("100002");
-}  // namespace
-
-class StockCore : public EngineTest {
+class StockCore : public StockRowsTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        StockRowsTest::SetUp();
         if (IsSkipped())
             return;
-        for (const char *t : {"jxc_goods", "jxc_kcsp", "jxc_goodslist", "jxc_goodsclass", "jxc_ckxx"})
-            execSql(QStringLiteral("delete from ") + QLatin1String(t));
-        addWarehouse(kMain, QStringLiteral("主仓库"));
-        addWarehouse(kBranch, QStringLiteral("分仓库"));
         execSql("insert into jxc_goodsclass (gc_sn,gc_name) values ('1001','饮料'),('2001','文具')");
         // code, name, category, minimum stock, sale price, average, disabled
         goods("A", QStringLiteral("可乐"), "1001", "5", "10", "3");
@@ -38,20 +30,6 @@ protected:
         goods("E", QStringLiteral("无类别"), "9999", "0", "2", "7");
         goods("D", QStringLiteral("停用品"), "1001", "0", "1", "1", 1);
         goods("00000000", QStringLiteral("折扣"), "1001", "9", "0", "0");
-    }
-    void goods(const QString &sn, const QString &name, const QString &category, const QString &minimum,
-               const QString &salePrice, const QString &average, int disabled = 0)
-    {
-        execSql("insert into jxc_goods (g_sn,g_name,g_jm,g_kc,g_pjjj,g_sj,gc_sn,dw_name,g_zdkc,g_jy,gg_name,color_name,"
-                "g_sptm) values (?,?,?,0,?,?,?,'个',?,?,'','','')",
-                {sn, name, sn.toLower(), average, salePrice, category, minimum, disabled});
-    }
-    void stock(const QString &goods, const QString &warehouse, const QString &qty, const QString &cost,
-               const QString &sold = "0")
-    {
-        execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,?,?,?)",
-                {goods, warehouse, qty, cost, sold});
-        execSql("update jxc_goods set g_kc=(select sum(kc_sl) from jxc_kcsp where g_sn=?) where g_sn=?", {goods, goods});
     }
     // A ledger row with its running columns as given; returns its id.
     qint64 ledger(const QString &goods, const QString &warehouse, const QString &date, const QString &flag,

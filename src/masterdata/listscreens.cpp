@@ -14,6 +14,7 @@
 report::Dataset shownRows(const DataGrid *grid)
 {
     report::Dataset data;
+    grid->model()->fetchAll();
     data.columns = grid->model()->fields();
     for (int row = 0; row < grid->rowCount(); ++row) {
         QVariantList values;

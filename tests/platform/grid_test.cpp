@@ -630,3 +630,121 @@ TEST(GridExport, DatesGoInAsExcelDatesAndNumbersOfTextColumnsAsNumbers)
         }
     }
 }
+
+// ---- rows read a page at a time ----------------------------------------------
+
+class GridPaging : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("create table t (n integer, g_sn varchar(10), kcsl numeric(28,6))"));
+        for (int i = 1; i <= 250; ++i)
+            ASSERT_TRUE(q.exec(QStringLiteral("insert into t values (%1,'%2',%3)")
+                                   .arg(i)
+                                   .arg(i % 10 == 0 ? QStringLiteral("X%1").arg(i) : QStringLiteral("G%1").arg(i))
+                                   .arg(i)));
+    }
+    void TearDown() override { QSqlDatabase::removeDatabase(kName); }
+    // Pages of the first `rows` rows by n; every page read is counted.
+    GridModel::PageReader reader(int rows)
+    {
+        return [this, rows](int offset, int limit) {
+            offsets << offset;
+            QSqlQuery q(QSqlDatabase::database(kName));
+            q.prepare("select n,g_sn,kcsl from t where n<=? order by n limit ? offset ?");
+            q.addBindValue(rows);
+            q.addBindValue(limit);
+            q.addBindValue(offset);
+            q.exec();
+            return q;
+        };
+    }
+    static QStringList codes(const GridModel &m)
+    {
+        QStringList out;
+        for (int r = 0; r < m.rowCount(); ++r)
+            out << m.value(r, "g_sn").toString();
+        return out;
+    }
+    const QString kName = QStringLiteral("grid_paging_test");
+    QList<int> offsets;
+};
+
+TEST_F(GridPaging, ReadsPageByPageUntilAShortPageAndAppendsInOrder)
+{
+    struct Case {
+        int rows;
+        QList<int> offsets;  // the pages read to the end
+        int insertions;      // pages that added rows after the first
+    };
+    for (const Case &c : {Case{250, {0, 100, 200}, 2}, Case{200, {0, 100, 200}, 1}, Case{40, {0}, 0}}) {
+        offsets.clear();
+        GridModel m;
+        m.setColumns({textColumn("g_sn", "编号"), typedColumn("kcsl", "数量", GridColumnType::Quantity)});
+        QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
+        m.loadPaged(reader(c.rows), 100);
+        EXPECT_EQ(m.rowCount(), qMin(c.rows, 100));
+        EXPECT_EQ(m.canFetchMore(), c.rows >= 100) << c.rows;
+        while (m.canFetchMore())
+            m.fetchMore();
+        EXPECT_EQ(offsets, c.offsets) << c.rows;
+        EXPECT_EQ(m.rowCount(), c.rows);
+        EXPECT_EQ(m.value(c.rows - 1, "g_sn").toString().mid(1), QString::number(c.rows));
+        EXPECT_EQ(inserted.count(), c.insertions) << c.rows;
+    }
+}
+
+TEST_F(GridPaging, FiltersApplyToPagesAsTheyArriveAndASortOrExportReadsTheRest)
+{
+    DataGrid g;
+    g.setColumns({textColumn("g_sn", "编号"), typedColumn("kcsl", "数量", GridColumnType::Quantity)});
+    g.loadPaged(reader(250), 100);
+    g.setQuickFilter("X", {"g_sn"});
+    EXPECT_EQ(g.rowCount(), 10);
+    g.model()->fetchMore();
+    EXPECT_EQ(g.rowCount(), 20);
+    g.clearFilter();
+    EXPECT_EQ(g.rowCount(), 200);
+
+    g.model()->sort(1, Qt::DescendingOrder);
+    EXPECT_FALSE(g.model()->canFetchMore());
+    EXPECT_EQ(g.value(0, "g_sn").toString(), "X250");
+    // The sort stays in force: the next list is read whole and sorted.
+    g.loadPaged(reader(250), 100);
+    EXPECT_EQ(g.rowCount(), 250);
+    EXPECT_EQ(g.value(0, "g_sn").toString(), "X250");
+    g.model()->sort(-1);
+
+    g.loadPaged(reader(250), 100);
+    QTemporaryDir dir;
+    ASSERT_EQ(g.exportXlsx(dir.filePath("paged.xlsx")), QString());
+    EXPECT_EQ(g.rowCount(), 250);
+
+    // Rows loaded whole end the paging.
+    g.loadPaged(reader(250), 100);
+    QSqlQuery all(QSqlDatabase::database(kName));
+    all.exec("select n,g_sn,kcsl from t where n<=3");
+    g.loadQuery(all);
+    EXPECT_FALSE(g.model()->canFetchMore());
+    EXPECT_EQ(codes(*g.model()), QStringList({"G1", "G2", "G3"}));
+}
+
+TEST_F(GridPaging, TheViewAsksForTheNextPageWhenScrolledToTheEnd)
+{
+    DataGrid g;
+    g.setColumns({textColumn("g_sn", "编号")});
+    g.resize(400, 300);
+    g.loadPaged(reader(250), 50);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    const int before = g.rowCount();
+    EXPECT_LT(before, 250);
+    QScrollBar *bar = g.view()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QTest::qWait(20);
+    EXPECT_GT(g.rowCount(), before);
+}

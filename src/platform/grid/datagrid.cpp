@@ -371,6 +371,12 @@ void DataGrid::setRecords(const QStringList &fields, const QList<QVariantList> &
     afterLoad();
 }
 
+void DataGrid::loadPaged(GridModel::PageReader reader, int pageSize)
+{
+    m_model->loadPaged(std::move(reader), pageSize);
+    afterLoad();
+}
+
 void DataGrid::clear()
 {
     m_model->clear();

@@ -70,8 +70,11 @@ public:
     // current one. Filter and in-memory sort stay in force.
     void loadQuery(QSqlQuery &query);
     void setRecords(const QStringList &fields, const QList<QVariantList> &rows);
+    // Reads the rows a page at a time (GridModel::loadPaged): the first
+    // page now, the next ones as the user scrolls; export reads the rest.
+    void loadPaged(GridModel::PageReader reader, int pageSize = 100);
     void clear();
-    int rowCount() const;  // shown rows
+    int rowCount() const;  // shown rows (of a paged list: read so far)
     bool isEmpty() const { return rowCount() == 0; }
     QVariant value(int row, const QString &field) const;
     QString displayText(int row, const QString &field) const;

@@ -66,6 +66,8 @@ struct Formats {
 
 QString DataGrid::exportXlsx(const QString &fileName) const
 {
+    // A list read a page at a time is written whole.
+    m_model->fetchAll();
     QList<int> columns;  // logical columns in shown order
     for (int v = 0; v < m_header->count(); ++v) {
         const int logical = m_header->logicalIndex(v);

@@ -165,26 +165,103 @@ int GridModel::decimalsOf(int column) const
     }
 }
 
-void GridModel::loadQuery(QSqlQuery &query)
+namespace {
+QStringList fieldsOf(const QSqlQuery &query)
 {
     QStringList fields;
     const QSqlRecord record = query.record();
     for (int i = 0; i < record.count(); ++i)
         fields.append(record.fieldName(i));
-    // Kept as they are read: a list of thousands of rows is copied once.
+    return fields;
+}
+
+// Kept as they are read: a list of thousands of rows is copied once.
+QList<QVariantList> readRows(QSqlQuery &query, int fieldCount)
+{
     QList<QVariantList> rows;
     while (query.next()) {
         QVariantList row;
-        row.reserve(fields.size());
-        for (int i = 0; i < fields.size(); ++i)
+        row.reserve(fieldCount);
+        for (int i = 0; i < fieldCount; ++i)
             row.append(normalized(db::columnValue(query, i)));
         rows.append(std::move(row));
     }
+    return rows;
+}
+}  // namespace
+
+void GridModel::loadQuery(QSqlQuery &query)
+{
+    m_pageReader = {};
+    const QStringList fields = fieldsOf(query);
+    adoptRecords(fields, readRows(query, int(fields.size())));
+}
+
+void GridModel::loadPaged(PageReader reader, int pageSize)
+{
+    m_pageReader = {};
+    m_pageSize = qMax(1, pageSize);
+    QSqlQuery first = reader(0, m_pageSize);
+    const QStringList fields = fieldsOf(first);
+    QList<QVariantList> rows = readRows(first, int(fields.size()));
+    if (rows.size() >= m_pageSize)
+        m_pageReader = std::move(reader);
     adoptRecords(fields, std::move(rows));
+    // An in-memory sort in force orders the whole list, not its head.
+    if (m_sortColumn >= 0)
+        fetchAll();
+}
+
+bool GridModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && bool(m_pageReader);
+}
+
+void GridModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    QSqlQuery page = m_pageReader(int(m_rows.size()), m_pageSize);
+    QList<QVariantList> rows = readRows(page, int(m_fields.size()));
+    if (rows.size() < m_pageSize)
+        m_pageReader = {};
+    if (!rows.isEmpty())
+        appendRecords(std::move(rows));
+}
+
+void GridModel::fetchAll()
+{
+    while (canFetchMore())
+        fetchMore();
+}
+
+void GridModel::appendRecords(QList<QVariantList> &&rows)
+{
+    const int firstNew = int(m_rows.size());
+    for (QVariantList &row : rows)
+        m_rows.append(std::move(row));
+    if (m_sortColumn >= 0) {
+        rearrange();
+    } else {
+        QVector<int> conditionFields;
+        for (const GridFilterCondition &condition : m_filter)
+            conditionFields.append(fieldIndex(condition.field));
+        QVector<int> shown;
+        for (int r = firstNew; r < m_rows.size(); ++r)
+            if (matches(r, conditionFields))
+                shown.append(r);
+        if (!shown.isEmpty()) {
+            beginInsertRows(QModelIndex(), int(m_shown.size()), int(m_shown.size() + shown.size() - 1));
+            m_shown += shown;
+            endInsertRows();
+        }
+    }
+    recalculate();
 }
 
 void GridModel::setRecords(const QStringList &fields, const QList<QVariantList> &rows)
 {
+    m_pageReader = {};
     QList<QVariantList> kept;
     kept.reserve(rows.size());
     for (const QVariantList &row : rows) {
@@ -462,6 +539,10 @@ void GridModel::clearFilter()
 
 void GridModel::sort(int column, Qt::SortOrder order)
 {
+    // Sorting a part of the list would mix rows read later into a sorted
+    // head: the whole list is read first.
+    if (column >= 0)
+        fetchAll();
     m_sortColumn = (column >= 0 && column < m_columns.size()) ? column : -1;
     m_sortOrder = order;
     rearrange();

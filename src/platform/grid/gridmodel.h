@@ -84,6 +84,23 @@ public:
     const QStringList &fields() const { return m_fields; }
     int loadedRowCount() const { return int(m_rows.size()); }
 
+    // ---- rows read a page at a time ------------------------------------
+    // Runs one page of a list: at most limit rows from offset on, as an
+    // executed select (the same statement every time, in a stable order).
+    using PageReader = std::function<QSqlQuery(int offset, int limit)>;
+    // Reads the first page now and each further page when the view asks
+    // for more rows (canFetchMore/fetchMore: it has scrolled to the end or
+    // has room left), so a long list shows before it is read whole. A page
+    // shorter than pageSize ends the list. Filters apply to the rows as
+    // they arrive; an in-memory sort reads the rest first. Summaries count
+    // the rows read so far: a screen sets the totals of a paged list from
+    // its aggregate statement.
+    void loadPaged(PageReader reader, int pageSize = 100);
+    bool canFetchMore(const QModelIndex &parent = QModelIndex()) const override;
+    void fetchMore(const QModelIndex &parent = QModelIndex()) override;
+    // Reads every page not read yet (export, print, a sort in memory).
+    void fetchAll();
+
     // Rows are the shown rows (after filter and sort), counted from 0.
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -143,6 +160,7 @@ signals:
 private:
     friend class GridRecord;
     // Takes rows whose values are normalized already.
+    void appendRecords(QList<QVariantList> &&rows);
     void adoptRecords(const QStringList &fields, QList<QVariantList> &&rows);
     int fieldIndex(const QString &field) const;
     QVariant cell(int sourceRow, int column) const;
@@ -171,4 +189,6 @@ private:
     QVector<FooterCell> m_footer;
     QHash<QString, QVariant> m_footerValues;
     CellColor m_cellColor;
+    PageReader m_pageReader;  // set while further pages remain
+    int m_pageSize = 100;
 };

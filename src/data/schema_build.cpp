@@ -81,6 +81,19 @@ QStringList columnTypeStatements(const QString &tableName, const Column &c, Dial
                      db::widthCheck(widthCheckName(tableName, column), QStringLiteral("value"), c.width))};
 }
 
+QString indexName(const Index &index, const QString &tableName)
+{
+    return QStringLiteral("%1_%2_%3")
+        .arg(index.unique ? QStringLiteral("ux") : QStringLiteral("ix"), tableName, index.columns.join('_'));
+}
+
+QString createIndexStatement(const Index &index, const QString &tableName)
+{
+    return QStringLiteral("create %1index %2 on %3 (%4)")
+        .arg(index.unique ? QStringLiteral("unique ") : QString(), indexName(index, tableName), tableName,
+             index.columns.join(','));
+}
+
 QStringList createStatements(const Table &table, const QString &suffix, Dialect dialect)
 {
     const QString name = QString::fromLatin1(table.name) + suffix;
@@ -101,10 +114,7 @@ QStringList createStatements(const Table &table, const QString &suffix, Dialect 
     for (const Index &ix : indexes()) {
         if (QLatin1String(ix.table) != QLatin1String(table.name))
             continue;
-        QString ixName = QStringLiteral("%1_%2_%3")
-                             .arg(ix.unique ? QStringLiteral("ux") : QStringLiteral("ix"), name, ix.columns.join('_'));
-        statements << QStringLiteral("create %1index %2 on %3 (%4)")
-                          .arg(ix.unique ? QStringLiteral("unique ") : QString(), ixName, name, ix.columns.join(','));
+        statements << createIndexStatement(ix, name);
     }
     return statements;
 }

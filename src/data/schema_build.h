@@ -17,6 +17,10 @@ struct Index {
 // The indexes of each table: uniqueness of codes, numbers and stock rows,
 // and the access paths of the ledgers. Indexes change no result.
 const std::vector<Index> &indexes();
+// "ix_<table><suffix>_<columns>" ("ux_" for a unique one).
+QString indexName(const Index &index, const QString &tableName);
+// "create [unique] index <name> on <table> (<columns>)".
+QString createIndexStatement(const Index &index, const QString &tableName);
 
 using Dialect = db::Dialect;
 Dialect currentDialect();

@@ -48,6 +48,9 @@ const std::vector<Index> &indexes()
         // The ledger replay walks one goods item in one warehouse in date and
         // insertion order; cancelling finds a document's rows by number.
         {"jxc_goodslist", {"g_sn", "ck_sn", "gl_kdrq", "id"}, false},
+        // The stock card lists one goods item warehouse by warehouse (by
+        // name) in replay order, a page at a time.
+        {"jxc_goodslist", {"g_sn", "ck_name", "gl_kdrq", "id"}, false},
         {"jxc_goodslist", {"gl_djh"}, false},
         // The partner ledger is replayed per partner in date order.
         {"jxc_ysyfk", {"k_ghskh", "k_rq", "id"}, false},

@@ -67,6 +67,14 @@ void moveWidthChecksToDomains(const QString &table)
     tx.commit();
 }
 
+bool indexExists(const QString &name)
+{
+    return schema::currentDialect() == db::Dialect::Postgres
+               ? recordExists(QStringLiteral("select 1 from pg_indexes where schemaname=current_schema() and indexname=?"),
+                              {name})
+               : recordExists(QStringLiteral("select 1 from sqlite_master where type='index' and name=?"), {name});
+}
+
 // Sets made before the stock row of a goods item and warehouse was unique
 // may hold the pair twice. The rows of a pair are merged into the one with
 // the lowest id, which takes the sums of the quantities (nothing counted is
@@ -75,12 +83,7 @@ void moveWidthChecksToDomains(const QString &table)
 void makeStockRowsUnique()
 {
     const QString index = QStringLiteral("ux_jxc_kcsp_g_sn_ck_sn");  // the name the schema gives it
-    const bool present =
-        schema::currentDialect() == db::Dialect::Postgres
-            ? recordExists(QStringLiteral("select 1 from pg_indexes where schemaname=current_schema() and indexname=?"),
-                           {index})
-            : recordExists(QStringLiteral("select 1 from sqlite_master where type='index' and name=?"), {index});
-    if (present)
+    if (indexExists(index))
         return;
     Transaction tx;
     const QString pair = QStringLiteral("d.g_sn=jxc_kcsp.g_sn and d.ck_sn=jxc_kcsp.ck_sn");
@@ -93,6 +96,18 @@ void makeStockRowsUnique()
     execSql(QStringLiteral("delete from jxc_kcsp where g_sn is not null and ck_sn is not null and id not in (%1)").arg(keep));
     execSql(QStringLiteral("create unique index %1 on jxc_kcsp (g_sn,ck_sn)").arg(index));
     tx.commit();
+}
+
+// Access paths declared after a set was made are added to it. Only plain
+// indexes: they change no result, so they need nothing done to the rows.
+void addMissingIndexes()
+{
+    for (const schema::Index &ix : schema::indexes()) {
+        const QString table = QLatin1String(ix.table);
+        if (ix.unique || !tableExists(table) || indexExists(schema::indexName(ix, table)))
+            continue;
+        execSql(schema::createIndexStatement(ix, table));
+    }
 }
 
 std::function<bool()> hasColumn(const QString &table, const QString &column)
@@ -271,4 +286,5 @@ void upgradeSchema()
     // Not steps of their own: the schema version stays the release's.
     moveWidthChecksToDomains(QStringLiteral("jxc_goodslist"));
     makeStockRowsUnique();
+    addMissingIndexes();
 }

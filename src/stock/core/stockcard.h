@@ -1,0 +1,60 @@
+#pragma once
+// The stock card: for a date range, every movement-ledger row of the chosen
+// goods and warehouse with its kind in words, the quantity and amount that
+// went in or out, the stock before the row and after it. Rows run warehouse
+// by warehouse, goods by goods, in the order the ledger replays them, so a
+// card of one goods item is read through the ledger's index a page at a
+// time; the footer comes from one aggregate over the same rows.
+
+#include <QDate>
+#include <QString>
+
+#include "decimal.h"
+#include "docqueries.h"
+
+inline const QString kNoWarehouseLeft = QStringLiteral("您没有可用的仓库！");
+
+struct StockCardFilter {
+    QDate from;
+    QDate to;            // up to the end of this day
+    QString warehouse;   // a code; empty or "-1": every warehouse the operator may see
+    QString category;    // gc_sn of the goods, exactly (sub-categories not included); empty: all
+    QString key;         // as typed; matched in g_sn, g_jm, g_name, gg_name
+    bool exact = false;  // the key equals one of those fields instead of being contained
+    // One goods item by its code alone (the card opened from the stock
+    // query); key and exact are not used then.
+    QString goodsSn;
+};
+
+// The card's caption: "进销存明细表", or for one goods item
+// "商品库存明细表(" + its name + ")".
+QString stockCardCaption(const QString &goodsSn);
+
+// Why the card cannot be listed for the logged-in operator: an operator
+// bound to his warehouses who has none. Empty when it can.
+QString stockCardRefusal();
+
+// Result columns: id, gl_flag, gl_djh, gl_kdrq, g_sn, g_name, gl_kc,
+// gl_pjjj, gl_kczje, gl_checker, gl_chkrq, gl_sqsl, gl_sqje, a_name,
+// ghs_name, ck_name, t_ph of the ledger row; gc_name, dw_name, gg_name,
+// color_name of the goods; dnote (the kind in words), rkdj, rksl, rkje
+// (in) and ckdj, cksl, ckje (out), one side 0. Ordered by ck_name, g_sn,
+// gl_kdrq, id. Rows of kinds the card does not know, opening rows of
+// quantity 0 and rows without a goods name are left out. A bound operator
+// sees only his warehouses.
+SqlStatement stockCardStatement(const StockCardFilter &filter);
+
+struct StockCardTotals {
+    int rows = 0;
+    Decimal inQty;
+    Decimal inAmount;
+    Decimal outQty;
+    Decimal outAmount;
+};
+// The footer: the row count and the in and out sums of the same rows.
+StockCardTotals stockCardTotals(const StockCardFilter &filter);
+
+// The document number's prefixes whose approval the card may cancel (CJ,
+// CT, PD, SC, ST, LY, LT, DB); sales, returns of customers, losses,
+// overflows and rows without a number are not cancelled from here.
+bool cardCancelsDocument(const QString &number);

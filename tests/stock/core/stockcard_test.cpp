@@ -1,0 +1,256 @@
+// The stock card's statements: the kinds in words and their in and out
+// columns, the order, the filters, paging, the footer, the warehouse
+// binding, and which documents the card may cancel.
+
+#include <QSqlQuery>
+
+#include "datamodule.h"
+#include "runtime.h"
+#include "stockcard.h"
+#include "stockquery.h"
+#include "stockrows.h"
+#include "testdb.h"
+#include "warehouseaccess.h"
+
+namespace {
+const QDate kFrom(2026, 1, 1);
+const QDate kTo(2026, 12, 31);
+}  // namespace
+
+class StockCard : public StockRowsTest {
+protected:
+    void SetUp() override
+    {
+        StockRowsTest::SetUp();
+        if (IsSkipped())
+            return;
+        execSql("insert into jxc_goodsclass (gc_sn,gc_name) values ('10','饮料'),('1001','碳酸饮料')");
+        goods("A", QStringLiteral("可乐"), "1001", "0", "3");
+        goods("B", QStringLiteral("雪碧"), "10", "0", "3");
+        // A goods item whose name is the other one's code.
+        goods("C", QStringLiteral("A"), "10", "0", "3");
+        execSql("update jxc_goods set g_jm='kl',gg_name='330ml' where g_sn='A'");
+    }
+    void ledger(const QString &goods, const QString &warehouse, const QString &date, const QString &flag,
+                const QString &qty, const QString &amount, const QString &number = QString())
+    {
+        const QString name = value_("select g_name from jxc_goods where g_sn=?", {goods});
+        const QString whName = warehouse == kMain ? QStringLiteral("A仓") : QStringLiteral("B仓");
+        execSql("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,ck_name,gl_sl,gl_dj,gl_zje,gl_kc,"
+                "gl_sqsl) values (?,?,?,?,?,?,?,?,2,?,0,0)",
+                {flag, number, date, goods, name, warehouse, whName, qty, amount});
+    }
+    QString value_(const QString &sql, const QVariantList &params = {}) { return getSqlValue(sql, params); }
+    static StockCardFilter all()
+    {
+        StockCardFilter f;
+        f.from = kFrom;
+        f.to = kTo;
+        return f;
+    }
+    static QStringList listed(const SqlStatement &s, const QStringList &columns)
+    {
+        QStringList out;
+        QSqlQuery q = openStatement(s);
+        while (q.next()) {
+            QStringList fields;
+            for (const QString &c : columns)
+                fields << db::valueText(db::columnValue(q, c));
+            out << fields.join('|');
+        }
+        return out;
+    }
+    static QStringList codes(const StockCardFilter &f)
+    {
+        return listed(stockCardStatement(f), {"g_sn", "gl_kdrq"});
+    }
+};
+
+TEST_F(StockCard, EveryKindIsNamedAndFillsItsSideWithTheStoredSignsTurnedWhereStoredNegative)
+{
+    struct Case {
+        const char *flag;
+        const char *qty;
+        const char *amount;
+        const char *expected;  // dnote|rksl|rkje|cksl|ckje; empty: not listed
+    };
+    const Case cases[] = {
+        {"qc", "5", "10", "期初数|5|10|0|0"},
+        {"qc", "0", "0", ""},
+        {"cj", "4", "8", "采购入库单|4|8|0|0"},
+        {"ct", "-2", "-4", "采购退货单|0|0|2|4"},
+        {"xs", "3", "6", "商品销售单|0|0|3|6"},
+        {"xs", "0", "0", "商品销售单|0|0|0|0"},
+        {"xs", "-1", "-2", "顾客退货单|1|2|0|0"},
+        {"xt", "-2", "-4", "顾客退货单|2|4|0|0"},
+        {"pd", "-1", "-2", "库存盘点单|-1|-2|0|0"},
+        {"db", "6", "12", "库存调拨入库|6|12|0|0"},
+        {"db", "-6", "-12", "库存调拨出库|0|0|6|12"},
+        {"db", "0", "0", ""},
+        {"bs", "-1", "-2", "商品报损|0|0|1|2"},
+        {"by", "1", "2", "商品报溢|1|2|0|0"},
+        {"sc", "7", "14", "生产入库单|7|14|0|0"},
+        {"st", "-3", "-6", "次品返工单|0|0|3|6"},
+        {"ly", "2", "4", "部门领用单|0|0|2|4"},
+        {"lt", "-1", "-2", "部门退回单|1|2|0|0"},
+        {"jg", "1", "2", "加工入库|1|2|0|0"},
+        {"pl", "-1", "-2", "配料出库|0|0|1|2"},
+        {"zz", "1", "2", ""},
+    };
+    QStringList expected;
+    int day = 1;
+    for (const Case &c : cases) {
+        ledger("A", kMain, QStringLiteral("2026-03-%1").arg(day++, 2, 10, QLatin1Char('0')), c.flag, c.qty, c.amount);
+        if (*c.expected)
+            expected << QString::fromUtf8(c.expected);
+    }
+    EXPECT_EQ(listed(stockCardStatement(all()), {"dnote", "rksl", "rkje", "cksl", "ckje"}), expected);
+    const QStringList prices = listed(stockCardStatement(all()), {"rkdj", "ckdj"});
+    EXPECT_EQ(prices.first(), "2|0");
+    EXPECT_EQ(prices.at(2), "0|2");
+}
+
+TEST_F(StockCard, RunsWarehouseByWarehouseGoodsByGoodsInReplayOrderWithinTheDates)
+{
+    ledger("B", kMain, "2026-02-01", "cj", "1", "2");
+    ledger("A", kBranch, "2026-02-03", "db", "3", "6", "DB001");
+    ledger("A", kMain, "2026-02-03", "db", "-3", "-6", "DB001");
+    ledger("A", kMain, "2026-02-01", "cj", "5", "10");
+    ledger("A", kMain, "2026-02-01", "xs", "1", "2");     // same date: by id
+    ledger("A", kMain, "2025-12-31 23:59:59", "cj", "1", "2");  // before the range
+    ledger("A", kMain, "2026-12-31", "xs", "1", "2");     // on the last day
+    ledger("A", kMain, "2027-01-01", "xs", "1", "2");     // after it
+    EXPECT_EQ(listed(stockCardStatement(all()), {"ck_name", "g_sn", "gl_kdrq", "dnote"}),
+              QStringList({QStringLiteral("A仓|A|2026-02-01|采购入库单"), QStringLiteral("A仓|A|2026-02-01|商品销售单"),
+                           QStringLiteral("A仓|A|2026-02-03|库存调拨出库"), QStringLiteral("A仓|A|2026-12-31|商品销售单"),
+                           QStringLiteral("A仓|B|2026-02-01|采购入库单"), QStringLiteral("B仓|A|2026-02-03|库存调拨入库")}));
+
+    StockCardFilter branch = all();
+    branch.warehouse = kBranch;
+    EXPECT_EQ(codes(branch), QStringList({"A|2026-02-03"}));
+    StockCardFilter everyWarehouse = all();
+    everyWarehouse.warehouse = kAllWarehouses;
+    EXPECT_EQ(codes(everyWarehouse).size(), 6);
+}
+
+TEST_F(StockCard, GoodsFiltersByKeyCategoryOrOneGoodsCode)
+{
+    ledger("A", kMain, "2026-02-01", "cj", "1", "2");
+    ledger("B", kMain, "2026-02-02", "cj", "1", "2");
+    ledger("C", kMain, "2026-02-03", "cj", "1", "2");
+    // A ledger row whose goods item has no name on the row is left out.
+    execSql("insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn,ck_name,gl_sl,gl_zje) "
+            "values ('cj','2026-02-04','A',?,'A仓',1,2)",
+            {kMain});
+    struct Case {
+        const char *key;
+        bool exact;
+        const char *category;
+        const char *goodsSn;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"", false, "", "", {"A", "B", "C"}},
+        {"A", true, "", "", {"A", "C"}},     // the code of A, the name of C
+        {"a", true, "", "", {"A", "C"}},     // whatever the case
+        {"KL", true, "", "", {"A"}},         // the short code
+        {"k", true, "", "", {}},             // not a whole field
+        {"k", false, "", "", {"A"}},         // contained
+        {"330", false, "", "", {"A"}},       // in the size
+        {"雪", false, "", "", {"B"}},
+        {"", false, "10", "", {"B", "C"}},   // the category itself, not its sub-category
+        {"", false, "1001", "", {"A"}},
+        {"", false, "", "A", {"A"}},         // one goods item: its code only
+        {"B", true, "", "A", {"A"}},         // the code wins over the key
+    };
+    for (const Case &c : cases) {
+        StockCardFilter f = all();
+        f.key = QString::fromUtf8(c.key);
+        f.exact = c.exact;
+        f.category = QLatin1String(c.category);
+        f.goodsSn = QLatin1String(c.goodsSn);
+        QStringList goods = listed(stockCardStatement(f), {"g_sn"});
+        EXPECT_EQ(goods, c.expected) << c.key << " " << c.category << " " << c.goodsSn;
+    }
+}
+
+TEST_F(StockCard, PagesCoverTheRowsOnceAndTheFooterSumsTheSameRows)
+{
+    for (int i = 0; i < 23; ++i) {
+        ledger("A", i % 2 ? kMain : kBranch, QStringLiteral("2026-04-%1").arg(i + 1, 2, 10, QLatin1Char('0')),
+               i % 3 ? "cj" : "xs", QString::number(i + 1), QString::number(2 * (i + 1)));
+    }
+    ledger("B", kMain, "2026-04-01", "ct", "-2", "-4");
+    StockCardFilter f = all();
+    f.goodsSn = "A";
+    const SqlStatement s = stockCardStatement(f);
+    const QStringList whole = listed(s, {"id"});
+    QStringList paged;
+    for (int offset = 0; offset < 30; offset += 10)
+        paged += listed(pageOf(s, offset, 10), {"id"});
+    EXPECT_EQ(paged, whole);
+    EXPECT_EQ(whole.size(), 23);
+
+    for (const StockCardFilter &filter : {f, all()}) {
+        Decimal inQty, inAmount, outQty, outAmount;
+        QSqlQuery q = openStatement(stockCardStatement(filter));
+        int rows = 0;
+        while (q.next()) {
+            ++rows;
+            inQty += Decimal::fromVariant(db::columnValue(q, "rksl"));
+            inAmount += Decimal::fromVariant(db::columnValue(q, "rkje"));
+            outQty += Decimal::fromVariant(db::columnValue(q, "cksl"));
+            outAmount += Decimal::fromVariant(db::columnValue(q, "ckje"));
+        }
+        const StockCardTotals t = stockCardTotals(filter);
+        EXPECT_EQ(t.rows, rows);
+        EXPECT_EQ(t.inQty, inQty);
+        EXPECT_EQ(t.inAmount, inAmount);
+        EXPECT_EQ(t.outQty, outQty);
+        EXPECT_EQ(t.outAmount, outAmount);
+        EXPECT_FALSE(t.outQty.isZero());
+    }
+}
+
+TEST_F(StockCard, ABoundOperatorIsRefusedWithoutWarehousesAndSeesOnlyHisOwn)
+{
+    ledger("A", kMain, "2026-02-01", "cj", "1", "2");
+    ledger("A", kBranch, "2026-02-02", "cj", "1", "2");
+    EXPECT_EQ(stockCardRefusal(), QString());
+    setParam("cs_cgyh", 1);
+    runtime().curRoleSn = "200001";
+    runtime().curOperatorSn = "100009";
+    EXPECT_EQ(stockCardRefusal(), QStringLiteral("您没有可用的仓库！"));
+    EXPECT_TRUE(codes(all()).isEmpty());
+
+    execSql("update jxc_ckxx set ck_asn='100009,' where ck_sn=?", {kBranch});
+    EXPECT_EQ(stockCardRefusal(), QString());
+    EXPECT_EQ(codes(all()), QStringList({"A|2026-02-02"}));
+
+    runtime().curRoleSn = kBuiltInRoleSn;
+    EXPECT_EQ(codes(all()).size(), 2);
+}
+
+TEST_F(StockCard, OneGoodsItemIsReadInOrderThroughAnIndex)
+{
+    if (testdb::serverRun())
+        GTEST_SKIP() << "the plan is SQLite's";
+    StockCardFilter f = all();
+    f.goodsSn = "A";
+    const SqlStatement s = pageOf(stockCardStatement(f), 0, 100);
+    QSqlQuery q = openSelectQuery(QStringLiteral("explain query plan ") + s.sql, s.params);
+    QStringList plan;
+    while (q.next())
+        plan << q.value(3).toString();
+    const QString text = plan.join('\n');
+    EXPECT_FALSE(text.contains("TEMP B-TREE")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("ix_jxc_goodslist_g_sn_ck_name_gl_kdrq_id")) << qPrintable(text);
+}
+
+TEST(StockCardCancel, OnlyTheKindsWithACancelOfTheirOwnAreCancelledFromTheCard)
+{
+    for (const char *n : {"CJ001", "CT001", "PD001", "SC001", "ST001", "LY001", "LT001", "DB001"})
+        EXPECT_TRUE(cardCancelsDocument(QLatin1String(n))) << n;
+    for (const char *n : {"XS001", "XT001", "BS001", "BY001", "", "C"})
+        EXPECT_FALSE(cardCancelsDocument(QLatin1String(n))) << n;
+}

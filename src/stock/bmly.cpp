@@ -14,6 +14,7 @@
 #include "dept.h"
 #include "entrytab.h"
 #include "kcbj.h"
+#include "jxcmx.h"
 #include "kccx.h"
 #include "keptdialogs.h"
 #include "keyeddialog.h"
@@ -193,4 +194,5 @@ void registerStockScreens()
     screens::registerScreen(QStringLiteral("TF_Bmth"), screens::entryOf<TF_Bmth>());
     registerStockAlarmScreen();
     registerStockQueryScreen();
+    registerStockCardScreen();
 }

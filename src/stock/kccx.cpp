@@ -5,8 +5,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +16,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "categorypanel.h"
 #include "categorytree.h"
 #include "combos.h"
 #include "datagrid.h"
@@ -25,6 +24,7 @@
 #include "gridlayout.h"
 #include "keyfilter.h"
 #include "listscreens.h"
+#include "pagedgrid.h"
 #include "params.h"
 #include "report.h"
 #include "rights.h"
@@ -35,7 +35,6 @@
 
 namespace {
 const QString kGridName = QStringLiteral("kccx");
-const QString kAllClasses = QStringLiteral("所有类别");
 
 GridColumn sumColumn(const QString &field, const QString &caption, GridColumnType type, bool visible = true)
 {
@@ -142,7 +141,11 @@ TF_Kccx::TF_Kccx(QWidget *parent) : KeyedDialog(parent)
     tabs->addTab(buildAtDateTab(), QStringLiteral("历史库存查询"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
-    buildClassPanel();
+    classPanel = new CategoryPanel(this);
+    tree = classPanel->tree();
+    classPanel->openFrom(editClass);
+    classPanel->openFrom(editClass2);
+    connect(classPanel, &CategoryPanel::chosen, this, &TF_Kccx::chooseCategory);
     connect(tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 1 && !m_refreshing)
             runAtDateQuery();
@@ -172,7 +175,6 @@ QWidget *TF_Kccx::buildCurrentTab()
     comCk->setMinimumWidth(140);
     editClass = filterEdit(page);
     editClass->setReadOnly(true);
-    editClass->installEventFilter(this);
     editKey = filterEdit(page);
     QPushButton *btnQuery = plainButton(QStringLiteral("查询(F2)"), page);
     chkHideZero = new QCheckBox(QStringLiteral("不显示库存为零的商品"), page);
@@ -246,7 +248,6 @@ QWidget *TF_Kccx::buildAtDateTab()
     comCk2->setMinimumWidth(140);
     editClass2 = filterEdit(page);
     editClass2->setReadOnly(true);
-    editClass2->installEventFilter(this);
     dateTo = new QDateEdit(page);
     dateTo->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dateTo->setCalendarPopup(true);
@@ -282,46 +283,9 @@ QWidget *TF_Kccx::buildAtDateTab()
     return page;
 }
 
-void TF_Kccx::buildClassPanel()
-{
-    classPanel = new QFrame(this);
-    classPanel->setFrameShape(QFrame::Box);
-    classPanel->setAutoFillBackground(true);
-    tree = new CategoryTree(classPanel);
-    QPushButton *ok = plainButton(QStringLiteral("确定"), classPanel);
-    QPushButton *exit = plainButton(QStringLiteral("退出"), classPanel);
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(ok);
-    row->addWidget(exit);
-    auto *layout = new QVBoxLayout(classPanel);
-    layout->addWidget(tree);
-    layout->addLayout(row);
-    classPanel->resize(280, 360);
-    classPanel->hide();
-    connect(ok, &QPushButton::clicked, this, &TF_Kccx::chooseCategory);
-    connect(tree, &CategoryTree::classDoubleClicked, this, &TF_Kccx::chooseCategory);
-    connect(exit, &QPushButton::clicked, classPanel, &QWidget::hide);
-}
-
-bool TF_Kccx::eventFilter(QObject *watched, QEvent *event)
-{
-    if ((watched == editClass || watched == editClass2) && event->type() == QEvent::MouseButtonPress)
-        showClassPanel();
-    return KeyedDialog::eventFilter(watched, event);
-}
-
-void TF_Kccx::showClassPanel()
-{
-    QLineEdit *edit = tabs->currentIndex() == 0 ? editClass : editClass2;
-    classPanel->move(edit->mapTo(this, QPoint(0, edit->height())));
-    classPanel->raise();
-    classPanel->show();
-}
-
 void TF_Kccx::chooseCategory()
 {
-    const QString name = tree->hasCurrent() ? tree->current().name : kAllClasses;
+    const QString name = classPanel->chosenName();
     classPanel->hide();
     if (tabs->currentIndex() == 0) {
         editClass->setText(name);
@@ -334,7 +298,7 @@ void TF_Kccx::chooseCategory()
 
 QString TF_Kccx::categoryCode() const
 {
-    return tree->hasCurrent() ? tree->current().sn : QString();
+    return classPanel->chosenCode();
 }
 
 void TF_Kccx::activate()
@@ -349,8 +313,8 @@ void TF_Kccx::activate()
     loadGridLayout(kGridName, grid, runtime().layoutHintOk);
     btnCheck->setEnabled(runtime().curRoleSn == kBuiltInRoleSn && screens::isRegistered(QStringLiteral("TF_kccx_Hd")));
     btnDetail->setEnabled(hasRight(QStringLiteral("tjgl"), 1) && screens::isRegistered(QStringLiteral("TF_Jxcmx")));
-    editClass->setText(kAllClasses);
-    editClass2->setText(kAllClasses);
+    editClass->setText(kAllCategories);
+    editClass2->setText(kAllCategories);
     editKey->clear();
     editKey2->clear();
     dateTo->setDate(QDate::currentDate());
@@ -421,7 +385,7 @@ void TF_Kccx::runCurrentQuery()
         return;
     }
     const CurrentStockFilter filter = currentFilter();
-    loadStatement(grid, currentStockStatement(filter, m_sort));
+    loadPagedStatement(grid, currentStockStatement(filter, m_sort));
     showTotals(currentStockTotals(filter));
 }
 

@@ -10,12 +10,12 @@
 #include "keyeddialog.h"
 #include "stockquery.h"
 
+class CategoryPanel;
 class CategoryTree;
 class DataGrid;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
-class QFrame;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -57,20 +57,15 @@ public:
     QPushButton *btnDetail = nullptr;
     QPushButton *btnCheck = nullptr;
     QPushButton *btnPrint = nullptr;
-    QFrame *classPanel = nullptr;
+    CategoryPanel *classPanel = nullptr;
     CategoryTree *tree = nullptr;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildCurrentTab();
     QWidget *buildAtDateTab();
-    void buildClassPanel();
     void applyFormats();
     void onSortRequested(const QString &field, Qt::SortOrder order);
     void showTotals(const StockTotals &totals);
-    void showClassPanel();
     QString categoryCode() const;
     void openStockCard();
     void printList();

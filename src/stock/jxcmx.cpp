@@ -1,0 +1,333 @@
+#include "jxcmx.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "categorypanel.h"
+#include "categorytree.h"
+#include "combos.h"
+#include "datagrid.h"
+#include "datepresetbutton.h"
+#include "displayformats_widgets.h"
+#include "gridlayout.h"
+#include "keyfilter.h"
+#include "listscreens.h"
+#include "messages.h"
+#include "pagedgrid.h"
+#include "params.h"
+#include "report.h"
+#include "runtime.h"
+#include "screenformats.h"
+#include "screens.h"
+#include "stockquery.h"
+#include "unapprove.h"
+
+namespace {
+const QString kGridName = QStringLiteral("jxcmx");
+const QString kReportName = QStringLiteral("jxcmxb");
+
+GridColumn banded(const QString &band, GridColumn c)
+{
+    c.band = band;
+    return c;
+}
+
+GridColumn hiddenTyped(const QString &field, const QString &caption, GridColumnType type)
+{
+    GridColumn c = typedColumn(field, caption, type, 80);
+    c.visible = false;
+    return c;
+}
+
+QList<GridColumn> cardColumns()
+{
+    const QString goods = QStringLiteral("商品信息");
+    const QString before = QStringLiteral("上期");
+    const QString in = QStringLiteral("入库");
+    const QString out = QStringLiteral("出库");
+    const QString after = QStringLiteral("结存");
+    const QString other = QStringLiteral("其他信息");
+    GridColumn number = typedColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), GridColumnType::Text, 110);
+    GridColumn colour = textColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 60);
+    colour.visible = false;
+    const auto qty = [](const QString &field) {
+        return typedColumn(field, QStringLiteral("数量"), GridColumnType::Quantity, 70);
+    };
+    return {banded(goods, number),
+            banded(goods, textColumn(QStringLiteral("gl_kdrq"), QStringLiteral("开单日期"), 90)),
+            banded(goods, textColumn(QStringLiteral("ghs_name"), QStringLiteral("相关单位"), 110)),
+            banded(goods, textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90)),
+            banded(goods, textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 120)),
+            banded(goods, textColumn(QStringLiteral("gc_name"), QStringLiteral("商品类别"), 80)),
+            banded(goods, textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50)),
+            banded(goods, textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80)),
+            banded(goods, colour),
+            banded(goods, textColumn(QStringLiteral("dnote"), QStringLiteral("单据类型"), 90)),
+            banded(goods, textColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 80)),
+            banded(before, qty(QStringLiteral("gl_sqsl"))),
+            banded(in, qty(QStringLiteral("rksl"))),
+            banded(in, hiddenTyped(QStringLiteral("rkdj"), QStringLiteral("单价"), GridColumnType::Price)),
+            banded(in, hiddenTyped(QStringLiteral("rkje"), QStringLiteral("金额"), GridColumnType::Amount)),
+            banded(out, qty(QStringLiteral("cksl"))),
+            banded(out, hiddenTyped(QStringLiteral("ckdj"), QStringLiteral("单价"), GridColumnType::Price)),
+            banded(out, hiddenTyped(QStringLiteral("ckje"), QStringLiteral("金额"), GridColumnType::Amount)),
+            banded(after, qty(QStringLiteral("gl_kc"))),
+            banded(after, hiddenTyped(QStringLiteral("gl_pjjj"), QStringLiteral("单价"), GridColumnType::Price)),
+            banded(after, hiddenTyped(QStringLiteral("gl_kczje"), QStringLiteral("金额"), GridColumnType::Amount)),
+            banded(other, textColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), 70)),
+            banded(other, textColumn(QStringLiteral("gl_checker"), QStringLiteral("审核人"), 70)),
+            banded(other, textColumn(QStringLiteral("gl_chkrq"), QStringLiteral("审核日期"), 90)),
+            banded(other, textColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 100)),
+            hiddenColumn(QStringLiteral("id")),
+            hiddenColumn(QStringLiteral("gl_flag")),
+            hiddenColumn(QStringLiteral("gl_sqje"), QString(), GridColumnType::Amount),
+            hiddenColumn(QStringLiteral("gl_note"), QStringLiteral("备注"))};
+}
+
+report::Layout cardLayout()
+{
+    report::Layout l;
+    l.name = QStringLiteral("进销存明细表");
+    l.title = QStringLiteral("进销存明细表");
+    l.orientation = QStringLiteral("landscape");
+    l.fields = {{QStringLiteral("查询日期："), QStringLiteral("[date1] 至 [date2]")},
+                {QStringLiteral("打印日期："), QStringLiteral("[date] [time]")}};
+    const QString qty = QStringLiteral("0.##");
+    l.columns = {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), {}, false, 11},
+                 {QStringLiteral("开单日期"), QStringLiteral("gl_kdrq"), {}, false, 9},
+                 {QStringLiteral("商品编号"), QStringLiteral("g_sn"), {}, false, 9},
+                 {QStringLiteral("商品名称"), QStringLiteral("g_name"), {}, false, 14},
+                 {QStringLiteral("单据类型"), QStringLiteral("dnote"), {}, false, 10},
+                 {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), {}, false, 9},
+                 {QStringLiteral("相关单位"), QStringLiteral("ghs_name"), {}, false, 12},
+                 {QStringLiteral("上期数量"), QStringLiteral("gl_sqsl"), qty, false, 6},
+                 {QStringLiteral("入库数量"), QStringLiteral("rksl"), qty, true, 7},
+                 {QStringLiteral("出库数量"), QStringLiteral("cksl"), qty, true, 7},
+                 {QStringLiteral("结存数量"), QStringLiteral("gl_kc"), qty, false, 6}};
+    return l;
+}
+
+QDateEdit *dateEdit(QWidget *parent)
+{
+    auto *d = new QDateEdit(parent);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    return d;
+}
+}  // namespace
+
+TF_Jxcmx::TF_Jxcmx(QWidget *parent) : KeyedDialog(parent)
+{
+    setObjectName(QStringLiteral("F_Jxcmx"));
+    setWindowTitle(stockCardCaption({}));
+    resize(1180, 680);
+
+    auto *buttons = new QHBoxLayout;
+    btnUnChk = plainButton(QStringLiteral("取消审核"), this);
+    btnPrint = plainButton(QStringLiteral("打印"), this);
+    btnExport = plainButton(QStringLiteral("导出"), this);
+    btnExit = plainButton(QStringLiteral("退出"), this);
+    for (QPushButton *b : {btnUnChk, btnPrint, btnExport, btnExit})
+        buttons->addWidget(b);
+    buttons->addStretch();
+
+    dateFrom = dateEdit(this);
+    dateTo = dateEdit(this);
+    auto *presets = new DatePresetButton(dateFrom, dateTo, this);
+    editClass = new QLineEdit(this);
+    editClass->setReadOnly(true);
+    editKey = new QLineEdit(this);
+    refuseForbiddenKeys(editKey);
+    chkExact = new QCheckBox(QStringLiteral("精确查询"), this);
+    comCk = new QComboBox(this);
+    comCk->setMinimumWidth(120);
+    btnSearch = plainButton(QStringLiteral("查询(F2)"), this);
+    auto *filters = new QHBoxLayout;
+    filters->addWidget(new QLabel(QStringLiteral("查询日期："), this));
+    filters->addWidget(dateFrom);
+    filters->addWidget(new QLabel(QStringLiteral("至"), this));
+    filters->addWidget(dateTo);
+    filters->addWidget(presets);
+    filters->addWidget(new QLabel(QStringLiteral("商品类别："), this));
+    filters->addWidget(editClass);
+    filters->addWidget(new QLabel(QStringLiteral("商品相关信息："), this));
+    filters->addWidget(editKey);
+    filters->addWidget(chkExact);
+    filters->addWidget(new QLabel(QStringLiteral("仓库："), this));
+    filters->addWidget(comCk);
+    filters->addWidget(btnSearch);
+    filters->addStretch();
+
+    grid = new DataGrid(this);
+    grid->setObjectName(QStringLiteral("cxGrid1"));
+    grid->setColumns(cardColumns());
+    grid->setSortMode(DataGrid::SortMode::None);
+    connect(grid->contextMenu()->addAction(QStringLiteral("复制单据号(&Z)")), &QAction::triggered, this,
+            &TF_Jxcmx::copyNumber);
+    grid->addLayoutCommand(kGridName, &runtime().layoutHintOk);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addLayout(filters);
+    layout->addWidget(grid, 1);
+
+    classPanel = new CategoryPanel(this);
+    classPanel->openFrom(editClass);
+    connect(classPanel, &CategoryPanel::chosen, this, &TF_Jxcmx::chooseCategory);
+
+    connect(btnSearch, &QPushButton::clicked, this, &TF_Jxcmx::search);
+    connect(presets, &DatePresetButton::presetChosen, this, &TF_Jxcmx::search);
+    connect(btnUnChk, &QPushButton::clicked, this, &TF_Jxcmx::cancelApproval);
+    connect(btnPrint, &QPushButton::clicked, this, &TF_Jxcmx::print);
+    connect(btnExport, &QPushButton::clicked, grid, &DataGrid::exportWithDialog);
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    keys().bind(Qt::Key_F2, [this] { search(); });
+    catchKeysInWholeDialog();
+}
+
+TF_Jxcmx::~TF_Jxcmx() = default;
+
+void TF_Jxcmx::activate()
+{
+    Runtime &rt = runtime();
+    editClass->clear();
+    editKey->clear();
+    chkExact->setChecked(false);
+    m_goodsSn = std::exchange(rt.jxcmxGoodsSn, QString());
+    if (!m_goodsSn.isEmpty()) {
+        editKey->setText(m_goodsSn);
+        chkExact->setChecked(true);
+    }
+    setWindowTitle(stockCardCaption(m_goodsSn));
+    const QDate today = QDate::currentDate();
+    dateFrom->setDate(QDate(today.year(), today.month(), 1));
+    dateTo->setDate(today);
+    fillStockWarehouseCombo(comCk);
+    comCk->setCurrentIndex(comCk->count() > 0 ? 0 : -1);
+    classPanel->hide();
+    classPanel->tree()->reload();
+    classPanel->tree()->selectNth(0);
+    loadGridLayout(kGridName, grid, rt.layoutHintOk);
+    search();
+    applyFormats();
+}
+
+void TF_Jxcmx::applyFormats()
+{
+    const DisplayFormatSettings settings = currentDisplayFormatSettings();
+    grid->setDecimals(settings.amountDecimals, settings.qtyDecimals);
+    for (const char *f : {"gl_sqsl", "rksl", "cksl", "gl_kc"})
+        setQtyBandedColumnFormat(grid->view(), grid->columnOf(QLatin1String(f)), settings);
+    for (const char *f : {"rkdj", "rkje", "ckdj", "ckje", "gl_pjjj", "gl_kczje"})
+        setAmountBandedColumnFormat(grid->view(), grid->columnOf(QLatin1String(f)), settings);
+    for (const char *f : {"rksl", "cksl"})
+        setQtySummaryFormat(grid->footerView(), grid->columnOf(QLatin1String(f)), settings);
+    for (const char *f : {"rkje", "ckje"})
+        setAmountSummaryFormat(grid->footerView(), grid->columnOf(QLatin1String(f)), settings);
+    const QString possk = runtime().param(QStringLiteral("cs_possk"));
+    grid->setColumnVisible(QStringLiteral("t_ph"), possk != QLatin1String("0") && possk != QLatin1String("False"));
+}
+
+StockCardFilter TF_Jxcmx::filter() const
+{
+    StockCardFilter f;
+    f.from = dateFrom->date();
+    f.to = dateTo->date();
+    f.warehouse = currentComboKey(comCk);
+    f.category = classPanel->chosenCode();
+    f.key = editKey->text().trimmed();
+    f.exact = chkExact->isChecked();
+    // The goods item handed over is meant by its code alone, not by every
+    // goods item whose name or short code reads like that code.
+    if (!m_goodsSn.isEmpty() && f.exact && f.key == m_goodsSn)
+        f.goodsSn = m_goodsSn;
+    return f;
+}
+
+void TF_Jxcmx::search()
+{
+    classPanel->hide();
+    const QString refusal = stockCardRefusal();
+    if (!refusal.isEmpty()) {
+        grid->clear();
+        showTotals({});
+        messages::notice(refusal);
+        return;
+    }
+    load(filter());
+}
+
+void TF_Jxcmx::load(const StockCardFilter &f)
+{
+    m_shown = f;
+    loadPagedStatement(grid, stockCardStatement(f));
+    showTotals(stockCardTotals(f));
+}
+
+void TF_Jxcmx::showTotals(const StockCardTotals &t)
+{
+    grid->setFooterValue(QStringLiteral("gl_djh"), QStringLiteral("记录数：") + QString::number(t.rows));
+    grid->setFooterValue(QStringLiteral("rksl"), t.inQty.toVariant());
+    grid->setFooterValue(QStringLiteral("rkje"), t.inAmount.toVariant());
+    grid->setFooterValue(QStringLiteral("cksl"), t.outQty.toVariant());
+    grid->setFooterValue(QStringLiteral("ckje"), t.outAmount.toVariant());
+}
+
+void TF_Jxcmx::chooseCategory()
+{
+    editClass->setText(classPanel->chosenName());
+    search();
+}
+
+void TF_Jxcmx::cancelApproval()
+{
+    if (grid->isEmpty())
+        return;
+    Runtime &rt = runtime();
+    rt.unapproveResult.clear();
+    const QString number = grid->currentValue(QStringLiteral("gl_djh")).toString();
+    // Sales, returns of customers, losses, overflows and opening rows are
+    // not cancelled from here.
+    if (!cardCancelsDocument(number))
+        return;
+    unapproveDocument(number);
+    if (rt.unapproveResult == QLatin1String("ok"))
+        load(m_shown);
+}
+
+std::unique_ptr<report::Report> TF_Jxcmx::listReport() const
+{
+    auto r = shownRowsReport(grid, kReportName, cardLayout());
+    r->setVariable(QStringLiteral("date1"), m_shown.from.toString(QStringLiteral("yyyy-MM-dd")));
+    r->setVariable(QStringLiteral("date2"), m_shown.to.toString(QStringLiteral("yyyy-MM-dd")));
+    return r;
+}
+
+void TF_Jxcmx::print()
+{
+    if (grid->isEmpty())
+        return;
+    listReport()->preview(this);
+}
+
+void TF_Jxcmx::copyNumber()
+{
+    if (grid->isEmpty())
+        return;
+    QApplication::clipboard()->setText(grid->currentValue(QStringLiteral("gl_djh")).toString());
+}
+
+void registerStockCardScreen()
+{
+    screens::registerScreen(QStringLiteral("TF_Jxcmx"), screens::entryOf<TF_Jxcmx>());
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The stock card TF_Jxcmx ("进销存明细表"): every ledger row of the chosen
+// goods and warehouse in a date range, with its kind in words, what went in
+// or out, the stock before and after it, read a page at a time with its
+// footer from the same rows. From its rows the approval of a purchase,
+// production, requisition, stocktaking or transfer document can be
+// cancelled. The stock query opens it for one goods item.
+
+#include <memory>
+
+#include "keyeddialog.h"
+#include "stockcard.h"
+
+class CategoryPanel;
+class DataGrid;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+namespace report {
+class Report;
+}
+
+class TF_Jxcmx : public KeyedDialog {
+    Q_OBJECT
+public:
+    explicit TF_Jxcmx(QWidget *parent = nullptr);
+    ~TF_Jxcmx() override;
+
+    // Before every showing: the filters reset (to the goods item handed
+    // over in jxcmxGoodsSn, if any), this month, the warehouses, the
+    // category root, the layout and the formats; then the query.
+    void activate();
+    // "查询(F2)": the card for the filters shown, or the refusal.
+    void search();
+    StockCardFilter filter() const;
+    // "取消审核" on the focused row's document; the card is read again
+    // once the approval was cancelled.
+    void cancelApproval();
+    std::unique_ptr<report::Report> listReport() const;
+
+    QDateEdit *dateFrom = nullptr;
+    QDateEdit *dateTo = nullptr;
+    QLineEdit *editClass = nullptr;
+    QLineEdit *editKey = nullptr;
+    QCheckBox *chkExact = nullptr;
+    QComboBox *comCk = nullptr;
+    QPushButton *btnSearch = nullptr;
+    QPushButton *btnUnChk = nullptr;
+    QPushButton *btnPrint = nullptr;
+    QPushButton *btnExport = nullptr;
+    QPushButton *btnExit = nullptr;
+    DataGrid *grid = nullptr;
+    CategoryPanel *classPanel = nullptr;
+
+private:
+    void chooseCategory();
+    void load(const StockCardFilter &filter);
+    void showTotals(const StockCardTotals &totals);
+    void applyFormats();
+    void print();
+    void copyNumber();
+
+    // The goods item the card was opened for; it stays while the key
+    // field shows its code with "精确查询" ticked.
+    QString m_goodsSn;
+    StockCardFilter m_shown;  // what the grid lists
+};
+
+void registerStockCardScreen();

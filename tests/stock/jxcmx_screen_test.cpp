@@ -1,0 +1,181 @@
+// The stock card screen driven offscreen: opened for one goods item and
+// then for all, read a page at a time with the footer of every row, the
+// cancel command of its rows, the refusal of an operator without
+// warehouses, the print.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+
+#include "categorypanel.h"
+#include "categorytree.h"
+#include "combos.h"
+#include "datagrid.h"
+#include "datamodule.h"
+#include "jxcmx.h"
+#include "messages.h"
+#include "report.h"
+#include "runtime.h"
+#include "screenshot.h"
+#include "stockrows.h"
+
+namespace {
+QStringList column(const DataGrid *g, const QString &field)
+{
+    QStringList out;
+    for (int row = 0; row < g->rowCount(); ++row)
+        out << g->displayText(row, field);
+    return out;
+}
+
+QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+}  // namespace
+
+class JxcmxScreen : public StockRowsTest {
+protected:
+    void SetUp() override
+    {
+        StockRowsTest::SetUp();
+        if (IsSkipped())
+            return;
+        execSql("insert into jxc_goodsclass (gc_sn,gc_name,gc_key,gc_pid) values ('','所有类别',1,0),"
+                "('1001','饮料',2,1),('2001','文具',3,1)");
+        goods("A", QStringLiteral("可乐"), "1001", "0", "3");
+        goods("B", QStringLiteral("铅笔"), "2001", "0", "1");
+        goods("C", QStringLiteral("A"), "2001", "0", "1");  // named like A's code
+        ledger("A", kMain, "qc", "", "10", "20");
+        ledger("B", kMain, "xs", "XS0001", "2", "4");
+        ledger("C", kMain, "cj", "", "1", "1");
+        screen = std::make_unique<TF_Jxcmx>();
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        StockRowsTest::TearDown();
+    }
+    void ledger(const QString &goods, const QString &warehouse, const QString &flag, const QString &number,
+                const QString &qty, const QString &amount)
+    {
+        execSql("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,ck_name,gl_sl,gl_dj,gl_zje,gl_kc,"
+                "gl_sqsl) select ?,?,?,g_sn,g_name,?,'主仓库',?,2,?,0,0 from jxc_goods where g_sn=?",
+                {flag, number, today(), warehouse, qty, amount, goods});
+    }
+    std::unique_ptr<TF_Jxcmx> screen;
+};
+
+TEST_F(JxcmxScreen, OpenedForOneGoodsItemListsItsCodeOnlyAndTheNextShowingAllGoods)
+{
+    {
+        ExchangeValue handed(&Runtime::jxcmxGoodsSn, QStringLiteral("A"));
+        screen->activate();
+        EXPECT_TRUE(runtime().jxcmxGoodsSn.isEmpty());
+    }
+    EXPECT_EQ(screen->windowTitle(), QStringLiteral("商品库存明细表(可乐)"));
+    EXPECT_EQ(screen->editKey->text(), "A");
+    EXPECT_TRUE(screen->chkExact->isChecked());
+    EXPECT_EQ(screen->comCk->currentText(), QStringLiteral("所有仓库"));
+    EXPECT_EQ(screen->dateFrom->date().day(), 1);
+    EXPECT_EQ(column(screen->grid, "g_sn"), QStringList({"A"}));
+    EXPECT_EQ(column(screen->grid, "dnote"), QStringList({QStringLiteral("期初数")}));
+    EXPECT_EQ(screen->grid->footerText("gl_djh"), QStringLiteral("记录数：1"));
+    EXPECT_EQ(screen->grid->footerText("rksl"), QStringLiteral("10.00"));
+    // Typed by hand, the same key finds every goods item that reads so.
+    screen->search();
+    EXPECT_EQ(column(screen->grid, "g_sn").size(), 1);
+    screen->editKey->setText("a");
+    screen->search();
+    EXPECT_EQ(column(screen->grid, "g_sn"), QStringList({"A", "C"}));
+    shoot(screen.get(), "jxcmx-one-goods");
+
+    screen->activate();
+    EXPECT_EQ(screen->windowTitle(), QStringLiteral("进销存明细表"));
+    EXPECT_FALSE(screen->chkExact->isChecked());
+    EXPECT_EQ(column(screen->grid, "g_sn"), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(screen->grid->footerText("cksl"), QStringLiteral("2.00"));
+
+    ASSERT_TRUE(screen->classPanel->tree()->selectName(QStringLiteral("文具")));
+    emit screen->classPanel->chosen();
+    EXPECT_EQ(screen->editClass->text(), QStringLiteral("文具"));
+    EXPECT_EQ(column(screen->grid, "g_sn"), QStringList({"B", "C"}));
+}
+
+TEST_F(JxcmxScreen, ReadsAPageAtATimeWithTheFooterOfEveryRow)
+{
+    for (int i = 0; i < 260; ++i)
+        ledger("A", kMain, "cj", "", "1", "2");
+    screen->activate();
+    DataGrid *g = screen->grid;
+    EXPECT_LT(g->rowCount(), 263);
+    EXPECT_TRUE(g->model()->canFetchMore());
+    EXPECT_EQ(g->footerText("gl_djh"), QStringLiteral("记录数：263"));
+    EXPECT_EQ(g->footerText("rksl"), QStringLiteral("271.00"));
+    EXPECT_EQ(screen->listReport()->lines().rows.size(), 263);
+}
+
+TEST_F(JxcmxScreen, CancelsTheApprovalOfAPurchaseAndReadsTheCardAgainButNotOfASale)
+{
+    purchase("CJ0001", today(), {{"A", "5", "2"}});
+    ASSERT_EQ(approveDocument("CJ0001"), QString());
+    screen->activate();
+    DataGrid *g = screen->grid;
+    ASSERT_EQ(column(g, "gl_djh"), QStringList({"", "CJ0001", "XS0001", ""}));
+
+    messages::Script script;
+    for (int row : {0, 2}) {  // an opening row, a sale: nothing happens
+        g->setCurrentRow(row);
+        screen->cancelApproval();
+    }
+    EXPECT_TRUE(script.shown().isEmpty());
+    EXPECT_EQ(g->rowCount(), 4);
+
+    g->setCurrentRow(1);
+    script.answer(messages::Answer::No);
+    screen->cancelApproval();
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_TRUE(script.shown().first().isQuestion);
+    EXPECT_EQ(g->rowCount(), 4);
+
+    script.clear();
+    script.answer(messages::Answer::Yes);
+    screen->cancelApproval();
+    EXPECT_EQ(column(g, "gl_djh"), QStringList({"", "XS0001", ""}));
+    EXPECT_EQ(value("select count(*) from jxc_goodslist where gl_djh='CJ0001'"), "0");
+}
+
+TEST_F(JxcmxScreen, AnOperatorWithoutWarehousesIsToldSoInsteadOfAnEmptyCard)
+{
+    setParam("cs_cgyh", 1);
+    runtime().curRoleSn = "200001";
+    runtime().curOperatorSn = "100009";
+    messages::Script script;
+    screen->activate();
+    EXPECT_EQ(script.texts(), QStringList({QStringLiteral("您没有可用的仓库！")}));
+    EXPECT_EQ(screen->comCk->count(), 0);
+    EXPECT_TRUE(screen->grid->isEmpty());
+
+    execSql("update jxc_ckxx set ck_asn='100009,' where ck_sn=?", {kMain});
+    script.clear();
+    screen->activate();
+    EXPECT_TRUE(script.texts().isEmpty());
+    EXPECT_EQ(screen->comCk->currentText(), QStringLiteral("主仓库"));  // no "all" entry
+    EXPECT_EQ(screen->grid->rowCount(), 3);
+}
+
+TEST_F(JxcmxScreen, PrintsTheRowsWithTheDatesOfTheQuery)
+{
+    screen->activate();
+    auto r = screen->listReport();
+    {
+        messages::Script script;  // the notice about the missing template
+        r->setTemplatePath(QDir::temp().filePath(QStringLiteral("no-such-jxcmxb-template.html")));
+        ASSERT_TRUE(r->usesBuiltinLayout());
+    }
+    const QString text = r->plainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("进销存明细表")));
+    EXPECT_TRUE(text.contains(screen->dateFrom->date().toString(QStringLiteral("yyyy-MM-dd"))));
+    EXPECT_TRUE(text.contains(QStringLiteral("铅笔")));
+    EXPECT_TRUE(text.contains(QStringLiteral("商品销售单")));
+}

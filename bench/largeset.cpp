@@ -134,8 +134,13 @@ QString generateLargeSet(const LargeSetSize &size)
     // Every ledger row with the running columns that the replay gives it,
     // and the stock rows where each pair ends.
     {
+        // The names the postings copy into each row, as the stock card lists them.
+        QStringList warehouseNames;
+        for (int w = 0; w < size.warehouses; ++w)
+            warehouseNames << getSqlValue(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=?"), {warehouseCode(w)});
         BulkInsert ledger(QStringLiteral("jxc_goodslist"),
-                          {"gl_flag:text", "gl_djh:text", "gl_kdrq:text", "g_sn:text", "ck_sn:text", "gl_sl:numeric",
+                          {"gl_flag:text", "gl_djh:text", "gl_kdrq:text", "g_sn:text", "g_name:text", "ck_sn:text",
+                           "ck_name:text", "gl_sl:numeric",
                            "gl_dj:numeric", "gl_zje:numeric", "gl_sqsl:numeric", "gl_sqje:numeric", "gl_kc:numeric",
                            "gl_pjjj:numeric", "gl_kczje:numeric"});
         BulkInsert stock(QStringLiteral("jxc_kcsp"),
@@ -164,7 +169,8 @@ QString generateLargeSet(const LargeSetSize &size)
                     const LedgerState before = s;
                     s = nextLedgerState(before, ledgerFlagRule(f), sl, amount, price, rd);
                     ledger.add({f, r == 0 ? QString() : QStringLiteral("%1%2%3").arg(f.toUpper(), d.toString("yyMMdd")).arg(serial++),
-                                d.toString(QStringLiteral("yyyy-MM-dd")), goods.at(g), warehouseCode(w), sl.toString(),
+                                d.toString(QStringLiteral("yyyy-MM-dd")), goods.at(g), QStringLiteral("商品%1").arg(g),
+                                warehouseCode(w), warehouseNames.at(w), sl.toString(),
                                 price.toString(), amount.toString(), before.qty.toString(), before.value.toString(),
                                 s.qty.toString(), s.average.toString(), s.value.toString()});
                 }

@@ -167,6 +167,16 @@ TEST_F(JxcmxScreen, AnOperatorWithoutWarehousesIsToldSoInsteadOfAnEmptyCard)
 TEST_F(JxcmxScreen, PrintsTheRowsWithTheDatesOfTheQuery)
 {
     screen->activate();
+    auto shipped = screen->listReport();
+    shipped->setTemplatePath(JXC_REPORT_DIR "/jxcmxb.html");
+    EXPECT_FALSE(shipped->usesBuiltinLayout()) << shipped->templateProblem().toStdString();
+    const QString printed = shipped->plainText();
+    for (const char *expected : {"进销存明细表", "记录数：3", "商品销售单", "铅笔", "11"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(expected))) << expected;
+    EXPECT_TRUE(printed.contains(screen->dateTo->date().toString(QStringLiteral("yyyy-MM-dd"))));
+    if (const QString dir = qEnvironmentVariable("JXC_SHOT_DIR"); !dir.isEmpty())
+        shipped->pageImage(0, 80).save(QDir(dir).filePath("jxcmxb.png"));
+
     auto r = screen->listReport();
     {
         messages::Script script;  // the notice about the missing template

@@ -19,10 +19,12 @@
 #include "combos.h"
 #include "datagrid.h"
 #include "datamodule.h"
+#include "jxcmx.h"
 #include "kccx.h"
 #include "messages.h"
 #include "report.h"
 #include "runtime.h"
+#include "screens.h"
 #include "screenshot.h"
 #include "stockrows.h"
 
@@ -102,6 +104,38 @@ TEST_F(KccxScreen, ListsTheFilteredRowsWithTheFooterOfTheSameRows)
     EXPECT_EQ(g->rowCount(), 0);
     EXPECT_EQ(g->footerText("g_name"), QStringLiteral("0"));
     EXPECT_EQ(g->footerText("kcsl"), QStringLiteral("0.00"));
+}
+
+TEST_F(KccxScreen, ALongListIsReadAPageAtATimeWithTheFooterOfAllItsRows)
+{
+    for (int i = 0; i < 150; ++i) {
+        const QString sn = QStringLiteral("Z%1").arg(i, 3, 10, QLatin1Char('0'));
+        goods(sn, sn, "2001", "0", "1");
+        stock(sn, kMain, "1", "1");
+    }
+    screen->runCurrentQuery();
+    DataGrid *g = screen->grid;
+    EXPECT_LT(g->rowCount(), 153);
+    EXPECT_EQ(g->footerText("g_name"), QStringLiteral("153"));
+    EXPECT_EQ(g->footerText("kcsl"), QStringLiteral("184.00"));
+    EXPECT_EQ(screen->stockReport()->lines().rows.size(), 153);
+    EXPECT_EQ(g->value(152, "g_sn").toString(), QStringLiteral("Z149"));
+}
+
+TEST_F(KccxScreen, TheDetailCommandOpensTheStockCardForTheCurrentGoodsItem)
+{
+    EXPECT_FALSE(screen->btnDetail->isEnabled());  // no card registered yet
+    registerStockCardScreen();
+    QStringList shown;
+    screens::setShower([&shown](const QString &c) { shown << c + "=" + runtime().jxcmxGoodsSn; });
+    screen->activate();
+    ASSERT_TRUE(screen->btnDetail->isEnabled());
+    screen->grid->setCurrentRow(1);
+    screen->btnDetail->click();
+    EXPECT_EQ(shown, QStringList({"TF_Jxcmx=B"}));
+    EXPECT_TRUE(runtime().jxcmxGoodsSn.isEmpty());
+    screens::setShower({});
+    screens::unregisterScreen("TF_Jxcmx");
 }
 
 TEST_F(KccxScreen, AnOperatorBoundToWarehousesQueriesOnlyHisOwn)

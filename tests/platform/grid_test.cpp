@@ -2,6 +2,7 @@
 
 #include "bandedheader.h"
 #include "datagrid.h"
+#include "dberror.h"
 #include "gridlayout.h"
 #include "messages.h"
 #include "programfolder.h"
@@ -747,4 +748,23 @@ TEST_F(GridPaging, TheViewAsksForTheNextPageWhenScrolledToTheEnd)
     bar->setValue(bar->maximum());
     QTest::qWait(20);
     EXPECT_GT(g.rowCount(), before);
+}
+
+TEST_F(GridPaging, APageThatCannotBeReadEndsTheListWithANoticeAndKeepsItsRows)
+{
+    GridModel m;
+    m.setColumns({textColumn("g_sn", "编号")});
+    const GridModel::PageReader firstOnly = reader(250);
+    m.loadPaged(
+        [&firstOnly](int offset, int limit) {
+            if (offset > 0)
+                throw DbError(QStringLiteral("连接已断开"));
+            return firstOnly(offset, limit);
+        },
+        100);
+    messages::Script script;
+    m.fetchMore();
+    EXPECT_EQ(script.texts(), QStringList({QStringLiteral("连接已断开")}));
+    EXPECT_FALSE(m.canFetchMore());
+    EXPECT_EQ(m.rowCount(), 100);
 }

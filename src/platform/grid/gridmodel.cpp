@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "datamodule.h"
+#include "dberror.h"
+#include "messages.h"
 
 namespace {
 
@@ -221,8 +223,17 @@ void GridModel::fetchMore(const QModelIndex &parent)
 {
     if (!canFetchMore(parent))
         return;
-    QSqlQuery page = m_pageReader(int(m_rows.size()), m_pageSize);
-    QList<QVariantList> rows = readRows(page, int(m_fields.size()));
+    QList<QVariantList> rows;
+    try {
+        QSqlQuery page = m_pageReader(int(m_rows.size()), m_pageSize);
+        rows = readRows(page, int(m_fields.size()));
+    } catch (const DbError &e) {
+        // The view asks from its scrolling, where no command's guard
+        // stands: the list keeps the rows it has and says why it stops.
+        m_pageReader = {};
+        messages::notice(e.message(), messages::kNoticeTitle, messages::Icon::Warning);
+        return;
+    }
     if (rows.size() < m_pageSize)
         m_pageReader = {};
     if (!rows.isEmpty())

@@ -215,8 +215,7 @@ void TF_Jxcmx::activate()
     fillStockWarehouseCombo(comCk);
     comCk->setCurrentIndex(comCk->count() > 0 ? 0 : -1);
     classPanel->hide();
-    classPanel->tree()->reload();
-    classPanel->tree()->selectNth(0);
+    classPanel->reloadAtRoot();
     loadGridLayout(kGridName, grid, rt.layoutHintOk);
     search();
     applyFormats();

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
 #include "categorytree.h"
@@ -28,6 +29,14 @@ CategoryPanel::CategoryPanel(QWidget *parent) : QFrame(parent)
     connect(ok, &QPushButton::clicked, this, &CategoryPanel::choose);
     connect(m_tree, &CategoryTree::classDoubleClicked, this, &CategoryPanel::choose);
     connect(exit, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+void CategoryPanel::reloadAtRoot()
+{
+    m_tree->reload();
+    for (QTreeWidgetItem *item = m_tree->topLevelItem(0); item; item = item->child(0))
+        item->setExpanded(true);
+    m_tree->selectNth(0);
 }
 
 void CategoryPanel::openFrom(QLineEdit *edit)

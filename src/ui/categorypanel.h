@@ -17,6 +17,9 @@ public:
     explicit CategoryPanel(QWidget *parent);
 
     CategoryTree *tree() const { return m_tree; }
+    // Reads the classes again, opens the first branch down to its first
+    // class without subclasses and makes the root current.
+    void reloadAtRoot();
     // A click into the edit shows the panel under it.
     void openFrom(QLineEdit *edit);
     void showBelow(QWidget *edit);

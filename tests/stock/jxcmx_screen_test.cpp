@@ -42,7 +42,7 @@ protected:
         if (IsSkipped())
             return;
         execSql("insert into jxc_goodsclass (gc_sn,gc_name,gc_key,gc_pid) values ('','所有类别',1,0),"
-                "('1001','饮料',2,1),('2001','文具',3,1)");
+                "('1001','饮料',2,1),('2001','文具',3,1),('100101','果汁',4,2)");
         goods("A", QStringLiteral("可乐"), "1001", "0", "3");
         goods("B", QStringLiteral("铅笔"), "2001", "0", "1");
         goods("C", QStringLiteral("A"), "2001", "0", "1");  // named like A's code
@@ -96,7 +96,15 @@ TEST_F(JxcmxScreen, OpenedForOneGoodsItemListsItsCodeOnlyAndTheNextShowingAllGoo
     EXPECT_EQ(column(screen->grid, "g_sn"), QStringList({"A", "B", "C"}));
     EXPECT_EQ(screen->grid->footerText("cksl"), QStringLiteral("2.00"));
 
-    ASSERT_TRUE(screen->classPanel->tree()->selectName(QStringLiteral("文具")));
+    // The first branch is open down to its first leaf; the root is current.
+    CategoryTree *tree = screen->classPanel->tree();
+    EXPECT_TRUE(tree->topLevelItem(0)->child(0)->isExpanded());
+    EXPECT_EQ(tree->current().name, QStringLiteral("所有类别"));
+    shoot(screen.get(), "jxcmx-all");
+    QTest::mouseClick(screen->editClass, Qt::LeftButton);
+    EXPECT_TRUE(screen->classPanel->isVisibleTo(screen.get()));
+    shoot(screen.get(), "jxcmx-class");
+    ASSERT_TRUE(tree->selectName(QStringLiteral("文具")));
     emit screen->classPanel->chosen();
     EXPECT_EQ(screen->editClass->text(), QStringLiteral("文具"));
     EXPECT_EQ(column(screen->grid, "g_sn"), QStringList({"B", "C"}));

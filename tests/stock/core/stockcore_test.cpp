@@ -263,7 +263,7 @@ TEST_F(StockTools, SynchronisingTakesTheLedgerBalanceIntoTheStock)
 {
     QList<int> steps;
     EXPECT_EQ(synchroniseStock({}, SyncMode::StockFromLedger, "admin", QDate(2026, 4, 1),
-                               [&](int done, int total) { steps << done << total; }),
+                               [&](int done, int total) { steps << done << total; return true; }),
               1);
     EXPECT_EQ(steps, QList<int>({1, 1}));
     EXPECT_EQ(row("select kc_sl from jxc_kcsp where g_sn='A' and ck_sn=?", {kMain}), "8");
@@ -292,7 +292,7 @@ TEST_F(StockTools, RecalculationReplaysEveryPairAndRebuildsTotalsAndSales)
     ledger("B", kMain, "2026-03-05", "xs", "1", "5", "0", "0");
     execSql("update jxc_kcsp set kc_xssl=7 where g_sn='C'");  // never sold: kept
     QList<int> steps;
-    recalculateStock(kMain, QDate(2026, 3, 1), [&](int done, int total) { steps << done << total; });
+    recalculateStock(kMain, QDate(2026, 3, 1), [&](int done, int total) { steps << done << total; return true; });
     EXPECT_EQ(steps, QList<int>({1, 3, 2, 3, 3, 3}));
     // A in the main warehouse: 8, +4 on the 2nd, +0 on the 3rd.
     EXPECT_EQ(row("select gl_kc from jxc_goodslist where id=?", {lastA}), "12");
@@ -335,6 +335,7 @@ TEST_F(StockTools, AToolHoldsOffOtherWorkstationsWhileItRuns)
         } catch (const DbError &) {
             ++refused;
         }
+        return true;
     });
     EXPECT_EQ(refused, 4);
     EXPECT_NO_THROW(writeOnSecond());

@@ -19,6 +19,7 @@ class QFrame;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class TF_Kccx_Jj;
 namespace report {
 class Report;
 }
@@ -57,6 +58,8 @@ public:
     QPushButton *btnDetail = nullptr;
     QPushButton *btnCheck = nullptr;
     QPushButton *btnPrint = nullptr;
+    // "修改均价": kept hidden, as the stock query has always had it.
+    QPushButton *btnAverage = nullptr;
     QFrame *classPanel = nullptr;
     CategoryTree *tree = nullptr;
 
@@ -76,10 +79,12 @@ private:
     void printList();
     void exportGrid(DataGrid *g);
     void copyField(const QString &field);
+    void changeAverage();
 
     StockSort m_sort;
     // While the screen fills its combos and boxes, their changes run no query.
     bool m_refreshing = false;
+    TF_Kccx_Jj *m_averageDialog = nullptr;
 };
 
 void registerStockQueryScreen();

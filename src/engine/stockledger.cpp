@@ -228,8 +228,12 @@ LedgerState replayStockLedger(const QString &goods, const QString &warehouse, co
 {
     const LedgerRounding rd = currentLedgerRounding();
     // One ordered walk computes every row in memory; only the rows whose
-    // running columns change are written afterwards, all in one go.
-    std::vector<ChangedRow> changed;
+    // running columns change are written afterwards, all in one go. The
+    // buffer is the process's: a long history fills it without growing it
+    // again on every posting (fresh memory costs more than the rows).
+    static std::vector<ChangedRow> buffer;
+    std::vector<ChangedRow> &changed = buffer;
+    changed.clear();
     PairReplay replay(LedgerRuleSet::Posting, &changed);
     replay.start(startingPoint(goods, warehouse, fromDate));
     db::walkRows(db::currentConnection(),

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -69,6 +70,10 @@ struct ChangedRow {
     qint64 id;
     Decimal columns[5];
 };
+// Kept in blocks that never move: a long history (a million rows in a
+// recalculation) would otherwise be copied again at every growth, which
+// costs more than computing the rows.
+using ChangedRows = std::deque<ChangedRow>;
 
 // The columns every replay walks, in this order (with the carry-forward
 // text bound).
@@ -82,7 +87,7 @@ QString walkedColumns()
 // and the rows whose running columns change.
 class PairReplay {
 public:
-    PairReplay(LedgerRuleSet set, std::vector<ChangedRow> *changed)
+    PairReplay(LedgerRuleSet set, ChangedRows *changed)
         : m_set(set), m_rd(currentLedgerRounding()), m_rules(set), m_changed(changed)
     {
     }
@@ -122,14 +127,14 @@ private:
     LedgerRuleSet m_set;
     LedgerRounding m_rd;
     FlagRules m_rules;
-    std::vector<ChangedRow> *m_changed;
+    ChangedRows *m_changed;
     LedgerState m_state;
     bool m_holdsCostRow = false;
 };
 
 // Writes the running columns of the changed rows, all in one go; the
 // server finds them through the ledger's index by the scope.
-void writeChangedRows(const std::vector<ChangedRow> &changed, const db::RowScope &scope)
+void writeChangedRows(const ChangedRows &changed, const db::RowScope &scope)
 {
     if (changed.empty())
         return;
@@ -228,12 +233,8 @@ LedgerState replayStockLedger(const QString &goods, const QString &warehouse, co
 {
     const LedgerRounding rd = currentLedgerRounding();
     // One ordered walk computes every row in memory; only the rows whose
-    // running columns change are written afterwards, all in one go. The
-    // buffer is the process's: a long history fills it without growing it
-    // again on every posting (fresh memory costs more than the rows).
-    static std::vector<ChangedRow> buffer;
-    std::vector<ChangedRow> &changed = buffer;
-    changed.clear();
+    // running columns change are written afterwards, all in one go.
+    ChangedRows changed;
     PairReplay replay(LedgerRuleSet::Posting, &changed);
     replay.start(startingPoint(goods, warehouse, fromDate));
     db::walkRows(db::currentConnection(),
@@ -358,7 +359,7 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
     const int total = int(pairs.size());
     int done = 0;
     bool stopped = false;
-    std::vector<ChangedRow> changed;
+    ChangedRows changed;
     PairReplay replay(LedgerRuleSet::Recalculation, &changed);
     RecalculatedPair *current = nullptr;
     bool skipping = false;  // rows of a pair without a stock row

@@ -10,6 +10,8 @@
 #include "runtime.h"
 #include "stockledger.h"
 #include "transaction.h"
+#include "bulkupdate.h"
+#include "rowwalk.h"
 
 namespace {
 // One tool's transaction. Writers of the account set wait for each other
@@ -62,6 +64,28 @@ void insertAdjustingRow(const StockDifference &d, const QString &operatorName, c
              diff.toVariant(), diff.toVariant(), (cost * diff).toVariant(), operatorName, d.warehouse, d.warehouseName,
              QStringLiteral("同步"), today, d.ledgerQty.toVariant(), d.ledgerValue.toVariant(), d.stockQty.toVariant(),
              (cost * d.stockQty).toVariant(), QStringLiteral("库存同步")});
+}
+
+// kc_xssl of every stock row whose pair was sold: the sum of its sale and
+// sale-return rows, from one pass over the ledger. Pairs never sold keep
+// theirs.
+void refreshSoldQuantities()
+{
+    QList<QPair<qint64, Decimal>> changed;
+    db::walkRows(db::currentConnection(),
+                 QStringLiteral("select a.id,a.kc_xssl,b.xssl from jxc_kcsp a join (select g_sn,ck_sn,sum(gl_sl) as xssl "
+                                "from jxc_goodslist where gl_flag in ('xs','xt') group by g_sn,ck_sn) b "
+                                "on a.g_sn=b.g_sn and a.ck_sn=b.ck_sn"),
+                 {}, [&](const db::RowCursor &row) {
+                     const Decimal sold = row.number(2);
+                     if (row.isNull(1) || row.number(1) != sold)
+                         changed.append({row.integer(0), sold});
+                 });
+    // Written once the walk is over: it reads the rows being written.
+    db::NumericColumnsUpdate writer(db::currentConnection(), QStringLiteral("jxc_kcsp"), {QStringLiteral("kc_xssl")});
+    for (const auto &[id, sold] : std::as_const(changed))
+        writer.add(id, &sold);
+    writer.flush();
 }
 
 // The last ledger row of the pair by date, then id: its id, or -1.
@@ -146,9 +170,7 @@ bool recalculateStock(const QString &warehouse, const QDate &from, const WorkPro
     // Totals of every goods item, whatever warehouse was replayed.
     execSql(QStringLiteral("update jxc_goods set g_kc=coalesce((select sum(kc_sl) from jxc_kcsp k "
                            "where k.g_sn=jxc_goods.g_sn),0)"));
-    execSql(QStringLiteral("update jxc_kcsp set kc_xssl=(select sum(gl_sl) from jxc_goodslist g where g.g_sn=jxc_kcsp.g_sn "
-                           "and g.ck_sn=jxc_kcsp.ck_sn and g.gl_flag in ('xs','xt')) where exists (select 1 from "
-                           "jxc_goodslist g where g.g_sn=jxc_kcsp.g_sn and g.ck_sn=jxc_kcsp.ck_sn and g.gl_flag in ('xs','xt'))"));
+    refreshSoldQuantities();
     tx.commit();
     return true;
 }

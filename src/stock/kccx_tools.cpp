@@ -65,6 +65,28 @@ QComboBox *warehouseCombo(QWidget *parent)
     return box;
 }
 
+// A writing tool's confirmation: its question (No closes the dialog), then
+// the work under a progress dialog; unless the work was stopped (nothing
+// changed, the dialog stays) the notice that it is done, and the dialog
+// closes.
+void runBehindQuestion(QDialog *dialog, const QString &question, const QString &doneText,
+                       const std::function<bool(const WorkProgress &)> &work)
+{
+    if (!messages::ask(question)) {
+        dialog->reject();
+        return;
+    }
+    bool finished = false;
+    {
+        WorkProgressDialog progress(dialog, WorkProgressTexts::tool(dialog->windowTitle()));
+        finished = work(progress.callback());
+    }
+    if (!finished)
+        return;
+    messages::notice(doneText);
+    dialog->accept();
+}
+
 // The warehouse combo of the check and the recalculation, refilled: every
 // warehouse after "所有仓库", or only his own for a bound operator.
 void refillWarehouses(QComboBox *box)
@@ -214,23 +236,14 @@ void TF_Kccx_Tb::activate(const StockCheckFilter &filter)
 
 void TF_Kccx_Tb::confirm()
 {
-    if (!messages::ask(kSyncQuestion)) {
-        reject();
-        return;
-    }
     const SyncMode mode = comMode->currentIndex() == 1 ? SyncMode::LedgerFromStock : SyncMode::StockFromLedger;
-    std::optional<int> done;
-    {
-        WorkProgressDialog progress(this, WorkProgressTexts::tool(windowTitle()));
-        done = synchroniseStock(m_filter, mode, runtime().curOperatorName, QDate::currentDate(), progress.callback());
-    }
-    // Stopped on the way: nothing was changed, the dialog stays.
-    if (!done)
-        return;
-    if (afterRun)
-        afterRun();
-    messages::notice(QStringLiteral("同步完成！"));
-    accept();
+    runBehindQuestion(this, kSyncQuestion, QStringLiteral("同步完成！"), [&](const WorkProgress &progress) {
+        if (!synchroniseStock(m_filter, mode, runtime().curOperatorName, QDate::currentDate(), progress))
+            return false;
+        if (afterRun)
+            afterRun();
+        return true;
+    });
 }
 
 // ---- recalculation -----------------------------------------------------------
@@ -275,24 +288,14 @@ void TF_Kccx_Js::activate()
 
 void TF_Kccx_Js::confirm()
 {
-    if (!messages::ask(kRecalcQuestion)) {
-        reject();
-        return;
-    }
-    const QString warehouse = comCk->count() > 0 ? currentComboKey(comCk) : QString();
     // A bound operator without a warehouse has nothing to recalculate.
-    if (warehouse.isEmpty())
-        return;
-    bool finished = false;
-    {
-        WorkProgressDialog progress(this, WorkProgressTexts::tool(windowTitle()));
-        finished = recalculateStock(warehouse, dateFrom->date(), progress.callback());
-    }
-    if (!finished)
-        return;
-    m_ran = true;
-    messages::notice(QStringLiteral("重新计算完成！"));
-    accept();
+    const QString warehouse = currentComboKey(comCk);
+    runBehindQuestion(this, kRecalcQuestion, QStringLiteral("重新计算完成！"), [&](const WorkProgress &progress) {
+        if (warehouse.isEmpty() || !recalculateStock(warehouse, dateFrom->date(), progress))
+            return false;
+        m_ran = true;
+        return true;
+    });
 }
 
 // ---- average cost change -----------------------------------------------------

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <functional>
 #include <stdexcept>
 
 #include "datamodule.h"
@@ -313,6 +314,37 @@ TEST_F(StockTools, AFailingToolChangesNothing)
         EXPECT_ANY_THROW(synchroniseStock({}, SyncMode::StockFromLedger, "admin", QDate(2026, 4, 1)));
         EXPECT_ANY_THROW(changeAverageCost("A", kAllWarehouses, "3"));
     }
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(StockTools, AToolStoppedOnTheWayLeavesEveryTableAsItWas)
+{
+    execSql("update jxc_goods set g_kc=99");
+    ledger("B", kMain, "2026-03-05", "xs", "1", "5", "0", "0");
+    const auto before = snapshot();
+    const struct {
+        const char *name;
+        const char *timing;
+        const char *table;
+        std::function<void()> tool;
+    } faults[] = {
+        {"recalculation: the costs after the ledger rows", "before update", "jxc_kcsp",
+         [] { recalculateStock(kAllWarehouses, QDate(2026, 3, 1)); }},
+        {"synchronisation into the ledger", "before insert", "jxc_goodslist",
+         [] { synchroniseStock({}, SyncMode::LedgerFromStock, "admin", QDate(2026, 4, 1)); }},
+        {"average change of one warehouse: the ledger after the stock row", "before update", "jxc_goodslist",
+         [] { changeAverageCost("A", kMain, "3"); }},
+    };
+    for (const auto &f : faults) {
+        {
+            testdb::FailingTrigger fault(f.timing, f.table, "fault");
+            EXPECT_ANY_THROW(f.tool()) << f.name;
+        }
+        EXPECT_EQ(snapshot(), before) << f.name;
+    }
+    // Stopped from its progress dialog after the first pair.
+    EXPECT_FALSE(recalculateStock(kAllWarehouses, QDate(2026, 3, 1), [](int, int) { return false; }));
+    EXPECT_FALSE(synchroniseStock({}, SyncMode::StockFromLedger, "admin", QDate(2026, 4, 1), [](int, int) { return false; }));
     EXPECT_EQ(snapshot(), before);
 }
 

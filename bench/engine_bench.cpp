@@ -109,9 +109,12 @@ void receiptOf(const QString &number, const QString &date, const QString &goods)
 }
 
 // The bare updates of the running columns of the pair's rows from the date
-// on, with the values they hold, in one transaction, the fastest way each
-// database takes them: one run of the database library's prepared
-// statement per row on SQLite, one update from unnest() of binary arrays per
+// on, in one transaction, the fastest way each database takes them. Each
+// row gets values other than those it holds (one unit more), as the
+// replay's rows do: SQLite leaves a page untouched when a row is written
+// with its own bytes, and a floor of such writes would write nothing. The
+// rows are put back afterwards, outside the time. The fastest ways are
+// one run of the database library's prepared statement per row on SQLite, one update from unnest() of binary arrays per
 // chunk of rows on the server (where every statement is a round trip),
 // which finds the rows through the ledger's index of the pair.
 double hotFloorMs(const QString &goods, const QString &date)
@@ -136,19 +139,27 @@ double hotFloorMs(const QString &goods, const QString &date)
             rows.push_back(r);
         }
     }
+    const auto write = [&](const Decimal &shift) {
+        Transaction tx;
+        {
+            db::NumericColumnsUpdate up(db::currentConnection(), "jxc_goodslist",
+                                        {"gl_sqsl", "gl_sqje", "gl_kc", "gl_pjjj", "gl_kczje"},
+                                        db::NumericColumnsUpdate::kServerChunk,
+                                        {"g_sn=? and ck_sn='100001' and gl_kdrq>=?", {goods, date}});
+            for (const Row &r : rows) {
+                const Decimal v[5] = {r.v[0] + shift, r.v[1] + shift, r.v[2] + shift, r.v[3] + shift, r.v[4] + shift};
+                up.add(r.id, v);
+            }
+            up.flush();
+        }
+        tx.commit();
+    };
     QElapsedTimer t;
     t.start();
-    Transaction tx;
-    {
-        db::NumericColumnsUpdate up(db::currentConnection(), "jxc_goodslist", {"gl_sqsl", "gl_sqje", "gl_kc", "gl_pjjj", "gl_kczje"},
-                                    db::NumericColumnsUpdate::kServerChunk,
-                                    {"g_sn=? and ck_sn='100001' and gl_kdrq>=?", {goods, date}});
-        for (const Row &r : rows)
-            up.add(r.id, r.v);
-        up.flush();
-    }
-    tx.commit();
-    return t.nsecsElapsed() / 1e6;
+    write(Decimal::fromUnits(1));
+    const double ms = t.nsecsElapsed() / 1e6;
+    write(Decimal());
+    return ms;
 }
 
 // The receipt is approved and cancelled as its screen does it: through its

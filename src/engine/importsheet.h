@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "workprogress.h"
+
 // A sheet without data rows to import.
 inline const QString kImportNoDataText = QStringLiteral("模板中没有数据，不能进行导入操作！");
 // An import stopped by the user: nothing of it was kept.
@@ -61,6 +63,3 @@ QString missingCaptionText(const ImportSheet &sheet, const QString &caption);
 // Empty for any other sheet.
 QString displacedCaptionsText(const ImportSheet &sheet, const QStringList &templateCaptions);
 
-// How far an import has got: rows done of the rows to do. Returns false to
-// stop it: everything it wrote is then undone.
-using ImportProgress = std::function<bool(int done, int total)>;

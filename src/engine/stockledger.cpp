@@ -1,6 +1,9 @@
 #include "stockledger.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSqlQuery>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -46,16 +49,18 @@ LedgerState startingPoint(const QString &goods, const QString &warehouse, const 
 // The rules of the flags met in one replay, looked up once per flag.
 class FlagRules {
 public:
+    explicit FlagRules(LedgerRuleSet set) : m_set(set) {}
     const LedgerFlagRule &of(QByteArrayView flag)
     {
         for (const auto &[f, rule] : m_rules)
             if (f == flag)
                 return rule;
-        m_rules.emplace_back(flag.toByteArray(), ledgerFlagRule(QString::fromUtf8(flag)));
+        m_rules.emplace_back(flag.toByteArray(), ledgerFlagRule(QString::fromUtf8(flag), m_set));
         return m_rules.back().second;
     }
 
 private:
+    LedgerRuleSet m_set;
     std::vector<std::pair<QByteArray, LedgerFlagRule>> m_rules;
 };
 
@@ -65,6 +70,82 @@ struct ChangedRow {
     qint64 id;
     Decimal columns[5];
 };
+// Kept in blocks that never move: a long history (a million rows in a
+// recalculation) would otherwise be copied again at every growth, which
+// costs more than computing the rows.
+using ChangedRows = std::deque<ChangedRow>;
+
+// The columns every replay walks, in this order (with the carry-forward
+// text bound).
+QString walkedColumns()
+{
+    return QStringLiteral("id,gl_flag,gl_sl,gl_zje,gl_dj,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje,"
+                          "case when gl_flag='qc' and ghs_name=? then 1 else 0 end");
+}
+
+// One pair's way through its rows by one set of rules: the running values,
+// and the rows whose running columns change.
+class PairReplay {
+public:
+    PairReplay(LedgerRuleSet set, ChangedRows *changed)
+        : m_set(set), m_rd(currentLedgerRounding()), m_rules(set), m_changed(changed)
+    {
+    }
+    void start(const LedgerState &s)
+    {
+        m_state = s;
+        m_holdsCostRow = false;
+    }
+    void step(const db::RowCursor &row)
+    {
+        ++g_replayed;
+        const LedgerFlagRule &rule = m_rules.of(row.text(1));
+        const LedgerState before = m_state;
+        const Decimal qty = row.number(2);
+        const Decimal price = row.number(4);
+        if (row.integer(10))
+            m_state = carriedLedgerState(before, qty, row.number(3), price, m_rd);
+        else if (m_set == LedgerRuleSet::Posting)
+            m_state = nextLedgerState(before, rule, qty, row.number(3), price, m_rd);
+        else
+            m_state = recalculatedLedgerState(before, rule, qty, price, m_rd);
+        m_holdsCostRow = m_holdsCostRow || rule.setsCost;
+
+        // Rows whose running columns already hold these values are left
+        // alone: a replay over an unchanged history writes nothing.
+        const ChangedRow r{row.integer(0), {before.qty, before.value, m_state.qty, m_state.average, m_state.value}};
+        bool same = !row.isNull(5) && !row.isNull(9);
+        for (int i = 0; same && i < 5; ++i)
+            same = row.number(5 + i) == r.columns[i];
+        if (!same)
+            m_changed->push_back(r);
+    }
+    const LedgerState &state() const { return m_state; }
+    bool holdsCostRow() const { return m_holdsCostRow; }
+
+private:
+    LedgerRuleSet m_set;
+    LedgerRounding m_rd;
+    FlagRules m_rules;
+    ChangedRows *m_changed;
+    LedgerState m_state;
+    bool m_holdsCostRow = false;
+};
+
+// Writes the running columns of the changed rows, all in one go; the
+// server finds them through the ledger's index by the scope.
+void writeChangedRows(const ChangedRows &changed, const db::RowScope &scope)
+{
+    if (changed.empty())
+        return;
+    db::NumericColumnsUpdate writer(db::currentConnection(), QStringLiteral("jxc_goodslist"),
+                                    {QStringLiteral("gl_sqsl"), QStringLiteral("gl_sqje"), QStringLiteral("gl_kc"),
+                                     QStringLiteral("gl_pjjj"), QStringLiteral("gl_kczje")},
+                                    db::NumericColumnsUpdate::kServerChunk, scope);
+    for (const ChangedRow &r : changed)
+        writer.add(r.id, r.columns);
+    writer.flush();
+}
 }  // namespace
 
 LedgerRounding currentLedgerRounding()
@@ -101,6 +182,43 @@ LedgerState nextLedgerState(const LedgerState &before, const LedgerFlagRule &rul
     return {q, a, v};
 }
 
+LedgerState recalculatedLedgerState(const LedgerState &before, const LedgerFlagRule &rule, const Decimal &qty,
+                                    const Decimal &price, const LedgerRounding &rd)
+{
+    Decimal q = before.qty;
+    Decimal a = before.average;
+    // The quantity and value that the average is taken over.
+    Decimal qb = before.qty;
+    Decimal vb = before.value;
+    if (rule.sign > 0) {
+        Decimal s = qty;
+        Decimal m = qty * price;
+        if ((qty > Decimal() && q < Decimal()) || (qty < Decimal() && q > Decimal())) {
+            qb = qb.abs();
+            s = s.abs();
+            m = m.abs();
+            vb = vb.abs();
+        }
+        q += qty;
+        qb += s;
+        vb += m;
+    } else if (rule.sign < 0) {
+        q -= qty;
+    }
+    if (rule.recomputes && (!rule.onlyInbound || qty > Decimal())) {
+        if (!q.isZero() && !qb.isZero()) {
+            q = q.rounded(rd.qty);
+            if (!q.isZero())
+                a = vb.abs().dividedBy(qb.abs(), rd.amount);
+        }
+        if (rule.zeroFallback && q.isZero() && !qb.isZero())
+            a = price;
+    }
+    a = a.rounded(rd.amount);
+    const Decimal v = q.isZero() ? Decimal() : a.multipliedBy(q, rd.valueToJews ? rd.jews : rd.amount);
+    return {q, a, v};
+}
+
 LedgerState carriedLedgerState(const LedgerState &before, const Decimal &qty, const Decimal &amount,
                                const Decimal &price, const LedgerRounding &rd)
 {
@@ -114,47 +232,20 @@ LedgerState replayStockLedger(const QString &goods, const QString &warehouse, co
                               const QString &costFlag, qint64 excludeId)
 {
     const LedgerRounding rd = currentLedgerRounding();
-    LedgerState s = startingPoint(goods, warehouse, fromDate);
-
     // One ordered walk computes every row in memory; only the rows whose
     // running columns change are written afterwards, all in one go.
-    FlagRules rules;
-    std::vector<ChangedRow> changed;
-    bool holdsCostRow = false;
+    ChangedRows changed;
+    PairReplay replay(LedgerRuleSet::Posting, &changed);
+    replay.start(startingPoint(goods, warehouse, fromDate));
     db::walkRows(db::currentConnection(),
-                 QStringLiteral("select id,gl_flag,gl_sl,gl_zje,gl_dj,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje,"
-                                "case when gl_flag='qc' and ghs_name=? then 1 else 0 end "
-                                "from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>=? and id<>? order by gl_kdrq,id"),
-                 {kCarryForwardText, goods, warehouse, fromDate, excludeId}, [&](const db::RowCursor &row) {
-                     ++g_replayed;
-                     const LedgerFlagRule &rule = rules.of(row.text(1));
-                     const LedgerState before = s;
-                     s = row.integer(10) ? carriedLedgerState(before, row.number(2), row.number(3), row.number(4), rd)
-                                         : nextLedgerState(before, rule, row.number(2), row.number(3), row.number(4), rd);
-                     holdsCostRow = holdsCostRow || rule.setsCost;
-
-                     // Rows whose running columns already hold these values
-                     // are left alone: a replay over an unchanged history
-                     // writes nothing.
-                     const ChangedRow r{row.integer(0), {before.qty, before.value, s.qty, s.average, s.value}};
-                     bool same = !row.isNull(5) && !row.isNull(9);
-                     for (int i = 0; same && i < 5; ++i)
-                         same = row.number(5 + i) == r.columns[i];
-                     if (!same)
-                         changed.push_back(r);
-                 });
-    if (!changed.empty()) {
-        // The rows are the walk's: the server finds them through the
-        // ledger's index of the pair.
-        db::NumericColumnsUpdate writer(db::currentConnection(), QStringLiteral("jxc_goodslist"),
-                                        {QStringLiteral("gl_sqsl"), QStringLiteral("gl_sqje"), QStringLiteral("gl_kc"),
-                                         QStringLiteral("gl_pjjj"), QStringLiteral("gl_kczje")},
-                                        db::NumericColumnsUpdate::kServerChunk,
-                                        {QStringLiteral("g_sn=? and ck_sn=? and gl_kdrq>=?"), {goods, warehouse, fromDate}});
-        for (const ChangedRow &r : changed)
-            writer.add(r.id, r.columns);
-        writer.flush();
-    }
+                 QStringLiteral("select %1 from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>=? and id<>? "
+                                "order by gl_kdrq,id")
+                     .arg(walkedColumns()),
+                 {kCarryForwardText, goods, warehouse, fromDate, excludeId},
+                 [&](const db::RowCursor &row) { replay.step(row); });
+    writeChangedRows(changed, {QStringLiteral("g_sn=? and ck_sn=? and gl_kdrq>=?"), {goods, warehouse, fromDate}});
+    const LedgerState s = replay.state();
+    bool holdsCostRow = replay.holdsCostRow();
 
     if (!rd.costFromLedger || costFlag.isEmpty())
         return s;
@@ -182,6 +273,150 @@ LedgerState replayStockLedger(const QString &goods, const QString &warehouse, co
     if (!triggerSetsCost)
         refreshGoodsAverage(goods);
     return s;
+}
+
+namespace {
+// A stock row of the recalculation: its pair, where its replay starts and
+// the warehouse cost it holds.
+struct RecalculatedPair {
+    qint64 stockRow;
+    QByteArray goods;
+    QByteArray warehouse;
+    LedgerState start;
+    Decimal cost;
+    bool hasHistory = false;  // a ledger row before the date, or one replayed
+    bool done = false;
+};
+
+std::vector<RecalculatedPair> recalculatedPairs(const QString &warehouse, const QString &fromDate)
+{
+    QVariantList params{fromDate, QStringLiteral("00000000")};
+    QString sql = QStringLiteral("select k.id,k.g_sn,k.ck_sn,k.kc_cbj,d.id,d.gl_kc,d.gl_pjjj,d.gl_kczje from jxc_kcsp k "
+                                 "left join jxc_goodslist d on d.id=(select x.id from jxc_goodslist x where x.g_sn=k.g_sn "
+                                 "and x.ck_sn=k.ck_sn and x.gl_kdrq<? order by x.gl_kdrq desc,x.id desc limit 1) "
+                                 "where k.g_sn<>?");
+    if (!warehouse.isEmpty()) {
+        sql += QStringLiteral(" and k.ck_sn=?");
+        params << warehouse;
+    }
+    std::vector<RecalculatedPair> pairs;
+    db::walkRows(db::currentConnection(), sql, params, [&](const db::RowCursor &row) {
+        RecalculatedPair p{row.integer(0), row.text(1).toByteArray(), row.text(2).toByteArray(), {}, row.number(3)};
+        // Without an earlier row the pair starts from nothing.
+        if (!row.isNull(4)) {
+            p.start = {row.number(5), row.number(6), row.number(7)};
+            p.hasHistory = true;
+        }
+        pairs.push_back(std::move(p));
+    });
+    return pairs;
+}
+
+// The goods' average from their warehouses, for the goods of the pairs:
+// the stock-weighted warehouse cost, unless the stock is 0 in total.
+void refreshAveragesOf(const std::vector<RecalculatedPair> &pairs)
+{
+    QSet<QByteArray> goods;
+    for (const RecalculatedPair &p : pairs)
+        goods.insert(p.goods);
+    struct Sum {
+        qint64 id = 0;
+        Decimal average, qty, value;
+    };
+    QHash<QByteArray, Sum> sums;
+    db::walkRows(db::currentConnection(),
+                 QStringLiteral("select a.id,a.g_sn,a.g_pjjj,k.kc_sl,k.kc_cbj from jxc_goods a join jxc_kcsp k on k.g_sn=a.g_sn"),
+                 {}, [&](const db::RowCursor &row) {
+                     const QByteArrayView g = row.text(1);
+                     if (!goods.contains(g.toByteArray()))
+                         return;
+                     Sum &s = sums[g.toByteArray()];
+                     s.id = row.integer(0);
+                     s.average = row.number(2);
+                     s.qty += row.number(3);
+                     s.value += row.number(3) * row.number(4);
+                 });
+    const int decimals = runtime().amountDecimals;
+    db::NumericColumnsUpdate writer(db::currentConnection(), QStringLiteral("jxc_goods"), {QStringLiteral("g_pjjj")});
+    for (const Sum &s : std::as_const(sums)) {
+        if (s.qty.isZero())
+            continue;
+        const Decimal average = s.value.abs().dividedBy(s.qty.abs(), decimals);
+        if (average != s.average)
+            writer.add(s.id, &average);
+    }
+    writer.flush();
+}
+}  // namespace
+
+bool recalculateLedger(const QString &warehouse, const QString &fromDate, const WorkProgress &progress)
+{
+    std::vector<RecalculatedPair> pairs = recalculatedPairs(warehouse, fromDate);
+    QHash<QByteArray, int> index;  // goods, a tab, warehouse
+    for (int i = 0; i < int(pairs.size()); ++i)
+        index.insert(pairs[i].goods + '\t' + pairs[i].warehouse, i);
+
+    const int total = int(pairs.size());
+    int done = 0;
+    bool stopped = false;
+    ChangedRows changed;
+    PairReplay replay(LedgerRuleSet::Recalculation, &changed);
+    RecalculatedPair *current = nullptr;
+    bool skipping = false;  // rows of a pair without a stock row
+    QByteArray goods, store;
+    const auto finish = [&](RecalculatedPair &p, const LedgerState &end) {
+        p.start = end;
+        p.done = true;
+        if (progress && !stopped && !progress(++done, total))
+            stopped = true;
+    };
+
+    QString sql = QStringLiteral("select %1,g_sn,ck_sn from jxc_goodslist where gl_kdrq>=? and g_sn<>?").arg(walkedColumns());
+    QVariantList params{kCarryForwardText, fromDate, QStringLiteral("00000000")};
+    if (!warehouse.isEmpty()) {
+        sql += QStringLiteral(" and ck_sn=?");
+        params << warehouse;
+    }
+    // The ledger's index of the pair gives the order: each pair's rows
+    // together, by date and id.
+    db::walkRows(db::currentConnection(), sql + QStringLiteral(" order by g_sn,ck_sn,gl_kdrq,id"), params,
+                 [&](const db::RowCursor &row) {
+                     if (stopped)
+                         return;
+                     if (row.text(11) != goods || row.text(12) != store) {
+                         if (current)
+                             finish(*current, replay.state());
+                         goods = row.text(11).toByteArray();
+                         store = row.text(12).toByteArray();
+                         const auto it = index.constFind(goods + '\t' + store);
+                         current = it == index.cend() ? nullptr : &pairs[*it];
+                         skipping = current == nullptr;
+                         if (current) {
+                             current->hasHistory = true;
+                             replay.start(current->start);
+                         }
+                     }
+                     if (!skipping)
+                         replay.step(row);
+                 });
+    if (current && !stopped)
+        finish(*current, replay.state());
+    // Pairs without rows from the date keep their starting values.
+    for (RecalculatedPair &p : pairs)
+        if (!p.done && !stopped)
+            finish(p, p.start);
+    if (stopped)
+        return false;
+
+    writeChangedRows(changed, {QStringLiteral("gl_kdrq>=?"), {fromDate}});
+    db::NumericColumnsUpdate costs(db::currentConnection(), QStringLiteral("jxc_kcsp"), {QStringLiteral("kc_cbj")});
+    // A pair without any ledger row has no average to give: its cost stays.
+    for (const RecalculatedPair &p : pairs)
+        if (p.hasHistory && p.start.average != p.cost)
+            costs.add(p.stockRow, &p.start.average);
+    costs.flush();
+    refreshAveragesOf(pairs);
+    return true;
 }
 
 void recalcStockLedger(const QString &rowId, const QString &mode)

@@ -7,6 +7,7 @@
 
 #include "decimal.h"
 #include "ledgerflags.h"
+#include "workprogress.h"
 
 // The running values after the last replayed row.
 struct LedgerState {
@@ -27,9 +28,20 @@ struct LedgerRounding {
 LedgerRounding currentLedgerRounding();
 
 // The running values after one row (flag rule, gl_sl, gl_zje, gl_dj) that
-// follows the state before it.
+// follows the state before it, by the postings' rules: the average over the
+// row's stored amount and the value before, the quantity rounded on every
+// row, the value rounded to the value decimals and then to the amount
+// decimals.
 LedgerState nextLedgerState(const LedgerState &before, const LedgerFlagRule &rule, const Decimal &qty,
                             const Decimal &amount, const Decimal &price, const LedgerRounding &rd);
+
+// The same by the recalculation's rules (gl_sl, gl_dj): a receipt against
+// stock of the other sign is taken with both sides as absolute values, its
+// amount is gl_sl × gl_dj, the average is the value over the quantity so
+// taken, the quantity is rounded only where an average is taken and the
+// value once, to the value decimals.
+LedgerState recalculatedLedgerState(const LedgerState &before, const LedgerFlagRule &rule, const Decimal &qty,
+                                    const Decimal &price, const LedgerRounding &rd);
 
 // The text that marks the carry-forward rows a settlement leaves in both
 // ledgers (ghs_name and gl_note of a qc row here, k_djtxt and k_note of
@@ -56,6 +68,18 @@ LedgerState carriedLedgerState(const LedgerState &before, const Decimal &qty, co
 // warehouses). An empty costFlag leaves the costs alone.
 LedgerState replayStockLedger(const QString &goods, const QString &warehouse, const QString &fromDate,
                               const QString &costFlag, qint64 excludeId = -1);
+
+// The recalculation's replay, from the date, of every pair that has a stock
+// row (in the warehouse, or in all when it is empty), the discount item
+// left out, in one walk over the ledger: each pair from its last row
+// before the date (with none, from nothing), every row's running columns
+// by the recalculation's rules, the warehouse cost of every pair from its
+// final average, and the goods' average of every goods item replayed from
+// its warehouses (left alone while its stock is 0 in total). Carry-forward
+// rows restate their values as in the postings' replay. progress hears of
+// each pair done; when it answers false the replay stops and returns
+// false, and the caller undoes what it wrote.
+bool recalculateLedger(const QString &warehouse, const QString &fromDate, const WorkProgress &progress = {});
 
 // The replay named by one ledger row: mode "0" replays from the row's date
 // with the row, mode "1" without it (the row is about to be deleted).

@@ -10,7 +10,7 @@
 #include "dberror.h"
 #include "dialoglayout.h"
 #include "entrytab.h"
-#include "importprogress.h"
+#include "workprogressdialog.h"
 #include "messages.h"
 #include "runtime.h"
 
@@ -198,7 +198,7 @@ bool TF_Cgjh_Import::runImport()
     }
     DocImportResult result;
     try {
-        ImportProgressDialog progress(this);
+        WorkProgressDialog progress(this);
         result = m_import.run(m_target, progress.callback());
     } catch (const DbError &e) {
         messages::notice(e.message());

@@ -20,7 +20,7 @@
 #include "dberror.h"
 #include "dialoglayout.h"
 #include "excelreader.h"
-#include "importprogress.h"
+#include "workprogressdialog.h"
 #include "messages.h"
 #include "programfolder.h"
 
@@ -391,7 +391,7 @@ bool MasterImportWizard::runImport()
     }
     MasterImportSummary s;
     try {
-        ImportProgressDialog progress(this);
+        WorkProgressDialog progress(this);
         s = m_import.run(goodsOptions(), progress.callback());
     } catch (const DbError &e) {
         messages::notice(e.message());

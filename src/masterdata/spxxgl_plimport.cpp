@@ -10,7 +10,7 @@
 #include "datagrid.h"
 #include "dberror.h"
 #include "dialoglayout.h"
-#include "importprogress.h"
+#include "workprogressdialog.h"
 #include "messages.h"
 #include "runtime.h"
 
@@ -195,7 +195,7 @@ void TF_Spxxgl_PlImport::importRows()
     }
     BomImportResult result;
     try {
-        ImportProgressDialog progress(this);
+        WorkProgressDialog progress(this);
         result = importBomRows(m_owner, m_rows, runtime().curOperatorName, progress.callback());
     } catch (const DbError &e) {
         messages::notice(e.message());

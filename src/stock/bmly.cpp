@@ -16,6 +16,7 @@
 #include "kcbj.h"
 #include "jxcmx.h"
 #include "kccx.h"
+#include "kccx_tools.h"
 #include "keptdialogs.h"
 #include "keyeddialog.h"
 #include "kitchooser.h"
@@ -195,4 +196,5 @@ void registerStockScreens()
     registerStockAlarmScreen();
     registerStockQueryScreen();
     registerStockCardScreen();
+    registerStockToolScreens();
 }

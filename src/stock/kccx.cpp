@@ -22,6 +22,7 @@
 #include "datagrid.h"
 #include "displayformats_widgets.h"
 #include "gridlayout.h"
+#include "kccx_tools.h"
 #include "keyfilter.h"
 #include "listscreens.h"
 #include "pagedgrid.h"
@@ -168,6 +169,8 @@ QWidget *TF_Kccx::buildCurrentTab()
     btnPrint = button(QStringLiteral("打印"), page, buttons);
     QPushButton *btnExport = button(QStringLiteral("导出"), page, buttons);
     QPushButton *btnExit = button(QStringLiteral("退出"), page, buttons);
+    btnAverage = button(QStringLiteral("修改均价"), page, buttons);
+    btnAverage->hide();
     buttons->addStretch();
 
     auto *filters = new QHBoxLayout;
@@ -223,6 +226,7 @@ QWidget *TF_Kccx::buildCurrentTab()
     connect(btnPrint, &QPushButton::clicked, this, &TF_Kccx::printList);
     connect(btnExport, &QPushButton::clicked, this, [this] { exportGrid(grid); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnAverage, &QPushButton::clicked, this, &TF_Kccx::changeAverage);
     connect(btnQuery, &QPushButton::clicked, this, &TF_Kccx::runCurrentQuery);
     connect(grid, &DataGrid::sortRequested, this, &TF_Kccx::onSortRequested);
     const auto rerun = [this] {
@@ -434,6 +438,20 @@ void TF_Kccx::copyField(const QString &field)
     if (grid->isEmpty())
         return;
     QApplication::clipboard()->setText(grid->currentValue(field).toString());
+}
+
+void TF_Kccx::changeAverage()
+{
+    if (grid->isEmpty())
+        return;
+    if (!m_averageDialog)
+        m_averageDialog = new TF_Kccx_Jj(this);
+    const QString goods = grid->currentValue(QStringLiteral("g_sn")).toString();
+    m_averageDialog->activate(goods, grid->currentValue(QStringLiteral("g_name")).toString(), currentComboKey(comCk),
+                              comCk->currentText(), Decimal::fromVariant(grid->currentValue(QStringLiteral("cbjj"))));
+    m_averageDialog->exec();
+    runCurrentQuery();
+    grid->locate(QStringLiteral("g_sn"), goods);
 }
 
 void TF_Kccx::exportGrid(DataGrid *g)

@@ -19,6 +19,7 @@ class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class TF_Kccx_Jj;
 namespace report {
 class Report;
 }
@@ -58,6 +59,8 @@ public:
     QPushButton *btnCheck = nullptr;
     QPushButton *btnPrint = nullptr;
     CategoryPanel *classPanel = nullptr;
+    // "修改均价": kept hidden, as the stock query has always had it.
+    QPushButton *btnAverage = nullptr;
     CategoryTree *tree = nullptr;
 
 private:
@@ -71,10 +74,12 @@ private:
     void printList();
     void exportGrid(DataGrid *g);
     void copyField(const QString &field);
+    void changeAverage();
 
     StockSort m_sort;
     // While the screen fills its combos and boxes, their changes run no query.
     bool m_refreshing = false;
+    TF_Kccx_Jj *m_averageDialog = nullptr;
 };
 
 void registerStockQueryScreen();

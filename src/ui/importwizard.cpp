@@ -20,7 +20,7 @@
 #include "dberror.h"
 #include "dialoglayout.h"
 #include "excelreader.h"
-#include "importprogress.h"
+#include "workprogressdialog.h"
 #include "messages.h"
 #include "programfolder.h"
 

@@ -233,3 +233,123 @@ TEST_F(StockLedger, LongHistoriesAreWrittenWhole)
     EXPECT_EQ(value("select count(*) from jxc_goodslist where gl_kc=gl_sqsl+1 and gl_pjjj=2"), "230");
     EXPECT_EQ(row("select max(gl_kc),max(gl_kczje) from jxc_goodslist"), "230|460");
 }
+
+// The recalculation's rules on the same kind of table: each scenario's rows
+// are replayed from 03-01 by one recalculation of every pair.
+TEST_F(StockLedger, RecalculationReplaysByItsOwnRules)
+{
+    const struct Scenario {
+        const char *name;
+        std::vector<Row> rows;  // gl_zje is stored but not used
+        QStringList expected;
+        const char *warehouseCost;  // kc_cbj afterwards
+    } scenarios[] = {
+        {"no earlier row starts from nothing, not from the goods' average",
+         {{"2026-03-01", "xs", "5", "40", "8"}}, {"0|0|-5|0|0"}, "0"},
+        {"the amount is quantity times price, not the stored amount",
+         {{"2026-03-01", "cj", "10", "99", "4"}}, {"0|0|10|4|40"}, "4"},
+        {"a receipt onto negative stock averages over absolute values",
+         {{"2026-03-01", "qc", "10", "30", "3"}, {"2026-03-02", "xs", "20", "0", "9"}, {"2026-03-03", "cj", "4", "20", "5"}},
+         {"0|0|10|3|30", "10|30|-10|3|-30", "-10|-30|-6|3.57|-21.42"}, "3.57"},
+        {"kit rows: bh averages, hh adds, jh issues",
+         {{"2026-03-01", "bh", "5", "10", "2"}, {"2026-03-02", "hh", "3", "27", "9"}, {"2026-03-03", "jh", "2", "0", "9"}},
+         {"0|0|5|2|10", "5|10|8|2|16", "8|16|6|2|12"}, "2"},
+        {"kb and ws receipts move the average",
+         {{"2026-03-01", "cj", "10", "40", "4"}, {"2026-03-02", "kb", "10", "60", "6"}, {"2026-03-03", "ws", "20", "0", "2"}},
+         {"0|0|10|4|40", "10|40|20|5|100", "20|100|40|3.5|140"}, "3.5"},
+        {"a transfer out lowers the stock and keeps the average",
+         {{"2026-03-01", "cj", "10", "40", "4"}, {"2026-03-02", "db", "-3", "-30", "10"}}, {"0|0|10|4|40", "10|40|7|4|28"}, "4"},
+        {"a transfer in moves the average",
+         {{"2026-03-01", "cj", "10", "40", "4"}, {"2026-03-02", "db", "10", "60", "6"}}, {"0|0|10|4|40", "10|40|20|5|100"}, "5"},
+        {"an opening row that brings the stock to 0 keeps the average",
+         {{"2026-03-01", "cj", "5", "20", "4"}, {"2026-03-02", "xs", "10", "0", "9"}, {"2026-03-03", "qc", "5", "30", "6"}},
+         {"0|0|5|4|20", "5|20|-5|4|-20", "-5|-20|0|4|0"}, "4"},
+        {"a receipt that brings the stock to 0 takes its price",
+         {{"2026-03-01", "cj", "5", "20", "4"}, {"2026-03-02", "xs", "10", "0", "9"}, {"2026-03-03", "cj", "5", "30", "6"}},
+         {"0|0|5|4|20", "5|20|-5|4|-20", "-5|-20|0|6|0"}, "6"},
+        {"issues keep unrounded quantities",
+         {{"2026-03-01", "cj", "10", "40", "4"}, {"2026-03-02", "xs", "1.2345", "0", "9"}}, {"0|0|10|4|40", "10|40|8.7655|4|35.06"}, "4"},
+        {"an unknown flag passes quantity and average through",
+         {{"2026-03-01", "cj", "10", "40", "4"}, {"2026-03-02", "zz", "5", "99", "9"}}, {"0|0|10|4|40", "10|40|10|4|40"}, "4"},
+    };
+    execSql("update jxc_xtcs set cs_cbjs=3,cs_xsws=2,cs_zjews=0");
+    reloadParams();
+    int n = 0;
+    for (const Scenario &s : scenarios) {
+        const QString goods = QStringLiteral("G%1").arg(++n);
+        addGoods(goods, goods, "7");
+        execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj) values (?,'100001',0,99)", {goods});
+        for (const Row &r : s.rows)
+            execSql("insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_dj) values (?,?,?,'100001',?,?,?)",
+                    {r.flag, r.date, goods, r.qty, r.amount, r.price});
+    }
+    ASSERT_TRUE(recalculateLedger("", "2026-03-01"));
+    n = 0;
+    for (const Scenario &s : scenarios) {
+        const QString goods = QStringLiteral("G%1").arg(++n);
+        EXPECT_EQ(running(goods), s.expected) << s.name;
+        EXPECT_EQ(value("select kc_cbj from jxc_kcsp where g_sn=?", {goods}), s.warehouseCost) << s.name;
+    }
+}
+
+TEST_F(StockLedger, RecalculationStartsEachPairAtItsLastEarlierRowAndSetsTheAverages)
+{
+    addWarehouse("100002", "二号仓");
+    addGoods("A", "A", "7");
+    addGoods("B", "B", "7");  // stock rows, no ledger rows at all
+    addGoods("C", "C", "7");  // ledger rows, no stock row in the second warehouse
+    execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj) values ('A','100001',20,0),('A','100002',10,9),"
+            "('B','100001',4,8),('C','100001',0,0)");
+    const auto ledgerRow = [&](const char *goods, const char *store, const char *date, const char *flag, const char *qty,
+                               const char *price, const char *balance, const char *average) {
+        execSql("insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn,gl_sl,gl_dj,gl_zje,gl_kc,gl_pjjj,gl_kczje) "
+                "values (?,?,?,?,?,?,0,?,?,?)",
+                {flag, date, goods, store, qty, price, balance, average,
+                 (Decimal::fromString(balance) * Decimal::fromString(average)).toVariant()});
+    };
+    // Before the date: a balance of 10 at 3, then two rows of one day, the
+    // higher id last.
+    ledgerRow("A", "100001", "2026-02-01", "cj", "10", "3", "10", "3");
+    ledgerRow("A", "100001", "2026-02-20", "cj", "5", "9", "99", "99");
+    ledgerRow("A", "100001", "2026-02-20", "xs", "5", "9", "10", "3");
+    ledgerRow("A", "100001", "2026-03-02", "cj", "10", "5", "0", "0");
+    ledgerRow("A", "100002", "2026-01-01", "qc", "10", "9", "10", "9");
+    ledgerRow("C", "100002", "2026-03-02", "cj", "10", "5", "0", "0");
+    ASSERT_TRUE(recalculateLedger("", "2026-03-01"));
+    EXPECT_EQ(row("select gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where g_sn='A' and gl_kdrq='2026-03-02'"),
+              "10|30|20|4|80");
+    // The second warehouse had nothing from the date: its cost is its last average.
+    EXPECT_EQ(value("select kc_cbj from jxc_kcsp where g_sn='A' and ck_sn='100001'"), "4");
+    EXPECT_EQ(value("select kc_cbj from jxc_kcsp where g_sn='A' and ck_sn='100002'"), "9");
+    // (20 × 4 + 10 × 9) / 30
+    EXPECT_EQ(value("select g_pjjj from jxc_goods where g_sn='A'"), "5.67");
+    // Without any ledger row the replay has no average to give: the cost
+    // stays, and the goods' average follows it.
+    EXPECT_EQ(value("select kc_cbj from jxc_kcsp where g_sn='B'"), "8");
+    EXPECT_EQ(value("select g_pjjj from jxc_goods where g_sn='B'"), "8");
+    // Rows of a pair without a stock row are not replayed.
+    EXPECT_EQ(value("select count(*) from jxc_goodslist where g_sn='C' and gl_sqsl is null"), "1");
+}
+
+TEST_F(StockLedger, RecalculationOfOneWarehouseAndItsStop)
+{
+    addWarehouse("100002", "二号仓");
+    addGoods("A", "A", "7");
+    execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj) values ('A','100001',10,0),('A','100002',10,0)");
+    execSql("insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn,gl_sl,gl_dj,gl_zje) values "
+            "('cj','2026-03-01','A','100001',10,4,40),('cj','2026-03-01','A','100002',10,6,60)");
+    const QStringList before = running("A");
+    QList<int> steps;
+    EXPECT_FALSE(recalculateLedger("", "2026-03-01", [&](int done, int total) {
+        steps << done << total;
+        return false;
+    }));
+    EXPECT_EQ(steps, QList<int>({1, 2}));
+    EXPECT_EQ(running("A"), before);
+    EXPECT_EQ(value("select count(*) from jxc_kcsp where kc_cbj<>0"), "0");
+
+    ASSERT_TRUE(recalculateLedger("100002", "2026-03-01"));
+    EXPECT_EQ(running("A"), QStringList({before[0], "0|0|10|6|60"}));
+    EXPECT_EQ(value("select kc_cbj from jxc_kcsp where ck_sn='100002'"), "6");
+    EXPECT_EQ(value("select g_pjjj from jxc_goods where g_sn='A'"), "3");  // (10 × 0 + 10 × 6) / 20
+}

@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 
 #include "combos.h"
-#include "importprogress.h"
+#include "workprogressdialog.h"
 #include "masterimportwizard.h"
 #include "masterdatafixture.h"
 #include "masterimport.h"
@@ -484,8 +484,8 @@ TEST_F(MasterImportTest, WizardsSayWhatIsWrongWithTheWorkbook)
 
 TEST_F(MasterImportTest, ProgressDialogCountsTheRowsAndItsCancelStops)
 {
-    ImportProgressDialog dialog(nullptr);
-    const ImportProgress report = dialog.callback();
+    WorkProgressDialog dialog(nullptr);
+    const WorkProgress report = dialog.callback();
     EXPECT_TRUE(report(1, 3));
     EXPECT_EQ(dialog.maximum(), 3);
     EXPECT_EQ(dialog.value(), 1);

@@ -250,6 +250,10 @@ TEST(GridSort, InMemoryByTypeAndKeptAcrossReloadAndFilter)
     clickCaption(g, "kcsl");
     EXPECT_EQ(g.sortOrder(), Qt::DescendingOrder);
     EXPECT_EQ(shownCodes(g), QStringList({"00012", "00020", "00003", "00101"}));
+    // A third click removes the sort: the rows stand as loaded.
+    clickCaption(g, "kcsl");
+    EXPECT_TRUE(g.sortField().isEmpty());
+    EXPECT_EQ(shownCodes(g), QStringList({"00012", "00003", "00020", "00101"}));
 
     // The current row stays on its record while the rows move.
     g.locate("g_sn", "00003");
@@ -283,6 +287,13 @@ TEST(GridSort, DatabaseModeHandsTheOrderBackWithoutTouchingTheRows)
     EXPECT_EQ(requested.at(2).at(1).value<Qt::SortOrder>(), Qt::AscendingOrder);
     EXPECT_EQ(shownCodes(g), QStringList({"00012", "00003", "00020", "00101"}));
     EXPECT_EQ(g.sortField(), "g_name");  // the indicator shows what the screen sorts by
+
+    // Descending, then off: the screen hears an empty field.
+    clickCaption(g, "g_name");
+    clickCaption(g, "g_name");
+    ASSERT_EQ(requested.count(), 5);
+    EXPECT_EQ(requested.at(4).at(0).toString(), "");
+    EXPECT_TRUE(g.sortField().isEmpty());
 }
 
 TEST(GridRows, SelectionAndRedRows)

@@ -185,6 +185,13 @@ TEST_F(KccxScreen, AHeaderClickSortsInTheDatabase)
     EXPECT_EQ(column(g, "g_sn"), QStringList({"C", "A", "B"}));
     // The footer stays that of the whole list.
     EXPECT_EQ(g->footerText("kcsl"), QStringLiteral("34.00"));
+    // A third click removes the sort: the list is reopened by code.
+    clickHeader("kcsl");
+    EXPECT_TRUE(screen->sort().column.isEmpty());
+    EXPECT_TRUE(g->sortField().isEmpty());
+    EXPECT_EQ(column(g, "g_sn"), QStringList({"A", "B", "C"}));
+    clickHeader("kcsl");
+    EXPECT_EQ(column(g, "g_sn"), QStringList({"B", "A", "C"}));
     // Without a sort the list is by code again.
     emit g->sortRequested(QString(), Qt::AscendingOrder);
     EXPECT_TRUE(screen->sort().column.isEmpty());

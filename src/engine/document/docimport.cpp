@@ -85,7 +85,7 @@ int DocImport::failCount() const
     return n;
 }
 
-DocImportResult DocImport::run(const DocTarget &target, const ImportProgress &progress)
+DocImportResult DocImport::run(const DocTarget &target, const WorkProgress &progress)
 {
     DocImportResult result;
     result.number = target.number;

@@ -64,7 +64,7 @@ public:
     // rows; progress hears of every row and may stop the run, which then
     // writes nothing and keeps the rows. Without rows nothing is written and
     // the message is kImportNoDataText.
-    DocImportResult run(const DocTarget &target, const ImportProgress &progress = {});
+    DocImportResult run(const DocTarget &target, const WorkProgress &progress = {});
 
 private:
     const DocumentKind *m_kind;

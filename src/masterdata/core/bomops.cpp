@@ -188,7 +188,7 @@ QString bomSheetRefusal(const ImportSheet &sheet)
 }
 
 BomImportResult importBomRows(const QString &owner, QList<BomImportRow> &rows, const QString &operatorName,
-                              const ImportProgress &progress)
+                              const WorkProgress &progress)
 {
     BomImportResult result;
     result.total = int(rows.size());

@@ -107,4 +107,4 @@ struct BomImportResult {
 // every row and may stop the run, which then writes nothing and leaves the
 // preview as it was.
 BomImportResult importBomRows(const QString &owner, QList<BomImportRow> &rows, const QString &operatorName,
-                              const ImportProgress &progress = {});
+                              const WorkProgress &progress = {});

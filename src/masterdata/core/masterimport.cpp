@@ -286,7 +286,7 @@ QString MasterImport::previewCaption() const
     return QStringLiteral("选择要导入的 ") + QString::fromUtf8(facts(m_target).previewWord) + QStringLiteral("（共%1条记录）").arg(m_preview.size());
 }
 
-MasterImportSummary MasterImport::run(const GoodsImportOptions &goods, const ImportProgress &progress)
+MasterImportSummary MasterImport::run(const GoodsImportOptions &goods, const WorkProgress &progress)
 {
     MasterImportSummary s;
     QList<int> rows;  // the preview rows to write

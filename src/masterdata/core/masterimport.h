@@ -107,7 +107,7 @@ public:
     // and writes each one's state and status; progress hears of every row
     // and may stop the run, which then leaves the database and the preview
     // as they were. No preview rows: nothing is written.
-    MasterImportSummary run(const GoodsImportOptions &goods = {}, const ImportProgress &progress = {});
+    MasterImportSummary run(const GoodsImportOptions &goods = {}, const WorkProgress &progress = {});
 
 private:
     class NameLists;

@@ -95,6 +95,8 @@ DataGrid::DataGrid(QWidget *parent)
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     m_header->setSortIndicator(-1, Qt::AscendingOrder);
     m_header->setSortIndicatorShown(true);
+    // A third click on the sorted caption removes the sort.
+    m_header->setSortIndicatorClearable(true);
     m_header->setStretchLastSection(false);
     m_header->setContextMenuPolicy(Qt::CustomContextMenu);
     setFocusProxy(m_view);
@@ -510,17 +512,20 @@ void DataGrid::setSortMode(SortMode mode)
 void DataGrid::onSectionClicked(int logical)
 {
     // The header has already turned its indicator: ascending on a new
-    // column, the other way on the same one.
+    // column, the other way on the same one, and off after descending.
     const Qt::SortOrder order = m_header->sortIndicatorOrder();
+    const bool removed = m_header->sortIndicatorSection() < 0;
     switch (m_sortMode) {
     case SortMode::None:
         m_header->setSortIndicator(-1, Qt::AscendingOrder);
         return;
     case SortMode::InMemory:
-        m_model->sort(logical, order);
+        // Without a sort the rows stand in the order they were loaded.
+        m_model->sort(removed ? -1 : logical, order);
         return;
     case SortMode::Database:
-        emit sortRequested(m_model->column(logical).field, order);
+        // An empty field: the screen reloads in its own order.
+        emit sortRequested(removed ? QString() : m_model->column(logical).field, order);
         return;
     }
 }

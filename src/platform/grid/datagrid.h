@@ -140,7 +140,8 @@ public:
     GridModel *model() const { return m_model; }
 
 signals:
-    // Database sort: the screen reloads the rows in this order.
+    // Database sort: the screen reloads the rows in this order; an empty
+    // field when the user removed the sort (its own order, then).
     void sortRequested(const QString &field, Qt::SortOrder order);
     void currentRowChanged(int row);
     void rowDoubleClicked(int row);

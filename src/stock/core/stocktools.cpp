@@ -10,6 +10,8 @@
 #include "runtime.h"
 #include "stockledger.h"
 #include "transaction.h"
+#include "bulkupdate.h"
+#include "rowwalk.h"
 
 namespace {
 // One tool's transaction. Writers of the account set wait for each other
@@ -29,10 +31,10 @@ private:
     Transaction m_tx;
 };
 
-void report(const ToolProgress &progress, int done, int total)
+// False when the progress asks to stop.
+bool report(const WorkProgress &progress, int done, int total)
 {
-    if (progress)
-        progress(done, total);
+    return !progress || progress(done, total);
 }
 
 QString day(const QDate &date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
@@ -62,6 +64,28 @@ void insertAdjustingRow(const StockDifference &d, const QString &operatorName, c
              diff.toVariant(), diff.toVariant(), (cost * diff).toVariant(), operatorName, d.warehouse, d.warehouseName,
              QStringLiteral("同步"), today, d.ledgerQty.toVariant(), d.ledgerValue.toVariant(), d.stockQty.toVariant(),
              (cost * d.stockQty).toVariant(), QStringLiteral("库存同步")});
+}
+
+// kc_xssl of every stock row whose pair was sold: the sum of its sale and
+// sale-return rows, from one pass over the ledger. Pairs never sold keep
+// theirs.
+void refreshSoldQuantities()
+{
+    QList<QPair<qint64, Decimal>> changed;
+    db::walkRows(db::currentConnection(),
+                 QStringLiteral("select a.id,a.kc_xssl,b.xssl from jxc_kcsp a join (select g_sn,ck_sn,sum(gl_sl) as xssl "
+                                "from jxc_goodslist where gl_flag in ('xs','xt') group by g_sn,ck_sn) b "
+                                "on a.g_sn=b.g_sn and a.ck_sn=b.ck_sn"),
+                 {}, [&](const db::RowCursor &row) {
+                     const Decimal sold = row.number(2);
+                     if (row.isNull(1) || row.number(1) != sold)
+                         changed.append({row.integer(0), sold});
+                 });
+    // Written once the walk is over: it reads the rows being written.
+    db::NumericColumnsUpdate writer(db::currentConnection(), QStringLiteral("jxc_kcsp"), {QStringLiteral("kc_xssl")});
+    for (const auto &[id, sold] : std::as_const(changed))
+        writer.add(id, &sold);
+    writer.flush();
 }
 
 // The last ledger row of the pair by date, then id: its id, or -1.
@@ -114,8 +138,8 @@ QList<StockDifference> stockDifferences(const StockCheckFilter &filter)
     return list;
 }
 
-int synchroniseStock(const StockCheckFilter &filter, SyncMode mode, const QString &operatorName, const QDate &today,
-                     const ToolProgress &progress)
+std::optional<int> synchroniseStock(const StockCheckFilter &filter, SyncMode mode, const QString &operatorName,
+                                    const QDate &today, const WorkProgress &progress)
 {
     StockToolTransaction tx;
     // Read under the lock: the differences are those of this moment.
@@ -129,47 +153,26 @@ int synchroniseStock(const StockCheckFilter &filter, SyncMode mode, const QStrin
         } else {
             insertAdjustingRow(d, operatorName, day(today));
         }
-        report(progress, ++done, differences.size());
+        if (!report(progress, ++done, int(differences.size())))
+            return std::nullopt;
     }
     tx.commit();
     return done;
 }
 
-void recalculateStock(const QString &warehouse, const QDate &from, const ToolProgress &progress)
+bool recalculateStock(const QString &warehouse, const QDate &from, const WorkProgress &progress)
 {
     StockToolTransaction tx;
-    QVariantList params{kDiscountGoods};
-    QString sql = QStringLiteral("select g_sn,ck_sn from jxc_kcsp where g_sn<>?");
-    if (warehouse != kAllWarehouses) {
-        sql += QStringLiteral(" and ck_sn=?");
-        params << warehouse;
-    }
-    QList<QPair<QString, QString>> pairs;
-    {
-        QSqlQuery q = openSelectQuery(sql + QStringLiteral(" order by ck_sn,g_sn"), params);
-        while (q.next())
-            pairs.append({db::valueText(q.value(0)), db::valueText(q.value(1))});
-    }
-    const QString start = day(from);
-    QStringList goods;
-    int done = 0;
-    for (const auto &[g, c] : pairs) {
-        // The opening-stock flag sets the warehouse cost from the replay.
-        replayStockLedger(g, c, start, QStringLiteral("qc"));
-        if (goods.isEmpty() || goods.last() != g)
-            goods << g;
-        report(progress, ++done, pairs.size());
-    }
-    goods.removeDuplicates();
-    for (const QString &g : goods)
-        refreshGoodsAverage(g);
+    execSql(QStringLiteral("delete from jxc_goodslist where (ghs_name=? or ghs_name=?) and gl_flag='qc'"),
+            {QStringLiteral("期初结转"), QStringLiteral("库存同步")});
+    if (!recalculateLedger(warehouse == kAllWarehouses ? QString() : warehouse, day(from), progress))
+        return false;
     // Totals of every goods item, whatever warehouse was replayed.
     execSql(QStringLiteral("update jxc_goods set g_kc=coalesce((select sum(kc_sl) from jxc_kcsp k "
                            "where k.g_sn=jxc_goods.g_sn),0)"));
-    execSql(QStringLiteral("update jxc_kcsp set kc_xssl=(select sum(gl_sl) from jxc_goodslist g where g.g_sn=jxc_kcsp.g_sn "
-                           "and g.ck_sn=jxc_kcsp.ck_sn and g.gl_flag in ('xs','xt')) where exists (select 1 from "
-                           "jxc_goodslist g where g.g_sn=jxc_kcsp.g_sn and g.ck_sn=jxc_kcsp.ck_sn and g.gl_flag in ('xs','xt'))"));
+    refreshSoldQuantities();
     tx.commit();
+    return true;
 }
 
 QString changeAverageCost(const QString &goods, const QString &warehouse, const QString &priceText)

@@ -10,14 +10,12 @@
 #include <QDate>
 #include <QList>
 #include <QString>
-#include <functional>
+#include <optional>
 
 #include "decimal.h"
 #include "docqueries.h"
 #include "stockquery.h"
-
-// Progress of a long tool: done of total steps (the screen's dialog).
-using ToolProgress = std::function<void(int done, int total)>;
+#include "workprogress.h"
 
 struct StockCheckFilter {
     QString warehouse = kAllWarehouses;
@@ -45,16 +43,21 @@ enum class SyncMode {
     LedgerFromStock = 1,  // "用当前库存数量替换结存数量": one adjusting qc row per difference
 };
 
-// Makes the listed differences agree; returns how many pairs changed. The
+// Makes the listed differences agree; returns how many pairs changed, or
+// nothing when the progress stopped it (then nothing changed). The
 // adjusting rows are dated today and carry the operator's name.
-int synchroniseStock(const StockCheckFilter &filter, SyncMode mode, const QString &operatorName, const QDate &today,
-                     const ToolProgress &progress = {});
+std::optional<int> synchroniseStock(const StockCheckFilter &filter, SyncMode mode, const QString &operatorName,
+                                    const QDate &today, const WorkProgress &progress = {});
 
-// Replays the ledger of every stock row's pair (of one warehouse, or all)
-// from the date with the postings' replay, sets each warehouse cost and the
-// goods' average from it, then rebuilds g_kc of all goods and the sold
-// quantities kc_xssl from the ledger's sale and sale-return rows.
-void recalculateStock(const QString &warehouse, const QDate &from, const ToolProgress &progress = {});
+// Removes the opening rows that earlier versions carried forward
+// ("期初结转", "库存同步"; not the synchronisation's "同步" nor a
+// settlement's), replays the ledger of every stock row's pair (of one
+// warehouse, or all) from the date by the recalculation's rules, which set
+// each warehouse cost and the goods' averages, then rebuilds g_kc of all
+// goods and the sold quantities kc_xssl from the ledger's sale and
+// sale-return rows. False when the progress stopped it: then nothing
+// changed.
+bool recalculateStock(const QString &warehouse, const QDate &from, const WorkProgress &progress = {});
 
 // Sets the moving-average cost of the goods item in one warehouse or in all
 // (kAllWarehouses) to the typed price: the stock rows, the last ledger row

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <functional>
 #include <stdexcept>
 
 #include "datamodule.h"
@@ -263,7 +264,7 @@ TEST_F(StockTools, SynchronisingTakesTheLedgerBalanceIntoTheStock)
 {
     QList<int> steps;
     EXPECT_EQ(synchroniseStock({}, SyncMode::StockFromLedger, "admin", QDate(2026, 4, 1),
-                               [&](int done, int total) { steps << done << total; }),
+                               [&](int done, int total) { steps << done << total; return true; }),
               1);
     EXPECT_EQ(steps, QList<int>({1, 1}));
     EXPECT_EQ(row("select kc_sl from jxc_kcsp where g_sn='A' and ck_sn=?", {kMain}), "8");
@@ -292,7 +293,7 @@ TEST_F(StockTools, RecalculationReplaysEveryPairAndRebuildsTotalsAndSales)
     ledger("B", kMain, "2026-03-05", "xs", "1", "5", "0", "0");
     execSql("update jxc_kcsp set kc_xssl=7 where g_sn='C'");  // never sold: kept
     QList<int> steps;
-    recalculateStock(kMain, QDate(2026, 3, 1), [&](int done, int total) { steps << done << total; });
+    recalculateStock(kMain, QDate(2026, 3, 1), [&](int done, int total) { steps << done << total; return true; });
     EXPECT_EQ(steps, QList<int>({1, 3, 2, 3, 3, 3}));
     // A in the main warehouse: 8, +4 on the 2nd, +0 on the 3rd.
     EXPECT_EQ(row("select gl_kc from jxc_goodslist where id=?", {lastA}), "12");
@@ -316,6 +317,37 @@ TEST_F(StockTools, AFailingToolChangesNothing)
     EXPECT_EQ(snapshot(), before);
 }
 
+TEST_F(StockTools, AToolStoppedOnTheWayLeavesEveryTableAsItWas)
+{
+    execSql("update jxc_goods set g_kc=99");
+    ledger("B", kMain, "2026-03-05", "xs", "1", "5", "0", "0");
+    const auto before = snapshot();
+    const struct {
+        const char *name;
+        const char *timing;
+        const char *table;
+        std::function<void()> tool;
+    } faults[] = {
+        {"recalculation: the costs after the ledger rows", "before update", "jxc_kcsp",
+         [] { recalculateStock(kAllWarehouses, QDate(2026, 3, 1)); }},
+        {"synchronisation into the ledger", "before insert", "jxc_goodslist",
+         [] { synchroniseStock({}, SyncMode::LedgerFromStock, "admin", QDate(2026, 4, 1)); }},
+        {"average change of one warehouse: the ledger after the stock row", "before update", "jxc_goodslist",
+         [] { changeAverageCost("A", kMain, "3"); }},
+    };
+    for (const auto &f : faults) {
+        {
+            testdb::FailingTrigger fault(f.timing, f.table, "fault");
+            EXPECT_ANY_THROW(f.tool()) << f.name;
+        }
+        EXPECT_EQ(snapshot(), before) << f.name;
+    }
+    // Stopped from its progress dialog after the first pair.
+    EXPECT_FALSE(recalculateStock(kAllWarehouses, QDate(2026, 3, 1), [](int, int) { return false; }));
+    EXPECT_FALSE(synchroniseStock({}, SyncMode::StockFromLedger, "admin", QDate(2026, 4, 1), [](int, int) { return false; }));
+    EXPECT_EQ(snapshot(), before);
+}
+
 TEST_F(StockTools, AToolHoldsOffOtherWorkstationsWhileItRuns)
 {
     const QString second = openSecondConnection();
@@ -335,6 +367,7 @@ TEST_F(StockTools, AToolHoldsOffOtherWorkstationsWhileItRuns)
         } catch (const DbError &) {
             ++refused;
         }
+        return true;
     });
     EXPECT_EQ(refused, 4);
     EXPECT_NO_THROW(writeOnSecond());

@@ -1,0 +1,138 @@
+// Benchmarks of the stock query and the ledger tools on a large account set
+// (ten thousand goods in five warehouses, a million ledger rows). Prints one
+// "<database>.<name>: <value>" line per figure; each query time is set
+// against a floor measured in the same run:
+//   stock_query_ms     the current stock of all warehouses: its first page
+//                      of 100 rows and the footer; stock_query_ratio over one
+//                      bare sum of the stock rows grouped by goods
+//   stock_at_date_ms   the stock of the first warehouse at the end of a day
+//                      in the middle of the ledger; stock_at_date_ratio over
+//                      one full scan of the ledger
+//   recalc_rows_per_s  the whole recalculation over every pair
+//
+// usage: stock_bench [--pg "<libpq connection string>"] [ledger rows per goods item and warehouse, default 20]
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <cstdio>
+
+#include "benchset.h"
+#include "datamodule.h"
+#include "dberror.h"
+#include "largeset.h"
+#include "stockledger.h"
+#include "stockquery.h"
+#include "stocktools.h"
+
+namespace {
+const int kRuns = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS") : 5;
+
+// Rows read by the last readMs.
+int g_rowsRead = 0;
+
+// Reads every row of the statement (at most limit of them) and returns the
+// time it took.
+double readMs(const SqlStatement &statement, int limit = -1)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q = openStatement(statement);
+    int rows = 0;
+    while ((limit < 0 || rows < limit) && q.next())
+        ++rows;
+    q.finish();
+    g_rowsRead = rows;
+    return t.nsecsElapsed() / 1e6;
+}
+
+// The median of the work over the runs.
+template <class Work>
+double medianMs(Work work)
+{
+    QList<double> times;
+    for (int run = 0; run < kRuns; ++run)
+        times << work();
+    return median(times);
+}
+
+QString middleOfLedger()
+{
+    const QString first = getSqlValue(QStringLiteral("select min(gl_kdrq) from jxc_goodslist"));
+    const QString last = getSqlValue(QStringLiteral("select max(gl_kdrq) from jxc_goodslist"));
+    const QDate from = QDate::fromString(first.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QDate to = QDate::fromString(last.left(10), QStringLiteral("yyyy-MM-dd"));
+    return from.addDays(from.daysTo(to) / 2).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+int measure(const QStringList &args)
+{
+    LargeSetSize size;
+    size.goods = 10000;
+    size.rowsPerPair = args.isEmpty() ? 20 : args.first().toInt();
+    size.hotGoods = 0;
+    QElapsedTimer gen;
+    gen.start();
+    const QString first = generateLargeSet(size);
+    // Goods in use, in a category of their own, as the lists show them.
+    execSql(QStringLiteral("update jxc_goods set g_jy=0 where g_jy is null"));
+    if (getSqlValue(QStringLiteral("select count(*) from jxc_goodsclass where gc_sn='1000'")) == QLatin1String("0"))
+        execSql(QStringLiteral("insert into jxc_goodsclass (gc_sn,gc_name) values ('1000','商品')"));
+    printFigure("stock_generate_s", gen.elapsed() / 1000.0);
+    printFigure("stock_ledger_rows", getSqlValue(QStringLiteral("select count(*) from jxc_goodslist")).toDouble());
+
+    // The current stock of all warehouses, as the screen opens it.
+    const CurrentStockFilter all;
+    const double query = medianMs([&] {
+        QElapsedTimer t;
+        t.start();
+        readMs(pageOf(currentStockStatement(all), 0, 100));
+        currentStockTotals(all);
+        return t.nsecsElapsed() / 1e6;
+    });
+    const double groupFloor = medianMs([] {
+        return readMs({QStringLiteral("select g_sn,sum(kc_sl) from jxc_kcsp group by g_sn"), {}});
+    });
+    printFigure("stock_query_ms", query);
+    printFigure("stock_query_floor_ms", groupFloor);
+    printFigure("stock_query_ratio", query / groupFloor);
+
+    // The stock of one warehouse in the middle of the ledger, every row.
+    StockAtDateFilter atDate;
+    atDate.warehouse = QStringLiteral("100001");
+    atDate.date = QDate::fromString(middleOfLedger(), QStringLiteral("yyyy-MM-dd"));
+    const double atDateMs = medianMs([&] { return readMs(stockAtDateStatement(atDate)); });
+    printFigure("stock_at_date_rows", g_rowsRead);
+    const double scanFloor = medianMs([] {
+        return readMs({QStringLiteral("select count(*),sum(gl_sl) from jxc_goodslist"), {}});
+    });
+    printFigure("stock_at_date_ms", atDateMs);
+    printFigure("ledger_scan_ms", scanFloor);
+    printFigure("stock_at_date_ratio", atDateMs / scanFloor);
+
+    // The whole recalculation, once: every pair from the first day.
+    const qint64 before = replayedRowCount();
+    QElapsedTimer t;
+    t.start();
+    recalculateStock(kAllWarehouses, QDate::fromString(first, QStringLiteral("yyyy-MM-dd")));
+    const double seconds = t.nsecsElapsed() / 1e9;
+    const qint64 rows = replayedRowCount() - before;
+    printFigure("recalc_rows", double(rows));
+    printFigure("recalc_s", seconds);
+    printFigure("recalc_rows_per_s", rows / seconds);
+    return 0;
+}
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    try {
+        BenchSet set(args);
+        return measure(args);
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "stock_bench: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+}

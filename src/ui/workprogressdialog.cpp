@@ -1,0 +1,59 @@
+#include "workprogressdialog.h"
+
+#include <QPushButton>
+
+namespace {
+// Work quicker than this shows no dialog at all.
+constexpr int kShowAfterMs = 400;
+// Painting every step would cost the work more than its writes.
+constexpr qint64 kPaintEveryMs = 50;
+}  // namespace
+
+WorkProgressTexts WorkProgressTexts::import()
+{
+    return {QStringLiteral("导入"), QStringLiteral("正在导入……"), QStringLiteral("正在导入，已导入%1条，共%2条")};
+}
+
+WorkProgressTexts WorkProgressTexts::tool(const QString &caption)
+{
+    return {caption, QStringLiteral("正在处理……"), QStringLiteral("正在处理，已完成%1项，共%2项")};
+}
+
+WorkProgressDialog::WorkProgressDialog(QWidget *parent, const WorkProgressTexts &texts)
+    : QProgressDialog(parent), m_texts(texts)
+{
+    setWindowTitle(m_texts.title);
+    setWindowModality(Qt::WindowModal);
+    setMinimumDuration(kShowAfterMs);
+    setAutoClose(false);
+    setAutoReset(false);
+    setCancelButtonText(QStringLiteral("取消"));
+    setMinimumWidth(360);
+    setLabelText(m_texts.starting);
+    m_sinceShown.start();
+}
+
+QString WorkProgressDialog::progressText(int done, int total) const
+{
+    return m_texts.counting.arg(done).arg(total);
+}
+
+WorkProgress WorkProgressDialog::callback()
+{
+    return [this](int done, int total) { return report(done, total); };
+}
+
+bool WorkProgressDialog::report(int done, int total)
+{
+    const qint64 now = m_sinceShown.elapsed();
+    if (m_lastPaint < 0 || done >= total || now - m_lastPaint >= kPaintEveryMs) {
+        m_lastPaint = now;
+        if (maximum() != total)
+            setMaximum(total);
+        setLabelText(progressText(done, total));
+        // A modal dialog lets the events in here: the bar moves and 取消
+        // is heard.
+        setValue(done);
+    }
+    return !wasCanceled();
+}

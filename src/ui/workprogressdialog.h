@@ -1,0 +1,41 @@
+#pragma once
+// The progress of a long piece of work, shown while it writes: a bar, a
+// count ("已导入N条，共M条" for an import) and 取消. The work's core
+// reports every step through the callback; the dialog shows itself only
+// when the work takes a while, and 取消 makes the callback answer false, so
+// that the core undoes the run.
+
+#include <QElapsedTimer>
+#include <QProgressDialog>
+
+#include "workprogress.h"
+
+// What the dialog says: its title, its text before the first step, and the
+// count of steps (%1 done, %2 to do).
+struct WorkProgressTexts {
+    QString title;
+    QString starting;
+    QString counting;
+
+    static WorkProgressTexts import();
+    // A tool of the stock ledger, titled by its caption.
+    static WorkProgressTexts tool(const QString &caption);
+};
+
+class WorkProgressDialog : public QProgressDialog {
+    Q_OBJECT
+public:
+    explicit WorkProgressDialog(QWidget *parent, const WorkProgressTexts &texts = WorkProgressTexts::import());
+
+    // What the work's core calls after each step.
+    WorkProgress callback();
+    // The count shown after a step: "正在导入，已导入N条，共M条" for an import.
+    QString progressText(int done, int total) const;
+
+private:
+    bool report(int done, int total);
+
+    WorkProgressTexts m_texts;
+    QElapsedTimer m_sinceShown;
+    qint64 m_lastPaint = -1;
+};

@@ -246,7 +246,8 @@ TEST_F(MainFormTest, CommandsWithoutTheirScreenAreDisabled)
                                "TF_About",   "TF_Rjbz",   "TF_Bqjl", "TF_Admin", "TF_Role",  "TF_Ghsgl",
                                "TF_Xtcs",    "TF_Skin",   "TF_Ztgl", "TF_Backup",
                                "TF_Nzjs",    "TF_Sjql",   "TF_Bbsj", "TF_Qcjz", "TF_Cgjh", "TF_Cgth",
-                               "TF_Scrk",    "TF_Sctk",   "TF_Bmly", "TF_Bmth", "TF_Kcbj", "TF_Kccx"};
+                               "TF_Scrk",    "TF_Sctk",   "TF_Bmly", "TF_Bmth", "TF_Kcbj", "TF_Kccx",
+                               "TF_Yskdj",   "TF_Ysksk",  "TF_Yskgl", "TF_Yfkdj", "TF_Yfkfk", "TF_Yfkgl"};
     for (const MainCommand &c : mainCommands()) {
         SCOPED_TRACE(c.id.toStdString());
         QAbstractButton *b = form->button(c.id);
@@ -299,8 +300,9 @@ TEST_F(MainFormTest, PanelButtonsSetTheSideBar)
     form->button("menu4_btn")->click();
     EXPECT_EQ(form->currentPanel(), form->panel(CommandPlace::Statistics));
     EXPECT_EQ(shown(), "1,2,4,5,6");
-    // The receivables panel exists but no button shows it.
-    EXPECT_NE(form->panel(CommandPlace::Receivables), nullptr);
+    form->button("menu5_btn")->click();
+    EXPECT_EQ(form->currentPanel(), form->panel(CommandPlace::Receivables));
+    EXPECT_EQ(shown(), "1,2,4,5,6");
 }
 
 TEST_F(MainFormTest, TheStartUpTimerShowsTheTipAndTheAlarmAsTheParametersSay)

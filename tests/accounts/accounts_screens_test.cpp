@@ -119,6 +119,7 @@ TEST_F(AccountsScreens, EachRegistrationListEntersApprovesAndCancelsItsKind)
             EXPECT_EQ(script.lastText(), s.zeroAmount);
             EXPECT_TRUE(d->isVisible());
             d->tAmount->setValue(Decimal::fromString("80"));
+            shoot(d, s.dialogClass().mid(3), QSize(420, 300));
             QTest::keyClick(d, Qt::Key_F5);
         });
         list.btnAdd->click();
@@ -243,6 +244,7 @@ TEST_F(AccountsScreens, LedgerShowsDetailOrSummaryAndRecalculates)
     script.answer(messages::Answer::No);
     whenShown<RecalcDialog>([](RecalcDialog *d) {
         EXPECT_EQ(d->labPartner->text(), "所有客户");
+        shoot(d, "Yskgl_Js", QSize(460, 240));
         QTest::keyClick(d, Qt::Key_F5);
     });
     screen.btnRecalc->click();

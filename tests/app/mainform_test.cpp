@@ -19,6 +19,7 @@
 #include "kcbj.h"
 #include "login.h"
 #include "mainform.h"
+#include "../stock/screenshot.h"
 #include "mainformlogic.h"
 #include "messages.h"
 #include "params.h"
@@ -255,6 +256,8 @@ TEST_F(MainFormTest, CommandsWithoutTheirScreenAreDisabled)
         const bool works = c.kind != CommandKind::Screen || built.contains(c.screen);
         EXPECT_EQ(b->isEnabled(), works);
     }
+    form->button("menu5_btn")->click();
+    shoot(form.get(), "mainform_receivables");
     // The purchase receipt and return and the stock query work; the
     // statistics are not built yet.
     const auto commandOf = [](const QString &screen) -> const MainCommand * {

@@ -77,16 +77,8 @@ qint64 recalcAllBalances(const QString &type, const QString &date, const std::fu
     const bool customers = type == QLatin1String("kh");
     const QString table = customers ? QStringLiteral("jxc_khxx") : QStringLiteral("jxc_ghsxx");
     const QString prefix = customers ? QStringLiteral("kh") : QStringLiteral("ghs");
-    const QString partners = QStringLiteral("select %1_sn from %2").arg(prefix, table);
-    const qint64 total =
-        getSqlValue(QStringLiteral("select count(*) from jxc_ysyfk where k_type=? and k_rq>=? and k_ghskh in (") +
-                        partners + QLatin1Char(')'),
-                    {type, date})
-            .toLongLong();
+    const qint64 total = getSqlValue(QStringLiteral("select count(*) from %1").arg(table)).toLongLong();
 
-    // One walk over the ledger of every partner that exists, by partner and
-    // running order: rows before the date keep their stored balance and
-    // serve as the starting point, later rows are computed.
     std::vector<ChangedBalance> changed;
     QHash<QByteArray, Decimal> last;
     const QByteArray from = date.toUtf8();
@@ -95,9 +87,9 @@ qint64 recalcAllBalances(const QString &type, const QString &date, const std::fu
     Decimal balance;
     qint64 done = 0;
     db::walkRows(db::currentConnection(),
-                 QStringLiteral("select id,k_ghskh,k_rq,k_qcje,k_yfje,k_sfje,k_ljje from jxc_ysyfk "
-                                "where k_type=? and k_ghskh in (") +
-                     partners + QStringLiteral(") order by k_ghskh,k_rq,id"),
+                 QStringLiteral("select y.id,y.k_ghskh,y.k_rq,y.k_qcje,y.k_yfje,y.k_sfje,y.k_ljje from jxc_ysyfk y "
+                                "join %1 p on p.%2_sn=y.k_ghskh where y.k_type=? order by y.k_ghskh,y.k_rq,y.id")
+                     .arg(table, prefix),
                  {type}, [&](const db::RowCursor &row) {
                      const QByteArrayView code = row.text(1);
                      if (!any || std::string_view(current.data(), current.size()) !=
@@ -105,6 +97,8 @@ qint64 recalcAllBalances(const QString &type, const QString &date, const std::fu
                          if (any)
                              last.insert(current, balance);
                          any = true;
+                         if (progress)
+                             progress(++done, total);
                          current = code.toByteArray();
                          balance = Decimal();
                      }
@@ -116,8 +110,6 @@ qint64 recalcAllBalances(const QString &type, const QString &date, const std::fu
                      balance += row.number(3) + row.number(4) - row.number(5);
                      if (row.isNull(6) || row.number(6) != balance)
                          changed.push_back({row.integer(0), balance});
-                     if (progress && (++done % 1000 == 0 || done == total))
-                         progress(done, total);
                  });
     if (any)
         last.insert(current, balance);

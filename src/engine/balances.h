@@ -25,7 +25,7 @@ void recalcBalances(const QString &partner, const QString &type, const QString &
 // The same for every partner of the type in his table (disabled ones too):
 // one walk over their ledger. A partner without rows gets the balance 0,
 // one whose rows all lie before the date his last stored balance. Reports
-// the rows replayed so far and their number; returns that number. Call it
-// inside a transaction: it writes many statements.
+// the partners walked so far and the number of partners; returns that
+// number. Call it inside a transaction: it writes many statements.
 qint64 recalcAllBalances(const QString &type, const QString &date,
                          const std::function<void(qint64 done, qint64 total)> &progress = {});

@@ -219,9 +219,10 @@ TEST_F(PartnerLedger, RecalculationOfEveryPartnerStartsAtTheDate)
 
     Transaction tx;
     QList<qint64> reported;
-    EXPECT_EQ(recalcAllBalances("kh", "2026-02-15", [&](qint64 done, qint64) { reported << done; }), 2);
+    const qint64 customers = value("select count(*) from jxc_khxx").toLongLong();
+    EXPECT_EQ(recalcAllBalances("kh", "2026-02-15", [&](qint64 done, qint64) { reported << done; }), customers);
     tx.commit();
-    EXPECT_EQ(reported.last(), 2);
+    EXPECT_EQ(reported.last(), customers);
     // Rows before the date keep their stored balance as the starting point.
     EXPECT_EQ(testdb::rows("select gl_djh,k_ljje from jxc_ysyfk order by k_ghskh,k_rq,id"),
               QStringList({"A1|999", "A2|1050", "A3|1030", "B1|999", "Z1|999"}));

@@ -175,16 +175,7 @@ PartnerLedgerScreen::PartnerLedgerScreen(const LedgerSide &side, QWidget *parent
     connect(btnExport, &QPushButton::clicked, this,
             [this] { (summaryShown() ? summary : detail)->exportWithDialog(); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-    keys().bind(Qt::Key_F2, [this] {
-        if (!bar->panelKey(Qt::Key_F2))
-            search();
-    });
-    keys().bind(Qt::Key_F5, [this] { bar->panelKey(Qt::Key_F5); });
-    keys().bind(Qt::Key_Escape, [this] {
-        if (!bar->panelKey(Qt::Key_Escape))
-            reject();
-    });
-    catchKeysInWholeDialog();
+    bar->bindKeys(this, [this] { search(); });
 }
 
 void PartnerLedgerScreen::activate()

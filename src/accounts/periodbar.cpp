@@ -136,13 +136,21 @@ QString PeriodBar::to() const { return dateTo->date().toString(QStringLiteral("y
 QString PeriodBar::partner() const { return tName->text().trimmed().isEmpty() ? QString() : runtime().*m_field; }
 QString PeriodBar::partnerName() const { return tName->text().trimmed(); }
 
-bool PeriodBar::panelKey(int key)
+void PeriodBar::bindKeys(KeyedDialog *screen, std::function<void()> search)
 {
-    if (panel->isHidden())
-        return false;
-    if (key == Qt::Key_F5)
-        panel->confirm();
-    else if (key == Qt::Key_Escape)
-        panel->hide();
-    return true;
+    screen->keys().bind(Qt::Key_F2, [this, search = std::move(search)] {
+        if (panel->isHidden())
+            search();
+    });
+    screen->keys().bind(Qt::Key_F5, [this] {
+        if (!panel->isHidden())
+            panel->confirm();
+    });
+    screen->keys().bind(Qt::Key_Escape, [this, screen] {
+        if (panel->isHidden())
+            screen->reject();
+        else
+            panel->hide();
+    });
+    screen->catchKeysInWholeDialog();
 }

@@ -7,6 +7,7 @@
 
 #include <QFrame>
 #include <QString>
+#include <functional>
 
 #include "partnertables.h"
 #include "runtime.h"
@@ -57,9 +58,10 @@ public:
     // The partner's code when the name field is not empty, else "".
     QString partner() const;
     QString partnerName() const;
-    // The screen's keys: F5 and Esc go to the panel while it shows (true
-    // when it took the key).
-    bool panelKey(int key);
+    // The screen's keys, wherever the focus is: while the panel shows,
+    // F5 takes the focused partner and Esc hides the panel, nothing else
+    // acts; otherwise F2 runs the search and Esc closes the screen.
+    void bindKeys(KeyedDialog *screen, std::function<void()> search);
 
     QDateEdit *dateFrom;
     QDateEdit *dateTo;

@@ -100,16 +100,7 @@ RegistrationList::RegistrationList(const RegistrationScreen &screen, QWidget *pa
     connect(btnPrint, &QPushButton::clicked, this, [this] { listReport()->preview(this); });
     connect(btnExport, &QPushButton::clicked, grid, &DataGrid::exportWithDialog);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-    keys().bind(Qt::Key_F2, [this] {
-        if (!bar->panelKey(Qt::Key_F2))
-            search();
-    });
-    keys().bind(Qt::Key_F5, [this] { bar->panelKey(Qt::Key_F5); });
-    keys().bind(Qt::Key_Escape, [this] {
-        if (!bar->panelKey(Qt::Key_Escape))
-            reject();
-    });
-    catchKeysInWholeDialog();
+    bar->bindKeys(this, [this] { search(); });
 }
 
 void RegistrationList::activate()

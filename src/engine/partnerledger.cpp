@@ -1,6 +1,7 @@
 #include "partnerledger.h"
 
 #include <QSqlQuery>
+#include <functional>
 
 #include "balances.h"
 #include "datamodule.h"
@@ -64,58 +65,59 @@ bool changeState(const QString &number, bool approve, const Actor &actor)
         throw DbError(QStringLiteral("单据号%1重复，不能审核！").arg(number));
     return changed == 1;
 }
+
+// The state change with what goes with it, in one transaction, logged
+// in the actor's name.
+EntryPosting changeEntry(const QString &number, bool approve, const Actor &actor,
+                         const std::function<void(const QString &type, const PartnerEntry &)> &post)
+{
+    const DocumentKind *k = registrationKind(number);
+    if (!k)
+        return EntryPosting::Missing;
+    Transaction tx;
+    PartnerEntry e;
+    if (!readPartnerEntry(number, &e))
+        return EntryPosting::Missing;
+    if (!changeState(number, approve, actor))
+        return EntryPosting::AlreadyDone;
+    post(QLatin1String(k->partner->type), e);
+    writeLogAs(actor.name, partnerEntryLog(approve ? k->approveLog : k->cancelLog, e));
+    tx.commit();
+    return EntryPosting::Done;
+}
 }  // namespace
 
 EntryPosting approvePartnerEntry(const QString &number, const Actor &actor)
 {
     const DocumentKind *k = registrationKind(number);
-    if (!k)
-        return EntryPosting::Missing;
-    const QString type = QLatin1String(k->partner->type);
-    Transaction tx;
-    PartnerEntry e;
-    if (!readPartnerEntry(number, &e))
-        return EntryPosting::Missing;
-    if (!changeState(number, true, actor))
-        return EntryPosting::AlreadyDone;
-    // The row comes after every row of its date (its id is the largest);
-    // the replay that follows sets its balance and every later one.
-    const bool raises = qstrcmp(k->entryAmount, k->partner->due) == 0;
-    const Decimal balance = getBalanceBefore(e.partner, type, QStringLiteral("0"), e.date) +
-                            (raises ? e.amount : -e.amount);
-    execSql(QStringLiteral("insert into jxc_ysyfk (gl_djh,k_rq,k_ghskh,k_type,k_djlx,k_djtxt,k_fkfs,k_yfje,k_sfje,"
-                           "k_qcje,k_yhje,k_ljje,k_flag,k_note,u_sn,a_name) "
-                           "select gl_djh,k_rq,k_ghskh,?,k_djlx,k_djtxt,k_fkfs,coalesce(k_yfje,0),coalesce(k_sfje,0),"
-                           "coalesce(k_qcje,0),coalesce(k_yhje,0),?,k_flag,k_note,u_sn,a_name "
-                           "from jxc_ysyfk_dj where id=?"),
-            {type, balance.toVariant(), e.id});
-    recalcBalances(e.partner, type, e.date);
-    writeLogAs(actor.name, partnerEntryLog(k->approveLog, e));
-    tx.commit();
-    return EntryPosting::Done;
+    const bool raises = k && qstrcmp(k->entryAmount, k->partner->due) == 0;
+    return changeEntry(number, true, actor, [raises](const QString &type, const PartnerEntry &e) {
+        // The row comes after every row of its date (its id is the
+        // largest); the replay that follows sets its balance and every
+        // later one.
+        const Decimal balance = getBalanceBefore(e.partner, type, QStringLiteral("0"), e.date) +
+                                (raises ? e.amount : -e.amount);
+        execSql(QStringLiteral("insert into jxc_ysyfk (gl_djh,k_rq,k_ghskh,k_type,k_djlx,k_djtxt,k_fkfs,k_yfje,k_sfje,"
+                               "k_qcje,k_yhje,k_ljje,k_flag,k_note,u_sn,a_name) "
+                               "select gl_djh,k_rq,k_ghskh,?,k_djlx,k_djtxt,k_fkfs,coalesce(k_yfje,0),coalesce(k_sfje,0),"
+                               "coalesce(k_qcje,0),coalesce(k_yhje,0),?,k_flag,k_note,u_sn,a_name "
+                               "from jxc_ysyfk_dj where id=?"),
+                {type, balance.toVariant(), e.id});
+        recalcBalances(e.partner, type, e.date);
+    });
 }
 
 EntryPosting cancelPartnerEntry(const QString &number, const Actor &actor)
 {
-    const DocumentKind *k = registrationKind(number);
-    if (!k)
-        return EntryPosting::Missing;
-    const QString type = QLatin1String(k->partner->type);
-    Transaction tx;
-    PartnerEntry e;
-    if (!readPartnerEntry(number, &e))
-        return EntryPosting::Missing;
-    if (!changeState(number, false, actor))
-        return EntryPosting::AlreadyDone;
-    // The replay starts at the earliest of the rows taken out, should one
-    // carry another date than the entry.
-    QString from = getSqlValue(QStringLiteral("select min(k_rq) from jxc_ysyfk where gl_djh=? and k_type=? and k_ghskh=?"),
-                               {number, type, e.partner});
-    if (from.isEmpty() || e.date < from)
-        from = e.date;
-    execSql(QStringLiteral("delete from jxc_ysyfk where gl_djh=?"), {number});
-    recalcBalances(e.partner, type, from);
-    writeLogAs(actor.name, partnerEntryLog(k->cancelLog, e));
-    tx.commit();
-    return EntryPosting::Done;
+    return changeEntry(number, false, actor, [&number](const QString &type, const PartnerEntry &e) {
+        // The replay starts at the earliest of the rows taken out, should
+        // one carry another date than the entry.
+        QString from = getSqlValue(
+            QStringLiteral("select min(k_rq) from jxc_ysyfk where gl_djh=? and k_type=? and k_ghskh=?"),
+            {number, type, e.partner});
+        if (from.isEmpty() || e.date < from)
+            from = e.date;
+        execSql(QStringLiteral("delete from jxc_ysyfk where gl_djh=?"), {number});
+        recalcBalances(e.partner, type, from);
+    });
 }

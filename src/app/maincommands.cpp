@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <utility>
 
+#include "dberror.h"
 #include "documentkind.h"
 #include "rights.h"
 
@@ -41,6 +42,15 @@ MainCommand documentScreen(const char *id, P place, const QString &caption, cons
 {
     const DocumentKind &k = documentKind(QLatin1String(prefix));
     return screen(id, place, caption, k.module, {k.enterRight, k.approveRight, k.cancelRight}, screenClass, refusal);
+}
+
+// A registration list of receivables or payables: the kind's enter right.
+MainCommand registrationList(const char *id, const QString &caption, const char *prefix, const char *screenClass)
+{
+    for (const DocumentKind &k : otherDocumentKinds())
+        if (k.prefix && qstrcmp(k.prefix, prefix) == 0)
+            return screen(id, P::Receivables, caption, k.module, {k.enterRight}, screenClass, caption + QStringLiteral("！"));
+    throw DbError(QStringLiteral("未知的单据类型：") + QLatin1String(prefix));
 }
 
 // A stock query picture of a panel: its own right, then the stock query's.
@@ -107,8 +117,16 @@ QList<MainCommand> buildTable()
     t << screen("btn_Menu4_Btn4", P::Statistics, QStringLiteral("发货对帐单"), "tjgl", {4}, "TF_Fhdzd",
                 QStringLiteral("发货对帐单！"));
     t << stockPicture("img_Menu4_Cangku", P::Statistics, "tjgl", 5);
-    // Receivables and payables: the panel is never shown and offers no
-    // screen of its own, only its stock query picture.
+    // Receivables and payables: the registration lists and the ledgers,
+    // under the rights of the receivables module.
+    t << registrationList("btn_Menu5_Btn1", QStringLiteral("应收款登记"), "YS", "TF_Yskdj");
+    t << registrationList("btn_Menu5_Btn2", QStringLiteral("收款登记"), "SK", "TF_Ysksk");
+    t << screen("btn_Menu5_Btn3", P::Receivables, QStringLiteral("应收款管理"), "wlzk", {3}, "TF_Yskgl",
+                QStringLiteral("应收款管理！"));
+    t << registrationList("btn_Menu5_Btn4", QStringLiteral("应付款登记"), "YF", "TF_Yfkdj");
+    t << registrationList("btn_Menu5_Btn5", QStringLiteral("付款登记"), "FK", "TF_Yfkfk");
+    t << screen("btn_Menu5_Btn6", P::Receivables, QStringLiteral("应付款管理"), "wlzk", {6}, "TF_Yfkgl",
+                QStringLiteral("应付款管理！"));
     t << stockPicture("img_Menu5_Cangku", P::Receivables, "wlzk", 11);
     // Basic data and system.
     t << screen("btn_Menu6_Btn1", P::System, QStringLiteral("商品信息"), "qtcz", {1}, "TF_Spxxgl",
@@ -205,6 +223,7 @@ const QList<PanelButton> &panelButtons()
          {"btn_Menu1_Right1", "btn_Menu1_Right4", "btn_Menu1_Right5", "btn_Menu1_Right6"}},
         {"menu3_btn", CommandPlace::Stock, QStringLiteral("库存管理"), trading},
         {"menu4_btn", CommandPlace::Statistics, QStringLiteral("统计报表"), trading},
+        {"menu5_btn", CommandPlace::Receivables, QStringLiteral("应收应付"), trading},
         {"menu6_btn", CommandPlace::System, QStringLiteral("基础资料"),
          {"btn_Menu1_Right6", "btn_Menu1_Right7", "btn_Menu1_Right8", "btn_Menu1_RightA"}},
     };

@@ -13,7 +13,7 @@ enum class CommandPlace {
     Outbound = 2,     // RzPanel_Menu2
     Stock = 3,        // RzPanel_Menu3
     Statistics = 4,   // RzPanel_Menu4
-    Receivables = 5,  // RzPanel_Menu5, never shown
+    Receivables = 5,  // RzPanel_Menu5
     System = 6,       // RzPanel_Menu6
     SideBar,          // RzPanel_Right
     TopBar,

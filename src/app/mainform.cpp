@@ -112,7 +112,9 @@ QList<Cell> cellsOf(CommandPlace place)
         return {{"btn_Menu4_Btn1", 0, 0}, {"btn_Menu4_Btn2", 0, 2}, {"img_Menu4_Cangku", 1, 1},
                 {"btn_Menu4_Btn3", 2, 0}, {"btn_Menu4_Btn4", 2, 2}};
     case CommandPlace::Receivables:
-        return {{"img_Menu5_Cangku", 1, 1}};
+        return {{"btn_Menu5_Btn1", 0, 0}, {"btn_Menu5_Btn2", 0, 1}, {"btn_Menu5_Btn3", 0, 2},
+                {"img_Menu5_Cangku", 1, 1}, {"btn_Menu5_Btn4", 2, 0}, {"btn_Menu5_Btn5", 2, 1},
+                {"btn_Menu5_Btn6", 2, 2}};
     case CommandPlace::System:
         return {{"btn_Menu6_Btn1", 0, 0}, {"btn_Menu6_Btn2", 0, 1}, {"btn_Menu6_Btn4", 0, 2},
                 {"btn_Menu6_Btn8", 0, 3}, {"btn_Menu6_Btn9", 1, 0}, {"btn_Menu6_Btn5", 1, 1},

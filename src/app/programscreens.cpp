@@ -1,5 +1,6 @@
 #include "programscreens.h"
 
+#include "accounts_screens.h"
 #include "admin_screens.h"
 #include "backup.h"
 #include "bmly.h"
@@ -24,6 +25,7 @@ void registerProgramScreens()
     registerAdminScreens();
     registerInboundScreens();
     registerStockScreens();
+    registerAccountsScreens();
 
     // A skin whose file is missing keeps the current look; at start and
     // after a login nobody chose it, so nothing is said.

@@ -53,6 +53,16 @@ TEST_F(CommandRightsTest, AnyListedPositionSufficesAndTheRefusalNamesTheCommand)
         {"kcgl", "11101111111", "btn_Menu3_Btn6", "您没有权限进行库存报警！"},
         {"tjgl", "0001", "btn_Menu4_Btn4", ""},
         {"tjgl", "1110", "btn_Menu4_Btn4", "您没有权限进行发货对帐单！"},
+        // Receivables and payables: one position each.
+        {"wlzk", "1", "btn_Menu5_Btn1", ""},
+        {"wlzk", "01", "btn_Menu5_Btn2", ""},
+        {"wlzk", "001", "btn_Menu5_Btn3", ""},
+        {"wlzk", "0001", "btn_Menu5_Btn4", ""},
+        {"wlzk", "00001", "btn_Menu5_Btn5", ""},
+        {"wlzk", "000001", "btn_Menu5_Btn6", ""},
+        {"wlzk", "0111111111", "btn_Menu5_Btn1", "您没有权限进行应收款登记！"},
+        {"wlzk", "11111", "btn_Menu5_Btn6", "您没有权限进行应付款管理！"},
+        {"wlzk", "1110111111", "btn_Menu5_Btn4", "您没有权限进行应付款登记！"},
         // The departments button tests qtcz 3.
         {"qtcz", "001", "btn_Menu6_Btn4", ""},
         {"qtcz", "110", "btn_Menu6_Btn4", "您没有权限进行部门管理！"},

@@ -19,6 +19,7 @@
 #include "kcbj.h"
 #include "login.h"
 #include "mainform.h"
+#include "../stock/screenshot.h"
 #include "mainformlogic.h"
 #include "messages.h"
 #include "params.h"
@@ -247,7 +248,8 @@ TEST_F(MainFormTest, CommandsWithoutTheirScreenAreDisabled)
                                "TF_Xtcs",    "TF_Skin",   "TF_Ztgl", "TF_Backup",
                                "TF_Nzjs",    "TF_Sjql",   "TF_Bbsj", "TF_Qcjz", "TF_Cgjh", "TF_Cgth",
                                "TF_Scrk",    "TF_Sctk",   "TF_Bmly", "TF_Bmth", "TF_Kcbj", "TF_Kccx",
-                               "TF_Jxcmx"};
+                               "TF_Jxcmx",
+                               "TF_Yskdj",   "TF_Ysksk",  "TF_Yskgl", "TF_Yfkdj", "TF_Yfkfk", "TF_Yfkgl"};
     for (const MainCommand &c : mainCommands()) {
         SCOPED_TRACE(c.id.toStdString());
         QAbstractButton *b = form->button(c.id);
@@ -255,6 +257,8 @@ TEST_F(MainFormTest, CommandsWithoutTheirScreenAreDisabled)
         const bool works = c.kind != CommandKind::Screen || built.contains(c.screen);
         EXPECT_EQ(b->isEnabled(), works);
     }
+    form->button("menu5_btn")->click();
+    shoot(form.get(), "mainform_receivables");
     // The purchase receipt and return and the stock query work; the
     // statistics are not built yet.
     const auto commandOf = [](const QString &screen) -> const MainCommand * {
@@ -300,8 +304,9 @@ TEST_F(MainFormTest, PanelButtonsSetTheSideBar)
     form->button("menu4_btn")->click();
     EXPECT_EQ(form->currentPanel(), form->panel(CommandPlace::Statistics));
     EXPECT_EQ(shown(), "1,2,4,5,6");
-    // The receivables panel exists but no button shows it.
-    EXPECT_NE(form->panel(CommandPlace::Receivables), nullptr);
+    form->button("menu5_btn")->click();
+    EXPECT_EQ(form->currentPanel(), form->panel(CommandPlace::Receivables));
+    EXPECT_EQ(shown(), "1,2,4,5,6");
 }
 
 TEST_F(MainFormTest, TheStartUpTimerShowsTheTipAndTheAlarmAsTheParametersSay)

@@ -179,6 +179,15 @@ struct DocumentKind {
     const char *summaryViewSql = nullptr;
     const char *summaryDetailSql = nullptr;
     const char *detailViewSql = nullptr;
+
+    // registrations of receivables and payables (YS, SK, YF, FK): one row
+    // of the header each, posted whole into the partner ledger; their
+    // approveLog and cancelLog are followed by the partner's name,
+    // "，金额：" and the amount
+    const char *entryAmount = nullptr;      // amount column: the due one raises the balance, the paid one lowers it
+    const char *entryText = nullptr;        // k_djtxt of a new entry
+    const char *entrySettlement = nullptr;  // k_fkfs of a new entry
+    int entryFlag = 0;                      // k_flag of a new entry
 };
 
 // Text of a UTF-8 field of the table.
@@ -190,8 +199,9 @@ const QList<DocumentKind> &documentKinds();
 // The kinds outside the document frame: production processing (JG) and
 // production plans, whose tables only the settlement reads, and the
 // registrations of receivables and payables (YS, SK, YF, FK), one table for
-// the four. Their entries carry the storage, the name and the settlement
-// facts alone.
+// the four. The production entries carry the storage, the name and the
+// settlement facts alone; the registrations also their partner, rights,
+// log words and the columns a new entry gets.
 const QList<DocumentKind> &otherDocumentKinds();
 
 // The list templates of a kind and their captions in the report designer.

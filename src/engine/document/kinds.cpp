@@ -442,12 +442,27 @@ QList<DocumentKind> buildKinds()
     return k;
 }
 
-// A registration of receivables or payables: one table for the four kinds.
-DocumentKind registration(const char *prefix, const char *name)
+// The partner of a registration of receivables or payables: the entry
+// names him by code; each entry carries its own k_djtxt.
+const PartnerAccount kCustomerEntry = {"k_ghskh", "jxc_khxx", "kh_sn",  "kh_name", "kh", nullptr,
+                                       "k_yfje",  "k_sfje",   "k_yhje", "k_fkfs",  "kh_forbid"};
+const PartnerAccount kSupplierEntry = {"k_ghskh", "jxc_ghsxx", "ghs_sn", "ghs_name", "ghs", nullptr,
+                                       "k_yfje",  "k_sfje",    "k_yhje", "k_fkfs",   "ghs_forbid"};
+
+// A registration of receivables or payables: one table for the four kinds,
+// posted by the partner-ledger service (partnerledger.h).
+DocumentKind registration(DocumentKind k)
 {
-    return DocumentKind{.prefix = prefix, .name = name, .family = KindFamily::Partner, .header = "jxc_ysyfk_dj",
-                        .status = "k_check", .checker = "k_checker", .checkDate = "k_chkrq", .date = "k_rq",
-                        .note = "k_note"};
+    k.family = KindFamily::Partner;
+    k.header = "jxc_ysyfk_dj";
+    k.status = "k_check";
+    k.checker = "k_checker";
+    k.checkDate = "k_chkrq";
+    k.date = "k_rq";
+    k.note = "k_note";
+    k.module = "wlzk";
+    k.sharedCancel = false;
+    return k;
 }
 
 QList<DocumentKind> buildOtherKinds()
@@ -466,8 +481,22 @@ QList<DocumentKind> buildOtherKinds()
         .status = "jg_status", .checker = "jg_checker", .checkDate = "jg_chkrq", .date = "jg_rq",
         .department = "de_sn", .note = "jg_note", .lineQty = "jg_sl", .linePrice = "jg_cb", .lineAmount = "jg_zcb",
         .settlementLine = 14, .settledQty = {"l.jg_sl"}, .settledAmount = {"l.jg_zcb"}};
-    k << registration("YS", "应收款") << registration("SK", "收款") << registration("YF", "应付款")
-      << registration("FK", "付款");
+    k << registration({.prefix = "YS", .name = "应收款", .partner = &kCustomerEntry, .templateBase = "ysk",
+                       .enterRight = 1, .approveRight = 7, .approveLog = "审核应收款，客户：",
+                       .cancelQuestion = "您确定要取消审核该应收款信息吗！", .cancelLog = "取消审核应收款，客户：",
+                       .entryAmount = "k_yfje", .entryText = "增加应收款", .entrySettlement = "应收款", .entryFlag = 1});
+    k << registration({.prefix = "SK", .name = "收款", .partner = &kCustomerEntry, .templateBase = "sk",
+                       .enterRight = 2, .approveRight = 8, .approveLog = "审核收款，客户：",
+                       .cancelQuestion = "您确定要取消审核该收款信息吗！", .cancelLog = "取消审核收款，客户：",
+                       .entryAmount = "k_sfje", .entryText = "收款", .entrySettlement = "", .entryFlag = -1});
+    k << registration({.prefix = "YF", .name = "应付款", .partner = &kSupplierEntry, .templateBase = "yfk",
+                       .enterRight = 4, .approveRight = 9, .approveLog = "审核应付款，供货商：",
+                       .cancelQuestion = "您确定要取消审核该应付款信息吗！", .cancelLog = "取消审核应付款，供货商：",
+                       .entryAmount = "k_yfje", .entryText = "增加应付款", .entrySettlement = "应付款", .entryFlag = 1});
+    k << registration({.prefix = "FK", .name = "付款", .partner = &kSupplierEntry, .templateBase = "fk",
+                       .enterRight = 5, .approveRight = 10, .approveLog = "审核付款，供货商：",
+                       .cancelQuestion = "您确定要取消审核该付款信息吗！", .cancelLog = "取消审核付款，供货商：",
+                       .entryAmount = "k_sfje", .entryText = "付款", .entrySettlement = "", .entryFlag = -1});
     return k;
 }
 }  // namespace

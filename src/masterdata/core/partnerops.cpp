@@ -2,12 +2,12 @@
 
 #include <QSqlQuery>
 
-#include "balances.h"
 #include "codes.h"
 #include "datamodule.h"
 #include "dialect.h"
 #include "document/documentkind.h"
 #include "lookups.h"
+#include "partnerledger.h"
 #include "pinyin.h"
 #include "textsafety.h"
 #include "transaction.h"
@@ -212,33 +212,33 @@ void setOpeningBalance(PartnerKind kind, const QString &code, const Decimal &amo
 {
     const PartnerTable &t = partnerTable(kind);
     Transaction tx;
-    const QVariantList openingRow{t.ledgerType, code, t.openingText};
-    const QString where = QStringLiteral(" where k_type=? and k_ghskh=? and k_djtxt=?");
-    QString date = getSqlValue(QStringLiteral("select min(k_rq) from jxc_ysyfk") + where, openingRow);
-    if (date.isEmpty()) {
+    // The opening amount is a registration of its kind like any other: it
+    // reaches the partner ledger only through the registrations' posting.
+    QString number = getSqlValue(QStringLiteral("select gl_djh from jxc_ysyfk_dj where k_type=? and k_ghskh=? "
+                                                "and k_djlx=? and k_djtxt=? order by id limit 1"),
+                                 {t.ledgerType, code, t.openingKind, t.openingText});
+    if (number.isEmpty()) {
         if (amount.isZero()) {
             tx.commit();
             return;
         }
-        date = actor.date;
-        const QString number = getNextDjh(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh"), t.openingKind, date);
+        number = getNextDjh(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh"), t.openingKind, actor.date);
         execSql(QStringLiteral("insert into jxc_ysyfk_dj (gl_djh,k_rq,k_ghskh,k_type,k_djlx,k_djtxt,k_fkfs,k_note,"
                                "k_yfje,k_ljje,k_sfje,k_yhje,k_qcje,k_flag,u_sn,a_name,k_check,k_checker,k_chkrq) "
-                               "values (?,?,?,?,?,?,?,?,?,?,0,0,0,1,?,?,1,?,?)"),
-                {number, date, code, t.ledgerType, t.openingKind, t.openingText, t.openingText, t.openingNote,
-                 amount.toVariant(), amount.toVariant(), kBuiltInPartnerSn, actor.name, actor.name, date});
-        execSql(QStringLiteral("insert into jxc_ysyfk (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,k_yfje,"
-                               "k_type,k_djlx,k_djtxt,k_note,k_flag,k_rq,gl_djh) "
-                               "select k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,k_yfje,"
-                               "k_type,k_djlx,k_djtxt,k_note,k_flag,k_rq,gl_djh from jxc_ysyfk_dj where gl_djh=?"),
-                {number});
-    } else {
-        QVariantList params{amount.toVariant(), amount.toVariant()};
-        params += openingRow;
-        for (const char *table : {"jxc_ysyfk", "jxc_ysyfk_dj"})
-            execSql(QStringLiteral("update %1 set k_yfje=?,k_ljje=?").arg(QLatin1String(table)) + where, params);
+                               "values (?,?,?,?,?,?,?,?,?,?,0,0,0,1,?,?,0,'','')"),
+                {number, actor.date, code, t.ledgerType, t.openingKind, t.openingText, t.openingText, t.openingNote,
+                 amount.toVariant(), amount.toVariant(), kBuiltInPartnerSn, actor.name});
+        approvePartnerEntry(number, actor);
+        tx.commit();
+        return;
     }
-    recalcBalances(code, t.ledgerType, date);
+    // A changed amount: out of the ledger, changed, posted again. An opening
+    // entry whose approval was cancelled stays pending with the new amount.
+    const bool posted = cancelPartnerEntry(number, actor) == EntryPosting::Done;
+    execSql(QStringLiteral("update jxc_ysyfk_dj set k_yfje=?,k_ljje=? where gl_djh=?"),
+            {amount.toVariant(), amount.toVariant(), number});
+    if (posted)
+        approvePartnerEntry(number, actor);
     tx.commit();
 }
 

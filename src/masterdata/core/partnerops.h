@@ -1,6 +1,6 @@
 #pragma once
 // Suppliers (jxc_ghsxx) and customers (jxc_khxx): saving, renaming,
-// opening balances, searching, disabling and deleting. The two tables are
+// opening balances (posted as registrations, partnerledger.h), searching, disabling and deleting. The two tables are
 // alike column for column ("ghs_" and "kh_"); suppliers carry their type
 // by name (gt_name), customers their price level by code and name
 // (kt_sn, kt_name). Widget-free.
@@ -79,12 +79,13 @@ QString addPartner(PartnerKind kind, const PartnerInput &typed, const Decimal &o
 // and document kind, in the same transaction.
 void modifyPartner(PartnerKind kind, const QString &code, const PartnerInput &typed);
 
-// The opening amount of a partner: the already approved opening
-// registration in jxc_ysyfk_dj and its partner-ledger copy, dated the
-// actor's day. A partner without opening rows gets them (the amount 0
-// writes none); one with them has their amount changed. The running
-// balances of the partner are replayed from the opening row on, which
-// also sets the balance in the master row. One transaction.
+// The opening amount of a partner: an opening registration (YS, YF) in
+// jxc_ysyfk_dj dated the actor's day, approved through the registrations'
+// posting (partnerledger.h), which writes its partner-ledger row, replays
+// the balances and sets the master row's balance. A partner without one
+// gets it (the amount 0 writes none); one with it has its amount changed
+// and posted again (an opening entry whose approval was cancelled stays
+// pending with the new amount). One transaction.
 void setOpeningBalance(PartnerKind kind, const QString &code, const Decimal &amount, const Actor &actor);
 // The amount of the partner's opening rows (0 without them).
 Decimal openingBalance(PartnerKind kind, const QString &code);

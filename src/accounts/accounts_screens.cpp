@@ -1,0 +1,10 @@
+#include "accounts_screens.h"
+
+#include "partnerledgerscreen.h"
+#include "registrationlist.h"
+
+void registerAccountsScreens()
+{
+    registerRegistrationLists();
+    registerPartnerLedgers();
+}

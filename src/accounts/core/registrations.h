@@ -1,0 +1,88 @@
+#pragma once
+// The four registration lists of receivables and payables: receivable
+// registrations (YS) and receipts (SK) of customers, payable registrations
+// (YF) and payments (FK) of suppliers. One list screen serves them all;
+// what differs is the parameter set below. The entries themselves are
+// rows of jxc_ysyfk_dj, pending (k_check 0) until the partner-ledger
+// service approves them (partnerledger.h).
+
+#include <QList>
+#include <QSqlQuery>
+#include <QString>
+
+#include "actor.h"
+#include "decimal.h"
+#include "documentkind.h"
+#include "partnertables.h"
+
+struct RegistrationScreen {
+    QString screenClass;  // "TF_Yskdj"
+    QString caption;      // "应收款登记"
+    const DocumentKind *kind;
+    PartnerKind partnerKind;
+    QString amountCaption;      // list column and dialog label, without "："
+    QString settlementCaption;  // "收款方式"; empty: the list has no such column
+    QString noPartner;          // "请选择客户！"
+    QString zeroAmount;         // "应收款不能为0！"
+    QString addCaption;         // entry dialog "增加应收款"
+    QString modifyCaption;      // "修改应收款"
+    QString addLog;             // "增加应收款，客户："
+    QString modifyLog;
+    QString deleteQuestion;
+    QString approveQuestion;
+    // Receipts and payments ask before they test whether the entry is still
+    // approved, the registrations after.
+    bool cancelAsksFirst;
+    // A modified receipt or payment has no settlement text.
+    bool modifyClearsSettlement;
+
+    QString partnerNoun() const;    // "客户", "供货商"
+    QString partnerLabel() const;   // "客户名称："
+    QString nameColumn() const;     // "kh_name"
+    QString listTemplate() const;   // "yskdjb"
+    QString dialogClass() const;    // "TF_Yskdj_Sele"
+    int enterRight() const { return kind->enterRight; }
+    int approveRight() const { return kind->approveRight; }
+};
+
+// "TF_Yskdj", "TF_Ysksk", "TF_Yfkdj", "TF_Yfkfk", in that order.
+const QList<RegistrationScreen> &registrationScreens();
+const RegistrationScreen &registrationScreen(const QString &screenClass);
+
+// The list: the kind's entries dated from..to (both "yyyy-MM-dd"; the end
+// day is included) with the partner's name, of one partner when a code is
+// given; newest first. Entries of a partner missing from his table do not
+// show.
+QSqlQuery openRegistrationList(const RegistrationScreen &s, const QString &from, const QString &to,
+                               const QString &partner);
+
+// The partner's latest running balance rounded to 2 decimals, as the entry
+// dialog shows it; empty when he has no ledger row.
+QString partnerBalanceText(const RegistrationScreen &s, const QString &partner);
+
+struct RegistrationInput {
+    QString date;  // "yyyy-MM-dd"
+    Decimal amount;
+    QString note;  // trimmed on save, at most 64 characters
+};
+
+// The notice for an amount the entry may not have (0), or empty.
+QString registrationRefusal(const RegistrationScreen &s, const RegistrationInput &in);
+
+// A new pending entry of the partner under the next number of its date,
+// with the log line; one transaction. Returns the number.
+QString addRegistration(const RegistrationScreen &s, const QString &partner, const RegistrationInput &in,
+                        const Actor &actor);
+// The pending entry of that id takes the date, amount and note (its number
+// stays), with the log line. False when it is approved (or gone) by now.
+bool modifyRegistration(const RegistrationScreen &s, qint64 id, const RegistrationInput &in, const Actor &actor);
+// Deletes the pending entry of that id; false when it is approved (or gone).
+bool deleteRegistration(qint64 id);
+
+// Approves every entry of the numbers that is still pending; the number
+// approved now.
+int approveRegistrations(const QStringList &numbers, const Actor &actor);
+// The question before approving every pending entry of the list, and the
+// notice after it.
+QString approveAllQuestion();
+QString approveAllNotice(int listed, int approved);

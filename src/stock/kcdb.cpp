@@ -1,5 +1,7 @@
 #include "kcdb.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 
@@ -24,6 +26,14 @@ TF_Kcdb_Sele::TF_Kcdb_Sele(const KindRules &rules, const DocumentScreenConfig &c
     : LineDialog(rules, config, parent)
 {
     setObjectName(QStringLiteral("F_Kcdb_Sele"));
+}
+
+bool TF_Kcdb_Sele::fillKindFields(const std::optional<LineRow> &)
+{
+    // Transfer lines carry quantities only, whatever cs_possk says.
+    tnote->hide();
+    lblNote->hide();
+    return true;
 }
 
 TF_Kcdb_Add::TF_Kcdb_Add(const KindRules &rules, const DocumentScreenConfig &config, LineDialog *lineDialog,

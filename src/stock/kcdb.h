@@ -15,6 +15,9 @@ class TF_Kcdb_Sele : public LineDialog {
     Q_OBJECT
 public:
     TF_Kcdb_Sele(const KindRules &rules, const DocumentScreenConfig &config, QWidget *parent = nullptr);
+
+protected:
+    bool fillKindFields(const std::optional<LineRow> &stored) override;
 };
 
 // TF_Kcdb_Add ("增加商品(库存调拨)"): every goods item with a stock row in the

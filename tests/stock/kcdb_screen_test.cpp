@@ -8,9 +8,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 #include "approval.h"
+#include "displayformats_widgets.h"
 #include "barcodepanel.h"
 #include "combos.h"
 #include "datagrid.h"
@@ -27,6 +31,7 @@
 #include "runtime.h"
 #include "screenshot.h"
 #include "transferdocs.h"
+#include "whenshown.h"
 
 namespace {
 const QString &kOut = kTransferOut;
@@ -113,6 +118,12 @@ TEST_F(KcdbScreen, SaveStoresBothWarehousesAndRefusesTheSameOne)
         EXPECT_FALSE(screen->entryTab()->save());
         EXPECT_EQ(script.texts(), QStringList{QStringLiteral("调出仓库与调入仓库不能相同！")});
     }
+    {
+        // Nothing prints either.
+        messages::Script script;
+        screen->entryTab()->previewEntry();
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("调出仓库与调入仓库不能相同！")});
+    }
     selectComboKey(inWarehouse(), kIn);
     const QString number = screen->entryTab()->shownNumber();
     messages::Script script;
@@ -124,6 +135,36 @@ TEST_F(KcdbScreen, SaveStoresBothWarehousesAndRefusesTheSameOne)
     // A new showing starts on today's number with the issuing warehouse free.
     EXPECT_NE(screen->entryTab()->shownNumber(), number);
     EXPECT_TRUE(outWarehouse()->isEnabled());
+}
+
+TEST_F(KcdbScreen, TheLineDialogShowsQuantitiesOnlyAndCountsTheEditedLineOnce)
+{
+    const DocTarget t = screen->entryTab()->target();
+    line(t.number, "B", "4", "2");
+    screen->entryTab()->reloadLines();
+    const qint64 id = getSqlValue("select max(id) from jxc_dbsp").toLongLong();
+    struct Case {
+        const char *qty;
+        QStringList texts;
+        const char *stored;
+    };
+    // 5 in stock: the line's own 4 are not counted again.
+    for (const Case &c : {Case{"6", {QStringLiteral("调拨数量不能大于库存数量，重新输入！")}, "4"}, Case{"5", {}, "5"}}) {
+        SCOPED_TRACE(c.qty);
+        messages::Script script;
+        whenShown<TF_Kcdb_Sele>([&c](TF_Kcdb_Sele *d) {
+            EXPECT_FALSE(d->tgpjjj->isVisible());
+            EXPECT_FALSE(d->tzje->isVisible());
+            EXPECT_FALSE(d->tnote->isVisible());
+            d->tsl->setText(c.qty);
+            d->confirm();
+            if (d->isVisible())
+                d->reject();
+        });
+        screen->openLineDialog(LineDialogMode::EntryEdit, t, "B", id);
+        EXPECT_EQ(script.texts(), c.texts);
+        EXPECT_EQ(getSqlValue("select db_sl from jxc_dbsp where id=?", {id}), c.stored);
+    }
 }
 
 class KcdbImportWorkbook : public KcdbScreen, public ::testing::WithParamInterface<const char *> {};

@@ -204,6 +204,9 @@ public:
     // handler names (ckName, uName), the date (jhDate) and the note (Note).
     // A kind adds its partner, firm and money variables.
     virtual QMap<QString, QString> entryVariables(const QString &number, const HeaderValues &h) const;
+    // The refusal of printing or previewing the entry tab's document as its
+    // header stands (a transfer into its own warehouse); empty by default.
+    virtual QString entryPrintRefusal(const HeaderValues &) const { return {}; }
 
     // The header editor's own checks of a kind (goods of a return or an
     // issue present and in stock in the chosen warehouse); none by default.

@@ -86,9 +86,14 @@ CheckResult KcdbRules::checkSave(const DocDraft &, const HeaderValues &h) const
 {
     if (h.secondWarehouse.isEmpty())
         return {QStringLiteral("请选择调入仓库！"), {}};
-    if (h.secondWarehouse == h.warehouse)
-        return {QStringLiteral("调出仓库与调入仓库不能相同！"), {}};
-    return {};
+    return {entryPrintRefusal(h), {}};
+}
+
+QString KcdbRules::entryPrintRefusal(const HeaderValues &h) const
+{
+    if (!h.warehouse.isEmpty() && h.secondWarehouse == h.warehouse)
+        return QStringLiteral("调出仓库与调入仓库不能相同！");
+    return QString();
 }
 
 CheckResult KcdbRules::checkApproval(const QString &number) const

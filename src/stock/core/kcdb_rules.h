@@ -52,4 +52,6 @@ public:
     // The issuing and receiving warehouses (ckOut, ckIn), handler, date,
     // note and the two amounts of the lines.
     QMap<QString, QString> entryVariables(const QString &number, const HeaderValues &h) const override;
+    // Nothing prints of a transfer into its own warehouse.
+    QString entryPrintRefusal(const HeaderValues &h) const override;
 };

@@ -498,9 +498,17 @@ QMap<QString, QString> EntryTab::entryVariables() const
     return m_screen->rules().entryVariables(shownNumber(), headerValues());
 }
 
+QString EntryTab::printRefusal() const
+{
+    const QString refusal = m_screen->rules().entryPrintRefusal(headerValues());
+    if (!refusal.isEmpty())
+        messages::notice(refusal);
+    return refusal;
+}
+
 void EntryTab::printEntry()
 {
-    if (!hasLines())
+    if (!hasLines() || !printRefusal().isEmpty())
         return;
     entryDocumentReport(m_screen->kind(), shownNumber(), entryVariables())->printWithDialog(this);
     setButtons();
@@ -508,7 +516,7 @@ void EntryTab::printEntry()
 
 void EntryTab::previewEntry()
 {
-    if (!hasLines())
+    if (!hasLines() || !printRefusal().isEmpty())
         return;
     entryDocumentReport(m_screen->kind(), shownNumber(), entryVariables())->preview(this);
 }

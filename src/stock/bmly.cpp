@@ -17,6 +17,7 @@
 #include "jxcmx.h"
 #include "kccx.h"
 #include "kccx_tools.h"
+#include "kcdb.h"
 #include "keptdialogs.h"
 #include "keyeddialog.h"
 #include "kitchooser.h"
@@ -197,4 +198,5 @@ void registerStockScreens()
     registerStockQueryScreen();
     registerStockCardScreen();
     registerStockToolScreens();
+    registerTransferScreens();
 }

@@ -25,6 +25,11 @@ struct DocQuery {
     QString goods;           // the goods item of the summary detail
     QString department;      // the department of the summary detail (kinds with departments)
     QString departmentFilter;  // the query views' department; empty: every one
+    // The views' warehouse, second warehouse (transfers: the receiving one)
+    // and handler chosen by an advanced query; empty: every one.
+    QString warehouseFilter;
+    QString secondWarehouseFilter;
+    QString handlerFilter;
     QString boundOperatorSn;  // warehouse binding: only warehouses whose ck_asn holds this code; empty: none
 };
 

@@ -78,6 +78,10 @@ struct DocTarget {
     QString date;
     QString warehouse;
     QString partner;
+    // The line (of the kind's table) or the picker's basket row whose
+    // quantity the one being checked replaces; 0: none (a new one).
+    qint64 replacedLine = 0;
+    qint64 replacedBasketRow = 0;
 };
 
 // A goods item about to become a line: its unit price by the kind's rule.
@@ -190,17 +194,29 @@ public:
     // After the lines of a pending document changed (a line added, edited
     // or deleted on the pending tab): the header's totals follow them.
     virtual void refreshPendingTotals(const QString &) const {}
+    // After draft lines of the number were written (picker, barcode, line
+    // dialog, import): a kind whose lines hold values of a rule of their
+    // own (a transfer's sale price and amount) sets them. Nothing by default.
+    virtual void valueDraftLines(const QString &) const {}
 
     // The report variables of the document on the entry tab, not yet
     // stored, from what the tab holds: by default the warehouse and
     // handler names (ckName, uName), the date (jhDate) and the note (Note).
     // A kind adds its partner, firm and money variables.
     virtual QMap<QString, QString> entryVariables(const QString &number, const HeaderValues &h) const;
+    // The refusal of printing or previewing the entry tab's document as its
+    // header stands (a transfer into its own warehouse); empty by default.
+    virtual QString entryPrintRefusal(const HeaderValues &) const { return {}; }
 
     // The header editor's own checks of a kind (goods of a return or an
     // issue present and in stock in the chosen warehouse); none by default.
     // Runs before the questions and again inside the edit's transaction.
     virtual HeaderEditCheck checkHeaderEdit(const HeaderEdit &e) const;
+    // Inside the header edit's transaction, once header and lines carry
+    // the number they keep (number): what a kind captured for the old date
+    // follows the new one (a stocktaking's book quantities). Nothing by
+    // default.
+    virtual void afterHeaderEdit(const QString &, const HeaderEdit &) const {}
 
 protected:
     // The shortage of the document's goods in its own warehouse, with the

@@ -84,6 +84,9 @@ private:
     void dateLeft();
     void updateBarcodeAction();
     QMap<QString, QString> entryVariables() const;
+    // The kind's refusal of printing the header as it stands, shown; empty
+    // when the print may go on.
+    QString printRefusal() const;
     QString operatorName() const;
 
     DocumentScreen *m_screen;

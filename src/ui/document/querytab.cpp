@@ -111,6 +111,7 @@ QueryTab::QueryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
     for (QRadioButton *r : {m_rDocuments, m_rSummary, m_rDetail}) {
         bar->addWidget(r);
         connect(r, &QRadioButton::clicked, this, [this] {
+            m_filter = {};
             m_views->setCurrentIndex(int(view()));
             setKeyLabel();
             search();
@@ -125,8 +126,10 @@ QueryTab::QueryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
     auto *btnExport = plainButton(QStringLiteral("导出"), this);
     m_btnCancel = plainButton(QStringLiteral("取消审核"), this);
     auto *buttons = new QHBoxLayout;
+    m_buttons = buttons;
     for (QPushButton *b : {btnView, btnExit, m_btnPrint, btnExport, m_btnCancel})
         buttons->addWidget(b);
+    m_commandsEnd = buttons->count();
     if (c.wholeReturnButton) {
         m_btnReturn = plainButton(QStringLiteral("整单退货"), this);
         buttons->addWidget(m_btnReturn);
@@ -171,8 +174,21 @@ QueryTab::QueryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
     reset();
 }
 
+void QueryTab::addCommand(QPushButton *button)
+{
+    button->setParent(this);
+    m_buttons->insertWidget(m_commandsEnd++, button);
+}
+
+void QueryTab::setFilter(const QueryFilter &filter)
+{
+    m_filter = filter;
+    search();
+}
+
 void QueryTab::reset()
 {
+    m_filter = {};
     const DocumentKind &k = m_screen->kind();
     const DateRange range = initialQueryRange(k, QDate::currentDate());
     m_from->setDate(range.from);
@@ -257,6 +273,9 @@ void QueryTab::search()
         q.departmentFilter = currentComboKey(m_department);
     if (m_key)
         q.key = m_key->text();  // trimmed and bound by the statement
+    q.warehouseFilter = m_filter.warehouse;
+    q.secondWarehouseFilter = m_filter.secondWarehouse;
+    q.handlerFilter = m_filter.handler;
     m_query = q;
     const DocumentKind &k = m_screen->kind();
     switch (view()) {
@@ -361,7 +380,8 @@ void QueryTab::cancelApproval()
     if (!m_btnCancel->isEnabled())
         return;
     if (view() != View::Documents) {
-        messages::notice(kCancelOnlyInDocuments);
+        const QString own = m_screen->config().cancelOnlyInDocumentsText;
+        messages::notice(own.isEmpty() ? kCancelOnlyInDocuments : own);
         return;
     }
     if (m_documents->isEmpty())

@@ -14,6 +14,7 @@ class DocumentScreen;
 class PartnerChooser;
 class QAction;
 class QDateEdit;
+class QHBoxLayout;
 class QLabel;
 class QComboBox;
 class QLineEdit;
@@ -21,10 +22,25 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 
+// What an advanced query narrows the views to; empty: every one.
+struct QueryFilter {
+    QString warehouse;
+    QString secondWarehouse;  // a transfer's receiving warehouse
+    QString handler;
+};
+
 class QueryTab : public QWidget {
     Q_OBJECT
 public:
     explicit QueryTab(DocumentScreen *screen);
+
+    // A kind's own command in the row of buttons (the advanced query).
+    void addCommand(QPushButton *button);
+    // Narrows the views and searches; the filter holds for later searches
+    // until another view is chosen, the screen is reset or another filter
+    // is set.
+    void setFilter(const QueryFilter &filter);
+    const QueryFilter &filter() const { return m_filter; }
 
     // Entering the tab: partner field cleared, document view chosen, searched.
     void enter();
@@ -51,6 +67,9 @@ private:
 
     DocumentScreen *m_screen;
     DocQuery m_query;  // the filter of the last search
+    QueryFilter m_filter;
+    QHBoxLayout *m_buttons = nullptr;
+    int m_commandsEnd = 0;
     QDateEdit *m_from = nullptr;
     QDateEdit *m_to = nullptr;
     DatePresetButton *m_presets = nullptr;

@@ -54,6 +54,15 @@ struct DocumentScreenConfig {
     // While the entry tab has lines its partner and warehouse stay as they
     // are (the lines were picked for them).
     bool linesLockHeader = false;
+    // While the entry tab has lines its warehouse alone stays as it is
+    // (the lines' prices and stock are of it); the partner field is free.
+    bool linesLockWarehouse = false;
+    // The partner field stands after the warehouse (a transfer's receiving
+    // warehouse after the issuing one) instead of first.
+    bool partnerAfterWarehouse = false;
+    // No price or amount shows anywhere on the screen and its dialogs,
+    // whatever costPriceRight says (the lines are valued by a rule).
+    bool pricesHidden = false;
     // F2 searches the query tab from every tab.
     bool f2SearchesQuery = false;
     // F2 adds goods to the entry tab's draft whichever tab shows.
@@ -105,6 +114,8 @@ struct DocumentScreenConfig {
     bool queryKeyEdit = false;
     // The list prints show prices or amounts: only with costPriceRight.
     bool listPrintsShowMoney = true;
+    // The refusal of a cancel outside the document view; empty: the frame's.
+    QString cancelOnlyInDocumentsText;
 };
 
 // Columns of the document grids. Prices and amounts follow costPriceRight,

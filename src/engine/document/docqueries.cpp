@@ -60,7 +60,7 @@ SqlStatement docStatement(const DocumentKind &k, DocStatement which, const DocQu
     // Markers become ? in the order they appear; a search marker after
     // "like" takes the database's case-insensitive match with its escape.
     static const QRegularExpression marker(
-        QStringLiteral("(like\\s+)?:(from|to|partner|key|number|goods|department|deptfilter|scope)\\b"));
+        QStringLiteral("(like\\s+)?:(from|to|partner|key|number|goods|department|deptfilter|scope|ckfilter|ufilter|pdonly)\\b"));
     SqlStatement out;
     QString result;
     qsizetype last = 0;
@@ -90,6 +90,12 @@ SqlStatement docStatement(const DocumentKind &k, DocStatement which, const DocQu
             out.params << q.department;
         else if (name == QLatin1String("deptfilter"))
             out.params << (q.departmentFilter.isEmpty() ? QStringLiteral("") : q.departmentFilter);  // never NULL
+        else if (name == QLatin1String("ckfilter"))
+            out.params << QString(q.warehouseFilter.isEmpty() ? QStringLiteral("") : q.warehouseFilter);
+        else if (name == QLatin1String("ufilter"))
+            out.params << QString(q.handlerFilter.isEmpty() ? QStringLiteral("") : q.handlerFilter);
+        else if (name == QLatin1String("pdonly"))
+            out.params << (q.stocktakingOnly ? QStringLiteral("1") : QStringLiteral("0"));
         else
             out.params << q.goods;
     }

@@ -26,6 +26,11 @@ struct DocQuery {
     QString department;      // the department of the summary detail (kinds with departments)
     QString departmentFilter;  // the query views' department; empty: every one
     QString boundOperatorSn;  // warehouse binding: only warehouses whose ck_asn holds this code; empty: none
+    // An advanced query's narrowing: one warehouse, one handler (empty:
+    // every one), the stocktaking's documents alone.
+    QString warehouseFilter;
+    QString handlerFilter;
+    bool stocktakingOnly = false;
 };
 
 // The operator whose warehouses bind the lists (cs_cgyh "1" and a role

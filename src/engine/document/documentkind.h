@@ -107,6 +107,7 @@ struct DocumentKind {
     const char *printWord = nullptr;     // setPrintVariables word
     const char *templateBase = nullptr;  // list templates: base + "dsh", "djb", "hzb", "mxb" (listTemplate)
     const char *docTemplate = nullptr;   // the document's own template
+    const char *docTemplateWithoutCost = nullptr;  // the same for an operator without costPriceRight; nullptr: docTemplate
     // The report designer's captions of the templates; nullptr: it shows none.
     const char *templateCaption = nullptr;     // of docTemplate
     const char *listCaption = nullptr;         // of the lists: + "待审核", "单据表", "汇总表", "明细表"
@@ -170,7 +171,9 @@ struct DocumentKind {
     // :from and :to the date range, :partner the partner key, :key the
     // document key, :number a document number, :goods a goods code,
     // :department the department of the summary detail, :deptfilter the
-    // department chosen for the views ('' for every one), and
+    // department chosen for the views ('' for every one), :ckfilter and
+    // :ufilter the warehouse and handler of an advanced query ('' for every
+    // one), :pdonly '1' when it asks for stocktaking documents alone, and
     // %scope% where the warehouse binding goes (the warehouse is alias c).
     const char *pendingListSql = nullptr;
     const char *pendingLinesSql = nullptr;

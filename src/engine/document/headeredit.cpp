@@ -145,6 +145,7 @@ HeaderEditResult editPendingHeader(const DocumentKind &k, const KindRules &rules
         if (number != e.number)
             execSql(QStringLiteral("update %1 set gl_djh=? where gl_djh=?").arg(QLatin1String(k.lines)),
                     {number, e.number});
+        rules.afterHeaderEdit(number, e);
         tx.commit();
         return {number, QString()};
     } catch (const DbError &ex) {

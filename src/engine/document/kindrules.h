@@ -204,6 +204,11 @@ public:
     // issue present and in stock in the chosen warehouse); none by default.
     // Runs before the questions and again inside the edit's transaction.
     virtual HeaderEditCheck checkHeaderEdit(const HeaderEdit &e) const;
+    // Inside the header edit's transaction, once header and lines carry
+    // the number they keep (number): what a kind captured for the old date
+    // follows the new one (a stocktaking's book quantities). Nothing by
+    // default.
+    virtual void afterHeaderEdit(const QString &, const HeaderEdit &) const {}
 
 protected:
     // The shortage of the document's goods in its own warehouse, with the

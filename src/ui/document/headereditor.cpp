@@ -42,10 +42,15 @@ HeaderEditor::HeaderEditor(const KindRules &rules, HeaderEditorConfig config, QW
     form->setVerticalSpacing(10);
     form->addRow(QStringLiteral("单号："), lblNumber);
     form->addRow(QStringLiteral("开单日期："), dateCg);
-    form->addRow(m_config.warehouseLabel, comCk);
-    form->addRow(m_config.partnerLabel, comPartner);
-    form->addRow(m_config.handlerLabel, comHandler);
-    if (!m_config.noteLabel.isEmpty()) {
+    if (m_config.dateOnly) {
+        for (QComboBox *box : {comCk, comPartner, comHandler})
+            box->hide();
+    } else {
+        form->addRow(m_config.warehouseLabel, comCk);
+        form->addRow(m_config.partnerLabel, comPartner);
+        form->addRow(m_config.handlerLabel, comHandler);
+    }
+    if (!m_config.noteLabel.isEmpty() && !m_config.dateOnly) {
         tNote = new QLineEdit(this);
         tNote->setMaxLength(100);
         form->addRow(m_config.noteLabel, tNote);
@@ -54,7 +59,9 @@ HeaderEditor::HeaderEditor(const KindRules &rules, HeaderEditorConfig config, QW
     btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
     layOutForm(this, form, btnSave, btnExit, [this] { save(); });
     catchKeysInWholeDialog();
-    m_future = new FutureDateWatch(dateCg, [this] { return QDate::fromString(m_startDate, kDay); });
+    m_future = new FutureDateWatch(dateCg, [this] {
+        return m_config.declinedDateIsToday ? QDate::currentDate() : QDate::fromString(m_startDate, kDay);
+    });
     connect(m_future, &FutureDateWatch::leftField, this, &HeaderEditor::dateLeft);
     // Back on the document's own date, its own number.
     connect(dateCg, &QDateEdit::dateChanged, this, [this] {
@@ -77,11 +84,15 @@ bool HeaderEditor::load(const QString &number)
     }
     m_startNumber = number;
     m_startDate = h.date;
+    m_stored = h;
     lblNumber->setText(number);
     {
         const QSignalBlocker block(dateCg);
         dateCg->setDate(QDate::fromString(h.date, kDay));
     }
+    dateCg->setFocus();
+    if (m_config.dateOnly)
+        return true;
     fillWarehouseCombo(comCk);
     selectOrFirst(comCk, h.warehouse, m_config.warehouseFallsBack);
     fillKeyedComboBoxWhere(comPartner, m_config.partnerTable, m_config.partnerDisplay, QString(),
@@ -92,7 +103,6 @@ bool HeaderEditor::load(const QString &number)
     selectOrFirst(comHandler, h.handler, false);
     if (tNote)
         tNote->setText(h.note);
-    dateCg->setFocus();
     return true;
 }
 
@@ -114,11 +124,17 @@ void HeaderEditor::save()
     HeaderEdit e;
     e.number = m_startNumber;
     e.date = dateText();
-    e.warehouse = currentComboKey(comCk);
-    e.partner = currentComboKey(comPartner);
-    e.handler = currentComboKey(comHandler);
-    if (tNote)
-        e.note = tNote->text();
+    if (m_config.dateOnly) {
+        e.warehouse = m_stored.warehouse;
+        e.partner = m_stored.partner;
+        e.handler = m_stored.handler;
+    } else {
+        e.warehouse = currentComboKey(comCk);
+        e.partner = currentComboKey(comPartner);
+        e.handler = currentComboKey(comHandler);
+        if (tNote)
+            e.note = tNote->text();
+    }
     const DocumentKind &k = m_rules.kind();
     if (const QString refusal = headerEditRefusal(k, e); !refusal.isEmpty()) {
         messages::notice(refusal);

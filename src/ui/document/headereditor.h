@@ -10,6 +10,7 @@
 
 #include <QDate>
 
+#include "headeredit.h"
 #include "keyeddialog.h"
 #include "kindrules.h"
 
@@ -37,6 +38,13 @@ struct HeaderEditorConfig {
     bool warehouseFallsBack = true;
     bool partnerFallsBack = true;
     QString noteLabel;  // empty: the family edits no note
+    // Only the number and the date are shown and changed: warehouse,
+    // partner, handler and note keep their stored values (the date change
+    // of transfers, stocktakings, losses and overflows).
+    bool dateOnly = false;
+    // A declined future date puts today in the field instead of the
+    // document's own date.
+    bool declinedDateIsToday = false;
 };
 
 class HeaderEditor : public KeyedDialog {
@@ -76,4 +84,5 @@ private:
     QString m_startNumber;
     QString m_startDate;
     QString m_saved;
+    DocumentHeader m_stored;  // the header as loaded, for dateOnly
 };

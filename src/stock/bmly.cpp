@@ -10,6 +10,7 @@
 #include "bmly_config.h"
 #include "bmly_rules.h"
 #include "bmth_add.h"
+#include "bsby.h"
 #include "combos.h"
 #include "dept.h"
 #include "entrytab.h"
@@ -193,4 +194,5 @@ void registerStockScreens()
     screens::registerScreen(QStringLiteral("TF_Bmth"), screens::entryOf<TF_Bmth>());
     registerStockAlarmScreen();
     registerStockQueryScreen();
+    registerBsbyScreen();
 }

@@ -33,7 +33,6 @@
 #include "unapprove.h"
 
 namespace {
-const QString kCancelOnlyInDocuments = QStringLiteral("批量取消只能在单据表进行！");
 const QString kReturnOnlyInDocuments = QStringLiteral("整单退货只能在单据表进行！");
 // The screen of the purchase return, which takes the whole-receipt return over.
 const QString kReturnScreen = QStringLiteral("TF_Cgth");
@@ -93,6 +92,16 @@ QueryTab::QueryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
         bar->addWidget(m_department);
         connect(m_department, &QComboBox::activated, this, [this] { search(); });
     }
+    // Shown once the screen serves several kinds (its further kinds are
+    // added after the frame is built).
+    m_kindLabel = new QLabel(QStringLiteral("单据类型："), this);
+    m_kindCombo = new QComboBox(this);
+    m_kindCombo->setObjectName(QStringLiteral("queryKind"));
+    m_kindLabel->hide();
+    m_kindCombo->hide();
+    bar->addWidget(m_kindLabel);
+    bar->addWidget(m_kindCombo);
+    connect(m_kindCombo, &QComboBox::activated, this, [this] { search(); });
     if (c.queryKeyEdit) {
         m_keyLabel = new QLabel(this);
         m_keyLabel->setObjectName(QStringLiteral("queryKeyLabel"));
@@ -124,7 +133,7 @@ QueryTab::QueryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
     m_btnPrint = plainButton(QStringLiteral("打印"), this);
     auto *btnExport = plainButton(QStringLiteral("导出"), this);
     m_btnCancel = plainButton(QStringLiteral("取消审核"), this);
-    auto *buttons = new QHBoxLayout;
+    auto *buttons = m_buttons = new QHBoxLayout;
     for (QPushButton *b : {btnView, btnExit, m_btnPrint, btnExport, m_btnCancel})
         buttons->addWidget(b);
     if (c.wholeReturnButton) {
@@ -173,6 +182,17 @@ QueryTab::QueryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
 
 void QueryTab::reset()
 {
+    setAdvancedFilter(QString(), QString(), false);
+    const bool several = severalKinds();
+    m_kindLabel->setVisible(several);
+    m_kindCombo->setVisible(several);
+    if (several && m_kindCombo->count() != m_screen->kindCount()) {
+        m_kindCombo->clear();
+        for (int i = 0; i < m_screen->kindCount(); ++i) {
+            const DocumentScreenConfig &kc = m_screen->configAt(i);
+            m_kindCombo->addItem(kc.entryTitle.isEmpty() ? kc.entryTabCaption : kc.entryTitle);
+        }
+    }
     const DocumentKind &k = m_screen->kind();
     const DateRange range = initialQueryRange(k, QDate::currentDate());
     m_from->setDate(range.from);
@@ -202,8 +222,52 @@ void QueryTab::reset()
     }
 }
 
+void QueryTab::addCommand(QPushButton *button)
+{
+    button->setParent(this);
+    m_buttons->insertWidget(1, button);
+}
+
+void QueryTab::setAdvancedFilter(const QString &warehouse, const QString &handler, bool stocktakingOnly)
+{
+    m_query.warehouseFilter = warehouse;
+    m_query.handlerFilter = handler;
+    m_query.stocktakingOnly = stocktakingOnly;
+}
+
+bool QueryTab::severalKinds() const { return m_screen->kindCount() > 1; }
+
+int QueryTab::kindIndex() const { return severalKinds() ? std::max(0, m_kindCombo->currentIndex()) : 0; }
+
+const DocumentKind &QueryTab::listedKind() const
+{
+    return severalKinds() ? m_screen->rulesAt(kindIndex()).kind() : m_screen->kind();
+}
+
+void QueryTab::applyKindColumns()
+{
+    if (!severalKinds() || m_columnsOfKind == kindIndex())
+        return;
+    m_columnsOfKind = kindIndex();
+    const DocumentScreenConfig &c = m_screen->configAt(m_columnsOfKind);
+    const QList<std::pair<DataGrid *, const QList<GridColumn> *>> grids{
+        {m_documents, &c.documentColumns},
+        {m_documentLines, &c.documentDetailColumns},
+        {m_summary, &c.summaryColumns},
+        {m_summaryLines, &c.summaryDetailColumns},
+        {m_detail, &c.detailColumns}};
+    for (const auto &[grid, columns] : grids) {
+        grid->setColumns(*columns);
+        applyDocumentFormats(grid);
+        applyParameterColumns(grid);
+    }
+}
+
 void QueryTab::enter()
 {
+    setAdvancedFilter(QString(), QString(), false);
+    if (severalKinds())
+        m_kindCombo->setCurrentIndex(0);
     if (m_chooser) {
         m_chooser->hide();
         m_chooser->reload();
@@ -252,13 +316,17 @@ void QueryTab::search()
     DocQuery q = boundDocQuery();
     q.from = m_from->date();
     q.to = m_to->date();
+    q.warehouseFilter = m_query.warehouseFilter;
+    q.handlerFilter = m_query.handlerFilter;
+    q.stocktakingOnly = m_query.stocktakingOnly;
     q.partnerKey = m_partner ? m_partner->text() : QString();
     if (m_department && currentComboKey(m_department) != QLatin1String("-1"))
         q.departmentFilter = currentComboKey(m_department);
     if (m_key)
         q.key = m_key->text();  // trimmed and bound by the statement
     m_query = q;
-    const DocumentKind &k = m_screen->kind();
+    applyKindColumns();
+    const DocumentKind &k = listedKind();
     switch (view()) {
     case View::Documents:
         loadDocumentList(m_documents, k, DocStatement::DocumentView, q);
@@ -283,7 +351,7 @@ void QueryTab::showDocumentLines()
         m_documentLines->clear();
         return;
     }
-    const DocumentKind &k = m_screen->kind();
+    const DocumentKind &k = listedKind();
     DocQuery q;
     q.number = db::valueText(m_documents->currentValue(QStringLiteral("djh")));
     QString label = q.number;
@@ -309,7 +377,7 @@ void QueryTab::showSummaryLines()
         // The detail is of the row's department and goods item.
         caption = db::valueText(m_summary->currentValue(QStringLiteral("de_name"))) + QStringLiteral("--") + caption;
     m_summaryLabel->setText(caption);
-    loadDocumentList(m_summaryLines, m_screen->kind(), DocStatement::SummaryDetail, q);
+    loadDocumentList(m_summaryLines, listedKind(), DocStatement::SummaryDetail, q);
 }
 
 QString QueryTab::shownNumber() const
@@ -343,10 +411,14 @@ void QueryTab::printView()
         return;
     static const char *const suffix[] = {"djb", "hzb", "mxb"};
     const QString templateName = QLatin1String(m_screen->kind().templateBase) + QLatin1String(suffix[int(view())]);
-    previewGridList(templateName, *grid,
-                    {{QStringLiteral("date1"), m_from->date().toString(QStringLiteral("yyyy-MM-dd"))},
-                     {QStringLiteral("date2"), m_to->date().toString(QStringLiteral("yyyy-MM-dd"))}},
-                    this);
+    QMap<QString, QString> variables{{QStringLiteral("date1"), m_from->date().toString(QStringLiteral("yyyy-MM-dd"))},
+                                     {QStringLiteral("date2"), m_to->date().toString(QStringLiteral("yyyy-MM-dd"))}};
+    // One list template serves the kinds of the screen: its title names the kind.
+    if (severalKinds()) {
+        static const char *const views[] = {"单据表", "汇总表", "明细表"};
+        variables.insert(QStringLiteral("bTitle"), m_kindCombo->currentText() + QString::fromUtf8(views[int(view())]));
+    }
+    previewGridList(templateName, *grid, variables, this);
 }
 
 void QueryTab::exportView()
@@ -361,13 +433,13 @@ void QueryTab::cancelApproval()
     if (!m_btnCancel->isEnabled())
         return;
     if (view() != View::Documents) {
-        messages::notice(kCancelOnlyInDocuments);
+        messages::notice(m_screen->config().cancelOnlyInDocuments);
         return;
     }
     if (m_documents->isEmpty())
         return;
     const QString number = db::valueText(m_documents->currentValue(QStringLiteral("djh")));
-    const KindRules &rules = m_screen->rules();
+    const KindRules &rules = m_screen->rulesOf(number);
     const Actor actor = sessionActor();
     runtime().unapproveResult.clear();
     const CheckResult check = rules.checkCancel(number, actor);

@@ -16,6 +16,7 @@ class QAction;
 class QDateEdit;
 class QLabel;
 class QComboBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -33,10 +34,23 @@ public:
     // The reset's part: the range from the kind's first day to today, the
     // print button by costPriceRight, the cancel button by the right.
     void reset();
+    // A screen's own command in the row of buttons ("高级查询").
+    void addCommand(QPushButton *button);
+    // The narrowing of an advanced query for the searches that follow,
+    // until the tab is entered again: one warehouse, one handler (empty:
+    // every one) and the stocktaking's documents alone.
+    void setAdvancedFilter(const QString &warehouse, const QString &handler, bool stocktakingOnly);
+    // A screen of several kinds lists one at a time ("单据类型："): its
+    // index among the screen's kinds.
+    int kindIndex() const;
 
 private:
     enum class View { Documents, Summary, Detail };
     View view() const;
+    const DocumentKind &listedKind() const;
+    bool severalKinds() const;
+    // The chosen kind's columns and captions (screens of several kinds).
+    void applyKindColumns();
     void setKeyLabel();  // by the chosen view
     DataGrid *shownGrid() const;
     void showDocumentLines();
@@ -58,6 +72,10 @@ private:
     QLabel *m_keyLabel = nullptr;  // kinds with a key edit
     QLineEdit *m_key = nullptr;
     QComboBox *m_department = nullptr;  // kinds with a department: "所有部门" or one
+    QLabel *m_kindLabel = nullptr;      // screens of several kinds
+    QComboBox *m_kindCombo = nullptr;
+    int m_columnsOfKind = 0;            // the kind whose columns the views show
+    QHBoxLayout *m_buttons = nullptr;
     PartnerChooser *m_chooser = nullptr;
     QRadioButton *m_rDocuments = nullptr;
     QRadioButton *m_rSummary = nullptr;

@@ -28,6 +28,7 @@ struct DocumentScreenConfig {
 
     // ---- entry tab -----------------------------------------------------
     QString entryTabCaption;    // "采购入库"
+    QString entryTitle;         // the entry tab's title where it is not the tab's caption
     QString partnerLabel;       // "供货商："
     QString dateLabel;          // "入库日期："
     QString warehouseLabel;     // "收货仓库："
@@ -39,6 +40,9 @@ struct DocumentScreenConfig {
     bool doubleClickEditsLine = true;
     // A save prints the stored document when cs_djzddy asks for it.
     bool printOnSave = true;
+    // The entry grid's unit price and amount follow costPriceRight; false:
+    // never shown.
+    bool showsLineMoney = true;
     QList<GridColumn> entryColumns;
     bool barcodePanel = false;  // the draggable barcode panel
     bool newGoodsButton = false;  // "新商品添加(F9)"
@@ -79,6 +83,8 @@ struct DocumentScreenConfig {
     QString pendingWord;        // docContext while the pending tab works "cgjh_wsh"
     QString modiDateMode;       // modiDateMode of the header editor "cgjh"
     QString approveAllCaption = QStringLiteral("审核全部");  // approves every listed document
+    QString approveAllQuestion =
+        QStringLiteral("您的操作将审核当前所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
     QString headerEditCaption = QStringLiteral("修改");  // the header editor's button
     QString approveOneCaption = QStringLiteral("单据审核(&W)");  // the list's menu: approves the selected one
     QStringList pendingExplanation;  // the fixed lines under "说明："
@@ -105,6 +111,8 @@ struct DocumentScreenConfig {
     bool queryKeyEdit = false;
     // The list prints show prices or amounts: only with costPriceRight.
     bool listPrintsShowMoney = true;
+    // The refusal of "取消审核" outside the document view.
+    QString cancelOnlyInDocuments = QStringLiteral("批量取消只能在单据表进行！");
 };
 
 // Columns of the document grids. Prices and amounts follow costPriceRight,

@@ -205,13 +205,14 @@ TEST_P(EntryTabKinds, SaveRefusesInOrderAndWritesNothing)
              t.child<QComboBox>("comCk")->setCurrentIndex(-1);
          },
          partnerFirst ? partner : QString("请选择仓库！")},
-        {"only no partner",
-         [](EntryTabKinds &t) {
-             t.entry()->addOldGoods();
-             t.GetParam().clearPartner(t.entry());
-         },
-         partner},
     };
+    if (!GetParam().noPartner)
+        cases << Case{"only no partner",
+                      [](EntryTabKinds &t) {
+                          t.entry()->addOldGoods();
+                          t.GetParam().clearPartner(t.entry());
+                      },
+                      partner};
     if (GetParam().supplier)
         cases << Case{"supplier typed that is not one",
                       [](EntryTabKinds &t) {
@@ -418,6 +419,8 @@ TEST_P(EntryTabKinds, MasterDataDialogsAreTheOnesASubsystemSet)
         EXPECT_EQ(f->edit->text(), "改名供货商");
         EXPECT_EQ(calls, QStringList({"handler " + word, QString("new partner ") + kind().prefix,
                                       QString("modify partner ") + kind().prefix + " 100002"}));
+    } else if (GetParam().noPartner) {
+        EXPECT_EQ(calls, QStringList({"handler " + word}));
     } else {
         QComboBox *combo = static_cast<DepartmentField *>(entry()->partnerField())->combo;
         ASSERT_EQ(getComboKey(combo, combo->count() - 1), kComboExtraKey);
@@ -478,10 +481,9 @@ TEST_P(EntryTabKinds, TheLineDialogRefusesAForbiddenQuantityWithTheKindsText)
         {"", Entry::Cleared, kQtyNotNumberText},
         {"2", Entry::Paste, ""},
     };
-    // The production and department return quantities are short.
-    const QString prefix = kind().prefix;
-    const int maxLength = prefix == "SC" || prefix == "ST" || prefix == "LT"
-                              ? 9
+    // Some kinds' quantities are short (production, department return, loss).
+    const int maxLength = screen->config().lineQtyMaxLength > 0
+                              ? screen->config().lineQtyMaxLength
                               : currencyEditMaxLength(currentDisplayFormatSettings().qtyDecimals);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);

@@ -96,6 +96,27 @@ QString stockCheckWarehouse(const DocumentKind &k, const QString &number)
     return headerValue(k, QLatin1String(k.secondWarehouse ? k.secondWarehouse : k.warehouse), number);
 }
 
+// The warehouse cost without what the received row brought in: the stock
+// value less the row's amount over the quantity left, rounded to the amount
+// decimals; the row's price when nothing would be left.
+void restoreCostWithout(const LedgerRow &r)
+{
+    QSqlQuery q = openSelectQuery(QStringLiteral("select b.kc_sl,b.kc_cbj,a.gl_zje from jxc_kcsp b,jxc_goodslist a "
+                                                 "where a.id=? and b.g_sn=a.g_sn and b.ck_sn=a.ck_sn"),
+                                  {r.id});
+    if (!q.next())
+        return;
+    const Decimal stock = Decimal::fromVariant(q.value(0));
+    const Decimal cost = Decimal::fromVariant(q.value(1));
+    const Decimal amount = Decimal::fromVariant(q.value(2));
+    q.finish();
+    const Decimal left = stock - r.qty;
+    const Decimal restored =
+        left > Decimal() ? (stock * cost - amount).dividedBy(left, runtime().amountDecimals) : r.price;
+    execSql(QStringLiteral("update jxc_kcsp set kc_cbj=? where g_sn=? and ck_sn=?"),
+            {restored.toVariant(), r.goods, r.warehouse});
+}
+
 // A kind that the shared routine cancels; nullptr for another.
 const DocumentKind *cancelledKind(const QString &number)
 {
@@ -149,7 +170,13 @@ QString cancelApproval(const QString &number, const Actor &actor)
         writeLogAs(actor.name, kindText(k.cancelLog) + number);
 
         const QList<LedgerRow> rows = documentLedgerRows(number);
-        moveStock(rows, -1);
+        for (const LedgerRow &r : rows) {
+            // Row by row: a goods item received twice finds the stock the
+            // first row left.
+            if (k.cancelRestoresCost && r.qty > Decimal())
+                restoreCostWithout(r);
+            moveStock({r}, -1);
+        }
         if (k.returnsToSourceLine)
             for (const LedgerRow &r : rows)
                 execSql(QStringLiteral("update jxc_bmlysp set ly_hhsl=coalesce(ly_hhsl,0)+(?) where id=?"),

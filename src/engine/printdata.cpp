@@ -201,6 +201,13 @@ void addTransferAmounts(QMap<QString, QString> &v, const DocumentKind &k, const 
 }
 }  // namespace
 
+QMap<QString, QString> transferAmountVariables(const QString &number)
+{
+    QMap<QString, QString> v;
+    addTransferAmounts(v, documentKind(QStringLiteral("DB")), number);
+    return v;
+}
+
 PrintVariables setPrintVariables(const QString &number, const QString &word)
 {
     PrintVariables out;

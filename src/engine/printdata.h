@@ -24,3 +24,9 @@ struct PrintVariables {
 // "cgth", "spxs", "xsth", "kcdb", "kcpd", "SC", "LY", "spbs", "spby").
 // A number that matches no header gives empty texts.
 PrintVariables setPrintVariables(const QString &number, const QString &word);
+
+// The transfer's amounts as its print shows them: the lines' amount (dbje,
+// dbjedx) and the value at preset sale prices (sjje, yf), each a figure
+// beside its words. The entry print of a transfer not yet saved shows them
+// too.
+QMap<QString, QString> transferAmountVariables(const QString &number);

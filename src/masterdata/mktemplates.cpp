@@ -84,7 +84,12 @@ int main(int argc, char **argv)
                           QStringLiteral("备注")},
                          textColumns, {QStringLiteral("商品编号"), QStringLiteral("数量")})
         && writeTemplate(out + QStringLiteral("配料模板.xlsx"), {QStringLiteral("商品编号"), QStringLiteral("数量")},
-                         textColumns, {QStringLiteral("商品编号"), QStringLiteral("数量")});
+                         textColumns, {QStringLiteral("商品编号"), QStringLiteral("数量")})
+        // The transfer's columns are read by position; the fifth is not read.
+        && writeTemplate(out + QStringLiteral("库存调拨单模板.xlsx"),
+                         {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"),
+                          QStringLiteral("规格型号"), QStringLiteral("颜色"), QStringLiteral("数量")},
+                         textColumns, {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("数量")});
     if (!ok) {
         std::fprintf(stderr, "jxc-mktemplates: cannot write the templates\n");
         return 1;

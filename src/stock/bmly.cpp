@@ -16,6 +16,7 @@
 #include "entrytab.h"
 #include "kcbj.h"
 #include "kccx.h"
+#include "kcdb.h"
 #include "keptdialogs.h"
 #include "keyeddialog.h"
 #include "kitchooser.h"
@@ -195,4 +196,5 @@ void registerStockScreens()
     registerStockAlarmScreen();
     registerStockQueryScreen();
     registerBsbyScreen();
+    registerTransferScreens();
 }

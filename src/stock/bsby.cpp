@@ -11,6 +11,7 @@
 #include "datagrid.h"
 #include "displayformats_widgets.h"
 #include "entrytab.h"
+#include "kcdb_cx.h"
 #include "keyeddialog.h"
 #include "modidate.h"
 #include "partnerfield.h"
@@ -133,12 +134,16 @@ TF_Bsby::TF_Bsby(QWidget *owner)
 {
     setObjectName(QStringLiteral("F_Bsby"));
     addKind(std::make_unique<BsbyRules>(QStringLiteral("BY")), bsbyScreenConfig(1));
-    auto *advanced = plainButton(QStringLiteral("高级查询"), this);
+}
+
+void TF_Bsby::addQueryCommands(QueryTab *query)
+{
+    auto *advanced = plainButton(QStringLiteral("高级查询"), query);
     advanced->setObjectName(QStringLiteral("btn_Dele"));
     // Without the dialog the query has no narrowing to offer.
     advanced->setEnabled(screens::isRegistered(kAdvancedQueryScreen));
     connect(advanced, &QPushButton::clicked, this, &TF_Bsby::advancedQuery);
-    queryTab()->addCommand(advanced);
+    query->addCommand(advanced);
 }
 
 PartnerField *TF_Bsby::makePartnerField(QWidget *parent) { return new KindField(this, parent); }
@@ -199,7 +204,7 @@ void TF_Bsby::advancedQuery()
     if (!m_advanced)
         m_advanced = entry->create(this);
     const int index = queryTab()->kindIndex();
-    m_advanced->setProperty("kindIndex", index);
+    AdvancedQueryDialog::setOverflow(index == 1);
     runtime().subDialogMode.clear();
     if (entry->activate)
         entry->activate(m_advanced);
@@ -207,14 +212,9 @@ void TF_Bsby::advancedQuery()
     if (runtime().subDialogMode.isEmpty())
         return;
     runtime().subDialogMode.clear();
-    const auto key = [this](const char *name) {
-        const QString v = m_advanced->property(name).toString();
-        return v == QLatin1String("-1") ? QString() : v;
-    };
+    const AdvancedQueryChoice &choice = AdvancedQueryDialog::lastChoice();
     // Only losses are told apart by the stocktaking's note.
-    queryTab()->setAdvancedFilter(key("warehouseKey"), key("handlerKey"),
-                                  index == 0 && m_advanced->property("stocktakingOnly").toBool());
-    queryTab()->search();
+    queryTab()->setFilter({choice.warehouse, QString(), choice.handler, index == 0 && choice.stocktakingOnly});
 }
 
 void registerBsbyScreen() { screens::registerScreen(QStringLiteral("TF_Bsby"), screens::entryOf<TF_Bsby>()); }

@@ -5,13 +5,9 @@
 // picker and one line dialog class serve both kinds, an instance of each
 // per kind. The date change of a pending document is TF_ModiDate's.
 //
-// The advanced query "高级查询" opens the screen registered as TF_Bsby_Cx
-// (the button is disabled while none is). The screen sets the dialog's
-// property "kindIndex" (0 loss, 1 overflow) before its activation; after
-// the dialog returns with subDialogMode "1" it reads the properties
-// "warehouseKey" and "handlerKey" (a key, "-1" for every one) and
-// "stocktakingOnly" (only stocktaking losses), narrows the query tab and
-// searches.
+// The advanced query "高级查询" opens the dialog registered as TF_Bsby_Cx
+// (kcdb_cx.h; the button is disabled while none is) in the mode of the
+// kind the query tab lists; confirmed, its choice narrows the query tab.
 
 #include <array>
 
@@ -62,6 +58,9 @@ public:
     PartnerField *makePartnerField(QWidget *parent) override;
     // "高级查询".
     void advancedQuery();
+
+protected:
+    void addQueryCommands(QueryTab *query) override;
 
 private:
     // The index among the screen's kinds of a document number.

@@ -48,7 +48,7 @@ DocumentScreenConfig bsbyScreenConfig(int kindIndex)
     c.warehouseLabel = QStringLiteral("仓库名称：");
     c.handlerFilter = QStringLiteral("where u_jy=0 and  u_kc<>0");
     c.printOnSave = false;
-    c.showsLineMoney = false;
+    c.pricesHidden = true;
     c.entryColumns = {docCountedColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
                       text("g_name", QStringLiteral("商品名称"), 180),
                       text("dw_name", QStringLiteral("单位"), 50),
@@ -101,7 +101,7 @@ DocumentScreenConfig bsbyScreenConfig(int kindIndex)
     c.queryTabCaption = QStringLiteral("报损/报溢查询");
     c.queryDateLabel = QStringLiteral("拆分时间：");
     c.listPrintsShowMoney = false;
-    c.cancelOnlyInDocuments = QStringLiteral("取消审核操作只能在“单据表”进行。");
+    c.cancelOnlyInDocumentsText = QStringLiteral("取消审核操作只能在“单据表”进行。");
     c.documentColumns = {docCountedColumn(QStringLiteral("gl_djh"), w + QStringLiteral("单号"), 120),
                          docDateColumn(QStringLiteral("rq"), w + QStringLiteral("日期")),
                          text("ck_name", QStringLiteral("仓库名称"), 100),

@@ -11,7 +11,9 @@
 #include "importsheet.h"
 #include "keyeddialog.h"
 
+class QIcon;
 class QLabel;
+class QLayout;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -35,9 +37,18 @@ public:
     // The path the chooser gives (a test sets it; empty: ask the user).
     void setNextWorkbook(const QString &path) { m_nextWorkbook = path; }
 
+    // The icon of a document import's row status: 0 correct, 1 imported
+    // with a doubt, 2 not imported.
+    QIcon statusIcon(int status) const;
+
 protected:
     // A new panel: its layout, to be filled; returns its index in addPage.
     QVBoxLayout *newPage(QWidget **page);
+    // The document imports' first panel's group "第一步：准备导入数据": the
+    // instructions with the link to the template file.
+    QWidget *documentInstructions(QWidget *page, const QString &templateFile);
+    // The legend of the status icons above a document import's rows.
+    QLayout *statusLegend(QWidget *parent);
     int addPage(QWidget *page);
     // The workbook to open: the test's path, else the open dialog's choice
     // (empty when cancelled).

@@ -4,6 +4,7 @@
 // line dialog, the date change by kind, the advanced query by its
 // registered dialog).
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -20,6 +21,7 @@
 #include "datamodule.h"
 #include "displayformats_widgets.h"
 #include "enginefixture.h"
+#include "kcdb_cx.h"
 #include "entrytab.h"
 #include "messages.h"
 #include "modidate.h"
@@ -52,27 +54,6 @@ QPushButton *button(QWidget *w, const QString &text)
     return nullptr;
 }
 
-// A dialog standing in for the advanced query: confirms with the keys it
-// was given.
-class FakeAdvancedQuery : public QDialog {
-public:
-    using QDialog::QDialog;
-    static inline int shownKind = -1;
-    static inline QString warehouse;
-    static inline bool stocktakingOnly = false;
-    void activate()
-    {
-        shownKind = property("kindIndex").toInt();
-        setProperty("warehouseKey", warehouse);
-        setProperty("handlerKey", "-1");
-        setProperty("stocktakingOnly", stocktakingOnly);
-    }
-    int exec() override
-    {
-        runtime().subDialogMode = "1";
-        return Accepted;
-    }
-};
 }  // namespace
 
 class BsbyScreen : public EngineTest {
@@ -95,6 +76,7 @@ protected:
     {
         screen.reset();
         screens::unregisterScreen("TF_Bsby_Cx");
+        screens::unregisterScreen("TF_Kcdb_Cx");
         EngineTest::TearDown();
     }
     EntryTab *entry() const { return screen->entryTab(); }
@@ -278,16 +260,21 @@ TEST_F(BsbyScreen, TheQueryTabListsOneKindAndCancelsIt)
 
     // The advanced query: a warehouse without documents empties the list.
     ASSERT_EQ(approve(overflow), "");
-    screens::Entry e;
-    e.create = [](QWidget *owner) -> QDialog * { return new FakeAdvancedQuery(owner); };
-    e.activate = [](QDialog *d) { static_cast<FakeAdvancedQuery *>(d)->activate(); };
-    screens::registerScreen("TF_Bsby_Cx", e);
-    FakeAdvancedQuery::warehouse = "100002";
-    screen->advancedQuery();
-    EXPECT_EQ(FakeAdvancedQuery::shownKind, 1);
+    addWarehouse("100002", QStringLiteral("分仓库"));
+    registerAdvancedQueryDialogs();
+    const auto choose = [this](const QString &warehouse) {
+        whenShown<AdvancedQueryDialog>([warehouse](AdvancedQueryDialog *d) {
+            // Overflows have no stocktaking box to tick.
+            EXPECT_FALSE(d->chkPd->isVisibleTo(d));
+            EXPECT_EQ(d->windowTitle(), "库存报溢查询");
+            d->comOut->setCurrentIndex(d->comOut->findText(warehouse));
+            d->confirm();
+        });
+        screen->advancedQuery();
+    };
+    choose(QStringLiteral("分仓库"));
     EXPECT_TRUE(listed(documents, "djh").isEmpty());
-    FakeAdvancedQuery::warehouse = "-1";
-    screen->advancedQuery();
+    choose(QStringLiteral("所有仓库"));
     EXPECT_EQ(listed(documents, "djh"), QStringList{overflow});
 }
 

@@ -223,6 +223,8 @@ Basket::Copy writeIntoDocument(const KindRules &rules, const QString &operatorNa
     }
     const QString number = DraftLines(k, operatorName).claim(t.number, t.date);
     const int written = write(number);
+    if (written > 0)
+        rules.valueDraftLines(number);
     tx.commit();
     return {number, written, {}, {}, {}};
 }

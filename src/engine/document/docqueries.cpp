@@ -28,6 +28,9 @@ const char *statementText(const DocumentKind &k, DocStatement which)
     return nullptr;
 }
 
+// A filter compared with '' binds an empty text, never NULL.
+QString nonNull(const QString &v) { return v.isEmpty() ? QStringLiteral("") : v; }
+
 QString partnerWord(const QString &typed)
 {
     const QString key = typed.trimmed();
@@ -60,7 +63,7 @@ SqlStatement docStatement(const DocumentKind &k, DocStatement which, const DocQu
     // Markers become ? in the order they appear; a search marker after
     // "like" takes the database's case-insensitive match with its escape.
     static const QRegularExpression marker(
-        QStringLiteral("(like\\s+)?:(from|to|partner|key|number|goods|department|deptfilter|scope|ckfilter|ufilter|pdonly)\\b"));
+        QStringLiteral("(like\\s+)?:(from|to|partner|key|number|goods|department|deptfilter|ckfilter|ck2filter|userfilter|pdonly|scope)\\b"));
     SqlStatement out;
     QString result;
     qsizetype last = 0;
@@ -91,9 +94,11 @@ SqlStatement docStatement(const DocumentKind &k, DocStatement which, const DocQu
         else if (name == QLatin1String("deptfilter"))
             out.params << (q.departmentFilter.isEmpty() ? QStringLiteral("") : q.departmentFilter);  // never NULL
         else if (name == QLatin1String("ckfilter"))
-            out.params << QString(q.warehouseFilter.isEmpty() ? QStringLiteral("") : q.warehouseFilter);
-        else if (name == QLatin1String("ufilter"))
-            out.params << QString(q.handlerFilter.isEmpty() ? QStringLiteral("") : q.handlerFilter);
+            out.params << nonNull(q.warehouseFilter);
+        else if (name == QLatin1String("ck2filter"))
+            out.params << nonNull(q.secondWarehouseFilter);
+        else if (name == QLatin1String("userfilter"))
+            out.params << nonNull(q.handlerFilter);
         else if (name == QLatin1String("pdonly"))
             out.params << (q.stocktakingOnly ? QStringLiteral("1") : QStringLiteral("0"));
         else

@@ -25,12 +25,13 @@ struct DocQuery {
     QString goods;           // the goods item of the summary detail
     QString department;      // the department of the summary detail (kinds with departments)
     QString departmentFilter;  // the query views' department; empty: every one
-    QString boundOperatorSn;  // warehouse binding: only warehouses whose ck_asn holds this code; empty: none
-    // An advanced query's narrowing: one warehouse, one handler (empty:
-    // every one), the stocktaking's documents alone.
+    // The views' warehouse, second warehouse (transfers: the receiving one)
+    // and handler chosen by an advanced query; empty: every one.
     QString warehouseFilter;
+    QString secondWarehouseFilter;
     QString handlerFilter;
-    bool stocktakingOnly = false;
+    QString boundOperatorSn;  // warehouse binding: only warehouses whose ck_asn holds this code; empty: none
+    bool stocktakingOnly = false;  // only the documents of stocktakings (an advanced query)
 };
 
 // The operator whose warehouses bind the lists (cs_cgyh "1" and a role

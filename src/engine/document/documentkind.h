@@ -145,6 +145,10 @@ struct DocumentKind {
     bool cancelChecksStock = false;       // the cancellation takes stock out: negative-stock check
     bool cancelRefusedByReturns = false;  // refused while returns are booked against its lines
     bool returnsToSourceLine = false;     // moves ly_hhsl of the source requisition line
+    // Cancelling a row that brought goods in (a transfer's receiving side)
+    // takes the value it brought out of the warehouse cost; with nothing
+    // left, the cost is the row's price.
+    bool cancelRestoresCost = false;
     const char *cancelQuestion = "您的操作将取消当前选中的已审核单据：%1，确认吗？";  // %1 number
     const char *cancelLog = nullptr;  // followed by the number
     const char *deleteLog = nullptr;  // log of a pending document deleted, followed by the number; nullptr: "删除" + name + "："
@@ -162,6 +166,8 @@ struct DocumentKind {
 
     // texts of the entry tab; nullptr: the kind has no such check or text
     const char *partnerRefusal = nullptr;      // no partner (or department) chosen
+    const char *noLinesRefusal = nullptr;      // a save without lines; nullptr: the frame's text
+    const char *warehouseRefusal = nullptr;    // no warehouse chosen; nullptr: the frame's text
     const char *saveQuestionPending = nullptr;  // confirmation of a save that leaves the document pending
     const char *saveQuestionApprove = nullptr;  // confirmation of a save that approves at once
     const char *pendingSaveLog = nullptr;       // %1 number, %2 number of lines
@@ -171,9 +177,10 @@ struct DocumentKind {
     // :from and :to the date range, :partner the partner key, :key the
     // document key, :number a document number, :goods a goods code,
     // :department the department of the summary detail, :deptfilter the
-    // department chosen for the views ('' for every one), :ckfilter and
-    // :ufilter the warehouse and handler of an advanced query ('' for every
-    // one), :pdonly '1' when it asks for stocktaking documents alone, and
+    // department chosen for the views ('' for every one), :ckfilter,
+    // :ck2filter and :userfilter the warehouse, second warehouse and
+    // handler chosen for the views ('' for every one), :pdonly '1' when
+    // only stocktakings' documents are asked for, and
     // %scope% where the warehouse binding goes (the warehouse is alias c).
     const char *pendingListSql = nullptr;
     const char *pendingLinesSql = nullptr;

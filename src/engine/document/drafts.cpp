@@ -189,6 +189,7 @@ ScanResult DraftLines::scan(const KindRules &rules, const QString &code, const D
                     .arg(lines, columns, m_kind.sharedFlag ? QStringLiteral(",?") : QString()),
                 values);
     }
+    rules.valueDraftLines(number);
     tx.commit();
     return {number, QString()};
 }

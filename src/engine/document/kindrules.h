@@ -78,6 +78,10 @@ struct DocTarget {
     QString date;
     QString warehouse;
     QString partner;
+    // The line (of the kind's table) or the picker's basket row whose
+    // quantity the one being checked replaces; 0: none (a new one).
+    qint64 replacedLine = 0;
+    qint64 replacedBasketRow = 0;
 };
 
 // A goods item about to become a line: its unit price by the kind's rule.
@@ -193,6 +197,10 @@ public:
     // After the lines of a pending document changed (a line added, edited
     // or deleted on the pending tab): the header's totals follow them.
     virtual void refreshPendingTotals(const QString &) const {}
+    // After draft lines of the number were written (picker, barcode, line
+    // dialog, import): a kind whose lines hold values of a rule of their
+    // own (a transfer's sale price and amount) sets them. Nothing by default.
+    virtual void valueDraftLines(const QString &) const {}
 
     // The report variables of the document on the entry tab, not yet
     // stored, from what the tab holds: by default the warehouse and

@@ -63,7 +63,7 @@ const PartnerAccount kCustomerReturn = {"kh_sn",   "jxc_khxx", "kh_sn",  "kh_nam
 // left-joined: nothing pending is listed without its lines. P is the column
 // prefix ("bs"), H and L the header and line tables without "jxc_", DATE the
 // header's date column, SUMMARY the summary's own condition. :ckfilter and
-// :ufilter are the advanced query's warehouse and handler ('' for all).
+// :userfilter are the advanced query's warehouse and handler ('' for all).
 #define LOSS_OVERFLOW_PENDING_QUESTION                                                                                 \
     "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的报损报溢单，可以在“待审核报损\r\n\r\n"      \
     "报溢单”面板中，进行修改及审核操作！"
@@ -77,7 +77,7 @@ const PartnerAccount kCustomerReturn = {"kh_sn",   "jxc_khxx", "kh_sn",  "kh_nam
     "select a.id,a." P "_sl as sl,a." P "_dj as dj,a." P "_zje as zje,a." P "_note as dnote,a.gl_djh,a.g_sn,a.a_name,"  \
     "b.g_name,b.dw_name,b.gg_name,b.color_name,c.gc_name from jxc_" L " a left join jxc_goods b on a.g_sn=b.g_sn "       \
     "left join jxc_goodsclass c on b.gc_sn=c.gc_sn where a.gl_djh=:number order by a.id"
-#define LOSS_OVERFLOW_FILTERS(A) " and (:ckfilter='' or " A ".ck_sn=:ckfilter) and (:ufilter='' or " A ".u_sn=:ufilter)"
+#define LOSS_OVERFLOW_FILTERS(A) " and (:ckfilter='' or " A ".ck_sn=:ckfilter) and (:userfilter='' or " A ".u_sn=:userfilter)"
 #define LOSS_OVERFLOW_QUERIES(P, H, L, DATE, SUMMARY)                                                                  \
     .pendingListSql = LOSS_OVERFLOW_PENDING_HALF("bs", "bsd", "bs_bsrq", "商品报损") " union all "                      \
         LOSS_OVERFLOW_PENDING_HALF("by", "byd", "by_byrq", "商品报溢") " order by gl_djh",                             \
@@ -102,6 +102,41 @@ const PartnerAccount kCustomerReturn = {"kh_sn",   "jxc_khxx", "kh_sn",  "kh_nam
         "jxc_" H " a join jxc_" L " b on a.gl_djh=b.gl_djh left join jxc_goods g on b.g_sn=g.g_sn left join jxc_ckxx c " \
         "on a.ck_sn=c.ck_sn left join jxc_user e on a.u_sn=e.u_sn where a." P "_status=1 %scope% and a." DATE ">=:from " \
         "and a." DATE "<=:to" LOSS_OVERFLOW_FILTERS("a") " order by a.gl_djh desc,b.id"
+// The transfer's lists: the issuing warehouse c (the binding's), the
+// receiving one i and the handler f left-joined, so that a transfer whose
+// rows are gone can still be listed. The advanced query narrows the views
+// to an issuing and a receiving warehouse and a handler.
+#define TRANSFER_JOINS                                                                                                 \
+    "left join jxc_ckxx c on c.ck_sn=h.ck_out left join jxc_ckxx i on i.ck_sn=h.ck_in left join jxc_user f on "      \
+    "f.u_sn=h.u_sn "
+#define TRANSFER_FILTERS                                                                                               \
+    "h.db_dbrq>=:from and h.db_dbrq<=:to and (:ckfilter='' or h.ck_out=:ckfilter) and (:ck2filter='' or "             \
+    "h.ck_in=:ck2filter) and (:userfilter='' or h.u_sn=:userfilter) "
+#define TRANSFER_LINE_COLUMNS                                                                                          \
+    "l.id,l.gl_djh,l.g_sn,l.db_sl,l.db_dj,l.db_sj,l.db_zje,h.db_dbrq,h.db_note,h.db_checker,h.db_chkrq,h.a_name,"    \
+    "h.ck_out,h.ck_in,h.u_sn,c.ck_name as dcck,i.ck_name as drck,f.u_name "
+#define TRANSFER_QUERIES                                                                                               \
+    .pendingListSql = "select h.*,c.ck_name as dcck,i.ck_name as drck,f.u_name from jxc_kcdbd h " TRANSFER_JOINS      \
+                      "where h.db_status=0 %scope% and (h.gl_djh like :key or h.db_note like :key or h.ck_out like "   \
+                      ":key or h.ck_in like :key or c.ck_jm like :key or i.ck_jm like :key or c.ck_name like :key or " \
+                      "i.ck_name like :key) order by h.gl_djh",                                                       \
+    .pendingLinesSql = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz from jxc_dbsp a "  \
+                       "left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=:number order by a.id",                 \
+    .documentViewSql = "select h.*,h.gl_djh as djh,h.db_dbrq as rq,h.db_note as dnote,c.ck_name as dcck,i.ck_name as " \
+                       "drck,f.u_name from jxc_kcdbd h " TRANSFER_JOINS "where h.db_status=1 %scope% and "            \
+                       TRANSFER_FILTERS "order by h.gl_djh desc",                                                     \
+    .documentDetailSql = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_dbsp a left join jxc_goods b " \
+                         "on a.g_sn=b.g_sn where a.gl_djh=:number order by a.id",                                     \
+    .summaryViewSql = "select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,b.zje from "       \
+                      "jxc_goods a,(select l.g_sn,sum(l.db_sl) as sl,sum(l.db_zje) as zje from jxc_dbsp l join "       \
+                      "jxc_kcdbd h on l.gl_djh=h.gl_djh " TRANSFER_JOINS "where h.db_status=1 %scope% and "           \
+                      TRANSFER_FILTERS "group by l.g_sn) b where a.g_sn=b.g_sn order by a.g_sn",                     \
+    .summaryDetailSql = "select " TRANSFER_LINE_COLUMNS "from jxc_dbsp l join jxc_kcdbd h on l.gl_djh=h.gl_djh "      \
+                        TRANSFER_JOINS "where h.db_status=1 %scope% and l.g_sn=:goods and " TRANSFER_FILTERS          \
+                        "order by h.id desc,l.id",                                                                    \
+    .detailViewSql = "select " TRANSFER_LINE_COLUMNS ",d.g_name,d.dw_name,d.gg_name,d.color_name from jxc_dbsp l "     \
+                     "join jxc_kcdbd h on l.gl_djh=h.gl_djh left join jxc_goods d on d.g_sn=l.g_sn " TRANSFER_JOINS  \
+                     "where h.db_status=1 %scope% and " TRANSFER_FILTERS "order by h.id desc,l.id"
 
 QList<DocumentKind> buildKinds()
 {
@@ -389,11 +424,19 @@ QList<DocumentKind> buildKinds()
         .module = "kcgl", .enterRight = 5, .approveRight = 6, .cancelRight = 9,
         SHORT_OUT,
         // The receiving warehouse gives the goods back: its stock is checked.
-        .cancelChecksStock = true, .cancelLog = "取消审核库存调拨单",
+        .cancelChecksStock = true, .cancelRestoresCost = true, .cancelLog = "取消审核库存调拨单",
         .printHeader = PrintHeader::Transfer,
         .printLines = "select b.*,a.g_name,a.dw_name,a.gg_name,a.color_name,a.hj_name,a.g_bz from jxc_goods a,"
                       "jxc_dbsp b where a.g_sn=b.g_sn and b.gl_djh=? order by b.id",
-        .printLog = "打印库存调拨单"};
+        .printLog = "打印库存调拨单",
+        .numbering = Numbering::AlwaysToday,
+        .noLinesRefusal = "没有调拨商品，不能保存！",
+        .warehouseRefusal = "请选择调出仓库！",
+        .saveQuestionPending = "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的调拨单，可以在“待审核调"
+                               "\r\n\r\n拨单”面板中，进行修改及审核操作！",
+        .saveQuestionApprove = "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“库存调拨查询”功能中取消审核！",
+        .pendingSaveLog = "增加未审核库存调拨单%1，共%2种商品",
+        TRANSFER_QUERIES};
     k << DocumentKind{
         .prefix = "PD", .flag = "pd", .name = "库存盘点单", .family = KindFamily::Stock,
         .header = "jxc_kcpd", .lines = "jxc_kcpdsp",

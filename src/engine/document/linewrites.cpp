@@ -133,6 +133,7 @@ QString addDraftLine(const KindRules &rules, const QString &operatorName, const 
         marks << QStringLiteral("?");
     execSql(QStringLiteral("insert into %1 (%2) values (%3)").arg(QLatin1String(k.lines), columns, marks.join(',')),
             values);
+    rules.valueDraftLines(number);
     tx.commit();
     return number;
 }
@@ -149,6 +150,7 @@ bool editDraftLine(const KindRules &rules, const QString &operatorName, qint64 i
                                 c.values + QVariantList{id, operatorName});
     if (changed != 1)
         return false;
+    rules.valueDraftLines(getSqlValue(QStringLiteral("select gl_djh from %1 where id=?").arg(QLatin1String(k.lines)), {id}));
     tx.commit();
     return true;
 }

@@ -38,7 +38,7 @@ CheckResult saveCheck(const DocumentKind &k, const KindRules &rules, const QStri
     DraftLines drafts(k, values.operatorName);
     const int lines = drafts.count(number);
     if (lines == 0)
-        return refused(kNoLines);
+        return refused(k.noLinesRefusal ? kindText(k.noLinesRefusal) : kNoLines);
     const QString partnerRefusal = kindText(k.partnerRefusal);
     if (k.partner && !partnerRefusal.isEmpty()) {
         const QString text = values.partnerText.trimmed();
@@ -51,7 +51,7 @@ CheckResult saveCheck(const DocumentKind &k, const KindRules &rules, const QStri
     if (values.handler.isEmpty())
         return refused(QStringLiteral("请选择经办人！"));
     if (values.warehouse.isEmpty())
-        return refused(QStringLiteral("请选择仓库！"));
+        return refused(k.warehouseRefusal ? kindText(k.warehouseRefusal) : QStringLiteral("请选择仓库！"));
     if (!k.partner && !partnerRefusal.isEmpty() && values.partner.isEmpty())
         return refused(partnerRefusal);
     if (const QString qty = forbiddenQtyRefusal(k, number, values.operatorName); !qty.isEmpty())

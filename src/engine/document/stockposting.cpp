@@ -17,6 +17,8 @@ void postStockDocument(const DocumentKind &k, const StockPosting &p, const QStri
                     .arg(in.columns, in.select, QLatin1String(k.lines), QLatin1String(k.header), warehouse, flag),
                 QVariantList{actor.name, actor.date}.mid(0, int(in.select.count(QLatin1Char('?')))) + QVariantList{number});
     }
+    if (p.afterInsert)
+        p.afterInsert(number);
     const QList<LedgerRow> rows = documentLedgerRows(number);
     moveStock(rows, +1, p.move);
     replayPairs(rows, QLatin1String(k.flag));

@@ -24,6 +24,9 @@ struct LedgerInsert {
 struct StockPosting {
     QList<LedgerInsert> inserts;  // in order (DB: in-rows, then out-rows)
     StockMoveOptions move;
+    // After the ledger rows are written and before the stock moves: what
+    // a kind sets on them that an insert-select cannot (exact amounts).
+    std::function<void(const QString &number)> afterInsert;
     // What differs per kind after the stock moved: goods counters, source
     // lines, averages.
     std::function<void(const QString &number, const QList<LedgerRow> &rows)> afterMove;

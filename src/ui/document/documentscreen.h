@@ -107,6 +107,8 @@ public:
 protected:
     // Entry-tab commands of the kind (kit, import, new goods).
     virtual void addEntryCommands(EntryTab *) {}
+    // Query-tab commands of the kind (the advanced query).
+    virtual void addQueryCommands(QueryTab *) {}
     // Tabs after the query tab (line queries of requisitions).
     virtual void addExtraTabs(QTabWidget *) {}
 

@@ -215,6 +215,14 @@ void EntryTab::installPartnerField(PartnerField *field)
     if (!field)
         return;
     field->setObjectName(QStringLiteral("partnerField"));
+    if (m_screen->config().partnerAfterWarehouse) {
+        // Before the closing stretch.
+        const int at = m_header->count() - 1;
+        m_header->insertSpacing(at, 16);
+        m_header->insertWidget(at + 1, new QLabel(m_screen->config().partnerLabel, this));
+        m_header->insertWidget(at + 2, field);
+        return;
+    }
     m_header->insertWidget(0, new QLabel(m_screen->config().partnerLabel, this));
     m_header->insertWidget(1, field);
     m_header->insertSpacing(2, 16);
@@ -273,6 +281,8 @@ void EntryTab::reset()
     }
     fillHandlers();
     fillWarehouses();
+    // Drafts left from before keep their warehouse locked.
+    setButtons();
 }
 
 void EntryTab::kindSwitched()
@@ -340,7 +350,7 @@ void EntryTab::fillWarehouses()
 void EntryTab::applyColumns()
 {
     const DocumentKind &k = m_screen->kind();
-    const bool money = runtime().costPriceRight && m_screen->config().showsLineMoney;
+    const bool money = runtime().costPriceRight && !m_screen->config().pricesHidden;
     m_grid->setColumnVisible(QLatin1String(k.linePrice), money);
     m_grid->setColumnVisible(QLatin1String(k.lineAmount), money);
     m_grid->setColumnVisible(QStringLiteral("color_name"), isTrue(runtime().param(QStringLiteral("cs_ys"))));
@@ -379,11 +389,11 @@ void EntryTab::setButtons()
     m_btnPrint->setVisible(lines && !isTrue(runtime().param(QStringLiteral("cs_bcqdy"))));
     m_actModify->setEnabled(lines);
     m_actDelete->setEnabled(lines);
-    if (m_screen->config().linesLockHeader) {
-        if (m_partner)
-            m_partner->setEnabled(!lines);
+    const DocumentScreenConfig &c = m_screen->config();
+    if (c.linesLockHeader && m_partner)
+        m_partner->setEnabled(!lines);
+    if (c.linesLockHeader || c.linesLockWarehouse)
         m_warehouse->setEnabled(!lines);
-    }
 }
 
 void EntryTab::presetHeader(const QString &partner, const QString &partnerName, const QString &warehouse,

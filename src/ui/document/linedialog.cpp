@@ -251,7 +251,7 @@ bool LineDialog::activate()
 void LineDialog::applyMoneyVisibility()
 {
     // Money is for those who may see costs.
-    const bool money = runtime().costPriceRight;
+    const bool money = runtime().costPriceRight && !m_config.pricesHidden;
     for (QWidget *w : {static_cast<QWidget *>(tgpjjj), static_cast<QWidget *>(tzje),
                        static_cast<QWidget *>(m_priceCaption), static_cast<QWidget *>(m_amountCaption),
                        static_cast<QWidget *>(m_lastPriceCaption), static_cast<QWidget *>(lblLastPrice)})
@@ -324,7 +324,12 @@ void LineDialog::confirm()
     }
     // A kind that cannot give out more than the warehouse holds: refused,
     // or asked; either way the dialog stays open for another quantity.
-    if (!passesCheck(m_rules.checkShortage(m_goods, in.values.qty, m_target))) {
+    DocTarget checked = m_target;
+    if (m_mode == LineDialogMode::EntryEdit || m_mode == LineDialogMode::PendingEdit)
+        checked.replacedLine = m_id;
+    else if (m_mode == LineDialogMode::PickerEdit)
+        checked.replacedBasketRow = m_id;
+    if (!passesCheck(m_rules.checkShortage(m_goods, in.values.qty, checked))) {
         tsl->setFocus();
         return;
     }

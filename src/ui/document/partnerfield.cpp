@@ -265,3 +265,21 @@ void DepartmentField::fill(HeaderValues &values) const
     values.partner = key == QLatin1String("-1") ? QString() : key;
     values.partnerText = values.partner.isEmpty() ? QString() : combo->currentText();
 }
+
+SecondWarehouseField::SecondWarehouseField(QWidget *parent) : PartnerField(parent)
+{
+    combo = new QComboBox(this);
+    combo->setObjectName(QStringLiteral("comCkIn"));
+    combo->setMinimumWidth(140);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(combo);
+}
+
+void SecondWarehouseField::reset()
+{
+    fillWarehouseCombo(combo);
+    combo->setCurrentIndex(combo->count() > 1 ? 1 : combo->count() - 1);
+}
+
+void SecondWarehouseField::fill(HeaderValues &values) const { values.secondWarehouse = currentComboKey(combo); }

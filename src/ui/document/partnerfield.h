@@ -107,3 +107,17 @@ private:
     void chosen(int index);
     const DocumentKind &m_kind;
 };
+
+// The receiving warehouse of a transfer: the warehouses the operator may
+// use, the second of them chosen at the reset (the first is the issuing
+// warehouse's default).
+class SecondWarehouseField : public PartnerField {
+    Q_OBJECT
+public:
+    explicit SecondWarehouseField(QWidget *parent = nullptr);
+
+    void reset() override;
+    void fill(HeaderValues &values) const override;
+
+    QComboBox *combo;
+};

@@ -33,6 +33,7 @@
 #include "unapprove.h"
 
 namespace {
+const QString kCancelOnlyInDocuments = QStringLiteral("批量取消只能在单据表进行！");
 const QString kReturnOnlyInDocuments = QStringLiteral("整单退货只能在单据表进行！");
 // The screen of the purchase return, which takes the whole-receipt return over.
 const QString kReturnScreen = QStringLiteral("TF_Cgth");
@@ -120,6 +121,7 @@ QueryTab::QueryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
     for (QRadioButton *r : {m_rDocuments, m_rSummary, m_rDetail}) {
         bar->addWidget(r);
         connect(r, &QRadioButton::clicked, this, [this] {
+            m_filter = {};
             m_views->setCurrentIndex(int(view()));
             setKeyLabel();
             search();
@@ -133,9 +135,11 @@ QueryTab::QueryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
     m_btnPrint = plainButton(QStringLiteral("打印"), this);
     auto *btnExport = plainButton(QStringLiteral("导出"), this);
     m_btnCancel = plainButton(QStringLiteral("取消审核"), this);
-    auto *buttons = m_buttons = new QHBoxLayout;
+    auto *buttons = new QHBoxLayout;
+    m_buttons = buttons;
     for (QPushButton *b : {btnView, btnExit, m_btnPrint, btnExport, m_btnCancel})
         buttons->addWidget(b);
+    m_commandsEnd = buttons->count();
     if (c.wholeReturnButton) {
         m_btnReturn = plainButton(QStringLiteral("整单退货"), this);
         buttons->addWidget(m_btnReturn);
@@ -180,9 +184,21 @@ QueryTab::QueryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
     reset();
 }
 
+void QueryTab::addCommand(QPushButton *button)
+{
+    button->setParent(this);
+    m_buttons->insertWidget(m_commandsEnd++, button);
+}
+
+void QueryTab::setFilter(const QueryFilter &filter)
+{
+    m_filter = filter;
+    search();
+}
+
 void QueryTab::reset()
 {
-    setAdvancedFilter(QString(), QString(), false);
+    m_filter = {};
     const bool several = severalKinds();
     m_kindLabel->setVisible(several);
     m_kindCombo->setVisible(several);
@@ -222,19 +238,6 @@ void QueryTab::reset()
     }
 }
 
-void QueryTab::addCommand(QPushButton *button)
-{
-    button->setParent(this);
-    m_buttons->insertWidget(1, button);
-}
-
-void QueryTab::setAdvancedFilter(const QString &warehouse, const QString &handler, bool stocktakingOnly)
-{
-    m_query.warehouseFilter = warehouse;
-    m_query.handlerFilter = handler;
-    m_query.stocktakingOnly = stocktakingOnly;
-}
-
 bool QueryTab::severalKinds() const { return m_screen->kindCount() > 1; }
 
 int QueryTab::kindIndex() const { return severalKinds() ? std::max(0, m_kindCombo->currentIndex()) : 0; }
@@ -265,7 +268,7 @@ void QueryTab::applyKindColumns()
 
 void QueryTab::enter()
 {
-    setAdvancedFilter(QString(), QString(), false);
+    m_filter = {};
     if (severalKinds())
         m_kindCombo->setCurrentIndex(0);
     if (m_chooser) {
@@ -316,14 +319,15 @@ void QueryTab::search()
     DocQuery q = boundDocQuery();
     q.from = m_from->date();
     q.to = m_to->date();
-    q.warehouseFilter = m_query.warehouseFilter;
-    q.handlerFilter = m_query.handlerFilter;
-    q.stocktakingOnly = m_query.stocktakingOnly;
     q.partnerKey = m_partner ? m_partner->text() : QString();
     if (m_department && currentComboKey(m_department) != QLatin1String("-1"))
         q.departmentFilter = currentComboKey(m_department);
     if (m_key)
         q.key = m_key->text();  // trimmed and bound by the statement
+    q.warehouseFilter = m_filter.warehouse;
+    q.secondWarehouseFilter = m_filter.secondWarehouse;
+    q.handlerFilter = m_filter.handler;
+    q.stocktakingOnly = m_filter.stocktakingOnly;
     m_query = q;
     applyKindColumns();
     const DocumentKind &k = listedKind();
@@ -433,7 +437,8 @@ void QueryTab::cancelApproval()
     if (!m_btnCancel->isEnabled())
         return;
     if (view() != View::Documents) {
-        messages::notice(m_screen->config().cancelOnlyInDocuments);
+        const QString own = m_screen->config().cancelOnlyInDocumentsText;
+        messages::notice(own.isEmpty() ? kCancelOnlyInDocuments : own);
         return;
     }
     if (m_documents->isEmpty())

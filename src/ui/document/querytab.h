@@ -14,18 +14,34 @@ class DocumentScreen;
 class PartnerChooser;
 class QAction;
 class QDateEdit;
+class QHBoxLayout;
 class QLabel;
 class QComboBox;
-class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 
+// What an advanced query narrows the views to; empty: every one.
+struct QueryFilter {
+    QString warehouse;
+    QString secondWarehouse;  // a transfer's receiving warehouse
+    QString handler;
+    bool stocktakingOnly = false;  // only the documents of stocktakings (losses)
+};
+
 class QueryTab : public QWidget {
     Q_OBJECT
 public:
     explicit QueryTab(DocumentScreen *screen);
+
+    // A kind's own command in the row of buttons (the advanced query).
+    void addCommand(QPushButton *button);
+    // Narrows the views and searches; the filter holds for later searches
+    // until another view is chosen, the tab is entered, the screen is reset
+    // or another filter is set.
+    void setFilter(const QueryFilter &filter);
+    const QueryFilter &filter() const { return m_filter; }
 
     // Entering the tab: partner field cleared, document view chosen, searched.
     void enter();
@@ -34,12 +50,6 @@ public:
     // The reset's part: the range from the kind's first day to today, the
     // print button by costPriceRight, the cancel button by the right.
     void reset();
-    // A screen's own command in the row of buttons ("高级查询").
-    void addCommand(QPushButton *button);
-    // The narrowing of an advanced query for the searches that follow,
-    // until the tab is entered again: one warehouse, one handler (empty:
-    // every one) and the stocktaking's documents alone.
-    void setAdvancedFilter(const QString &warehouse, const QString &handler, bool stocktakingOnly);
     // A screen of several kinds lists one at a time ("单据类型："): its
     // index among the screen's kinds.
     int kindIndex() const;
@@ -65,6 +75,9 @@ private:
 
     DocumentScreen *m_screen;
     DocQuery m_query;  // the filter of the last search
+    QueryFilter m_filter;
+    QHBoxLayout *m_buttons = nullptr;
+    int m_commandsEnd = 0;
     QDateEdit *m_from = nullptr;
     QDateEdit *m_to = nullptr;
     DatePresetButton *m_presets = nullptr;
@@ -75,7 +88,6 @@ private:
     QLabel *m_kindLabel = nullptr;      // screens of several kinds
     QComboBox *m_kindCombo = nullptr;
     int m_columnsOfKind = 0;            // the kind whose columns the views show
-    QHBoxLayout *m_buttons = nullptr;
     PartnerChooser *m_chooser = nullptr;
     QRadioButton *m_rDocuments = nullptr;
     QRadioButton *m_rSummary = nullptr;

@@ -40,9 +40,6 @@ struct DocumentScreenConfig {
     bool doubleClickEditsLine = true;
     // A save prints the stored document when cs_djzddy asks for it.
     bool printOnSave = true;
-    // The entry grid's unit price and amount follow costPriceRight; false:
-    // never shown.
-    bool showsLineMoney = true;
     QList<GridColumn> entryColumns;
     bool barcodePanel = false;  // the draggable barcode panel
     bool newGoodsButton = false;  // "新商品添加(F9)"
@@ -58,6 +55,15 @@ struct DocumentScreenConfig {
     // While the entry tab has lines its partner and warehouse stay as they
     // are (the lines were picked for them).
     bool linesLockHeader = false;
+    // While the entry tab has lines its warehouse alone stays as it is
+    // (the lines' prices and stock are of it); the partner field is free.
+    bool linesLockWarehouse = false;
+    // The partner field stands after the warehouse (a transfer's receiving
+    // warehouse after the issuing one) instead of first.
+    bool partnerAfterWarehouse = false;
+    // No price or amount shows anywhere on the screen and its dialogs,
+    // whatever costPriceRight says (the lines are valued by a rule).
+    bool pricesHidden = false;
     // F2 searches the query tab from every tab.
     bool f2SearchesQuery = false;
     // F2 adds goods to the entry tab's draft whichever tab shows.
@@ -111,8 +117,8 @@ struct DocumentScreenConfig {
     bool queryKeyEdit = false;
     // The list prints show prices or amounts: only with costPriceRight.
     bool listPrintsShowMoney = true;
-    // The refusal of "取消审核" outside the document view.
-    QString cancelOnlyInDocuments = QStringLiteral("批量取消只能在单据表进行！");
+    // The refusal of a cancel outside the document view; empty: the frame's.
+    QString cancelOnlyInDocumentsText;
 };
 
 // Columns of the document grids. Prices and amounts follow costPriceRight,

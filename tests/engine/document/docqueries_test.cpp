@@ -125,7 +125,7 @@ TEST_F(DocQueries, TheBindingAppliesOnlyToBoundOperatorsOutsideTheAdministrators
     EXPECT_EQ(warehouseBinding("1", "100001", "100007"), "");
     EXPECT_EQ(warehouseBinding("0", "100002", "100007"), "");
     // A kind without the statement says so instead of running nothing.
-    EXPECT_THROW(docStatement(documentKind("DB"), DocStatement::PendingList, march()), DbError);
+    EXPECT_THROW(docStatement(documentKind("XS"), DocStatement::PendingList, march()), DbError);
 }
 
 // Every statement the kind table holds runs on both databases, bound or

@@ -127,6 +127,7 @@ public:
         setParam("cs_shdj", 0);
         setParam("cs_djzddy", 0);
         setParam("cs_kc", 0);
+        GetParam().prepare();
         screen.reset(GetParam().make());
         screen->activate();
     }
@@ -169,7 +170,9 @@ TEST_P(EntryTabKinds, SaveRefusesInOrderAndWritesNothing)
 {
     // The partner kinds refuse a missing partner first, the department
     // kinds last.
-    const QString partner = kindText(kind().partnerRefusal);
+    const QString partner = GetParam().partnerRefusal();
+    const QString noLines = GetParam().noLinesRefusal();
+    const QString noWarehouse = GetParam().warehouseRefusal();
     const bool partnerFirst = kind().partner != nullptr;
     struct Case {
         const char *name;
@@ -177,7 +180,7 @@ TEST_P(EntryTabKinds, SaveRefusesInOrderAndWritesNothing)
         QString refusal;
     };
     QList<Case> cases{
-        {"no line", [](EntryTabKinds &) {}, "单据中没有业务发生，不能保存！"},
+        {"no line", [](EntryTabKinds &) {}, noLines},
         {"no partner",
          [](EntryTabKinds &t) {
              t.entry()->addOldGoods();
@@ -197,14 +200,14 @@ TEST_P(EntryTabKinds, SaveRefusesInOrderAndWritesNothing)
              t.entry()->addOldGoods();
              t.child<QComboBox>("comCk")->setCurrentIndex(-1);
          },
-         "请选择仓库！"},
+         noWarehouse},
         {"no partner and no warehouse",
          [](EntryTabKinds &t) {
              t.entry()->addOldGoods();
              t.GetParam().clearPartner(t.entry());
              t.child<QComboBox>("comCk")->setCurrentIndex(-1);
          },
-         partnerFirst ? partner : QString("请选择仓库！")},
+         partnerFirst ? partner : noWarehouse},
     };
     if (!GetParam().noPartner)
         cases << Case{"only no partner",
@@ -419,7 +422,8 @@ TEST_P(EntryTabKinds, MasterDataDialogsAreTheOnesASubsystemSet)
         EXPECT_EQ(f->edit->text(), "改名供货商");
         EXPECT_EQ(calls, QStringList({"handler " + word, QString("new partner ") + kind().prefix,
                                       QString("modify partner ") + kind().prefix + " 100002"}));
-    } else if (GetParam().noPartner) {
+    } else if (GetParam().noPartner || GetParam().secondWarehouse) {
+        // No dialog behind a kind or warehouse combo.
         EXPECT_EQ(calls, QStringList({"handler " + word}));
     } else {
         QComboBox *combo = static_cast<DepartmentField *>(entry()->partnerField())->combo;
@@ -481,7 +485,8 @@ TEST_P(EntryTabKinds, TheLineDialogRefusesAForbiddenQuantityWithTheKindsText)
         {"", Entry::Cleared, kQtyNotNumberText},
         {"2", Entry::Paste, ""},
     };
-    // Some kinds' quantities are short (production, department return, loss).
+    // A kind's own length (the production, department return and transfer
+    // quantities are short), else as the format allows.
     const int maxLength = screen->config().lineQtyMaxLength > 0
                               ? screen->config().lineQtyMaxLength
                               : currencyEditMaxLength(currentDisplayFormatSettings().qtyDecimals);

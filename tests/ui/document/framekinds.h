@@ -23,6 +23,7 @@
 #include "documentkind.h"
 #include "documentscreen.h"
 #include "drafts.h"
+#include "kcdb.h"
 #include "entrytab.h"
 #include "partnerfield.h"
 #include "runtime.h"
@@ -133,6 +134,9 @@ struct Kind {
     const char *due = nullptr;
     // The kind's own line dialog.
     std::function<LineDialog *(const KindRules &, const DocumentScreenConfig &)> lineDialog;
+    // Whether the partner is a second warehouse (a transfer's receiving
+    // one); the fixture then has a second warehouse to choose.
+    bool secondWarehouse = false;
     // The entry tab has no partner at all (it may hold a kind combo there).
     bool noPartner = false;
 
@@ -144,8 +148,30 @@ struct Kind {
             return;
         if (supplier)
             static_cast<SupplierField *>(entry->partnerField())->edit->setText("  ");
+        else if (secondWarehouse)
+            static_cast<SecondWarehouseField *>(entry->partnerField())->combo->setCurrentIndex(-1);
         else
             static_cast<DepartmentField *>(entry->partnerField())->combo->setCurrentIndex(-1);
+    }
+    // The refusals of a save without lines, without warehouse and without
+    // partner: the kind's own texts, or the frame's.
+    QString noLinesRefusal() const
+    {
+        return kind().noLinesRefusal ? kindText(kind().noLinesRefusal) : QString("单据中没有业务发生，不能保存！");
+    }
+    QString warehouseRefusal() const
+    {
+        return kind().warehouseRefusal ? kindText(kind().warehouseRefusal) : QString("请选择仓库！");
+    }
+    QString partnerRefusal() const
+    {
+        return secondWarehouse ? QString("请选择调入仓库！") : kindText(kind().partnerRefusal);
+    }
+    // What the kind's fixture needs beyond the frame's: a second warehouse.
+    void prepare() const
+    {
+        if (secondWarehouse)
+            execSql("insert into jxc_ckxx (ck_sn,ck_name) values ('100002','分仓库')");
     }
     // The count of this kind's headers (the production and requisition
     // kinds share theirs with their returns).
@@ -174,8 +200,9 @@ inline const QList<Kind> &kinds()
         {"ST", [] { return new Drafting<TF_Sctk>; }, false, nullptr, lineDialogOf<TF_Scrk_Sele>},
         {"LY", [] { return new Drafting<TF_Bmly>; }, false, nullptr, lineDialogOf<TF_Bmly_Sele>},
         {"LT", [] { return new Drafting<TF_Bmth>; }, false, nullptr, lineDialogOf<TF_Bmth_Sele>},
-        {"BS", [] { return new DraftingKind<TF_Bsby, 0>; }, false, nullptr, lineDialogOf<TF_Bsby_Sele>, true},
-        {"BY", [] { return new DraftingKind<TF_Bsby, 1>; }, false, nullptr, lineDialogOf<TF_Bsby_Sele>, true},
+        {"DB", [] { return new Drafting<TF_Kcdb>; }, false, nullptr, lineDialogOf<TF_Kcdb_Sele>, true},
+        {"BS", [] { return new DraftingKind<TF_Bsby, 0>; }, false, nullptr, lineDialogOf<TF_Bsby_Sele>, false, true},
+        {"BY", [] { return new DraftingKind<TF_Bsby, 1>; }, false, nullptr, lineDialogOf<TF_Bsby_Sele>, false, true},
     };
     return all;
 }

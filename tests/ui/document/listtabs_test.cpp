@@ -196,6 +196,7 @@ public:
         setParam("cs_shdj", 0);
         setParam("cs_djzddy", 0);
         setParam("cs_kc", 0);
+        GetParam().prepare();
         screen.reset(GetParam().make());
         screen->activate();
     }

@@ -10,6 +10,7 @@
 #include "bmly_config.h"
 #include "bmly_rules.h"
 #include "bmth_add.h"
+#include "bsby.h"
 #include "combos.h"
 #include "dept.h"
 #include "entrytab.h"
@@ -198,5 +199,6 @@ void registerStockScreens()
     registerStockQueryScreen();
     registerStockCardScreen();
     registerStockToolScreens();
+    registerBsbyScreen();
     registerTransferScreens();
 }

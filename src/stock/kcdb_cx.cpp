@@ -68,6 +68,8 @@ void AdvancedQueryDialog::activate()
         setWindowTitle(g_overflow ? QStringLiteral("库存报溢查询") : QStringLiteral("库存报损查询"));
         lblWarehouse->setText(g_overflow ? QStringLiteral("报溢仓库：") : QStringLiteral("报损仓库："));
         chkPd->setText(g_overflow ? QStringLiteral("只查询盘点报溢商品") : QStringLiteral("只查询盘点报损商品"));
+        // Overflows are not told apart by a stocktaking's note: nothing to ask.
+        chkPd->setVisible(!g_overflow);
     }
     for (QComboBox *box : {comOut, comIn})
         if (box) {

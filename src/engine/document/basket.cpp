@@ -104,7 +104,7 @@ int Basket::addSeveral(const QStringList &goods, const Decimal &qty, const DocTa
         const Decimal price = m_rules.stage(g, t).price;
         execSql(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,t_ph) values "
                                "(?,?,?,?,1,?,'')"),
-                {g, price.toVariant(), qty.toVariant(), lineAmount(qty, price).toVariant(), m_operator});
+                {g, price.toVariant(), qty.toVariant(), m_rules.lineAmount(qty, price).toVariant(), m_operator});
         ++added;
     }
     tx.commit();

@@ -63,7 +63,7 @@ SqlStatement docStatement(const DocumentKind &k, DocStatement which, const DocQu
     // Markers become ? in the order they appear; a search marker after
     // "like" takes the database's case-insensitive match with its escape.
     static const QRegularExpression marker(
-        QStringLiteral("(like\\s+)?:(from|to|partner|key|number|goods|department|deptfilter|ckfilter|ck2filter|userfilter|scope)\\b"));
+        QStringLiteral("(like\\s+)?:(from|to|partner|key|number|goods|department|deptfilter|ckfilter|ck2filter|userfilter|pdonly|scope)\\b"));
     SqlStatement out;
     QString result;
     qsizetype last = 0;
@@ -99,6 +99,8 @@ SqlStatement docStatement(const DocumentKind &k, DocStatement which, const DocQu
             out.params << nonNull(q.secondWarehouseFilter);
         else if (name == QLatin1String("userfilter"))
             out.params << nonNull(q.handlerFilter);
+        else if (name == QLatin1String("pdonly"))
+            out.params << (q.stocktakingOnly ? QStringLiteral("1") : QStringLiteral("0"));
         else
             out.params << q.goods;
     }

@@ -31,6 +31,7 @@ struct DocQuery {
     QString secondWarehouseFilter;
     QString handlerFilter;
     QString boundOperatorSn;  // warehouse binding: only warehouses whose ck_asn holds this code; empty: none
+    bool stocktakingOnly = false;  // only the documents of stocktakings (an advanced query)
 };
 
 // The operator whose warehouses bind the lists (cs_cgyh "1" and a role

@@ -107,6 +107,7 @@ struct DocumentKind {
     const char *printWord = nullptr;     // setPrintVariables word
     const char *templateBase = nullptr;  // list templates: base + "dsh", "djb", "hzb", "mxb" (listTemplate)
     const char *docTemplate = nullptr;   // the document's own template
+    const char *docTemplateWithoutCost = nullptr;  // the same for an operator without costPriceRight; nullptr: docTemplate
     // The report designer's captions of the templates; nullptr: it shows none.
     const char *templateCaption = nullptr;     // of docTemplate
     const char *listCaption = nullptr;         // of the lists: + "待审核", "单据表", "汇总表", "明细表"
@@ -178,7 +179,8 @@ struct DocumentKind {
     // :department the department of the summary detail, :deptfilter the
     // department chosen for the views ('' for every one), :ckfilter,
     // :ck2filter and :userfilter the warehouse, second warehouse and
-    // handler chosen for the views ('' for every one), and
+    // handler chosen for the views ('' for every one), :pdonly '1' when
+    // only stocktakings' documents are asked for, and
     // %scope% where the warehouse binding goes (the warehouse is alias c).
     const char *pendingListSql = nullptr;
     const char *pendingLinesSql = nullptr;

@@ -5,6 +5,7 @@
 #include "approvalchecks.h"
 #include "cancel.h"
 #include "datamodule.h"
+#include "linewrites.h"
 #include "params.h"
 #include "runtime.h"
 
@@ -137,6 +138,8 @@ StagedLine KindRules::stage(const QString &goods, const DocTarget &) const
         Decimal::fromString(getSqlValue(QStringLiteral("select g_pjjj from jxc_goods where g_sn=?"), {goods}));
     return {goods, average.rounded(runtime().amountDecimals)};
 }
+
+Decimal KindRules::lineAmount(const Decimal &qty, const Decimal &price) const { return ::lineAmount(qty, price); }
 
 QMap<QString, QString> KindRules::entryVariables(const QString &, const HeaderValues &h) const
 {

@@ -165,6 +165,9 @@ public:
     // The unit price of a goods item put on the document; by default its
     // average cost, rounded to the amount decimals.
     virtual StagedLine stage(const QString &goods, const DocTarget &t) const;
+    // The amount of a line of the quantity at the unit price; by default
+    // the frame's rule (linewrites.h lineAmount).
+    virtual Decimal lineAmount(const Decimal &qty, const Decimal &price) const;
 
     // A quantity of a goods item about to go on the document (the line
     // dialog's, or 1 for a quick add of the picker): a refusal or the

@@ -56,6 +56,52 @@ const PartnerAccount kCustomerReturn = {"kh_sn",   "jxc_khxx", "kh_sn",  "kh_nam
                      "%scope% and (:deptfilter='' or a.ghs_sn=:deptfilter) and (a.g_sn like :key or a.g_name like :key or a.g_jm like :key) and "         \
                      "a.gl_kdrq>=:from and a.gl_kdrq<=:to order by a.id desc"
 
+// The loss (BS) and overflow (BY) kinds: one screen, so one pending list of
+// both kinds (a union; the date stands under both kinds' column names, so
+// the pending tab reads it by the selected document's kind) and query
+// views over the kind chosen there. Warehouse, handler and goods are
+// left-joined: nothing pending is listed without its lines. P is the column
+// prefix ("bs"), H and L the header and line tables without "jxc_", DATE the
+// header's date column, SUMMARY the summary's own condition. :ckfilter and
+// :userfilter are the advanced query's warehouse and handler ('' for all).
+#define LOSS_OVERFLOW_PENDING_QUESTION                                                                                 \
+    "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的报损报溢单，可以在“待审核报损\r\n\r\n"      \
+    "报溢单”面板中，进行修改及审核操作！"
+#define LOSS_OVERFLOW_APPROVE_QUESTION "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以取消审核！"
+#define LOSS_OVERFLOW_PENDING_HALF(P, H, DATE, WORD)                                                                   \
+    "select a.gl_djh,a." DATE " as rq,a." DATE " as bs_bsrq,a." DATE " as by_byrq,a." P "_note as dnote,a.a_name,"     \
+    "c.ck_name,f.u_name,'" WORD "' as djlx,a.ck_sn,a.u_sn from jxc_" H " a left join jxc_ckxx c on c.ck_sn=a.ck_sn "     \
+    "left join jxc_user f on f.u_sn=a.u_sn where a." P "_status=0 %scope% and (a.gl_djh like :key or a." P              \
+    "_note like :key)"
+#define LOSS_OVERFLOW_LINES(P, L)                                                                                      \
+    "select a.id,a." P "_sl as sl,a." P "_dj as dj,a." P "_zje as zje,a." P "_note as dnote,a.gl_djh,a.g_sn,a.a_name,"  \
+    "b.g_name,b.dw_name,b.gg_name,b.color_name,c.gc_name from jxc_" L " a left join jxc_goods b on a.g_sn=b.g_sn "       \
+    "left join jxc_goodsclass c on b.gc_sn=c.gc_sn where a.gl_djh=:number order by a.id"
+#define LOSS_OVERFLOW_FILTERS(A) " and (:ckfilter='' or " A ".ck_sn=:ckfilter) and (:userfilter='' or " A ".u_sn=:userfilter)"
+#define LOSS_OVERFLOW_QUERIES(P, H, L, DATE, SUMMARY)                                                                  \
+    .pendingListSql = LOSS_OVERFLOW_PENDING_HALF("bs", "bsd", "bs_bsrq", "商品报损") " union all "                      \
+        LOSS_OVERFLOW_PENDING_HALF("by", "byd", "by_byrq", "商品报溢") " order by gl_djh",                             \
+    .pendingLinesSql = LOSS_OVERFLOW_LINES(P, L),                                                                      \
+    .documentViewSql = "select a.gl_djh,a.gl_djh as djh,a." DATE " as rq,a." P "_note as dnote,a.a_name,c.ck_name,"    \
+        "f.u_name,a." P "_checker as checker,a." P "_chkrq as chkrq,a.ck_sn,a.u_sn from jxc_" H " a left join jxc_ckxx "  \
+        "c on c.ck_sn=a.ck_sn left join jxc_user f on f.u_sn=a.u_sn where a." P "_status=1 %scope% and a." DATE         \
+        ">=:from and a." DATE "<=:to" LOSS_OVERFLOW_FILTERS("a") " order by a.gl_djh desc",                             \
+    .documentDetailSql = LOSS_OVERFLOW_LINES(P, L),                                                                    \
+    .summaryViewSql = "select b.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,b.zje from "       \
+        "(select x.g_sn,sum(x." P "_sl) as sl,sum(x." P "_zje) as zje from jxc_" L " x join jxc_" H " y on "            \
+        "x.gl_djh=y.gl_djh left join jxc_ckxx c on c.ck_sn=y.ck_sn where y." P "_status=1 %scope% and y." DATE           \
+        ">=:from and y." DATE "<=:to" LOSS_OVERFLOW_FILTERS("y") SUMMARY " group by x.g_sn) b left join jxc_goods a on " \
+        "a.g_sn=b.g_sn order by b.g_sn",                                                                               \
+    .summaryDetailSql = "select a." DATE " as rq,b.gl_djh,b." P "_sl as sl,b." P "_dj as dj,b." P "_zje as zje,b." P    \
+        "_note as dnote,a.a_name,b.g_sn,c.ck_name,d.u_name,a." P "_checker as checker,a." P "_chkrq as chkrq from "      \
+        "jxc_" H " a join jxc_" L " b on a.gl_djh=b.gl_djh left join jxc_ckxx c on a.ck_sn=c.ck_sn left join jxc_user d " \
+        "on a.u_sn=d.u_sn where a." P "_status=1 %scope% and b.g_sn=:goods and a." DATE ">=:from and a." DATE "<=:to"   \
+        LOSS_OVERFLOW_FILTERS("a") " order by a.id desc,b.id desc",                                                    \
+    .detailViewSql = "select a." DATE " as rq,a.gl_djh,a.a_name,b.g_sn,b." P "_sl as sl,b." P "_note as dnote,g.g_name,"\
+        "c.ck_name,e.u_name,a." P "_checker as checker,a." P "_chkrq as chkrq,b." P "_dj as dj,b." P "_zje as zje from " \
+        "jxc_" H " a join jxc_" L " b on a.gl_djh=b.gl_djh left join jxc_goods g on b.g_sn=g.g_sn left join jxc_ckxx c " \
+        "on a.ck_sn=c.ck_sn left join jxc_user e on a.u_sn=e.u_sn where a." P "_status=1 %scope% and a." DATE ">=:from " \
+        "and a." DATE "<=:to" LOSS_OVERFLOW_FILTERS("a") " order by a.gl_djh desc,b.id"
 // The transfer's lists: the issuing warehouse c (the binding's), the
 // receiving one i and the handler f left-joined, so that a transfer whose
 // rows are gone can still be listed. The advanced query narrows the views
@@ -416,14 +462,22 @@ QList<DocumentKind> buildKinds()
         .note = "bs_note", .lineQty = "bs_sl", .linePrice = "bs_dj", .lineAmount = "bs_zje",
         .settlementLine = 6, .settledQty = {"l.bs_sl"}, .settledAmount = {"l.bs_zje"},
         .screenWord = "bsby", .callerWord = "bsby", .printWord = "spbs", .templateBase = "bsby", .docTemplate = "bsby",
-        .templateCaption = "商品报损报溢单",
+        .docTemplateWithoutCost = "bsby2", .templateCaption = "商品报损报溢单",
         .module = "kcgl", .enterRight = 7, .approveRight = 8, .cancelRight = 11,
+        .approveLog = "增加已审核商品报损单%1，共%2种商品",
         .cancelLog = "取消审核商品报损单",
         .printHeader = PrintHeader::LossOverflow,
         .printLines = "select a.bs_sl as sl,a.bs_dj as dj,a.bs_zje as zje,a.bs_note as dnote,a.gl_djh,b.g_name,"
                       "b.dw_name,b.gg_name,b.color_name,a.g_sn from jxc_bssp a,jxc_goods b where a.g_sn=b.g_sn "
                       "and a.gl_djh=? order by a.id",
-        .printLog = "打印商品报损单"};
+        .printLog = "打印商品报损单",
+        .numbering = Numbering::AlwaysToday,
+        .saveQuestionPending = LOSS_OVERFLOW_PENDING_QUESTION,
+        .saveQuestionApprove = LOSS_OVERFLOW_APPROVE_QUESTION,
+        .pendingSaveLog = "增加未审核商品报损单%1，共%2种商品",
+        LOSS_OVERFLOW_QUERIES("bs", "bsd", "bssp", "bs_bsrq",
+                              " and ((:pdonly='1' and coalesce(y.bs_note,'')='盘点库存报损') or "
+                              "(:pdonly<>'1' and coalesce(y.bs_note,'')<>'盘点库存报损'))")};
     k << DocumentKind{
         .prefix = "BY", .flag = "by", .name = "商品报溢单", .family = KindFamily::Stock,
         .header = "jxc_byd", .lines = "jxc_bysp",
@@ -431,14 +485,21 @@ QList<DocumentKind> buildKinds()
         .note = "by_note", .lineQty = "by_sl", .linePrice = "by_dj", .lineAmount = "by_zje",
         .settlementLine = 7, .settledQty = {"l.by_sl"}, .settledAmount = {"l.by_zje"},
         .screenWord = "bsby", .callerWord = "bsby", .printWord = "spby", .templateBase = "bsby", .docTemplate = "bsby",
-        .templateCaption = "商品报损报溢单",
+        .docTemplateWithoutCost = "bsby2", .templateCaption = "商品报损报溢单",
         .module = "kcgl", .enterRight = 7, .approveRight = 8, .cancelRight = 11,
+        .approveLog = "增加已审核商品报溢单%1，共%2种商品",
         .cancelLog = "取消审核商品报溢单",
         .printHeader = PrintHeader::LossOverflow,
         .printLines = "select a.by_sl as sl,a.by_dj as dj,a.by_zje as zje,a.by_note as dnote,a.gl_djh,b.g_name,"
                       "b.dw_name,b.gg_name,b.color_name,a.g_sn from jxc_bysp a,jxc_goods b where a.g_sn=b.g_sn "
                       "and a.gl_djh=? order by a.id",
-        .printLog = "打印商品报溢单"};
+        .printLog = "打印商品报溢单",
+        .numbering = Numbering::AlwaysToday,
+        .saveQuestionPending = LOSS_OVERFLOW_PENDING_QUESTION,
+        .saveQuestionApprove = LOSS_OVERFLOW_APPROVE_QUESTION,
+        .pendingSaveLog = "增加未审核商品报溢单%1，共%2种商品",
+        // Overflows found by a stocktaking are summed with the others.
+        LOSS_OVERFLOW_QUERIES("by", "byd", "bysp", "by_byrq", "")};
     k << DocumentKind{
         .prefix = "XS", .flag = "xs", .name = "商品销售单", .family = KindFamily::Sales,
         .header = "jxc_lsxsd", .lines = "jxc_lsxssp",

@@ -51,19 +51,20 @@ QMap<QString, QString> withDepartment(QMap<QString, QString> v, const HeaderValu
 
 QString missingRowsRefusal(const DocumentKind &k, const QString &number)
 {
-    QSqlQuery h = openSelectQuery(QStringLiteral("select ck_sn,de_sn,u_sn from %1 where gl_djh=?").arg(QLatin1String(k.header)),
-                                  {number});
+    const QString department = k.department ? QLatin1String(k.department) : QStringLiteral("''");
+    QSqlQuery h = openSelectQuery(
+        QStringLiteral("select ck_sn,%1,u_sn from %2 where gl_djh=?").arg(department, QLatin1String(k.header)), {number});
     if (!h.next())
         return QStringLiteral("单据%1已经审核或不存在，不能再审核！").arg(number);
     const QString warehouse = h.value(0).toString();
-    const QString department = h.value(1).toString();
+    const QString departmentSn = h.value(1).toString();
     const QString handler = h.value(2).toString();
     h.finish();
     const QString head = kindText(k.name) + number;
     if (!recordExists(QStringLiteral("select 1 from jxc_ckxx where ck_sn=?"), {warehouse}))
         return head + QStringLiteral("的仓库（编号：%1）已不存在，不能审核！").arg(warehouse);
-    if (!recordExists(QStringLiteral("select 1 from jxc_dept where de_sn=?"), {department}))
-        return head + QStringLiteral("的部门（编号：%1）已不存在，不能审核！").arg(department);
+    if (k.department && !recordExists(QStringLiteral("select 1 from jxc_dept where de_sn=?"), {departmentSn}))
+        return head + QStringLiteral("的部门（编号：%1）已不存在，不能审核！").arg(departmentSn);
     if (!recordExists(QStringLiteral("select 1 from jxc_user where u_sn=?"), {handler}))
         return head + QStringLiteral("的经办人（编号：%1）已不存在，不能审核！").arg(handler);
     const QString goods = getSqlValue(

@@ -2,11 +2,14 @@
 
 #include "datagrid.h"
 #include "docprint.h"
+#include "runtime.h"
 
 namespace {
 std::unique_ptr<report::Report> reportOf(const DocumentKind &k, const DocumentPrintData &d)
 {
-    auto r = std::make_unique<report::Report>(QLatin1String(k.docTemplate));
+    // A kind with a template without costs gives it to those who may not see them.
+    const char *base = k.docTemplateWithoutCost && !runtime().costPriceRight ? k.docTemplateWithoutCost : k.docTemplate;
+    auto r = std::make_unique<report::Report>(QLatin1String(base));
     report::Dataset lines;
     lines.columns = d.columns;
     lines.rows = d.rows;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "datagrid.h"
+#include "dberror.h"
 #include "displayformats_widgets.h"
 #include "entrytab.h"
 #include "partnerfield.h"
@@ -33,19 +34,22 @@ void applyDocumentFormats(DataGrid *grid)
 
 DocumentScreen::DocumentScreen(const DocumentKind &kind, std::unique_ptr<KindRules> rules, DocumentScreenConfig config,
                                QWidget *owner)
-    : KeyedDialog(owner), m_kind(kind), m_rules(std::move(rules)), m_config(std::move(config))
+    : KeyedDialog(owner)
 {
-    setWindowTitle(m_config.caption);
-    setObjectName(m_config.screenClass);
+    if (&rules->kind() != &kind)
+        throw DbError(QStringLiteral("单据类型不符：") + QLatin1String(kind.prefix));
+    addKind(std::move(rules), std::move(config));
+    setWindowTitle(this->config().caption);
+    setObjectName(this->config().screenClass);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     resize(1100, 700);
     m_tabs = new QTabWidget(this);
     m_entry = new EntryTab(this);
     m_pending = new PendingTab(this);
     m_query = new QueryTab(this);
-    m_tabs->addTab(m_entry, m_config.entryTabCaption);
-    m_tabs->addTab(m_pending, m_config.pendingTabCaption);
-    m_tabs->addTab(m_query, m_config.queryTabCaption);
+    m_tabs->addTab(m_entry, this->config().entryTabCaption);
+    m_tabs->addTab(m_pending, this->config().pendingTabCaption);
+    m_tabs->addTab(m_query, this->config().queryTabCaption);
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(4, 4, 4, 4);
     box->addWidget(m_tabs);
@@ -64,6 +68,27 @@ DocumentScreen::DocumentScreen(const DocumentKind &kind, std::unique_ptr<KindRul
 DocumentScreen::~DocumentScreen() = default;
 
 PartnerField *DocumentScreen::makePartnerField(QWidget *) { return nullptr; }
+
+void DocumentScreen::addKind(std::unique_ptr<KindRules> rules, DocumentScreenConfig config)
+{
+    m_served.push_back(std::make_unique<ServedKind>(ServedKind{std::move(rules), std::move(config)}));
+}
+
+void DocumentScreen::switchKind(int index)
+{
+    if (index < 0 || index >= kindCount() || index == m_current)
+        return;
+    m_current = index;
+    m_entry->kindSwitched();
+}
+
+const KindRules &DocumentScreen::rulesOf(const QString &number) const
+{
+    for (const auto &served : m_served)
+        if (documentKindOf(number) == &served->rules->kind())
+            return *served->rules;
+    return rules();
+}
 
 void DocumentScreen::ensureBuilt()
 {
@@ -87,11 +112,13 @@ void DocumentScreen::activate()
     if (!isVisible())
         m_handBack.clear();
     Runtime &rt = runtime();
-    if (m_config.resetHidesCostPrices)
+    if (config().resetHidesCostPrices)
         rt.costPriceRight = false;
+    // Each opening enters the first kind.
+    m_current = 0;
     m_query->reset();
     rt.subDialogMode.clear();
-    rt.docContext = QLatin1String(m_kind.screenWord);
+    rt.docContext = QLatin1String(kind().screenWord);
     {
         const QSignalBlocker block(m_tabs);
         m_tabs->setCurrentWidget(m_entry);
@@ -134,9 +161,9 @@ void DocumentScreen::tabChanged(int index)
 void DocumentScreen::keyF2()
 {
     QWidget *tab = m_tabs->currentWidget();
-    if (m_config.f2SearchesQuery)
+    if (config().f2SearchesQuery)
         m_query->search();
-    else if (tab == m_entry || m_config.f2AddsGoodsEverywhere)
+    else if (tab == m_entry || config().f2AddsGoodsEverywhere)
         m_entry->addOldGoods();
     else if (tab == m_pending)
         m_pending->search();

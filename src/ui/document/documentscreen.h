@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "keyeddialog.h"
 #include "kindrules.h"
@@ -39,9 +40,27 @@ public:
     // combos rebuilt); run when the screen is opened and after a save.
     void activate();
 
-    const DocumentKind &kind() const { return m_kind; }
-    const KindRules &rules() const { return *m_rules; }
-    const DocumentScreenConfig &config() const { return m_config; }
+    // The kind the entry tab enters, its rules and its screen words.
+    const DocumentKind &kind() const { return rules().kind(); }
+    const KindRules &rules() const { return *m_served[m_current]->rules; }
+    const DocumentScreenConfig &config() const { return m_served[m_current]->config; }
+
+    // ---- a screen of several kinds (loss and overflow) ---------------
+    // A further kind the screen serves, with its rules and its own words
+    // and columns. The entry tab enters one kind at a time (switchKind);
+    // the pending tab lists the documents of every kind and works on each
+    // by its own kind (rulesOf); the query tab chooses the kind it lists.
+    void addKind(std::unique_ptr<KindRules> rules, DocumentScreenConfig config);
+    int kindCount() const { return int(m_served.size()); }
+    int kindIndex() const { return m_current; }
+    const KindRules &rulesAt(int index) const { return *m_served.at(index)->rules; }
+    const DocumentScreenConfig &configAt(int index) const { return m_served.at(index)->config; }
+    // The entry tab's kind becomes the one of the index: its words and
+    // columns, and a fresh number with the operator's drafts under it.
+    void switchKind(int index);
+    // The rules of the kind a document number belongs to among the
+    // screen's kinds; the entry tab's for any other number.
+    const KindRules &rulesOf(const QString &number) const;
     QTabWidget *tabs() const { return m_tabs; }
     EntryTab *entryTab() const { return m_entry; }
     PendingTab *pendingTab() const { return m_pending; }
@@ -112,9 +131,13 @@ private:
     void keyEsc();
     const KeyPanel *shownKeyPanel() const;
 
-    const DocumentKind &m_kind;
-    std::unique_ptr<KindRules> m_rules;
-    DocumentScreenConfig m_config;
+    struct ServedKind {
+        std::unique_ptr<KindRules> rules;
+        DocumentScreenConfig config;
+    };
+    // Held apart, so that the pickers and dialogs may keep references.
+    std::vector<std::unique_ptr<ServedKind>> m_served;
+    int m_current = 0;
     QTabWidget *m_tabs = nullptr;
     EntryTab *m_entry = nullptr;
     PendingTab *m_pending = nullptr;

@@ -69,7 +69,7 @@ EntryTab::EntryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
 void EntryTab::buildLayout()
 {
     const DocumentScreenConfig &c = m_screen->config();
-    m_title = boldLabel(this, c.entryTabCaption);
+    m_title = boldLabel(this, c.entryTitle.isEmpty() ? c.entryTabCaption : c.entryTitle);
     QFont big = m_title->font();
     big.setPointSize(big.pointSize() + 6);
     m_title->setFont(big);
@@ -90,7 +90,8 @@ void EntryTab::buildLayout()
     m_warehouse->setObjectName(QStringLiteral("comCk"));
     m_warehouse->setMinimumWidth(140);
     m_header = new QHBoxLayout;
-    m_header->addWidget(new QLabel(c.dateLabel, this));
+    m_dateLabel = new QLabel(c.dateLabel, this);
+    m_header->addWidget(m_dateLabel);
     m_header->addWidget(m_date);
     m_header->addSpacing(16);
     m_header->addWidget(new QLabel(c.warehouseLabel, this));
@@ -269,14 +270,10 @@ void EntryTab::reset()
         m_barcode->edit->clear();
         m_barcode->showAndFocus();
     }
+    applyKindWords();
     applyColumns();
     resetDate();
-
-    const QString number = k.numbering == Numbering::AlwaysToday
-                               ? getTodayDjh(QLatin1String(k.header), QStringLiteral("gl_djh"), QLatin1String(k.prefix))
-                               : getNextDjh(QLatin1String(k.header), QStringLiteral("gl_djh"), QLatin1String(k.prefix),
-                                            m_date->date().toString(kDateFormat));
-    showNumber(number);
+    showNumber(freshNumber());
 
     if (k.partner) {
         fillSettleCombo(m_settlement, k.family == KindFamily::Sales ? QStringLiteral("xs") : QStringLiteral("cg"));
@@ -286,6 +283,34 @@ void EntryTab::reset()
     fillWarehouses();
     // Drafts left from before keep their warehouse locked.
     setButtons();
+}
+
+void EntryTab::kindSwitched()
+{
+    applyKindWords();
+    applyColumns();
+    resetDate();
+    showNumber(freshNumber());
+}
+
+QString EntryTab::freshNumber() const
+{
+    const DocumentKind &k = m_screen->kind();
+    return k.numbering == Numbering::AlwaysToday
+               ? getTodayDjh(QLatin1String(k.header), QStringLiteral("gl_djh"), QLatin1String(k.prefix))
+               : getNextDjh(QLatin1String(k.header), QStringLiteral("gl_djh"), QLatin1String(k.prefix),
+                            m_date->date().toString(kDateFormat));
+}
+
+void EntryTab::applyKindWords()
+{
+    // Only a screen of several kinds changes them.
+    if (m_screen->kindCount() < 2)
+        return;
+    const DocumentScreenConfig &c = m_screen->config();
+    m_title->setText(c.entryTitle.isEmpty() ? c.entryTabCaption : c.entryTitle);
+    m_dateLabel->setText(c.dateLabel);
+    m_grid->setColumns(c.entryColumns);
 }
 
 void EntryTab::resetDate()

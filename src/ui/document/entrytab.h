@@ -29,6 +29,9 @@ public:
 
     // The reset (fresh number, drafts, combos, defaults).
     void reset();
+    // The screen switched the kind entered (DocumentScreen::switchKind):
+    // the kind's title, date caption and columns, a fresh number.
+    void kindSwitched();
     // The shown number and the document the pickers and dialogs add to.
     QString shownNumber() const;
     DocTarget target() const;
@@ -77,7 +80,9 @@ private:
     void setButtons();
     void updateTotals();
     void applyColumns();
+    void applyKindWords();
     void resetDate();
+    QString freshNumber() const;
     void fillHandlers();
     void fillWarehouses();
     // Renumbering when the date field is left.
@@ -92,6 +97,7 @@ private:
     DocumentScreen *m_screen;
     PartnerField *m_partner = nullptr;
     QLabel *m_title = nullptr;
+    QLabel *m_dateLabel = nullptr;
     QLabel *m_number = nullptr;
     QDateEdit *m_date = nullptr;
     QComboBox *m_warehouse = nullptr;

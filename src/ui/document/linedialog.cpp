@@ -265,7 +265,7 @@ void LineDialog::amountFromQtyAndPrice()
 {
     if (m_fromAmount)
         return;
-    tzje->setValue(lineAmount(tsl->value(), tgpjjj->value()));
+    tzje->setValue(m_rules.lineAmount(tsl->value(), tgpjjj->value()));
     m_leftNoNumber.remove(tzje);
 }
 

@@ -28,8 +28,6 @@
 
 namespace {
 const QString kDeleteQuestion = QStringLiteral("您确定要删除“待审核”单据吗！");
-const QString kApproveAllQuestion =
-    QStringLiteral("您的操作将审核当前所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
 const QString kApproveOneQuestion = QStringLiteral("您确定要审核当前选中的单据吗！");
 
 bool rightOrNone(const DocumentKind &k, int position)
@@ -235,7 +233,7 @@ void PendingTab::showLines()
             m_partnerLabel->setText(db::valueText(m_list->currentValue(partnerNameField())));
         DocQuery q;
         q.number = number;
-        loadDocumentList(m_lines, m_screen->kind(), DocStatement::PendingLines, q);
+        loadDocumentList(m_lines, m_screen->rulesOf(number).kind(), DocStatement::PendingLines, q);
     }
     updateButtons();
 }
@@ -258,7 +256,7 @@ void PendingTab::updateButtons()
 
 DocTarget PendingTab::selectedTarget() const
 {
-    const DocumentKind &k = m_screen->kind();
+    const DocumentKind &k = m_screen->rulesOf(selectedNumber()).kind();
     const auto field = [this](const char *column) {
         return column ? db::valueText(m_list->currentValue(QLatin1String(column))) : QString();
     };
@@ -275,7 +273,7 @@ void PendingTab::viewDocument()
     const QString number = selectedNumber();
     if (number.isEmpty() || m_lines->isEmpty())
         return;
-    previewStoredDocument(m_screen->kind(), number, this);
+    previewStoredDocument(m_screen->rulesOf(number).kind(), number, this);
 }
 
 void PendingTab::deleteDocument()
@@ -284,7 +282,8 @@ void PendingTab::deleteDocument()
     if (number.isEmpty() || !m_deleteRight)
         return;
     if (messages::ask(kDeleteQuestion)) {
-        const QString refusal = deletePendingDocument(m_screen->kind(), number, runtime().curOperatorName);
+        const QString refusal =
+            deletePendingDocument(m_screen->rulesOf(number).kind(), number, runtime().curOperatorName);
         if (!refusal.isEmpty())
             messages::notice(refusal);
     }
@@ -306,16 +305,17 @@ void PendingTab::exportList()
 
 void PendingTab::approveAll()
 {
-    if (m_list->isEmpty() || !m_approveRight || !messages::ask(kApproveAllQuestion))
+    if (m_list->isEmpty() || !m_approveRight || !messages::ask(m_screen->config().approveAllQuestion))
         return;
     QStringList numbers;
     for (int row = 0; row < m_list->rowCount(); ++row)
         numbers << db::valueText(m_list->value(row, QStringLiteral("gl_djh")));
     // Each document on its own: a refusal (a stocktaking lock, a document
     // approved meanwhile) is shown and the next one goes on.
-    const ApprovalRunner runner(m_screen->kind(), m_screen->rules());
-    for (const QString &number : numbers)
-        runner.approve(number);
+    for (const QString &number : numbers) {
+        const KindRules &rules = m_screen->rulesOf(number);
+        ApprovalRunner(rules.kind(), rules).approve(number);
+    }
     search();
 }
 
@@ -329,7 +329,7 @@ void PendingTab::approveSelected()
         if (m_screen->hasApprovalDialog())
             m_screen->openApprovalDialog(number);
         else if (messages::ask(kApproveOneQuestion))
-            ApprovalRunner(m_screen->kind(), m_screen->rules()).approve(number);
+            ApprovalRunner(m_screen->rulesOf(number).kind(), m_screen->rulesOf(number)).approve(number);
     }
     relist(number);
 }
@@ -386,7 +386,8 @@ void PendingTab::deleteLine()
     const qint64 lineId = m_lines->currentValue(QStringLiteral("id")).toLongLong();
     if (!messages::ask(m_screen->config().deleteLineQuestion))
         return;
-    const LineDeletion done = deletePendingLine(m_screen->kind(), m_screen->rules(), lineId);
+    const KindRules &rules = m_screen->rulesOf(number);
+    const LineDeletion done = deletePendingLine(rules.kind(), rules, lineId);
     if (!done.refusal.isEmpty())
         messages::notice(done.refusal);
     relist(done.documentRemoved ? QString() : number);

@@ -93,6 +93,16 @@ QueryTab::QueryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
         bar->addWidget(m_department);
         connect(m_department, &QComboBox::activated, this, [this] { search(); });
     }
+    // Shown once the screen serves several kinds (its further kinds are
+    // added after the frame is built).
+    m_kindLabel = new QLabel(QStringLiteral("单据类型："), this);
+    m_kindCombo = new QComboBox(this);
+    m_kindCombo->setObjectName(QStringLiteral("queryKind"));
+    m_kindLabel->hide();
+    m_kindCombo->hide();
+    bar->addWidget(m_kindLabel);
+    bar->addWidget(m_kindCombo);
+    connect(m_kindCombo, &QComboBox::activated, this, [this] { search(); });
     if (c.queryKeyEdit) {
         m_keyLabel = new QLabel(this);
         m_keyLabel->setObjectName(QStringLiteral("queryKeyLabel"));
@@ -189,6 +199,16 @@ void QueryTab::setFilter(const QueryFilter &filter)
 void QueryTab::reset()
 {
     m_filter = {};
+    const bool several = severalKinds();
+    m_kindLabel->setVisible(several);
+    m_kindCombo->setVisible(several);
+    if (several && m_kindCombo->count() != m_screen->kindCount()) {
+        m_kindCombo->clear();
+        for (int i = 0; i < m_screen->kindCount(); ++i) {
+            const DocumentScreenConfig &kc = m_screen->configAt(i);
+            m_kindCombo->addItem(kc.entryTitle.isEmpty() ? kc.entryTabCaption : kc.entryTitle);
+        }
+    }
     const DocumentKind &k = m_screen->kind();
     const DateRange range = initialQueryRange(k, QDate::currentDate());
     m_from->setDate(range.from);
@@ -218,8 +238,39 @@ void QueryTab::reset()
     }
 }
 
+bool QueryTab::severalKinds() const { return m_screen->kindCount() > 1; }
+
+int QueryTab::kindIndex() const { return severalKinds() ? std::max(0, m_kindCombo->currentIndex()) : 0; }
+
+const DocumentKind &QueryTab::listedKind() const
+{
+    return severalKinds() ? m_screen->rulesAt(kindIndex()).kind() : m_screen->kind();
+}
+
+void QueryTab::applyKindColumns()
+{
+    if (!severalKinds() || m_columnsOfKind == kindIndex())
+        return;
+    m_columnsOfKind = kindIndex();
+    const DocumentScreenConfig &c = m_screen->configAt(m_columnsOfKind);
+    const QList<std::pair<DataGrid *, const QList<GridColumn> *>> grids{
+        {m_documents, &c.documentColumns},
+        {m_documentLines, &c.documentDetailColumns},
+        {m_summary, &c.summaryColumns},
+        {m_summaryLines, &c.summaryDetailColumns},
+        {m_detail, &c.detailColumns}};
+    for (const auto &[grid, columns] : grids) {
+        grid->setColumns(*columns);
+        applyDocumentFormats(grid);
+        applyParameterColumns(grid);
+    }
+}
+
 void QueryTab::enter()
 {
+    m_filter = {};
+    if (severalKinds())
+        m_kindCombo->setCurrentIndex(0);
     if (m_chooser) {
         m_chooser->hide();
         m_chooser->reload();
@@ -276,8 +327,10 @@ void QueryTab::search()
     q.warehouseFilter = m_filter.warehouse;
     q.secondWarehouseFilter = m_filter.secondWarehouse;
     q.handlerFilter = m_filter.handler;
+    q.stocktakingOnly = m_filter.stocktakingOnly;
     m_query = q;
-    const DocumentKind &k = m_screen->kind();
+    applyKindColumns();
+    const DocumentKind &k = listedKind();
     switch (view()) {
     case View::Documents:
         loadDocumentList(m_documents, k, DocStatement::DocumentView, q);
@@ -302,7 +355,7 @@ void QueryTab::showDocumentLines()
         m_documentLines->clear();
         return;
     }
-    const DocumentKind &k = m_screen->kind();
+    const DocumentKind &k = listedKind();
     DocQuery q;
     q.number = db::valueText(m_documents->currentValue(QStringLiteral("djh")));
     QString label = q.number;
@@ -328,7 +381,7 @@ void QueryTab::showSummaryLines()
         // The detail is of the row's department and goods item.
         caption = db::valueText(m_summary->currentValue(QStringLiteral("de_name"))) + QStringLiteral("--") + caption;
     m_summaryLabel->setText(caption);
-    loadDocumentList(m_summaryLines, m_screen->kind(), DocStatement::SummaryDetail, q);
+    loadDocumentList(m_summaryLines, listedKind(), DocStatement::SummaryDetail, q);
 }
 
 QString QueryTab::shownNumber() const
@@ -362,10 +415,14 @@ void QueryTab::printView()
         return;
     static const char *const suffix[] = {"djb", "hzb", "mxb"};
     const QString templateName = QLatin1String(m_screen->kind().templateBase) + QLatin1String(suffix[int(view())]);
-    previewGridList(templateName, *grid,
-                    {{QStringLiteral("date1"), m_from->date().toString(QStringLiteral("yyyy-MM-dd"))},
-                     {QStringLiteral("date2"), m_to->date().toString(QStringLiteral("yyyy-MM-dd"))}},
-                    this);
+    QMap<QString, QString> variables{{QStringLiteral("date1"), m_from->date().toString(QStringLiteral("yyyy-MM-dd"))},
+                                     {QStringLiteral("date2"), m_to->date().toString(QStringLiteral("yyyy-MM-dd"))}};
+    // One list template serves the kinds of the screen: its title names the kind.
+    if (severalKinds()) {
+        static const char *const views[] = {"单据表", "汇总表", "明细表"};
+        variables.insert(QStringLiteral("bTitle"), m_kindCombo->currentText() + QString::fromUtf8(views[int(view())]));
+    }
+    previewGridList(templateName, *grid, variables, this);
 }
 
 void QueryTab::exportView()
@@ -387,7 +444,7 @@ void QueryTab::cancelApproval()
     if (m_documents->isEmpty())
         return;
     const QString number = db::valueText(m_documents->currentValue(QStringLiteral("djh")));
-    const KindRules &rules = m_screen->rules();
+    const KindRules &rules = m_screen->rulesOf(number);
     const Actor actor = sessionActor();
     runtime().unapproveResult.clear();
     const CheckResult check = rules.checkCancel(number, actor);

@@ -27,6 +27,7 @@ struct QueryFilter {
     QString warehouse;
     QString secondWarehouse;  // a transfer's receiving warehouse
     QString handler;
+    bool stocktakingOnly = false;  // only the documents of stocktakings (losses)
 };
 
 class QueryTab : public QWidget {
@@ -37,8 +38,8 @@ public:
     // A kind's own command in the row of buttons (the advanced query).
     void addCommand(QPushButton *button);
     // Narrows the views and searches; the filter holds for later searches
-    // until another view is chosen, the screen is reset or another filter
-    // is set.
+    // until another view is chosen, the tab is entered, the screen is reset
+    // or another filter is set.
     void setFilter(const QueryFilter &filter);
     const QueryFilter &filter() const { return m_filter; }
 
@@ -49,10 +50,17 @@ public:
     // The reset's part: the range from the kind's first day to today, the
     // print button by costPriceRight, the cancel button by the right.
     void reset();
+    // A screen of several kinds lists one at a time ("单据类型："): its
+    // index among the screen's kinds.
+    int kindIndex() const;
 
 private:
     enum class View { Documents, Summary, Detail };
     View view() const;
+    const DocumentKind &listedKind() const;
+    bool severalKinds() const;
+    // The chosen kind's columns and captions (screens of several kinds).
+    void applyKindColumns();
     void setKeyLabel();  // by the chosen view
     DataGrid *shownGrid() const;
     void showDocumentLines();
@@ -77,6 +85,9 @@ private:
     QLabel *m_keyLabel = nullptr;  // kinds with a key edit
     QLineEdit *m_key = nullptr;
     QComboBox *m_department = nullptr;  // kinds with a department: "所有部门" or one
+    QLabel *m_kindLabel = nullptr;      // screens of several kinds
+    QComboBox *m_kindCombo = nullptr;
+    int m_columnsOfKind = 0;            // the kind whose columns the views show
     PartnerChooser *m_chooser = nullptr;
     QRadioButton *m_rDocuments = nullptr;
     QRadioButton *m_rSummary = nullptr;

@@ -28,6 +28,7 @@ struct DocumentScreenConfig {
 
     // ---- entry tab -----------------------------------------------------
     QString entryTabCaption;    // "采购入库"
+    QString entryTitle;         // the entry tab's title where it is not the tab's caption
     QString partnerLabel;       // "供货商："
     QString dateLabel;          // "入库日期："
     QString warehouseLabel;     // "收货仓库："
@@ -88,6 +89,8 @@ struct DocumentScreenConfig {
     QString pendingWord;        // docContext while the pending tab works "cgjh_wsh"
     QString modiDateMode;       // modiDateMode of the header editor "cgjh"
     QString approveAllCaption = QStringLiteral("审核全部");  // approves every listed document
+    QString approveAllQuestion =
+        QStringLiteral("您的操作将审核当前所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
     QString headerEditCaption = QStringLiteral("修改");  // the header editor's button
     QString approveOneCaption = QStringLiteral("单据审核(&W)");  // the list's menu: approves the selected one
     QStringList pendingExplanation;  // the fixed lines under "说明："

@@ -208,13 +208,14 @@ TEST_P(EntryTabKinds, SaveRefusesInOrderAndWritesNothing)
              t.child<QComboBox>("comCk")->setCurrentIndex(-1);
          },
          partnerFirst ? partner : noWarehouse},
-        {"only no partner",
-         [](EntryTabKinds &t) {
-             t.entry()->addOldGoods();
-             t.GetParam().clearPartner(t.entry());
-         },
-         partner},
     };
+    if (!GetParam().noPartner)
+        cases << Case{"only no partner",
+                      [](EntryTabKinds &t) {
+                          t.entry()->addOldGoods();
+                          t.GetParam().clearPartner(t.entry());
+                      },
+                      partner};
     if (GetParam().supplier)
         cases << Case{"supplier typed that is not one",
                       [](EntryTabKinds &t) {
@@ -421,8 +422,8 @@ TEST_P(EntryTabKinds, MasterDataDialogsAreTheOnesASubsystemSet)
         EXPECT_EQ(f->edit->text(), "改名供货商");
         EXPECT_EQ(calls, QStringList({"handler " + word, QString("new partner ") + kind().prefix,
                                       QString("modify partner ") + kind().prefix + " 100002"}));
-    } else if (GetParam().secondWarehouse) {
-        // No dialog behind a warehouse combo.
+    } else if (GetParam().noPartner || GetParam().secondWarehouse) {
+        // No dialog behind a kind or warehouse combo.
         EXPECT_EQ(calls, QStringList({"handler " + word}));
     } else {
         QComboBox *combo = static_cast<DepartmentField *>(entry()->partnerField())->combo;

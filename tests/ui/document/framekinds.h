@@ -14,6 +14,7 @@
 
 #include "bmly.h"
 #include "bmth_add.h"
+#include "bsby.h"
 #include "cgjh.h"
 #include "cgjh_sele.h"
 #include "cgth.h"
@@ -99,6 +100,25 @@ public:
     QString openHeaderEditor(const QString &) override { return {}; }
 };
 
+// A screen of several kinds entering the one of the index: each reset (as
+// every activation) switches to it, where the kind combo would go back to
+// the first.
+class KindSwitch : public PartnerField {
+public:
+    KindSwitch(DocumentScreen *screen, int index, QWidget *parent) : PartnerField(parent), m_screen(screen), m_index(index) {}
+    void reset() override { m_screen->switchKind(m_index); }
+
+private:
+    DocumentScreen *m_screen;
+    int m_index;
+};
+
+template <class Screen, int Index>
+class DraftingKind : public Drafting<Screen> {
+public:
+    PartnerField *makePartnerField(QWidget *parent) override { return new KindSwitch(this, Index, parent); }
+};
+
 template <class Dialog>
 LineDialog *lineDialogOf(const KindRules &rules, const DocumentScreenConfig &config)
 {
@@ -117,11 +137,15 @@ struct Kind {
     // Whether the partner is a second warehouse (a transfer's receiving
     // one); the fixture then has a second warehouse to choose.
     bool secondWarehouse = false;
+    // The entry tab has no partner at all (it may hold a kind combo there).
+    bool noPartner = false;
 
     const DocumentKind &kind() const { return documentKind(prefix); }
     // Leaves the entry tab with no partner chosen.
     void clearPartner(EntryTab *entry) const
     {
+        if (noPartner)
+            return;
         if (supplier)
             static_cast<SupplierField *>(entry->partnerField())->edit->setText("  ");
         else if (secondWarehouse)
@@ -177,6 +201,8 @@ inline const QList<Kind> &kinds()
         {"LY", [] { return new Drafting<TF_Bmly>; }, false, nullptr, lineDialogOf<TF_Bmly_Sele>},
         {"LT", [] { return new Drafting<TF_Bmth>; }, false, nullptr, lineDialogOf<TF_Bmth_Sele>},
         {"DB", [] { return new Drafting<TF_Kcdb>; }, false, nullptr, lineDialogOf<TF_Kcdb_Sele>, true},
+        {"BS", [] { return new DraftingKind<TF_Bsby, 0>; }, false, nullptr, lineDialogOf<TF_Bsby_Sele>, false, true},
+        {"BY", [] { return new DraftingKind<TF_Bsby, 1>; }, false, nullptr, lineDialogOf<TF_Bsby_Sele>, false, true},
     };
     return all;
 }

@@ -263,7 +263,7 @@ TEST_P(ListTabsKinds, ApproveAllGoesOnAfterARefusalAndShowsOneLockMessage)
         messages::Script no;
         no.answer(Answer::No);
         button(pending(), screen->config().approveAllCaption)->click();
-        EXPECT_EQ(no.texts(), QStringList({"您的操作将审核当前所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）"}));
+        EXPECT_EQ(no.texts(), QStringList({screen->config().approveAllQuestion}));
         EXPECT_EQ(status(r1), 0);
     }
     messages::Script script;

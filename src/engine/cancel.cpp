@@ -124,7 +124,7 @@ CancelCheck checkCancel(const QString &number, const Actor &actor, bool confirm)
         if (stock.isShort())
             c.questions << stock.text;
     }
-    if (confirm)
+    if (confirm && k->cancelQuestion)
         c.questions << kindText(k->cancelQuestion).replace(QLatin1String("%1"), number);
     return c;
 }
@@ -149,7 +149,7 @@ QString cancelApproval(const QString &number, const Actor &actor)
         writeLogAs(actor.name, kindText(k.cancelLog) + number);
 
         const QList<LedgerRow> rows = documentLedgerRows(number);
-        moveStock(rows, -1);
+        moveStock(rows, -1, {NewStockRowCost::Price, k.family == KindFamily::Sales});
         if (k.returnsToSourceLine)
             for (const LedgerRow &r : rows)
                 execSql(QStringLiteral("update jxc_bmlysp set ly_hhsl=coalesce(ly_hhsl,0)+(?) where id=?"),
@@ -164,6 +164,9 @@ QString cancelApproval(const QString &number, const Actor &actor)
             if (k.purchaseCount != 0)
                 execSql(QStringLiteral("update jxc_goods set g_cgpl=coalesce(g_cgpl,0)-? where g_sn=?"),
                         {it.value().rows * k.purchaseCount, it.key()});
+            if (k.saleCount != 0)
+                execSql(QStringLiteral("update jxc_goods set g_xspl=coalesce(g_xspl,0)-? where g_sn=?"),
+                        {it.value().rows * k.saleCount, it.key()});
             if (k.averageFromPrice)
                 updateGoodsAverage(it.key(), it.value().lastPrice);
         }

@@ -246,7 +246,8 @@ TEST_F(MainFormTest, CommandsWithoutTheirScreenAreDisabled)
                                "TF_About",   "TF_Rjbz",   "TF_Bqjl", "TF_Admin", "TF_Role",  "TF_Ghsgl",
                                "TF_Xtcs",    "TF_Skin",   "TF_Ztgl", "TF_Backup",
                                "TF_Nzjs",    "TF_Sjql",   "TF_Bbsj", "TF_Qcjz", "TF_Cgjh", "TF_Cgth",
-                               "TF_Scrk",    "TF_Sctk",   "TF_Bmly", "TF_Bmth", "TF_Kcbj", "TF_Kccx"};
+                               "TF_Scrk",    "TF_Sctk",   "TF_Bmly", "TF_Bmth", "TF_Kcbj", "TF_Kccx",
+                               "TF_Spxs",    "TF_Khgl"};
     for (const MainCommand &c : mainCommands()) {
         SCOPED_TRACE(c.id.toStdString());
         QAbstractButton *b = form->button(c.id);

@@ -179,6 +179,19 @@ public:
     virtual SqlStatement pickerGoods(const PickerQuery &q) const;
     // The basket copy; by default the line note t_ph from the basket's.
     virtual BasketCopy basketCopy() const { return {}; }
+    // Inside the transaction that wrote lines of the document (the picker's
+    // copy, the line dialog, the barcode, the import): the kind's own
+    // columns that the frame does not write (a sale's discount rate, gift
+    // tag and costs). t: the document the lines went to; its warehouse and
+    // date may be empty where the frame does not know them (the header of a
+    // pending document holds them).
+    virtual void completeLines(const QString &, const DocTarget &) const {}
+    // The condition (over the line table, no alias) a line must meet to
+    // take one more of a scanned goods item; empty: any line of the goods.
+    virtual QString scanLineCondition() const { return {}; }
+    // The unit amount of such a line (an expression over its columns), the
+    // amount of one more: its price by default, a sale's discounted price.
+    virtual QString scanUnitAmount() const { return QLatin1String(m_kind.linePrice); }
     // The column of the line table the line dialog's note goes to.
     virtual QString lineNoteColumn() const { return QStringLiteral("t_ph"); }
     // The line dialog's history: the ten newest lines of the goods item in

@@ -87,7 +87,7 @@ void DocumentScreen::activate()
         m_handBack.clear();
     Runtime &rt = runtime();
     if (m_config.resetHidesCostPrices)
-        rt.costPriceRight = false;
+        setMoneyRight(m_kind, false);
     m_query->reset();
     rt.subDialogMode.clear();
     rt.docContext = QLatin1String(m_kind.screenWord);

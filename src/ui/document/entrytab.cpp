@@ -315,7 +315,7 @@ void EntryTab::fillWarehouses()
 void EntryTab::applyColumns()
 {
     const DocumentKind &k = m_screen->kind();
-    const bool money = runtime().costPriceRight;
+    const bool money = moneyRight(k);
     m_grid->setColumnVisible(QLatin1String(k.linePrice), money);
     m_grid->setColumnVisible(QLatin1String(k.lineAmount), money);
     m_grid->setColumnVisible(QStringLiteral("color_name"), isTrue(runtime().param(QStringLiteral("cs_ys"))));
@@ -323,6 +323,11 @@ void EntryTab::applyColumns()
     for (QWidget *w : {static_cast<QWidget *>(m_payable), static_cast<QWidget *>(m_paid),
                        static_cast<QWidget *>(m_payableLabel), static_cast<QWidget *>(m_paidLabel)})
         w->setVisible(money && k.partner);
+    // A sale is received from a customer, and its settlement is chosen.
+    const bool sale = k.family == KindFamily::Sales;
+    m_payableLabel->setText(sale ? QStringLiteral("应收金额：") : QStringLiteral("应付金额："));
+    m_paidLabel->setText(sale ? QStringLiteral("实收金额：") : QStringLiteral("实付金额："));
+    m_settlement->setVisible(sale && k.partner);
     const DisplayFormatSettings settings = currentDisplayFormatSettings();
     setAmountEditFormat(m_payable, settings);
     setAmountEditFormat(m_paid, settings);
@@ -379,7 +384,10 @@ void EntryTab::updateTotals()
 {
     const Decimal total = DraftLines(m_screen->kind(), operatorName()).total(shownNumber());
     m_payable->setValue(total);
-    if (runtime().param(QStringLiteral("cs_cgje")) == QLatin1String("0"))
+    // The received (paid) amount follows the amount due while cs_xsje
+    // (cs_cgje) says so.
+    const bool sale = m_screen->kind().family == KindFamily::Sales;
+    if (runtime().param(sale ? QStringLiteral("cs_xsje") : QStringLiteral("cs_cgje")) == QLatin1String("0"))
         m_paid->setValue(total);
 }
 

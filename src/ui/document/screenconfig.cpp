@@ -1,5 +1,7 @@
 #include "screenconfig.h"
 
+#include "runtime.h"
+
 QString lineDialogWord(const DocumentScreenConfig &c, LineDialogMode mode)
 {
     switch (mode) {
@@ -37,4 +39,14 @@ GridColumn docCountedColumn(const QString &field, const QString &caption, int wi
 GridColumn docDateColumn(const QString &field, const QString &caption)
 {
     return typedColumn(field, caption, GridColumnType::Date, 90);
+}
+
+bool moneyRight(const DocumentKind &k)
+{
+    return k.family == KindFamily::Sales ? runtime().salePriceRight : runtime().costPriceRight;
+}
+
+void setMoneyRight(const DocumentKind &k, bool shown)
+{
+    (k.family == KindFamily::Sales ? runtime().salePriceRight : runtime().costPriceRight) = shown;
 }

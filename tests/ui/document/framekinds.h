@@ -27,6 +27,8 @@
 #include "runtime.h"
 #include "scrk.h"
 #include "scrk_add.h"
+#include "spxs.h"
+#include "spxs_sele.h"
 #include "transaction.h"
 
 namespace framekinds {
@@ -150,6 +152,7 @@ inline const QList<Kind> &kinds()
         {"ST", [] { return new Drafting<TF_Sctk>; }, false, nullptr, lineDialogOf<TF_Scrk_Sele>},
         {"LY", [] { return new Drafting<TF_Bmly>; }, false, nullptr, lineDialogOf<TF_Bmly_Sele>},
         {"LT", [] { return new Drafting<TF_Bmth>; }, false, nullptr, lineDialogOf<TF_Bmth_Sele>},
+        {"XS", [] { return new Drafting<TF_Spxs>; }, true, "ls_yfje", lineDialogOf<TF_Spxs_Sele>},
     };
     return all;
 }

@@ -21,9 +21,6 @@ TF_Spxs_Sele::TF_Spxs_Sele(const KindRules &rules, const DocumentScreenConfig &c
     qtyCaption()->setText(QStringLiteral("数量："));
     priceCaption()->setText(QStringLiteral("参考售价："));
     amountCaption()->setText(QStringLiteral("总计："));
-    // The last purchase price is no concern of a sale.
-    lastPriceCaption()->hide();
-    lblLastPrice->hide();
     tzje->setEditMaxLength(9);
     tgpjjj->setEditMaxLength(9);
 
@@ -82,6 +79,12 @@ bool TF_Spxs_Sele::fillKindFields(const std::optional<LineRow> &stored)
     const bool money = moneyRight(rules().kind());
     btnPrice->setVisible(money);
     const bool changeable = !money || isTrue(runtime().param(QStringLiteral("cs_xgdj")));
+    // The total and the rate stay editable without the right; the last
+    // purchase price is no concern of a sale.
+    tzje->show();
+    amountCaption()->show();
+    lastPriceCaption()->hide();
+    lblLastPrice->hide();
     tgpjjj->setEnabled(changeable);
     btnPrice->setEnabled(changeable);
     recomputeAmount();

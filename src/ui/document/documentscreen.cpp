@@ -20,6 +20,9 @@ void applyDocumentFormats(DataGrid *grid)
     const DisplayFormatSettings settings = currentDisplayFormatSettings();
     grid->setDecimals(settings.amountDecimals, settings.qtyDecimals);
     for (int i = 0; i < grid->columns().size(); ++i) {
+        // A column with decimals of its own (a discount rate) keeps them.
+        if (grid->columns().at(i).decimals >= 0)
+            continue;
         const GridColumnType type = grid->columns().at(i).type;
         if (type == GridColumnType::Amount || type == GridColumnType::Price) {
             setAmountColumnFormat(grid->view(), i, settings);

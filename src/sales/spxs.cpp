@@ -1,7 +1,6 @@
 #include "spxs.h"
 
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -128,13 +127,9 @@ void TF_Spxs::addGifts()
 
 void TF_Spxs::issueKit()
 {
-    EntryTab *entry = entryTab();
-    const std::optional<KitLines> kit = runKitCommand(this, kind(), runtime().curOperatorName, entry->target());
-    if (!kit)
-        return;
-    if (auto *note = entry->findChild<QLineEdit *>(QStringLiteral("tnote")))
-        note->setText(kit->note);
-    entry->showNumber(kit->number);
+    const std::optional<KitLines> kit = runKitCommand(this, kind(), runtime().curOperatorName, entryTab()->target());
+    if (kit)
+        entryTab()->takeKit(kit->number, kit->note);
 }
 
 void TF_Spxs::keyPressEvent(QKeyEvent *event)

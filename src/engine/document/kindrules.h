@@ -199,6 +199,9 @@ public:
     // the kind has partners and cs_employ is on. The header's date comes as
     // the column named like the header's date column.
     virtual SqlStatement lineHistory(const QString &goods, const DocTarget &t) const;
+    // The parameter that limits the history to the partner (cs_employ; a
+    // sale's cs_activate).
+    virtual QString historyPartnerParam() const { return QStringLiteral("cs_employ"); }
 
     // After the lines of a pending document changed (a line added, edited
     // or deleted on the pending tab): the header's totals follow them.

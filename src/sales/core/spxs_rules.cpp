@@ -14,13 +14,6 @@
 #include "runtime.h"
 
 namespace {
-// The parameters whose "0" or "False" switches a rule off.
-bool paramOn(const QString &name)
-{
-    const QString v = runtime().param(name);
-    return v != QLatin1String("0") && v != QLatin1String("False");
-}
-
 QString stockHead(const QString &name) { return QStringLiteral("当前仓库中商品‘") + name + QStringLiteral("’"); }
 
 // The unit cost times the quantity, rounded like every line total.
@@ -237,19 +230,6 @@ void SpxsRules::completeLines(const QString &number, const DocTarget &t) const
             execSql(QStringLiteral("update jxc_lsxssp set ls_cbj=?,ls_zcb=? where id=?"),
                     {cost.toVariant(), total.toVariant(), l.id});
     }
-}
-
-SqlStatement SpxsRules::lineHistory(const QString &goods, const DocTarget &t) const
-{
-    SqlStatement s;
-    s.sql = QStringLiteral("select b.ls_xsrq,a.* from jxc_lsxssp a,jxc_lsxsd b where a.gl_djh=b.gl_djh and a.g_sn=?");
-    s.params << goods;
-    if (paramOn(QStringLiteral("cs_activate"))) {
-        s.sql += QStringLiteral(" and b.kh_sn=?");
-        s.params << t.partner;
-    }
-    s.sql += QStringLiteral(" order by a.id desc limit 10");
-    return s;
 }
 
 void SpxsRules::refreshPendingTotals(const QString &number) const

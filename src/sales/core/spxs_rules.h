@@ -74,9 +74,8 @@ public:
     // discounted price.
     QString scanLineCondition() const override { return QStringLiteral("coalesce(t_zp,'')=''"); }
     QString scanUnitAmount() const override { return QStringLiteral("ls_dj*coalesce(ls_dzl,1)"); }
-    // The ten newest lines of the goods item; of the customer only with
-    // cs_activate on.
-    SqlStatement lineHistory(const QString &goods, const DocTarget &t) const override;
+    // The line dialog's history is of the customer only with cs_activate on.
+    QString historyPartnerParam() const override { return QStringLiteral("cs_activate"); }
     // Due := the goods lines, received := all lines; received stays when
     // the rest is booked to the account and cs_xsje is on.
     void refreshPendingTotals(const QString &number) const override;

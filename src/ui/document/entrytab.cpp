@@ -484,6 +484,12 @@ void EntryTab::scan(const QString &code)
         m_barcode->edit->clear();
 }
 
+void EntryTab::takeKit(const QString &number, const QString &note)
+{
+    m_note->setText(note);
+    showNumber(number);
+}
+
 void EntryTab::chooseHandler()
 {
     masterdialogs::chooseHandler(this, QLatin1String(m_screen->kind().callerWord), m_handler);

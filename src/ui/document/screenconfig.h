@@ -125,5 +125,13 @@ bool moneyRight(const DocumentKind &k);
 // The same right set (the reset of a screen that hides money clears it).
 void setMoneyRight(const DocumentKind &k, bool shown);
 
+// The summary view of the partner kinds: per goods item its code, name,
+// unit, quantity, amount, stock, size, colour and note.
+QList<GridColumn> goodsSummaryColumns();
+// The ledger rows of one goods item under that view: partner (captioned
+// partnerCaption), date, number, price, quantity, amount, unit, size,
+// colour, warehouse, handler, approver and note.
+QList<GridColumn> ledgerSummaryDetailColumns(const QString &partnerCaption);
+
 // The lineDialogMode word of a mode.
 QString lineDialogWord(const DocumentScreenConfig &c, LineDialogMode mode);

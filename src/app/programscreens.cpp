@@ -12,6 +12,7 @@
 #include "screens.h"
 #include "shellhooks.h"
 #include "skin.h"
+#include "spxs.h"
 
 // Each subsystem registers its own screens; the main window enables a
 // command as soon as its screen is registered.
@@ -26,6 +27,7 @@ void registerProgramScreens()
     registerInboundScreens();
     registerStockScreens();
     registerAccountsScreens();
+    registerSalesScreens();
 
     // A skin whose file is missing keeps the current look; at start and
     // after a login nobody chose it, so nothing is said.

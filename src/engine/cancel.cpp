@@ -145,7 +145,7 @@ CancelCheck checkCancel(const QString &number, const Actor &actor, bool confirm)
         if (stock.isShort())
             c.questions << stock.text;
     }
-    if (confirm)
+    if (confirm && k->cancelQuestion)
         c.questions << kindText(k->cancelQuestion).replace(QLatin1String("%1"), number);
     return c;
 }
@@ -175,7 +175,7 @@ QString cancelApproval(const QString &number, const Actor &actor)
             // first row left.
             if (k.cancelRestoresCost && r.qty > Decimal())
                 restoreCostWithout(r);
-            moveStock({r}, -1);
+            moveStock({r}, -1, {NewStockRowCost::Price, k.family == KindFamily::Sales});
         }
         if (k.returnsToSourceLine)
             for (const LedgerRow &r : rows)
@@ -191,6 +191,9 @@ QString cancelApproval(const QString &number, const Actor &actor)
             if (k.purchaseCount != 0)
                 execSql(QStringLiteral("update jxc_goods set g_cgpl=coalesce(g_cgpl,0)-? where g_sn=?"),
                         {it.value().rows * k.purchaseCount, it.key()});
+            if (k.saleCount != 0)
+                execSql(QStringLiteral("update jxc_goods set g_xspl=coalesce(g_xspl,0)-? where g_sn=?"),
+                        {it.value().rows * k.saleCount, it.key()});
             if (k.averageFromPrice)
                 updateGoodsAverage(it.key(), it.value().lastPrice);
         }

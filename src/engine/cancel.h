@@ -1,7 +1,7 @@
 #pragma once
 // Cancelling the approval of goods documents of the ten kinds whose
 // cancellation the kind table gives to the shared routine (CJ, CT, SC, ST,
-// LY, LT, PD, DB, BS and BY): the document goes back to pending and its
+// LY, LT, PD, DB, BS, BY and XS): the document goes back to pending and its
 // posting is undone.
 //
 // Questions are asked before anything is written: checkCancel tells the
@@ -25,7 +25,7 @@ CancelCheck checkCancel(const QString &number, const Actor &actor, bool confirm 
 
 // Undoes the posting and sets the document pending, in one transaction:
 // the stock and goods quantities, the ledger rows with a replay of each goods
-// item and warehouse, the partner ledger (CJ, CT), the log line in the
+// item and warehouse, the partner ledger (CJ, CT, XS), the log line in the
 // actor's name. The header changes only while it is approved, so a second
 // cancellation by another workstation does nothing. Stock rows stay, at
 // zero where nothing else is left. Returns an empty text or the reason;

@@ -125,37 +125,8 @@ DocumentScreenConfig cgjhScreenConfig()
         hiddenColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称")),
         hiddenColumn(QStringLiteral("ghs_name"), QStringLiteral("供货商名称")),
     };
-    c.summaryColumns = {
-        docCountedColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
-        textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 180),
-        textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
-        docQtyColumn(QStringLiteral("sl"), QStringLiteral("数量"), GridSummary::Sum),
-        docMoneyColumn(QStringLiteral("zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
-        docQtyColumn(QStringLiteral("g_kc"), QStringLiteral("库存数量")),
-        textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 100),
-        textColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 60),
-        textColumn(QStringLiteral("g_bz"), QStringLiteral("备注"), 140),
-        hiddenColumn(QStringLiteral("g_sccs")),
-    };
-    c.summaryDetailColumns = {
-        docCountedColumn(QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), 160),
-        docDateColumn(QStringLiteral("gl_kdrq"), QStringLiteral("开单日期")),
-        textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
-        docMoneyColumn(QStringLiteral("gl_dj"), QStringLiteral("单价"), T::Price),
-        docQtyColumn(QStringLiteral("gl_sl"), QStringLiteral("数量"), GridSummary::Sum),
-        docMoneyColumn(QStringLiteral("gl_zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
-        textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
-        textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 100),
-        textColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 60),
-        textColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 100),
-        textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
-        textColumn(QStringLiteral("gl_checker"), QStringLiteral("审核人"), 70),
-        docDateColumn(QStringLiteral("gl_chkrq"), QStringLiteral("审核日期")),
-        textColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 140),
-        hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
-        hiddenColumn(QStringLiteral("g_sn")),
-        hiddenColumn(QStringLiteral("gl_flag")),
-    };
+    c.summaryColumns = goodsSummaryColumns();
+    c.summaryDetailColumns = ledgerSummaryDetailColumns(QStringLiteral("供货商名称"));
     c.detailColumns = {
         typedColumn(QStringLiteral("gl_kdrq"), QStringLiteral("开单日期"), T::Date, 90, GridSummary::Count),
         textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),

@@ -129,13 +129,9 @@ void TF_Bmly::addEntryCommands(EntryTab *entry)
 
 void TF_Bmly::kitRequisition()
 {
-    EntryTab *entry = entryTab();
-    const std::optional<KitLines> kit = runKitCommand(this, kind(), runtime().curOperatorName, entry->target());
-    if (!kit)
-        return;
-    if (auto *note = entry->findChild<QLineEdit *>(QStringLiteral("tnote")))
-        note->setText(kit->note);
-    entry->showNumber(kit->number);
+    const std::optional<KitLines> kit = runKitCommand(this, kind(), runtime().curOperatorName, entryTab()->target());
+    if (kit)
+        entryTab()->takeKit(kit->number, kit->note);
 }
 
 void TF_Bmly::addExtraTabs(QTabWidget *tabs)

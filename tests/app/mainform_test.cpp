@@ -250,7 +250,8 @@ TEST_F(MainFormTest, CommandsWithoutTheirScreenAreDisabled)
                                "TF_Scrk",    "TF_Sctk",   "TF_Bmly", "TF_Bmth", "TF_Kcbj", "TF_Kccx",
                                "TF_Jxcmx",
                                "TF_Yskdj",   "TF_Ysksk",  "TF_Yskgl", "TF_Yfkdj", "TF_Yfkfk", "TF_Yfkgl",
-                               "TF_Kcdb",    "TF_Bsby"};
+                               "TF_Kcdb",    "TF_Bsby",
+                               "TF_Spxs",    "TF_Khgl"};
     for (const MainCommand &c : mainCommands()) {
         SCOPED_TRACE(c.id.toStdString());
         QAbstractButton *b = form->button(c.id);

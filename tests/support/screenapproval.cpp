@@ -4,11 +4,12 @@
 #include "approve.h"
 #include "cgjh_rules.h"
 #include "cgth_rules.h"
+#include "spxs_rules.h"
 
 namespace {
-// The sales and customer returns have no screen of their own yet: their
-// rules post through the engine's posting of the kind, with the frame's
-// default approval check.
+// The customer returns have no screen of their own yet: their rules post
+// through the engine's posting of the kind, with the frame's default
+// approval check.
 class SalePostingRules : public KindRules {
 public:
     using Posting = void (*)(const QString &number, const Actor &actor);
@@ -26,7 +27,7 @@ const KindRules *rulesOf(const QString &number)
 {
     static const CgjhRules receipt;
     static const CgthRules purchaseReturn;
-    static const SalePostingRules sale("XS", approveSale);
+    static const SpxsRules sale;
     static const SalePostingRules saleReturn("XT", approveSaleReturn);
     for (const KindRules *r : std::initializer_list<const KindRules *>{&receipt, &purchaseReturn, &sale, &saleReturn})
         if (documentKindOf(number) == &r->kind())

@@ -79,9 +79,17 @@ QStringList Basket::repeats(const QStringList &goods, const DocTarget &t, bool p
 qint64 Basket::add(const QString &goods, const LineValues &v, const BasketSource &source)
 {
     Transaction tx;
-    QString columns = QStringLiteral("g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,t_ph");
-    QString marks = QStringLiteral("?,?,?,?,1,?,?");
+    QString columns = QStringLiteral("g_sn,ts_dj,ts_sl,ts_zje,a_name,t_ph");
+    QString marks = QStringLiteral("?,?,?,?,?,?");
     QVariantList values{goods, v.price.toVariant(), v.qty.toVariant(), v.amount.toVariant(), m_operator, v.note};
+    QVariantMap extra = v.basketExtra;
+    if (!extra.contains(QStringLiteral("ts_dzl")))
+        extra.insert(QStringLiteral("ts_dzl"), 1);
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it) {
+        columns += QLatin1Char(',') + it.key();
+        marks += QStringLiteral(",?");
+        values << it.value();
+    }
     if (!source.key.isEmpty()) {
         columns += QStringLiteral(",ghs_sn,t_zp");
         marks += QStringLiteral(",?,?");
@@ -114,8 +122,14 @@ int Basket::addSeveral(const QStringList &goods, const Decimal &qty, const DocTa
 bool Basket::edit(qint64 id, const LineValues &v)
 {
     Transaction tx;
-    if (execSql(QStringLiteral("update jxc_tempspxf set ts_dj=?,ts_sl=?,ts_zje=?,t_ph=? where id=? and a_name=?"),
-                {v.price.toVariant(), v.qty.toVariant(), v.amount.toVariant(), v.note, id, m_operator}) != 1)
+    QString sets = QStringLiteral("ts_dj=?,ts_sl=?,ts_zje=?,t_ph=?");
+    QVariantList values{v.price.toVariant(), v.qty.toVariant(), v.amount.toVariant(), v.note};
+    for (auto it = v.basketExtra.cbegin(); it != v.basketExtra.cend(); ++it) {
+        sets += QLatin1Char(',') + it.key() + QStringLiteral("=?");
+        values << it.value();
+    }
+    if (execSql(QStringLiteral("update jxc_tempspxf set %1 where id=? and a_name=?").arg(sets),
+                values + QVariantList{id, m_operator}) != 1)
         return false;
     tx.commit();
     return true;
@@ -216,15 +230,17 @@ Basket::Copy writeIntoDocument(const KindRules &rules, const QString &operatorNa
                           {t.number}))
             return {t.number, 0, QStringLiteral("单据%1已经审核或不存在，不能修改！").arg(t.number), {}, {}};
         const int written = write(t.number);
-        if (written > 0)
+        if (written > 0) {
+            rules.completeLines(t.number, t);
             rules.refreshPendingTotals(t.number);
+        }
         tx.commit();
         return {t.number, written, {}, {}, {}};
     }
     const QString number = DraftLines(k, operatorName).claim(t.number, t.date);
     const int written = write(number);
     if (written > 0)
-        rules.valueDraftLines(number);
+        rules.completeLines(number, DocTarget{number, t.date, t.warehouse, t.partner});
     tx.commit();
     return {number, written, {}, {}, {}};
 }

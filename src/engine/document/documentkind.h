@@ -149,7 +149,7 @@ struct DocumentKind {
     // takes the value it brought out of the warehouse cost; with nothing
     // left, the cost is the row's price.
     bool cancelRestoresCost = false;
-    const char *cancelQuestion = "您的操作将取消当前选中的已审核单据：%1，确认吗？";  // %1 number
+    const char *cancelQuestion = "您的操作将取消当前选中的已审核单据：%1，确认吗？";  // %1 number; nullptr: none
     const char *cancelLog = nullptr;  // followed by the number
     const char *deleteLog = nullptr;  // log of a pending document deleted, followed by the number; nullptr: "删除" + name + "："
 
@@ -163,6 +163,9 @@ struct DocumentKind {
     Numbering numbering = Numbering::NextOnDate;
     bool queryFromPreviousMonth = false;  // the query range starts a month earlier
     bool totalExcludesDiscount = false;   // the entry total leaves out the discount item "00000000"
+    // Further columns of the entry tab's lines, over the goods a and the
+    // line b (a sale's name with its gift tag, its discounted price).
+    const char *entryExtraSelect = nullptr;
 
     // texts of the entry tab; nullptr: the kind has no such check or text
     const char *partnerRefusal = nullptr;      // no partner (or department) chosen

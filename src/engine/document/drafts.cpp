@@ -164,9 +164,11 @@ ScanResult DraftLines::scan(const KindRules &rules, const QString &code, const D
 
     Transaction tx;
     const QString number = claim(target.number, target.date);
-    QSqlQuery q = openSelectQuery(QStringLiteral("select id,%1,%2 from %3 where gl_djh=? and g_sn=? and a_name=? "
+    const QString condition = rules.scanLineCondition();
+    QSqlQuery q = openSelectQuery(QStringLiteral("select id,%1,%2 from %3 where gl_djh=? and g_sn=? and a_name=?%4 "
                                                  "order by id desc limit 1")
-                                      .arg(qty, price, lines),
+                                      .arg(qty, rules.scanUnitAmount(), lines,
+                                           condition.isEmpty() ? QString() : QStringLiteral(" and ") + condition),
                                   {number, goods, m_operator});
     if (q.next()) {
         const qint64 id = q.value(0).toLongLong();
@@ -189,7 +191,7 @@ ScanResult DraftLines::scan(const KindRules &rules, const QString &code, const D
                     .arg(lines, columns, m_kind.sharedFlag ? QStringLiteral(",?") : QString()),
                 values);
     }
-    rules.valueDraftLines(number);
+    rules.completeLines(number, DocTarget{number, target.date, target.warehouse, target.partner});
     tx.commit();
     return {number, QString()};
 }

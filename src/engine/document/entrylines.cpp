@@ -4,9 +4,10 @@
 
 SqlStatement draftLinesStatement(const DocumentKind &k, const QString &number, const QString &operatorName)
 {
-    return {QStringLiteral("select b.*,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_kc,a.g_bz "
+    const QString extra = k.entryExtraSelect ? QStringLiteral(",") + QLatin1String(k.entryExtraSelect) : QString();
+    return {QStringLiteral("select b.*,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_kc,a.g_bz%2 "
                            "from jxc_goods a,%1 b where a.g_sn=b.g_sn and b.gl_djh=? and b.a_name=? order by b.id")
-                .arg(QLatin1String(k.lines)),
+                .arg(QLatin1String(k.lines), extra),
             {number, operatorName}};
 }
 
@@ -16,6 +17,12 @@ SqlStatement partnerPanelStatement(const DocumentKind &k)
     if (!p)
         throw DbError(QStringLiteral("%1没有往来单位").arg(kindText(k.name)));
     const QString enabled =
-        p->forbid ? QStringLiteral(" where coalesce(%1,0)=0").arg(QLatin1String(p->forbid)) : QString();
-    return {QStringLiteral("select * from %1%2 order by id").arg(QLatin1String(p->table), enabled), {}};
+        p->forbid ? QStringLiteral(" where coalesce(a.%1,0)=0").arg(QLatin1String(p->forbid)) : QString();
+    // Customers show their price level's name.
+    if (QLatin1String(p->table) == QLatin1String("jxc_khxx"))
+        return {QStringLiteral("select a.*,b.kt_name as ktname from jxc_khxx a left join jxc_khtype b on "
+                               "a.kt_sn=b.kt_sn%1 order by a.id")
+                    .arg(enabled),
+                {}};
+    return {QStringLiteral("select a.* from %1 a%2 order by a.id").arg(QLatin1String(p->table), enabled), {}};
 }

@@ -13,5 +13,6 @@
 SqlStatement draftLinesStatement(const DocumentKind &k, const QString &number, const QString &operatorName);
 
 // The partners the kind's entry panel offers: the ones not disabled, in
-// the order they were added. Throws DbError for a kind without partner.
+// the order they were added (customers with their level name, ktname).
+// Throws DbError for a kind without partner.
 SqlStatement partnerPanelStatement(const DocumentKind &k);

@@ -176,7 +176,7 @@ SqlStatement KindRules::lineHistory(const QString &goods, const DocTarget &t) co
     s.sql = QStringLiteral("select b.%1,a.* from %2 a,%3 b where a.gl_djh=b.gl_djh and a.g_sn=?")
                 .arg(QLatin1String(k.date), QLatin1String(k.lines), QLatin1String(k.header));
     s.params << goods;
-    const QString employ = runtime().param(QStringLiteral("cs_employ"));
+    const QString employ = runtime().param(historyPartnerParam());
     if (k.partner && employ != QLatin1String("0") && employ != QLatin1String("False")) {
         s.sql += QStringLiteral(" and b.%1=?").arg(QLatin1String(k.partner->column));
         s.params << t.partner;

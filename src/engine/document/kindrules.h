@@ -186,6 +186,19 @@ public:
     virtual SqlStatement pickerGoods(const PickerQuery &q) const;
     // The basket copy; by default the line note t_ph from the basket's.
     virtual BasketCopy basketCopy() const { return {}; }
+    // Inside the transaction that wrote lines of the document (the picker's
+    // copy, the line dialog, the barcode, the import): the kind's own
+    // columns that the frame does not write (a sale's discount rate, gift
+    // tag and costs; a transfer's price and amount by its own rule). t: the document the lines went to; its warehouse and
+    // date may be empty where the frame does not know them (the header of a
+    // pending document holds them).
+    virtual void completeLines(const QString &, const DocTarget &) const {}
+    // The condition (over the line table, no alias) a line must meet to
+    // take one more of a scanned goods item; empty: any line of the goods.
+    virtual QString scanLineCondition() const { return {}; }
+    // The unit amount of such a line (an expression over its columns), the
+    // amount of one more: its price by default, a sale's discounted price.
+    virtual QString scanUnitAmount() const { return QLatin1String(m_kind.linePrice); }
     // The column of the line table the line dialog's note goes to.
     virtual QString lineNoteColumn() const { return QStringLiteral("t_ph"); }
     // The line dialog's history: the ten newest lines of the goods item in
@@ -193,14 +206,13 @@ public:
     // the kind has partners and cs_employ is on. The header's date comes as
     // the column named like the header's date column.
     virtual SqlStatement lineHistory(const QString &goods, const DocTarget &t) const;
+    // The parameter that limits the history to the partner (cs_employ; a
+    // sale's cs_activate).
+    virtual QString historyPartnerParam() const { return QStringLiteral("cs_employ"); }
 
     // After the lines of a pending document changed (a line added, edited
     // or deleted on the pending tab): the header's totals follow them.
     virtual void refreshPendingTotals(const QString &) const {}
-    // After draft lines of the number were written (picker, barcode, line
-    // dialog, import): a kind whose lines hold values of a rule of their
-    // own (a transfer's sale price and amount) sets them. Nothing by default.
-    virtual void valueDraftLines(const QString &) const {}
 
     // The report variables of the document on the entry tab, not yet
     // stored, from what the tab holds: by default the warehouse and

@@ -105,10 +105,15 @@ struct LineColumns {
 LineColumns lineColumns(const KindRules &rules, const LineValues &v)
 {
     const DocumentKind &k = rules.kind();
-    return {QStringLiteral("%1=?,%2=?,%3=?,%4=?")
-                .arg(QLatin1String(k.linePrice), QLatin1String(k.lineQty), QLatin1String(k.lineAmount),
-                     rules.lineNoteColumn()),
-            {v.price.toVariant(), v.qty.toVariant(), v.amount.toVariant(), v.note}};
+    LineColumns c{QStringLiteral("%1=?,%2=?,%3=?,%4=?")
+                      .arg(QLatin1String(k.linePrice), QLatin1String(k.lineQty), QLatin1String(k.lineAmount),
+                           rules.lineNoteColumn()),
+                  {v.price.toVariant(), v.qty.toVariant(), v.amount.toVariant(), v.note}};
+    for (auto it = v.lineExtra.cbegin(); it != v.lineExtra.cend(); ++it) {
+        c.columns += QLatin1Char(',') + it.key() + QStringLiteral("=?");
+        c.values << it.value();
+    }
+    return c;
 }
 }  // namespace
 
@@ -128,12 +133,16 @@ QString addDraftLine(const KindRules &rules, const QString &operatorName, const 
         columns += QLatin1Char(',') + QLatin1String(k.sharedFlag);
         values << k.sharedFlagValue;
     }
+    for (auto it = v.lineExtra.cbegin(); it != v.lineExtra.cend(); ++it) {
+        columns += QLatin1Char(',') + it.key();
+        values << it.value();
+    }
     QStringList marks;
     for (qsizetype i = 0; i < values.size(); ++i)
         marks << QStringLiteral("?");
     execSql(QStringLiteral("insert into %1 (%2) values (%3)").arg(QLatin1String(k.lines), columns, marks.join(',')),
             values);
-    rules.valueDraftLines(number);
+    rules.completeLines(number, DocTarget{number, t.date, t.warehouse, t.partner});
     tx.commit();
     return number;
 }
@@ -150,7 +159,9 @@ bool editDraftLine(const KindRules &rules, const QString &operatorName, qint64 i
                                 c.values + QVariantList{id, operatorName});
     if (changed != 1)
         return false;
-    rules.valueDraftLines(getSqlValue(QStringLiteral("select gl_djh from %1 where id=?").arg(QLatin1String(k.lines)), {id}));
+    const QString number =
+        getSqlValue(QStringLiteral("select gl_djh from %1 where id=?").arg(QLatin1String(k.lines)), {id});
+    rules.completeLines(number, DocTarget{number, {}, {}, {}});
     tx.commit();
     return true;
 }
@@ -171,6 +182,7 @@ QString editPendingLine(const KindRules &rules, const QString &operatorName, qin
                 c.values + QVariantList{operatorName, id});
     if (changed != 1)
         return notPending(number);
+    rules.completeLines(number, DocTarget{number, {}, {}, {}});
     rules.refreshPendingTotals(number);
     tx.commit();
     return QString();

@@ -18,12 +18,16 @@ inline const QString kPriceNotNumberText = QStringLiteral("单价必须是数字
 inline const QString kAmountNotNumberText = QStringLiteral("金额必须是数字！");
 inline const QString kLineGoneText = QStringLiteral("该商品已经不在当前单据中，请重新选择！");
 
-// Quantity, unit price, amount and note of one line.
+// Quantity, unit price, amount and note of one line, and the kind's own
+// columns its line dialog sets (a sale's discount rate), written with them:
+// lineExtra into the line table, basketExtra into a basket row.
 struct LineValues {
     Decimal qty;
     Decimal price;
     Decimal amount;
     QString note;
+    QVariantMap lineExtra = {};
+    QVariantMap basketExtra = {};
 };
 
 // The values typed in a line dialog, as they are stored: the price rounded

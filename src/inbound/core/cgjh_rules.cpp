@@ -5,50 +5,24 @@
 #include "approve.h"
 #include "capital.h"
 #include "datamodule.h"
+#include "paidsettlement.h"
 #include "params.h"
 #include "purchasecommon.h"
 #include "runtime.h"
 
-namespace {
-Decimal linesSum(const QString &number, bool withDiscount)
-{
-    return Decimal::fromString(getSqlValue(
-        QStringLiteral("select sum(jh_zje) from jxc_jhsp where gl_djh=?%1")
-            .arg(withDiscount ? QString() : QStringLiteral(" and g_sn<>'00000000'")),
-        {number}));
-}
-}  // namespace
-
 CgjhRules::CgjhRules() : KindRules(documentKind(QStringLiteral("CJ"))) {}
-
-Decimal CgjhRules::paid(const HeaderValues &h, const Decimal &due) const
-{
-    if (!h.paid)
-        return due;
-    if (isTrue(runtime().param(QStringLiteral("cs_zjews"))))
-        return h.paid->rounded(runtime().param(QStringLiteral("cs_jews")).toInt());
-    return *h.paid;
-}
 
 HeaderRow CgjhRules::headerRow(const HeaderValues &h, const Decimal &total) const
 {
     HeaderRow row = KindRules::headerRow(h, total);
-    const Decimal paidAmount = paid(h, total);
-    setHeaderColumn(row, QStringLiteral("j_sfje"), paidAmount.toVariant());
-    if (h.settlementMode == 0 && runtime().param(QStringLiteral("cs_xsjgts")) == QLatin1String("0"))
-        setHeaderColumn(row, QStringLiteral("j_yfje"), paidAmount.toVariant());
+    setPaidColumns(kind(), row, h, total);
     setHeaderColumn(row, QStringLiteral("j_th"), 0);
     return row;
 }
 
 void CgjhRules::afterHeaderInsert(const QString &number, const HeaderValues &h) const
 {
-    if (!h.paid || h.settlementMode != 0)
-        return;
-    const Decimal due = linesSum(number, false);
-    const Decimal paidAmount = paid(h, due);
-    if (paidAmount != due)
-        balancePurchaseLines(number, paidAmount, due);
+    balanceSavedLines(kind(), number, h);
 }
 
 void CgjhRules::post(const QString &number, const Actor &actor) const
@@ -59,35 +33,12 @@ void CgjhRules::post(const QString &number, const Actor &actor) const
 
 void CgjhRules::applyApprovalValues(const QString &number, const ApprovalValues &v) const
 {
-    if (!v.paid) {
-        KindRules::applyApprovalValues(number, v);
-        return;
-    }
-    const Decimal due = Decimal::fromString(getSqlValue(QStringLiteral("select j_yfje from jxc_jhd where gl_djh=?"), {number}));
-    HeaderValues entered;
-    entered.paid = v.paid;
-    ApprovalValues rounded = v;
-    rounded.paid = paid(entered, due);
-    KindRules::applyApprovalValues(number, rounded);
-    if (v.settlementMode != 0)
-        return;
-    if (runtime().param(QStringLiteral("cs_xsjgts")) == QLatin1String("0"))
-        execSql(QStringLiteral("update jxc_jhd set j_yfje=? where gl_djh=?"), {rounded.paid->toVariant(), number});
-    if (*rounded.paid != due)
-        balancePurchaseLines(number, *rounded.paid, due);
+    applyPaidApproval(*this, number, v);
 }
 
 void CgjhRules::refreshPendingTotals(const QString &number) const
 {
-    const Decimal due = linesSum(number, false);
-    const bool keepPaid = getSqlValue(QStringLiteral("select j_jsfs from jxc_jhd where gl_djh=?"), {number}) ==
-                              QLatin1String("1") &&
-                          isTrue(runtime().param(QStringLiteral("cs_cgje")));
-    if (keepPaid)
-        execSql(QStringLiteral("update jxc_jhd set j_yfje=? where gl_djh=? and j_status=0"), {due.toVariant(), number});
-    else
-        execSql(QStringLiteral("update jxc_jhd set j_yfje=?,j_sfje=? where gl_djh=? and j_status=0"),
-                {due.toVariant(), linesSum(number, true).toVariant(), number});
+    refreshPaidTotals(kind(), number, QStringLiteral("cs_cgje"));
 }
 
 StagedLine CgjhRules::stage(const QString &goods, const DocTarget &) const { return purchaseStage(goods); }
@@ -100,8 +51,8 @@ QMap<QString, QString> CgjhRules::entryVariables(const QString &number, const He
     v.insert(QStringLiteral("xxyh"), QString());
     // What the receipt would store: due over the goods lines, paid as
     // entered or, while the paid amount is hidden, the amount due.
-    const Decimal due = linesSum(number, false);
-    const Decimal paidAmount = paid(h, due);
+    const Decimal due = documentLinesSum(kind(), number, false);
+    const Decimal paidAmount = storedPaid(h.paid, due);
     v.insert(QStringLiteral("xxyf"), due.toString());
     v.insert(QStringLiteral("xxsf"), paidAmount.toString());
     v.insert(QStringLiteral("yf"), amountToCapital(due.toString(2)));

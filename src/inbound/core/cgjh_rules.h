@@ -38,7 +38,4 @@ public:
     // contact details of the one chosen, warehouse, date, note, handler,
     // and the amount due and paid as numbers and in capitals.
     QMap<QString, QString> entryVariables(const QString &number, const HeaderValues &h) const override;
-
-private:
-    Decimal paid(const HeaderValues &h, const Decimal &due) const;
 };

@@ -46,7 +46,8 @@ public:
     // its stock.
     SqlStatement pickerGoods(const PickerQuery &q) const override;
     BasketCopy basketCopy() const override;
-    void valueDraftLines(const QString &number) const override;
+    // Lines written anywhere are priced by the transfer's own rule.
+    void completeLines(const QString &number, const DocTarget &) const override { valueDraftLines(number); }
     void refreshPendingTotals(const QString &number) const override { valueDraftLines(number); }
     void afterHeaderInsert(const QString &number, const HeaderValues &) const override { valueDraftLines(number); }
     // The issuing and receiving warehouses (ckOut, ckIn), handler, date,
@@ -54,4 +55,6 @@ public:
     QMap<QString, QString> entryVariables(const QString &number, const HeaderValues &h) const override;
     // Nothing prints of a transfer into its own warehouse.
     QString entryPrintRefusal(const HeaderValues &h) const override;
+    // The sale price and amount of the number's lines by the valuation rule.
+    void valueDraftLines(const QString &number) const;
 };

@@ -17,6 +17,7 @@
 #include "headeredit.h"
 #include "messages.h"
 #include "runtime.h"
+#include "screenconfig.h"
 #include "screenformats.h"
 
 ApprovalDialog::ApprovalDialog(const KindRules &rules, ApprovalDialogConfig config, QWidget *parent)
@@ -104,7 +105,7 @@ bool ApprovalDialog::load(const QString &number)
     tNote->setPlainText(h.note);
     comSettle->setCurrentIndex(h.settlementMode);
     // The purchase receipt screen clears the cost right: no money is shown.
-    const bool money = runtime().costPriceRight;
+    const bool money = moneyRight(m_rules.kind());
     for (QWidget *w : m_moneyWidgets)
         w->setVisible(money);
     for (QWidget *w : m_settleWidgets)
@@ -124,7 +125,7 @@ void ApprovalDialog::confirm()
         return;
     }
     ApprovalValues values;
-    if (runtime().costPriceRight)
+    if (moneyRight(m_rules.kind()))
         values.paid = tPaid->value();
     values.settlementMode = comSettle->currentIndex() < 0 ? 1 : comSettle->currentIndex();
     values.note = tNote->toPlainText();

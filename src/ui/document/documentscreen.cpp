@@ -21,6 +21,9 @@ void applyDocumentFormats(DataGrid *grid)
     const DisplayFormatSettings settings = currentDisplayFormatSettings();
     grid->setDecimals(settings.amountDecimals, settings.qtyDecimals);
     for (int i = 0; i < grid->columns().size(); ++i) {
+        // A column with decimals of its own (a discount rate) keeps them.
+        if (grid->columns().at(i).decimals >= 0)
+            continue;
         const GridColumnType type = grid->columns().at(i).type;
         if (type == GridColumnType::Amount || type == GridColumnType::Price) {
             setAmountColumnFormat(grid->view(), i, settings);
@@ -112,10 +115,10 @@ void DocumentScreen::activate()
     if (!isVisible())
         m_handBack.clear();
     Runtime &rt = runtime();
-    if (config().resetHidesCostPrices)
-        rt.costPriceRight = false;
     // Each opening enters the first kind.
     m_current = 0;
+    if (config().resetHidesCostPrices)
+        setMoneyRight(kind(), false);
     m_query->reset();
     rt.subDialogMode.clear();
     rt.docContext = QLatin1String(kind().screenWord);

@@ -350,7 +350,7 @@ void EntryTab::fillWarehouses()
 void EntryTab::applyColumns()
 {
     const DocumentKind &k = m_screen->kind();
-    const bool money = runtime().costPriceRight && !m_screen->config().pricesHidden;
+    const bool money = moneyRight(k) && !m_screen->config().pricesHidden;
     m_grid->setColumnVisible(QLatin1String(k.linePrice), money);
     m_grid->setColumnVisible(QLatin1String(k.lineAmount), money);
     m_grid->setColumnVisible(QStringLiteral("color_name"), isTrue(runtime().param(QStringLiteral("cs_ys"))));
@@ -358,6 +358,11 @@ void EntryTab::applyColumns()
     for (QWidget *w : {static_cast<QWidget *>(m_payable), static_cast<QWidget *>(m_paid),
                        static_cast<QWidget *>(m_payableLabel), static_cast<QWidget *>(m_paidLabel)})
         w->setVisible(money && k.partner);
+    // A sale is received from a customer, and its settlement is chosen.
+    const bool sale = k.family == KindFamily::Sales;
+    m_payableLabel->setText(sale ? QStringLiteral("应收金额：") : QStringLiteral("应付金额："));
+    m_paidLabel->setText(sale ? QStringLiteral("实收金额：") : QStringLiteral("实付金额："));
+    m_settlement->setVisible(sale && k.partner);
     const DisplayFormatSettings settings = currentDisplayFormatSettings();
     setAmountEditFormat(m_payable, settings);
     setAmountEditFormat(m_paid, settings);
@@ -414,7 +419,10 @@ void EntryTab::updateTotals()
 {
     const Decimal total = DraftLines(m_screen->kind(), operatorName()).total(shownNumber());
     m_payable->setValue(total);
-    if (runtime().param(QStringLiteral("cs_cgje")) == QLatin1String("0"))
+    // The received (paid) amount follows the amount due while cs_xsje
+    // (cs_cgje) says so.
+    const bool sale = m_screen->kind().family == KindFamily::Sales;
+    if (runtime().param(sale ? QStringLiteral("cs_xsje") : QStringLiteral("cs_cgje")) == QLatin1String("0"))
         m_paid->setValue(total);
 }
 
@@ -509,6 +517,12 @@ void EntryTab::scan(const QString &code)
     m_grid->setCurrentRow(m_grid->rowCount() - 1);
     if (m_barcode)
         m_barcode->edit->clear();
+}
+
+void EntryTab::takeKit(const QString &number, const QString &note)
+{
+    m_note->setText(note);
+    showNumber(number);
 }
 
 void EntryTab::chooseHandler()

@@ -65,6 +65,8 @@ public:
     void deleteLine();    // "删除"
     void printEntry();    // "打印单据(&W)"
     void previewEntry();  // "预览单据(&X)"
+    // A kit's lines written under the draft: its note and its number shown.
+    void takeKit(const QString &number, const QString &note);
     // Enter in the barcode edit.
     void scan(const QString &code);
     // The handler chooser beside the handler combo.

@@ -195,7 +195,7 @@ QList<GridColumn> GoodsPicker::goodsColumns(bool) const
     name.summary = GridSummary::Count;
     name.countLabel = QString();
     GridColumn cost = typedColumn(QStringLiteral("g_pjjj"), QStringLiteral("单价"), T::Price, 70);
-    cost.visible = runtime().costPriceRight && !m_config.pricesHidden;
+    cost.visible = moneyRight(m_rules.kind()) && !m_config.pricesHidden;
     return {code,
             name,
             textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 45),
@@ -213,7 +213,7 @@ QList<GridColumn> GoodsPicker::basketColumns() const
     GridColumn name = textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 140);
     name.summary = GridSummary::Count;
     GridColumn price = typedColumn(QStringLiteral("ts_dj"), QStringLiteral("单价"), T::Price, 70);
-    price.visible = runtime().costPriceRight && !m_config.pricesHidden;
+    price.visible = moneyRight(m_rules.kind()) && !m_config.pricesHidden;
     GridColumn amount = typedColumn(QStringLiteral("ts_zje"), QStringLiteral("总金额"), T::Amount, 80, GridSummary::Sum);
     amount.visible = false;
     GridColumn note = textColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 90);

@@ -97,6 +97,10 @@ bool HeaderEditor::load(const QString &number)
     selectOrFirst(comCk, h.warehouse, m_config.warehouseFallsBack);
     fillKeyedComboBoxWhere(comPartner, m_config.partnerTable, m_config.partnerDisplay, QString(),
                            m_config.partnerCondition, QStringLiteral("id"), m_config.partnerKey);
+    if (m_config.keepsUnlistedPartner && !h.partner.isEmpty() && !selectComboKey(comPartner, h.partner)) {
+        comPartner->addItem(h.partnerName.isEmpty() ? h.partner : h.partnerName, h.partner);
+        comPartner->setCurrentIndex(comPartner->count() - 1);
+    }
     selectOrFirst(comPartner, h.partner, m_config.partnerFallsBack);
     fillKeyedComboBoxWhere(comHandler, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QString(),
                            m_config.handlerCondition, QStringLiteral("id"), QStringLiteral("u_sn"));

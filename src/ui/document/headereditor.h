@@ -37,6 +37,9 @@ struct HeaderEditorConfig {
     // handler never does: saving without one is refused.
     bool warehouseFallsBack = true;
     bool partnerFallsBack = true;
+    // A partner no longer listed (a customer since forbidden) stays the
+    // document's: it is offered as it is, chosen, besides the listed ones.
+    bool keepsUnlistedPartner = false;
     QString noteLabel;  // empty: the family edits no note
     // Only the number and the date are shown and changed: warehouse,
     // partner, handler and note keep their stored values (the date change

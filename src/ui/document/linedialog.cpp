@@ -140,7 +140,10 @@ LineDialog::LineDialog(const KindRules &rules, const DocumentScreenConfig &confi
     // gives the price.
     connect(tsl, &QLineEdit::textChanged, this, &LineDialog::amountFromQtyAndPrice);
     connect(tgpjjj, &QLineEdit::textChanged, this, &LineDialog::amountFromQtyAndPrice);
-    connect(tzje, &QLineEdit::textEdited, this, &LineDialog::priceFromAmount);
+    connect(tzje, &QLineEdit::textEdited, this, [this] {
+        if (!m_loading)
+            amountTyped();
+    });
 }
 
 QList<GridColumn> LineDialog::historyColumns() const
@@ -251,7 +254,7 @@ bool LineDialog::activate()
 void LineDialog::applyMoneyVisibility()
 {
     // Money is for those who may see costs.
-    const bool money = runtime().costPriceRight && !m_config.pricesHidden;
+    const bool money = moneyRight(m_rules.kind()) && !m_config.pricesHidden;
     for (QWidget *w : {static_cast<QWidget *>(tgpjjj), static_cast<QWidget *>(tzje),
                        static_cast<QWidget *>(m_priceCaption), static_cast<QWidget *>(m_amountCaption),
                        static_cast<QWidget *>(m_lastPriceCaption), static_cast<QWidget *>(lblLastPrice)})
@@ -265,13 +268,23 @@ void LineDialog::amountFromQtyAndPrice()
 {
     if (m_fromAmount)
         return;
-    tzje->setValue(m_rules.lineAmount(tsl->value(), tgpjjj->value()));
+    tzje->setValue(computedAmount(tsl->value(), tgpjjj->value()));
     m_leftNoNumber.remove(tzje);
 }
 
-void LineDialog::priceFromAmount()
+Decimal LineDialog::computedAmount(const Decimal &qty, const Decimal &price) const
 {
-    if (m_loading || tsl->value().isZero())
+    return m_rules.lineAmount(qty, price);
+}
+
+CheckResult LineDialog::quantityShortage(const Decimal &qty, const DocTarget &target) const
+{
+    return m_rules.checkShortage(m_goods, qty, target);
+}
+
+void LineDialog::amountTyped()
+{
+    if (tsl->value().isZero())
         return;
     m_fromAmount = true;
     tgpjjj->setValue(tzje->value().dividedBy(tsl->value()));
@@ -329,7 +342,7 @@ void LineDialog::confirm()
         checked.replacedLine = m_id;
     else if (m_mode == LineDialogMode::PickerEdit)
         checked.replacedBasketRow = m_id;
-    if (!passesCheck(m_rules.checkShortage(m_goods, in.values.qty, checked))) {
+    if (!passesCheck(quantityShortage(in.values.qty, checked))) {
         tsl->setFocus();
         return;
     }
@@ -365,7 +378,9 @@ void LineDialog::confirm()
 
 bool LineDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == tsl && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Minus)
+    // A minus sign only where the kind takes negative quantities (a sale).
+    if (watched == tsl && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Minus && m_rules.kind().qtyRule != QtyRule::NotZero)
         return true;
     for (CurrencyEdit *e : {tsl, tgpjjj, tzje}) {
         if (watched != e)

@@ -79,6 +79,20 @@ protected:
     // What curGoodsSn holds while the dialog is shown: the goods item by
     // default.
     virtual QString chosenKey() const { return m_goods; }
+    // The amount that the quantity and the price make; a sale's applies
+    // its discount rate.
+    virtual Decimal computedAmount(const Decimal &qty, const Decimal &price) const;
+    // The operator typed an amount: by default the price follows it (a
+    // sale's discount rate does instead).
+    virtual void amountTyped();
+    // The shortage check of the typed quantity: by default the kind's
+    // (rules.checkShortage); a gift only ever asks. target: the dialog's
+    // document, with the line being edited marked so it counts once.
+    virtual CheckResult quantityShortage(const Decimal &qty, const DocTarget &target) const;
+    // The amount again from the fields (a kind's own field changed).
+    void recomputeAmount() { amountFromQtyAndPrice(); }
+    // True while the activation fills the fields.
+    bool loading() const { return m_loading; }
 
     const KindRules &rules() const { return m_rules; }
     LineDialogMode mode() const { return m_mode; }
@@ -101,7 +115,6 @@ private:
     // line is gone (after the notice).
     bool activate();
     void amountFromQtyAndPrice();
-    void priceFromAmount();
     void applyMoneyVisibility();
     // What a number field holds as the operator typed it, for lineInput.
     QString typedNumber(const CurrencyEdit *edit) const;

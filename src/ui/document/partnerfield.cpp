@@ -41,6 +41,36 @@ QList<GridColumn> supplierColumns()
             hiddenColumn(QStringLiteral("ghs_note"), QStringLiteral("备注")),
             hiddenColumn(QStringLiteral("ghs_pl"))};
 }
+
+QList<GridColumn> customerColumns()
+{
+    return {textColumn(QStringLiteral("kh_name"), QStringLiteral("客户名称"), 160),
+            textColumn(QStringLiteral("kh_lxr"), QStringLiteral("联系人"), 70),
+            textColumn(QStringLiteral("kh_tele"), QStringLiteral("联系电话"), 100),
+            textColumn(QStringLiteral("kh_address"), QStringLiteral("联系地址"), 160),
+            textColumn(QStringLiteral("ktname"), QStringLiteral("客户类型"), 90),
+            textColumn(QStringLiteral("z_name"), QStringLiteral("所属地区"), 90),
+            hiddenColumn(QStringLiteral("kh_sn"), QStringLiteral("编号")),
+            hiddenColumn(QStringLiteral("kh_jm")),
+            hiddenColumn(QStringLiteral("kh_forbid"), QStringLiteral("禁用"), GridColumnType::Bit),
+            hiddenColumn(QStringLiteral("kh_note"), QStringLiteral("备注"))};
+}
+
+// The words of the panel of a supplier or a customer kind.
+struct PanelWords {
+    QString prefix;     // of the partner table's columns: "ghs", "kh"
+    QString noun;       // "供货商", "客户"
+    QString objectTag;  // of the object names: "ghs" (tghs, RzPanelGhs, gridGhs), "kh"
+};
+
+PanelWords panelWords(const DocumentKind &kind)
+{
+    if (kind.partner && QLatin1String(kind.partner->table) == QLatin1String("jxc_khxx"))
+        return {QStringLiteral("kh"), QStringLiteral("客户"), QStringLiteral("kh")};
+    return {QStringLiteral("ghs"), QStringLiteral("供货商"), QStringLiteral("ghs")};
+}
+
+QString capitalised(const QString &tag) { return tag.left(1).toUpper() + tag.mid(1); }
 }  // namespace
 
 PartnerField::PartnerField(QWidget *parent) : QWidget(parent) {}
@@ -49,7 +79,10 @@ SupplierField::SupplierField(const DocumentKind &kind, QWidget *panelHost, QWidg
     : PartnerField(parent), m_kind(kind), m_host(panelHost)
 {
     edit = new QLineEdit(this);
-    edit->setObjectName(QStringLiteral("tghs"));
+    const PanelWords words = panelWords(kind);
+    m_prefix = words.prefix;
+    m_customer = words.prefix == QLatin1String("kh");
+    edit->setObjectName(QStringLiteral("t") + words.objectTag);
     edit->setToolTip(kSearchHint);
     edit->setMinimumWidth(180);
     refuseForbiddenKeys(edit);
@@ -64,23 +97,23 @@ SupplierField::SupplierField(const DocumentKind &kind, QWidget *panelHost, QWidg
     row->addWidget(btnPanel);
 
     panel = new QFrame(m_host);
-    panel->setObjectName(QStringLiteral("RzPanelGhs"));
+    panel->setObjectName(QStringLiteral("RzPanel") + capitalised(words.objectTag));
     panel->setFrameShape(QFrame::Box);
     panel->setAutoFillBackground(true);
     tkey = new QLineEdit(panel);
     tkey->setObjectName(QStringLiteral("tkey"));
     tkey->setToolTip(kSearchHint);
     refuseForbiddenKeys(tkey);
-    btnAdd = plainButton(QStringLiteral("添加供货商(F8)"), panel);
+    btnAdd = plainButton(QStringLiteral("添加") + words.noun + QStringLiteral("(F8)"), panel);
     btnModify = plainButton(QStringLiteral("修改(F9)"), panel);
     btnOk = plainButton(QStringLiteral("确定(F5)"), panel);
     btnExit = plainButton(QStringLiteral("退出(Esc)"), panel);
     grid = new DataGrid(panel);
-    grid->setObjectName(QStringLiteral("gridGhs"));
-    grid->setColumns(supplierColumns());
+    grid->setObjectName(QStringLiteral("grid") + capitalised(words.objectTag));
+    grid->setColumns(m_customer ? customerColumns() : supplierColumns());
 
     auto *bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("查找供货商(F2)："), panel));
+    bar->addWidget(new QLabel(QStringLiteral("查找") + words.noun + QStringLiteral("(F2)："), panel));
     bar->addWidget(tkey, 1);
     bar->addWidget(btnAdd);
     bar->addWidget(btnModify);
@@ -109,9 +142,9 @@ QString SupplierField::text() const { return edit->text(); }
 void SupplierField::reset()
 {
     hidePanel();
-    edit->setText(getDefaultGhsName());
-    m_chosen = getDefaultGhsSn();
-    runtime().curGhsSn = m_chosen;
+    edit->setText(m_customer ? getDefaultKhName() : getDefaultGhsName());
+    m_chosen = m_customer ? getDefaultKhSn() : getDefaultGhsSn();
+    remember();
     reload();
 }
 
@@ -120,7 +153,7 @@ void SupplierField::choose(const QString &key, const QString &name)
     hidePanel();
     edit->setText(name);
     m_chosen = key;
-    runtime().curGhsSn = key;
+    remember();
 }
 
 void SupplierField::fill(HeaderValues &values) const
@@ -135,7 +168,14 @@ void SupplierField::reload(const QString &locateCode)
     QSqlQuery q = openSelectQuery(s.sql, s.params);
     grid->loadQuery(q);
     if (!locateCode.isEmpty())
-        grid->locate(QStringLiteral("ghs_sn"), locateCode);
+        grid->locate(column("sn"), locateCode);
+}
+
+QString SupplierField::column(const char *suffix) const { return m_prefix + QLatin1Char('_') + QLatin1String(suffix); }
+
+void SupplierField::remember()
+{
+    (m_customer ? runtime().curKhSn : runtime().curGhsSn) = m_chosen;
 }
 
 void SupplierField::filter(const QString &key)
@@ -145,8 +185,8 @@ void SupplierField::filter(const QString &key)
         return;
     }
     QList<GridFilterCondition> any;
-    for (const char *field : {"ghs_name", "ghs_jm", "ghs_sn", "ghs_tele", "ghs_address"})
-        any << GridFilterCondition{QLatin1String(field), key};
+    for (const char *field : {"name", "jm", "sn", "tele", "address"})
+        any << GridFilterCondition{column(field), key};
     grid->setFilter(any);
 }
 
@@ -177,9 +217,9 @@ bool SupplierField::panelVisible() const { return !panel->isHidden(); }
 void SupplierField::confirmPanel()
 {
     if (grid->currentRow() >= 0) {
-        edit->setText(grid->currentValue(QStringLiteral("ghs_name")).toString());
-        m_chosen = grid->currentValue(QStringLiteral("ghs_sn")).toString();
-        runtime().curGhsSn = m_chosen;
+        edit->setText(grid->currentValue(column("name")).toString());
+        m_chosen = grid->currentValue(column("sn")).toString();
+        remember();
     }
     hidePanel();
 }
@@ -190,7 +230,7 @@ void SupplierField::addInPanel()
     if (!code.isEmpty()) {
         reload(code);
         filter(tkey->text().trimmed());
-        grid->locate(QStringLiteral("ghs_sn"), code);
+        grid->locate(column("sn"), code);
     }
 }
 
@@ -198,11 +238,11 @@ void SupplierField::modifyInPanel()
 {
     if (grid->currentRow() < 0)
         return;
-    const QString code = grid->currentValue(QStringLiteral("ghs_sn")).toString();
+    const QString code = grid->currentValue(column("sn")).toString();
     if (masterdialogs::modifyPartner(this, m_kind, code)) {
         reload(code);
         filter(tkey->text().trimmed());
-        grid->locate(QStringLiteral("ghs_sn"), code);
+        grid->locate(column("sn"), code);
     }
 }
 
@@ -218,7 +258,7 @@ bool SupplierField::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == edit && event->type() == QEvent::KeyPress && panel->isVisible()) {
         // Up and down move through the panel while the name is typed;
-        // Enter takes the focused supplier.
+        // Enter takes the focused partner.
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Down || key == Qt::Key_Up) {
             const int row = grid->currentRow() + (key == Qt::Key_Down ? 1 : -1);

@@ -36,17 +36,17 @@ public:
     virtual void hidePanel() {}
 };
 
-// The supplier edit with its button and the supplier panel: typing in the
-// edit shows the panel filtered by the text, the button shows it whole;
-// "确定(F5)" or a double-click takes the focused supplier. Only a chosen
-// supplier is remembered as chosen: a name typed without choosing is
-// resolved by the save (an enabled supplier of exactly that name) or
-// refused.
+// The supplier (or customer) edit with its button and the panel of the
+// kind's partners: typing in the edit shows the panel filtered by the text,
+// the button shows it whole; "确定(F5)" or a double-click takes the focused
+// partner. Only a chosen partner is remembered as chosen (curGhsSn or
+// curKhSn): a name typed without choosing is resolved by the save (an
+// enabled partner of exactly that name) or refused.
 class SupplierField : public PartnerField {
     Q_OBJECT
 public:
-    // The suppliers of the kind's partner table; the panel floats over
-    // panelHost (the entry tab), below the edit.
+    // The partners of the kind's partner table (suppliers or customers);
+    // the panel floats over panelHost (the entry tab), below the edit.
     SupplierField(const DocumentKind &kind, QWidget *panelHost, QWidget *parent = nullptr);
 
     void reset() override;
@@ -59,11 +59,11 @@ public:
     void hidePanel() override;
 
     QString text() const;
-    // The supplier last chosen (or the default one of the reset).
+    // The partner last chosen (or the default one of the reset).
     QString chosen() const { return m_chosen; }
     // Shows the panel filtered by the key ("" shows every supplier).
     void showPanel(const QString &key);
-    // The panel's grid, filtered by the key on code, name, pinyin code,
+    // The panel's grid, filtered by the key on name, pinyin code, code,
     // telephone and address.
     void filter(const QString &key);
 
@@ -83,10 +83,16 @@ protected:
 private:
     void reload(const QString &locateCode = QString());
     void placePanel();
+    // A column of the partner table by its suffix ("sn", "name", ...).
+    QString column(const char *suffix) const;
+    // The chosen partner as the shared current supplier or customer.
+    void remember();
 
     const DocumentKind &m_kind;
     QWidget *m_host;
     QString m_chosen;
+    QString m_prefix;
+    bool m_customer = false;
 };
 
 // The department combo of the production and requisition kinds: every

@@ -213,7 +213,7 @@ void QueryTab::reset()
     const DateRange range = initialQueryRange(k, QDate::currentDate());
     m_from->setDate(range.from);
     m_to->setDate(range.to);
-    m_btnPrint->setEnabled(runtime().costPriceRight || !m_screen->config().listPrintsShowMoney);
+    m_btnPrint->setEnabled(moneyRight(m_screen->kind()) || !m_screen->config().listPrintsShowMoney);
     if (m_department) {
         const QSignalBlocker block(m_department);
         fillKeyedComboBox(m_department, QStringLiteral("jxc_dept"), QStringLiteral("de_name"), QStringLiteral("所有部门"),

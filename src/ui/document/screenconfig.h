@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include "documentkind.h"
 #include "gridcolumn.h"
 
 // The rows a line dialog starts from and writes.
@@ -22,8 +23,9 @@ struct DocumentScreenConfig {
     // ---- the screen ----------------------------------------------------
     QString caption;            // window caption "采购入库"
     QString screenClass;        // "TF_Cgjh"
-    // The reset clears costPriceRight, so that no price or amount shows
-    // (the purchase receipt screen).
+    // The reset clears the kind's money right (costPriceRight, or
+    // salePriceRight for the sales kinds), so that no price or amount shows
+    // (the purchase receipt and the sale screens).
     bool resetHidesCostPrices = false;
 
     // ---- entry tab -----------------------------------------------------
@@ -129,6 +131,21 @@ GridColumn docQtyColumn(const QString &field, const QString &caption, GridSummar
 // A text column whose footer counts the rows.
 GridColumn docCountedColumn(const QString &field, const QString &caption, int width);
 GridColumn docDateColumn(const QString &field, const QString &caption);
+
+// Whether the operator may see the prices and amounts of the kind's
+// documents: salePriceRight for the sales kinds, costPriceRight for the
+// others.
+bool moneyRight(const DocumentKind &k);
+// The same right set (the reset of a screen that hides money clears it).
+void setMoneyRight(const DocumentKind &k, bool shown);
+
+// The summary view of the partner kinds: per goods item its code, name,
+// unit, quantity, amount, stock, size, colour and note.
+QList<GridColumn> goodsSummaryColumns();
+// The ledger rows of one goods item under that view: partner (captioned
+// partnerCaption), date, number, price, quantity, amount, unit, size,
+// colour, warehouse, handler, approver and note.
+QList<GridColumn> ledgerSummaryDetailColumns(const QString &partnerCaption);
 
 // The lineDialogMode word of a mode.
 QString lineDialogWord(const DocumentScreenConfig &c, LineDialogMode mode);

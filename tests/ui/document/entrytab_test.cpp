@@ -393,14 +393,20 @@ TEST_P(EntryTabKinds, MasterDataDialogsAreTheOnesASubsystemSet)
         calls << "handler " + callerWord;
         fillHandlerCombo(combo, callerWord, "200001");
     };
+    // The supplier kinds' partners, or the sale's customers.
+    const PartnerAccount *partner = kind().partner;
     d.newPartner = [&](QWidget *, const DocumentKind &k) {
         calls << QString("new partner ") + k.prefix;
-        addSupplier("100002", "新供货商");
+        if (QString(partner->table) == "jxc_khxx")
+            addCustomer("100002", "新供货商");
+        else
+            addSupplier("100002", "新供货商");
         return QString("100002");
     };
     d.modifyPartner = [&](QWidget *, const DocumentKind &k, const QString &code) {
         calls << QString("modify partner ") + k.prefix + " " + code;
-        execSql("update jxc_ghsxx set ghs_name='改名供货商' where ghs_sn=?", {code});
+        execSql(QString("update %1 set %2='改名供货商' where %3=?").arg(partner->table, partner->nameColumn, partner->key),
+                {code});
         return true;
     };
     d.chooseDepartment = [&](QWidget *, const QString &callerWord, QComboBox *combo) {
@@ -416,7 +422,7 @@ TEST_P(EntryTabKinds, MasterDataDialogsAreTheOnesASubsystemSet)
         auto *f = static_cast<SupplierField *>(entry()->partnerField());
         f->showPanel(QString());
         f->btnAdd->click();
-        EXPECT_EQ(f->grid->currentValue("ghs_sn").toString(), "100002");
+        EXPECT_EQ(f->grid->currentValue(partner->key).toString(), "100002");
         f->btnModify->click();
         f->confirmPanel();
         EXPECT_EQ(f->edit->text(), "改名供货商");
@@ -472,14 +478,17 @@ TEST_P(EntryTabKinds, TheLineDialogRefusesAForbiddenQuantityWithTheKindsText)
     target.number = number;
     std::unique_ptr<LineDialog> dialog(GetParam().lineDialog(screen->rules(), screen->config()));
     const QString forbidden = screen->config().zeroQtyText.isEmpty() ? kZeroQtyText : screen->config().zeroQtyText;
+    // A sale takes negative quantities (goods taken back): only 0 is refused.
+    const bool negativeAllowed = kind().qtyRule == QtyRule::NotZero;
+    const QString negative = negativeAllowed ? QString() : forbidden;
     struct Case {
         const char *typed;
         Entry entry;
         QString refusal;  // empty: written
     };
     const QList<Case> cases = {
-        {"-5", Entry::Paste, forbidden},
-        {"-0.5", Entry::Paste, forbidden},
+        {"-5", Entry::Paste, negative},
+        {"-0.5", Entry::Paste, negative},
         {"0", Entry::Paste, forbidden},
         {"abc", Entry::Text, kQtyNotNumberText},
         {"", Entry::Cleared, kQtyNotNumberText},
@@ -520,7 +529,9 @@ TEST_P(EntryTabKinds, TheLineDialogRefusesAForbiddenQuantityWithTheKindsText)
         });
         EXPECT_EQ(dialog->open(LineDialogMode::EntryEdit, target, QString(), id), c.refusal.isEmpty());
         EXPECT_EQ(script.texts(), c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
-        EXPECT_EQ(lineQty(kind(), id), c.refusal.isEmpty() ? "2" : "1");
+        EXPECT_EQ(Decimal::fromString(lineQty(kind(), id)).toString(),
+                  c.refusal.isEmpty() ? Decimal::fromString(c.typed).toString() : "1");
+        execSql(QString("update %1 set %2=1 where id=?").arg(kind().lines, kind().lineQty), {id});
     }
 }
 
@@ -528,7 +539,10 @@ TEST_P(EntryTabKinds, ALineWrittenAnyOtherWayIsRefusedBySaveAndApproval)
 {
     const DocumentKind &k = kind();
     const KindRules &rules = screen->rules();
-    const QString refusal = QStringLiteral("商品“A”的数量必须大于0！");
+    // A sale refuses only 0 (a negative quantity takes goods back).
+    const bool negativeAllowed = k.qtyRule == QtyRule::NotZero;
+    const QString refusal =
+        negativeAllowed ? QStringLiteral("商品“A”的数量不能为0！") : QStringLiteral("商品“A”的数量必须大于0！");
     const auto setQty = [&k](const QString &number, const char *qty) {
         execSql(QString("update %1 set %2=? where gl_djh=?").arg(k.lines, k.lineQty), {qty, number});
     };
@@ -536,6 +550,8 @@ TEST_P(EntryTabKinds, ALineWrittenAnyOtherWayIsRefusedBySaveAndApproval)
     const QString number = entry()->shownNumber();
     HeaderValues v = entry()->headerValues();
     for (const char *qty : {"-5", "0"}) {
+        if (negativeAllowed && QString(qty) == "-5")
+            continue;
         SCOPED_TRACE(qty);
         setQty(number, qty);
         EXPECT_EQ(saveCheck(k, rules, number, v).refusal, refusal);
@@ -551,7 +567,7 @@ TEST_P(EntryTabKinds, ALineWrittenAnyOtherWayIsRefusedBySaveAndApproval)
     // Saved as it may be, then changed behind the screen's back.
     setQty(number, "1");
     const QString saved = saveDocument(k, rules, number, v);
-    setQty(saved, "-5");
+    setQty(saved, negativeAllowed ? "0" : "-5");
     const auto before = snapshot();
     EXPECT_EQ(rules.checkApproval(saved).refusal, refusal);
     EXPECT_EQ(approveDocument(k, rules, saved, "admin", "2026-03-05"), refusal);

@@ -29,6 +29,8 @@
 #include "runtime.h"
 #include "scrk.h"
 #include "scrk_add.h"
+#include "spxs.h"
+#include "spxs_sele.h"
 #include "transaction.h"
 
 namespace framekinds {
@@ -203,6 +205,7 @@ inline const QList<Kind> &kinds()
         {"DB", [] { return new Drafting<TF_Kcdb>; }, false, nullptr, lineDialogOf<TF_Kcdb_Sele>, true},
         {"BS", [] { return new DraftingKind<TF_Bsby, 0>; }, false, nullptr, lineDialogOf<TF_Bsby_Sele>, false, true},
         {"BY", [] { return new DraftingKind<TF_Bsby, 1>; }, false, nullptr, lineDialogOf<TF_Bsby_Sele>, false, true},
+        {"XS", [] { return new Drafting<TF_Spxs>; }, true, "ls_yfje", lineDialogOf<TF_Spxs_Sele>},
     };
     return all;
 }

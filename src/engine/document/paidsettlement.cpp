@@ -1,0 +1,94 @@
+#include "paidsettlement.h"
+
+#include "approval.h"
+#include "approvalchecks.h"
+#include "datamodule.h"
+#include "params.h"
+#include "runtime.h"
+
+namespace {
+bool spreadsDifference() { return runtime().param(QStringLiteral("cs_xsjgts")) == QLatin1String("0"); }
+
+void balance(const DocumentKind &k, const QString &number, const Decimal &paid, const Decimal &due)
+{
+    if (k.family == KindFamily::Sales)
+        balanceSaleLines(number, paid, due);
+    else
+        balancePurchaseLines(number, paid, due);
+}
+}  // namespace
+
+Decimal documentLinesSum(const DocumentKind &k, const QString &number, bool withDiscount)
+{
+    return Decimal::fromString(getSqlValue(QStringLiteral("select sum(%1) from %2 where gl_djh=?%3")
+                                               .arg(QLatin1String(k.lineAmount), QLatin1String(k.lines),
+                                                    withDiscount ? QString() : QStringLiteral(" and g_sn<>'00000000'")),
+                                           {number}));
+}
+
+Decimal storedPaid(const std::optional<Decimal> &entered, const Decimal &due)
+{
+    if (!entered)
+        return due;
+    if (isTrue(runtime().param(QStringLiteral("cs_zjews"))))
+        return entered->rounded(runtime().param(QStringLiteral("cs_jews")).toInt());
+    return *entered;
+}
+
+void setPaidColumns(const DocumentKind &k, HeaderRow &row, const HeaderValues &h, const Decimal &total)
+{
+    const Decimal paid = storedPaid(h.paid, total);
+    setHeaderColumn(row, QLatin1String(k.partner->paid), paid.toVariant());
+    if (h.settlementMode == 0 && spreadsDifference())
+        setHeaderColumn(row, QLatin1String(k.partner->due), paid.toVariant());
+}
+
+void balanceSavedLines(const DocumentKind &k, const QString &number, const HeaderValues &h)
+{
+    if (!h.paid || h.settlementMode != 0)
+        return;
+    const Decimal due = documentLinesSum(k, number, false);
+    const Decimal paid = storedPaid(h.paid, due);
+    if (paid != due)
+        balance(k, number, paid, due);
+}
+
+void applyPaidApproval(const KindRules &rules, const QString &number, const ApprovalValues &v)
+{
+    const DocumentKind &k = rules.kind();
+    if (!v.paid) {
+        rules.KindRules::applyApprovalValues(number, v);
+        return;
+    }
+    const Decimal due = Decimal::fromString(getSqlValue(
+        QStringLiteral("select %1 from %2 where gl_djh=?").arg(QLatin1String(k.partner->due), QLatin1String(k.header)),
+        {number}));
+    ApprovalValues rounded = v;
+    rounded.paid = storedPaid(v.paid, due);
+    rules.KindRules::applyApprovalValues(number, rounded);
+    if (v.settlementMode != 0)
+        return;
+    if (spreadsDifference())
+        execSql(QStringLiteral("update %1 set %2=? where gl_djh=?").arg(QLatin1String(k.header), QLatin1String(k.partner->due)),
+                {rounded.paid->toVariant(), number});
+    if (*rounded.paid != due)
+        balance(k, number, *rounded.paid, due);
+}
+
+void refreshPaidTotals(const DocumentKind &k, const QString &number, const QString &keepPaidParam)
+{
+    const PartnerAccount &p = *k.partner;
+    const Decimal due = documentLinesSum(k, number, false);
+    const bool keepPaid =
+        getSqlValue(QStringLiteral("select %1 from %2 where gl_djh=?").arg(QLatin1String(p.mode), QLatin1String(k.header)),
+                    {number}) == QLatin1String("1") &&
+        isTrue(runtime().param(keepPaidParam));
+    if (keepPaid)
+        execSql(QStringLiteral("update %1 set %2=? where gl_djh=? and %3=0")
+                    .arg(QLatin1String(k.header), QLatin1String(p.due), QLatin1String(k.status)),
+                {due.toVariant(), number});
+    else
+        execSql(QStringLiteral("update %1 set %2=?,%3=? where gl_djh=? and %4=0")
+                    .arg(QLatin1String(k.header), QLatin1String(p.due), QLatin1String(p.paid), QLatin1String(k.status)),
+                {due.toVariant(), documentLinesSum(k, number, true).toVariant(), number});
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The money of the partner documents that are settled against an amount
+// actually paid (the purchase receipt, the sale): the paid amount a save or
+// an approval stores, the balancing of the lines against it and the
+// header's totals after the lines of a pending document changed.
+//
+// While the paid amount is hidden from the operator nothing is entered:
+// paid is then the amount due and nothing is balanced, so that a document
+// is never posted at 0 because a field was hidden.
+
+#include <QString>
+#include <optional>
+
+#include "decimal.h"
+#include "kindrules.h"
+
+struct ApprovalValues;
+
+// The sum of the document's line amounts, with or without the discount
+// item "00000000".
+Decimal documentLinesSum(const DocumentKind &k, const QString &number, bool withDiscount);
+
+// The paid amount as stored: the entered one, rounded to cs_jews decimals
+// when cs_zjews is on; the amount due when none was entered.
+Decimal storedPaid(const std::optional<Decimal> &entered, const Decimal &due);
+
+// The header row of a save: paid as stored; with settlement at the paid
+// amount and the spreading method (cs_xsjgts "0") the amount due is the
+// paid amount.
+void setPaidColumns(const DocumentKind &k, HeaderRow &row, const HeaderValues &h, const Decimal &total);
+
+// After the header of a save: settlement at the paid amount with paid
+// differing from the goods lines balances the lines to the paid amount.
+void balanceSavedLines(const DocumentKind &k, const QString &number, const HeaderValues &h);
+
+// The approval dialog's values inside the approval: paid rounded like a
+// save's, the discount cleared (the rules' base write), with settlement at
+// the paid amount and the spreading method the amount due made the paid
+// amount, and the lines balanced to the paid amount when it differs from
+// the amount due.
+void applyPaidApproval(const KindRules &rules, const QString &number, const ApprovalValues &v);
+
+// The totals of a pending document after its lines changed: due := the
+// goods lines, paid := all lines; paid stays when the rest is booked to the
+// account (settlement 1) and keepPaidParam is on.
+void refreshPaidTotals(const DocumentKind &k, const QString &number, const QString &keepPaidParam);

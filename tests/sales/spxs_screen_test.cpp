@@ -1,0 +1,170 @@
+// The sales screen, driven offscreen with scripted answers: what it adds
+// to the document frame (the customer panel, gifts, the kit, the discount
+// rate of its line dialog, its header editor).
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "datagrid.h"
+#include "displayformats_widgets.h"
+#include "enginefixture.h"
+#include "entrytab.h"
+#include "messages.h"
+#include "modidatexs.h"
+#include "partnerfield.h"
+#include "runtime.h"
+#include "salerows.h"
+#include "screenshot.h"
+#include "screens.h"
+#include "spxs.h"
+#include "spxs_config.h"
+#include "spxs_sele.h"
+#include "whenshown.h"
+
+using messages::Answer;
+
+namespace {
+class SpxsScreen : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        addGoods("A", QStringLiteral("甲商品"), "4");
+        execSql("update jxc_goods set g_jy=0,g_sj=100,g_iszp=1");
+        openingStock("A", "100001", "10", "4");
+        execSql("update jxc_user set u_xs=1,u_jy=0");
+        setParam("cs_shdj", 0);
+        setParam("cs_djzddy", 0);
+        setParam("cs_kc", 0);
+        screen = std::make_unique<TF_Spxs>();
+        screen->activate();
+    }
+    DocTarget target() { return screen->entryTab()->target(); }
+    QString lines(const QString &where = "1=1")
+    {
+        QSqlQuery q = openSelectQuery("select g_sn,ls_sl,ls_dj,ls_dzl,ls_zje,t_zp from jxc_lsxssp where " + where +
+                                      " order by id");
+        QStringList out;
+        while (q.next()) {
+            QStringList f;
+            for (int i = 0; i < 6; ++i)
+                f << (i >= 1 && i <= 4 ? Decimal::fromVariant(q.value(i)).toString() : q.value(i).toString());
+            out << f.join('|');
+        }
+        return out.join(';');
+    }
+    std::unique_ptr<TF_Spxs> screen;
+};
+}  // namespace
+
+TEST_F(SpxsScreen, TheResetHidesMoneyAndShowsTheCustomerAndTheSalesCommands)
+{
+    runtime().salePriceRight = true;
+    screen->activate();
+    EXPECT_FALSE(runtime().salePriceRight);
+    EXPECT_EQ(runtime().docContext, "spxs");
+    EXPECT_EQ(screen->windowTitle(), QStringLiteral("商品销售"));
+    EntryTab *entry = screen->entryTab();
+    auto *customer = dynamic_cast<SupplierField *>(entry->partnerField());
+    ASSERT_NE(customer, nullptr);
+    EXPECT_EQ(customer->edit->objectName(), "tkh");
+    EXPECT_EQ(customer->edit->text(), QStringLiteral("普通客户"));
+    EXPECT_EQ(runtime().curKhSn, "100001");
+    EXPECT_EQ(customer->btnAdd->text(), QStringLiteral("添加客户(F8)"));
+    EXPECT_EQ(entry->findChild<QPushButton *>("btnAddZp")->text(), QStringLiteral("添加赠品"));
+    EXPECT_EQ(entry->findChild<QPushButton *>("btnAddKit")->text(), QStringLiteral("材料套料出库(F3)"));
+    auto *settle = entry->findChild<QComboBox *>("comJsfs");
+    EXPECT_TRUE(settle->isVisibleTo(entry));
+    EXPECT_EQ(settle->itemText(0), QStringLiteral("按实付款结算"));
+    EXPECT_EQ(entry->shownNumber().left(2), "XS");
+    entry->scan("A");
+    entry->scan("A");
+    shoot(screen.get(), "spxs");
+    EXPECT_EQ(lines(), QStringLiteral("A|2|100|1|200|"));
+}
+
+// With negative stock off, the sale dialog refuses more than the warehouse
+// holds; the gift dialog only asks, and writes a gift at price 0.
+TEST_F(SpxsScreen, ASaleShortageIsRefusedAGiftShortageAsked)
+{
+    messages::Script script;
+    whenShown<TF_Spxs_Sele>([](TF_Spxs_Sele *d) {
+        EXPECT_EQ(d->tgpjjj->value().toString(), "100");
+        d->tsl->setValue(Decimal(20));
+        QTest::keyClick(d, Qt::Key_F5);
+        EXPECT_TRUE(d->isVisible());
+        d->reject();
+    });
+    const qint64 none = 0;
+    EXPECT_FALSE(screen->openLineDialog(LineDialogMode::EntryNew, target(), "A", none));
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("库存数量小于销售数量，不能出库！")});
+
+    salerows::line(screen->entryTab()->shownNumber(), "A", "1", "0", QStringLiteral("(赠品)"));
+    const qint64 gift = getSqlValue("select max(id) from jxc_lsxssp").toLongLong();
+    messages::Script answers;
+    answers.answer(Answer::Yes);
+    whenShown<TF_Spxs_Sele2>([](TF_Spxs_Sele2 *d) {
+        EXPECT_FALSE(d->tgpjjj->isVisibleTo(d));
+        d->tsl->setValue(Decimal(20));
+        QTest::keyClick(d, Qt::Key_F5);
+    });
+    EXPECT_TRUE(screen->openLineDialog(LineDialogMode::EntryEdit, target(), QString(), gift));
+    EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("库存数量小于赠送数量，赠送后将产生负库存，继续赠送吗?")});
+    EXPECT_EQ(lines(), QStringLiteral("A|20|0|1|0|(赠品)"));
+}
+
+// A typed total sets the rate (the price stays); the total follows price
+// times rate times quantity, and the line keeps its rate and cost.
+TEST_F(SpxsScreen, ATypedTotalSetsTheDiscountRate)
+{
+    setParam("cs_kc", 1);
+    messages::Script script;
+    whenShown<TF_Spxs_Sele>([](TF_Spxs_Sele *d) {
+        QApplication::setActiveWindow(d);
+        d->tzje->setFocus();
+        d->tzje->selectAll();
+        QTest::keyClicks(d->tzje, "80");
+        EXPECT_EQ(d->trate->value().toString(), "0.8");
+        EXPECT_EQ(d->lblDiscounted->text(), "80");
+        EXPECT_EQ(d->tgpjjj->value().toString(), "100");
+        d->tsl->setValue(Decimal(-1));  // a negative sale passes
+        EXPECT_EQ(d->tzje->value().toString(), "-80");
+        shoot(d, "spxs_sele", QSize(720, 480));
+        QTest::keyClick(d, Qt::Key_F5);
+    });
+    EXPECT_TRUE(screen->openLineDialog(LineDialogMode::EntryNew, target(), "A", 0));
+    EXPECT_EQ(lines(), QStringLiteral("A|-1|100|0.8|-80|"));
+    EXPECT_EQ(value("select ls_cbj from jxc_lsxssp"), "4");
+}
+
+// A customer forbidden since the sale was entered stays its customer when
+// the header editor saves another handler.
+TEST_F(SpxsScreen, TheHeaderEditorKeepsAForbiddenCustomer)
+{
+    execSql("insert into jxc_khxx (kh_sn,kh_name,kh_lwje,kt_sn,kh_forbid) values ('100002',?,0,'1000',1)",
+            {QStringLiteral("停用客户")});
+    execSql("insert into jxc_user (u_sn,u_name,u_jm,u_cg,u_xs,u_kc,u_jy,u_tc) values ('200001','李四','',0,1,0,0,0)");
+    const QString number = "XS26030110001";
+    salerows::header(number, "2026-03-01", "100", "100", 1, "100002");
+    salerows::line(number, "A", "1", "100");
+    TF_ModiDateXs editor("spxs", screen->rules());
+    ASSERT_TRUE(editor.load(number));
+    EXPECT_EQ(editor.comPartner->currentText(), QStringLiteral("停用客户"));
+    editor.comHandler->setCurrentIndex(editor.comHandler->findText(QStringLiteral("李四")));
+    editor.save();
+    EXPECT_EQ(editor.savedNumber(), number);
+    EXPECT_EQ(row("select kh_sn,u_sn from jxc_lsxsd where gl_djh=?", {number}), "100002|200001");
+}
+
+TEST_F(SpxsScreen, RegisteredForTheMainWindow)
+{
+    registerSalesScreens();
+    EXPECT_NE(screens::find("TF_Spxs"), nullptr);
+    screens::unregisterScreen("TF_Spxs");
+}

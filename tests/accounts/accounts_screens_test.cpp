@@ -26,7 +26,7 @@
 #include "runtime.h"
 #include "whenshown.h"
 
-#include "../stock/screenshot.h"
+#include "screenshot.h"
 
 namespace {
 class AccountsScreens : public EngineTest {

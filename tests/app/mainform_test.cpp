@@ -19,7 +19,7 @@
 #include "kcbj.h"
 #include "login.h"
 #include "mainform.h"
-#include "../stock/screenshot.h"
+#include "screenshot.h"
 #include "mainformlogic.h"
 #include "messages.h"
 #include "params.h"

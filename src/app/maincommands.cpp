@@ -107,6 +107,12 @@ QList<MainCommand> buildTable()
     t << screen("btn_Menu4_Btn4", P::Statistics, QStringLiteral("发货对帐单"), "tjgl", {4}, "TF_Fhdzd",
                 QStringLiteral("发货对帐单！"));
     t << stockPicture("img_Menu4_Cangku", P::Statistics, "tjgl", 5);
+    // The shipment cost and the gross profit have no button of their own in
+    // the edition; their commands sit on the statistics panel.
+    t << screen("btn_Menu4_Btn5", P::Statistics, QStringLiteral("发货成本统计"), "tjgl", {5}, "TF_Fhcb",
+                QStringLiteral("发货成本统计！"));
+    t << screen("btn_Menu4_Btn6", P::Statistics, QStringLiteral("销售毛利统计"), "tjgl", {6}, "TF_Xsmltj",
+                QStringLiteral("销售毛利统计！"));
     // Receivables and payables: the panel is never shown and offers no
     // screen of its own, only its stock query picture.
     t << stockPicture("img_Menu5_Cangku", P::Receivables, "wlzk", 11);

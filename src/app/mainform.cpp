@@ -110,7 +110,8 @@ QList<Cell> cellsOf(CommandPlace place)
                 {"btn_Menu3_Btn4", 2, 0}, {"btn_Menu3_Btn6", 2, 2}};
     case CommandPlace::Statistics:
         return {{"btn_Menu4_Btn1", 0, 0}, {"btn_Menu4_Btn2", 0, 2}, {"img_Menu4_Cangku", 1, 1},
-                {"btn_Menu4_Btn3", 2, 0}, {"btn_Menu4_Btn4", 2, 2}};
+                {"btn_Menu4_Btn3", 2, 0}, {"btn_Menu4_Btn4", 2, 2}, {"btn_Menu4_Btn5", 1, 0},
+                {"btn_Menu4_Btn6", 1, 2}};
     case CommandPlace::Receivables:
         return {{"img_Menu5_Cangku", 1, 1}};
     case CommandPlace::System:

@@ -11,6 +11,7 @@
 #include "screens.h"
 #include "shellhooks.h"
 #include "skin.h"
+#include "statsscreen.h"
 
 // Each subsystem registers its own screens; the main window enables a
 // command as soon as its screen is registered.
@@ -24,6 +25,7 @@ void registerProgramScreens()
     registerAdminScreens();
     registerInboundScreens();
     registerStockScreens();
+    registerStatsScreens();
 
     // A skin whose file is missing keeps the current look; at start and
     // after a login nobody chose it, so nothing is said.

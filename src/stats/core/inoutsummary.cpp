@@ -10,26 +10,27 @@ namespace {
 const char *const kFlags[] = {"cj", "ct", "sc", "st", "pd", "jg", "qc", "db", "xs", "xt", "ly", "lt",
                               "dh", "bs", "by", "cf", "kb", "pl", "bf", "wp", "ws", "wt"};
 
-// Stocktaking and opening stock are receipts with their sign.
-const QString kSignedReceipts = QStringLiteral("('pd','qc')");
-
-QString flagList(int sign)
+// The sign of a row's flag as a short chain of equalities: the issuing
+// flags -1, every other flag 1. A plain chain costs the database far less
+// per row than a list test. Stocktaking and opening rows count 1 here and
+// are set right below.
+QString signExpression(const QString &alias)
 {
-    QStringList flags;
+    QString sql = QStringLiteral("(case %1.gl_flag").arg(alias);
     for (const char *f : kFlags)
-        if (stockSign(QLatin1String(f)) == sign)
-            flags << QStringLiteral("'%1'").arg(QLatin1String(f));
-    return QLatin1Char('(') + flags.join(QLatin1Char(',')) + QLatin1Char(')');
+        if (stockSign(QLatin1String(f)) < 0)
+            sql += QStringLiteral(" when '%1' then -1").arg(QLatin1String(f));
+    return sql + QStringLiteral(" else 1 end)");
 }
 
-// The balance columns (quantity, value) of the last ledger row of the pair
-// before (or up to) the bound: latest date, highest id on it.
-QString lastRow(const QString &column, const QString &comparison, QVariantList *params, const QString &bound)
+// The id of the last ledger row of the pair before (or up to) the bound:
+// latest date, highest id on it, found through the ledger's index.
+QString lastRowId(const QString &comparison, QVariantList *params, const QString &bound)
 {
     params->append(bound);
-    return QStringLiteral("(select x.%1 from jxc_goodslist x where x.g_sn=p.g_sn and x.ck_sn=p.ck_sn and x.gl_kdrq%2? "
+    return QStringLiteral("(select x.id from jxc_goodslist x where x.g_sn=p.g_sn and x.ck_sn=p.ck_sn and x.gl_kdrq%1? "
                           "order by x.gl_kdrq desc,x.id desc limit 1)")
-        .arg(column, comparison);
+        .arg(comparison);
 }
 
 QString money(bool right, const QString &expression, const QString &alias)
@@ -38,69 +39,69 @@ QString money(bool right, const QString &expression, const QString &alias)
 }
 }  // namespace
 
-QString stockChangeExpression(const QString &alias)
-{
-    return QStringLiteral("(case when %1.gl_flag in %2 then %1.gl_sl when %1.gl_flag in %3 then -%1.gl_sl else 0 end)")
-        .arg(alias, flagList(1), flagList(-1));
-}
-
 SqlStatement inOutSummaryStatement(const StatsFilter &f)
 {
     SqlStatement s;
-    const QString change = stockChangeExpression(QStringLiteral("a"));
-    const QString inPeriod = QStringLiteral("a.gl_kdrq>=?");
-    const QString counted = QStringLiteral("a.gl_flag in ") + kSignedReceipts;
-    // One pass over the rows up to the end: the pairs of goods item and
-    // warehouse that have a balance, and their movements of the period.
-    QVariantList moveParams;
     const QString from = f.fromText();
-    moveParams << from << from << from << from << from << from;
-    QString pairsWhere = QStringLiteral("a.gl_kdrq<=? and a.g_sn<>?");
-    moveParams << f.toText() << kDiscountGoods;
-    if (f.hasWarehouse()) {
-        pairsWhere += QStringLiteral(" and a.ck_sn=?");
-        moveParams << f.warehouse;
-    }
-    const QString pairs =
-        QStringLiteral("select a.g_sn,a.ck_sn,max(case when %1 then 1 else 0 end) as moved,"
-                       "sum(case when %1 and (%2 or %3>0) then %3 else 0 end) as rksl,"
-                       "sum(case when %1 and %2 then a.gl_zje when %1 and %3>0 then abs(a.gl_zje) else 0 end) as rkzje,"
-                       "sum(case when %1 and not %2 and %3<0 then -(%3) else 0 end) as cksl,"
-                       "sum(case when %1 and not %2 and %3<0 then abs(a.gl_zje) else 0 end) as ckzje "
-                       "from jxc_goodslist a where %4 group by a.g_sn,a.ck_sn")
-            .arg(inPeriod, counted, change, pairsWhere);
-    // inPeriod appears six times above, in this order.
-    s.params = moveParams;
-    QVariantList balanceParams;
-    const QString opening = lastRow(QStringLiteral("gl_kc"), QStringLiteral("<"), &balanceParams, from);
-    const QString openingValue = lastRow(QStringLiteral("gl_kczje"), QStringLiteral("<"), &balanceParams, from);
-    const QString closing = lastRow(QStringLiteral("gl_kc"), QStringLiteral("<="), &balanceParams, f.toText());
-    const QString closingValue = lastRow(QStringLiteral("gl_kczje"), QStringLiteral("<="), &balanceParams, f.toText());
-    QString balances = QStringLiteral("select p.g_sn,coalesce(%1,0) as gl_kc,coalesce(%2,0) as gl_kczje,p.rksl,p.rkzje,"
-                                      "p.cksl,p.ckzje,coalesce(%3,0) as glkc,coalesce(%4,0) as glkczje from pairs p")
-                           .arg(opening, openingValue, closing, closingValue);
+    const QString to = f.toText();
+    QString warehouse;
+    if (f.hasWarehouse())
+        warehouse = QStringLiteral(" and a.ck_sn=?");
+    // The movements of the period per goods item and warehouse. With net
+    // the sum of the rows' stock changes and ab the sum of their sizes,
+    // receipts are (ab + net) / 2 and issues (ab - net) / 2; stocktaking
+    // and opening rows count signed among the receipts, so their negative
+    // part (qn) moves from the issues to the receipts. Likewise the values.
+    const QString sign = signExpression(QStringLiteral("a"));
+    const QString moves =
+        QStringLiteral("select a.g_sn,a.ck_sn,"
+                       "sum(case when a.gl_sl<0 and (a.gl_flag='pd' or a.gl_flag='qc') then a.gl_sl else 0 end) as qn,"
+                       "sum(case when a.gl_zje<0 and (a.gl_flag='pd' or a.gl_flag='qc') then a.gl_zje else 0 end) as qzn,"
+                       "sum(%1*a.gl_sl) as net,sum(abs(a.gl_sl)) as ab,sum(%1*a.gl_zje) as netz,sum(abs(a.gl_zje)) as abz "
+                       "from jxc_goodslist a where a.gl_kdrq>=? and a.gl_kdrq<=? and a.g_sn<>?%2 group by a.g_sn,a.ck_sn")
+            .arg(sign, warehouse);
+    s.params << from << to << kDiscountGoods;
+    if (f.hasWarehouse())
+        s.params << f.warehouse;
+    // The pairs with a balance up to the end (the ledger's index alone), or
+    // with the period ticked those of the goods that moved.
+    QString pairs = QStringLiteral("select a.g_sn,a.ck_sn from jxc_goodslist a where a.gl_kdrq<=? and a.g_sn<>?%1")
+                        .arg(warehouse);
+    QVariantList pairParams{to, kDiscountGoods};
+    if (f.hasWarehouse())
+        pairParams << f.warehouse;
     if (f.periodOnly)
-        balances += QStringLiteral(" where p.g_sn in (select g_sn from pairs where moved=1)");
-    s.params += balanceParams;
-    const QString perGoods = QStringLiteral(
+        pairs += QStringLiteral(" and a.g_sn in (select g_sn from moves)");
+    pairs += QStringLiteral(" group by a.g_sn,a.ck_sn");
+    QVariantList balanceParams;
+    const QString opening = lastRowId(QStringLiteral("<"), &balanceParams, from);
+    const QString closing = lastRowId(QStringLiteral("<="), &balanceParams, to);
+    const QString balances =
+        QStringLiteral("select p.g_sn,coalesce(o.gl_kc,0) as gl_kc,coalesce(o.gl_kczje,0) as gl_kczje,"
+                       "coalesce((m.ab+m.net)*0.5+m.qn,0) as rksl,coalesce((m.abz+m.netz)*0.5+m.qzn,0) as rkzje,"
+                       "coalesce((m.ab-m.net)*0.5+m.qn,0) as cksl,coalesce((m.abz-m.netz)*0.5+m.qzn,0) as ckzje,"
+                       "coalesce(e.gl_kc,0) as glkc,coalesce(e.gl_kczje,0) as glkczje "
+                       "from (select p.g_sn,p.ck_sn,%1 as opening_id,%2 as closing_id from (%3) p) p "
+                       "left join jxc_goodslist o on o.id=p.opening_id left join jxc_goodslist e on e.id=p.closing_id "
+                       "left join moves m on m.g_sn=p.g_sn and m.ck_sn=p.ck_sn")
+            .arg(opening, closing, pairs);
+    // The balances stand before the pairs in the statement.
+    s.params += balanceParams + pairParams;
+    QString lines = QStringLiteral(
         "select g_sn,sum(gl_kc) as gl_kc,sum(gl_kczje) as gl_kczje,sum(rksl) as rksl,sum(rkzje) as rkzje,"
         "sum(cksl) as cksl,sum(ckzje) as ckzje,sum(glkc) as glkc,sum(glkczje) as glkczje from (%1) b group by g_sn")
-                                 .arg(balances);
-    QString lines = perGoods;
+                        .arg(balances);
     // The discount item: its purchase and sale amounts of the period.
     if (f.category.isEmpty()) {
-        QString discountWhere = QStringLiteral("a.g_sn=? and a.gl_kdrq>=? and a.gl_kdrq<=? and a.gl_flag in ('cj','xs')");
-        s.params << kDiscountGoods << from << f.toText();
-        if (f.hasWarehouse()) {
-            discountWhere += QStringLiteral(" and a.ck_sn=?");
-            s.params << f.warehouse;
-        }
         lines += QStringLiteral(
                      " union all select a.g_sn,0,0,0,sum(case when a.gl_flag='cj' then a.gl_zje else 0 end),0,"
                      "sum(case when a.gl_flag='xs' then a.gl_zje else 0 end),0,"
-                     "sum(case when a.gl_flag='xs' then a.gl_zje else -a.gl_zje end) from jxc_goodslist a where %1 "
-                     "group by a.g_sn")
-                     .arg(discountWhere);
+                     "sum(case when a.gl_flag='xs' then a.gl_zje else -a.gl_zje end) from jxc_goodslist a "
+                     "where a.g_sn=? and a.gl_kdrq>=? and a.gl_kdrq<=? and a.gl_flag in ('cj','xs')%1 group by a.g_sn")
+                     .arg(warehouse);
+        s.params << kDiscountGoods << from << to;
+        if (f.hasWarehouse())
+            s.params << f.warehouse;
     }
     QString where = QStringLiteral("1=1");
     const QString key = keyCondition({QStringLiteral("g.g_sn"), QStringLiteral("g.g_jm"), QStringLiteral("g.g_name"),
@@ -112,10 +113,10 @@ SqlStatement inOutSummaryStatement(const StatsFilter &f)
         where += QStringLiteral(" and g.gc_sn=?");
         s.params << f.category;
     }
-    s.sql = QStringLiteral("with pairs as (%1) select t.g_sn,g.g_name,g.dw_name,g.gg_name,g.color_name,c.gc_name,"
+    s.sql = QStringLiteral("with moves as (%1) select t.g_sn,g.g_name,g.dw_name,g.gg_name,g.color_name,c.gc_name,"
                            "t.gl_kc,%2,t.rksl,%3,t.cksl,%4,t.glkc,%5 from (%6) t join jxc_goods g on g.g_sn=t.g_sn "
                            "left join jxc_goodsclass c on c.gc_sn=g.gc_sn where %7 order by t.g_sn")
-                .arg(pairs, money(f.costRight, QStringLiteral("t.gl_kczje"), QStringLiteral("gl_kczje")),
+                .arg(moves, money(f.costRight, QStringLiteral("t.gl_kczje"), QStringLiteral("gl_kczje")),
                      money(f.costRight, QStringLiteral("t.rkzje"), QStringLiteral("rkzje")),
                      money(f.costRight, QStringLiteral("t.ckzje"), QStringLiteral("ckzje")),
                      money(f.costRight, QStringLiteral("t.glkczje"), QStringLiteral("glkczje")), lines, where);

@@ -10,7 +10,8 @@
 // and went out is the stock change of each row of the period (the flag's
 // sign times its quantity): rises are receipts and falls are issues, except
 // that stocktaking and opening-stock rows count signed among the receipts.
-// A row that changes no stock counts nowhere. The discount pseudo goods
+// A row that changes no stock counts nowhere; every flag is one the ledger
+// knows (an issuing flag or a receiving one). The discount pseudo goods
 // item has no quantities; its purchase and sale amounts are listed as its
 // own line when no category is chosen.
 
@@ -25,7 +26,3 @@
 // gl_kc, gl_kczje, rksl, rkzje, cksl, ckzje, glkc, glkczje; by goods code.
 // The values are null without the cost right.
 SqlStatement inOutSummaryStatement(const StatsFilter &filter);
-
-// The stock change of a ledger row of the alias: its flag's sign times its
-// quantity, as the ledger replay applies it.
-QString stockChangeExpression(const QString &alias);

@@ -3,13 +3,16 @@
 // of the gross profit, the category of an earlier showing, the in-out
 // summary's box and the list print over every row.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "categorytree.h"
@@ -172,4 +175,37 @@ TEST_F(StatsScreens, TheInOutSummaryTicksItsBoxAtEveryShowing)
     EXPECT_TRUE(s->editKey->text().isEmpty());
     EXPECT_FALSE(s->grid()->isColumnVisible("glkczje"));
     shoot(s.get(), "stats_jxchz");
+}
+
+TEST_F(StatsScreens, TheDocumentPreviewOpensOnlyTheScreensOwnKinds)
+{
+    ledger("lt", "LT01", QDate::currentDate().toString(Qt::ISODate), "C", kMain, "-1", "-3", "300001", "0", "0",
+           QStringLiteral("生产部"));
+    ledger("cj", "CJ01", QDate::currentDate().toString(Qt::ISODate), "C", kMain, "1", "3", "200001");
+    auto s = opened<TF_Cktktj>();
+    QSet<QWidget *> previews;
+    const auto previewed = [&](const QString &number) {
+        ASSERT_TRUE(s->grid()->locate("gl_djh", number));
+        // The preview is modal: a timer closes it once it shows.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                previews.insert(w);
+                w->close();
+            }
+        });
+        closer.start(20);
+        s->previewDocument();
+        closer.stop();
+    };
+    previewed("LT01");
+    const qsizetype shown = previews.size();
+    EXPECT_GT(shown, 0);
+    // An inbound row reaches this list only through a widened filter; it
+    // is not one of the screen's kinds and previews nothing.
+    s->filterFlag("");
+    execSql("update jxc_goodslist set gl_flag='xt' where gl_djh='CJ01'");
+    s->runQuery();
+    previewed("CJ01");
+    EXPECT_EQ(previews.size(), shown);
 }

@@ -5,6 +5,8 @@
 // whole span, every result row read.
 //
 // usage: stats_bench [--pg "<libpq connection string>"] [ledger rows per goods item and warehouse]
+// With STATS_BENCH_KEEP_PG set the server's account set is kept (its name
+// is printed) to look at the statements' plans.
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -70,6 +72,10 @@ int measure(const QStringList &args)
     gen.start();
     generateLargeSet(size);
     print("stats_generate_s", gen.elapsed() / 1000.0);
+    // A live server gathers the statistics of new rows by itself soon
+    // after; the benchmark does not wait for it.
+    if (g_database == "postgresql")
+        execSql(QStringLiteral("analyze"));
     print("stats_ledger_rows", getSqlValue("select count(*) from jxc_goodslist").toDouble());
     const QDate first = QDate::fromString(getSqlValue("select min(gl_kdrq) from jxc_goodslist"), Qt::ISODate);
     const QDate last = QDate::fromString(getSqlValue("select max(gl_kdrq) from jxc_goodslist"), Qt::ISODate);
@@ -127,7 +133,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "stats_bench: %s\n", qPrintable(e.message()));
     }
     db::closeConnection(db::kMainConnection);
-    if (server)
+    if (server && qEnvironmentVariableIsEmpty("STATS_BENCH_KEEP_PG"))
         ServerAdmin(*server).drop(accountSetDatabase(*server, "jxc.db"));
+    else if (server)
+        std::fprintf(stderr, "kept %s\n", qPrintable(accountSetDatabase(*server, "jxc.db")));
     return result;
 }

@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "categorypanel.h"
 #include "categorytree.h"
 #include "combos.h"
 #include "datagrid.h"
@@ -245,32 +245,15 @@ QWidget *StatsScreen::buildFilters()
 
 void StatsScreen::buildClassPanel()
 {
-    classPanel = new QFrame(this);
-    classPanel->setFrameShape(QFrame::Box);
-    classPanel->setAutoFillBackground(true);
-    tree = new CategoryTree(classPanel);
-    QPushButton *ok = plainButton(QStringLiteral("确定"), classPanel);
-    QPushButton *exit = plainButton(QStringLiteral("退出"), classPanel);
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(ok);
-    row->addWidget(exit);
-    auto *layout = new QVBoxLayout(classPanel);
-    layout->addWidget(tree);
-    layout->addLayout(row);
-    classPanel->resize(280, 360);
-    classPanel->hide();
-    connect(ok, &QPushButton::clicked, this, &StatsScreen::chooseCategory);
-    connect(tree, &CategoryTree::classDoubleClicked, this, &StatsScreen::chooseCategory);
-    connect(exit, &QPushButton::clicked, classPanel, &QWidget::hide);
+    classPanel = new CategoryPanel(this);
+    tree = classPanel->tree;
+    connect(classPanel, &CategoryPanel::chosen, this, &StatsScreen::chooseCategory);
 }
 
 bool StatsScreen::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == editClass && event->type() == QEvent::MouseButtonPress) {
-        classPanel->move(editClass->mapTo(this, QPoint(0, editClass->height())));
-        classPanel->raise();
-        classPanel->show();
+        classPanel->showBelow(editClass);
     }
     return KeyedDialog::eventFilter(watched, event);
 }

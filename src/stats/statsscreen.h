@@ -19,13 +19,13 @@
 #include "movementstats.h"
 #include "statsfilter.h"
 
+class CategoryPanel;
 class CategoryTree;
 class DataGrid;
 class PartyPicker;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -109,7 +109,7 @@ public:
     QLineEdit *editKey = nullptr;
     QLineEdit *editClass = nullptr;
     CategoryTree *tree = nullptr;
-    QFrame *classPanel = nullptr;
+    CategoryPanel *classPanel = nullptr;
     QComboBox *comCk = nullptr;
     QCheckBox *chkPeriod = nullptr;
     QToolButton *btnFilter = nullptr;

@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +17,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "categorypanel.h"
 #include "categorytree.h"
 #include "combos.h"
 #include "datagrid.h"
@@ -284,24 +284,9 @@ QWidget *TF_Kccx::buildAtDateTab()
 
 void TF_Kccx::buildClassPanel()
 {
-    classPanel = new QFrame(this);
-    classPanel->setFrameShape(QFrame::Box);
-    classPanel->setAutoFillBackground(true);
-    tree = new CategoryTree(classPanel);
-    QPushButton *ok = plainButton(QStringLiteral("确定"), classPanel);
-    QPushButton *exit = plainButton(QStringLiteral("退出"), classPanel);
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(ok);
-    row->addWidget(exit);
-    auto *layout = new QVBoxLayout(classPanel);
-    layout->addWidget(tree);
-    layout->addLayout(row);
-    classPanel->resize(280, 360);
-    classPanel->hide();
-    connect(ok, &QPushButton::clicked, this, &TF_Kccx::chooseCategory);
-    connect(tree, &CategoryTree::classDoubleClicked, this, &TF_Kccx::chooseCategory);
-    connect(exit, &QPushButton::clicked, classPanel, &QWidget::hide);
+    classPanel = new CategoryPanel(this);
+    tree = classPanel->tree;
+    connect(classPanel, &CategoryPanel::chosen, this, &TF_Kccx::chooseCategory);
 }
 
 bool TF_Kccx::eventFilter(QObject *watched, QEvent *event)
@@ -313,10 +298,7 @@ bool TF_Kccx::eventFilter(QObject *watched, QEvent *event)
 
 void TF_Kccx::showClassPanel()
 {
-    QLineEdit *edit = tabs->currentIndex() == 0 ? editClass : editClass2;
-    classPanel->move(edit->mapTo(this, QPoint(0, edit->height())));
-    classPanel->raise();
-    classPanel->show();
+    classPanel->showBelow(tabs->currentIndex() == 0 ? editClass : editClass2);
 }
 
 void TF_Kccx::chooseCategory()

@@ -10,12 +10,12 @@
 #include "keyeddialog.h"
 #include "stockquery.h"
 
+class CategoryPanel;
 class CategoryTree;
 class DataGrid;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
-class QFrame;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -57,7 +57,7 @@ public:
     QPushButton *btnDetail = nullptr;
     QPushButton *btnCheck = nullptr;
     QPushButton *btnPrint = nullptr;
-    QFrame *classPanel = nullptr;
+    CategoryPanel *classPanel = nullptr;
     CategoryTree *tree = nullptr;
 
 protected:

@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "categorypanel.h"
 #include "categorytree.h"
 #include "combos.h"
 #include "datagrid.h"

@@ -10,17 +10,18 @@ namespace {
 const char *const kFlags[] = {"cj", "ct", "sc", "st", "pd", "jg", "qc", "db", "xs", "xt", "ly", "lt",
                               "dh", "bs", "by", "cf", "kb", "pl", "bf", "wp", "ws", "wt"};
 
-// The sign of a row's flag as a short chain of equalities: the issuing
-// flags -1, every other flag 1. A plain chain costs the database far less
-// per row than a list test. Stocktaking and opening rows count 1 here and
-// are set right below.
-QString signExpression(const QString &alias)
+// A column of a row with the sign of its flag's stock change, as a short
+// chain of equalities: the issuing flags negate it, every other flag keeps
+// it. A plain chain and a negation cost the databases far less per row than
+// a list test or a product. Stocktaking and opening rows keep their sign
+// here and are set right below.
+QString signedColumn(const QString &column)
 {
-    QString sql = QStringLiteral("(case %1.gl_flag").arg(alias);
+    QString sql = QStringLiteral("(case a.gl_flag");
     for (const char *f : kFlags)
         if (stockSign(QLatin1String(f)) < 0)
-            sql += QStringLiteral(" when '%1' then -1").arg(QLatin1String(f));
-    return sql + QStringLiteral(" else 1 end)");
+            sql += QStringLiteral(" when '%1' then -a.%2").arg(QLatin1String(f), column);
+    return sql + QStringLiteral(" else a.%1 end)").arg(column);
 }
 
 // The id of the last ledger row of the pair before (or up to) the bound:
@@ -52,14 +53,13 @@ SqlStatement inOutSummaryStatement(const StatsFilter &f)
     // receipts are (ab + net) / 2 and issues (ab - net) / 2; stocktaking
     // and opening rows count signed among the receipts, so their negative
     // part (qn) moves from the issues to the receipts. Likewise the values.
-    const QString sign = signExpression(QStringLiteral("a"));
     const QString moves =
         QStringLiteral("select a.g_sn,a.ck_sn,"
                        "sum(case when a.gl_sl<0 and (a.gl_flag='pd' or a.gl_flag='qc') then a.gl_sl else 0 end) as qn,"
                        "sum(case when a.gl_zje<0 and (a.gl_flag='pd' or a.gl_flag='qc') then a.gl_zje else 0 end) as qzn,"
-                       "sum(%1*a.gl_sl) as net,sum(abs(a.gl_sl)) as ab,sum(%1*a.gl_zje) as netz,sum(abs(a.gl_zje)) as abz "
-                       "from jxc_goodslist a where a.gl_kdrq>=? and a.gl_kdrq<=? and a.g_sn<>?%2 group by a.g_sn,a.ck_sn")
-            .arg(sign, warehouse);
+                       "sum(%1) as net,sum(abs(a.gl_sl)) as ab,sum(%2) as netz,sum(abs(a.gl_zje)) as abz "
+                       "from jxc_goodslist a where a.gl_kdrq>=? and a.gl_kdrq<=? and a.g_sn<>?%3 group by a.g_sn,a.ck_sn")
+            .arg(signedColumn(QStringLiteral("gl_sl")), signedColumn(QStringLiteral("gl_zje")), warehouse);
     s.params << from << to << kDiscountGoods;
     if (f.hasWarehouse())
         s.params << f.warehouse;

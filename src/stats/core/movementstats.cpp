@@ -164,9 +164,10 @@ SqlStatement movementStatement(MovementKind kind, const StatsFilter &f)
         columns << shown(cost, QStringLiteral("a.gl_zcb"), QStringLiteral("zje"));
     QString from = QStringLiteral("jxc_goodslist a join jxc_ckxx b on a.ck_sn=b.ck_sn");
     if (r.classJoined) {
-        // A goods item whose class row is missing still belongs on the list.
+        // A goods item whose record or class row is missing still belongs
+        // on the list.
         columns << QStringLiteral("c.gc_name");
-        from += QStringLiteral(" join jxc_goods g on g.g_sn=a.g_sn left join jxc_goodsclass c on c.gc_sn=g.gc_sn");
+        from += QStringLiteral(" left join jxc_goods g on g.g_sn=a.g_sn left join jxc_goodsclass c on c.gc_sn=g.gc_sn");
     }
     QString where = commonConditions(r, f, &s.params);
     where += categoryCondition(r, f, &s.params);
@@ -183,13 +184,14 @@ SqlStatement grossProfitSummaryStatement(const StatsFilter &f)
     where += categoryCondition(r, f, &s.params);
     where += QStringLiteral(" and ") + partyCondition(r, f.party, &s.params);
     const QString sums = QStringLiteral(
-        "select a.g_sn,a.ghs_sn,max(a.ghs_name) as ghs_name,sum(a.gl_zcb) as glzcb,sum(a.gl_sl) as zsl,"
-        "sum(a.gl_zje) as zje,sum(a.gl_lr) as zlr from jxc_goodslist a join jxc_ckxx b on a.ck_sn=b.ck_sn "
-        "join jxc_goods g on g.g_sn=a.g_sn where %1 group by a.g_sn,a.ghs_sn").arg(where);
-    // A customer deleted since keeps its line under the name on its rows.
-    s.sql = QStringLiteral("select t.g_sn,t.ghs_sn,coalesce(k.kh_name,t.ghs_name) as kh_name,k.kh_address,g.g_name,"
-                           "g.dw_name,g.gg_name,g.color_name,c.gc_name,%1,t.zsl,%2,%3 from (%4) t "
-                           "join jxc_goods g on g.g_sn=t.g_sn left join jxc_goodsclass c on c.gc_sn=g.gc_sn "
+        "select a.g_sn,a.ghs_sn,max(a.ghs_name) as ghs_name,max(a.g_name) as g_name,sum(a.gl_zcb) as glzcb,"
+        "sum(a.gl_sl) as zsl,sum(a.gl_zje) as zje,sum(a.gl_lr) as zlr from jxc_goodslist a join jxc_ckxx b on a.ck_sn=b.ck_sn "
+        "left join jxc_goods g on g.g_sn=a.g_sn where %1 group by a.g_sn,a.ghs_sn").arg(where);
+    // A customer or goods item deleted since keeps its line under the name
+    // on its rows.
+    s.sql = QStringLiteral("select t.g_sn,t.ghs_sn,coalesce(k.kh_name,t.ghs_name) as kh_name,k.kh_address,"
+                           "coalesce(g.g_name,t.g_name) as g_name,g.dw_name,g.gg_name,g.color_name,c.gc_name,%1,t.zsl,%2,%3 "
+                           "from (%4) t left join jxc_goods g on g.g_sn=t.g_sn left join jxc_goodsclass c on c.gc_sn=g.gc_sn "
                            "left join jxc_khxx k on k.kh_sn=t.ghs_sn order by t.g_sn desc,t.ghs_sn")
                 .arg(shown(f.costRight, QStringLiteral("t.glzcb"), QStringLiteral("glzcb")),
                      shown(f.saleRight, QStringLiteral("t.zje"), QStringLiteral("zje")),
@@ -210,11 +212,11 @@ SqlStatement shipmentCostSummaryStatement(const StatsFilter &f)
     params += s.params;
     s.params = params;
     const QString sums = QStringLiteral(
-        "select g_sn,ghs_sn,party_kind,max(ghs_name) as ghs_name,sum(gl_sl) as zsl,sum(gl_zcb) as zje from "
-        "(select a.g_sn,a.ghs_sn,a.ghs_name,a.gl_sl,a.gl_zcb,case when %1 then 1 else 0 end as party_kind "
+        "select g_sn,ghs_sn,party_kind,max(ghs_name) as ghs_name,max(g_name) as g_name,sum(gl_sl) as zsl,"
+        "sum(gl_zcb) as zje from (select a.g_sn,a.ghs_sn,a.ghs_name,a.g_name,a.gl_sl,a.gl_zcb,case when %1 then 1 else 0 end as party_kind "
         "from jxc_goodslist a join jxc_ckxx b on a.ck_sn=b.ck_sn where %2) x group by g_sn,ghs_sn,party_kind")
                              .arg(isDepartment, where);
-    s.sql = QStringLiteral("select t.g_sn,t.ghs_sn,t.ghs_name,g.g_name,g.dw_name,g.gg_name,g.color_name,t.zsl,%1 "
+    s.sql = QStringLiteral("select t.g_sn,t.ghs_sn,t.ghs_name,coalesce(g.g_name,t.g_name) as g_name,g.dw_name,g.gg_name,g.color_name,t.zsl,%1 "
                            "from (%2) t left join jxc_goods g on g.g_sn=t.g_sn order by t.g_sn,t.party_kind,t.ghs_sn")
                 .arg(shown(f.costRight && f.saleRight, QStringLiteral("t.zje"), QStringLiteral("zje")), sums);
     return s;

@@ -131,9 +131,14 @@ TEST_F(MovementStats, ASaleAndItsReturnNetToTheGrossProfitOfTheRest)
     const QStringList cols = {"g_sn", "ghs_sn", "kh_name", "zsl", "glzcb", "zje", "zlr"};
     EXPECT_EQ(listed(grossProfitSummaryStatement(period("2026-04-01", "2026-04-30")), cols),
               QStringList{QStringLiteral("B|300002|同名客户|8|4.8|8|3.2")});
-    // A customer deleted since keeps his line under the name on the rows.
+    // A customer or goods item deleted since keeps the line under the names
+    // on the rows, in the summary and in the delivery statement.
     execSql("delete from jxc_khxx where kh_sn='300002'");
-    EXPECT_EQ(listed(grossProfitSummaryStatement(period("2026-04-01", "2026-04-30")), cols).size(), 1);
+    execSql("delete from jxc_goods where g_sn='B'");
+    EXPECT_EQ(listed(grossProfitSummaryStatement(period("2026-04-01", "2026-04-30")), {"g_name", "kh_name", "zsl"}),
+              QStringList{QStringLiteral("雪碧|同名客户|8")});
+    EXPECT_EQ(listed(movementStatement(MovementKind::DeliveryStatement, period("2026-04-01", "2026-04-30")), {"gl_djh"}),
+              (QStringList{"XT09", "XS09"}));
 }
 
 TEST_F(MovementStats, WithoutTheCostRightNoCostOrProfitLeavesTheDatabase)

@@ -24,14 +24,16 @@ QString signedColumn(const QString &column)
     return sql + QStringLiteral(" else a.%1 end)").arg(column);
 }
 
-// The id of the last ledger row of the pair before (or up to) the bound:
-// latest date, highest id on it, found through the ledger's index.
-QString lastRowId(const QString &comparison, QVariantList *params, const QString &bound)
+// A balance column (quantity or value) of the last ledger row of the pair
+// before (or up to) the bound: latest date, highest id on it, found
+// through the ledger's index. One lookup per pair and column keeps both
+// databases on that index.
+QString lastRow(const QString &column, const QString &comparison, QVariantList *params, const QString &bound)
 {
     params->append(bound);
-    return QStringLiteral("(select x.id from jxc_goodslist x where x.g_sn=p.g_sn and x.ck_sn=p.ck_sn and x.gl_kdrq%1? "
+    return QStringLiteral("(select x.%1 from jxc_goodslist x where x.g_sn=p.g_sn and x.ck_sn=p.ck_sn and x.gl_kdrq%2? "
                           "order by x.gl_kdrq desc,x.id desc limit 1)")
-        .arg(comparison);
+        .arg(column, comparison);
 }
 
 QString money(bool right, const QString &expression, const QString &alias)
@@ -74,17 +76,17 @@ SqlStatement inOutSummaryStatement(const StatsFilter &f)
         pairs += QStringLiteral(" and a.g_sn in (select g_sn from moves)");
     pairs += QStringLiteral(" group by a.g_sn,a.ck_sn");
     QVariantList balanceParams;
-    const QString opening = lastRowId(QStringLiteral("<"), &balanceParams, from);
-    const QString closing = lastRowId(QStringLiteral("<="), &balanceParams, to);
+    const QString opening = lastRow(QStringLiteral("gl_kc"), QStringLiteral("<"), &balanceParams, from);
+    const QString openingValue = lastRow(QStringLiteral("gl_kczje"), QStringLiteral("<"), &balanceParams, from);
+    const QString closing = lastRow(QStringLiteral("gl_kc"), QStringLiteral("<="), &balanceParams, to);
+    const QString closingValue = lastRow(QStringLiteral("gl_kczje"), QStringLiteral("<="), &balanceParams, to);
     const QString balances =
-        QStringLiteral("select p.g_sn,coalesce(o.gl_kc,0) as gl_kc,coalesce(o.gl_kczje,0) as gl_kczje,"
+        QStringLiteral("select p.g_sn,coalesce(%1,0) as gl_kc,coalesce(%2,0) as gl_kczje,"
                        "coalesce((m.ab+m.net)*0.5+m.qn,0) as rksl,coalesce((m.abz+m.netz)*0.5+m.qzn,0) as rkzje,"
                        "coalesce((m.ab-m.net)*0.5+m.qn,0) as cksl,coalesce((m.abz-m.netz)*0.5+m.qzn,0) as ckzje,"
-                       "coalesce(e.gl_kc,0) as glkc,coalesce(e.gl_kczje,0) as glkczje "
-                       "from (select p.g_sn,p.ck_sn,%1 as opening_id,%2 as closing_id from (%3) p) p "
-                       "left join jxc_goodslist o on o.id=p.opening_id left join jxc_goodslist e on e.id=p.closing_id "
-                       "left join moves m on m.g_sn=p.g_sn and m.ck_sn=p.ck_sn")
-            .arg(opening, closing, pairs);
+                       "coalesce(%3,0) as glkc,coalesce(%4,0) as glkczje "
+                       "from (%5) p left join moves m on m.g_sn=p.g_sn and m.ck_sn=p.ck_sn")
+            .arg(opening, openingValue, closing, closingValue, pairs);
     // The balances stand before the pairs in the statement.
     s.params += balanceParams + pairParams;
     QString lines = QStringLiteral(

@@ -98,17 +98,7 @@ protected:
     // numbers in their shortest form, NULL as "null".
     static QStringList listed(const SqlStatement &s, const QStringList &columns)
     {
-        QStringList out;
-        QSqlQuery q = openSelectQuery(s.sql, s.params);
-        while (q.next()) {
-            QStringList fields;
-            for (const QString &c : columns) {
-                const QVariant v = db::columnValue(q, c);
-                fields << (v.isNull() ? QStringLiteral("null") : db::valueText(v));
-            }
-            out << fields.join('|');
-        }
-        return out;
+        return rows(s.sql, s.params, columns);
     }
 
 private:

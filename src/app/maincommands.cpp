@@ -124,6 +124,12 @@ QList<MainCommand> buildTable()
     t << screen("btn_Menu4_Btn4", P::Statistics, QStringLiteral("发货对帐单"), "tjgl", {4}, "TF_Fhdzd",
                 QStringLiteral("发货对帐单！"));
     t << stockPicture("img_Menu4_Cangku", P::Statistics, "tjgl", 5);
+    // The shipment cost and the gross profit have no button of their own in
+    // the edition; their commands sit on the statistics panel.
+    t << screen("btn_Menu4_Btn5", P::Statistics, QStringLiteral("发货成本统计"), "tjgl", {5}, "TF_Fhcb",
+                QStringLiteral("发货成本统计！"));
+    t << screen("btn_Menu4_Btn6", P::Statistics, QStringLiteral("销售毛利统计"), "tjgl", {6}, "TF_Xsmltj",
+                QStringLiteral("销售毛利统计！"));
     // Receivables and payables: the registration lists and the ledgers,
     // under the rights of the receivables module.
     t << registrationList("btn_Menu5_Btn1", QStringLiteral("应收款登记"), "YS", "TF_Yskdj");

@@ -111,7 +111,8 @@ QList<Cell> cellsOf(CommandPlace place)
                 {"btn_Menu3_Btn4", 2, 0}, {"btn_Menu3_Btn6", 2, 2}};
     case CommandPlace::Statistics:
         return {{"btn_Menu4_Btn1", 0, 0}, {"btn_Menu4_Btn2", 0, 2}, {"img_Menu4_Cangku", 1, 1},
-                {"btn_Menu4_Btn3", 2, 0}, {"btn_Menu4_Btn4", 2, 2}};
+                {"btn_Menu4_Btn3", 2, 0}, {"btn_Menu4_Btn4", 2, 2}, {"btn_Menu4_Btn5", 1, 0},
+                {"btn_Menu4_Btn6", 1, 2}};
     case CommandPlace::Receivables:
         return {{"btn_Menu5_Btn1", 0, 0}, {"btn_Menu5_Btn2", 0, 1}, {"btn_Menu5_Btn3", 0, 2},
                 {"img_Menu5_Cangku", 1, 1}, {"btn_Menu5_Btn4", 2, 0}, {"btn_Menu5_Btn5", 2, 1},

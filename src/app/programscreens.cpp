@@ -13,6 +13,7 @@
 #include "shellhooks.h"
 #include "skin.h"
 #include "spxs.h"
+#include "statsscreen.h"
 
 // Each subsystem registers its own screens; the main window enables a
 // command as soon as its screen is registered.
@@ -28,6 +29,7 @@ void registerProgramScreens()
     registerStockScreens();
     registerAccountsScreens();
     registerSalesScreens();
+    registerStatsScreens();
 
     // A skin whose file is missing keeps the current look; at start and
     // after a login nobody chose it, so nothing is said.

@@ -53,6 +53,11 @@ TEST_F(CommandRightsTest, AnyListedPositionSufficesAndTheRefusalNamesTheCommand)
         {"kcgl", "11101111111", "btn_Menu3_Btn6", "您没有权限进行库存报警！"},
         {"tjgl", "0001", "btn_Menu4_Btn4", ""},
         {"tjgl", "1110", "btn_Menu4_Btn4", "您没有权限进行发货对帐单！"},
+        // The shipment cost and the gross profit sit on the statistics panel.
+        {"tjgl", "00001", "btn_Menu4_Btn5", ""},
+        {"tjgl", "11110111", "btn_Menu4_Btn5", "您没有权限进行发货成本统计！"},
+        {"tjgl", "000001", "btn_Menu4_Btn6", ""},
+        {"tjgl", "11111011", "btn_Menu4_Btn6", "您没有权限进行销售毛利统计！"},
         // Receivables and payables: one position each.
         {"wlzk", "1", "btn_Menu5_Btn1", ""},
         {"wlzk", "01", "btn_Menu5_Btn2", ""},

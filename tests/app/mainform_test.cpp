@@ -251,7 +251,9 @@ TEST_F(MainFormTest, CommandsWithoutTheirScreenAreDisabled)
                                "TF_Jxcmx",
                                "TF_Yskdj",   "TF_Ysksk",  "TF_Yskgl", "TF_Yfkdj", "TF_Yfkfk", "TF_Yfkgl",
                                "TF_Kcdb",    "TF_Bsby",
-                               "TF_Spxs",    "TF_Khgl"};
+                               "TF_Spxs",    "TF_Khgl",
+                               "TF_Rktj",    "TF_Rkthtj", "TF_Cktj", "TF_Cktktj", "TF_Shdzd", "TF_Fhdzd",
+                               "TF_Jxchz",   "TF_Xsmltj", "TF_Fhcb"};
     for (const MainCommand &c : mainCommands()) {
         SCOPED_TRACE(c.id.toStdString());
         QAbstractButton *b = form->button(c.id);
@@ -261,8 +263,8 @@ TEST_F(MainFormTest, CommandsWithoutTheirScreenAreDisabled)
     }
     form->button("menu5_btn")->click();
     shoot(form.get(), "mainform_receivables");
-    // The purchase receipt and return and the stock query work; the
-    // statistics are not built yet.
+    // The purchase receipt and return, the stock query and the statistics
+    // work.
     const auto commandOf = [](const QString &screen) -> const MainCommand * {
         for (const MainCommand &c : mainCommands())
             if (c.screen == screen)
@@ -272,11 +274,14 @@ TEST_F(MainFormTest, CommandsWithoutTheirScreenAreDisabled)
     for (const QString &screen : QStringList{"TF_Cgjh", "TF_Cgth", "TF_Kccx", "TF_Rktj", "TF_Rkthtj"}) {
         const MainCommand *c = commandOf(screen);
         ASSERT_NE(c, nullptr) << screen.toStdString();
-        EXPECT_EQ(form->button(c->id)->isEnabled(), !screen.startsWith("TF_Rk")) << screen.toStdString();
+        EXPECT_TRUE(form->button(c->id)->isEnabled()) << screen.toStdString();
     }
     // A screen registered later enables its command.
     const MainCommand *statistics = commandOf("TF_Rktj");
     ASSERT_NE(statistics, nullptr);
+    screens::unregisterScreen("TF_Rktj");
+    form->updateCommandAvailability();
+    EXPECT_FALSE(form->button(statistics->id)->isEnabled());
     registerFake("TF_Rktj");
     form->updateCommandAvailability();
     EXPECT_TRUE(form->button(statistics->id)->isEnabled());

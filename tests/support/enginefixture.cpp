@@ -43,6 +43,21 @@ QString EngineTest::row(const QString &sql, const QVariantList &params)
     return fields.join('|');
 }
 
+QStringList EngineTest::rows(const QString &sql, const QVariantList &params, const QStringList &columns)
+{
+    QStringList out;
+    QSqlQuery q = openSelectQuery(sql, params);
+    while (q.next()) {
+        QStringList fields;
+        for (const QString &c : columns) {
+            const QVariant v = db::columnValue(q, c);
+            fields << (v.isNull() ? QStringLiteral("null") : db::valueText(v));
+        }
+        out << fields.join('|');
+    }
+    return out;
+}
+
 void EngineTest::addGoods(const QString &sn, const QString &name, const QString &averageCost)
 {
     execSql("insert into jxc_goods (g_sn,g_name,g_jm,g_kc,g_pjjj,g_cgpl,g_xspl,g_sj,gc_sn,dw_name) "

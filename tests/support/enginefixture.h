@@ -61,4 +61,7 @@ protected:
     // a number does not give alike ("4.5" on SQLite, "4.500000" on the
     // server).
     QString row(const QString &sql, const QVariantList &params = {});
+    // The named columns of every row, each row joined with '|' in the same
+    // way (NULL reads "null").
+    static QStringList rows(const QString &sql, const QVariantList &params, const QStringList &columns);
 };

@@ -48,17 +48,7 @@ protected:
     // The named columns of every row of the statement, joined with '|'.
     static QStringList listed(const SqlStatement &s, const QStringList &columns)
     {
-        QStringList out;
-        QSqlQuery q = openStatement(s);
-        while (q.next()) {
-            QStringList fields;
-            for (const QString &c : columns) {
-                const QVariant v = db::columnValue(q, c);
-                fields << (v.isNull() ? QStringLiteral("null") : db::valueText(v));
-            }
-            out << fields.join('|');
-        }
-        return out;
+        return rows(s.sql, s.params, columns);
     }
 };
 

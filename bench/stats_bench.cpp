@@ -1,0 +1,141 @@
+// Benchmarks of the statistics on a large account set. Prints one
+// "name: value" line per figure, the name after the database it ran on
+// ("sqlite." or "postgresql."). Each time is set against a floor measured
+// in the same run: one "group by g_sn" pass over the ledger rows of the
+// whole span, every result row read.
+//
+// usage: stats_bench [--pg "<libpq connection string>"] [ledger rows per goods item and warehouse]
+// With STATS_BENCH_KEEP_PG set the server's account set is kept (its name
+// is printed) to look at the statements' plans.
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "datamodule.h"
+#include "dberror.h"
+#include "inoutsummary.h"
+#include "largeset.h"
+#include "movementstats.h"
+#include "params.h"
+#include "programfolder.h"
+#include "runtime.h"
+#include "server.h"
+#include "shippeddb.h"
+#include "stockquery.h"
+
+namespace {
+const int kRuns = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS") : 3;
+QByteArray g_database = "sqlite";
+
+void print(const char *name, double v) { std::printf("%s.%s: %.3f\n", g_database.constData(), name, v); }
+
+// Runs the statement and reads every row it gives; the median time of the
+// runs in milliseconds.
+double timed(const SqlStatement &s, qint64 *rows = nullptr)
+{
+    std::vector<double> times;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer t;
+        t.start();
+        QSqlQuery q = openStatement(s);
+        qint64 n = 0;
+        while (q.next()) {
+            q.value(0);
+            ++n;
+        }
+        times.push_back(t.nsecsElapsed() / 1e6);
+        if (rows)
+            *rows = n;
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+int measure(const QStringList &args)
+{
+    runtime().curOperatorName = "admin";
+    runtime().curOperatorSn = "100001";
+    runtime().curRoleSn = "100001";
+    loadSystemParams();
+    LargeSetSize size;
+    if (!args.isEmpty())
+        size.rowsPerPair = args.first().toInt();
+    QElapsedTimer gen;
+    gen.start();
+    generateLargeSet(size);
+    print("stats_generate_s", gen.elapsed() / 1000.0);
+    // A live server gathers the statistics of new rows by itself soon
+    // after; the benchmark does not wait for it.
+    if (g_database == "postgresql")
+        execSql(QStringLiteral("analyze"));
+    print("stats_ledger_rows", getSqlValue("select count(*) from jxc_goodslist").toDouble());
+    const QDate first = QDate::fromString(getSqlValue("select min(gl_kdrq) from jxc_goodslist"), Qt::ISODate);
+    const QDate last = QDate::fromString(getSqlValue("select max(gl_kdrq) from jxc_goodslist"), Qt::ISODate);
+
+    SqlStatement floor{QStringLiteral("select g_sn,sum(gl_sl) from jxc_goodslist where gl_kdrq>=? and gl_kdrq<=? "
+                                      "group by g_sn"),
+                       {first.toString(Qt::ISODate), last.toString(Qt::ISODate) + QStringLiteral(" 23:59:59")}};
+    const double floorMs = timed(floor);
+    print("stats_floor_ms", floorMs);
+
+    StatsFilter year;
+    year.from = first;
+    year.to = last;
+    year.periodOnly = false;
+    qint64 lines = 0;
+    const double summary = timed(inOutSummaryStatement(year), &lines);
+    print("inout_summary_lines", double(lines));
+    print("inout_summary_year_ms", summary);
+    print("inout_summary_ratio", summary / floorMs);
+
+    // The outbound statistics of the last month, as the screen opens on
+    // the current month: its first page.
+    StatsFilter month;
+    month.from = QDate(last.year(), last.month(), 1);
+    month.to = last;
+    const double movement = timed(pageOf(movementStatement(MovementKind::Outbound, month), 0, 200));
+    print("movement_stats_ms", movement);
+    print("movement_stats_ratio", movement / floorMs);
+    return 0;
+}
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    std::optional<ServerSettings> server;
+    if (args.size() >= 2 && args.first() == QLatin1String("--pg")) {
+        server = serverSettingsFromConnectionString(args.at(1));
+        server->prefix = QStringLiteral("jxcstats_%1_").arg(QCoreApplication::applicationPid());
+        server->listDatabase = server->prefix + QStringLiteral("codeinfo");
+        args = args.mid(2);
+        g_database = "postgresql";
+    }
+    QTemporaryDir dir;
+    ProgramFolder::set(dir.path());
+    QDir().mkpath(ProgramFolder::file("data"));
+    if (server)
+        writeServerSettings(ProgramFolder::file("data/server.ini"), *server);
+    int result = 1;
+    try {
+        buildAccountSet("jxc.db", db::kMainConnection);
+        result = measure(args);
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "stats_bench: %s\n", qPrintable(e.message()));
+    }
+    db::closeConnection(db::kMainConnection);
+    if (server && qEnvironmentVariableIsEmpty("STATS_BENCH_KEEP_PG"))
+        ServerAdmin(*server).drop(accountSetDatabase(*server, "jxc.db"));
+    else if (server)
+        std::fprintf(stderr, "kept %s\n", qPrintable(accountSetDatabase(*server, "jxc.db")));
+    return result;
+}

@@ -1,0 +1,211 @@
+// The statistics screens driven offscreen: the party picker's choice and
+// its release, the flag filter over the loaded rows, the views and rights
+// of the gross profit, the category of an earlier showing, the in-out
+// summary's box and the list print over every row.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "categorytree.h"
+#include "datagrid.h"
+#include "partypicker.h"
+#include "report.h"
+#include "runtime.h"
+#include "screens.h"
+#include "screenshot.h"
+#include "statsrows.h"
+#include "statsscreens.h"
+
+namespace {
+QStringList column(const DataGrid *g, const QString &field)
+{
+    QStringList out;
+    for (int row = 0; row < g->rowCount(); ++row)
+        out << g->value(row, field).toString();
+    return out;
+}
+}  // namespace
+
+class StatsScreens : public StatsRowsTest {
+protected:
+    void SetUp() override
+    {
+        StatsRowsTest::SetUp();
+        if (IsSkipped())
+            return;
+        execSql("delete from jxc_goodsclass");
+        execSql("insert into jxc_goodsclass (gc_sn,gc_name,gc_key,gc_pid) values ('','所有类别',1,0),"
+                "('1001','饮料',2,1),('2001','文具',3,1)");
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        ledger("xs", "XS01", today, "A", kMain, "4", "20", "300001", "12", "8");
+        ledger("ly", "LY01", today, "C", kMain, "2", "6", "300001", "0", "0", QStringLiteral("生产部"));
+        ledger("xt", "XT01", today, "A", kMain, "-1", "-5", "300002", "-3", "-2");
+        runtime().costPriceRight = true;
+        runtime().salePriceRight = true;
+    }
+    template <class Screen>
+    std::unique_ptr<Screen> opened()
+    {
+        auto s = std::make_unique<Screen>();
+        s->activate();
+        return s;
+    }
+};
+
+TEST_F(StatsScreens, EveryScreenIsRegisteredUnderItsClass)
+{
+    registerStatsScreens();
+    for (const char *name : {"TF_Rktj", "TF_Rkthtj", "TF_Cktj", "TF_Cktktj", "TF_Shdzd", "TF_Fhdzd", "TF_Jxchz",
+                             "TF_Xsmltj", "TF_Fhcb"})
+        EXPECT_TRUE(screens::isRegistered(QLatin1String(name))) << name;
+}
+
+TEST_F(StatsScreens, AChosenPartyHoldsUntilItsFieldIsEmptied)
+{
+    auto s = opened<TF_Cktj>();
+    EXPECT_EQ(s->dateFrom->date(), QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));
+    EXPECT_EQ(column(s->grid(), "gl_djh"), (QStringList{"LY01", "XS01"}));
+    // Typing filters the panel on name and pinyin; choosing a department
+    // shows its requisitions only.
+    for (const QChar c : QStringLiteral("生产"))
+        QTest::sendKeyEvent(QTest::Click, s->editParty, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    ASSERT_TRUE(s->partyPicker->isVisibleTo(s.get()));
+    EXPECT_EQ(column(s->partyPicker->grid, "code"), QStringList{"d300001"});
+    s->partyPicker->confirm();
+    EXPECT_FALSE(s->partyPicker->isVisibleTo(s.get()));
+    EXPECT_EQ(s->editParty->text(), QStringLiteral("生产部"));
+    EXPECT_EQ(column(s->grid(), "gl_djh"), QStringList{"LY01"});
+    // Changed text without a choice keeps the department; an empty field
+    // drops it.
+    s->editParty->setText(QStringLiteral("别的"));
+    s->runQuery();
+    EXPECT_EQ(column(s->grid(), "gl_djh"), QStringList{"LY01"});
+    s->editParty->clear();
+    s->runQuery();
+    EXPECT_EQ(column(s->grid(), "gl_djh").size(), 2);
+    shoot(s.get(), "stats_cktj");
+}
+
+TEST_F(StatsScreens, TheFlagFilterWorksOnTheLoadedRowsAndANewQueryClearsIt)
+{
+    auto s = opened<TF_Fhdzd>();
+    ASSERT_EQ(s->grid()->rowCount(), 3);
+    s->filterFlag("xt");
+    EXPECT_EQ(column(s->grid(), "gl_djh"), QStringList{"XT01"});
+    s->filterFlag("");
+    EXPECT_EQ(s->grid()->rowCount(), 3);
+    s->filterFlag("ly");
+    s->runQuery();
+    EXPECT_EQ(s->grid()->rowCount(), 3);
+    // The list print reads every row of the query, whatever the filter.
+    s->filterFlag("ly");
+    auto r = s->printReport();
+    EXPECT_EQ(r->lines().rows.size(), 3);
+    EXPECT_EQ(r->variable("title"), QStringLiteral("发货对帐单"));
+    shoot(s.get(), "stats_fhdzd");
+}
+
+TEST_F(StatsScreens, ACategoryOfAnEarlierShowingNarrowsNothing)
+{
+    auto s = opened<TF_Fhdzd>();
+    ASSERT_TRUE(s->tree->selectName(QStringLiteral("文具")));
+    s->chooseCategory();
+    EXPECT_EQ(column(s->grid(), "gl_djh"), QStringList{"LY01"});
+    s->activate();
+    EXPECT_TRUE(s->editClass->text().isEmpty());
+    EXPECT_EQ(s->grid()->rowCount(), 3);
+}
+
+TEST_F(StatsScreens, WithoutTheCostRightTheGrossProfitShowsNoCostAndCannotPrint)
+{
+    runtime().costPriceRight = false;
+    auto s = opened<TF_Xsmltj>();
+    for (const char *f : {"gl_cbj", "glcbj", "xslr"})
+        EXPECT_FALSE(s->grid(0)->isColumnVisible(f)) << f;
+    EXPECT_TRUE(s->grid(0)->isColumnVisible("gl_zje"));
+    for (const char *f : {"glzcb", "zlr"})
+        EXPECT_FALSE(s->grid(1)->isColumnVisible(f)) << f;
+    EXPECT_FALSE(s->btnPrint->isEnabled());
+    EXPECT_TRUE(column(s->grid(0), "glcbj").join("").isEmpty());
+    // The summary view: one line per goods item and customer, and the flag
+    // filter has no effect there.
+    s->viewButtons.at(1)->click();
+    ASSERT_EQ(s->currentView(), 1);
+    EXPECT_EQ(s->grid()->rowCount(), 2);
+    s->filterFlag("xs");
+    EXPECT_EQ(s->grid()->rowCount(), 2);
+    shoot(s.get(), "stats_xsmltj");
+}
+
+TEST_F(StatsScreens, TheShipmentCostSummaryShowsItsCostOnlyWithBothRights)
+{
+    auto s = opened<TF_Fhcb>();
+    EXPECT_EQ(s->grid()->rowCount(), 3);
+    s->showView(1);
+    EXPECT_EQ(column(s->grid(), "ghs_name").size(), 3);
+    EXPECT_TRUE(s->grid()->isColumnVisible("zje"));
+    runtime().salePriceRight = false;
+    s->activate();
+    EXPECT_FALSE(s->grid(1)->isColumnVisible("zje"));
+    EXPECT_FALSE(s->grid(0)->isColumnVisible("gl_zje"));
+    EXPECT_EQ(s->currentView(), 0);
+    shoot(s.get(), "stats_fhcb");
+}
+
+TEST_F(StatsScreens, TheInOutSummaryTicksItsBoxAtEveryShowing)
+{
+    ledger("qc", "", "2020-01-01", "B", kBranch, "5", "15", "");
+    auto s = opened<TF_Jxchz>();
+    EXPECT_TRUE(s->chkPeriod->isChecked());
+    EXPECT_EQ(column(s->grid(), "g_sn"), (QStringList{"A", "C"}));
+    s->chkPeriod->click();
+    EXPECT_EQ(column(s->grid(), "g_sn"), (QStringList{"A", "B", "C"}));
+    s->editKey->setText(QStringLiteral("雪"));
+    s->activate();
+    EXPECT_TRUE(s->chkPeriod->isChecked());
+    EXPECT_TRUE(s->editKey->text().isEmpty());
+    EXPECT_FALSE(s->grid()->isColumnVisible("glkczje"));
+    shoot(s.get(), "stats_jxchz");
+}
+
+TEST_F(StatsScreens, TheDocumentPreviewOpensOnlyTheScreensOwnKinds)
+{
+    ledger("lt", "LT01", QDate::currentDate().toString(Qt::ISODate), "C", kMain, "-1", "-3", "300001", "0", "0",
+           QStringLiteral("生产部"));
+    ledger("cj", "CJ01", QDate::currentDate().toString(Qt::ISODate), "C", kMain, "1", "3", "200001");
+    auto s = opened<TF_Cktktj>();
+    QSet<QWidget *> previews;
+    const auto previewed = [&](const QString &number) {
+        ASSERT_TRUE(s->grid()->locate("gl_djh", number));
+        // The preview is modal: a timer closes it once it shows.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                previews.insert(w);
+                w->close();
+            }
+        });
+        closer.start(20);
+        s->previewDocument();
+        closer.stop();
+    };
+    previewed("LT01");
+    const qsizetype shown = previews.size();
+    EXPECT_GT(shown, 0);
+    // An inbound row reaches this list only through a widened filter; it
+    // is not one of the screen's kinds and previews nothing.
+    s->filterFlag("");
+    execSql("update jxc_goodslist set gl_flag='xt' where gl_djh='CJ01'");
+    s->runQuery();
+    previewed("CJ01");
+    EXPECT_EQ(previews.size(), shown);
+}

@@ -25,7 +25,7 @@
 namespace {
 using messages::Answer;
 
-QStringList rows(const DataGrid *g)
+QStringList gridRows(const DataGrid *g)
 {
     QStringList out;
     for (int r = 0; r < g->rowCount(); ++r)
@@ -74,7 +74,7 @@ TEST_F(KccxTools, TheCheckListsTheDifferencesAndOpensTheSynchronisationOnlyWithR
 {
     EXPECT_EQ(screen->windowTitle(), QStringLiteral("库存核对"));
     EXPECT_EQ(screen->comCk->currentText(), QStringLiteral("所有仓库"));
-    EXPECT_EQ(rows(screen->grid), QStringList({QStringLiteral("A|主仓库|10.00|8.00")}));
+    EXPECT_EQ(gridRows(screen->grid), QStringList({QStringLiteral("A|主仓库|10.00|8.00")}));
     EXPECT_EQ(screen->grid->footerText("g_sn"), QStringLiteral("记录数：1"));
     EXPECT_EQ(screen->grid->footerText("kc_sl"), QStringLiteral("10.00"));
     EXPECT_EQ(screen->grid->footerText("gl_kc"), QStringLiteral("8.00"));
@@ -175,7 +175,7 @@ TEST_F(KccxTools, RecalculationAsksAndOnYesReplaysAndRebuildsTheWholeList)
     EXPECT_EQ(script.lastText(), QStringLiteral("重新计算完成！"));
     EXPECT_EQ(value("select gl_kc from jxc_goodslist where g_sn='B' and ck_sn=?", {kBranch}), "5");
     // The list is read again in full: A still differs from its ledger.
-    EXPECT_EQ(rows(screen->grid), QStringList({QStringLiteral("A|主仓库|10.00|8.00")}));
+    EXPECT_EQ(gridRows(screen->grid), QStringList({QStringLiteral("A|主仓库|10.00|8.00")}));
 }
 
 TEST_F(KccxTools, TheStockQueryEnablesItsCheckOnceTheCheckIsRegistered)

@@ -14,29 +14,6 @@
 #include "messages.h"
 #include "runtime.h"
 
-namespace {
-
-QStyle::StandardPixmap statusPixmap(DocImportStatus status)
-{
-    switch (status) {
-    case DocImportStatus::Ready:
-        return QStyle::SP_DialogApplyButton;
-    case DocImportStatus::Warning:
-        return QStyle::SP_MessageBoxWarning;
-    case DocImportStatus::Refused:
-        break;
-    }
-    return QStyle::SP_MessageBoxCritical;
-}
-
-QTableWidgetItem *cellItem(const QString &text)
-{
-    auto *item = new QTableWidgetItem(text);
-    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    return item;
-}
-
-}  // namespace
 
 TF_Cgjh_Import::TF_Cgjh_Import(QWidget *parent)
     : ImportWizard(parent), m_import(documentKind(QStringLiteral("CJ")), QString())
@@ -75,22 +52,7 @@ TF_Cgjh_Import::TF_Cgjh_Import(QWidget *parent)
     QVBoxLayout *l2 = newPage(&two);
     auto *group2 = new QGroupBox(QStringLiteral("选择要导入的 商品"), two);
     auto *g2 = new QVBoxLayout(group2);
-    auto *legend = new QHBoxLayout;
-    legend->addWidget(new QLabel(QStringLiteral("符号："), group2));
-    const QList<QPair<DocImportStatus, QString>> symbols{
-        {DocImportStatus::Ready, QStringLiteral("表示数据正确")},
-        {DocImportStatus::Warning, QStringLiteral("表示数据存在问题，但可导入")},
-        {DocImportStatus::Refused, QStringLiteral("表示不可导入")}};
-    for (const auto &[status, text] : symbols) {
-        auto *icon = new QLabel(group2);
-        icon->setPixmap(style()->standardIcon(statusPixmap(status)).pixmap(16, 16));
-        legend->addWidget(icon);
-        legend->addWidget(new QLabel(text, group2));
-        legend->addSpacing(12);
-    }
-    legend->addWidget(new QLabel(QStringLiteral("“提示信息”列有详细说明"), group2));
-    legend->addStretch();
-    g2->addLayout(legend);
+    g2->addLayout(importStatusLegend(group2));
     m_grid = new QTableWidget(0, 8, group2);
     m_grid->setHorizontalHeaderLabels({QString(), QStringLiteral("商品编号"), QStringLiteral("商品名称"),
                                        QStringLiteral("单位"), QStringLiteral("规格型号"), QStringLiteral("单价"),
@@ -168,22 +130,20 @@ void TF_Cgjh_Import::fillGrid()
 {
     const QList<DocImportRow> &rows = m_import.rows();
     // Looked up once: a sheet may hold thousands of rows.
-    const QIcon icons[] = {style()->standardIcon(statusPixmap(DocImportStatus::Ready)),
-                           style()->standardIcon(statusPixmap(DocImportStatus::Warning)),
-                           style()->standardIcon(statusPixmap(DocImportStatus::Refused))};
+    const QIcon icons[] = {importStatusIcon(this, 0), importStatusIcon(this, 1), importStatusIcon(this, 2)};
     m_grid->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
         const DocImportRow &row = rows[r];
-        auto *symbol = cellItem(QString());
+        auto *symbol = previewItem(QString());
         symbol->setIcon(icons[int(row.status)]);
         m_grid->setItem(r, 0, symbol);
-        m_grid->setItem(r, 1, cellItem(row.code));
-        m_grid->setItem(r, 2, cellItem(row.goodsName.isEmpty() ? row.nameCell : row.goodsName));
-        m_grid->setItem(r, 3, cellItem(row.unit));
-        m_grid->setItem(r, 4, cellItem(row.spec));
-        m_grid->setItem(r, 5, cellItem(QStringLiteral("0")));
-        m_grid->setItem(r, 6, cellItem(row.qtyCell));
-        auto *message = cellItem(row.message);
+        m_grid->setItem(r, 1, previewItem(row.code));
+        m_grid->setItem(r, 2, previewItem(row.goodsName.isEmpty() ? row.nameCell : row.goodsName));
+        m_grid->setItem(r, 3, previewItem(row.unit));
+        m_grid->setItem(r, 4, previewItem(row.spec));
+        m_grid->setItem(r, 5, previewItem(QStringLiteral("0")));
+        m_grid->setItem(r, 6, previewItem(row.qtyCell));
+        auto *message = previewItem(row.message);
         if (!row.importable())
             message->setForeground(Qt::red);
         m_grid->setItem(r, 7, message);

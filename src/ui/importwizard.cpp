@@ -86,6 +86,39 @@ QLabel *templateLink(const QString &fileName, QWidget *parent)
 
 // ---- ImportWizard ----------------------------------------------------------
 
+QIcon importStatusIcon(const QWidget *widget, int status)
+{
+    const QStyle::StandardPixmap pixmap = status == 0   ? QStyle::SP_DialogApplyButton
+                                          : status == 1 ? QStyle::SP_MessageBoxWarning
+                                                        : QStyle::SP_MessageBoxCritical;
+    return widget->style()->standardIcon(pixmap);
+}
+
+QHBoxLayout *importStatusLegend(QWidget *parent)
+{
+    auto *legend = new QHBoxLayout;
+    legend->addWidget(new QLabel(QStringLiteral("符号："), parent));
+    const QStringList texts{QStringLiteral("表示数据正确"), QStringLiteral("表示数据存在问题，但可导入"),
+                            QStringLiteral("表示不可导入")};
+    for (int status = 0; status < texts.size(); ++status) {
+        auto *icon = new QLabel(parent);
+        icon->setPixmap(importStatusIcon(parent, status).pixmap(16, 16));
+        legend->addWidget(icon);
+        legend->addWidget(new QLabel(texts[status], parent));
+        legend->addSpacing(12);
+    }
+    legend->addWidget(new QLabel(QStringLiteral("“提示信息”列有详细说明"), parent));
+    legend->addStretch();
+    return legend;
+}
+
+QTableWidgetItem *previewItem(const QString &text)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    return item;
+}
+
 ImportWizard::ImportWizard(QWidget *parent) : KeyedDialog(parent)
 {
     m_pages = new QStackedWidget(this);

@@ -11,7 +11,10 @@
 #include "importsheet.h"
 #include "keyeddialog.h"
 
+class QHBoxLayout;
+class QIcon;
 class QLabel;
+class QTableWidgetItem;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -23,6 +26,13 @@ std::optional<ImportSheet> readImportWorkbook(const QString &path);
 // The link "软件提供的Excel模板" to a template in the program folder's
 // 模板文件 (red under the mouse); a click opens it with the desktop.
 QLabel *templateLink(const QString &fileName, QWidget *parent);
+
+// The status of a previewed row: 0 correct, 1 a problem but importable,
+// 2 not importable; its symbol, and the legend "符号：…" above a preview.
+QIcon importStatusIcon(const QWidget *widget, int status);
+QHBoxLayout *importStatusLegend(QWidget *parent);
+// A read-only cell of a preview grid.
+QTableWidgetItem *previewItem(const QString &text);
 
 // Panels shown one at a time, each with its buttons below.
 class ImportWizard : public KeyedDialog {

@@ -359,6 +359,7 @@ QList<DocumentKind> buildKinds()
         .screenWord = "kcpd", .callerWord = "kcpd", .printWord = "kcpd", .templateBase = "kcpd", .docTemplate = "kcpdd",
         .templateCaption = "库存盘点单", .listCaption = "库存盘点",
         .module = "kcgl", .enterRight = 1, .approveRight = 2, .cancelRight = 10,
+        .approveLog = "库存盘点单通过%1审核，共%2个商品",
         .cancelLock = CancelLock::OwnStocktaking, .cancelQuestion = "您的操作将取消当前的单据，确认吗？",
         .cancelLog = "取消审核库存盘点单：",
         .printHeader = PrintHeader::Stocktaking,

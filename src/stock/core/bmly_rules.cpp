@@ -51,7 +51,11 @@ QMap<QString, QString> withDepartment(QMap<QString, QString> v, const HeaderValu
 
 QString missingRowsRefusal(const DocumentKind &k, const QString &number)
 {
-    QSqlQuery h = openSelectQuery(QStringLiteral("select ck_sn,de_sn,u_sn from %1 where gl_djh=?").arg(QLatin1String(k.header)),
+    // A kind without department (the stocktaking) reads an empty one.
+    QSqlQuery h = openSelectQuery(QStringLiteral("select %1,%2,u_sn from %3 where gl_djh=?")
+                                      .arg(QLatin1String(k.warehouse),
+                                           k.department ? QLatin1String(k.department) : QStringLiteral("''"),
+                                           QLatin1String(k.header)),
                                   {number});
     if (!h.next())
         return QStringLiteral("单据%1已经审核或不存在，不能再审核！").arg(number);
@@ -62,7 +66,7 @@ QString missingRowsRefusal(const DocumentKind &k, const QString &number)
     const QString head = kindText(k.name) + number;
     if (!recordExists(QStringLiteral("select 1 from jxc_ckxx where ck_sn=?"), {warehouse}))
         return head + QStringLiteral("的仓库（编号：%1）已不存在，不能审核！").arg(warehouse);
-    if (!recordExists(QStringLiteral("select 1 from jxc_dept where de_sn=?"), {department}))
+    if (k.department && !recordExists(QStringLiteral("select 1 from jxc_dept where de_sn=?"), {department}))
         return head + QStringLiteral("的部门（编号：%1）已不存在，不能审核！").arg(department);
     if (!recordExists(QStringLiteral("select 1 from jxc_user where u_sn=?"), {handler}))
         return head + QStringLiteral("的经办人（编号：%1）已不存在，不能审核！").arg(handler);

@@ -7,9 +7,10 @@
 
 #include "kindrules.h"
 
-// What both kinds refuse before an approval: a line whose goods item, or a
-// header whose warehouse, department or handler row is gone (the ledger
-// rows could not be written for it). Empty when everything is there.
+// What the stock kinds refuse before an approval: a line whose goods item,
+// or a header whose warehouse, department (kinds with one) or handler row
+// is gone (the ledger rows could not be written for it). Empty when
+// everything is there.
 QString missingRowsRefusal(const DocumentKind &k, const QString &number);
 
 class BmlyRules : public KindRules {

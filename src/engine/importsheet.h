@@ -64,3 +64,11 @@ QString displacedCaptionsText(const ImportSheet &sheet, const QStringList &templ
 // How far an import has got: rows done of the rows to do. Returns false to
 // stop it: everything it wrote is then undone.
 using ImportProgress = std::function<bool(int done, int total)>;
+
+// What a run of a document import (goods lines into a draft) gives.
+struct ImportRunResult {
+    QString number;   // the number the lines went under (the shown one when none was written)
+    QString message;  // kImportNoDataText, the summary "导入完毕..." or kImportCancelledText
+    int imported = 0;
+    bool stopped = false;  // stopped by the user: nothing written, the rows kept
+};

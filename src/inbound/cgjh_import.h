@@ -7,48 +7,29 @@
 // number that importedNumber() gives afterwards.
 
 #include "docimport.h"
-#include "importwizard.h"
+#include "docimportwizard.h"
 
 class EntryTab;
-class QLabel;
-class QTableWidget;
 
-class TF_Cgjh_Import : public ImportWizard {
-    Q_OBJECT
+// No Q_OBJECT: the class adds no signal or slot to its frame's.
+class TF_Cgjh_Import : public DocumentImportWizard {
 public:
     explicit TF_Cgjh_Import(QWidget *parent = nullptr);
 
     // A new run for the entry tab's draft: step one, nothing read.
-    void activate(const DocTarget &target);
-    // "打开文件(F2)": reads and checks the rows; false (with the notice)
-    // when the file cannot be read.
-    bool openWorkbook(const QString &path);
-    // "下一步(&N)".
-    void showRows();
-    // "导入(F5)": writes the rows and closes; false when there was nothing
-    // to import (the notice shown, the wizard stays open).
-    bool runImport();
-    // The number the imported lines went under; empty when nothing was
-    // imported in this run.
-    QString importedNumber() const { return m_importedNumber; }
+    void activate(const DocTarget &target) { restart(target); }
 
     DocImport &import() { return m_import; }
-    QTableWidget *grid() const { return m_grid; }
 
-    QPushButton *btnOpen;
-    QPushButton *btnNext;
-    QPushButton *btnBack;
-    QPushButton *btnImport;
+protected:
+    void clearRows() override;
+    QString readRows(const ImportSheet &sheet) override { return m_import.setSheet(sheet); }
+    int rowCount() const override { return m_import.rowCount(); }
+    QList<PreviewRow> previewRows() const override;
+    ImportRunResult writeRows(const ImportProgress &progress) override { return m_import.run(target(), progress); }
 
 private:
-    void fillGrid();
-
     DocImport m_import;
-    DocTarget m_target;
-    QString m_importedNumber;
-    QTableWidget *m_grid;
-    int m_stepOne;
-    int m_stepTwo;
 };
 
 // "单据导入" of the entry tab: the wizard that the screen keeps, opened on

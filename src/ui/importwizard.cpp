@@ -147,3 +147,25 @@ QString ImportWizard::chooseWorkbook()
     return QFileDialog::getOpenFileName(this, QStringLiteral("打开"), QString(),
                                         QStringLiteral("Excel 工作簿 (*.xlsx);;Excel 97-2003 工作簿 (*.xls)"));
 }
+
+std::optional<ImportRunResult> ImportWizard::runRows(int rowCount,
+                                                     const std::function<ImportRunResult(const ImportProgress &)> &run)
+{
+    if (rowCount == 0) {
+        messages::notice(kImportNoDataText);
+        return std::nullopt;
+    }
+    ImportRunResult result;
+    try {
+        ImportProgressDialog progress(this);
+        result = run(progress.callback());
+    } catch (const DbError &e) {
+        messages::notice(e.message());
+        return std::nullopt;
+    }
+    messages::notice(result.message);
+    // A stopped run keeps its rows for another try.
+    if (result.stopped)
+        return std::nullopt;
+    return result;
+}

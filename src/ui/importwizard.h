@@ -6,6 +6,7 @@
 
 #include <QPushButton>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "importsheet.h"
@@ -52,8 +53,15 @@ protected:
     // The workbook to open: the test's path, else the open dialog's choice
     // (empty when cancelled).
     QString chooseWorkbook();
+    // "导入(F5)" of a document import: with no rows read it says so;
+    // otherwise the run goes under the progress dialog and its message
+    // (or the database's refusal) is shown. Nothing when there was no run
+    // to its end (no rows, stopped, refused): the wizard stays open.
+    std::optional<ImportRunResult> runRows(int rowCount,
+                                           const std::function<ImportRunResult(const ImportProgress &)> &run);
 
 private:
     QStackedWidget *m_pages;
     QString m_nextWorkbook;
 };
+

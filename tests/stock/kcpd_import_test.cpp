@@ -8,6 +8,7 @@
 #include "enginefixture.h"
 #include "kcpd_import.h"
 #include "messages.h"
+#include "screenshot.h"
 
 namespace {
 const QString kShown = QStringLiteral("PD26030510001");
@@ -43,7 +44,9 @@ TEST_F(KcpdImport, ShowsEveryRowWithItsNoteAndImportsTheGoodOnes)
         EXPECT_EQ(w.warehouseLabel()->text(), QStringLiteral("主仓库"));
         EXPECT_FALSE(w.btnNext->isEnabled());
         ASSERT_TRUE(w.openWorkbook(QStringLiteral(JXC_STOCK_FILES "/") + QLatin1String(file)));
+        shoot(&w, QStringLiteral("kcpd_import_step1"), QSize(860, 540));
         w.showRows();
+        shoot(&w, QStringLiteral("kcpd_import_step2"), QSize(860, 540));
         QStringList shown;
         for (int r = 0; r < w.grid()->rowCount(); ++r)
             shown << w.grid()->item(r, 1)->text() + QLatin1Char(' ') + w.grid()->item(r, 6)->text() +
@@ -52,7 +55,7 @@ TEST_F(KcpdImport, ShowsEveryRowWithItsNoteAndImportsTheGoodOnes)
                                       QStringLiteral("A -1 数量不能为负数"), QStringLiteral("A abc 数量不正确"),
                                       QStringLiteral("X 5 商品编号不正确"), QStringLiteral("C 5 当前仓库中不存在该商品"),
                                       QStringLiteral("A'B 5 商品编号不正确"), QStringLiteral("A 8 可顺利导入"),
-                                      QStringLiteral("A 7 该商品已添加，不能重复添加")}));
+                                      QStringLiteral("A 7 该商品已添加")}));
         messages::Script script;
         ASSERT_TRUE(w.runImport());
         EXPECT_EQ(script.texts(),

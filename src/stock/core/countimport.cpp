@@ -4,13 +4,12 @@
 #include <QSqlQuery>
 
 #include "datamodule.h"
-#include "drafts.h"
+#include "docimport.h"
 #include "kcpd_rules.h"
 #include "numberrange.h"
-#include "transaction.h"
 
 namespace {
-const QString kRepeated = QStringLiteral("该商品已添加，不能重复添加");
+const QString kRepeated = QStringLiteral("该商品已添加");
 
 // The value of an imported difference: two decimals, whatever cs_zjews says.
 Decimal importedValue(const CountImportRow &r)
@@ -83,47 +82,27 @@ int CountImport::failCount() const
     return n;
 }
 
-CountImportResult CountImport::run(const DocTarget &target, const ImportProgress &progress)
+ImportRunResult CountImport::run(const DocTarget &target, const ImportProgress &progress)
 {
-    CountImportResult result;
-    result.number = target.number;
-    if (m_rows.isEmpty()) {
-        result.message = kImportNoDataText;
-        return result;
-    }
-    const int total = rowCount();
-    int failed = failCount();
-    if (total > failed) {
-        Transaction tx;
-        DraftLines drafts(documentKind(QStringLiteral("PD")), m_operator);
-        const QString number = drafts.claim(target.number, target.date);
-        const int toWrite = total - failed;
-        int done = 0;
-        for (const CountImportRow &r : m_rows) {
-            if (!r.importable())
-                continue;
-            if (goodsOnStocktaking(number, r.code)) {
-                ++failed;
-            } else {
-                execSql(QStringLiteral("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,a_name,pd_dj,pd_zje) "
-                                       "values (?,?,?,?,?,?,?)"),
-                        {number, r.code, r.qty.toVariant(), r.book.toVariant(), m_operator, r.cost.toVariant(),
-                         importedValue(r).toVariant()});
-            }
-            if (progress && !progress(++done, toWrite)) {
-                result.message = kImportCancelledText;
-                result.stopped = true;
-                return result;
-            }
-        }
-        tx.commit();
-        result.number = number;
-    }
-    result.imported = total - failed;
-    result.message = QStringLiteral("导入完毕\r\n\r\n共%1条记录\r\n\r\n成功导入%2条\r\n\r\n失败%3条")
-                         .arg(total)
-                         .arg(result.imported)
-                         .arg(failed);
-    m_rows.clear();
+    QList<int> toWrite;
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].importable())
+            toWrite << i;
+    const ImportRunResult result = runDraftImport(
+        documentKind(QStringLiteral("PD")), m_operator, target, rowCount(), toWrite,
+        [this](int i, const QString &number) {
+            const CountImportRow &r = m_rows[i];
+            // Put on the document since the reading: one line per goods item.
+            if (goodsOnStocktaking(number, r.code))
+                return false;
+            execSql(QStringLiteral("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,a_name,pd_dj,pd_zje) "
+                                   "values (?,?,?,?,?,?,?)"),
+                    {number, r.code, r.qty.toVariant(), r.book.toVariant(), m_operator, r.cost.toVariant(),
+                     importedValue(r).toVariant()});
+            return true;
+        },
+        progress);
+    if (!result.stopped)
+        m_rows.clear();
     return result;
 }

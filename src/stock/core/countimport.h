@@ -33,12 +33,6 @@ struct CountImportRow {
     bool importable() const { return status == 0; }
 };
 
-struct CountImportResult {
-    QString number;   // the number the lines went under (the shown one when none was written)
-    QString message;  // kImportNoDataText, the summary "导入完毕..." or kImportCancelledText
-    int imported = 0;
-    bool stopped = false;
-};
 
 class CountImport {
 public:
@@ -55,7 +49,7 @@ public:
     // Writes the rows of status 0 under the number claimed from the
     // target's, in one transaction, and forgets the rows. A goods item put
     // on the document since the reading is left out and counted as failed.
-    CountImportResult run(const DocTarget &target, const ImportProgress &progress = {});
+    ImportRunResult run(const DocTarget &target, const ImportProgress &progress = {});
 
 private:
     QString m_operator;

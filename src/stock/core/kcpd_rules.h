@@ -33,8 +33,6 @@ QString repeatedGoodsRefusal(const QString &number, const QString &action);
 // Whether the goods item is on the stocktaking already (the picker, the
 // line dialog and the import refuse a second line of it).
 bool goodsOnStocktaking(const QString &number, const QString &goods);
-inline const QString kGoodsAlreadyCountedText =
-    QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！");
 
 // The value of a counted difference: (counted - book) x cost, rounded to
 // cs_jews decimals when cs_zjews is on.

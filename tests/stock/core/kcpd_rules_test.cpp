@@ -332,7 +332,7 @@ TEST_F(KcpdRulesTest, ImportChecksEveryRowAndWritesTheGoodOnesWithBookQuantityAn
     QStringList statuses;
     for (const CountImportRow &r : import.rows())
         statuses << QStringLiteral("%1 %2").arg(r.status).arg(r.message);
-    const QString repeated = QStringLiteral("2 该商品已添加，不能重复添加");
+    const QString repeated = QStringLiteral("2 该商品已添加");
     EXPECT_EQ(statuses, QStringList({QStringLiteral("0 可顺利导入"), QStringLiteral("2 数量不能为空"),
                                      QStringLiteral("2 数量不能为负数"), QStringLiteral("2 数量不正确"),
                                      QStringLiteral("2 商品编号不正确"), QStringLiteral("2 当前仓库中不存在该商品"),
@@ -342,7 +342,7 @@ TEST_F(KcpdRulesTest, ImportChecksEveryRowAndWritesTheGoodOnesWithBookQuantityAn
     t.number = shown;
     t.date = "2026-03-05";
     t.warehouse = kWarehouse;
-    const CountImportResult r = import.run(t);
+    const ImportRunResult r = import.run(t);
     EXPECT_EQ(r.message, QStringLiteral("导入完毕\r\n\r\n共10条记录\r\n\r\n成功导入2条\r\n\r\n失败8条"));
     EXPECT_EQ(r.number, shown);
     EXPECT_EQ(row("select pd_sl,kc_sl,pd_dj,pd_zje,a_name from jxc_kcpdsp where gl_djh=? and g_sn='D'", {shown}),

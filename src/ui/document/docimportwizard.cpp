@@ -1,0 +1,155 @@
+#include "docimportwizard.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "dberror.h"
+#include "dialoglayout.h"
+#include "messages.h"
+
+DocumentImportWizard::DocumentImportWizard(const QString &caption, const QString &templateFile,
+                                           const QString &rowsCaption, QWidget *parent)
+    : ImportWizard(parent)
+{
+    setWindowTitle(caption);
+
+    // ---- step one ----
+    QWidget *one;
+    QVBoxLayout *l1 = newPage(&one);
+    auto *group1 = new QGroupBox(QStringLiteral("第一步：准备导入数据"), one);
+    auto *g1 = new QVBoxLayout(group1);
+    g1->addWidget(boldLabel(group1, QStringLiteral("操作说明：")));
+    auto *line1 = new QHBoxLayout;
+    line1->addWidget(new QLabel(QStringLiteral("1、编辑处理您要导入的Excel文件。格式必须和"), group1));
+    line1->addWidget(templateLink(templateFile, group1));
+    line1->addWidget(new QLabel(QStringLiteral("中的数据格式一致。"), group1));
+    line1->addStretch();
+    g1->addLayout(line1);
+    m_explanation = new QVBoxLayout;
+    g1->addLayout(m_explanation);
+    g1->addStretch();
+    l1->addWidget(group1, 1);
+    btnOpen = plainButton(QStringLiteral("打开文件(F2)"), one);
+    btnNext = plainButton(QStringLiteral("下一步(&N)"), one);
+    auto *cancel1 = plainButton(QStringLiteral("取消(Esc)"), one);
+    l1->addLayout(rightButtons({btnOpen, btnNext, cancel1}));
+    m_stepOne = addPage(one);
+
+    // ---- step two ----
+    QWidget *two;
+    QVBoxLayout *l2 = newPage(&two);
+    auto *group2 = new QGroupBox(rowsCaption, two);
+    auto *g2 = new QVBoxLayout(group2);
+    g2->addLayout(importStatusLegend(group2));
+    m_grid = new QTableWidget(0, 8, group2);
+    m_grid->setHorizontalHeaderLabels({QString(), QStringLiteral("商品编号"), QStringLiteral("商品名称"),
+                                       QStringLiteral("单位"), QStringLiteral("规格型号"), QStringLiteral("单价"),
+                                       QStringLiteral("数量"), QStringLiteral("提示信息")});
+    const int widths[] = {28, 110, 180, 60, 100, 80, 80};
+    for (int c = 0; c < 7; ++c)
+        m_grid->setColumnWidth(c, widths[c]);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->verticalHeader()->setDefaultSectionSize(22);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g2->addWidget(m_grid, 1);
+    l2->addWidget(group2, 1);
+    btnBack = plainButton(QStringLiteral("上一步(&P)"), two);
+    btnImport = plainButton(QStringLiteral("导入(F5)"), two);
+    auto *cancel2 = plainButton(QStringLiteral("取消(Esc)"), two);
+    l2->addLayout(rightButtons({btnBack, btnImport, cancel2}));
+    m_stepTwo = addPage(two);
+
+    connect(btnOpen, &QPushButton::clicked, this, [this] {
+        const QString path = chooseWorkbook();
+        if (!path.isEmpty())
+            openWorkbook(path);
+    });
+    connect(btnNext, &QPushButton::clicked, this, &DocumentImportWizard::showRows);
+    connect(btnBack, &QPushButton::clicked, this, [this] { restart(m_target); });
+    connect(btnImport, &QPushButton::clicked, this, &DocumentImportWizard::runImport);
+    connect(cancel1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancel2, &QPushButton::clicked, this, &QDialog::reject);
+    keys().bind(Qt::Key_F2, [this] {
+        if (currentPage() == m_stepOne)
+            btnOpen->click();
+    });
+    keys().bind(Qt::Key_N, [this] {
+        if (currentPage() == m_stepOne && btnNext->isEnabled())
+            showRows();
+    });
+    keys().bind(Qt::Key_P, [this] {
+        if (currentPage() == m_stepTwo)
+            btnBack->click();
+    });
+    setF5Action([this] {
+        if (currentPage() == m_stepTwo)
+            runImport();
+    });
+    resize(860, 540);
+}
+
+void DocumentImportWizard::restart(const DocTarget &target)
+{
+    m_target = target;
+    m_importedNumber.clear();
+    clearRows();
+    m_grid->setRowCount(0);
+    btnNext->setEnabled(false);
+    showPage(m_stepOne);
+}
+
+bool DocumentImportWizard::openWorkbook(const QString &path)
+{
+    btnNext->setEnabled(false);
+    const std::optional<ImportSheet> sheet = readImportWorkbook(path);
+    if (!sheet)
+        return false;
+    try {
+        if (const QString refusal = readRows(*sheet); !refusal.isEmpty()) {
+            messages::notice(refusal);
+            return false;
+        }
+    } catch (const DbError &e) {
+        messages::notice(e.message());
+        return false;
+    }
+    btnNext->setEnabled(true);
+    return true;
+}
+
+void DocumentImportWizard::showRows()
+{
+    const QList<PreviewRow> rows = previewRows();
+    // Looked up once: a sheet may hold thousands of rows.
+    const QIcon icons[] = {importStatusIcon(this, 0), importStatusIcon(this, 1), importStatusIcon(this, 2)};
+    m_grid->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        const PreviewRow &row = rows[r];
+        auto *symbol = previewItem(QString());
+        symbol->setIcon(icons[qBound(0, row.status, 2)]);
+        m_grid->setItem(r, 0, symbol);
+        for (int c = 0; c < row.cells.size(); ++c) {
+            auto *item = previewItem(row.cells[c]);
+            if (c == row.cells.size() - 1 && row.status == 2)
+                item->setForeground(Qt::red);
+            m_grid->setItem(r, c + 1, item);
+        }
+    }
+    showPage(m_stepTwo);
+}
+
+bool DocumentImportWizard::runImport()
+{
+    const auto result = runRows(rowCount(), [this](const ImportProgress &progress) { return writeRows(progress); });
+    if (!result)
+        return false;
+    if (result->imported > 0)
+        m_importedNumber = result->number;
+    m_grid->setRowCount(0);
+    accept();
+    return true;
+}

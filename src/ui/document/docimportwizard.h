@@ -1,0 +1,65 @@
+#pragma once
+// The two-step wizard of a document import (goods lines of a workbook into
+// the entry tab's draft): step one explains and opens the workbook, step
+// two shows every row with its status symbol, its cells and its note;
+// "导入(F5)" writes the rows that can be imported and closes. The kind's
+// wizard adds its explanation to step one and reads, shows and writes its
+// rows. Created on first use and kept; restart() before every exec().
+#include "importwizard.h"
+#include "kindrules.h"
+
+class QTableWidget;
+
+// No Q_OBJECT: the class adds no signal or slot to its frame's.
+class DocumentImportWizard : public ImportWizard {
+public:
+    // "打开文件(F2)": reads and checks the rows; false (with the notice)
+    // when the file cannot be read or the sheet is refused.
+    bool openWorkbook(const QString &path);
+    // "下一步(&N)".
+    void showRows();
+    // "导入(F5)": writes the rows and closes; false when there was nothing
+    // to import or the run was stopped (the wizard stays open).
+    bool runImport();
+    // The number the imported lines went under; empty when nothing was
+    // imported in this run.
+    QString importedNumber() const { return m_importedNumber; }
+    QTableWidget *grid() const { return m_grid; }
+
+    QPushButton *btnOpen;
+    QPushButton *btnNext;
+    QPushButton *btnBack;
+    QPushButton *btnImport;
+
+protected:
+    // rowsCaption: step two's group ("选择要导入的 商品"); the template is
+    // the file in 模板文件 that step one links to.
+    DocumentImportWizard(const QString &caption, const QString &templateFile, const QString &rowsCaption,
+                         QWidget *parent);
+    // Step one's explanation, below its template line.
+    QVBoxLayout *explanation() const { return m_explanation; }
+    // A new run for the draft: step one, nothing read.
+    void restart(const DocTarget &target);
+    const DocTarget &target() const { return m_target; }
+
+    // The kind's rows: read from the sheet (the refusal of a sheet, else
+    // empty), counted, shown (status 0, 1 or 2, then the cells: code,
+    // name, unit, specification, price, quantity, note) and written.
+    virtual void clearRows() = 0;
+    virtual QString readRows(const ImportSheet &sheet) = 0;
+    virtual int rowCount() const = 0;
+    struct PreviewRow {
+        int status = 0;
+        QStringList cells;
+    };
+    virtual QList<PreviewRow> previewRows() const = 0;
+    virtual ImportRunResult writeRows(const ImportProgress &progress) = 0;
+
+private:
+    QVBoxLayout *m_explanation;
+    QTableWidget *m_grid;
+    DocTarget m_target;
+    QString m_importedNumber;
+    int m_stepOne;
+    int m_stepTwo;
+};

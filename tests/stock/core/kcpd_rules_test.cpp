@@ -11,6 +11,7 @@
 #include "cancel.h"
 #include "datamodule.h"
 #include "departmentdocs.h"
+#include "docqueries.h"
 #include "enginefixture.h"
 #include "headeredit.h"
 #include "countimport.h"
@@ -377,4 +378,44 @@ TEST_F(KcpdRulesTest, DocumentsAfterTheLastStocktakingLatestFirst)
     EXPECT_TRUE(cancelledAfterStocktaking("DB26030610001"));
     EXPECT_FALSE(cancelledAfterStocktaking("XS26030610001"));
     EXPECT_FALSE(cancelledAfterStocktaking("BS26030610001"));
+}
+
+TEST_F(KcpdRulesTest, ListsShowPendingAndApprovedStocktakingsWithTheirDifference)
+{
+    stocktaking(kPd, "2026-03-05");
+    counted(kPd, "A", "8");
+    counted(kPd, "B", "6");
+    stocktaking("PD26030610001", "2026-03-06");
+    counted("PD26030610001", "A", "7");
+    execSql("update jxc_kcpd set pd_status=1,pd_sl=7,kc_sl=10 where gl_djh='PD26030610001'");
+    execSql("update jxc_kcpd set pd_sl=14,kc_sl=15 where gl_djh=?", {kPd});
+    DocQuery q;
+    q.from = QDate(2026, 3, 1);
+    q.to = QDate(2026, 3, 6);
+    auto read = [&q, this](DocStatement which, const QString &columns) {
+        const SqlStatement s = docStatement(pd.kind(), which, q);
+        QSqlQuery r = openSelectQuery(s.sql, s.params);
+        QStringList rows;
+        while (r.next()) {
+            QStringList cells;
+            for (const QString &c : columns.split(',')) {
+                // Numbers as the program reads them, alike on both databases.
+                const QString text = db::valueText(r.value(c));
+                const std::optional<Decimal> number = Decimal::parse(text);
+                cells << (number ? number->toString() : text);
+            }
+            rows << cells.join('|');
+        }
+        return rows;
+    };
+    const QString warehouse = value("select ck_name from jxc_ckxx where ck_sn=?", {kWarehouse});
+    EXPECT_EQ(read(DocStatement::PendingList, "gl_djh,cysl,ck_name"), QStringList{kPd + "|-1|" + warehouse});
+    q.number = kPd;
+    EXPECT_EQ(read(DocStatement::PendingLines, "g_sn,g_name,cysl"),
+              QStringList({QStringLiteral("B|乙商品|1"), QStringLiteral("A|甲商品|-2")}));
+    EXPECT_EQ(read(DocStatement::DocumentView, "djh,rq,cysl"), QStringList{"PD26030610001|2026-03-06|-3"});
+    q.key = QStringLiteral("甲");
+    EXPECT_EQ(read(DocStatement::DetailView, "gl_djh,g_sn,cysl,pd_rq"), QStringList{"PD26030610001|A|-3|2026-03-06"});
+    q.to = QDate(2026, 3, 5);
+    EXPECT_EQ(read(DocStatement::DocumentView, "djh"), QStringList());
 }

@@ -45,3 +45,8 @@ void importIntoEntryTab(QWidget *screen, EntryTab *entry)
     if (!d->importedNumber().isEmpty())
         entry->showNumber(d->importedNumber());
 }
+
+// The wizard's meta-object lives with its code, not in the library's
+// shared moc unit, so that a program using the wizard links without the
+// rest of the library's screens.
+#include "moc_cgjh_import.cpp"

@@ -11,8 +11,9 @@
 
 class EntryTab;
 
-// No Q_OBJECT: the class adds no signal or slot to its frame's.
+// Q_OBJECT for findChild: the screen keeps its one wizard of this class.
 class TF_Cgjh_Import : public DocumentImportWizard {
+    Q_OBJECT
 public:
     explicit TF_Cgjh_Import(QWidget *parent = nullptr);
 

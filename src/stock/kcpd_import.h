@@ -13,8 +13,9 @@
 
 class QLabel;
 
-// No Q_OBJECT: the class adds no signal or slot to its frame's.
+// Q_OBJECT for findChild: the screen keeps its one wizard of this class.
 class TF_Kcpd_Import : public DocumentImportWizard {
+    Q_OBJECT
 public:
     explicit TF_Kcpd_Import(QWidget *parent = nullptr);
 

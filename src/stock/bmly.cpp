@@ -15,6 +15,7 @@
 #include "entrytab.h"
 #include "kcbj.h"
 #include "kccx.h"
+#include "kcpd.h"
 #include "keptdialogs.h"
 #include "keyeddialog.h"
 #include "kitchooser.h"
@@ -193,4 +194,5 @@ void registerStockScreens()
     screens::registerScreen(QStringLiteral("TF_Bmth"), screens::entryOf<TF_Bmth>());
     registerStockAlarmScreen();
     registerStockQueryScreen();
+    registerStocktakingScreen();
 }

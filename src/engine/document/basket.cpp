@@ -76,12 +76,14 @@ QStringList Basket::repeats(const QStringList &goods, const DocTarget &t, bool p
     return out;
 }
 
-qint64 Basket::add(const QString &goods, const LineValues &v, const BasketSource &source)
+qint64 Basket::add(const QString &goods, const LineValues &v, const BasketSource &source,
+                   const std::optional<Decimal> &startQty)
 {
     Transaction tx;
-    QString columns = QStringLiteral("g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,t_ph");
-    QString marks = QStringLiteral("?,?,?,?,1,?,?");
-    QVariantList values{goods, v.price.toVariant(), v.qty.toVariant(), v.amount.toVariant(), m_operator, v.note};
+    QString columns = QStringLiteral("g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,t_ph,ts_je");
+    QString marks = QStringLiteral("?,?,?,?,1,?,?,?");
+    QVariantList values{goods,      v.price.toVariant(), v.qty.toVariant(), v.amount.toVariant(),
+                        m_operator, v.note,              startQty ? startQty->toVariant() : QVariant()};
     if (!source.key.isEmpty()) {
         columns += QStringLiteral(",ghs_sn,t_zp");
         marks += QStringLiteral(",?,?");
@@ -101,10 +103,13 @@ int Basket::addSeveral(const QStringList &goods, const Decimal &qty, const DocTa
     for (const QString &g : goods) {
         if (!addRepeats && holds(g, t, pending))
             continue;
-        const Decimal price = m_rules.stage(g, t).price;
-        execSql(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,t_ph) values "
-                               "(?,?,?,?,1,?,'')"),
-                {g, price.toVariant(), qty.toVariant(), lineAmount(qty, price).toVariant(), m_operator});
+        const StagedLine staged = m_rules.stage(g, t);
+        const Decimal q = staged.startQty.value_or(qty);
+        const Decimal amount = staged.startQty ? Decimal() : lineAmount(q, staged.price);
+        execSql(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,t_ph,ts_je) values "
+                               "(?,?,?,?,1,?,'',?)"),
+                {g, staged.price.toVariant(), q.toVariant(), amount.toVariant(), m_operator,
+                 staged.startQty ? staged.startQty->toVariant() : QVariant()});
         ++added;
     }
     tx.commit();

@@ -133,8 +133,44 @@ void KcpdRules::post(const QString &number, const Actor &actor) const
 
 StagedLine KcpdRules::stage(const QString &goods, const DocTarget &t) const
 {
-    return {goods, Decimal::fromString(getSqlValue(
-                       QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=?"), {goods, t.warehouse}))};
+    StagedLine s{goods, {}, Decimal()};
+    QSqlQuery q = openSelectQuery(QStringLiteral("select kc_cbj,kc_sl from jxc_kcsp where g_sn=? and ck_sn=?"),
+                                  {goods, t.warehouse});
+    if (q.next()) {
+        s.price = Decimal::fromVariant(q.value(0));
+        s.startQty = Decimal::fromVariant(q.value(1));
+    }
+    return s;
+}
+
+BasketCopy KcpdRules::basketCopy() const
+{
+    BasketCopy c;
+    c.lineColumns = QStringLiteral("kc_sl");
+    c.basketSelect = QStringLiteral("coalesce(ts_je,0)");
+    c.skipExisting = true;
+    c.skipRepeatedRows = true;
+    return c;
+}
+
+Decimal lineBookQuantity(qint64 lineId)
+{
+    return Decimal::fromString(getSqlValue(QStringLiteral("select kc_sl from jxc_kcpdsp where id=?"), {lineId}));
+}
+
+Decimal basketBookQuantity(qint64 rowId, const QString &operatorName)
+{
+    return Decimal::fromString(
+        getSqlValue(QStringLiteral("select ts_je from jxc_tempspxf where id=? and a_name=?"), {rowId, operatorName}));
+}
+
+CountTotals countTotals(const QString &number)
+{
+    QSqlQuery q = openSelectQuery(
+        QStringLiteral("select coalesce(sum(pd_sl),0),coalesce(sum(kc_sl),0) from jxc_kcpdsp where gl_djh=?"), {number});
+    if (!q.next())
+        return {};
+    return {Decimal::fromVariant(q.value(0)), Decimal::fromVariant(q.value(1))};
 }
 
 SqlStatement KcpdRules::pickerGoods(const PickerQuery &q) const

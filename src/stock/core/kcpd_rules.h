@@ -34,6 +34,23 @@ QString repeatedGoodsRefusal(const QString &number, const QString &action);
 // line dialog and the import refuse a second line of it).
 bool goodsOnStocktaking(const QString &number, const QString &goods);
 
+// The refusal of a goods item counted twice on one stocktaking.
+inline const QString kCountedAlreadyText =
+    QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！");
+
+// The book quantity a line of the stocktaking holds (kc_sl), and the one a
+// basket row of the operator was staged with (ts_je); 0 when gone.
+Decimal lineBookQuantity(qint64 lineId);
+Decimal basketBookQuantity(qint64 rowId, const QString &operatorName);
+
+// The entry tab's totals: counted and book quantity of every line under
+// the number, whoever entered it.
+struct CountTotals {
+    Decimal counted;
+    Decimal book;
+};
+CountTotals countTotals(const QString &number);
+
 // The value of a counted difference: (counted - book) x cost, rounded to
 // cs_jews decimals when cs_zjews is on.
 Decimal differenceValue(const Decimal &counted, const Decimal &book, const Decimal &cost);
@@ -60,8 +77,12 @@ public:
     // Book quantities read again, lines their own source (id2 = id), one
     // 'pd' ledger row per line with the difference, stock to the count.
     void post(const QString &number, const Actor &actor) const override;
-    // The unit cost of the goods item in the warehouse (kc_cbj).
+    // The unit cost of the goods item in the warehouse (kc_cbj); the count
+    // starts from its book quantity (kc_sl).
     StagedLine stage(const QString &goods, const DocTarget &t) const override;
+    // The book quantity staged goes on the line; a goods item already on
+    // the stocktaking, or twice in the basket, is left out.
+    BasketCopy basketCopy() const override;
     // Every goods item with a stock row in the warehouse, whatever its
     // stock, by code.
     SqlStatement pickerGoods(const PickerQuery &q) const override;

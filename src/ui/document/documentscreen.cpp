@@ -73,6 +73,7 @@ void DocumentScreen::ensureBuilt()
     m_entry->installPartnerField(makePartnerField(m_entry));
     addEntryCommands(m_entry);
     addExtraTabs(m_tabs);
+    addQueryCommands(m_query);
     // Combo boxes and edits would keep Esc and Enter from the screen.
     catchKeysInWholeDialog();
 }

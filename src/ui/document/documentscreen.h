@@ -73,6 +73,8 @@ public:
     // The partner field of the entry tab (supplier or customer with its
     // panel, department combo, receiving warehouse, none).
     virtual PartnerField *makePartnerField(QWidget *parent);
+    // The entry tab reloaded its lines: a kind's own footer follows them.
+    virtual void entryLinesChanged() {}
 
     // A panel of a tab (the partner chooser of the pending and query tabs)
     // that takes the screen's keys while it is shown: F5 runs confirm, Esc
@@ -90,6 +92,8 @@ protected:
     virtual void addEntryCommands(EntryTab *) {}
     // Tabs after the query tab (line queries of requisitions).
     virtual void addExtraTabs(QTabWidget *) {}
+    // Query-tab commands of the kind (QueryTab::addCancelCommand).
+    virtual void addQueryCommands(QueryTab *) {}
 
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

@@ -108,10 +108,14 @@ void EntryTab::buildLayout()
     m_btnPrint->setText(QStringLiteral("打印"));
     m_btnPrint->setPopupMode(QToolButton::InstantPopup);
     m_btnPrint->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto *printMenu = new QMenu(m_btnPrint);
-    printMenu->addAction(QStringLiteral("打印单据(&W)"), this, &EntryTab::printEntry);
-    printMenu->addAction(QStringLiteral("预览单据(&X)"), this, &EntryTab::previewEntry);
-    m_btnPrint->setMenu(printMenu);
+    if (c.entryPrintPreviewOnly) {
+        connect(m_btnPrint, &QToolButton::clicked, this, &EntryTab::previewEntry);
+    } else {
+        auto *printMenu = new QMenu(m_btnPrint);
+        printMenu->addAction(QStringLiteral("打印单据(&W)"), this, &EntryTab::printEntry);
+        printMenu->addAction(QStringLiteral("预览单据(&X)"), this, &EntryTab::previewEntry);
+        m_btnPrint->setMenu(printMenu);
+    }
     m_commands = new QHBoxLayout;
     m_commands->addWidget(m_btnAddOld);
     if (c.newGoodsButton) {
@@ -170,9 +174,10 @@ void EntryTab::buildLayout()
     m_btnSave = plainButton(QStringLiteral("保存(F5)"), this);
     m_btnSave->setObjectName(QStringLiteral("btnOK"));
     m_btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
-    auto *bottom = new QHBoxLayout;
+    auto *bottom = m_footer = new QHBoxLayout;
     bottom->addWidget(new QLabel(QStringLiteral("备         注："), this));
     bottom->addWidget(m_note, 1);
+    m_footerEnd = bottom->count();
     bottom->addWidget(m_payableLabel);
     bottom->addWidget(m_payable);
     bottom->addWidget(m_paidLabel);
@@ -225,6 +230,14 @@ void EntryTab::addCommand(QPushButton *button)
     m_commands->insertWidget(m_commandsEnd++, button);
 }
 
+void EntryTab::addFooter(QWidget *widget)
+{
+    widget->setParent(this);
+    m_footer->insertWidget(m_footerEnd++, widget);
+}
+
+QString EntryTab::warehouseName() const { return m_warehouse->currentText(); }
+
 PartnerField *EntryTab::partnerField() const { return m_partner; }
 
 QString EntryTab::operatorName() const { return runtime().curOperatorName; }
@@ -268,6 +281,8 @@ void EntryTab::reset()
                                ? getTodayDjh(QLatin1String(k.header), QStringLiteral("gl_djh"), QLatin1String(k.prefix))
                                : getNextDjh(QLatin1String(k.header), QStringLiteral("gl_djh"), QLatin1String(k.prefix),
                                             m_date->date().toString(kDateFormat));
+    if (m_screen->config().clearDraftsOnOpen)
+        DraftLines(k, operatorName()).discard(number);
     showNumber(number);
 
     if (k.partner) {
@@ -344,6 +359,7 @@ void EntryTab::reloadLines()
     m_grid->loadQuery(q);
     setButtons();
     updateTotals();
+    m_screen->entryLinesChanged();
 }
 
 void EntryTab::setButtons()

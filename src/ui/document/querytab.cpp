@@ -124,7 +124,7 @@ QueryTab::QueryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
     m_btnPrint = plainButton(QStringLiteral("打印"), this);
     auto *btnExport = plainButton(QStringLiteral("导出"), this);
     m_btnCancel = plainButton(QStringLiteral("取消审核"), this);
-    auto *buttons = new QHBoxLayout;
+    auto *buttons = m_buttons = new QHBoxLayout;
     for (QPushButton *b : {btnView, btnExit, m_btnPrint, btnExport, m_btnCancel})
         buttons->addWidget(b);
     if (c.wholeReturnButton) {
@@ -166,9 +166,34 @@ QueryTab::QueryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
     layout->addLayout(buttons);
     layout->addWidget(m_views, 1);
 
+    m_rSummary->setVisible(c.querySummaryView);
     m_rDocuments->setChecked(true);
     setKeyLabel();
     reset();
+}
+
+void QueryTab::addCancelCommand(QPushButton *button, std::function<void()> run)
+{
+    button->setParent(this);
+    m_buttons->insertWidget(m_buttons->indexOf(m_btnCancel) + 1 + int(m_cancelCommands.size()), button);
+    m_cancelCommands << button;
+    button->setEnabled(m_btnCancel->isEnabled());
+    connect(button, &QPushButton::clicked, this, [this, run = std::move(run)] {
+        if (mayCancelHere())
+            run();
+    });
+}
+
+bool QueryTab::mayCancelHere() const
+{
+    if (!m_btnCancel->isEnabled())
+        return false;
+    if (view() != View::Documents) {
+        const QString text = m_screen->config().cancelOnlyInDocumentsText;
+        messages::notice(text.isEmpty() ? kCancelOnlyInDocuments : text);
+        return false;
+    }
+    return !m_documents->isEmpty();
 }
 
 void QueryTab::reset()
@@ -188,6 +213,8 @@ void QueryTab::reset()
         applyParameterColumns(g);
     const bool cancelRight = hasRight(QLatin1String(k.module), k.cancelRight);
     m_btnCancel->setEnabled(cancelRight);
+    for (QPushButton *b : m_cancelCommands)
+        b->setEnabled(cancelRight);
     for (QAction *a : m_cancelActions)
         a->setEnabled(cancelRight);
     if (m_btnReturn) {
@@ -358,13 +385,7 @@ void QueryTab::exportView()
 
 void QueryTab::cancelApproval()
 {
-    if (!m_btnCancel->isEnabled())
-        return;
-    if (view() != View::Documents) {
-        messages::notice(kCancelOnlyInDocuments);
-        return;
-    }
-    if (m_documents->isEmpty())
+    if (!mayCancelHere())
         return;
     const QString number = db::valueText(m_documents->currentValue(QStringLiteral("djh")));
     const KindRules &rules = m_screen->rules();

@@ -5,6 +5,7 @@
 // where the kind has it, the whole-document return.
 
 #include <QWidget>
+#include <functional>
 
 #include "docqueries.h"
 
@@ -16,6 +17,7 @@ class QAction;
 class QDateEdit;
 class QLabel;
 class QComboBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -33,6 +35,9 @@ public:
     // The reset's part: the range from the kind's first day to today, the
     // print button by costPriceRight, the cancel button by the right.
     void reset();
+    // A kind's own cancel command beside "取消审核": enabled with it, and
+    // run only in the document view with documents listed.
+    void addCancelCommand(QPushButton *button, std::function<void()> run);
 
 private:
     enum class View { Documents, Summary, Detail };
@@ -47,6 +52,9 @@ private:
     void printView();
     void exportView();
     void cancelApproval();
+    // Whether a cancel may run now: the right, the document view (else the
+    // notice), a document listed.
+    bool mayCancelHere() const;
     void wholeReturn();
 
     DocumentScreen *m_screen;
@@ -74,4 +82,6 @@ private:
     QPushButton *m_btnCancel = nullptr;
     QPushButton *m_btnReturn = nullptr;
     QList<QAction *> m_cancelActions;
+    QList<QPushButton *> m_cancelCommands;
+    QHBoxLayout *m_buttons = nullptr;
 };

@@ -83,6 +83,8 @@ public:
     // The book quantity staged goes on the line; a goods item already on
     // the stocktaking, or twice in the basket, is left out.
     BasketCopy basketCopy() const override;
+    // Its lines keep no note.
+    QString lineNoteColumn() const override { return {}; }
     // Every goods item with a stock row in the warehouse, whatever its
     // stock, by code.
     SqlStatement pickerGoods(const PickerQuery &q) const override;

@@ -63,3 +63,10 @@ QString missingCaptionText(const ImportSheet &sheet, const QString &caption);
 // Empty for any other sheet.
 QString displacedCaptionsText(const ImportSheet &sheet, const QStringList &templateCaptions);
 
+// What a run of a document import (goods lines into a draft) gives.
+struct ImportRunResult {
+    QString number;   // the number the lines went under (the shown one when none was written)
+    QString message;  // kImportNoDataText, the summary "导入完毕..." or kImportCancelledText
+    int imported = 0;
+    bool stopped = false;  // stopped by the user: nothing written, the rows kept
+};

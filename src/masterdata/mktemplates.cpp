@@ -2,10 +2,11 @@
 // folder's 模板文件, one workbook per import with the captions its first row
 // must carry. The goods, supplier and customer captions are the import
 // catalogue's (jxc_import of the shipped database), so a template always
-// matches what the import maps; the purchase receipt's columns are read by
-// position. Codes, barcodes and telephone numbers are text columns, so that
-// leading zeros typed there stay. The captions of the columns a row cannot
-// do without are red, as the import buttons' hint says.
+// matches what the import maps; the purchase receipt's and the
+// stocktaking's columns are read by position. Codes, barcodes and telephone
+// numbers are text columns, so that leading zeros typed there stay. The
+// captions of the columns a row cannot do without are red, as the import
+// buttons' hint says.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -89,7 +90,10 @@ int main(int argc, char **argv)
         && writeTemplate(out + QStringLiteral("库存调拨单模板.xlsx"),
                          {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"),
                           QStringLiteral("规格型号"), QStringLiteral("颜色"), QStringLiteral("数量")},
-                         textColumns, {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("数量")});
+                         textColumns, {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("数量")})
+        // The stocktaking import reads the counted quantity first, then the code.
+        && writeTemplate(out + QStringLiteral("库存盘点模板.xlsx"), {QStringLiteral("数量"), QStringLiteral("商品编号")},
+                         textColumns, {QStringLiteral("数量"), QStringLiteral("商品编号")});
     if (!ok) {
         std::fprintf(stderr, "jxc-mktemplates: cannot write the templates\n");
         return 1;

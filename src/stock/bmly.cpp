@@ -19,6 +19,7 @@
 #include "kccx.h"
 #include "kccx_tools.h"
 #include "kcdb.h"
+#include "kcpd.h"
 #include "keptdialogs.h"
 #include "keyeddialog.h"
 #include "kitchooser.h"
@@ -197,4 +198,5 @@ void registerStockScreens()
     registerStockToolScreens();
     registerBsbyScreen();
     registerTransferScreens();
+    registerStocktakingScreen();
 }

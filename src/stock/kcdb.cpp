@@ -106,7 +106,7 @@ void TF_Kcdb::importLines()
         messages::notice(QStringLiteral("请添加仓库信息！"));
         return;
     }
-    runEntryImport(keptImportWizard<TF_Kcdb_Import>(this), entryTab());
+    importIntoEntry<TF_Kcdb_Import>(this, entryTab(), entryTab()->target());
 }
 
 void TF_Kcdb::exportLines()

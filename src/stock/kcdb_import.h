@@ -8,18 +8,23 @@
 #include "docimportwizard.h"
 #include "transferimport.h"
 
+// Q_OBJECT for findChild: the screen keeps its one wizard of this class.
 class TF_Kcdb_Import : public DocumentImportWizard {
     Q_OBJECT
 public:
     explicit TF_Kcdb_Import(QWidget *parent = nullptr);
 
+    // A new run for the entry tab's draft: step one, nothing read.
+    void activate(const DocTarget &target) { restart(target); }
+
     TransferImport &import() { return m_import; }
 
 protected:
-    void restartImport() override;
-    QString readSheet(const ImportSheet &sheet, const DocTarget &target) override;
-    const QList<DocImportRow> &importRows() const override { return m_import.rows(); }
-    DocImportResult writeRows(const DocTarget &target, const WorkProgress &progress) override;
+    void clearRows() override;
+    QString readRows(const ImportSheet &sheet) override { return m_import.setSheet(sheet, target()); }
+    int rowCount() const override { return int(m_import.rows().size()); }
+    QList<PreviewRow> previewRows() const override { return goodsLinePreview(m_import.rows()); }
+    DocImportResult writeRows(const WorkProgress &progress) override { return m_import.run(target(), progress); }
 
 private:
     TransferImport m_import;

@@ -5,7 +5,6 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFileDialog>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -87,6 +86,39 @@ QLabel *templateLink(const QString &fileName, QWidget *parent)
 
 // ---- ImportWizard ----------------------------------------------------------
 
+QIcon importStatusIcon(const QWidget *widget, int status)
+{
+    const QStyle::StandardPixmap pixmap = status == 0   ? QStyle::SP_DialogApplyButton
+                                          : status == 1 ? QStyle::SP_MessageBoxWarning
+                                                        : QStyle::SP_MessageBoxCritical;
+    return widget->style()->standardIcon(pixmap);
+}
+
+QHBoxLayout *importStatusLegend(QWidget *parent)
+{
+    auto *legend = new QHBoxLayout;
+    legend->addWidget(new QLabel(QStringLiteral("符号："), parent));
+    const QStringList texts{QStringLiteral("表示数据正确"), QStringLiteral("表示数据存在问题，但可导入"),
+                            QStringLiteral("表示不可导入")};
+    for (int status = 0; status < texts.size(); ++status) {
+        auto *icon = new QLabel(parent);
+        icon->setPixmap(importStatusIcon(parent, status).pixmap(16, 16));
+        legend->addWidget(icon);
+        legend->addWidget(new QLabel(texts[status], parent));
+        legend->addSpacing(12);
+    }
+    legend->addWidget(new QLabel(QStringLiteral("“提示信息”列有详细说明"), parent));
+    legend->addStretch();
+    return legend;
+}
+
+QTableWidgetItem *previewItem(const QString &text)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    return item;
+}
+
 ImportWizard::ImportWizard(QWidget *parent) : KeyedDialog(parent)
 {
     m_pages = new QStackedWidget(this);
@@ -116,49 +148,24 @@ QString ImportWizard::chooseWorkbook()
                                         QStringLiteral("Excel 工作簿 (*.xlsx);;Excel 97-2003 工作簿 (*.xls)"));
 }
 
-QIcon ImportWizard::statusIcon(int status) const
+std::optional<ImportRunResult> ImportWizard::runRows(int rowCount,
+                                                     const std::function<ImportRunResult(const WorkProgress &)> &run)
 {
-    static const QStyle::StandardPixmap pixmaps[] = {QStyle::SP_DialogApplyButton, QStyle::SP_MessageBoxWarning,
-                                                     QStyle::SP_MessageBoxCritical};
-    return style()->standardIcon(pixmaps[qBound(0, status, 2)]);
-}
-
-QWidget *ImportWizard::documentInstructions(QWidget *page, const QString &templateFile)
-{
-    auto *group = new QGroupBox(QStringLiteral("第一步：准备导入数据"), page);
-    auto *g = new QVBoxLayout(group);
-    g->addWidget(boldLabel(group, QStringLiteral("操作说明：")));
-    auto *line1 = new QHBoxLayout;
-    line1->addWidget(new QLabel(QStringLiteral("1、编辑处理您要导入的Excel文件。格式必须和"), group));
-    line1->addWidget(templateLink(templateFile, group));
-    line1->addWidget(new QLabel(QStringLiteral("中的数据格式一致。"), group));
-    line1->addStretch();
-    g->addLayout(line1);
-    for (const char *text : {"      否则，会导致导入操作失败。",
-                             "2、点击“打开文件”按钮，浏览打开整理好的Excel数据文件，点击“下一步”按钮，进入下个",
-                             "      操作步骤的面板。",
-                             "3、在该面板上，每行数据第一列的符号，将标示出哪些数据记录可以导入，哪些是有问题的。",
-                             "      此时，用户可以点击“上一步”按钮，返回本面板重新编辑数据文件，或者点击“导入”按钮",
-                             "      导入正确的数据记录。", "4、导入操作完成。点击“完成”按钮，结束当前导入操作。"})
-        g->addWidget(new QLabel(QString::fromUtf8(text), group));
-    g->addStretch();
-    return group;
-}
-
-QLayout *ImportWizard::statusLegend(QWidget *parent)
-{
-    auto *legend = new QHBoxLayout;
-    legend->addWidget(new QLabel(QStringLiteral("符号："), parent));
-    const QString texts[] = {QStringLiteral("表示数据正确"), QStringLiteral("表示数据存在问题，但可导入"),
-                             QStringLiteral("表示不可导入")};
-    for (int status = 0; status < 3; ++status) {
-        auto *icon = new QLabel(parent);
-        icon->setPixmap(statusIcon(status).pixmap(16, 16));
-        legend->addWidget(icon);
-        legend->addWidget(new QLabel(texts[status], parent));
-        legend->addSpacing(12);
+    if (rowCount == 0) {
+        messages::notice(kImportNoDataText);
+        return std::nullopt;
     }
-    legend->addWidget(new QLabel(QStringLiteral("“提示信息”列有详细说明"), parent));
-    legend->addStretch();
-    return legend;
+    ImportRunResult result;
+    try {
+        WorkProgressDialog progress(this);
+        result = run(progress.callback());
+    } catch (const DbError &e) {
+        messages::notice(e.message());
+        return std::nullopt;
+    }
+    messages::notice(result.message);
+    // A stopped run keeps its rows for another try.
+    if (result.stopped)
+        return std::nullopt;
+    return result;
 }

@@ -6,14 +6,16 @@
 
 #include <QPushButton>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "importsheet.h"
 #include "keyeddialog.h"
 
+class QHBoxLayout;
 class QIcon;
 class QLabel;
-class QLayout;
+class QTableWidgetItem;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -26,6 +28,13 @@ std::optional<ImportSheet> readImportWorkbook(const QString &path);
 // 模板文件 (red under the mouse); a click opens it with the desktop.
 QLabel *templateLink(const QString &fileName, QWidget *parent);
 
+// The status of a previewed row: 0 correct, 1 a problem but importable,
+// 2 not importable; its symbol, and the legend "符号：…" above a preview.
+QIcon importStatusIcon(const QWidget *widget, int status);
+QHBoxLayout *importStatusLegend(QWidget *parent);
+// A read-only cell of a preview grid.
+QTableWidgetItem *previewItem(const QString &text);
+
 // Panels shown one at a time, each with its buttons below.
 class ImportWizard : public KeyedDialog {
     Q_OBJECT
@@ -37,24 +46,22 @@ public:
     // The path the chooser gives (a test sets it; empty: ask the user).
     void setNextWorkbook(const QString &path) { m_nextWorkbook = path; }
 
-    // The icon of a document import's row status: 0 correct, 1 imported
-    // with a doubt, 2 not imported.
-    QIcon statusIcon(int status) const;
-
 protected:
     // A new panel: its layout, to be filled; returns its index in addPage.
     QVBoxLayout *newPage(QWidget **page);
-    // The document imports' first panel's group "第一步：准备导入数据": the
-    // instructions with the link to the template file.
-    QWidget *documentInstructions(QWidget *page, const QString &templateFile);
-    // The legend of the status icons above a document import's rows.
-    QLayout *statusLegend(QWidget *parent);
     int addPage(QWidget *page);
     // The workbook to open: the test's path, else the open dialog's choice
     // (empty when cancelled).
     QString chooseWorkbook();
+    // "导入(F5)" of a document import: with no rows read it says so;
+    // otherwise the run goes under the progress dialog and its message
+    // (or the database's refusal) is shown. Nothing when there was no run
+    // to its end (no rows, stopped, refused): the wizard stays open.
+    std::optional<ImportRunResult> runRows(int rowCount,
+                                           const std::function<ImportRunResult(const WorkProgress &)> &run);
 
 private:
     QStackedWidget *m_pages;
     QString m_nextWorkbook;
 };
+

@@ -24,10 +24,20 @@ void unapproveChecked(const QString &refusal, const QStringList &questions, cons
 void unapproveDocument(const QString &number)
 {
     // The stocktaking's cancel-all command has asked once for all documents.
-    const bool confirm = runtime().dialogResult != QLatin1String("kcpd");
+    unapproveDocument(number, runtime().dialogResult != QLatin1String("kcpd"));
+}
+
+bool unapproveDocument(const QString &number, bool confirm)
+{
     const Actor actor = sessionActor();
     const CancelCheck check = checkCancel(number, actor, confirm);
-    unapproveChecked(check.refusal, check.questions, [&] { return cancelApproval(number, actor); });
+    bool cancelled = false;
+    unapproveChecked(check.refusal, check.questions, [&] {
+        const QString error = cancelApproval(number, actor);
+        cancelled = error.isEmpty();
+        return error;
+    });
+    return cancelled;
 }
 
 void unapprovePurchase(const QString &number) { unapproveDocument(number); }

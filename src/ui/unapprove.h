@@ -11,6 +11,10 @@
 #include <functional>
 
 void unapproveDocument(const QString &number);
+// The same with the confirmation given as an argument: confirm false asks
+// none (a command that asked once for many documents). True when the
+// approval was cancelled.
+bool unapproveDocument(const QString &number, bool confirm);
 
 // The same flow for a check made elsewhere (a kind's own rules): the
 // refusal is shown, or the questions are asked, then cancel() runs; its

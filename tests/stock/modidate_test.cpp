@@ -13,6 +13,7 @@
 #include "kindrules.h"
 #include "messages.h"
 #include "modidate.h"
+#include "screenshot.h"
 
 namespace {
 // A kind's rules as far as the dialog needs them.
@@ -97,6 +98,7 @@ TEST_F(ModiDate, ProposesTheLargerNextNumberOfLinesAndHeadersAndTheOwnOneForTheO
     d.dateCg->setDate(QDate(2026, 3, 7));
     leaveDate(d);
     EXPECT_EQ(d.lblNumber->text(), "PD26030710007");
+    shoot(&d, QStringLiteral("modidate"), d.sizeHint());
     d.dateCg->setDate(QDate(2026, 3, 5));
     leaveDate(d);
     EXPECT_EQ(d.lblNumber->text(), kPd);

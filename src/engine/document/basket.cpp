@@ -76,7 +76,8 @@ QStringList Basket::repeats(const QStringList &goods, const DocTarget &t, bool p
     return out;
 }
 
-qint64 Basket::add(const QString &goods, const LineValues &v, const BasketSource &source)
+qint64 Basket::add(const QString &goods, const LineValues &v, const BasketSource &source,
+                   const std::optional<Decimal> &startQty)
 {
     Transaction tx;
     QString columns = QStringLiteral("g_sn,ts_dj,ts_sl,ts_zje,a_name,t_ph");
@@ -85,6 +86,9 @@ qint64 Basket::add(const QString &goods, const LineValues &v, const BasketSource
     QVariantMap extra = v.basketExtra;
     if (!extra.contains(QStringLiteral("ts_dzl")))
         extra.insert(QStringLiteral("ts_dzl"), 1);
+    // A kind's own starting quantity (a stocktaking's book quantity).
+    if (startQty)
+        extra.insert(QStringLiteral("ts_je"), startQty->toVariant());
     for (auto it = extra.cbegin(); it != extra.cend(); ++it) {
         columns += QLatin1Char(',') + it.key();
         marks += QStringLiteral(",?");
@@ -109,10 +113,13 @@ int Basket::addSeveral(const QStringList &goods, const Decimal &qty, const DocTa
     for (const QString &g : goods) {
         if (!addRepeats && holds(g, t, pending))
             continue;
-        const Decimal price = m_rules.stage(g, t).price;
-        execSql(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,t_ph) values "
-                               "(?,?,?,?,1,?,'')"),
-                {g, price.toVariant(), qty.toVariant(), m_rules.lineAmount(qty, price).toVariant(), m_operator});
+        const StagedLine staged = m_rules.stage(g, t);
+        const Decimal q = staged.startQty.value_or(qty);
+        const Decimal amount = staged.startQty ? Decimal() : m_rules.lineAmount(q, staged.price);
+        execSql(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,t_ph,ts_je) values "
+                               "(?,?,?,?,1,?,'',?)"),
+                {g, staged.price.toVariant(), q.toVariant(), amount.toVariant(), m_operator,
+                 staged.startQty ? staged.startQty->toVariant() : QVariant()});
         ++added;
     }
     tx.commit();

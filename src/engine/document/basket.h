@@ -53,10 +53,13 @@ public:
     // Those of the goods that holds() finds.
     QStringList repeats(const QStringList &goods, const DocTarget &t, bool pending) const;
 
-    // One row with the line dialog's values. Returns its id.
-    qint64 add(const QString &goods, const LineValues &v, const BasketSource &source = {});
+    // One row with the line dialog's values; startQty, when the kind stages
+    // one (StagedLine), kept in ts_je. Returns its id.
+    qint64 add(const QString &goods, const LineValues &v, const BasketSource &source = {},
+               const std::optional<Decimal> &startQty = std::nullopt);
     // Several goods at once with the default quantity and the kind's price
-    // rule; goods already picked or on the document are added again only
+    // rule (a kind's own start quantity in place of qty); goods already
+    // picked or on the document are added again only
     // with addRepeats (the one answer of the add action). Returns how many
     // rows were added.
     int addSeveral(const QStringList &goods, const Decimal &qty, const DocTarget &t, bool pending, bool addRepeats);

@@ -85,56 +85,73 @@ int DocImport::failCount() const
     return n;
 }
 
-DocImportResult DocImport::run(const DocTarget &target, const WorkProgress &progress)
+ImportRunResult runDraftImport(const DocumentKind &k, const QString &operatorName, const DocTarget &target,
+                               int total, const QList<int> &rowsToWrite,
+                               const std::function<bool(int row, const QString &number)> &write,
+                               const WorkProgress &progress, const QString &summaryTail)
 {
-    DocImportResult result;
+    ImportRunResult result;
     result.number = target.number;
-    if (m_rows.isEmpty()) {
+    if (total == 0) {
         result.message = kImportNoDataText;
         return result;
     }
-    const int total = rowCount();
-    const int failed = failCount();
-    if (total > failed) {
-        const QString lines = QLatin1String(m_kind->lines);
-        QString columns = QStringLiteral("gl_djh,g_sn,%1,%2,%3,a_name,%4")
-                              .arg(QLatin1String(m_kind->linePrice), QLatin1String(m_kind->lineQty),
-                                   QLatin1String(m_kind->lineAmount), m_noteColumn);
-        QString marks = QStringLiteral("?,?,?,?,?,?,?");
-        if (m_kind->sharedFlag) {
-            columns += QLatin1Char(',') + QLatin1String(m_kind->sharedFlag);
-            marks += QStringLiteral(",?");
-        }
-        const QString insert = QStringLiteral("insert into %1 (%2) values (%3)").arg(lines, columns, marks);
-
+    if (!rowsToWrite.isEmpty()) {
         Transaction tx;
-        DraftLines drafts(*m_kind, m_operator);
-        const QString number = drafts.claim(target.number, target.date);
-        const int toWrite = total - failed;
+        const QString number = DraftLines(k, operatorName).claim(target.number, target.date);
+        const int toWrite = int(rowsToWrite.size());
         int done = 0;
-        for (const DocImportRow &r : m_rows) {
-            if (!r.importable())
-                continue;
-            // The sheet has no price: the lines come at 0.
-            QVariantList values{number, r.code, 0, r.qty.toVariant(), 0, m_operator, r.note};
-            if (m_kind->sharedFlag)
-                values << m_kind->sharedFlagValue;
-            execSql(insert, values);
+        for (int row : rowsToWrite) {
+            if (write(row, number))
+                ++result.imported;
             if (progress && !progress(++done, toWrite)) {
                 // The transaction is undone as the guard goes.
                 result.message = kImportCancelledText;
                 result.stopped = true;
+                result.imported = 0;
                 return result;
             }
         }
         tx.commit();
         result.number = number;
-        result.imported = total - failed;
     }
-    result.message = QStringLiteral("导入完毕\r\n\r\n共%1条记录\r\n\r\n成功导入%2条\r\n\r\n失败%3条\r\n\r\n重复的商品不能导入！")
+    result.message = QStringLiteral("导入完毕\r\n\r\n共%1条记录\r\n\r\n成功导入%2条\r\n\r\n失败%3条")
                          .arg(total)
-                         .arg(total - failed)
-                         .arg(failed);
-    m_rows.clear();
+                         .arg(result.imported)
+                         .arg(total - result.imported) +
+                     summaryTail;
+    return result;
+}
+
+DocImportResult DocImport::run(const DocTarget &target, const WorkProgress &progress)
+{
+    const QString lines = QLatin1String(m_kind->lines);
+    QString columns = QStringLiteral("gl_djh,g_sn,%1,%2,%3,a_name,%4")
+                          .arg(QLatin1String(m_kind->linePrice), QLatin1String(m_kind->lineQty),
+                               QLatin1String(m_kind->lineAmount), m_noteColumn);
+    QString marks = QStringLiteral("?,?,?,?,?,?,?");
+    if (m_kind->sharedFlag) {
+        columns += QLatin1Char(',') + QLatin1String(m_kind->sharedFlag);
+        marks += QStringLiteral(",?");
+    }
+    const QString insert = QStringLiteral("insert into %1 (%2) values (%3)").arg(lines, columns, marks);
+    QList<int> toWrite;
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].importable())
+            toWrite << i;
+    const DocImportResult result = runDraftImport(
+        *m_kind, m_operator, target, rowCount(), toWrite,
+        [&](int i, const QString &number) {
+            const DocImportRow &r = m_rows[i];
+            // The sheet has no price: the lines come at 0.
+            QVariantList values{number, r.code, 0, r.qty.toVariant(), 0, m_operator, r.note};
+            if (m_kind->sharedFlag)
+                values << m_kind->sharedFlagValue;
+            execSql(insert, values);
+            return true;
+        },
+        progress, QStringLiteral("\r\n\r\n重复的商品不能导入！"));
+    if (!result.stopped)
+        m_rows.clear();
     return result;
 }

@@ -11,10 +11,12 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 #include "decimal.h"
 #include "documentkind.h"
 #include "importsheet.h"
+#include "workprogress.h"
 #include "kindrules.h"
 
 enum class DocImportStatus {
@@ -39,12 +41,19 @@ struct DocImportRow {
     bool importable() const { return status != DocImportStatus::Refused; }
 };
 
-struct DocImportResult {
-    QString number;   // the number the lines went under (the shown one when none was written)
-    QString message;  // kImportNoDataText, the summary "导入完毕..." or kImportCancelledText
-    int imported = 0;
-    bool stopped = false;  // stopped by the user: nothing written, the rows kept
-};
+using DocImportResult = ImportRunResult;
+
+// The write both document imports share. Without rows (total 0) nothing is
+// written and the message is kImportNoDataText. Otherwise, when rows are to
+// be written, one transaction claims the number for the target's draft (as
+// the operator's) and calls write(row, number) for each of them (false: the
+// row was left out after all and counts as failed), with progress after
+// each; a stop undoes everything (kImportCancelledText, stopped). The
+// message then is "导入完毕…" with the counts, followed by summaryTail.
+ImportRunResult runDraftImport(const DocumentKind &k, const QString &operatorName, const DocTarget &target,
+                               int total, const QList<int> &rowsToWrite,
+                               const std::function<bool(int row, const QString &number)> &write,
+                               const WorkProgress &progress, const QString &summaryTail = {});
 
 class DocImport {
 public:

@@ -88,6 +88,11 @@ struct DocTarget {
 struct StagedLine {
     QString goods;
     Decimal price;
+    // A kind whose lines start from a quantity of its own: a stocktaking
+    // counts from the book quantity of the warehouse. The goods item is
+    // staged with it (nothing differs yet, so the amount is 0), and the
+    // basket row keeps it in ts_je for the copy (BasketCopy).
+    std::optional<Decimal> startQty = std::nullopt;
 };
 
 // The goods list of a picker: the tab, the category and the partner filter

@@ -449,12 +449,36 @@ QList<DocumentKind> buildKinds()
         .screenWord = "kcpd", .callerWord = "kcpd", .printWord = "kcpd", .templateBase = "kcpd", .docTemplate = "kcpdd",
         .templateCaption = "库存盘点单", .listCaption = "库存盘点",
         .module = "kcgl", .enterRight = 1, .approveRight = 2, .cancelRight = 10,
+        .approveLog = "库存盘点单通过%1审核，共%2个商品",
         .cancelLock = CancelLock::OwnStocktaking, .cancelQuestion = "您的操作将取消当前的单据，确认吗？",
         .cancelLog = "取消审核库存盘点单：",
         .printHeader = PrintHeader::Stocktaking,
         .printLines = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.hj_name,a.pd_sl-a.kc_sl as cysl,"
                       "b.g_sptm from jxc_kcpdsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id desc",
-        .printLog = "打印库存盘点单"};
+        .printLog = "打印库存盘点单",
+        // A stocktaking is always taken on the day it is entered.
+        .numbering = Numbering::AlwaysToday,
+        .saveQuestionPending = "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核"
+                               "\r\n\r\n单据”面板中，进行修改及审核操作！",
+        .saveQuestionApprove = "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“库存盘点查询”功能中取消审核！",
+        .pendingSaveLog = "增加库存盘点单%1，共%2种商品",
+        // The difference cysl is never stored: counted less book quantity.
+        .pendingListSql = "select a.*,a.pd_sl-a.kc_sl as cysl,c.ck_name from jxc_kcpd a join jxc_ckxx c on "
+                          "a.ck_sn=c.ck_sn where a.pd_status=0 %scope% and a.gl_djh like :key order by a.gl_djh",
+        .pendingLinesSql = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,a.pd_sl-a.kc_sl as cysl from "
+                           "jxc_kcpdsp a left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=:number order by a.id desc",
+        .documentViewSql = "select a.*,a.gl_djh as djh,a.pd_rq as rq,a.pd_note as dnote,a.pd_sl-a.kc_sl as cysl,"
+                           "c.ck_name from jxc_kcpd a join jxc_ckxx c on a.ck_sn=c.ck_sn where a.pd_status=1 %scope% "
+                           "and a.pd_rq>=:from and a.pd_rq<=:to and a.gl_djh like :key order by a.gl_djh desc",
+        .documentDetailSql = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,a.pd_sl-a.kc_sl as cysl from "
+                             "jxc_kcpdsp a left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=:number order by "
+                             "a.id desc",
+        // The detail view lists the lines of approved stocktakings, not the ledger.
+        .detailViewSql = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,a.pd_sl-a.kc_sl as cysl,h.pd_rq,"
+                         "h.pd_checker,h.pd_chkrq,c.ck_name from jxc_kcpdsp a join jxc_kcpd h on a.gl_djh=h.gl_djh "
+                         "join jxc_goods b on a.g_sn=b.g_sn join jxc_ckxx c on h.ck_sn=c.ck_sn where h.pd_status=1 "
+                         "%scope% and h.pd_rq>=:from and h.pd_rq<=:to and (b.g_sn like :key or b.g_jm like :key or "
+                         "b.g_name like :key) order by a.gl_djh desc,a.id"};
     k << DocumentKind{
         .prefix = "BS", .flag = "bs", .name = "商品报损单", .family = KindFamily::Stock,
         .header = "jxc_bsd", .lines = "jxc_bssp",

@@ -69,7 +69,9 @@ std::optional<LineRow> readLine(const KindRules &rules, qint64 id)
     const DocumentKind &k = rules.kind();
     QSqlQuery q = openSelectQuery(QStringLiteral("select id,gl_djh,g_sn,a_name,%1,%2,%3,%4 from %5 where id=?")
                                       .arg(QLatin1String(k.lineQty), QLatin1String(k.linePrice),
-                                           QLatin1String(k.lineAmount), rules.lineNoteColumn(), QLatin1String(k.lines)),
+                                           QLatin1String(k.lineAmount),
+                                           rules.lineNoteColumn().isEmpty() ? QStringLiteral("''") : rules.lineNoteColumn(),
+                                           QLatin1String(k.lines)),
                                   {id});
     if (!q.next())
         return std::nullopt;
@@ -105,10 +107,14 @@ struct LineColumns {
 LineColumns lineColumns(const KindRules &rules, const LineValues &v)
 {
     const DocumentKind &k = rules.kind();
-    LineColumns c{QStringLiteral("%1=?,%2=?,%3=?,%4=?")
-                      .arg(QLatin1String(k.linePrice), QLatin1String(k.lineQty), QLatin1String(k.lineAmount),
-                           rules.lineNoteColumn()),
-                  {v.price.toVariant(), v.qty.toVariant(), v.amount.toVariant(), v.note}};
+    LineColumns c{QStringLiteral("%1=?,%2=?,%3=?").arg(QLatin1String(k.linePrice), QLatin1String(k.lineQty),
+                                                        QLatin1String(k.lineAmount)),
+                  {v.price.toVariant(), v.qty.toVariant(), v.amount.toVariant()}};
+    // A kind whose lines keep no note (a stocktaking) writes none.
+    if (!rules.lineNoteColumn().isEmpty()) {
+        c.columns += QLatin1Char(',') + rules.lineNoteColumn() + QStringLiteral("=?");
+        c.values << v.note;
+    }
     for (auto it = v.lineExtra.cbegin(); it != v.lineExtra.cend(); ++it) {
         c.columns += QLatin1Char(',') + it.key() + QStringLiteral("=?");
         c.values << it.value();

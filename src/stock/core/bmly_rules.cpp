@@ -51,9 +51,12 @@ QMap<QString, QString> withDepartment(QMap<QString, QString> v, const HeaderValu
 
 QString missingRowsRefusal(const DocumentKind &k, const QString &number)
 {
-    const QString department = k.department ? QLatin1String(k.department) : QStringLiteral("''");
-    QSqlQuery h = openSelectQuery(
-        QStringLiteral("select ck_sn,%1,u_sn from %2 where gl_djh=?").arg(department, QLatin1String(k.header)), {number});
+    // A kind without department (the stocktaking) reads an empty one.
+    QSqlQuery h = openSelectQuery(QStringLiteral("select %1,%2,u_sn from %3 where gl_djh=?")
+                                      .arg(QLatin1String(k.warehouse),
+                                           k.department ? QLatin1String(k.department) : QStringLiteral("''"),
+                                           QLatin1String(k.header)),
+                                  {number});
     if (!h.next())
         return QStringLiteral("单据%1已经审核或不存在，不能再审核！").arg(number);
     const QString warehouse = h.value(0).toString();

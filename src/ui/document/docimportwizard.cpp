@@ -1,29 +1,19 @@
 #include "docimportwizard.h"
 
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "dberror.h"
-#include "dialoglayout.h"
 #include "entrytab.h"
-#include "workprogressdialog.h"
+#include "dialoglayout.h"
 #include "messages.h"
 
-namespace {
-
-QTableWidgetItem *cellItem(const QString &text)
-{
-    auto *item = new QTableWidgetItem(text);
-    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    return item;
-}
-
-}  // namespace
-
-DocumentImportWizard::DocumentImportWizard(const QString &caption, const QString &templateFile, QWidget *parent)
+DocumentImportWizard::DocumentImportWizard(const QString &caption, const QString &templateFile,
+                                           const QString &rowsCaption, QWidget *parent)
     : ImportWizard(parent)
 {
     setWindowTitle(caption);
@@ -31,7 +21,18 @@ DocumentImportWizard::DocumentImportWizard(const QString &caption, const QString
     // ---- step one ----
     QWidget *one;
     QVBoxLayout *l1 = newPage(&one);
-    QWidget *group1 = documentInstructions(one, templateFile);
+    auto *group1 = new QGroupBox(QStringLiteral("第一步：准备导入数据"), one);
+    auto *g1 = new QVBoxLayout(group1);
+    g1->addWidget(boldLabel(group1, QStringLiteral("操作说明：")));
+    auto *line1 = new QHBoxLayout;
+    line1->addWidget(new QLabel(QStringLiteral("1、编辑处理您要导入的Excel文件。格式必须和"), group1));
+    line1->addWidget(templateLink(templateFile, group1));
+    line1->addWidget(new QLabel(QStringLiteral("中的数据格式一致。"), group1));
+    line1->addStretch();
+    g1->addLayout(line1);
+    m_explanation = new QVBoxLayout;
+    g1->addLayout(m_explanation);
+    g1->addStretch();
     l1->addWidget(group1, 1);
     btnOpen = plainButton(QStringLiteral("打开文件(F2)"), one);
     btnNext = plainButton(QStringLiteral("下一步(&N)"), one);
@@ -42,20 +43,16 @@ DocumentImportWizard::DocumentImportWizard(const QString &caption, const QString
     // ---- step two ----
     QWidget *two;
     QVBoxLayout *l2 = newPage(&two);
-    auto *group2 = new QGroupBox(QStringLiteral("选择要导入的 商品"), two);
+    auto *group2 = new QGroupBox(rowsCaption, two);
     auto *g2 = new QVBoxLayout(group2);
-    g2->addLayout(statusLegend(group2));
+    g2->addLayout(importStatusLegend(group2));
     m_grid = new QTableWidget(0, 8, group2);
     m_grid->setHorizontalHeaderLabels({QString(), QStringLiteral("商品编号"), QStringLiteral("商品名称"),
                                        QStringLiteral("单位"), QStringLiteral("规格型号"), QStringLiteral("单价"),
                                        QStringLiteral("数量"), QStringLiteral("提示信息")});
-    m_grid->setColumnHidden(5, true);
-    m_grid->setColumnWidth(0, 28);
-    m_grid->setColumnWidth(1, 110);
-    m_grid->setColumnWidth(2, 180);
-    m_grid->setColumnWidth(3, 60);
-    m_grid->setColumnWidth(4, 100);
-    m_grid->setColumnWidth(6, 80);
+    const int widths[] = {28, 110, 180, 60, 100, 80, 80};
+    for (int c = 0; c < 7; ++c)
+        m_grid->setColumnWidth(c, widths[c]);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->verticalHeader()->setDefaultSectionSize(22);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -73,13 +70,21 @@ DocumentImportWizard::DocumentImportWizard(const QString &caption, const QString
             openWorkbook(path);
     });
     connect(btnNext, &QPushButton::clicked, this, &DocumentImportWizard::showRows);
-    connect(btnBack, &QPushButton::clicked, this, [this] { activate(m_target); });
+    connect(btnBack, &QPushButton::clicked, this, [this] { restart(m_target); });
     connect(btnImport, &QPushButton::clicked, this, &DocumentImportWizard::runImport);
     connect(cancel1, &QPushButton::clicked, this, &QDialog::reject);
     connect(cancel2, &QPushButton::clicked, this, &QDialog::reject);
     keys().bind(Qt::Key_F2, [this] {
         if (currentPage() == m_stepOne)
             btnOpen->click();
+    });
+    keys().bind(Qt::Key_N, [this] {
+        if (currentPage() == m_stepOne && btnNext->isEnabled())
+            showRows();
+    });
+    keys().bind(Qt::Key_P, [this] {
+        if (currentPage() == m_stepTwo)
+            btnBack->click();
     });
     setF5Action([this] {
         if (currentPage() == m_stepTwo)
@@ -88,11 +93,11 @@ DocumentImportWizard::DocumentImportWizard(const QString &caption, const QString
     resize(860, 540);
 }
 
-void DocumentImportWizard::activate(const DocTarget &target)
+void DocumentImportWizard::restart(const DocTarget &target)
 {
     m_target = target;
     m_importedNumber.clear();
-    restartImport();
+    clearRows();
     m_grid->setRowCount(0);
     btnNext->setEnabled(false);
     showPage(m_stepOne);
@@ -104,8 +109,13 @@ bool DocumentImportWizard::openWorkbook(const QString &path)
     const std::optional<ImportSheet> sheet = readImportWorkbook(path);
     if (!sheet)
         return false;
-    if (const QString refusal = readSheet(*sheet, m_target); !refusal.isEmpty()) {
-        messages::notice(refusal);
+    try {
+        if (const QString refusal = readRows(*sheet); !refusal.isEmpty()) {
+            messages::notice(refusal);
+            return false;
+        }
+    } catch (const DbError &e) {
+        messages::notice(e.message());
         return false;
     }
     btnNext->setEnabled(true);
@@ -114,65 +124,52 @@ bool DocumentImportWizard::openWorkbook(const QString &path)
 
 void DocumentImportWizard::showRows()
 {
-    fillGrid();
-    showPage(m_stepTwo);
-}
-
-void DocumentImportWizard::fillGrid()
-{
-    const QList<DocImportRow> &rows = importRows();
+    const QList<PreviewRow> rows = previewRows();
     // Looked up once: a sheet may hold thousands of rows.
-    const QIcon icons[] = {statusIcon(0), statusIcon(1), statusIcon(2)};
+    const QIcon icons[] = {importStatusIcon(this, 0), importStatusIcon(this, 1), importStatusIcon(this, 2)};
     m_grid->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
-        const DocImportRow &row = rows[r];
-        auto *symbol = cellItem(QString());
-        symbol->setIcon(icons[int(row.status)]);
+        const PreviewRow &row = rows[r];
+        auto *symbol = previewItem(QString());
+        symbol->setIcon(icons[qBound(0, row.status, 2)]);
         m_grid->setItem(r, 0, symbol);
-        m_grid->setItem(r, 1, cellItem(row.code));
-        m_grid->setItem(r, 2, cellItem(row.goodsName.isEmpty() ? row.nameCell : row.goodsName));
-        m_grid->setItem(r, 3, cellItem(row.unit));
-        m_grid->setItem(r, 4, cellItem(row.spec));
-        m_grid->setItem(r, 5, cellItem(QStringLiteral("0")));
-        m_grid->setItem(r, 6, cellItem(row.qtyCell));
-        auto *message = cellItem(row.message);
-        if (!row.importable())
-            message->setForeground(Qt::red);
-        m_grid->setItem(r, 7, message);
+        for (int c = 0; c < row.cells.size(); ++c) {
+            auto *item = previewItem(row.cells[c]);
+            if (c == row.cells.size() - 1 && row.status == 2)
+                item->setForeground(Qt::red);
+            m_grid->setItem(r, c + 1, item);
+        }
     }
+    showPage(m_stepTwo);
 }
 
 bool DocumentImportWizard::runImport()
 {
-    if (importRows().isEmpty()) {
-        messages::notice(kImportNoDataText);
+    const auto result = runRows(rowCount(), [this](const WorkProgress &progress) { return writeRows(progress); });
+    if (!result)
         return false;
-    }
-    DocImportResult result;
-    try {
-        WorkProgressDialog progress(this);
-        result = writeRows(m_target, progress.callback());
-    } catch (const DbError &e) {
-        messages::notice(e.message());
-        return false;
-    }
-    if (result.stopped) {
-        // The rows stay for another try.
-        messages::notice(result.message);
-        return false;
-    }
-    if (result.imported > 0)
-        m_importedNumber = result.number;
-    messages::notice(result.message);
+    if (result->imported > 0)
+        m_importedNumber = result->number;
     m_grid->setRowCount(0);
     accept();
     return true;
 }
 
-void runEntryImport(DocumentImportWizard *wizard, EntryTab *entry)
+QList<DocumentImportWizard::PreviewRow> DocumentImportWizard::goodsLinePreview(const QList<DocImportRow> &rows)
 {
-    wizard->activate(entry->target());
-    wizard->exec();
-    if (!wizard->importedNumber().isEmpty())
-        entry->showNumber(wizard->importedNumber());
+    QList<PreviewRow> out;
+    out.reserve(rows.size());
+    for (const DocImportRow &row : rows)
+        out.append({int(row.status),
+                    {row.code, row.goodsName.isEmpty() ? row.nameCell : row.goodsName, row.unit, row.spec,
+                     QStringLiteral("0"), row.qtyCell, row.message}});
+    return out;
+}
+
+void showImportedNumber(const QString &number, EntryTab *entry)
+{
+    if (!number.isEmpty())
+        entry->showNumber(number);
+    else
+        entry->reloadLines();
 }

@@ -92,6 +92,8 @@ public:
     // The partner field of the entry tab (supplier or customer with its
     // panel, department combo, receiving warehouse, none).
     virtual PartnerField *makePartnerField(QWidget *parent);
+    // The entry tab reloaded its lines: a kind's own footer follows them.
+    virtual void entryLinesChanged() {}
 
     // A panel of a tab (the partner chooser of the pending and query tabs)
     // that takes the screen's keys while it is shown: F5 runs confirm, Esc
@@ -107,7 +109,8 @@ public:
 protected:
     // Entry-tab commands of the kind (kit, import, new goods).
     virtual void addEntryCommands(EntryTab *) {}
-    // Query-tab commands of the kind (the advanced query).
+    // Query-tab commands of the kind (the advanced query; a cancel command
+    // through QueryTab::addCancelCommand).
     virtual void addQueryCommands(QueryTab *) {}
     // Tabs after the query tab (line queries of requisitions).
     virtual void addExtraTabs(QTabWidget *) {}

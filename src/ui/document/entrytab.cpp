@@ -109,10 +109,14 @@ void EntryTab::buildLayout()
     m_btnPrint->setText(QStringLiteral("打印"));
     m_btnPrint->setPopupMode(QToolButton::InstantPopup);
     m_btnPrint->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto *printMenu = new QMenu(m_btnPrint);
-    printMenu->addAction(QStringLiteral("打印单据(&W)"), this, &EntryTab::printEntry);
-    printMenu->addAction(QStringLiteral("预览单据(&X)"), this, &EntryTab::previewEntry);
-    m_btnPrint->setMenu(printMenu);
+    if (c.entryPrintPreviewOnly) {
+        connect(m_btnPrint, &QToolButton::clicked, this, &EntryTab::previewEntry);
+    } else {
+        auto *printMenu = new QMenu(m_btnPrint);
+        printMenu->addAction(QStringLiteral("打印单据(&W)"), this, &EntryTab::printEntry);
+        printMenu->addAction(QStringLiteral("预览单据(&X)"), this, &EntryTab::previewEntry);
+        m_btnPrint->setMenu(printMenu);
+    }
     m_commands = new QHBoxLayout;
     m_commands->addWidget(m_btnAddOld);
     if (c.newGoodsButton) {
@@ -171,9 +175,10 @@ void EntryTab::buildLayout()
     m_btnSave = plainButton(QStringLiteral("保存(F5)"), this);
     m_btnSave->setObjectName(QStringLiteral("btnOK"));
     m_btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
-    auto *bottom = new QHBoxLayout;
+    auto *bottom = m_footer = new QHBoxLayout;
     bottom->addWidget(new QLabel(QStringLiteral("备         注："), this));
     bottom->addWidget(m_note, 1);
+    m_footerEnd = bottom->count();
     bottom->addWidget(m_payableLabel);
     bottom->addWidget(m_payable);
     bottom->addWidget(m_paidLabel);
@@ -234,6 +239,14 @@ void EntryTab::addCommand(QPushButton *button)
     m_commands->insertWidget(m_commandsEnd++, button);
 }
 
+void EntryTab::addFooter(QWidget *widget)
+{
+    widget->setParent(this);
+    m_footer->insertWidget(m_footerEnd++, widget);
+}
+
+QString EntryTab::warehouseName() const { return m_warehouse->currentText(); }
+
 PartnerField *EntryTab::partnerField() const { return m_partner; }
 
 QString EntryTab::operatorName() const { return runtime().curOperatorName; }
@@ -273,7 +286,10 @@ void EntryTab::reset()
     applyKindWords();
     applyColumns();
     resetDate();
-    showNumber(freshNumber());
+    const QString number = freshNumber();
+    if (m_screen->config().clearDraftsOnOpen)
+        DraftLines(k, operatorName()).discard(number);
+    showNumber(number);
 
     if (k.partner) {
         fillSettleCombo(m_settlement, k.family == KindFamily::Sales ? QStringLiteral("xs") : QStringLiteral("cg"));
@@ -384,6 +400,7 @@ void EntryTab::reloadLines()
     m_grid->loadQuery(q);
     setButtons();
     updateTotals();
+    m_screen->entryLinesChanged();
 }
 
 void EntryTab::setButtons()

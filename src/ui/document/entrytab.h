@@ -48,6 +48,11 @@ public:
 
     // A kind's own command (kit, import) in the row of entry buttons.
     void addCommand(QPushButton *button);
+    // A kind's own footer field (a stocktaking's quantity totals), after
+    // the note; DocumentScreen::entryLinesChanged keeps it current.
+    void addFooter(QWidget *widget);
+    // The warehouse chosen, as its combo shows it.
+    QString warehouseName() const;
     // The kind's partner field (the screen makes it once it is built);
     // none for kinds without partner.
     void installPartnerField(PartnerField *field);
@@ -114,6 +119,8 @@ private:
     DataGrid *m_grid = nullptr;
     QHBoxLayout *m_header = nullptr;
     QHBoxLayout *m_commands = nullptr;
+    QHBoxLayout *m_footer = nullptr;
+    int m_footerEnd = 0;  // where a kind's footer fields go
     int m_commandsEnd = 0;  // where a kind's commands go
     QPushButton *m_btnAddOld = nullptr;
     QPushButton *m_btnAddNew = nullptr;

@@ -228,8 +228,11 @@ bool LineDialog::activate()
         tgpjjj->setValue(stored->values.price);
         tnote->setText(stored->values.note);
     } else {
-        tgpjjj->setValue(m_rules.stage(m_goods, m_target).price);
-        if (tsl->value().isZero())
+        const StagedLine staged = m_rules.stage(m_goods, m_target);
+        tgpjjj->setValue(staged.price);
+        if (staged.startQty)
+            tsl->setValue(*staged.startQty);
+        else if (tsl->value().isZero())
             tsl->setValue(Decimal(1));
     }
 
@@ -357,7 +360,7 @@ void LineDialog::confirm()
             refusal = kLineGoneText;
         break;
     case LineDialogMode::PickerAdd:
-        Basket(m_rules, op).add(m_goods, in.values, basketSource());
+        Basket(m_rules, op).add(m_goods, in.values, basketSource(), m_rules.stage(m_goods, m_target).startQty);
         break;
     case LineDialogMode::PickerEdit:
         if (!Basket(m_rules, op).edit(m_id, in.values))

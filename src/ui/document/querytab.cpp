@@ -179,6 +179,7 @@ QueryTab::QueryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
     layout->addLayout(buttons);
     layout->addWidget(m_views, 1);
 
+    m_rSummary->setVisible(c.querySummaryView);
     m_rDocuments->setChecked(true);
     setKeyLabel();
     reset();
@@ -194,6 +195,30 @@ void QueryTab::setFilter(const QueryFilter &filter)
 {
     m_filter = filter;
     search();
+}
+
+void QueryTab::addCancelCommand(QPushButton *button, std::function<void()> run)
+{
+    button->setParent(this);
+    m_buttons->insertWidget(m_commandsEnd++, button);
+    m_cancelCommands << button;
+    button->setEnabled(m_btnCancel->isEnabled());
+    connect(button, &QPushButton::clicked, this, [this, run = std::move(run)] {
+        if (mayCancelHere())
+            run();
+    });
+}
+
+bool QueryTab::mayCancelHere() const
+{
+    if (!m_btnCancel->isEnabled())
+        return false;
+    if (view() != View::Documents) {
+        const QString text = m_screen->config().cancelOnlyInDocumentsText;
+        messages::notice(text.isEmpty() ? kCancelOnlyInDocuments : text);
+        return false;
+    }
+    return !m_documents->isEmpty();
 }
 
 void QueryTab::reset()
@@ -224,6 +249,8 @@ void QueryTab::reset()
         applyParameterColumns(g);
     const bool cancelRight = hasRight(QLatin1String(k.module), k.cancelRight);
     m_btnCancel->setEnabled(cancelRight);
+    for (QPushButton *b : m_cancelCommands)
+        b->setEnabled(cancelRight);
     for (QAction *a : m_cancelActions)
         a->setEnabled(cancelRight);
     if (m_btnReturn) {
@@ -434,14 +461,7 @@ void QueryTab::exportView()
 
 void QueryTab::cancelApproval()
 {
-    if (!m_btnCancel->isEnabled())
-        return;
-    if (view() != View::Documents) {
-        const QString own = m_screen->config().cancelOnlyInDocumentsText;
-        messages::notice(own.isEmpty() ? kCancelOnlyInDocuments : own);
-        return;
-    }
-    if (m_documents->isEmpty())
+    if (!mayCancelHere())
         return;
     const QString number = db::valueText(m_documents->currentValue(QStringLiteral("djh")));
     const KindRules &rules = m_screen->rulesOf(number);

@@ -5,6 +5,7 @@
 // where the kind has it, the whole-document return.
 
 #include <QWidget>
+#include <functional>
 
 #include "docqueries.h"
 
@@ -53,6 +54,9 @@ public:
     // A screen of several kinds lists one at a time ("单据类型："): its
     // index among the screen's kinds.
     int kindIndex() const;
+    // A kind's own cancel command beside "取消审核": enabled with it, and
+    // run only in the document view with documents listed.
+    void addCancelCommand(QPushButton *button, std::function<void()> run);
 
 private:
     enum class View { Documents, Summary, Detail };
@@ -71,6 +75,9 @@ private:
     void printView();
     void exportView();
     void cancelApproval();
+    // Whether a cancel may run now: the right, the document view (else the
+    // notice), a document listed.
+    bool mayCancelHere() const;
     void wholeReturn();
 
     DocumentScreen *m_screen;
@@ -104,4 +111,6 @@ private:
     QPushButton *m_btnCancel = nullptr;
     QPushButton *m_btnReturn = nullptr;
     QList<QAction *> m_cancelActions;
+    QList<QPushButton *> m_cancelCommands;
+    QHBoxLayout *m_buttons = nullptr;
 };

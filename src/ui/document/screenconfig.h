@@ -70,6 +70,11 @@ struct DocumentScreenConfig {
     bool f2SearchesQuery = false;
     // F2 adds goods to the entry tab's draft whichever tab shows.
     bool f2AddsGoodsEverywhere = false;
+    // The reset deletes the operator's drafts under the fresh number, so the
+    // entry tab always starts empty (a count is taken afresh each time).
+    bool clearDraftsOnOpen = false;
+    // "打印" previews the entered document at once (no print menu).
+    bool entryPrintPreviewOnly = false;
 
     // ---- line dialog modes (lineDialogMode words) ----------------------
     QString modeEntryEdit;      // "cgjh"
@@ -119,7 +124,9 @@ struct DocumentScreenConfig {
     bool queryKeyEdit = false;
     // The list prints show prices or amounts: only with costPriceRight.
     bool listPrintsShowMoney = true;
-    // The refusal of a cancel outside the document view; empty: the frame's.
+    // The summary view "汇总表"; a kind without it has documents and detail only.
+    bool querySummaryView = true;
+    // The notice of a cancel asked for outside the document view; empty: the frame's.
     QString cancelOnlyInDocumentsText;
 };
 

@@ -1,0 +1,190 @@
+// The stocktaking screen, driven offscreen with scripted answers: what is
+// its own on the frame (the entry tab emptied at opening, the picker and
+// line dialog counting against the book quantity, the two totals, the
+// query tab without summary and with the cancel of later documents).
+
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include "datagrid.h"
+#include "datamodule.h"
+#include "displayformats_widgets.h"
+#include "enginefixture.h"
+#include "entrytab.h"
+#include "kcpd.h"
+#include "messages.h"
+#include "querytab.h"
+#include "runtime.h"
+#include "screens.h"
+#include "screenshot.h"
+#include "testdb.h"
+#include "whenshown.h"
+
+namespace {
+void selectAllRows(DataGrid *grid)
+{
+    grid->setCurrentRow(0);
+    QItemSelectionModel *sel = grid->view()->selectionModel();
+    for (int r = 0; r < grid->rowCount(); ++r)
+        sel->select(grid->view()->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+}  // namespace
+
+class KcpdScreen : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        addGoods("A", QStringLiteral("甲商品"), "2.5");
+        addGoods("B", QStringLiteral("乙商品"), "3");
+        openingStock("A", "100001", "10", "2.5");
+        openingStock("B", "100001", "4", "3");
+        execSql("update jxc_user set u_kc=1,u_jy=0");
+        execSql("update jxc_goods set g_jy=0");
+        setParam("cs_shdj", 0);
+        setParam("cs_zjews", 0);
+        runtime().costPriceRight = true;
+        screen = std::make_unique<TF_Kcpd>();
+        screen->activate();
+        entry = screen->entryTab();
+    }
+    QStringList lines(const QString &number)
+    {
+        return testdb::rows("select g_sn,pd_sl,kc_sl,pd_zje from jxc_kcpdsp where gl_djh=? order by g_sn", {number});
+    }
+    std::unique_ptr<TF_Kcpd> screen;
+    EntryTab *entry = nullptr;
+};
+
+TEST_F(KcpdScreen, IsRegisteredAndOpensEmptyOnTodaysNumber)
+{
+    registerStocktakingScreen();
+    EXPECT_TRUE(screens::isRegistered("TF_Kcpd"));
+    const QString number = entry->shownNumber();
+    EXPECT_TRUE(number.startsWith("PD" + QDate::currentDate().toString("yyMMdd")));
+    // Drafts of this operator under the number are gone at the next
+    // opening; another operator's stay.
+    execSql("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,pd_dj,pd_zje,a_name) values (?,'A',9,10,2.5,-2.5,'admin')",
+            {number});
+    execSql("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,pd_dj,pd_zje,a_name) values (?,'B',4,4,3,0,'other')",
+            {number});
+    entry->reloadLines();
+    EXPECT_TRUE(entry->hasLines());
+    EXPECT_EQ(screen->countedTotal()->value(), Decimal(13));
+    EXPECT_EQ(screen->bookTotal()->value(), Decimal(14));
+    {
+        messages::Script script;
+        script.answer(messages::Answer::Cancel);
+        screen->reject();  // asked, stays
+    }
+    screen->activate();
+    EXPECT_FALSE(entry->hasLines());
+    EXPECT_EQ(lines(number), QStringList{"B|4|4|0"});
+    EXPECT_EQ(screen->countedTotal()->value(), Decimal(4));
+    shoot(screen.get(), "kcpd");
+}
+
+TEST_F(KcpdScreen, PickerStagesTheBookQuantityAndRefusesAGoodsItemCountedAlready)
+{
+    const QString number = entry->shownNumber();
+    messages::Script script;
+    whenShown<TF_Kcpd_Add>([&](TF_Kcpd_Add *p) {
+        EXPECT_EQ(p->windowTitle(), QStringLiteral("盘点商品添加"));
+        ASSERT_EQ(p->gridGoods1->rowCount(), 2);
+        selectAllRows(p->gridGoods1);
+        QTest::keyClick(p, Qt::Key_F8);
+        EXPECT_EQ(testdb::rows("select g_sn,ts_sl,ts_je,ts_zje from jxc_tempspxf order by g_sn"),
+                  QStringList({"A|10|10|0", "B|4|4|0"}));
+        EXPECT_TRUE(script.texts().isEmpty());
+        // Again: one notice for the action, nothing staged twice.
+        QTest::keyClick(p, Qt::Key_F8);
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！")});
+        QTest::keyClick(p, Qt::Key_F5);
+    });
+    entry->addOldGoods();
+    EXPECT_EQ(lines(number), QStringList({"A|10|10|0", "B|4|4|0"}));
+    EXPECT_EQ(screen->bookTotal()->value(), Decimal(14));
+
+    // The line dialog refuses a new row of a goods item on the document.
+    whenShown<TF_Kcpd_Add>([&](TF_Kcpd_Add *p) {
+        p->gridGoods1->setCurrentRow(0);
+        QTest::keyClick(p, Qt::Key_F8);
+        EXPECT_EQ(script.texts().size(), 2);
+        EXPECT_EQ(testdb::rows("select g_sn from jxc_tempspxf"), QStringList{});
+        p->reject();
+    });
+    entry->addOldGoods();
+    EXPECT_EQ(lines(number).size(), 2);
+}
+
+TEST_F(KcpdScreen, LineDialogValuesTheDifferenceAndRefusesBelowZero)
+{
+    const QString number = entry->shownNumber();
+    execSql("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,pd_dj,pd_zje,a_name) values (?,'A',10,10,2.5,0,'admin')",
+            {number});
+    entry->reloadLines();
+    messages::Script script;
+    whenShown<TF_Kcpd_Sele>([&](TF_Kcpd_Sele *d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("盘点商品设置"));
+        EXPECT_EQ(runtime().lineDialogMode, "kcpd");
+        EXPECT_EQ(Decimal::fromString(d->lblStock->text()), Decimal(10));
+        EXPECT_EQ(d->tsl->value(), Decimal(10));
+        EXPECT_FALSE(d->tgpjjj->isVisibleTo(d));
+        EXPECT_FALSE(d->tzje->isVisibleTo(d));
+        shoot(d, "kcpd_sele", QSize(620, 300));
+        d->tsl->setText("-1");
+        QTest::keyClick(d, Qt::Key_F5);
+        EXPECT_TRUE(d->isVisible());
+        d->tsl->setValue(Decimal(13));
+        QTest::keyClick(d, Qt::Key_F5);
+    });
+    entry->modifyLine();
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("数量不能为负数！")});
+    EXPECT_EQ(lines(number), QStringList{"A|13|10|7.5"});
+    EXPECT_EQ(screen->countedTotal()->value(), Decimal(13));
+
+    whenShown<TF_Kcpd_Sele>([&](TF_Kcpd_Sele *d) {
+        d->tsl->setValue(Decimal(0));
+        QTest::keyClick(d, Qt::Key_F5);
+    });
+    entry->modifyLine();
+    EXPECT_EQ(lines(number), QStringList{"A|0|10|-25"});
+}
+
+TEST_F(KcpdScreen, QueryTabHasNoSummaryAndCancelsLaterDocumentsOnlyFromTheDocumentList)
+{
+    QueryTab *query = screen->queryTab();
+    auto *summary = query->findChild<QRadioButton *>();
+    QList<QRadioButton *> views = query->findChildren<QRadioButton *>();
+    ASSERT_EQ(views.size(), 3);
+    EXPECT_FALSE(views[1]->isVisibleTo(query));
+    (void)summary;
+    auto *cancelAll = query->findChild<QPushButton *>("btnUnChkAll");
+    ASSERT_NE(cancelAll, nullptr);
+    EXPECT_EQ(cancelAll->text(), QStringLiteral("取消盘点之后的全部单据"));
+    execSql("insert into jxc_kcpd (gl_djh,pd_rq,pd_sl,kc_sl,pd_status,pd_note,pd_checker,pd_chkrq,ck_sn,u_sn,a_name) "
+            "values ('PD990101000001',?,1,1,1,'','admin',?,'100001','100001','admin')",
+            {QDate::currentDate().toString("yyyy-MM-dd"), QDate::currentDate().toString("yyyy-MM-dd")});
+    screen->tabs()->setCurrentWidget(query);
+    views[2]->click();
+    {
+        messages::Script script;
+        cancelAll->click();
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("取消审核操作只能在“单据表”进行。")});
+    }
+    views[0]->click();
+    {
+        messages::Script script;
+        script.answer(messages::Answer::No);
+        cancelAll->click();
+        ASSERT_EQ(script.texts().size(), 1);
+        EXPECT_TRUE(script.texts().first().contains("PD990101000001"));
+    }
+}

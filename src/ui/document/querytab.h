@@ -112,5 +112,4 @@ private:
     QPushButton *m_btnReturn = nullptr;
     QList<QAction *> m_cancelActions;
     QList<QPushButton *> m_cancelCommands;
-    QHBoxLayout *m_buttons = nullptr;
 };

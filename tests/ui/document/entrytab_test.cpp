@@ -306,6 +306,9 @@ TEST_P(EntryTabKinds, CloseQuestionYesNoCancel)
     }
     // Yes and Yes: saved pending, and the screen closes.
     screen->activate();
+    // A kind that clears its drafts on opening starts again from none.
+    if (screen->config().clearDraftsOnOpen)
+        entry()->addOldGoods();
     {
         messages::Script script;
         script.answer(Answer::Yes).answer(Answer::Yes);
@@ -478,18 +481,19 @@ TEST_P(EntryTabKinds, TheLineDialogRefusesAForbiddenQuantityWithTheKindsText)
     target.number = number;
     std::unique_ptr<LineDialog> dialog(GetParam().lineDialog(screen->rules(), screen->config()));
     const QString forbidden = screen->config().zeroQtyText.isEmpty() ? kZeroQtyText : screen->config().zeroQtyText;
-    // A sale takes negative quantities (goods taken back): only 0 is refused.
-    const bool negativeAllowed = kind().qtyRule == QtyRule::NotZero;
-    const QString negative = negativeAllowed ? QString() : forbidden;
+    // The kind's rule says which quantities are refused: a sale takes
+    // negative ones (goods taken back), a stocktaking a counted 0.
+    const QStringList refused = GetParam().forbiddenQuantities();
+    const auto byRule = [&](const char *qty) { return refused.contains(qty) ? forbidden : QString(); };
     struct Case {
         const char *typed;
         Entry entry;
         QString refusal;  // empty: written
     };
     const QList<Case> cases = {
-        {"-5", Entry::Paste, negative},
-        {"-0.5", Entry::Paste, negative},
-        {"0", Entry::Paste, forbidden},
+        {"-5", Entry::Paste, byRule("-5")},
+        {"-0.5", Entry::Paste, byRule("-0.5")},
+        {"0", Entry::Paste, byRule("0")},
         {"abc", Entry::Text, kQtyNotNumberText},
         {"", Entry::Cleared, kQtyNotNumberText},
         {"2", Entry::Paste, ""},
@@ -539,20 +543,16 @@ TEST_P(EntryTabKinds, ALineWrittenAnyOtherWayIsRefusedBySaveAndApproval)
 {
     const DocumentKind &k = kind();
     const KindRules &rules = screen->rules();
-    // A sale refuses only 0 (a negative quantity takes goods back).
-    const bool negativeAllowed = k.qtyRule == QtyRule::NotZero;
-    const QString refusal =
-        negativeAllowed ? QStringLiteral("商品“A”的数量不能为0！") : QStringLiteral("商品“A”的数量必须大于0！");
-    const auto setQty = [&k](const QString &number, const char *qty) {
+    const QStringList forbidden = GetParam().forbiddenQuantities();
+    const QString refusal = GetParam().forbiddenQtyRefusal("A");
+    const auto setQty = [&k](const QString &number, const QString &qty) {
         execSql(QString("update %1 set %2=? where gl_djh=?").arg(k.lines, k.lineQty), {qty, number});
     };
     entry()->addOldGoods();
     const QString number = entry()->shownNumber();
     HeaderValues v = entry()->headerValues();
-    for (const char *qty : {"-5", "0"}) {
-        if (negativeAllowed && QString(qty) == "-5")
-            continue;
-        SCOPED_TRACE(qty);
+    for (const QString &qty : forbidden) {
+        SCOPED_TRACE(qty.toStdString());
         setQty(number, qty);
         EXPECT_EQ(saveCheck(k, rules, number, v).refusal, refusal);
         try {
@@ -567,7 +567,7 @@ TEST_P(EntryTabKinds, ALineWrittenAnyOtherWayIsRefusedBySaveAndApproval)
     // Saved as it may be, then changed behind the screen's back.
     setQty(number, "1");
     const QString saved = saveDocument(k, rules, number, v);
-    setQty(saved, negativeAllowed ? "0" : "-5");
+    setQty(saved, forbidden.first());
     const auto before = snapshot();
     EXPECT_EQ(rules.checkApproval(saved).refusal, refusal);
     EXPECT_EQ(approveDocument(k, rules, saved, "admin", "2026-03-05"), refusal);

@@ -24,6 +24,7 @@
 #include "documentscreen.h"
 #include "drafts.h"
 #include "kcdb.h"
+#include "kcpd.h"
 #include "entrytab.h"
 #include "partnerfield.h"
 #include "runtime.h"
@@ -141,6 +142,9 @@ struct Kind {
     bool secondWarehouse = false;
     // The entry tab has no partner at all (it may hold a kind combo there).
     bool noPartner = false;
+    // Whether a pending stocktaking of its goods locks its approval (a
+    // stocktaking itself is locked by later movements only).
+    bool lockedByPendingStocktaking = true;
 
     const DocumentKind &kind() const { return documentKind(prefix); }
     // Leaves the entry tab with no partner chosen.
@@ -168,6 +172,33 @@ struct Kind {
     QString partnerRefusal() const
     {
         return secondWarehouse ? QString("请选择调入仓库！") : kindText(kind().partnerRefusal);
+    }
+    // The quantities of the probe set -5, -0.5, 0 and 2 that the kind's
+    // rule refuses, and the refusal a save or approval gives a line of the
+    // goods holding one.
+    QStringList forbiddenQuantities() const
+    {
+        switch (kind().qtyRule) {
+        case QtyRule::AboveZero:
+            return {"-5", "-0.5", "0"};
+        case QtyRule::ZeroOrAbove:
+            return {"-5", "-0.5"};
+        case QtyRule::NotZero:
+            return {"0"};
+        }
+        return {};
+    }
+    QString forbiddenQtyRefusal(const QString &goods) const
+    {
+        switch (kind().qtyRule) {
+        case QtyRule::AboveZero:
+            return QString("商品“%1”的数量必须大于0！").arg(goods);
+        case QtyRule::ZeroOrAbove:
+            return QString("商品“%1”的数量不能小于0！").arg(goods);
+        case QtyRule::NotZero:
+            return QString("商品“%1”的数量不能为0！").arg(goods);
+        }
+        return {};
     }
     // What the kind's fixture needs beyond the frame's: a second warehouse.
     void prepare() const
@@ -206,6 +237,7 @@ inline const QList<Kind> &kinds()
         {"BS", [] { return new DraftingKind<TF_Bsby, 0>; }, false, nullptr, lineDialogOf<TF_Bsby_Sele>, false, true},
         {"BY", [] { return new DraftingKind<TF_Bsby, 1>; }, false, nullptr, lineDialogOf<TF_Bsby_Sele>, false, true},
         {"XS", [] { return new Drafting<TF_Spxs>; }, true, "ls_yfje", lineDialogOf<TF_Spxs_Sele>},
+        {"PD", [] { return new Drafting<TF_Kcpd>; }, false, nullptr, lineDialogOf<TF_Kcpd_Sele>, false, true, false},
     };
     return all;
 }

@@ -252,6 +252,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ListTabsKinds, testing::ValuesIn(framekinds::kin
 
 TEST_P(ListTabsKinds, ApproveAllGoesOnAfterARefusalAndShowsOneLockMessage)
 {
+    if (!GetParam().lockedByPendingStocktaking)
+        GTEST_SKIP() << "a pending stocktaking does not lock this kind";
     const QString r1 = pendingDocument({"A"});
     const QString r2 = pendingDocument({"B"});
     const QString r3 = pendingDocument({"C"});
@@ -298,7 +300,8 @@ TEST_P(ListTabsKinds, DeletingTheOnlyLineRemovesTheDocumentFromTheList)
 
     // A document with lines left stays, its due follows the lines.
     ASSERT_EQ(pending()->selectedNumber(), two);
-    pendingLines()->setCurrentRow(1);
+    // The kind orders its lines (a stocktaking shows the latest first).
+    pendingLines()->setCurrentRow(listed(pendingLines(), "g_sn").indexOf("B"));
     button(pending(), "删除商品")->click();
     EXPECT_EQ(listed(pendingList(), "gl_djh"), QStringList({two}));
     EXPECT_EQ(listed(pendingLines(), "g_sn"), QStringList({"A"}));

@@ -171,7 +171,7 @@ void TF_Kcpd::entryLinesChanged()
     const DisplayFormatSettings settings = currentDisplayFormatSettings();
     setQtyEditFormat(m_bookTotal, settings);
     setQtyEditFormat(m_countedTotal, settings);
-    const CountTotals t = countTotals(entryTab()->shownNumber());
+    const CountTotals t = countTotals(entryTab()->shownNumber(), runtime().curOperatorName);
     m_bookTotal->setValue(t.book);
     m_countedTotal->setValue(t.counted);
 }

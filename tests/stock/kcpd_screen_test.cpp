@@ -77,8 +77,9 @@ TEST_F(KcpdScreen, IsRegisteredAndOpensEmptyOnTodaysNumber)
             {number});
     entry->reloadLines();
     EXPECT_TRUE(entry->hasLines());
-    EXPECT_EQ(screen->countedTotal()->value(), Decimal(13));
-    EXPECT_EQ(screen->bookTotal()->value(), Decimal(14));
+    // The totals are of the lines shown: the other operator's are not.
+    EXPECT_EQ(screen->countedTotal()->value(), Decimal(9));
+    EXPECT_EQ(screen->bookTotal()->value(), Decimal(10));
     {
         messages::Script script;
         script.answer(messages::Answer::Cancel);
@@ -87,7 +88,9 @@ TEST_F(KcpdScreen, IsRegisteredAndOpensEmptyOnTodaysNumber)
     screen->activate();
     EXPECT_FALSE(entry->hasLines());
     EXPECT_EQ(lines(number), QStringList{"B|4|4|0"});
-    EXPECT_EQ(screen->countedTotal()->value(), Decimal(4));
+    // An empty grid shows no totals from another operator's drafts.
+    EXPECT_EQ(screen->countedTotal()->value(), Decimal());
+    EXPECT_EQ(screen->bookTotal()->value(), Decimal());
     shoot(screen.get(), "kcpd");
 }
 

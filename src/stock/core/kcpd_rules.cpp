@@ -164,10 +164,11 @@ Decimal basketBookQuantity(qint64 rowId, const QString &operatorName)
         getSqlValue(QStringLiteral("select ts_je from jxc_tempspxf where id=? and a_name=?"), {rowId, operatorName}));
 }
 
-CountTotals countTotals(const QString &number)
+CountTotals countTotals(const QString &number, const QString &operatorName)
 {
-    QSqlQuery q = openSelectQuery(
-        QStringLiteral("select coalesce(sum(pd_sl),0),coalesce(sum(kc_sl),0) from jxc_kcpdsp where gl_djh=?"), {number});
+    QSqlQuery q = openSelectQuery(QStringLiteral("select coalesce(sum(pd_sl),0),coalesce(sum(kc_sl),0) from jxc_kcpdsp "
+                                                 "where gl_djh=? and a_name=?"),
+                                  {number, operatorName});
     if (!q.next())
         return {};
     return {Decimal::fromVariant(q.value(0)), Decimal::fromVariant(q.value(1))};

@@ -43,13 +43,14 @@ inline const QString kCountedAlreadyText =
 Decimal lineBookQuantity(qint64 lineId);
 Decimal basketBookQuantity(qint64 rowId, const QString &operatorName);
 
-// The entry tab's totals: counted and book quantity of every line under
-// the number, whoever entered it.
+// The entry tab's totals: counted and book quantity of the operator's
+// lines under the number, the lines its grid shows and its save takes;
+// another operator's drafts under the same number are not in them.
 struct CountTotals {
     Decimal counted;
     Decimal book;
 };
-CountTotals countTotals(const QString &number);
+CountTotals countTotals(const QString &number, const QString &operatorName);
 
 // The value of a counted difference: (counted - book) x cost, rounded to
 // cs_jews decimals when cs_zjews is on.

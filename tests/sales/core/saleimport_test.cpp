@@ -85,7 +85,8 @@ TEST_F(SaleImportTest, NumberCellsAreCheckedAndARefusedRowIsNeverRaised)
         {{"A", "甲商品", "10", "abc", "2"}, 1, "可顺利导入"},
         // ... but never makes a refused row importable.
         {{"A", "甲商品", "", "abc", "2"}, 2, "单价不能为空"},
-        {{"A", "甲商品", "999999999999", "1", "999999999"}, 2, QString()},
+        // An amount beyond what the database keeps exactly.
+        {{"A", "甲商品", "99999999999999", "1", "99999999999"}, 2, QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.row.join(',').toStdString());

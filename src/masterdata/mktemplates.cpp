@@ -91,6 +91,13 @@ int main(int argc, char **argv)
                          {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"),
                           QStringLiteral("规格型号"), QStringLiteral("颜色"), QStringLiteral("数量")},
                          textColumns, {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("数量")})
+        // The sale import reads the code, the name, the price, the rate and the quantity.
+        && writeTemplate(out + QStringLiteral("商品销售单模板.xlsx"),
+                         {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"),
+                          QStringLiteral("规格型号"), QStringLiteral("颜色"), QStringLiteral("单价"),
+                          QStringLiteral("打折率"), QStringLiteral("数量")},
+                         textColumns,
+                         {QStringLiteral("商品编号"), QStringLiteral("单价"), QStringLiteral("数量")})
         // The stocktaking import reads the counted quantity first, then the code.
         && writeTemplate(out + QStringLiteral("库存盘点模板.xlsx"), {QStringLiteral("数量"), QStringLiteral("商品编号")},
                          textColumns, {QStringLiteral("数量"), QStringLiteral("商品编号")});

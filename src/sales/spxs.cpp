@@ -8,12 +8,14 @@
 #include "entrytab.h"
 #include "keptdialogs.h"
 #include "kitchooser.h"
+#include "messages.h"
 #include "modidatexs.h"
 #include "partnerfield.h"
 #include "runtime.h"
 #include "screens.h"
 #include "spxs_add.h"
 #include "spxs_config.h"
+#include "spxs_import.h"
 #include "spxs_sele.h"
 
 namespace {
@@ -113,6 +115,20 @@ void TF_Spxs::addEntryCommands(EntryTab *entry)
     kit->setObjectName(QStringLiteral("btnAddKit"));
     connect(kit, &QPushButton::clicked, this, &TF_Spxs::issueKit);
     entry->addCommand(kit);
+    QPushButton *lines = plainButton(QStringLiteral("单据导入"), entry);
+    lines->setObjectName(QStringLiteral("btnImport"));
+    connect(lines, &QPushButton::clicked, this, &TF_Spxs::importLines);
+    entry->addCommand(lines);
+}
+
+void TF_Spxs::importLines()
+{
+    // The lines are costed at the draft's warehouse.
+    if (entryTab()->target().warehouse.isEmpty()) {
+        messages::notice(QStringLiteral("请添加仓库信息！"));
+        return;
+    }
+    importIntoEntry<TF_Spxs_Import>(this, entryTab(), entryTab()->target());
 }
 
 void TF_Spxs::addGifts()

@@ -27,6 +27,8 @@ public:
     void addGifts();
     // "材料套料出库(F3)": the kit chooser, then the kit's lines.
     void issueKit();
+    // "单据导入": sale lines of a workbook into the entry tab's draft.
+    void importLines();
 
 protected:
     void addEntryCommands(EntryTab *entry) override;

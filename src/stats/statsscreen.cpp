@@ -6,7 +6,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -216,7 +215,6 @@ QWidget *StatsScreen::buildFilters()
     if (m_config.category) {
         editClass = new QLineEdit(bar);
         editClass->setReadOnly(true);
-        editClass->installEventFilter(this);
         row->addWidget(new QLabel(QStringLiteral("商品类别："), bar));
         row->addWidget(editClass);
     }
@@ -247,15 +245,8 @@ void StatsScreen::buildClassPanel()
 {
     classPanel = new CategoryPanel(this);
     tree = classPanel->tree();
+    classPanel->openFrom(editClass);
     connect(classPanel, &CategoryPanel::chosen, this, &StatsScreen::chooseCategory);
-}
-
-bool StatsScreen::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == editClass && event->type() == QEvent::MouseButtonPress) {
-        classPanel->showBelow(editClass);
-    }
-    return KeyedDialog::eventFilter(watched, event);
 }
 
 void StatsScreen::chooseCategory()

@@ -118,9 +118,6 @@ public:
     QPushButton *btnExport = nullptr;
     QList<QRadioButton *> viewButtons;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     QWidget *buildFilters();
     void buildClassPanel();

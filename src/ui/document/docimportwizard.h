@@ -45,7 +45,7 @@ protected:
 
     // The kind's rows: read from the sheet (the refusal of a sheet, else
     // empty), counted, shown (status 0, 1 or 2, then the cells: code,
-    // name, unit, specification, price, quantity, note) and written.
+    // name, unit, model (规格型号), price, quantity, note) and written.
     virtual void clearRows() = 0;
     virtual QString readRows(const ImportSheet &sheet) = 0;
     virtual int rowCount() const = 0;
@@ -55,7 +55,7 @@ protected:
     };
     virtual QList<PreviewRow> previewRows() const = 0;
     // The preview of goods lines read by a DocImport-like reader: code,
-    // name (the goods item's, else the cell), unit, specification, price 0,
+    // name (the goods item's, else the cell), unit, model (规格型号), price 0,
     // the quantity cell and the note.
     static QList<PreviewRow> goodsLinePreview(const QList<DocImportRow> &rows);
     virtual ImportRunResult writeRows(const WorkProgress &progress) = 0;

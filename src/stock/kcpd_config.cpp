@@ -55,13 +55,16 @@ DocumentScreenConfig kcpdScreenConfig()
     c.caption = QStringLiteral("库存盘点");
     c.screenClass = QStringLiteral("TF_Kcpd");
     c.entryTabCaption = QStringLiteral("库存盘点单");
+    c.numberLabel = QStringLiteral("单号：");
     c.dateLabel = QStringLiteral("开单日期：");
     c.warehouseLabel = QStringLiteral("盘点仓库：");
     c.handlerFilter = QStringLiteral("where u_jy=0 and  u_kc<>0");
+    c.handlerFirstOnReset = true;
     c.addGoodsCaption = QStringLiteral("产品添加(F2)");
     // The lines were counted in this warehouse against its stock.
     c.linesLockHeader = true;
     c.clearDraftsOnOpen = true;
+    c.keysFollowTab = true;
     c.entryPrintPreviewOnly = true;
     c.printOnSave = false;
     c.entryColumns = {
@@ -94,6 +97,9 @@ DocumentScreenConfig kcpdScreenConfig()
     c.pendingExplanation = {QStringLiteral("说明："), QStringLiteral("“待审核”的盘点单只有变成“已审核”状态后，"),
                             QStringLiteral("才会使库存量发生变化。“已审核”状态的单"),
                             QStringLiteral("据不允许再修改，“待审核”的单据允许修改")};
+    c.pendingKeyLabel = QStringLiteral("单据编号：");
+    c.pendingMenuExportPrint = false;
+    c.approveAllGathersRefusals = true;
     c.pendingColumns = {
         counted(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
         date(QStringLiteral("pd_rq"), QStringLiteral("盘点日期")),

@@ -3,8 +3,12 @@
 // line dialog counting against the book quantity, the two totals, the
 // query tab without summary and with the cancel of later documents).
 
+#include <QAction>
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -18,6 +22,7 @@
 #include "entrytab.h"
 #include "kcpd.h"
 #include "messages.h"
+#include "pendingtab.h"
 #include "querytab.h"
 #include "runtime.h"
 #include "screens.h"
@@ -69,6 +74,11 @@ TEST_F(KcpdScreen, IsRegisteredAndOpensEmptyOnTodaysNumber)
     EXPECT_TRUE(screens::isRegistered("TF_Kcpd"));
     const QString number = entry->shownNumber();
     EXPECT_TRUE(number.startsWith("PD" + QDate::currentDate().toString("yyMMdd")));
+    QStringList captions;
+    for (const QLabel *label : entry->findChildren<QLabel *>())
+        captions << label->text();
+    for (const char *caption : {"开单日期：", "单号：", "盘点仓库：", "库存数量：", "盘点数量：", "经办人："})
+        EXPECT_TRUE(captions.contains(QString::fromUtf8(caption))) << caption;
     // Drafts of this operator under the number are gone at the next
     // opening; another operator's stay.
     execSql("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,pd_dj,pd_zje,a_name) values (?,'A',9,10,2.5,-2.5,'admin')",
@@ -92,6 +102,132 @@ TEST_F(KcpdScreen, IsRegisteredAndOpensEmptyOnTodaysNumber)
     EXPECT_EQ(screen->countedTotal()->value(), Decimal());
     EXPECT_EQ(screen->bookTotal()->value(), Decimal());
     shoot(screen.get(), "kcpd");
+}
+
+TEST_F(KcpdScreen, EveryOpeningAndEverySaveStartFromTheFirstStockHandler)
+{
+    execSql("insert into jxc_user (u_sn,u_name,u_jm,u_cg,u_xs,u_kc,u_jy,u_tc) values "
+            "('200001','盘点乙','',0,0,1,0,0),('200002','采购丙','',1,0,0,0,0)");
+    screen->activate();
+    auto *handler = screen->findChild<QComboBox *>("comUser");
+    ASSERT_NE(handler, nullptr);
+    const QString first = getSqlValue("select u_name from jxc_user where u_jy=0 and u_kc<>0 order by id limit 1");
+    EXPECT_EQ(handler->currentText(), first);
+    EXPECT_EQ(handler->findText("采购丙"), -1);
+
+    // The handler chosen for one document is not kept for the next opening.
+    handler->setCurrentIndex(handler->findText("盘点乙"));
+    ASSERT_NE(handler->currentIndex(), 0);
+    screen->activate();
+    EXPECT_EQ(handler->currentIndex(), 0);
+
+    // Nor after a save: the saved document keeps its own.
+    handler->setCurrentIndex(handler->findText("盘点乙"));
+    const QString number = entry->shownNumber();
+    execSql("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,pd_dj,pd_zje,a_name) values (?,'A',9,10,2.5,-2.5,'admin')",
+            {number});
+    entry->reloadLines();
+    messages::Script script;
+    script.answer(messages::Answer::Yes);
+    ASSERT_TRUE(entry->save()) << script.texts().join('/').toStdString();
+    EXPECT_EQ(testdb::rows("select u_sn from jxc_kcpd where gl_djh=?", {number}), QStringList{"200001"});
+    EXPECT_EQ(handler->currentIndex(), 0);
+    EXPECT_EQ(handler->currentText(), first);
+}
+
+TEST_F(KcpdScreen, PendingTabExplainsThatOnlyApprovalChangesTheStockAndSearchesByNumber)
+{
+    QStringList texts;
+    for (const QLabel *label : screen->pendingTab()->findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("说明：\n"
+                                              "“待审核”的盘点单只有变成“已审核”状态后，\n"
+                                              "才会使库存量发生变化。“已审核”状态的单\n"
+                                              "据不允许再修改，“待审核”的单据允许修改")))
+        << texts.join('/').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("单据编号："))) << texts.join('/').toStdString();
+    QStringList menu;
+    for (const QAction *a : screen->pendingTab()->findChild<DataGrid *>("pendingList")->contextMenu()->actions())
+        menu << a->text();
+    for (const char *item : {"审核单据(&Z)", "查看单据(&X)", "删除单据(&Y)"})
+        EXPECT_TRUE(menu.contains(QString::fromUtf8(item))) << item;
+    EXPECT_FALSE(menu.contains(QStringLiteral("打印(&Z)")));
+    EXPECT_FALSE(menu.contains(QStringLiteral("导出Excel表(&E)")));
+    screen->tabs()->setCurrentWidget(screen->pendingTab());
+    shoot(screen.get(), "kcpd_pending");
+}
+
+TEST_F(KcpdScreen, ApproveAllReportsTheRefusedStocktakingsTogetherAtTheEnd)
+{
+    const QDate today = QDate::currentDate();
+    const QString day = today.toString("yyyy-MM-dd");
+    QStringList numbers;
+    for (const char *goods : {"A", "B", "A"}) {
+        const QString number = QString("PD%1%2").arg(today.toString("yyMMdd")).arg(20001 + numbers.size());
+        execSql("insert into jxc_kcpd (gl_djh,pd_rq,pd_sl,kc_sl,pd_status,pd_note,pd_checker,pd_chkrq,ck_sn,u_sn,"
+                "a_name) values (?,?,5,10,0,'','','','100001','100001','admin')",
+                {number, day});
+        execSql("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,pd_dj,pd_zje,a_name) values (?,?,5,10,2.5,-12.5,'admin')",
+                {number, goods});
+        numbers << number;
+    }
+    // A requisition of A dated tomorrow locks both counts of A.
+    execSql("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl) values "
+            "('ly','LY99123110001',?,'A','100001',-1)",
+            {today.addDays(1).toString("yyyy-MM-dd")});
+    screen->tabs()->setCurrentWidget(screen->pendingTab());
+    QPushButton *approveAll = nullptr;
+    for (QPushButton *b : screen->pendingTab()->findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral("审核全部"))
+            approveAll = b;
+    ASSERT_NE(approveAll, nullptr);
+    messages::Script script;
+    script.answer(messages::Answer::Yes);
+    approveAll->click();
+    const QString refused = QStringLiteral("在【%1】日期之后盘点的商品已发生业务，\r\n\r\n不能盘点，该盘点单 %2 已作废！");
+    EXPECT_EQ(script.texts(), QStringList({screen->config().approveAllQuestion,
+                                           refused.arg(day, numbers[0]) + refused.arg(day, numbers[2])}));
+    EXPECT_EQ(testdb::rows("select gl_djh,pd_status from jxc_kcpd order by gl_djh"),
+              QStringList({numbers[0] + "|0", numbers[1] + "|1", numbers[2] + "|0"}));
+}
+
+TEST_F(KcpdScreen, OnTheListTabsF2EntersTheTabAgainAndF5AndEscDoNothing)
+{
+    execSql("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,pd_dj,pd_zje,a_name) values (?,'A',9,10,2.5,-2.5,'admin')",
+            {entry->shownNumber()});
+    entry->reloadLines();
+    screen->show();
+    messages::Script script;
+    script.answer(messages::Answer::Cancel);
+
+    screen->tabs()->setCurrentWidget(screen->pendingTab());
+    auto *key = screen->pendingTab()->findChild<QLineEdit *>("pendingKey");
+    ASSERT_NE(key, nullptr);
+    key->setText("PD");
+    QTest::keyClick(screen.get(), Qt::Key_F5);
+    QTest::keyClick(screen.get(), Qt::Key_Escape);
+    EXPECT_EQ(script.texts(), QStringList());
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_EQ(testdb::rows("select count(*) from jxc_kcpd"), QStringList{"0"});
+    QTest::keyClick(screen.get(), Qt::Key_F2);
+    EXPECT_EQ(key->text(), QString());
+
+    QueryTab *query = screen->queryTab();
+    screen->tabs()->setCurrentWidget(query);
+    const QList<QRadioButton *> views = query->findChildren<QRadioButton *>();
+    views[2]->click();
+    QTest::keyClick(screen.get(), Qt::Key_F5);
+    QTest::keyClick(screen.get(), Qt::Key_Escape);
+    EXPECT_EQ(script.texts(), QStringList());
+    QTest::keyClick(screen.get(), Qt::Key_F2);
+    EXPECT_TRUE(views[0]->isChecked());
+
+    // On the entry tab Esc closes, asking about the unsaved count first.
+    screen->tabs()->setCurrentWidget(entry);
+    QTest::keyClick(screen.get(), Qt::Key_Escape);
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("当前单据还未保存，是否保存？")});
+    EXPECT_TRUE(screen->isVisible());
+    screen->hide();
 }
 
 TEST_F(KcpdScreen, PickerStagesTheBookQuantityAndRefusesAGoodsItemCountedAlready)

@@ -169,9 +169,9 @@ void DocumentScreen::keyF2()
     else if (tab == m_entry || config().f2AddsGoodsEverywhere)
         m_entry->addOldGoods();
     else if (tab == m_pending)
-        m_pending->search();
+        config().keysFollowTab ? m_pending->enter() : m_pending->search();
     else if (tab == m_query)
-        m_query->search();
+        config().keysFollowTab ? m_query->enter() : m_query->search();
 }
 
 void DocumentScreen::keyF5()
@@ -180,7 +180,7 @@ void DocumentScreen::keyF5()
         p->confirmPanel();
     else if (const KeyPanel *k = shownKeyPanel())
         k->confirm();
-    else
+    else if (!config().keysFollowTab || m_tabs->currentWidget() == m_entry)
         m_entry->save();
 }
 
@@ -198,7 +198,7 @@ void DocumentScreen::keyEsc()
         p->hidePanel();
     else if (const KeyPanel *k = shownKeyPanel())
         k->close();
-    else
+    else if (!config().keysFollowTab || m_tabs->currentWidget() == m_entry)
         reject();
 }
 

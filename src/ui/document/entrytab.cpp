@@ -79,7 +79,7 @@ void EntryTab::buildLayout()
     top->addStretch(1);
     top->addWidget(m_title);
     top->addStretch(1);
-    top->addWidget(new QLabel(QStringLiteral("单号"), this));
+    top->addWidget(new QLabel(c.numberLabel, this));
     top->addWidget(m_number);
 
     m_date = new QDateEdit(QDate::currentDate(), this);
@@ -346,8 +346,8 @@ void EntryTab::fillHandlers()
 {
     // The handler of the previous document stays when he is still offered;
     // one disabled meanwhile leaves the combo empty, and the save asks for
-    // a handler.
-    const QString remembered = m_handler->currentText();
+    // a handler. A kind may start from the first handler instead.
+    const QString remembered = m_screen->config().handlerFirstOnReset ? QString() : m_handler->currentText();
     fillHandlerCombo(m_handler, QLatin1String(m_screen->kind().callerWord));
     if (remembered.isEmpty())
         m_handler->setCurrentIndex(m_handler->count() > 0 ? 0 : -1);

@@ -53,7 +53,8 @@ PendingTab::PendingTab(DocumentScreen *screen) : QWidget(screen), m_screen(scree
     };
     if (c.pendingPartnerFirst)
         addPartner();
-    bar->addWidget(new QLabel(QStringLiteral("请输入单据相关信息进行查询："), this));
+    bar->addWidget(new QLabel(
+        c.pendingKeyLabel.isEmpty() ? QStringLiteral("请输入单据相关信息进行查询：") : c.pendingKeyLabel, this));
     m_key = new QLineEdit(this);
     m_key->setObjectName(QStringLiteral("pendingKey"));
     refuseForbiddenKeys(m_key);
@@ -154,8 +155,10 @@ PendingTab::PendingTab(DocumentScreen *screen) : QWidget(screen), m_screen(scree
     m_actApprove = menu->addAction(c.approveOneCaption, this, &PendingTab::approveSelected);
     menu->addAction(QStringLiteral("查看单据(&X)"), this, &PendingTab::viewDocument);
     m_actDelete = menu->addAction(QStringLiteral("删除单据(&Y)"), this, &PendingTab::deleteDocument);
-    menu->addAction(QStringLiteral("导出Excel表(&E)"), this, &PendingTab::exportList);
-    menu->addAction(QStringLiteral("打印(&Z)"), this, &PendingTab::printList);
+    if (c.pendingMenuExportPrint) {
+        menu->addAction(QStringLiteral("导出Excel表(&E)"), this, &PendingTab::exportList);
+        menu->addAction(QStringLiteral("打印(&Z)"), this, &PendingTab::printList);
+    }
     QMenu *lineMenu = m_lines->contextMenu();
     m_actAddGoods = lineMenu->addAction(QStringLiteral("增加商品(&X)"), this, &PendingTab::addGoods);
     m_actEditLine = lineMenu->addAction(QStringLiteral("修改商品(&Y)"), this, &PendingTab::editLine);
@@ -312,11 +315,21 @@ void PendingTab::approveAll()
         numbers << db::valueText(m_list->value(row, QStringLiteral("gl_djh")));
     // Each document on its own: a refusal (a stocktaking lock, a document
     // approved meanwhile) is shown and the next one goes on.
+    const bool gather = m_screen->config().approveAllGathersRefusals;
+    QString gathered;
     for (const QString &number : numbers) {
         const KindRules &rules = m_screen->rulesOf(number);
+        if (gather) {
+            if (const QString refusal = rules.checkApproval(number).refusal; !refusal.isEmpty()) {
+                gathered += refusal;
+                continue;
+            }
+        }
         ApprovalRunner(rules.kind(), rules).approve(number);
     }
     search();
+    if (!gathered.isEmpty())
+        messages::notice(gathered);
 }
 
 void PendingTab::approveSelected()

@@ -31,6 +31,7 @@ struct DocumentScreenConfig {
     // ---- entry tab -----------------------------------------------------
     QString entryTabCaption;    // "采购入库"
     QString entryTitle;         // the entry tab's title where it is not the tab's caption
+    QString numberLabel = QStringLiteral("单号");  // before the shown number
     QString partnerLabel;       // "供货商："
     QString dateLabel;          // "入库日期："
     QString warehouseLabel;     // "收货仓库："
@@ -70,11 +71,17 @@ struct DocumentScreenConfig {
     bool f2SearchesQuery = false;
     // F2 adds goods to the entry tab's draft whichever tab shows.
     bool f2AddsGoodsEverywhere = false;
+    // F5 and Esc act on the entry tab only; F2 on the pending and query
+    // tabs enters the tab again (key emptied, the query back to "单据表").
+    bool keysFollowTab = false;
     // The reset deletes the operator's drafts under the fresh number, so the
     // entry tab always starts empty (a count is taken afresh each time).
     bool clearDraftsOnOpen = false;
     // "打印" previews the entered document at once (no print menu).
     bool entryPrintPreviewOnly = false;
+    // Every reset selects the first handler listed, not the previous
+    // document's (a count is entered afresh each time).
+    bool handlerFirstOnReset = false;
 
     // ---- line dialog modes (lineDialogMode words) ----------------------
     QString modeEntryEdit;      // "cgjh"
@@ -101,6 +108,13 @@ struct DocumentScreenConfig {
     QString headerEditCaption = QStringLiteral("修改");  // the header editor's button
     QString approveOneCaption = QStringLiteral("单据审核(&W)");  // the list's menu: approves the selected one
     QStringList pendingExplanation;  // the fixed lines under "说明："
+    // The caption of the key field; empty: "请输入单据相关信息进行查询：".
+    QString pendingKeyLabel;
+    // The list's menu offers export and print beside approve, view and delete.
+    bool pendingMenuExportPrint = true;
+    // "审核全部" gathers the refusals of the kind's checks and shows them
+    // once at the end, one after the other, instead of a notice each.
+    bool approveAllGathersRefusals = false;
     // The partner key of the search bar; empty: the partner's noun + "名称：".
     QString pendingPartnerLabel;
     // The partner key stands before the text key instead of after it.

@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include <QComboBox>
+#include <QDate>
 #include <gtest/gtest.h>
 #include <QLineEdit>
 
@@ -35,6 +36,15 @@
 #include "transaction.h"
 
 namespace framekinds {
+
+// A pending stocktaking of the goods, which locks the approval of the
+// other kinds' documents of them.
+inline void pendingStocktakingOf(const QString &goods)
+{
+    execSql("insert into jxc_kcpd (gl_djh,ck_sn,pd_rq,pd_status,a_name) values ('PD20000101001','100001',"
+            "'2000-01-01',0,'admin')");
+    execSql("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,a_name) values ('PD20000101001',?,1,1,'admin')", {goods});
+}
 
 // The approved requisition line a department return's line gives back:
 // one per goods item, warehouse and department, with plenty left to return.
@@ -147,6 +157,23 @@ struct Kind {
     bool lockedByPendingStocktaking = true;
 
     const DocumentKind &kind() const { return documentKind(prefix); }
+    // Locks the approval of a document of the goods dated today, and
+    // returns the refusal its approval then gives: a pending stocktaking
+    // of them, or for a stocktaking, which that does not lock, a numbered
+    // movement of them dated after it (a requisition dated tomorrow).
+    QString lockApproval(const QString &goods, const QString &number) const
+    {
+        if (lockedByPendingStocktaking) {
+            pendingStocktakingOf(goods);
+            return "还有未审核的库存盘点单，请先审核库存盘点单，\r\n\r\n在库存盘点单未审核之前不能审核任何单据！";
+        }
+        const QDate today = QDate::currentDate();
+        execSql("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl) values "
+                "('ly','LY99123110001',?,?,'100001',-1)",
+                {today.addDays(1).toString("yyyy-MM-dd"), goods});
+        return QString("在【%1】日期之后盘点的商品已发生业务，\r\n\r\n不能盘点，该盘点单 %2 已作废！")
+            .arg(today.toString("yyyy-MM-dd"), number);
+    }
     // Leaves the entry tab with no partner chosen.
     void clearPartner(EntryTab *entry) const
     {

@@ -168,13 +168,7 @@ public:
         return approveDocument(documentKind("CJ"), screen->rules(), number, "admin", day());
     }
     // A pending stocktaking of the goods: approvals of it are locked.
-    void lockGoods(const QString &goods)
-    {
-        execSql("insert into jxc_kcpd (gl_djh,ck_sn,pd_rq,pd_status,a_name) values ('PD20000101001','100001',"
-                "'2000-01-01',0,'admin')");
-        execSql("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,a_name) values ('PD20000101001',?,1,1,'admin')",
-                {goods});
-    }
+    void lockGoods(const QString &goods) { framekinds::pendingStocktakingOf(goods); }
     int status(const QString &number) { return value("select j_status from jxc_jhd where gl_djh=?", {number}).toInt(); }
 
     std::unique_ptr<ListScreen> screen;
@@ -228,14 +222,6 @@ public:
         EXPECT_TRUE(entry->save()) << script.texts().join('/').toStdString();
         return number;
     }
-    // A pending stocktaking of the goods: approvals of it are locked.
-    void lockGoods(const QString &goods)
-    {
-        execSql("insert into jxc_kcpd (gl_djh,ck_sn,pd_rq,pd_status,a_name) values ('PD20000101001','100001',"
-                "'2000-01-01',0,'admin')");
-        execSql("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,a_name) values ('PD20000101001',?,1,1,'admin')",
-                {goods});
-    }
     int status(const QString &number)
     {
         return getSqlValue(QString("select %1 from %2 where gl_djh=?").arg(kind().status, kind().header), {number})
@@ -252,12 +238,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ListTabsKinds, testing::ValuesIn(framekinds::kin
 
 TEST_P(ListTabsKinds, ApproveAllGoesOnAfterARefusalAndShowsOneLockMessage)
 {
-    if (!GetParam().lockedByPendingStocktaking)
-        GTEST_SKIP() << "a pending stocktaking does not lock this kind";
     const QString r1 = pendingDocument({"A"});
     const QString r2 = pendingDocument({"B"});
     const QString r3 = pendingDocument({"C"});
-    lockGoods("B");
+    const QString refusal = GetParam().lockApproval("B", r2);
     openPending();
     ASSERT_EQ(listed(pendingList(), "gl_djh"), QStringList({r1, r2, r3}));
 
@@ -272,7 +256,7 @@ TEST_P(ListTabsKinds, ApproveAllGoesOnAfterARefusalAndShowsOneLockMessage)
     script.answer(Answer::Yes);
     button(pending(), screen->config().approveAllCaption)->click();
     ASSERT_EQ(script.shown().size(), 2) << script.texts().join("/").toStdString();
-    EXPECT_TRUE(script.shown().at(1).text.startsWith("还有未审核的库存盘点单")) << script.lastText().toStdString();
+    EXPECT_EQ(script.shown().at(1).text, refusal);
     EXPECT_FALSE(script.shown().at(1).isQuestion);
     EXPECT_EQ(status(r1), 1);
     EXPECT_EQ(status(r2), 0);

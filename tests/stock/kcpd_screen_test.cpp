@@ -319,6 +319,7 @@ TEST_F(KcpdScreen, QueryTabHasNoSummaryAndCancelsLaterDocumentsOnlyFromTheDocume
         EXPECT_EQ(script.texts(), QStringList{QStringLiteral("取消审核操作只能在“单据表”进行。")});
     }
     views[0]->click();
+    shoot(screen.get(), "kcpd_query");
     {
         messages::Script script;
         script.answer(messages::Answer::No);

@@ -140,3 +140,22 @@ TEST_F(ModiDate, LeavingChangesNothingAndAnApprovedDocumentIsNotOpened)
     EXPECT_FALSE(d.load(kPd));
     EXPECT_EQ(script.texts(), QStringList{QStringLiteral("单据%1已经审核或不存在，不能修改！").arg(kPd)});
 }
+
+TEST_F(ModiDate, F5InTheDateFieldSavesUnderTheNumberOfTheDateShown)
+{
+    DateRules rules("PD");
+    pending(rules.kind(), kPd, "2026-03-05");
+    execSql("insert into jxc_kcpd (gl_djh,pd_rq,pd_status) values ('PD26030610001','2026-03-06',1)");
+    TF_ModiDate d("", rules);
+    ASSERT_TRUE(d.load(kPd));
+    d.show();
+    d.dateCg->setFocus();
+    d.dateCg->setDate(QDate(2026, 3, 6));
+    // Saved before the field was left: the label still shows the old number.
+    messages::Script script;
+    QTest::keyClick(d.dateCg, Qt::Key_F5);
+    EXPECT_EQ(script.texts(), QStringList());
+    EXPECT_EQ(d.savedNumber(), "PD26030610002");
+    EXPECT_EQ(value("select pd_rq from jxc_kcpd where gl_djh='PD26030610002'"), "2026-03-06");
+    EXPECT_EQ(value("select count(*) from jxc_kcpdsp where gl_djh='PD26030610002'"), "1");
+}

@@ -60,6 +60,13 @@ protected:
         screen->activate();
         entry = screen->entryTab();
     }
+    // The operator's draft line counting 9 of A's 10.
+    void countA(const QString &number)
+    {
+        execSql("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,pd_dj,pd_zje,a_name) values (?,'A',9,10,2.5,-2.5,"
+                "'admin')",
+                {number});
+    }
     QStringList lines(const QString &number)
     {
         return testdb::rows("select g_sn,pd_sl,kc_sl,pd_zje from jxc_kcpdsp where gl_djh=? order by g_sn", {number});
@@ -81,8 +88,7 @@ TEST_F(KcpdScreen, IsRegisteredAndOpensEmptyOnTodaysNumber)
         EXPECT_TRUE(captions.contains(QString::fromUtf8(caption))) << caption;
     // Drafts of this operator under the number are gone at the next
     // opening; another operator's stay.
-    execSql("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,pd_dj,pd_zje,a_name) values (?,'A',9,10,2.5,-2.5,'admin')",
-            {number});
+    countA(number);
     execSql("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,pd_dj,pd_zje,a_name) values (?,'B',4,4,3,0,'other')",
             {number});
     entry->reloadLines();
@@ -124,8 +130,7 @@ TEST_F(KcpdScreen, EveryOpeningAndEverySaveStartFromTheFirstStockHandler)
     // Nor after a save: the saved document keeps its own.
     handler->setCurrentIndex(handler->findText("盘点乙"));
     const QString number = entry->shownNumber();
-    execSql("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,pd_dj,pd_zje,a_name) values (?,'A',9,10,2.5,-2.5,'admin')",
-            {number});
+    countA(number);
     entry->reloadLines();
     messages::Script script;
     script.answer(messages::Answer::Yes);
@@ -193,8 +198,7 @@ TEST_F(KcpdScreen, ApproveAllReportsTheRefusedStocktakingsTogetherAtTheEnd)
 
 TEST_F(KcpdScreen, OnTheListTabsF2EntersTheTabAgainAndF5AndEscDoNothing)
 {
-    execSql("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,pd_dj,pd_zje,a_name) values (?,'A',9,10,2.5,-2.5,'admin')",
-            {entry->shownNumber()});
+    countA(entry->shownNumber());
     entry->reloadLines();
     screen->show();
     messages::Script script;

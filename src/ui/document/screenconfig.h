@@ -43,6 +43,10 @@ struct DocumentScreenConfig {
     // A save prints the stored document when cs_djzddy asks for it.
     bool printOnSave = true;
     QList<GridColumn> entryColumns;
+    // The settlement the kind always takes, shown as this text where a
+    // sale shows its settlement combo (a customer return books the rest to
+    // the account); empty: the combo.
+    QString fixedSettlementText;
     bool barcodePanel = false;  // the draggable barcode panel
     bool newGoodsButton = false;  // "新商品添加(F9)"
     bool importButton = false;    // "单据导入"
@@ -153,6 +157,17 @@ QList<GridColumn> goodsSummaryColumns();
 // partnerCaption), date, number, price, quantity, amount, unit, size,
 // colour, warehouse, handler, approver and note.
 QList<GridColumn> ledgerSummaryDetailColumns(const QString &partnerCaption);
+
+// The returns to and from partners (CT, XT), whose line tables share their
+// columns (th_dj, th_sl, th_zje): the lines of a stored return after the
+// given columns (unit, size, colour, price, quantity, amount, note,
+// operator), and the ledger rows of the query views with the quantity and
+// amount as returned (sl, zje), the partner captioned partnerCaption.
+QList<GridColumn> storedReturnLines(QList<GridColumn> head);
+// The draft lines of the entry tab: code, name, unit, size, colour, price,
+// quantity, amount and note.
+QList<GridColumn> returnEntryColumns();
+QList<GridColumn> returnLedgerColumns(const QString &partnerCaption);
 
 // The lineDialogMode word of a mode.
 QString lineDialogWord(const DocumentScreenConfig &c, LineDialogMode mode);

@@ -65,6 +65,8 @@ DocumentScreenConfig xsthScreenConfig()
     c.queryTabCaption = QStringLiteral("退货查询");
     c.queryDateLabel = QStringLiteral("开单日期：");
     c.queryPartnerLabel = QStringLiteral("客户/单据号：");
+    // The return keeps no right cleared: its money shows with salePriceRight.
+    c.listMoneyFollowsRight = true;
     // The amounts as the return means them (positive).
     c.documentColumns = {
         docCountedColumn(QStringLiteral("djh"), QStringLiteral("单据号"), 120),

@@ -4,6 +4,9 @@
 // editor) and its place in the main window.
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,13 +17,18 @@
 #include <QToolButton>
 
 #include "approvaldialog.h"
+#include "datagrid.h"
 #include "datamodule.h"
 #include "displayformats_widgets.h"
+#include "documentprint.h"
 #include "enginefixture.h"
 #include "entrytab.h"
 #include "messages.h"
 #include "modidatexs.h"
 #include "partnerfield.h"
+#include "pdftext.h"
+#include "programfolder.h"
+#include "querytab.h"
 #include "runtime.h"
 #include "screenshot.h"
 #include "screens.h"
@@ -155,6 +163,8 @@ TEST_F(XsthScreen, TheApprovalDialogStoresTheRefundNegatedAndTheNoteCut)
         script.answer(Answer::Yes);
         ASSERT_TRUE(screen->entryTab()->save());
     }
+    screen->tabs()->setCurrentIndex(1);
+    shoot(screen.get(), "xsth_pending");
     const QString note = QStringLiteral("O'Neil") + QString(120, QChar(u'退'));
     whenShown<ApprovalDialog>([note](ApprovalDialog *d) {
         EXPECT_EQ(d->lblDue->text(), QStringLiteral("￥100.00"));
@@ -169,6 +179,15 @@ TEST_F(XsthScreen, TheApprovalDialogStoresTheRefundNegatedAndTheNoteCut)
               "-30|1|1|100");
     EXPECT_TRUE(value("select th_note from jxc_xsthd where gl_djh=?", {number}).startsWith(QStringLiteral("O‘Neil")));
     EXPECT_EQ(value("select kh_lwje from jxc_khxx where kh_sn='100001'"), "-70");
+    // The return's lists show its money to whoever may see sale prices.
+    screen->tabs()->setCurrentIndex(2);
+    shoot(screen.get(), "xsth_query");
+    auto *documents = screen->queryTab()->findChild<DataGrid *>("queryDocuments");
+    ASSERT_NE(documents, nullptr);
+    EXPECT_TRUE(documents->isColumnVisible("wfje"));
+    runtime().salePriceRight = false;
+    screen->activate();
+    EXPECT_FALSE(documents->isColumnVisible("wfje"));
 }
 
 // The header editor moves a return only to a warehouse holding a stock row
@@ -197,6 +216,36 @@ TEST_F(XsthScreen, TheHeaderEditorWantsAStockRowInTheNewWarehouse)
     editor.save();
     EXPECT_EQ(script.texts(), QStringList{});
     EXPECT_EQ(value("select ck_sn from jxc_xsthd where gl_djh=?", {number}), "100002");
+}
+
+// The entered return prints the customer and the money as returned, in
+// capitals; the stored one prints its own lines and number.
+TEST_F(XsthScreen, TheReturnPrintsTheCustomerAndTheMoneyAsReturned)
+{
+    QDir().mkpath(ProgramFolder::file("report"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(JXC_REPORT_DIR "/xsth.html"), ProgramFolder::file("report/xsth.html")));
+    addLine("1");
+    EntryTab *entry = screen->entryTab();
+    entry->findChild<CurrencyEdit *>("tsfje")->setValue(Decimal(30));
+    const QString number = entry->shownNumber();
+    QTemporaryDir out;
+    const auto entered =
+        entryDocumentReport(screen->kind(), number, screen->rules().entryVariables(number, entry->headerValues()));
+    EXPECT_FALSE(entered->usesBuiltinLayout()) << entered->templateProblem().toStdString();
+    ASSERT_TRUE(entered->exportPdf(out.filePath("entry.pdf")));
+    const QString text = pdfText(out.filePath("entry.pdf"));
+    for (const QString &e : {number, QStringLiteral("普通客户"), QStringLiteral("甲商品"), QStringLiteral("壹佰元"),
+                             QStringLiteral("叁拾元")})
+        EXPECT_TRUE(text.contains(e)) << e.toStdString() << "\n" << text.toStdString();
+
+    messages::Script script;
+    script.answer(Answer::Yes);
+    ASSERT_TRUE(entry->save());
+    const auto stored = storedDocumentReport(screen->kind(), number);
+    ASSERT_TRUE(stored->exportPdf(out.filePath("stored.pdf")));
+    const QString storedText = pdfText(out.filePath("stored.pdf"));
+    EXPECT_TRUE(storedText.contains(number)) << storedText.toStdString();
+    EXPECT_TRUE(storedText.contains(QStringLiteral("甲商品"))) << storedText.toStdString();
 }
 
 TEST_F(XsthScreen, RegisteredForTheMainWindow)

@@ -128,6 +128,9 @@ struct DocumentScreenConfig {
     bool queryKeyEdit = false;
     // The list prints show prices or amounts: only with costPriceRight.
     bool listPrintsShowMoney = true;
+    // The prices and amounts of the pending and query lists show with the
+    // kind's money right (moneyRight); otherwise they stay hidden.
+    bool listMoneyFollowsRight = false;
     // The summary view "汇总表"; a kind without it has documents and detail only.
     bool querySummaryView = true;
     // The notice of a cancel asked for outside the document view; empty: the frame's.

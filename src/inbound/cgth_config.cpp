@@ -38,48 +38,10 @@ DocumentScreenConfig cgthScreenConfig()
     c.headerEditCaption = QStringLiteral("更改");
     c.pendingPartnerLabel = QStringLiteral("供货商信息：");
     c.pendingPartnerFirst = true;
-    c.pendingColumns = {
-        docCountedColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
-        docDateColumn(QStringLiteral("th_thrq"), QStringLiteral("开单日期")),
-        docMoneyColumn(QStringLiteral("yfje"), QStringLiteral("应付金额")),
-        docMoneyColumn(QStringLiteral("sfje"), QStringLiteral("实付金额")),
-        textColumn(QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), 160),
-        textColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 100),
-        textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
-        textColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), 70),
-        textColumn(QStringLiteral("th_note"), QStringLiteral("备注"), 160),
-        hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
-        hiddenColumn(QStringLiteral("ghs_sn")),
-        hiddenColumn(QStringLiteral("ck_sn")),
-        hiddenColumn(QStringLiteral("th_status"), QString(), T::Integer),
-        hiddenColumn(QStringLiteral("th_jsfs"), QString(), T::Integer),
-    };
-    c.pendingLineColumns = storedReturnLines({textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
-                                        textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
-                                        textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160)});
 
     c.queryTabCaption = QStringLiteral("退货查询");
     c.queryDateLabel = QStringLiteral("开单日期：");
     c.queryPartnerLabel = QStringLiteral("供货商/单据号：");
-    c.documentColumns = {
-        docCountedColumn(QStringLiteral("djh"), QStringLiteral("单据号"), 120),
-        docDateColumn(QStringLiteral("th_thrq"), QStringLiteral("开单日期")),
-        textColumn(QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), 160),
-        docMoneyColumn(QStringLiteral("yfje"), QStringLiteral("应付金额")),
-        docMoneyColumn(QStringLiteral("sfje"), QStringLiteral("实付金额")),
-        textColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 100),
-        textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
-        textColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), 70),
-        textColumn(QStringLiteral("th_note"), QStringLiteral("备注"), 140),
-        textColumn(QStringLiteral("th_checker"), QStringLiteral("审核人"), 70),
-        docDateColumn(QStringLiteral("th_chkrq"), QStringLiteral("审核日期")),
-        hiddenColumn(QStringLiteral("ghs_sn")),
-        hiddenColumn(QStringLiteral("ck_sn")),
-        hiddenColumn(QStringLiteral("ghs_jm")),
-    };
-    c.documentDetailColumns = storedReturnLines({docCountedColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
-                                           textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160)});
-    c.documentDetailColumns << hiddenColumn(QStringLiteral("gl_djh"));
     c.summaryColumns = {
         docCountedColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
         textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 180),
@@ -92,7 +54,11 @@ DocumentScreenConfig cgthScreenConfig()
         textColumn(QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 120),
         textColumn(QStringLiteral("g_bz"), QStringLiteral("备注"), 140),
     };
-    c.summaryDetailColumns = returnLedgerColumns(QStringLiteral("供货商名称"));
-    c.detailColumns = c.summaryDetailColumns;
+    setReturnListColumns(c, {QStringLiteral("th_thrq"), QStringLiteral("ghs_name"), QStringLiteral("供货商名称"),
+                             QStringLiteral("ghs_sn"), QStringLiteral("ghs_jm"),
+                             {docMoneyColumn(QStringLiteral("yfje"), QStringLiteral("应付金额")),
+                              docMoneyColumn(QStringLiteral("sfje"), QStringLiteral("实付金额"))},
+                             {docMoneyColumn(QStringLiteral("yfje"), QStringLiteral("应付金额")),
+                              docMoneyColumn(QStringLiteral("sfje"), QStringLiteral("实付金额"))}});
     return c;
 }

@@ -2,7 +2,6 @@
 
 DocumentScreenConfig xsthScreenConfig()
 {
-    using T = GridColumnType;
     DocumentScreenConfig c;
     c.caption = QStringLiteral("顾客退货");
     c.screenClass = QStringLiteral("TF_Xsth");
@@ -40,55 +39,21 @@ DocumentScreenConfig xsthScreenConfig()
     c.approveOneCaption = QStringLiteral("审核单据(&Z)");
     c.headerEditCaption = QStringLiteral("更改日期");
     c.pendingPartnerLabel = QStringLiteral("客户名称：");
-    // The stored amounts, negative as the return keeps them.
-    c.pendingColumns = {
-        docCountedColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
-        docDateColumn(QStringLiteral("th_xsrq"), QStringLiteral("开单日期")),
-        docMoneyColumn(QStringLiteral("th_yfje"), QStringLiteral("应付金额")),
-        docMoneyColumn(QStringLiteral("th_sfje"), QStringLiteral("实付金额")),
-        docMoneyColumn(QStringLiteral("wfje"), QStringLiteral("未付金额")),
-        textColumn(QStringLiteral("kh_name"), QStringLiteral("客户名称"), 160),
-        textColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 100),
-        textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
-        textColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), 70),
-        textColumn(QStringLiteral("th_note"), QStringLiteral("备注"), 160),
-        hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
-        hiddenColumn(QStringLiteral("kh_sn")),
-        hiddenColumn(QStringLiteral("ck_sn")),
-        hiddenColumn(QStringLiteral("th_status"), QString(), T::Integer),
-        hiddenColumn(QStringLiteral("th_jsfs"), QString(), T::Integer),
-    };
-    c.pendingLineColumns = storedReturnLines({textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
-                                              textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
-                                              textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160)});
-
     c.queryTabCaption = QStringLiteral("退货查询");
     c.queryDateLabel = QStringLiteral("开单日期：");
     c.queryPartnerLabel = QStringLiteral("客户/单据号：");
     // The return keeps no right cleared: its money shows with salePriceRight.
     c.listMoneyFollowsRight = true;
-    // The amounts as the return means them (positive).
-    c.documentColumns = {
-        docCountedColumn(QStringLiteral("djh"), QStringLiteral("单据号"), 120),
-        docDateColumn(QStringLiteral("th_xsrq"), QStringLiteral("开单日期")),
-        textColumn(QStringLiteral("kh_name"), QStringLiteral("客户名称"), 160),
-        docMoneyColumn(QStringLiteral("yfje"), QStringLiteral("应付金额")),
-        docMoneyColumn(QStringLiteral("sfje"), QStringLiteral("实付金额")),
-        docMoneyColumn(QStringLiteral("wfje"), QStringLiteral("欠款金额")),
-        textColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 100),
-        textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
-        textColumn(QStringLiteral("th_note"), QStringLiteral("备注"), 140),
-        textColumn(QStringLiteral("th_checker"), QStringLiteral("审核人"), 70),
-        docDateColumn(QStringLiteral("th_chkrq"), QStringLiteral("审核日期")),
-        hiddenColumn(QStringLiteral("kh_sn")),
-        hiddenColumn(QStringLiteral("ck_sn")),
-        hiddenColumn(QStringLiteral("kh_jm")),
-    };
-    c.documentDetailColumns = storedReturnLines({docCountedColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
-                                                 textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160)});
-    c.documentDetailColumns << hiddenColumn(QStringLiteral("gl_djh"));
     c.summaryColumns = goodsSummaryColumns();
-    c.summaryDetailColumns = returnLedgerColumns(QStringLiteral("客户名称"));
-    c.detailColumns = c.summaryDetailColumns;
+    // The pending list shows the amounts as stored (negative), the document
+    // view as the return means them, with what is left owed.
+    setReturnListColumns(c, {QStringLiteral("th_xsrq"), QStringLiteral("kh_name"), QStringLiteral("客户名称"),
+                             QStringLiteral("kh_sn"), QStringLiteral("kh_jm"),
+                             {docMoneyColumn(QStringLiteral("th_yfje"), QStringLiteral("应付金额")),
+                              docMoneyColumn(QStringLiteral("th_sfje"), QStringLiteral("实付金额")),
+                              docMoneyColumn(QStringLiteral("wfje"), QStringLiteral("未付金额"))},
+                             {docMoneyColumn(QStringLiteral("yfje"), QStringLiteral("应付金额")),
+                              docMoneyColumn(QStringLiteral("sfje"), QStringLiteral("实付金额")),
+                              docMoneyColumn(QStringLiteral("wfje"), QStringLiteral("欠款金额"))}});
     return c;
 }

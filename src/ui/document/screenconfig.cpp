@@ -75,6 +75,49 @@ QList<GridColumn> returnLedgerColumns(const QString &partnerCaption)
     return c;
 }
 
+void setReturnListColumns(DocumentScreenConfig &c, const ReturnListWords &w)
+{
+    using T = GridColumnType;
+    const GridColumn partner = textColumn(w.partnerName, w.partnerCaption, 160);
+    c.pendingColumns = {docCountedColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
+                        docDateColumn(w.dateColumn, QStringLiteral("开单日期"))};
+    c.pendingColumns << w.pendingMoney;
+    c.pendingColumns << QList<GridColumn>{
+        partner,
+        textColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 100),
+        textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
+        textColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), 70),
+        textColumn(QStringLiteral("th_note"), QStringLiteral("备注"), 160),
+        hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
+        hiddenColumn(w.partnerKey),
+        hiddenColumn(QStringLiteral("ck_sn")),
+        hiddenColumn(QStringLiteral("th_status"), QString(), T::Integer),
+        hiddenColumn(QStringLiteral("th_jsfs"), QString(), T::Integer),
+    };
+    c.pendingLineColumns = storedReturnLines({textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
+                                              textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
+                                              textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160)});
+    c.documentColumns = {docCountedColumn(QStringLiteral("djh"), QStringLiteral("单据号"), 120),
+                         docDateColumn(w.dateColumn, QStringLiteral("开单日期")), partner};
+    c.documentColumns << w.documentMoney;
+    c.documentColumns << QList<GridColumn>{
+        textColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 100),
+        textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
+        textColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), 70),
+        textColumn(QStringLiteral("th_note"), QStringLiteral("备注"), 140),
+        textColumn(QStringLiteral("th_checker"), QStringLiteral("审核人"), 70),
+        docDateColumn(QStringLiteral("th_chkrq"), QStringLiteral("审核日期")),
+        hiddenColumn(w.partnerKey),
+        hiddenColumn(QStringLiteral("ck_sn")),
+        hiddenColumn(w.partnerInitials),
+    };
+    c.documentDetailColumns = storedReturnLines({docCountedColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
+                                                 textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160)});
+    c.documentDetailColumns << hiddenColumn(QStringLiteral("gl_djh"));
+    c.summaryDetailColumns = returnLedgerColumns(w.partnerCaption);
+    c.detailColumns = c.summaryDetailColumns;
+}
+
 QString lineDialogWord(const DocumentScreenConfig &c, LineDialogMode mode)
 {
     switch (mode) {

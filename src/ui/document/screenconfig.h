@@ -172,5 +172,22 @@ QList<GridColumn> storedReturnLines(QList<GridColumn> head);
 QList<GridColumn> returnEntryColumns();
 QList<GridColumn> returnLedgerColumns(const QString &partnerCaption);
 
+// What the lists of a return screen name: the header's date column, the
+// partner's name column with its caption and the key and initials columns,
+// and the money columns of the pending list (after the date) and of the
+// document view (after the partner).
+struct ReturnListWords {
+    QString dateColumn;
+    QString partnerName;
+    QString partnerCaption;
+    QString partnerKey;
+    QString partnerInitials;
+    QList<GridColumn> pendingMoney;
+    QList<GridColumn> documentMoney;
+};
+// The pending list and its lines, the document view and its lines and the
+// ledger views of a return screen (CT, XT).
+void setReturnListColumns(DocumentScreenConfig &c, const ReturnListWords &w);
+
 // The lineDialogMode word of a mode.
 QString lineDialogWord(const DocumentScreenConfig &c, LineDialogMode mode);

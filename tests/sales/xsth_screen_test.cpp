@@ -35,6 +35,7 @@
 #include "spxs.h"
 #include "whenshown.h"
 #include "xsth.h"
+#include "xsth_add.h"
 #include "xsth_sele.h"
 
 using messages::Answer;
@@ -114,6 +115,16 @@ TEST_F(XsthScreen, TheRefundIsBookedToTheAccountWhenSavedAndApproved)
         customer->edit->setText(QStringLiteral("普通客户"));
     }
 
+    // Without cs_xt the picker lists every goods item with its preset sale
+    // price.
+    setParam("cs_xt", 0);
+    whenShown<TF_Xsth_Add>([](TF_Xsth_Add *p) {
+        EXPECT_EQ(p->windowTitle(), QStringLiteral("增加商品(销售退货)"));
+        EXPECT_EQ(p->shownGoodsGrid()->rowCount(), 1);
+        shoot(p, "xsth_add", QSize(1000, 640));
+        p->reject();
+    });
+    EXPECT_EQ(screen->openPicker(target(), false), "");
     addLine("1");
     EXPECT_EQ(entry->findChild<CurrencyEdit *>("tyfje")->value().toString(), "100");
     entry->findChild<CurrencyEdit *>("tsfje")->setValue(Decimal(30));

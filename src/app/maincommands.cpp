@@ -84,14 +84,17 @@ QList<MainCommand> buildTable()
     t << screen("btn_Menu1_Btn6", P::Inbound, QStringLiteral("退货统计"), "cggl", {10}, "TF_Rkthtj",
                 QStringLiteral("退货统计！"));
     t << stockPicture("img_Menu1_Cangku", P::Inbound, "cggl", 11);
-    // Outbound. The sale and the customer list, bound here under the
-    // sale's rights: the panel of the edition offers them no picture button.
+    // Outbound. The sale, the customer list and the customer return, bound
+    // here: the panel of the edition offers them no picture button.
     MainCommand sale = documentScreen("btn_Menu2_Btn1", P::Outbound, QStringLiteral("商品销售"), "XS", "TF_Spxs",
                                       QStringLiteral("商品销售！"));
     sale.docFormOpened = true;
     t << sale;
     t << documentScreen("btn_Menu2_Btn3", P::Outbound, QStringLiteral("客户信息"), "XS", "TF_Khgl",
                         QStringLiteral("客户信息！"));
+    // The customer return, under its own rights (xsgl 3, 4 or 13).
+    t << documentScreen("btn_Menu2_Btn4", P::Outbound, QStringLiteral("顾客退货"), "XT", "TF_Xsth",
+                        QStringLiteral("顾客退货！"));
     t << documentScreen("btn_Menu2_Btn2", P::Outbound, QStringLiteral("部门退回"), "LT", "TF_Bmth",
                 QStringLiteral("部门退回！"));
     MainCommand requisition = documentScreen("btn_Menu2_Btn5", P::Outbound, QStringLiteral("部门领用"), "LY", "TF_Bmly",

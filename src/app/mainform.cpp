@@ -105,7 +105,7 @@ QList<Cell> cellsOf(CommandPlace place)
     case CommandPlace::Outbound:
         return {{"btn_Menu2_Btn5", 0, 0}, {"btn_Menu2_Btn1", 0, 1}, {"btn_Menu2_Btn6", 0, 2},
                 {"img_Menu2_Cangku", 1, 1}, {"btn_Menu2_Btn2", 2, 0}, {"btn_Menu2_Btn3", 2, 1},
-                {"btn_Menu2_Btn7", 2, 2}};
+                {"btn_Menu2_Btn7", 2, 2}, {"btn_Menu2_Btn4", 1, 0}};
     case CommandPlace::Stock:
         return {{"btn_Menu3_Btn1", 0, 0}, {"btn_Menu3_Btn3", 0, 2}, {"img_Menu3_Cangku", 1, 1},
                 {"btn_Menu3_Btn4", 2, 0}, {"btn_Menu3_Btn6", 2, 2}};

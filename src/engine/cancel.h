@@ -1,7 +1,7 @@
 #pragma once
 // Cancelling the approval of goods documents of the ten kinds whose
 // cancellation the kind table gives to the shared routine (CJ, CT, SC, ST,
-// LY, LT, PD, DB, BS, BY and XS): the document goes back to pending and its
+// LY, LT, PD, DB, BS, BY, XS and XT): the document goes back to pending and its
 // posting is undone.
 //
 // Questions are asked before anything is written: checkCancel tells the

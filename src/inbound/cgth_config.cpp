@@ -1,33 +1,5 @@
 #include "cgth_config.h"
 
-namespace {
-
-// The goods columns of a line grid, after the code and name.
-QList<GridColumn> goodsColumns()
-{
-    return {textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
-            textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 100),
-            textColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 60)};
-}
-
-// The lines of a stored return (pending or approved) after the given
-// columns: goods, price, quantity, amount, note and who entered them.
-QList<GridColumn> storedLines(QList<GridColumn> head)
-{
-    using T = GridColumnType;
-    head << goodsColumns();
-    head << QList<GridColumn>{
-        docMoneyColumn(QStringLiteral("th_dj"), QStringLiteral("单价"), T::Price),
-        docQtyColumn(QStringLiteral("th_sl"), QStringLiteral("数量"), GridSummary::Sum),
-        docMoneyColumn(QStringLiteral("th_zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
-        textColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 140),
-        textColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), 70),
-        hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
-    };
-    return head;
-}
-}  // namespace
-
 DocumentScreenConfig cgthScreenConfig()
 {
     using T = GridColumnType;
@@ -41,22 +13,7 @@ DocumentScreenConfig cgthScreenConfig()
     c.dateLabel = QStringLiteral("退货日期：");
     c.warehouseLabel = QStringLiteral("出货仓库：");
     c.handlerFilter = QStringLiteral("where u_jy=0 and  u_cg<>0");
-    c.entryColumns = {textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
-                      textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 180)};
-    c.entryColumns << goodsColumns();
-    c.entryColumns << QList<GridColumn>{
-        docMoneyColumn(QStringLiteral("th_dj"), QStringLiteral("单价"), T::Price),
-        docQtyColumn(QStringLiteral("th_sl"), QStringLiteral("数量"), GridSummary::Sum),
-        docMoneyColumn(QStringLiteral("th_zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
-        textColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 160),
-        hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
-        hiddenColumn(QStringLiteral("g_jm")),
-        hiddenColumn(QStringLiteral("g_sccs")),
-        hiddenColumn(QStringLiteral("g_kc"), QString(), T::Quantity),
-        hiddenColumn(QStringLiteral("g_bz")),
-        hiddenColumn(QStringLiteral("gl_djh")),
-        hiddenColumn(QStringLiteral("a_name")),
-    };
+    c.entryColumns = returnEntryColumns();
     c.addGoodsCaption = QStringLiteral("添加商品(F2)");
     c.addLineAction = QStringLiteral("增加商品(&V)");
     c.editLineAction = QStringLiteral("修改商品(&W)");
@@ -81,48 +38,10 @@ DocumentScreenConfig cgthScreenConfig()
     c.headerEditCaption = QStringLiteral("更改");
     c.pendingPartnerLabel = QStringLiteral("供货商信息：");
     c.pendingPartnerFirst = true;
-    c.pendingColumns = {
-        docCountedColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
-        docDateColumn(QStringLiteral("th_thrq"), QStringLiteral("开单日期")),
-        docMoneyColumn(QStringLiteral("yfje"), QStringLiteral("应付金额")),
-        docMoneyColumn(QStringLiteral("sfje"), QStringLiteral("实付金额")),
-        textColumn(QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), 160),
-        textColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 100),
-        textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
-        textColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), 70),
-        textColumn(QStringLiteral("th_note"), QStringLiteral("备注"), 160),
-        hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
-        hiddenColumn(QStringLiteral("ghs_sn")),
-        hiddenColumn(QStringLiteral("ck_sn")),
-        hiddenColumn(QStringLiteral("th_status"), QString(), T::Integer),
-        hiddenColumn(QStringLiteral("th_jsfs"), QString(), T::Integer),
-    };
-    c.pendingLineColumns = storedLines({textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
-                                        textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
-                                        textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160)});
 
     c.queryTabCaption = QStringLiteral("退货查询");
     c.queryDateLabel = QStringLiteral("开单日期：");
     c.queryPartnerLabel = QStringLiteral("供货商/单据号：");
-    c.documentColumns = {
-        docCountedColumn(QStringLiteral("djh"), QStringLiteral("单据号"), 120),
-        docDateColumn(QStringLiteral("th_thrq"), QStringLiteral("开单日期")),
-        textColumn(QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), 160),
-        docMoneyColumn(QStringLiteral("yfje"), QStringLiteral("应付金额")),
-        docMoneyColumn(QStringLiteral("sfje"), QStringLiteral("实付金额")),
-        textColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 100),
-        textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
-        textColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), 70),
-        textColumn(QStringLiteral("th_note"), QStringLiteral("备注"), 140),
-        textColumn(QStringLiteral("th_checker"), QStringLiteral("审核人"), 70),
-        docDateColumn(QStringLiteral("th_chkrq"), QStringLiteral("审核日期")),
-        hiddenColumn(QStringLiteral("ghs_sn")),
-        hiddenColumn(QStringLiteral("ck_sn")),
-        hiddenColumn(QStringLiteral("ghs_jm")),
-    };
-    c.documentDetailColumns = storedLines({docCountedColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
-                                           textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160)});
-    c.documentDetailColumns << hiddenColumn(QStringLiteral("gl_djh"));
     c.summaryColumns = {
         docCountedColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
         textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 180),
@@ -135,30 +54,11 @@ DocumentScreenConfig cgthScreenConfig()
         textColumn(QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 120),
         textColumn(QStringLiteral("g_bz"), QStringLiteral("备注"), 140),
     };
-    // The ledger rows of returns hold the quantities negated; sl and zje
-    // show them as returned.
-    const QList<GridColumn> ledger = {
-        docDateColumn(QStringLiteral("gl_kdrq"), QStringLiteral("开单日期")),
-        textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
-        textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
-        textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160),
-        docMoneyColumn(QStringLiteral("gl_dj"), QStringLiteral("单价"), T::Price),
-        docQtyColumn(QStringLiteral("sl"), QStringLiteral("数量"), GridSummary::Sum),
-        docMoneyColumn(QStringLiteral("zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
-        textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
-        textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 100),
-        textColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 60),
-        textColumn(QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), 160),
-        textColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 100),
-        textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
-        textColumn(QStringLiteral("gl_checker"), QStringLiteral("审核人"), 70),
-        docDateColumn(QStringLiteral("gl_chkrq"), QStringLiteral("审核日期")),
-        textColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 140),
-        hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
-    };
-    c.summaryDetailColumns = ledger;
-    c.summaryDetailColumns[0].summary = GridSummary::Count;
-    c.detailColumns = ledger;
-    c.detailColumns[0].summary = GridSummary::Count;
+    setReturnListColumns(c, {QStringLiteral("th_thrq"), QStringLiteral("ghs_name"), QStringLiteral("供货商名称"),
+                             QStringLiteral("ghs_sn"), QStringLiteral("ghs_jm"),
+                             {docMoneyColumn(QStringLiteral("yfje"), QStringLiteral("应付金额")),
+                              docMoneyColumn(QStringLiteral("sfje"), QStringLiteral("实付金额"))},
+                             {docMoneyColumn(QStringLiteral("yfje"), QStringLiteral("应付金额")),
+                              docMoneyColumn(QStringLiteral("sfje"), QStringLiteral("实付金额"))}});
     return c;
 }

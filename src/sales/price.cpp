@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "displayformats_widgets.h"
+#include "runtime.h"
 #include "spxs_rules.h"
 
 TF_Price::TF_Price(QWidget *parent) : KeyedDialog(parent)
@@ -77,4 +79,13 @@ std::optional<Decimal> choosePresetPrice(QWidget *owner, const QString &goods, c
     d->activate(goods, name);
     d->exec();
     return d->chosen();
+}
+
+void choosePriceInto(QWidget *dialog, CurrencyEdit *price, const QString &goods, const QString &name,
+                     const QString &caller)
+{
+    price->setFocus();
+    const ExchangeValue mode(&Runtime::dialogResult, caller);
+    if (const std::optional<Decimal> chosen = choosePresetPrice(dialog, goods, name))
+        price->setValue(*chosen);
 }

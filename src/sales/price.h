@@ -10,6 +10,7 @@
 #include "decimal.h"
 #include "keyeddialog.h"
 
+class CurrencyEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -42,3 +43,9 @@ private:
 // The chooser kept as a child of the owner's window: the price taken, or
 // none.
 std::optional<Decimal> choosePresetPrice(QWidget *owner, const QString &goods, const QString &name);
+
+// The chooser for the goods item of a line dialog (the sale's, the
+// return's): the price edit takes the focus and then the price chosen;
+// dialogResult names the caller ("spxs", "xsth") while it is open.
+void choosePriceInto(QWidget *dialog, CurrencyEdit *price, const QString &goods, const QString &name,
+                     const QString &caller);

@@ -17,6 +17,7 @@
 #include "spxs_config.h"
 #include "spxs_import.h"
 #include "spxs_sele.h"
+#include "xsth.h"
 
 namespace {
 // TF_Spxs_Check ("单据审核确认"): the approval dialog in the sale's words;
@@ -157,4 +158,8 @@ void TF_Spxs::keyPressEvent(QKeyEvent *event)
     DocumentScreen::keyPressEvent(event);
 }
 
-void registerSalesScreens() { screens::registerScreen(QStringLiteral("TF_Spxs"), screens::entryOf<TF_Spxs>()); }
+void registerSalesScreens()
+{
+    screens::registerScreen(QStringLiteral("TF_Spxs"), screens::entryOf<TF_Spxs>());
+    screens::registerScreen(QStringLiteral("TF_Xsth"), screens::entryOf<TF_Xsth>());
+}

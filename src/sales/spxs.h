@@ -38,5 +38,5 @@ private:
     SpxsGiftRules m_giftRules;
 };
 
-// Registers the sales screens (TF_Spxs).
+// Registers the sales screens (TF_Spxs, TF_Xsth).
 void registerSalesScreens();

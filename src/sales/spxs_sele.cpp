@@ -11,6 +11,7 @@
 #include "price.h"
 #include "prices.h"
 #include "runtime.h"
+#include "salecommon.h"
 #include "spxs_rules.h"
 
 TF_Spxs_Sele::TF_Spxs_Sele(const KindRules &rules, const DocumentScreenConfig &config, QWidget *parent)
@@ -118,15 +119,7 @@ void TF_Spxs_Sele::setKindColumns(LineValues &v, const Decimal &rate, const QStr
     v.lineExtra.insert(QStringLiteral("t_zp"), giftTag);
     v.basketExtra.insert(QStringLiteral("ts_dzl"), rate.toVariant());
     v.basketExtra.insert(QStringLiteral("t_zp"), giftTag);
-    // The unit cost at the document's warehouse and date; where the
-    // dialog does not know them the lines keep or get theirs
-    // (KindRules::completeLines).
-    if (!target().warehouse.isEmpty()) {
-        const Decimal cost = getCostPrice(goods(), target().warehouse, target().date);
-        v.lineExtra.insert(QStringLiteral("ls_cbj"), cost.toVariant());
-        v.basketExtra.insert(QStringLiteral("ts_cbj"), cost.toVariant());
-        v.basketExtra.insert(QStringLiteral("ts_zcb"), (cost * v.qty).toVariant());
-    }
+    addUnitCost(v, QStringLiteral("ls_cbj"), goods(), target());
 }
 
 QString TF_Spxs_Sele::checkValues(LineValues &v)
@@ -152,11 +145,7 @@ CheckResult TF_Spxs_Sele::quantityShortage(const Decimal &qty, const DocTarget &
 
 void TF_Spxs_Sele::choosePrice()
 {
-    tgpjjj->setFocus();
-    const ExchangeValue caller(&Runtime::dialogResult, QStringLiteral("spxs"));
-    const std::optional<Decimal> chosen = choosePresetPrice(this, goods(), lblName->text());
-    if (chosen)
-        tgpjjj->setValue(*chosen);
+    choosePriceInto(this, tgpjjj, goods(), lblName->text(), QStringLiteral("spxs"));
 }
 
 bool TF_Spxs_Sele::eventFilter(QObject *watched, QEvent *event)

@@ -251,7 +251,7 @@ TEST_F(MainFormTest, CommandsWithoutTheirScreenAreDisabled)
                                "TF_Jxcmx",
                                "TF_Yskdj",   "TF_Ysksk",  "TF_Yskgl", "TF_Yfkdj", "TF_Yfkfk", "TF_Yfkgl",
                                "TF_Kcdb",    "TF_Bsby",   "TF_Kcpd",
-                               "TF_Spxs",    "TF_Khgl",
+                               "TF_Spxs",    "TF_Khgl",   "TF_Xsth",
                                "TF_Rktj",    "TF_Rkthtj", "TF_Cktj", "TF_Cktktj", "TF_Shdzd", "TF_Fhdzd",
                                "TF_Jxchz",   "TF_Xsmltj", "TF_Fhcb"};
     for (const MainCommand &c : mainCommands()) {

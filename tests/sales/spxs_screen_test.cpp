@@ -167,4 +167,5 @@ TEST_F(SpxsScreen, RegisteredForTheMainWindow)
     registerSalesScreens();
     EXPECT_NE(screens::find("TF_Spxs"), nullptr);
     screens::unregisterScreen("TF_Spxs");
+    screens::unregisterScreen("TF_Xsth");
 }

@@ -65,8 +65,7 @@ DocumentHeader readDocumentHeader(const DocumentKind &k, const QString &number)
     return h;
 }
 
-HeaderEditCheck warehouseStockCheck(const DocumentKind &k, const QString &number, const QString &warehouse,
-                                    bool stockClosesEditor)
+HeaderEditCheck warehouseRowsCheck(const DocumentKind &k, const QString &number, const QString &warehouse)
 {
     const QString missing = getSqlValue(
         QStringLiteral("select g_sn from %1 where g_sn<>'00000000' and gl_djh=? and g_sn not in "
@@ -75,6 +74,14 @@ HeaderEditCheck warehouseStockCheck(const DocumentKind &k, const QString &number
         {number, warehouse});
     if (!missing.isEmpty())
         return {QStringLiteral("当前仓库中不存在商品：“") + missing + QStringLiteral("”，不能更换仓库！"), {}, false};
+    return {};
+}
+
+HeaderEditCheck warehouseStockCheck(const DocumentKind &k, const QString &number, const QString &warehouse,
+                                    bool stockClosesEditor)
+{
+    if (HeaderEditCheck rows = warehouseRowsCheck(k, number, warehouse); !rows.refusal.isEmpty())
+        return rows;
     const StockShortage shortage = documentShortage(k, number, warehouse);
     if (!shortage.isShort())
         return {};

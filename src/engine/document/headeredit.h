@@ -59,6 +59,9 @@ struct HeaderEditCheck {
 // closes the editor.
 HeaderEditCheck warehouseStockCheck(const DocumentKind &k, const QString &number, const QString &warehouse,
                                     bool stockClosesEditor);
+// Only the first half: every goods item must have a stock row in the
+// chosen warehouse (a customer return, which adds stock, tests no more).
+HeaderEditCheck warehouseRowsCheck(const DocumentKind &k, const QString &number, const QString &warehouse);
 
 // The number the editor shows for a date: the document's own for its own
 // date, otherwise the larger of the next numbers of that date over the

@@ -171,12 +171,16 @@ SqlStatement KindRules::pickerGoods(const PickerQuery &q) const
 
 SqlStatement KindRules::lineHistory(const QString &goods, const DocTarget &t) const
 {
-    const DocumentKind &k = m_kind;
+    return kindLineHistory(m_kind, goods, t, historyPartnerParam());
+}
+
+SqlStatement kindLineHistory(const DocumentKind &k, const QString &goods, const DocTarget &t, const QString &partnerParam)
+{
     SqlStatement s;
     s.sql = QStringLiteral("select b.%1,a.* from %2 a,%3 b where a.gl_djh=b.gl_djh and a.g_sn=?")
                 .arg(QLatin1String(k.date), QLatin1String(k.lines), QLatin1String(k.header));
     s.params << goods;
-    const QString employ = runtime().param(historyPartnerParam());
+    const QString employ = runtime().param(partnerParam);
     if (k.partner && employ != QLatin1String("0") && employ != QLatin1String("False")) {
         s.sql += QStringLiteral(" and b.%1=?").arg(QLatin1String(k.partner->column));
         s.params << t.partner;

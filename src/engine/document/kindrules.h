@@ -258,5 +258,11 @@ QString pickerGoodsFields();
 // map is one of the goods, alias a), or the kind's order when none is chosen.
 QString pickerOrder(const PickerQuery &q, const QMap<QString, QString> &qualified, const QString &kindOrder);
 
+// The ten newest lines of the goods item in documents of the kind k, as
+// KindRules::lineHistory tells them; of the target's partner only when the
+// parameter partnerParam is on. A kind shows another kind's lines this way
+// (a customer return the sales of the goods item).
+SqlStatement kindLineHistory(const DocumentKind &k, const QString &goods, const DocTarget &t, const QString &partnerParam);
+
 // A header column as a value of the kind's own header ("" when absent).
 QString headerValue(const DocumentKind &k, const QString &column, const QString &number);

@@ -19,6 +19,17 @@ const PartnerAccount kCustomerReturn = {"kh_sn",   "jxc_khxx", "kh_sn",  "kh_nam
 #define SHORT_OUT .stockShortQuestion = "”：出库将会出现负库存，是否继续？", .stockShortRefusal = "”：不能出库！"
 #define SHORT_RETURN .stockShortQuestion = "”：退货将会出现负库存，是否继续？", .stockShortRefusal = "”：不能退货！"
 
+// The ledger views of the returns to and from partners (CT, XT): the rows of
+// the flag FLAG whose number or partner name holds the key, with the
+// quantity and amount shown as returned (the rows hold them negated).
+#define RETURN_LEDGER_ROWS(FLAG)                                                                                       \
+    "select a.*,(-1*a.gl_sl) as sl,(-1*a.gl_zje) as zje from jxc_goodslist a,jxc_ckxx c where a.gl_flag='" FLAG "' "  \
+    "and a.ck_sn=c.ck_sn %scope% and (a.gl_djh like :partner or a.ghs_name like :partner) and "                      \
+    "a.gl_kdrq>=:from and a.gl_kdrq<=:to"
+#define RETURN_LEDGER_VIEWS(FLAG)                                                                                      \
+    .summaryDetailSql = RETURN_LEDGER_ROWS(FLAG) " and a.g_sn=:goods order by a.id",                                  \
+    .detailViewSql = RETURN_LEDGER_ROWS(FLAG) " order by a.id"
+
 // The pending list and the query views of the department kinds (LY, LT):
 // the header's department, warehouse and handler left-joined, so that a
 // document whose rows are gone can still be listed, approved (and refused
@@ -245,14 +256,7 @@ QList<DocumentKind> buildKinds()
             "where l.gl_djh=d.gl_djh and d.th_status=1 and d.ck_sn=c.ck_sn and d.ghs_sn=e.ghs_sn %scope% and "
             "d.th_thrq>=:from and d.th_thrq<=:to and (d.gl_djh like :partner or e.ghs_name like :partner or "
             "e.ghs_jm like :partner) group by l.g_sn) b where a.g_sn=b.g_sn order by a.id",
-        .summaryDetailSql =
-            "select a.*,(-1*a.gl_sl) as sl,(-1*a.gl_zje) as zje from jxc_goodslist a,jxc_ckxx c where a.gl_flag='ct' "
-            "and a.ck_sn=c.ck_sn %scope% and (a.gl_djh like :partner or a.ghs_name like :partner) and "
-            "a.gl_kdrq>=:from and a.gl_kdrq<=:to and a.g_sn=:goods order by a.id",
-        .detailViewSql =
-            "select a.*,(-1*a.gl_sl) as sl,(-1*a.gl_zje) as zje from jxc_goodslist a,jxc_ckxx c where a.gl_flag='ct' "
-            "and a.ck_sn=c.ck_sn %scope% and (a.gl_djh like :partner or a.ghs_name like :partner) and "
-            "a.gl_kdrq>=:from and a.gl_kdrq<=:to order by a.id"};
+        RETURN_LEDGER_VIEWS("ct")};
     k << DocumentKind{
         .prefix = "SC", .flag = "sc", .name = "生产入库单", .family = KindFamily::Stock,
         .header = "jxc_scrkd", .lines = "jxc_scrksp", .sharedFlag = "sc_flag", .sharedFlagValue = 1,
@@ -594,6 +598,8 @@ QList<DocumentKind> buildKinds()
         .header = "jxc_xsthd", .lines = "jxc_xsthsp",
         .status = "th_status", .checker = "th_checker", .checkDate = "th_chkrq", .date = "th_xsrq",
         .warehouse = "ck_sn", .note = "th_note", .lineQty = "th_sl", .linePrice = "th_dj", .lineAmount = "th_zje",
+        // A negative quantity gives goods out again, as a sale's takes them back.
+        .qtyRule = QtyRule::NotZero,
         .partner = &kCustomerReturn, .totalSign = -1,
         .settlementLine = 4, .settledQty = {"l.th_sl"}, .settledAmount = {"-1*h.th_yfje", false},
         .screenWord = "xsth", .callerWord = "xsth", .printWord = "xsth", .templateBase = "xsth", .docTemplate = "xsth",
@@ -603,11 +609,44 @@ QList<DocumentKind> buildKinds()
                         "b.g_xlh,b.t_ph,?,0,d.g_pjjj,0,?,?,0,0,c.ck_sn,e.ck_name,f.u_name,b.th_cbj,-1*b.th_zcb,null",
         .saleCount = 1, .repairsSharedNumber = true,
         .approveLog = "顾客退货单%1通过审核，共%2种商品", SHORT_OUT,
-        .sharedCancel = false,
+        // Cancelling takes the returned goods out again: the stock is
+        // checked, and nothing else is asked.
+        .cancelChecksStock = true, .cancelQuestion = nullptr, .cancelLog = "取消审核顾客退货单：",
+        .deleteLog = "删除顾客退货单：",
         .printHeader = PrintHeader::Customer,
         .printLines = "select a.*," PRINT_GOODS " from jxc_xsthsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? "
                       "order by a.id",
-        .printLog = "打印顾客退货单"};
+        .printLog = "打印顾客退货单",
+        .numbering = Numbering::AlwaysToday, .queryFromPreviousMonth = true, .totalExcludesDiscount = true,
+        .partnerRefusal = "请选择客户！",
+        .saveQuestionPending = "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核"
+                               "\r\n\r\n单据”面板中，进行修改及审核操作！",
+        .saveQuestionApprove = "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“退货查询”中取消审核！",
+        .pendingSaveLog = "增加未审核顾客退货单%1，共%2种商品",
+        // Customer, warehouse and handler left-joined: a return whose rows
+        // are gone is still listed, to be approved (and refused) or deleted.
+        .pendingListSql =
+            "select a.*,a.th_yfje-a.th_sfje as wfje,b.kh_name,c.ck_name,d.u_name from jxc_xsthd a left join jxc_khxx b "
+            "on a.kh_sn=b.kh_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn where "
+            "a.th_status=0 %scope% and (coalesce(b.kh_name,'') like :partner or a.kh_sn like :partner or "
+            "coalesce(b.kh_jm,'') like :partner) and (a.gl_djh like :key or a.th_note like :key) order by a.gl_djh",
+        .pendingLinesSql = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz from "
+                           "jxc_xsthsp a left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=:number order by a.id",
+        .documentViewSql =
+            "select a.*,a.gl_djh as djh,(-1*a.th_yfje)-(-1*a.th_sfje) as wfje,-1*a.th_yfje as yfje,-1*a.th_sfje as "
+            "sfje,b.kh_name,b.kh_jm,'销售退货' as gtype,0 as yhje,c.ck_name,d.u_name from jxc_xsthd a join jxc_khxx b "
+            "on a.kh_sn=b.kh_sn join jxc_ckxx c on a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn where "
+            "a.th_status=1 %scope% and (a.gl_djh like :partner or b.kh_name like :partner or b.kh_jm like :partner) "
+            "and a.th_xsrq>=:from and a.th_xsrq<=:to order by a.gl_djh desc",
+        .documentDetailSql = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz from "
+                             "jxc_xsthsp a left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=:number order by a.id",
+        .summaryViewSql =
+            "select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,b.zje from jxc_goods a,"
+            "(select l.g_sn,sum(l.th_sl) as sl,sum(l.th_zje) as zje from jxc_xsthsp l,jxc_xsthd d,jxc_khxx e,"
+            "jxc_ckxx c where l.gl_djh=d.gl_djh and d.th_status=1 and d.ck_sn=c.ck_sn and d.kh_sn=e.kh_sn %scope% and "
+            "d.th_xsrq>=:from and d.th_xsrq<=:to and (d.gl_djh like :partner or e.kh_name like :partner or "
+            "e.kh_jm like :partner) group by l.g_sn) b where a.g_sn=b.g_sn order by a.id",
+        RETURN_LEDGER_VIEWS("xt")};
     return k;
 }
 

@@ -16,6 +16,16 @@ void balance(const DocumentKind &k, const QString &number, const Decimal &paid, 
     else
         balancePurchaseLines(number, paid, due);
 }
+
+// Whether a pending document's paid amount stays as it is when its lines
+// change: the rest is booked to the account and the parameter says so.
+bool keepsPaid(const DocumentKind &k, const QString &number, const QString &param)
+{
+    return getSqlValue(QStringLiteral("select %1 from %2 where gl_djh=?")
+                           .arg(QLatin1String(k.partner->mode), QLatin1String(k.header)),
+                       {number}) == QLatin1String("1") &&
+           isTrue(runtime().param(param));
+}
 }  // namespace
 
 Decimal documentLinesSum(const DocumentKind &k, const QString &number, bool withDiscount)
@@ -79,10 +89,7 @@ void refreshPaidTotals(const DocumentKind &k, const QString &number, const QStri
 {
     const PartnerAccount &p = *k.partner;
     const Decimal due = documentLinesSum(k, number, false);
-    const bool keepPaid =
-        getSqlValue(QStringLiteral("select %1 from %2 where gl_djh=?").arg(QLatin1String(p.mode), QLatin1String(k.header)),
-                    {number}) == QLatin1String("1") &&
-        isTrue(runtime().param(keepPaidParam));
+    const bool keepPaid = keepsPaid(k, number, keepPaidParam);
     if (keepPaid)
         execSql(QStringLiteral("update %1 set %2=? where gl_djh=? and %3=0")
                     .arg(QLatin1String(k.header), QLatin1String(p.due), QLatin1String(k.status)),
@@ -91,4 +98,38 @@ void refreshPaidTotals(const DocumentKind &k, const QString &number, const QStri
         execSql(QStringLiteral("update %1 set %2=?,%3=? where gl_djh=? and %4=0")
                     .arg(QLatin1String(k.header), QLatin1String(p.due), QLatin1String(p.paid), QLatin1String(k.status)),
                 {due.toVariant(), documentLinesSum(k, number, true).toVariant(), number});
+}
+
+void setRefundColumns(const DocumentKind &k, HeaderRow &row, const HeaderValues &h, const Decimal &total)
+{
+    const PartnerAccount &p = *k.partner;
+    setHeaderColumn(row, QLatin1String(k.note), h.note.trimmed().left(200));
+    setHeaderColumn(row, QLatin1String(p.paid), (-storedPaid(h.paid, total)).toVariant());
+    setHeaderColumn(row, QLatin1String(p.mode), 1);
+    setHeaderColumn(row, QStringLiteral("th_qk"), 0);
+}
+
+void applyRefundApproval(const KindRules &rules, const QString &number, const ApprovalValues &v)
+{
+    ApprovalValues rounded = v;
+    rounded.settlementMode = 1;
+    if (v.paid)
+        rounded.paid = storedPaid(v.paid, *v.paid);
+    rules.KindRules::applyApprovalValues(number, rounded);
+}
+
+void refreshRefundTotals(const DocumentKind &k, const QString &number, const QString &keepRefundParam)
+{
+    const PartnerAccount &p = *k.partner;
+    const Decimal due = -documentLinesSum(k, number, true);
+    const bool keepRefund = keepsPaid(k, number, keepRefundParam);
+    QString sets = QStringLiteral("%1=?").arg(QLatin1String(p.due));
+    QVariantList params{due.toVariant()};
+    if (!keepRefund) {
+        sets += QStringLiteral(",%1=?").arg(QLatin1String(p.paid));
+        params << due.toVariant();
+    }
+    params << number;
+    execSql(QStringLiteral("update %1 set %2 where gl_djh=? and %3=0").arg(QLatin1String(k.header), sets, QLatin1String(k.status)),
+            params);
 }

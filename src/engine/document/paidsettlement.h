@@ -44,3 +44,20 @@ void applyPaidApproval(const KindRules &rules, const QString &number, const Appr
 // goods lines, paid := all lines; paid stays when the rest is booked to the
 // account (settlement 1) and keepPaidParam is on.
 void refreshPaidTotals(const DocumentKind &k, const QString &number, const QString &keepPaidParam);
+
+// The returns to and from partners (CT, XT) store due and refund negated
+// and always book the rest to the partner's account (settlement 1); the
+// refund is stored like a paid amount (storedPaid).
+
+// The header row of a return's save: the note (trimmed, at most 200
+// characters), the refund negated, settlement 1, nothing owed (th_qk 0).
+void setRefundColumns(const DocumentKind &k, HeaderRow &row, const HeaderValues &h, const Decimal &total);
+
+// The approval dialog's values of a return: the refund rounded like a
+// save's, settlement 1.
+void applyRefundApproval(const KindRules &rules, const QString &number, const ApprovalValues &v);
+
+// The totals of a pending return after its lines changed: due := minus every
+// line (the discount item too); the refund the same, unless the rest is
+// booked to the account and keepRefundParam is on.
+void refreshRefundTotals(const DocumentKind &k, const QString &number, const QString &keepRefundParam);

@@ -6,6 +6,7 @@
 #include "capital.h"
 #include "datamodule.h"
 #include "headeredit.h"
+#include "paidsettlement.h"
 #include "params.h"
 #include "prices.h"
 #include "purchasecommon.h"
@@ -17,18 +18,6 @@ bool paramOn(const QString &name)
 {
     const QString v = runtime().param(name);
     return v != QLatin1String("0") && v != QLatin1String("False");
-}
-
-Decimal roundedTotal(const Decimal &amount)
-{
-    if (isTrue(runtime().param(QStringLiteral("cs_zjews"))))
-        return amount.rounded(runtime().param(QStringLiteral("cs_jews")).toInt());
-    return amount;
-}
-
-Decimal linesSum(const QString &number)
-{
-    return Decimal::fromString(getSqlValue(QStringLiteral("select sum(th_zje) from jxc_thsp where gl_djh=?"), {number}));
 }
 
 const QString kLineShortRefusal = QStringLiteral("库存数量小于退货数量，不能退货！");
@@ -52,18 +41,10 @@ CheckResult CgthRules::checkSave(const DocDraft &d, const HeaderValues &h) const
     return shortageCheck(shortageOf(head + QStringLiteral("退货将会出现负库存，是否继续？"), head + QStringLiteral("不能退货。")));
 }
 
-Decimal CgthRules::refund(const HeaderValues &h, const Decimal &due) const
-{
-    return h.paid ? roundedTotal(*h.paid) : due;
-}
-
 HeaderRow CgthRules::headerRow(const HeaderValues &h, const Decimal &total) const
 {
     HeaderRow row = KindRules::headerRow(h, total);
-    setHeaderColumn(row, QStringLiteral("th_note"), h.note.trimmed().left(200));
-    setHeaderColumn(row, QStringLiteral("th_sfje"), (-refund(h, total)).toVariant());
-    setHeaderColumn(row, QStringLiteral("th_jsfs"), 1);
-    setHeaderColumn(row, QStringLiteral("th_qk"), 0);
+    setRefundColumns(kind(), row, h, total);
     return row;
 }
 
@@ -80,11 +61,7 @@ void CgthRules::post(const QString &number, const Actor &actor) const { approveP
 
 void CgthRules::applyApprovalValues(const QString &number, const ApprovalValues &v) const
 {
-    ApprovalValues rounded = v;
-    rounded.settlementMode = 1;
-    if (v.paid)
-        rounded.paid = roundedTotal(*v.paid);
-    KindRules::applyApprovalValues(number, rounded);
+    applyRefundApproval(*this, number, v);
 }
 
 StagedLine CgthRules::stage(const QString &goods, const DocTarget &) const { return purchaseStage(goods); }
@@ -148,15 +125,7 @@ SqlStatement CgthRules::lineHistory(const QString &goods, const DocTarget &t) co
 
 void CgthRules::refreshPendingTotals(const QString &number) const
 {
-    const Decimal due = -linesSum(number);
-    const bool keepRefund = getSqlValue(QStringLiteral("select th_jsfs from jxc_thd where gl_djh=?"), {number}) ==
-                                QLatin1String("1") &&
-                            isTrue(runtime().param(QStringLiteral("cs_cgje")));
-    if (keepRefund)
-        execSql(QStringLiteral("update jxc_thd set th_yfje=? where gl_djh=? and th_status=0"), {due.toVariant(), number});
-    else
-        execSql(QStringLiteral("update jxc_thd set th_yfje=?,th_sfje=? where gl_djh=? and th_status=0"),
-                {due.toVariant(), due.toVariant(), number});
+    refreshRefundTotals(kind(), number, QStringLiteral("cs_cgje"));
 }
 
 QMap<QString, QString> CgthRules::entryVariables(const QString &number, const HeaderValues &h) const
@@ -164,8 +133,8 @@ QMap<QString, QString> CgthRules::entryVariables(const QString &number, const He
     QMap<QString, QString> v = KindRules::entryVariables(number, h);
     addSupplierVariables(v, h);
     // What the return would store, as the document means it (positive).
-    const Decimal due = linesSum(number);
-    const Decimal paid = refund(h, due);
+    const Decimal due = documentLinesSum(kind(), number, true);
+    const Decimal paid = storedPaid(h.paid, due);
     v.insert(QStringLiteral("yf"), amountToCapital(due.toString(2)));
     v.insert(QStringLiteral("sf"), amountToCapital(paid.toString(2)));
     return v;

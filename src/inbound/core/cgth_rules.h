@@ -47,7 +47,4 @@ public:
     // A quantity of one goods item wanted back from the target's warehouse:
     // above its stock there, a question with cs_kc on, else the refusal.
     CheckResult checkShortage(const QString &goods, const Decimal &wanted, const DocTarget &t) const override;
-
-private:
-    Decimal refund(const HeaderValues &h, const Decimal &due) const;
 };

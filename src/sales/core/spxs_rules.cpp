@@ -12,17 +12,11 @@
 #include "params.h"
 #include "prices.h"
 #include "runtime.h"
+#include "salecommon.h"
 
 namespace {
 QString stockHead(const QString &name) { return QStringLiteral("当前仓库中商品‘") + name + QStringLiteral("’"); }
 
-// The unit cost times the quantity, rounded like every line total.
-Decimal costTotal(const Decimal &unit, const Decimal &qty)
-{
-    if (isTrue(runtime().param(QStringLiteral("cs_zjews"))))
-        return unit.multipliedBy(qty, runtime().param(QStringLiteral("cs_jews")).toInt());
-    return unit * qty;
-}
 }  // namespace
 
 QString prepaidQuestion(const QString &customer, const Decimal &unpaid)
@@ -200,36 +194,7 @@ void SpxsRules::completeLines(const QString &number, const DocTarget &t) const
     execSql(QStringLiteral("update jxc_lsxssp set ls_dzl=1 where gl_djh=? and ls_dzl is null"), {number});
     execSql(QStringLiteral("update jxc_lsxssp set t_zp='' where gl_djh=? and t_zp is null"), {number});
     execSql(QStringLiteral("update jxc_lsxssp set ls_zhje=ls_zje where gl_djh=? and ls_zhje is null"), {number});
-    QString warehouse = t.warehouse;
-    QString date = t.date;
-    QSqlQuery h = openSelectQuery(QStringLiteral("select ck_sn,ls_xsrq from jxc_lsxsd where gl_djh=?"), {number});
-    if (h.next()) {
-        warehouse = h.value(0).toString();
-        date = h.value(1).toString().left(10);
-    }
-    h.finish();
-    struct Line {
-        qint64 id;
-        QString goods;
-        Decimal qty;
-        std::optional<Decimal> cost;
-        Decimal total;
-    };
-    QList<Line> lines;
-    QSqlQuery q = openSelectQuery(QStringLiteral("select id,g_sn,ls_sl,ls_cbj,ls_zcb from jxc_lsxssp where gl_djh=?"),
-                                  {number});
-    while (q.next())
-        lines.append({q.value(0).toLongLong(), q.value(1).toString(), Decimal::fromVariant(q.value(2)),
-                      q.value(3).isNull() ? std::nullopt : std::optional<Decimal>(Decimal::fromVariant(q.value(3))),
-                      Decimal::fromVariant(q.value(4))});
-    q.finish();
-    for (const Line &l : lines) {
-        const Decimal cost = l.cost ? *l.cost : getCostPrice(l.goods, warehouse, date);
-        const Decimal total = costTotal(cost, l.qty);
-        if (!l.cost || total != l.total)
-            execSql(QStringLiteral("update jxc_lsxssp set ls_cbj=?,ls_zcb=? where id=?"),
-                    {cost.toVariant(), total.toVariant(), l.id});
-    }
+    completeLineCosts(kind(), number, t, QStringLiteral("ls_cbj"), QStringLiteral("ls_zcb"));
 }
 
 void SpxsRules::refreshPendingTotals(const QString &number) const
@@ -240,23 +205,9 @@ void SpxsRules::refreshPendingTotals(const QString &number) const
 QMap<QString, QString> SpxsRules::entryVariables(const QString &number, const HeaderValues &h) const
 {
     QMap<QString, QString> v = KindRules::entryVariables(number, h);
-    const Runtime &rt = runtime();
-    v.insert(QStringLiteral("comName"), rt.companyName);
-    v.insert(QStringLiteral("comTele"), rt.companyTele);
-    v.insert(QStringLiteral("comAddress"), rt.companyAddress);
-    v.insert(QStringLiteral("khName"), h.partnerText.trimmed());
-    QSqlQuery q = openSelectQuery(
-        QStringLiteral("select kh_sn,kh_lxr,kh_tele,kh_address,kh_note from jxc_khxx where kh_sn=?"), {h.partner});
-    const bool found = q.next();
-    const QStringList names{QStringLiteral("khBh"), QStringLiteral("khLxr"), QStringLiteral("khTele"),
-                            QStringLiteral("khAddress"), QStringLiteral("khNote")};
-    for (int i = 0; i < names.size(); ++i)
-        v.insert(names[i], found ? q.value(i).toString() : QString());
-    q.finish();
+    const Decimal balance = addCustomerVariables(v, h);
     const Decimal due = documentLinesSum(kind(), number, false);
     const Decimal received = storedPaid(h.paid, due);
-    const Decimal balance = getLastBalance(h.partner, QStringLiteral("kh"));
-    v.insert(QStringLiteral("khqk"), balance.toString());
     v.insert(QStringLiteral("checker"), QString());
     v.insert(QStringLiteral("xxyh"), QString());
     v.insert(QStringLiteral("xxyf"), due.toString());

@@ -34,6 +34,13 @@ void applyParameterColumns(DataGrid *grid)
     }
 }
 
+void applyMoneyColumns(DataGrid *grid, bool shown)
+{
+    for (const GridColumn &c : grid->columns())
+        if (!c.caption.isEmpty() && (c.type == GridColumnType::Price || c.type == GridColumnType::Amount))
+            grid->setColumnVisible(c.field, shown);
+}
+
 void loadDocumentList(DataGrid *grid, const DocumentKind &k, DocStatement which, const DocQuery &q)
 {
     const SqlStatement st = docStatement(k, which, q);

@@ -164,6 +164,9 @@ void EntryTab::buildLayout()
     m_settlement = new QComboBox(this);
     m_settlement->setObjectName(QStringLiteral("comJsfs"));
     m_settlement->hide();
+    m_fixedSettlement = new QLabel(c.fixedSettlementText, this);
+    m_fixedSettlement->setObjectName(QStringLiteral("lblJsfs"));
+    m_fixedSettlement->hide();
     m_handler = new QComboBox(this);
     m_handler->setObjectName(QStringLiteral("comUser"));
     m_handler->setMinimumWidth(120);
@@ -184,6 +187,7 @@ void EntryTab::buildLayout()
     bottom->addWidget(m_paidLabel);
     bottom->addWidget(m_paid);
     bottom->addWidget(m_settlement);
+    bottom->addWidget(m_fixedSettlement);
     bottom->addSpacing(12);
     bottom->addWidget(new QLabel(QStringLiteral("经办人："), this));
     bottom->addWidget(m_handler);
@@ -378,7 +382,11 @@ void EntryTab::applyColumns()
     const bool sale = k.family == KindFamily::Sales;
     m_payableLabel->setText(sale ? QStringLiteral("应收金额：") : QStringLiteral("应付金额："));
     m_paidLabel->setText(sale ? QStringLiteral("实收金额：") : QStringLiteral("实付金额："));
-    m_settlement->setVisible(sale && k.partner);
+    // A kind that always books the rest to the account says so instead.
+    const QString fixed = m_screen->config().fixedSettlementText;
+    m_settlement->setVisible(sale && k.partner && fixed.isEmpty());
+    m_fixedSettlement->setText(fixed);
+    m_fixedSettlement->setVisible(money && k.partner && !fixed.isEmpty());
     const DisplayFormatSettings settings = currentDisplayFormatSettings();
     setAmountEditFormat(m_payable, settings);
     setAmountEditFormat(m_paid, settings);

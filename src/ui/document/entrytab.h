@@ -114,6 +114,7 @@ private:
     CurrencyEdit *m_payable = nullptr;
     CurrencyEdit *m_paid = nullptr;
     QComboBox *m_settlement = nullptr;
+    QLabel *m_fixedSettlement = nullptr;
     QLabel *m_payableLabel = nullptr;
     QLabel *m_paidLabel = nullptr;
     DataGrid *m_grid = nullptr;

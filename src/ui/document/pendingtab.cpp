@@ -190,8 +190,11 @@ void PendingTab::applyRights()
     m_approveRight = rightOrNone(k, k.approveRight);
     m_deleteRight = rightOrNone(k, k.deleteRight);
     m_addGoodsRight = rightOrNone(k, k.addGoodsRight);
-    applyParameterColumns(m_list);
-    applyParameterColumns(m_lines);
+    for (DataGrid *g : {m_list, m_lines}) {
+        applyParameterColumns(g);
+        if (m_screen->config().listMoneyFollowsRight)
+            applyMoneyColumns(g, moneyRight(k));
+    }
     updateButtons();
 }
 

@@ -245,8 +245,11 @@ void QueryTab::reset()
                           QStringLiteral("id"), QStringLiteral("de_sn"));
         m_department->setCurrentIndex(0);
     }
-    for (DataGrid *g : {m_documents, m_documentLines, m_summary, m_summaryLines, m_detail})
+    for (DataGrid *g : {m_documents, m_documentLines, m_summary, m_summaryLines, m_detail}) {
         applyParameterColumns(g);
+        if (m_screen->config().listMoneyFollowsRight)
+            applyMoneyColumns(g, moneyRight(k));
+    }
     const bool cancelRight = hasRight(QLatin1String(k.module), k.cancelRight);
     m_btnCancel->setEnabled(cancelRight);
     for (QPushButton *b : m_cancelCommands)

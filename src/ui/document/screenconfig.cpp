@@ -2,6 +2,122 @@
 
 #include "runtime.h"
 
+namespace {
+// The goods columns of a return's line grid, after the code and name.
+QList<GridColumn> returnGoodsColumns()
+{
+    return {textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
+            textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 100),
+            textColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 60)};
+}
+}  // namespace
+
+QList<GridColumn> returnEntryColumns()
+{
+    using T = GridColumnType;
+    QList<GridColumn> c{textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
+                        textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 180)};
+    c << returnGoodsColumns();
+    c << QList<GridColumn>{
+        docMoneyColumn(QStringLiteral("th_dj"), QStringLiteral("单价"), T::Price),
+        docQtyColumn(QStringLiteral("th_sl"), QStringLiteral("数量"), GridSummary::Sum),
+        docMoneyColumn(QStringLiteral("th_zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
+        textColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 160),
+        hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
+        hiddenColumn(QStringLiteral("g_jm")),
+        hiddenColumn(QStringLiteral("g_sccs")),
+        hiddenColumn(QStringLiteral("g_kc"), QString(), T::Quantity),
+        hiddenColumn(QStringLiteral("g_bz")),
+        hiddenColumn(QStringLiteral("gl_djh")),
+        hiddenColumn(QStringLiteral("a_name")),
+    };
+    return c;
+}
+
+QList<GridColumn> storedReturnLines(QList<GridColumn> head)
+{
+    using T = GridColumnType;
+    head << returnGoodsColumns();
+    head << QList<GridColumn>{
+        docMoneyColumn(QStringLiteral("th_dj"), QStringLiteral("单价"), T::Price),
+        docQtyColumn(QStringLiteral("th_sl"), QStringLiteral("数量"), GridSummary::Sum),
+        docMoneyColumn(QStringLiteral("th_zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
+        textColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 140),
+        textColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), 70),
+        hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
+    };
+    return head;
+}
+
+QList<GridColumn> returnLedgerColumns(const QString &partnerCaption)
+{
+    using T = GridColumnType;
+    QList<GridColumn> c{
+        docDateColumn(QStringLiteral("gl_kdrq"), QStringLiteral("开单日期")),
+        textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
+        textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
+        textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160),
+        docMoneyColumn(QStringLiteral("gl_dj"), QStringLiteral("单价"), T::Price),
+        docQtyColumn(QStringLiteral("sl"), QStringLiteral("数量"), GridSummary::Sum),
+        docMoneyColumn(QStringLiteral("zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
+        textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
+        textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 100),
+        textColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 60),
+        textColumn(QStringLiteral("ghs_name"), partnerCaption, 160),
+        textColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 100),
+        textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
+        textColumn(QStringLiteral("gl_checker"), QStringLiteral("审核人"), 70),
+        docDateColumn(QStringLiteral("gl_chkrq"), QStringLiteral("审核日期")),
+        textColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 140),
+        hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
+    };
+    c[0].summary = GridSummary::Count;  // the footer counts the rows
+    return c;
+}
+
+void setReturnListColumns(DocumentScreenConfig &c, const ReturnListWords &w)
+{
+    using T = GridColumnType;
+    const GridColumn partner = textColumn(w.partnerName, w.partnerCaption, 160);
+    c.pendingColumns = {docCountedColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
+                        docDateColumn(w.dateColumn, QStringLiteral("开单日期"))};
+    c.pendingColumns << w.pendingMoney;
+    c.pendingColumns << QList<GridColumn>{
+        partner,
+        textColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 100),
+        textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
+        textColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), 70),
+        textColumn(QStringLiteral("th_note"), QStringLiteral("备注"), 160),
+        hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
+        hiddenColumn(w.partnerKey),
+        hiddenColumn(QStringLiteral("ck_sn")),
+        hiddenColumn(QStringLiteral("th_status"), QString(), T::Integer),
+        hiddenColumn(QStringLiteral("th_jsfs"), QString(), T::Integer),
+    };
+    c.pendingLineColumns = storedReturnLines({textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
+                                              textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
+                                              textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160)});
+    c.documentColumns = {docCountedColumn(QStringLiteral("djh"), QStringLiteral("单据号"), 120),
+                         docDateColumn(w.dateColumn, QStringLiteral("开单日期")), partner};
+    c.documentColumns << w.documentMoney;
+    c.documentColumns << QList<GridColumn>{
+        textColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 100),
+        textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
+        textColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), 70),
+        textColumn(QStringLiteral("th_note"), QStringLiteral("备注"), 140),
+        textColumn(QStringLiteral("th_checker"), QStringLiteral("审核人"), 70),
+        docDateColumn(QStringLiteral("th_chkrq"), QStringLiteral("审核日期")),
+        hiddenColumn(w.partnerKey),
+        hiddenColumn(QStringLiteral("ck_sn")),
+        hiddenColumn(w.partnerInitials),
+    };
+    c.documentDetailColumns = storedReturnLines({docCountedColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
+                                                 textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160)});
+    c.documentDetailColumns << hiddenColumn(QStringLiteral("gl_djh"));
+    c.summaryDetailColumns = returnLedgerColumns(w.partnerCaption);
+    c.detailColumns = c.summaryDetailColumns;
+}
+
 QString lineDialogWord(const DocumentScreenConfig &c, LineDialogMode mode)
 {
     switch (mode) {

@@ -44,6 +44,10 @@ struct DocumentScreenConfig {
     // A save prints the stored document when cs_djzddy asks for it.
     bool printOnSave = true;
     QList<GridColumn> entryColumns;
+    // The settlement the kind always takes, shown as this text where a
+    // sale shows its settlement combo (a customer return books the rest to
+    // the account); empty: the combo.
+    QString fixedSettlementText;
     bool barcodePanel = false;  // the draggable barcode panel
     bool newGoodsButton = false;  // "新商品添加(F9)"
     bool importButton = false;    // "单据导入"
@@ -138,6 +142,9 @@ struct DocumentScreenConfig {
     bool queryKeyEdit = false;
     // The list prints show prices or amounts: only with costPriceRight.
     bool listPrintsShowMoney = true;
+    // The prices and amounts of the pending and query lists show with the
+    // kind's money right (moneyRight); otherwise they stay hidden.
+    bool listMoneyFollowsRight = false;
     // The summary view "汇总表"; a kind without it has documents and detail only.
     bool querySummaryView = true;
     // The notice of a cancel asked for outside the document view; empty: the frame's.
@@ -167,6 +174,34 @@ QList<GridColumn> goodsSummaryColumns();
 // partnerCaption), date, number, price, quantity, amount, unit, size,
 // colour, warehouse, handler, approver and note.
 QList<GridColumn> ledgerSummaryDetailColumns(const QString &partnerCaption);
+
+// The returns to and from partners (CT, XT), whose line tables share their
+// columns (th_dj, th_sl, th_zje): the lines of a stored return after the
+// given columns (unit, size, colour, price, quantity, amount, note,
+// operator), and the ledger rows of the query views with the quantity and
+// amount as returned (sl, zje), the partner captioned partnerCaption.
+QList<GridColumn> storedReturnLines(QList<GridColumn> head);
+// The draft lines of the entry tab: code, name, unit, size, colour, price,
+// quantity, amount and note.
+QList<GridColumn> returnEntryColumns();
+QList<GridColumn> returnLedgerColumns(const QString &partnerCaption);
+
+// What the lists of a return screen name: the header's date column, the
+// partner's name column with its caption and the key and initials columns,
+// and the money columns of the pending list (after the date) and of the
+// document view (after the partner).
+struct ReturnListWords {
+    QString dateColumn;
+    QString partnerName;
+    QString partnerCaption;
+    QString partnerKey;
+    QString partnerInitials;
+    QList<GridColumn> pendingMoney;
+    QList<GridColumn> documentMoney;
+};
+// The pending list and its lines, the document view and its lines and the
+// ledger views of a return screen (CT, XT).
+void setReturnListColumns(DocumentScreenConfig &c, const ReturnListWords &w);
 
 // The lineDialogMode word of a mode.
 QString lineDialogWord(const DocumentScreenConfig &c, LineDialogMode mode);

@@ -34,6 +34,8 @@
 #include "spxs.h"
 #include "spxs_sele.h"
 #include "transaction.h"
+#include "xsth.h"
+#include "xsth_sele.h"
 
 namespace framekinds {
 
@@ -264,6 +266,7 @@ inline const QList<Kind> &kinds()
         {"BS", [] { return new DraftingKind<TF_Bsby, 0>; }, false, nullptr, lineDialogOf<TF_Bsby_Sele>, false, true},
         {"BY", [] { return new DraftingKind<TF_Bsby, 1>; }, false, nullptr, lineDialogOf<TF_Bsby_Sele>, false, true},
         {"XS", [] { return new Drafting<TF_Spxs>; }, true, "ls_yfje", lineDialogOf<TF_Spxs_Sele>},
+        {"XT", [] { return new Drafting<TF_Xsth>; }, true, nullptr, lineDialogOf<TF_Xsth_Sele>},
         {"PD", [] { return new Drafting<TF_Kcpd>; }, false, nullptr, lineDialogOf<TF_Kcpd_Sele>, false, true, false},
     };
     return all;

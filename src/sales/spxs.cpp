@@ -117,6 +117,7 @@ void TF_Spxs::addEntryCommands(EntryTab *entry)
     entry->addCommand(kit);
     QPushButton *lines = plainButton(QStringLiteral("单据导入"), entry);
     lines->setObjectName(QStringLiteral("btnImport"));
+    lines->setToolTip(gift->toolTip());
     connect(lines, &QPushButton::clicked, this, &TF_Spxs::importLines);
     entry->addCommand(lines);
 }

@@ -3,13 +3,23 @@
 // rate of its line dialog, its header editor).
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QRadioButton>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include "approval.h"
 #include "datagrid.h"
+#include "documentprint.h"
+#include "pdftext.h"
+#include "pendingtab.h"
+#include "programfolder.h"
+#include "querytab.h"
 #include "displayformats_widgets.h"
 #include "enginefixture.h"
 #include "entrytab.h"
@@ -46,6 +56,12 @@ protected:
         screen->activate();
     }
     DocTarget target() { return screen->entryTab()->target(); }
+    void chooseView(const QString &caption) const
+    {
+        for (QRadioButton *b : screen->queryTab()->findChildren<QRadioButton *>())
+            if (b->text() == caption)
+                b->click();
+    }
     QString lines(const QString &where = "1=1")
     {
         QSqlQuery q = openSelectQuery("select g_sn,ls_sl,ls_dj,ls_dzl,ls_zje,t_zp from jxc_lsxssp where " + where +
@@ -160,6 +176,66 @@ TEST_F(SpxsScreen, TheHeaderEditorKeepsAForbiddenCustomer)
     editor.save();
     EXPECT_EQ(editor.savedNumber(), number);
     EXPECT_EQ(row("select kh_sn,u_sn from jxc_lsxsd where gl_djh=?", {number}), "100002|200001");
+}
+
+// The sale's list prints read the columns of the grids they print; the
+// document list is titled by the customer key, or for every customer.
+TEST_F(SpxsScreen, ListPrintsShowTheirRowsUnderTheCustomersTitle)
+{
+    QDir().mkpath(ProgramFolder::file("report"));
+    for (const char *name : {"spxsdsh", "spxsdjb", "spxshzb", "spxsmxb"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(JXC_REPORT_DIR "/") + name + ".html",
+                                ProgramFolder::file(QString("report/") + name + ".html")))
+            << name;
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    const QString sold = "XS" + QDate::currentDate().toString("yyMMdd") + "10001";
+    const QString pending = "XS" + QDate::currentDate().toString("yyMMdd") + "10002";
+    for (const QString &n : {sold, pending}) {
+        salerows::header(n, today, "100", "100", 1);
+        salerows::line(n, "A", "1", "100");
+    }
+    ASSERT_EQ(approveDocument(screen->kind(), screen->rules(), sold, "admin", today), "");
+    screen->pendingTab()->enter();
+    QueryTab *query = screen->queryTab();
+    query->enter();
+    auto *partner = query->findChild<QLineEdit *>("queryPartner");
+    ASSERT_NE(partner, nullptr);
+    EXPECT_EQ(query->printVariables().value("bTitle"), QStringLiteral("所有客户销售单据"));
+
+    struct Case {
+        const char *name;
+        QWidget *tab;
+        const char *grid;
+        QStringList expected;
+    };
+    const QList<Case> cases{
+        {"spxsdsh", screen->pendingTab(), "pendingList", {pending, QStringLiteral("普通客户"), QStringLiteral("主仓库")}},
+        {"spxsdjb", query, "queryDocuments", {sold, QStringLiteral("所有客户销售单据"), "100.00"}},
+        {"spxshzb", query, "querySummary", {"A", QStringLiteral("甲商品"), today}},
+        {"spxsmxb", query, "queryDetail", {sold, QStringLiteral("甲商品"), today}},
+    };
+    QTemporaryDir out;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (QString(c.grid) == "querySummary")
+            chooseView(QStringLiteral("汇总表"));
+        if (QString(c.grid) == "queryDetail")
+            chooseView(QStringLiteral("明细表"));
+        auto *grid = c.tab->findChild<DataGrid *>(c.grid);
+        ASSERT_NE(grid, nullptr);
+        const auto r = gridListReport(c.name, *grid, query->printVariables());
+        EXPECT_FALSE(r->usesBuiltinLayout()) << r->templateProblem().toStdString();
+        const QString pdf = out.filePath(QString(c.name) + ".pdf");
+        ASSERT_TRUE(r->exportPdf(pdf));
+        const QString text = pdfText(pdf);
+        for (const QString &e : c.expected)
+            EXPECT_TRUE(text.contains(e)) << e.toStdString() << "\n" << text.toStdString();
+    }
+    // The summary and the detail have titles of their own.
+    EXPECT_FALSE(query->printVariables().contains("bTitle"));
+    chooseView(QStringLiteral("单据表"));
+    partner->setText(QStringLiteral(" 普通 "));
+    EXPECT_EQ(query->printVariables().value("bTitle"), QStringLiteral("普通销售单据"));
 }
 
 TEST_F(SpxsScreen, RegisteredForTheMainWindow)

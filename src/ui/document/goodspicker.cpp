@@ -17,6 +17,7 @@
 
 #include "basket.h"
 #include "categorytree.h"
+#include "checkprompt.h"
 #include "datagrid.h"
 #include "datamodule.h"
 #include "displayformats_widgets.h"
@@ -326,20 +327,35 @@ void GoodsPicker::search()
     shownGoodsGrid()->setQuickFilter(tkey->text().trimmed().toUpper(), kSearchFields);
 }
 
-bool GoodsPicker::addWithDefaultQty(const QStringList &goods)
+std::optional<Decimal> GoodsPicker::defaultQty()
 {
-    const DefaultQty dq = hasDefaultQty() ? defaultQuantity(tsl->hasFocus() ? tsl->text() : tsl->value().toString())
-                                          : DefaultQty{Decimal(1), QString()};
+    if (!hasDefaultQty())
+        return Decimal(1);
+    const DefaultQty dq = defaultQuantity(tsl->hasFocus() ? tsl->text() : tsl->value().toString());
     if (!dq.refusal.isEmpty()) {
         messages::notice(dq.refusal);
-        return false;
+        return std::nullopt;
     }
+    return dq.qty;
+}
+
+bool GoodsPicker::addWithDefaultQty(const QStringList &goods)
+{
+    const std::optional<Decimal> qty = defaultQty();
+    if (!qty)
+        return false;
+    addGoods(goods, *qty);
+    return true;
+}
+
+void GoodsPicker::addGoods(const QStringList &goods, const Decimal &qty)
+{
     // Goods the warehouse cannot give: one refusal or one answer for the
     // whole action; refused or declined, they are left out.
     QStringList picked;
     std::optional<bool> shortAnswer;
     for (const QString &g : goods) {
-        const CheckResult short_ = m_rules.checkShortage(g, dq.qty, m_target);
+        const CheckResult short_ = m_rules.checkShortage(g, qty, m_target);
         if (short_.refusal.isEmpty() && short_.questions.isEmpty()) {
             picked << g;
             continue;
@@ -356,12 +372,12 @@ bool GoodsPicker::addWithDefaultQty(const QStringList &goods)
             picked << g;
     }
     Basket basket(m_rules, runtime().curOperatorName);
-    // One answer for the whole action.
-    const bool again = !asksRepeat() ||
+    // One answer for the whole action; a kind that refuses a repeat in its
+    // line dialog's add stages a quick add again all the same.
+    const bool again = m_rules.kind().pickRepeat != PickRepeat::Ask ||
                        (!basket.repeats(picked, m_target, m_pending).isEmpty() && messages::ask(kRepeatQuestion));
-    basket.addSeveral(picked, dq.qty, m_target, m_pending, again);
+    basket.addSeveral(picked, qty, m_target, m_pending, again);
     reloadBasket();
-    return true;
 }
 
 void GoodsPicker::addSelected()
@@ -379,8 +395,9 @@ void GoodsPicker::addSelected()
     const QString goods = grid->currentValue(QStringLiteral("g_sn")).toString();
     if (goods.isEmpty())
         return;
-    if (asksRepeat() && Basket(m_rules, runtime().curOperatorName).holds(goods, m_target, m_pending) &&
-        !messages::ask(kRepeatQuestion))
+    if (!mayPick(goods))
+        return;
+    if (!passesCheck(Basket(m_rules, runtime().curOperatorName).repeatCheck(goods, m_target, m_pending)))
         return;
     const qint64 key = rowKey() == QLatin1String("g_sn") ? 0 : grid->currentValue(rowKey()).toLongLong();
     m_lineDialog->open(LineDialogMode::PickerAdd, m_target, goods, key);
@@ -462,10 +479,12 @@ void GoodsPicker::confirm()
     KeyedDialog::reject();
 }
 
+QString GoodsPicker::closeQuestion() const { return kCloseQuestion; }
+
 void GoodsPicker::reject()
 {
     if (Basket(m_rules, runtime().curOperatorName).count() > 0) {
-        switch (messages::question(kCloseQuestion, messages::kQuestionTitle, true)) {
+        switch (messages::question(closeQuestion(), messages::kQuestionTitle, true)) {
         case messages::Answer::Yes:
             confirm();
             return;

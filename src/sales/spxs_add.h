@@ -20,7 +20,12 @@ public:
 protected:
     QList<GridColumn> goodsColumns(bool second) const override;
     QList<GridColumn> basketColumns() const override;
+    // The list follows the key as it is typed, whatever cs_hcj says.
+    bool searchesOnEnter() const override { return false; }
+    QString searchLabel() const override { return QStringLiteral("输入商品编号或名称查询："); }
     QString partnerFilterText() const override { return QStringLiteral("只显示当前客户的商品信息"); }
+    // Room for the rate and the discounted price beside the price.
+    int basketWidth() const override { return width() <= 1300 ? 620 : width() / 2; }
     QString closeQuestion() const override { return QStringLiteral("所选商品还未保存，是否保存？"); }
     // The default quantity above 0; goods the warehouse does not hold only
     // while negative stock is allowed.

@@ -3,6 +3,7 @@
 // times by a quick add (always 1 of it), the default quantity only gates,
 // and the shortage and closing texts are the sale's and the gift's.
 
+#include <QLabel>
 #include <QTest>
 
 #include "basket.h"
@@ -12,6 +13,7 @@
 #include "enginefixture.h"
 #include "messages.h"
 #include "runtime.h"
+#include "screenshot.h"
 #include "spxs_add.h"
 #include "spxs_config.h"
 #include "spxs_rules.h"
@@ -85,6 +87,7 @@ TEST_F(SpxsPicker, TheLineDialogAddsAGoodsItemOnceAQuickAddAgainAndAgain)
         p->addFocused();
         p->addFocused();
         EXPECT_EQ(basket(), QStringList({"A:1", "A:1", "A:1"}));
+        shoot(p, "spxs_add");
         p->tsl->setValue(Decimal(0));
         p->addFocused();
         p->addSelected();
@@ -102,10 +105,12 @@ TEST_F(SpxsPicker, ShortagesWithoutNegativeStockAreRefusedInThePickersWords)
 {
     setParam("cs_kc", 0);
     setParam("cs_tmzdsc", 1);
+    setParam("cs_hcj", 1);  // no part in the sale's pickers
     execSql("update jxc_kcsp set kc_sl=0.5");
     messages::Script script;
     whenShown<TF_Spxs_Add>([](TF_Spxs_Add *p) {
         ASSERT_EQ(p->gridGoods1->rowCount(), 1);
+        EXPECT_EQ(p->lblSearch->text(), QStringLiteral("输入商品编号或名称查询："));
         EXPECT_EQ(p->gridGoods1->footerText("g_sn"), QStringLiteral("商品数："));
         p->addFocused();
         execSql("update jxc_kcsp set kc_sl=0");

@@ -31,6 +31,7 @@
 #include "screenshot.h"
 #include "screens.h"
 #include "spxs.h"
+#include "spxs_add.h"
 #include "spxs_config.h"
 #include "spxs_sele.h"
 #include "whenshown.h"
@@ -133,6 +134,77 @@ TEST_F(SpxsScreen, ASaleShortageIsRefusedAGiftShortageAsked)
     EXPECT_TRUE(screen->openLineDialog(LineDialogMode::EntryEdit, target(), QString(), gift));
     EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("库存数量小于赠送数量，赠送后将产生负库存，继续赠送吗?")});
     EXPECT_EQ(lines(), QStringLiteral("A|20|0|1|0|(赠品)"));
+}
+
+// The line dialogs' refusals: the rate before the quantity, a gift of 0 or
+// fewer in the gift's words; the dialog stays open and writes nothing.
+TEST_F(SpxsScreen, TheLineDialogsRefuseARateFirstAndAGiftInItsOwnWords)
+{
+    salerows::line(screen->entryTab()->shownNumber(), "A", "1", "0", QStringLiteral("(赠品)"));
+    const qint64 gift = getSqlValue("select max(id) from jxc_lsxssp").toLongLong();
+    struct Case {
+        bool gift;
+        const char *rate, *qty;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {false, "0", "0", QStringLiteral("打折率错误，重新输入！")},
+        {false, "1", "0", QStringLiteral("数量不能为0，重新输入！")},
+        {true, "1", "0", QStringLiteral("数量不能为0或负数，重新输入！")},
+        {true, "1", "-1", QStringLiteral("数量不能为0或负数，重新输入！")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.refusal.toStdString() + " " + c.qty);
+        messages::Script script;
+        const auto fill = [&c](TF_Spxs_Sele *d) {
+            d->trate->setValue(Decimal::fromString(c.rate));
+            d->tsl->setValue(Decimal::fromString(c.qty));
+            QTest::keyClick(d, Qt::Key_F5);
+            EXPECT_TRUE(d->isVisible());
+            d->reject();
+        };
+        if (c.gift) {
+            whenShown<TF_Spxs_Sele2>(fill);
+            EXPECT_FALSE(screen->openLineDialog(LineDialogMode::EntryEdit, target(), QString(), gift));
+        } else {
+            whenShown<TF_Spxs_Sele>(fill);
+            EXPECT_FALSE(screen->openLineDialog(LineDialogMode::EntryNew, target(), "A", 0));
+        }
+        EXPECT_EQ(script.texts(), QStringList{c.refusal});
+    }
+    EXPECT_EQ(lines(), QStringLiteral("A|1|0|1|0|(赠品)"));
+}
+
+// "添加赠品" on the pending tab puts gifts on the selected pending sale,
+// whose amounts stay those of its goods lines.
+TEST_F(SpxsScreen, ThePendingTabAddsGiftsToTheSelectedSale)
+{
+    const QString number = "XS26030110001";
+    salerows::header(number, "2026-03-01", "200", "200", 1);
+    salerows::line(number, "A", "2", "100");
+    setParam("cs_tmzdsc", 1);
+    screen->activate();  // the parameters reloaded gave the price right back
+    screen->pendingTab()->enter();
+    auto *gift = screen->pendingTab()->findChild<QPushButton *>("btnAddZpSh");
+    ASSERT_NE(gift, nullptr);
+    EXPECT_EQ(gift->text(), QStringLiteral("添加赠品"));
+    EXPECT_TRUE(gift->isEnabled());
+    screen->tabs()->setCurrentWidget(screen->pendingTab());
+    shoot(screen.get(), "spxs_pending");
+    whenShown<TF_Spxs_Add2>([](TF_Spxs_Add2 *p) {
+        EXPECT_EQ(runtime().docContext, "spxssh");
+        shoot(p, "spxs_add2");
+        // Without the sale price right no price shows.
+        EXPECT_FALSE(runtime().salePriceRight);
+        EXPECT_FALSE(p->gridGoods1->isColumnVisible("g_sj"));
+        EXPECT_FALSE(p->gridBasket->isColumnVisible("ts_dj"));
+        EXPECT_FALSE(p->gridBasket->isColumnVisible("zhj"));
+        p->addFocused();
+        QTest::keyClick(p, Qt::Key_F5);
+    });
+    gift->click();
+    EXPECT_EQ(lines(), QStringLiteral("A|2|100|1|200|;A|1|0|1|0|(赠品)"));
+    EXPECT_EQ(row("select ls_yfje,ls_sfje from jxc_lsxsd where gl_djh=?", {number}), "200|200");
 }
 
 // A typed total sets the rate (the price stays); the total follows price

@@ -71,8 +71,10 @@ GoodsPicker::GoodsPicker(const KindRules &rules, const DocumentScreenConfig &con
     leftLayout->addWidget(stepLabel(QStringLiteral("步骤一："), left, true));
     lblSearchHint = stepLabel(QStringLiteral("请输入商品编号或名称查询商品,双击列表或按回车键可以选择商品"), left);
     leftLayout->addWidget(lblSearchHint);
-    leftLayout->addWidget(stepLabel(QStringLiteral("步骤二："), left, true));
-    leftLayout->addWidget(stepLabel(QStringLiteral("可以按住[CTRL]或[Shift]键,用鼠标点击列表中的商品实现多选"), left));
+    m_multiStep = {stepLabel(QStringLiteral("步骤二："), left, true),
+                   stepLabel(QStringLiteral("可以按住[CTRL]或[Shift]键,用鼠标点击列表中的商品实现多选"), left)};
+    for (QLabel *l : m_multiStep)
+        leftLayout->addWidget(l);
     m_newGoodsStep = {stepLabel(QStringLiteral("步骤三："), left, true),
                       stepLabel(QStringLiteral("如果是新的商品项目,即商品名称不在列表中,请点"), left)};
     for (QLabel *l : m_newGoodsStep)
@@ -165,11 +167,11 @@ GoodsPicker::GoodsPicker(const KindRules &rules, const DocumentScreenConfig &con
     connect(btnNewGoods, &QPushButton::clicked, this, &GoodsPicker::addNewGoods);
     connect(gridBasket, &DataGrid::rowDoubleClicked, this, &GoodsPicker::modifyRow);
     connect(tkey, &QLineEdit::textChanged, this, [this] {
-        if (!m_loading && !isTrue(runtime().param(QStringLiteral("cs_hcj"))))
+        if (!m_loading && !searchesOnEnter())
             search();
     });
     connect(tkey, &QLineEdit::returnPressed, this, [this] {
-        if (isTrue(runtime().param(QStringLiteral("cs_hcj"))))
+        if (searchesOnEnter())
             search();
         shownGoodsGrid()->view()->setFocus();
     });
@@ -229,6 +231,13 @@ QList<GridColumn> GoodsPicker::basketColumns() const
             hiddenColumn(QStringLiteral("g_sn"))};
 }
 
+bool GoodsPicker::searchesOnEnter() const { return isTrue(runtime().param(QStringLiteral("cs_hcj"))); }
+
+QString GoodsPicker::searchLabel() const
+{
+    return searchesOnEnter() ? QStringLiteral("输入商品编号或名称,回车查询：") : QStringLiteral("输入商品编号或名称查询商品：");
+}
+
 DataGrid *GoodsPicker::shownGoodsGrid() const { return tabs->currentIndex() == 1 ? gridGoods2 : gridGoods1; }
 
 QString GoodsPicker::run(const DocTarget &target, bool pending)
@@ -249,8 +258,7 @@ void GoodsPicker::activate()
     m_loading = true;
     const DisplayFormatSettings settings = currentDisplayFormatSettings();
     tkey->clear();
-    lblSearch->setText(isTrue(runtime().param(QStringLiteral("cs_hcj"))) ? QStringLiteral("输入商品编号或名称,回车查询：")
-                                                                          : QStringLiteral("输入商品编号或名称查询商品："));
+    lblSearch->setText(searchLabel());
     const QString partnerText = partnerFilterText();
     chkPartner->setText(partnerText);
     chkPartner->setVisible(!partnerText.isEmpty());
@@ -258,6 +266,9 @@ void GoodsPicker::activate()
     btnNewGoods->setVisible(canAddGoods());
     for (QLabel *l : m_newGoodsStep)
         l->setVisible(canAddGoods());
+    // A kind that picks one goods item at a time says nothing of several.
+    for (QLabel *l : m_multiStep)
+        l->setVisible(gridGoods1->isMultiSelect());
     tsl->setVisible(hasDefaultQty());
     m_qtyLabel->setVisible(hasDefaultQty());
 
@@ -513,10 +524,12 @@ void GoodsPicker::addNewGoods()
     reloadBasket();
 }
 
+int GoodsPicker::basketWidth() const { return width() <= 1300 ? 457 : width() / 2 - 100; }
+
 void GoodsPicker::resizeEvent(QResizeEvent *event)
 {
     KeyedDialog::resizeEvent(event);
-    basketGroup->setFixedWidth(width() <= 1300 ? 457 : width() / 2 - 100);
+    basketGroup->setFixedWidth(basketWidth());
 }
 
 bool GoodsPicker::eventFilter(QObject *watched, QEvent *event)

@@ -92,6 +92,12 @@ protected:
     // The basket's columns: name, unit, price (with costPriceRight),
     // quantity, amount (hidden), note, with sums and the row count.
     virtual QList<GridColumn> basketColumns() const;
+    // Whether the key filters the list only on Enter (cs_hcj by default),
+    // and the label above the key that says so.
+    virtual bool searchesOnEnter() const;
+    virtual QString searchLabel() const;
+    // The basket's width at the picker's present width.
+    virtual int basketWidth() const;
     // The check box text of the partner filter; empty: no such filter.
     virtual QString partnerFilterText() const { return {}; }
     // A goods item created from the picker ("添加新商品"): its code, empty
@@ -153,6 +159,7 @@ private:
     QLabel *m_qtyLabel = nullptr;
     QVBoxLayout *m_leftLayout = nullptr;
     QList<QLabel *> m_newGoodsStep;  // the step that points to the new-goods button
+    QList<QLabel *> m_multiStep;     // the step that tells how to choose several goods
     DocTarget m_target;
     bool m_pending = false;
     QString m_copiedNumber;

@@ -10,9 +10,9 @@
 #include "datagrid.h"
 #include "datamodule.h"
 #include "displayformats_widgets.h"
-#include "enginefixture.h"
 #include "messages.h"
 #include "runtime.h"
+#include "salefixture.h"
 #include "screenshot.h"
 #include "spxs_add.h"
 #include "spxs_config.h"
@@ -23,16 +23,13 @@
 using messages::Answer;
 
 namespace {
-class SpxsPicker : public EngineTest {
+class SpxsPicker : public SaleGoodsTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        SaleGoodsTest::SetUp();
         if (IsSkipped())
             return;
-        addGoods("A", QStringLiteral("甲商品"), "4");
-        execSql("update jxc_goods set g_jy=0,g_sj=100,g_iszp=1 where g_sn='A'");
-        openingStock("A", "100001", "10", "4");
         setParam("cs_kc", 1);
         config = spxsScreenConfig();
         sele = std::make_unique<TF_Spxs_Sele>(rules, config);
@@ -46,7 +43,7 @@ protected:
         giftSele.reset();
         picker.reset();
         sele.reset();
-        EngineTest::TearDown();
+        SaleGoodsTest::TearDown();
     }
     static DocTarget entry() { return {"XS26030110001", "2026-03-01", "100001", "100001"}; }
     // "goods:qty" of the basket rows, oldest first.

@@ -21,12 +21,12 @@
 #include "programfolder.h"
 #include "querytab.h"
 #include "displayformats_widgets.h"
-#include "enginefixture.h"
 #include "entrytab.h"
 #include "messages.h"
 #include "modidatexs.h"
 #include "partnerfield.h"
 #include "runtime.h"
+#include "salefixture.h"
 #include "salerows.h"
 #include "screenshot.h"
 #include "screens.h"
@@ -39,16 +39,13 @@
 using messages::Answer;
 
 namespace {
-class SpxsScreen : public EngineTest {
+class SpxsScreen : public SaleGoodsTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        SaleGoodsTest::SetUp();
         if (IsSkipped())
             return;
-        addGoods("A", QStringLiteral("甲商品"), "4");
-        execSql("update jxc_goods set g_jy=0,g_sj=100,g_iszp=1");
-        openingStock("A", "100001", "10", "4");
         execSql("update jxc_user set u_xs=1,u_jy=0");
         setParam("cs_shdj", 0);
         setParam("cs_djzddy", 0);
@@ -299,9 +296,7 @@ TEST_F(SpxsScreen, ListPrintsShowTheirRowsUnderTheCustomersTitle)
         EXPECT_FALSE(r->usesBuiltinLayout()) << r->templateProblem().toStdString();
         const QString pdf = out.filePath(QString(c.name) + ".pdf");
         ASSERT_TRUE(r->exportPdf(pdf));
-        const QString text = pdfText(pdf);
-        for (const QString &e : c.expected)
-            EXPECT_TRUE(text.contains(e)) << e.toStdString() << "\n" << text.toStdString();
+        expectPdfTexts(pdf, c.expected);
     }
     // The summary and the detail have titles of their own.
     EXPECT_FALSE(query->printVariables().contains("bTitle"));

@@ -4,6 +4,7 @@
 // and the shortage and closing texts are the sale's and the gift's.
 
 #include <QLabel>
+#include <QSqlQuery>
 #include <QTest>
 
 #include "basket.h"
@@ -49,7 +50,11 @@ protected:
     // "goods:qty" of the basket rows, oldest first.
     static QStringList basket()
     {
-        return getSqlColumn("select g_sn||':'||cast(ts_sl as varchar(20)) from jxc_tempspxf order by id");
+        QStringList out;
+        QSqlQuery q = openSelectQuery("select g_sn,ts_sl from jxc_tempspxf order by id");
+        while (q.next())
+            out << q.value(0).toString() + ":" + Decimal::fromVariant(q.value(1)).toString();
+        return out;
     }
     static void confirmLine()
     {

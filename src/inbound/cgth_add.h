@@ -17,6 +17,5 @@ public:
 protected:
     QList<GridColumn> goodsColumns(bool second) const override;
     QList<GridColumn> basketColumns() const override;
-    bool asksRepeat() const override { return false; }
     bool hasDefaultQty() const override { return false; }
 };

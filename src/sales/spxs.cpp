@@ -11,6 +11,7 @@
 #include "messages.h"
 #include "modidatexs.h"
 #include "partnerfield.h"
+#include "pendingtab.h"
 #include "runtime.h"
 #include "screens.h"
 #include "spxs_add.h"
@@ -118,8 +119,16 @@ void TF_Spxs::addEntryCommands(EntryTab *entry)
     entry->addCommand(kit);
     QPushButton *lines = plainButton(QStringLiteral("单据导入"), entry);
     lines->setObjectName(QStringLiteral("btnImport"));
+    lines->setToolTip(gift->toolTip());
     connect(lines, &QPushButton::clicked, this, &TF_Spxs::importLines);
     entry->addCommand(lines);
+}
+
+void TF_Spxs::addPendingCommands(PendingTab *pending)
+{
+    QPushButton *gift = plainButton(QStringLiteral("添加赠品"), pending);
+    gift->setObjectName(QStringLiteral("btnAddZpSh"));
+    pending->addLinePicker(gift, [this](const DocTarget &target) { openGiftPicker(target, true); });
 }
 
 void TF_Spxs::importLines()

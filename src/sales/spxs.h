@@ -32,6 +32,8 @@ public:
 
 protected:
     void addEntryCommands(EntryTab *entry) override;
+    // "添加赠品" for the selected pending sale.
+    void addPendingCommands(PendingTab *pending) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -99,6 +99,8 @@ DocumentScreenConfig spxsScreenConfig()
 
     c.queryTabCaption = QStringLiteral("商品销售查询");
     c.queryPartnerLabel = QStringLiteral("客户名称：");
+    c.documentListTitle = QStringLiteral("销售单据");
+    c.allPartnersTitle = QStringLiteral("所有客户");
     c.documentColumns = {
         docCountedColumn(QStringLiteral("kh_name"), QStringLiteral("客户名称"), 160),
         docDateColumn(QStringLiteral("rq"), QStringLiteral("日期")),

@@ -13,6 +13,7 @@
 #include "runtime.h"
 #include "salecommon.h"
 #include "spxs_rules.h"
+#include "stockshortage.h"
 
 TF_Spxs_Sele::TF_Spxs_Sele(const KindRules &rules, const DocumentScreenConfig &config, QWidget *parent)
     : LineDialog(rules, config, parent)
@@ -122,19 +123,25 @@ void TF_Spxs_Sele::setKindColumns(LineValues &v, const Decimal &rate, const QStr
     addUnitCost(v, QStringLiteral("ls_cbj"), goods(), target());
 }
 
+QString TF_Spxs_Sele::checkKindFields()
+{
+    if (!(trate->value() > Decimal())) {
+        trate->setFocus();
+        return QStringLiteral("打折率错误，重新输入！");
+    }
+    return QString();
+}
+
 QString TF_Spxs_Sele::checkValues(LineValues &v)
 {
-    const Decimal rate = trate->value();
-    if (!(rate > Decimal()))
-        return QStringLiteral("打折率错误，重新输入！");
     v.amount = computedAmount(v.qty, v.price);
-    setKindColumns(v, rate, QString());
+    setKindColumns(v, trate->value(), QString());
     return QString();
 }
 
 CheckResult TF_Spxs_Sele::quantityShortage(const Decimal &qty, const DocTarget &target) const
 {
-    CheckResult r = LineDialog::quantityShortage(qty, target);
+    CheckResult r = shortageCheck(goodsShortage(target.warehouse, goods(), qty, kSaleShortQuestion, kSaleShortRefusal));
     if (r.refusal.isEmpty()) {
         const QString below = belowCostQuestion(goods(), tgpjjj->value(), trate->value());
         if (!below.isEmpty())
@@ -185,7 +192,7 @@ bool TF_Spxs_Sele2::fillKindFields(const std::optional<LineRow> &stored)
 QString TF_Spxs_Sele2::checkValues(LineValues &v)
 {
     if (!(v.qty > Decimal()))
-        return QStringLiteral("数量不能为0或负数，重新输入！");
+        return kGiftQtyRefusal;
     v.price = Decimal();
     v.amount = Decimal();
     setKindColumns(v, Decimal(1), kGiftTag);

@@ -9,6 +9,8 @@
 
 class QToolButton;
 
+inline const QString kGiftQtyRefusal = QStringLiteral("数量不能为0或负数，重新输入！");
+
 class TF_Spxs_Sele : public LineDialog {
     Q_OBJECT
 public:
@@ -25,6 +27,8 @@ public:
 protected:
     QList<GridColumn> historyColumns() const override;
     bool fillKindFields(const std::optional<LineRow> &stored) override;
+    // The rate above 0, before the quantity is read.
+    QString checkKindFields() override;
     QString checkValues(LineValues &v) override;
     Decimal computedAmount(const Decimal &qty, const Decimal &price) const override;
     void amountTyped() override;
@@ -48,6 +52,8 @@ public:
 
 protected:
     bool fillKindFields(const std::optional<LineRow> &stored) override;
+    // A gift of 0 or fewer is refused in one text.
+    QString zeroQtyRefusal() const override { return kGiftQtyRefusal; }
     QString checkValues(LineValues &v) override;
     Decimal computedAmount(const Decimal &, const Decimal &) const override { return Decimal(); }
     void amountTyped() override {}

@@ -53,7 +53,6 @@ protected:
     QString rowKey() const override { return QStringLiteral("id"); }
     // Several rows: each source line's whole rest, nothing asked.
     void stageRows(const QStringList &keys) override;
-    bool asksRepeat() const override { return false; }
     bool hasDefaultQty() const override { return false; }
     void resizeEvent(QResizeEvent *event) override;
 };

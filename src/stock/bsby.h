@@ -42,7 +42,6 @@ public:
 protected:
     QList<GridColumn> goodsColumns(bool second) const override;
     QList<GridColumn> basketColumns() const override;
-    bool asksRepeat() const override { return false; }
     bool hasDefaultQty() const override { return false; }
 };
 

@@ -31,7 +31,6 @@ public:
 
 protected:
     QList<GridColumn> goodsColumns(bool second) const override;
-    bool asksRepeat() const override { return false; }
 };
 
 class TF_Kcdb : public DocumentScreen {

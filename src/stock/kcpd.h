@@ -46,7 +46,6 @@ protected:
     QList<GridColumn> goodsColumns(bool second) const override;
     QList<GridColumn> basketColumns() const override;
     void stageRows(const QStringList &keys) override;
-    bool asksRepeat() const override { return false; }
     bool hasDefaultQty() const override { return false; }
 };
 

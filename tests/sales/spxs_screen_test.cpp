@@ -3,24 +3,35 @@
 // rate of its line dialog, its header editor).
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QRadioButton>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include "approval.h"
 #include "datagrid.h"
+#include "documentprint.h"
+#include "pdftext.h"
+#include "pendingtab.h"
+#include "programfolder.h"
+#include "querytab.h"
 #include "displayformats_widgets.h"
-#include "enginefixture.h"
 #include "entrytab.h"
 #include "messages.h"
 #include "modidatexs.h"
 #include "partnerfield.h"
 #include "runtime.h"
+#include "salefixture.h"
 #include "salerows.h"
 #include "screenshot.h"
 #include "screens.h"
 #include "spxs.h"
+#include "spxs_add.h"
 #include "spxs_config.h"
 #include "spxs_sele.h"
 #include "whenshown.h"
@@ -28,16 +39,13 @@
 using messages::Answer;
 
 namespace {
-class SpxsScreen : public EngineTest {
+class SpxsScreen : public SaleGoodsTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        SaleGoodsTest::SetUp();
         if (IsSkipped())
             return;
-        addGoods("A", QStringLiteral("甲商品"), "4");
-        execSql("update jxc_goods set g_jy=0,g_sj=100,g_iszp=1");
-        openingStock("A", "100001", "10", "4");
         execSql("update jxc_user set u_xs=1,u_jy=0");
         setParam("cs_shdj", 0);
         setParam("cs_djzddy", 0);
@@ -46,6 +54,12 @@ protected:
         screen->activate();
     }
     DocTarget target() { return screen->entryTab()->target(); }
+    void chooseView(const QString &caption) const
+    {
+        for (QRadioButton *b : screen->queryTab()->findChildren<QRadioButton *>())
+            if (b->text() == caption)
+                b->click();
+    }
     QString lines(const QString &where = "1=1")
     {
         QSqlQuery q = openSelectQuery("select g_sn,ls_sl,ls_dj,ls_dzl,ls_zje,t_zp from jxc_lsxssp where " + where +
@@ -119,6 +133,77 @@ TEST_F(SpxsScreen, ASaleShortageIsRefusedAGiftShortageAsked)
     EXPECT_EQ(lines(), QStringLiteral("A|20|0|1|0|(赠品)"));
 }
 
+// The line dialogs' refusals: the rate before the quantity, a gift of 0 or
+// fewer in the gift's words; the dialog stays open and writes nothing.
+TEST_F(SpxsScreen, TheLineDialogsRefuseARateFirstAndAGiftInItsOwnWords)
+{
+    salerows::line(screen->entryTab()->shownNumber(), "A", "1", "0", QStringLiteral("(赠品)"));
+    const qint64 gift = getSqlValue("select max(id) from jxc_lsxssp").toLongLong();
+    struct Case {
+        bool gift;
+        const char *rate, *qty;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {false, "0", "0", QStringLiteral("打折率错误，重新输入！")},
+        {false, "1", "0", QStringLiteral("数量不能为0，重新输入！")},
+        {true, "1", "0", QStringLiteral("数量不能为0或负数，重新输入！")},
+        {true, "1", "-1", QStringLiteral("数量不能为0或负数，重新输入！")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.refusal.toStdString() + " " + c.qty);
+        messages::Script script;
+        const auto fill = [&c](TF_Spxs_Sele *d) {
+            d->trate->setValue(Decimal::fromString(c.rate));
+            d->tsl->setValue(Decimal::fromString(c.qty));
+            QTest::keyClick(d, Qt::Key_F5);
+            EXPECT_TRUE(d->isVisible());
+            d->reject();
+        };
+        if (c.gift) {
+            whenShown<TF_Spxs_Sele2>(fill);
+            EXPECT_FALSE(screen->openLineDialog(LineDialogMode::EntryEdit, target(), QString(), gift));
+        } else {
+            whenShown<TF_Spxs_Sele>(fill);
+            EXPECT_FALSE(screen->openLineDialog(LineDialogMode::EntryNew, target(), "A", 0));
+        }
+        EXPECT_EQ(script.texts(), QStringList{c.refusal});
+    }
+    EXPECT_EQ(lines(), QStringLiteral("A|1|0|1|0|(赠品)"));
+}
+
+// "添加赠品" on the pending tab puts gifts on the selected pending sale,
+// whose amounts stay those of its goods lines.
+TEST_F(SpxsScreen, ThePendingTabAddsGiftsToTheSelectedSale)
+{
+    const QString number = "XS26030110001";
+    salerows::header(number, "2026-03-01", "200", "200", 1);
+    salerows::line(number, "A", "2", "100");
+    setParam("cs_tmzdsc", 1);
+    screen->activate();  // the parameters reloaded gave the price right back
+    screen->pendingTab()->enter();
+    auto *gift = screen->pendingTab()->findChild<QPushButton *>("btnAddZpSh");
+    ASSERT_NE(gift, nullptr);
+    EXPECT_EQ(gift->text(), QStringLiteral("添加赠品"));
+    EXPECT_TRUE(gift->isEnabled());
+    screen->tabs()->setCurrentWidget(screen->pendingTab());
+    shoot(screen.get(), "spxs_pending");
+    whenShown<TF_Spxs_Add2>([](TF_Spxs_Add2 *p) {
+        EXPECT_EQ(runtime().docContext, "spxssh");
+        shoot(p, "spxs_add2");
+        // Without the sale price right no price shows.
+        EXPECT_FALSE(runtime().salePriceRight);
+        EXPECT_FALSE(p->gridGoods1->isColumnVisible("g_sj"));
+        EXPECT_FALSE(p->gridBasket->isColumnVisible("ts_dj"));
+        EXPECT_FALSE(p->gridBasket->isColumnVisible("zhj"));
+        p->addFocused();
+        QTest::keyClick(p, Qt::Key_F5);
+    });
+    gift->click();
+    EXPECT_EQ(lines(), QStringLiteral("A|2|100|1|200|;A|1|0|1|0|(赠品)"));
+    EXPECT_EQ(row("select ls_yfje,ls_sfje from jxc_lsxsd where gl_djh=?", {number}), "200|200");
+}
+
 // A typed total sets the rate (the price stays); the total follows price
 // times rate times quantity, and the line keeps its rate and cost.
 TEST_F(SpxsScreen, ATypedTotalSetsTheDiscountRate)
@@ -160,6 +245,64 @@ TEST_F(SpxsScreen, TheHeaderEditorKeepsAForbiddenCustomer)
     editor.save();
     EXPECT_EQ(editor.savedNumber(), number);
     EXPECT_EQ(row("select kh_sn,u_sn from jxc_lsxsd where gl_djh=?", {number}), "100002|200001");
+}
+
+// The sale's list prints read the columns of the grids they print; the
+// document list is titled by the customer key, or for every customer.
+TEST_F(SpxsScreen, ListPrintsShowTheirRowsUnderTheCustomersTitle)
+{
+    QDir().mkpath(ProgramFolder::file("report"));
+    for (const char *name : {"spxsdsh", "spxsdjb", "spxshzb", "spxsmxb"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(JXC_REPORT_DIR "/") + name + ".html",
+                                ProgramFolder::file(QString("report/") + name + ".html")))
+            << name;
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    const QString sold = "XS" + QDate::currentDate().toString("yyMMdd") + "10001";
+    const QString pending = "XS" + QDate::currentDate().toString("yyMMdd") + "10002";
+    for (const QString &n : {sold, pending}) {
+        salerows::header(n, today, "100", "100", 1);
+        salerows::line(n, "A", "1", "100");
+    }
+    ASSERT_EQ(approveDocument(screen->kind(), screen->rules(), sold, "admin", today), "");
+    screen->pendingTab()->enter();
+    QueryTab *query = screen->queryTab();
+    query->enter();
+    auto *partner = query->findChild<QLineEdit *>("queryPartner");
+    ASSERT_NE(partner, nullptr);
+    EXPECT_EQ(query->printVariables().value("bTitle"), QStringLiteral("所有客户销售单据"));
+
+    struct Case {
+        const char *name;
+        QWidget *tab;
+        const char *grid;
+        QStringList expected;
+    };
+    const QList<Case> cases{
+        {"spxsdsh", screen->pendingTab(), "pendingList", {pending, QStringLiteral("普通客户"), QStringLiteral("主仓库")}},
+        {"spxsdjb", query, "queryDocuments", {sold, QStringLiteral("所有客户销售单据"), "100.00"}},
+        {"spxshzb", query, "querySummary", {"A", QStringLiteral("甲商品"), today}},
+        {"spxsmxb", query, "queryDetail", {sold, QStringLiteral("甲商品"), today}},
+    };
+    QTemporaryDir out;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (QString(c.grid) == "querySummary")
+            chooseView(QStringLiteral("汇总表"));
+        if (QString(c.grid) == "queryDetail")
+            chooseView(QStringLiteral("明细表"));
+        auto *grid = c.tab->findChild<DataGrid *>(c.grid);
+        ASSERT_NE(grid, nullptr);
+        const auto r = gridListReport(c.name, *grid, query->printVariables());
+        EXPECT_FALSE(r->usesBuiltinLayout()) << r->templateProblem().toStdString();
+        const QString pdf = out.filePath(QString(c.name) + ".pdf");
+        ASSERT_TRUE(r->exportPdf(pdf));
+        expectPdfTexts(pdf, c.expected);
+    }
+    // The summary and the detail have titles of their own.
+    EXPECT_FALSE(query->printVariables().contains("bTitle"));
+    chooseView(QStringLiteral("单据表"));
+    partner->setText(QStringLiteral(" 普通 "));
+    EXPECT_EQ(query->printVariables().value("bTitle"), QStringLiteral("普通销售单据"));
 }
 
 TEST_F(SpxsScreen, RegisteredForTheMainWindow)

@@ -20,6 +20,13 @@ QString pdfText(const QString &pdf, int page)
     return QString::fromUtf8(p.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
 }
 
+void expectPdfTexts(const QString &pdf, const QStringList &expected)
+{
+    const QString text = pdfText(pdf);
+    for (const QString &e : expected)
+        EXPECT_TRUE(text.contains(e)) << e.toStdString() << "\n" << text.toStdString();
+}
+
 QString foldedPdfText(const QString &pdf) { return pdfText(pdf).normalized(QString::NormalizationForm_KC); }
 
 namespace {

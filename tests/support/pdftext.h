@@ -8,6 +8,9 @@
 // folded, so that an ideograph coming back as a look-alike radical (金 as
 // ⾦) fails.
 QString pdfText(const QString &pdf, int page = 0);
+// Expects each of the texts in the PDF's text (pdfText), naming the ones
+// missing with the whole text.
+void expectPdfTexts(const QString &pdf, const QStringList &expected);
 // The same with compatibility forms folded (full-width colons read ":").
 QString foldedPdfText(const QString &pdf);
 

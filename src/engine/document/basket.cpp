@@ -28,8 +28,9 @@ void Basket::clear()
 
 SqlStatement Basket::rows() const
 {
-    return {QStringLiteral("select b.g_name,b.dw_name,b.gg_name,b.color_name,a.* from jxc_tempspxf a,jxc_goods b "
-                           "where a.a_name=? and a.g_sn=b.g_sn order by a.id desc"),
+    // zhj: the price after a sale's discount rate.
+    return {QStringLiteral("select b.g_name,b.dw_name,b.gg_name,b.color_name,a.ts_dj*coalesce(a.ts_dzl,1) as zhj,a.* "
+                           "from jxc_tempspxf a,jxc_goods b where a.a_name=? and a.g_sn=b.g_sn order by a.id desc"),
             {m_operator}};
 }
 
@@ -54,9 +55,14 @@ std::optional<LineRow> Basket::row(qint64 id) const
     return r;
 }
 
+bool Basket::picked(const QString &goods) const
+{
+    return recordExists(QStringLiteral("select 1 from jxc_tempspxf where g_sn=? and a_name=?"), {goods, m_operator});
+}
+
 bool Basket::holds(const QString &goods, const DocTarget &t, bool pending) const
 {
-    if (recordExists(QStringLiteral("select 1 from jxc_tempspxf where g_sn=? and a_name=?"), {goods, m_operator}))
+    if (picked(goods))
         return true;
     const QString lines = QLatin1String(m_rules.kind().lines);
     // On the entry tab the document is the operator's own drafts; other
@@ -65,6 +71,24 @@ bool Basket::holds(const QString &goods, const DocTarget &t, bool pending) const
         return recordExists(QStringLiteral("select 1 from %1 where g_sn=? and gl_djh=?").arg(lines), {goods, t.number});
     return recordExists(QStringLiteral("select 1 from %1 where g_sn=? and gl_djh=? and a_name=?").arg(lines),
                         {goods, t.number, m_operator});
+}
+
+CheckResult Basket::repeatCheck(const QString &goods, const DocTarget &t, bool pending) const
+{
+    CheckResult r;
+    switch (m_rules.kind().pickRepeat) {
+    case PickRepeat::Ask:
+        if (holds(goods, t, pending))
+            r.questions << kRepeatQuestion;
+        break;
+    case PickRepeat::Refuse:
+        if (picked(goods))
+            r.refusal = kRepeatRefusal;
+        break;
+    case PickRepeat::Allow:
+        break;
+    }
+    return r;
 }
 
 QStringList Basket::repeats(const QStringList &goods, const DocTarget &t, bool pending) const

@@ -19,6 +19,7 @@
 inline const QString kDefaultQtyText = QStringLiteral("默认添加数量必须大于0！");
 inline const QString kDefaultQtyNotNumberText = QStringLiteral("默认添加数量必须是数字！");
 inline const QString kRepeatQuestion = QStringLiteral("该商品已添加，需要重复添加吗？");
+inline const QString kRepeatRefusal = QStringLiteral("该商品已加入，不能重复加入！");
 
 // The default quantity of an add without the line dialog: a number above 0,
 // else the refusal.
@@ -46,10 +47,16 @@ public:
     int count() const;
     std::optional<LineRow> row(qint64 id) const;
 
+    // Whether the goods item is in the operator's basket.
+    bool picked(const QString &goods) const;
     // Whether the goods item is in the basket or on the document already:
     // among the operator's draft lines of the entry tab's number, or among
     // the lines of the pending document.
     bool holds(const QString &goods, const DocTarget &t, bool pending) const;
+    // Picking the goods item again through the line dialog, by the kind's
+    // pickRepeat: the question to ask (in the basket or on the document),
+    // the refusal (in the basket), or neither.
+    CheckResult repeatCheck(const QString &goods, const DocTarget &t, bool pending) const;
     // Those of the goods that holds() finds.
     QStringList repeats(const QStringList &goods, const DocTarget &t, bool pending) const;
 

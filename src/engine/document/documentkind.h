@@ -54,6 +54,14 @@ enum class QtyRule {
     NotZero,      // a sale: a negative quantity takes goods back
 };
 
+// What a goods picker does when the goods item chosen for its line dialog
+// was picked before.
+enum class PickRepeat {
+    Ask,     // asks whether to add it again, when the basket or the document holds it
+    Refuse,  // refuses while the basket holds it (the document may); a quick add stages it again
+    Allow,   // adds it again without a word (the kind's copy skips or keeps repeats)
+};
+
 // Where the shown number of a new document comes from.
 enum class Numbering {
     NextOnDate,   // the next number of the document date (cs_djrq keeps the date)
@@ -163,6 +171,7 @@ struct DocumentKind {
     Numbering numbering = Numbering::NextOnDate;
     bool queryFromPreviousMonth = false;  // the query range starts a month earlier
     bool totalExcludesDiscount = false;   // the entry total leaves out the discount item "00000000"
+    PickRepeat pickRepeat = PickRepeat::Ask;  // goods picked again in the picker
     // Further columns of the entry tab's lines, over the goods a and the
     // line b (a sale's name with its gift tag, its discounted price).
     const char *entryExtraSelect = nullptr;

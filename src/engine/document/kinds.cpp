@@ -230,6 +230,8 @@ QList<DocumentKind> buildKinds()
                       "and a.gl_djh=? order by a.id",
         .printLog = "打印采购退货单",
         .numbering = Numbering::AlwaysToday, .queryFromPreviousMonth = true,
+        // The copy leaves out goods already on the return: nothing to ask.
+        .pickRepeat = PickRepeat::Allow,
         .partnerRefusal = "请选择供货商！",
         .saveQuestionPending = "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核"
                                "\r\n\r\n单据”面板中，进行修改及审核操作！",
@@ -409,6 +411,8 @@ QList<DocumentKind> buildKinds()
                       "jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id",
         .printLog = "打印部门退回单",
         .numbering = Numbering::AlwaysToday,
+        // The copy leaves out source lines already on the return.
+        .pickRepeat = PickRepeat::Allow,
         .partnerRefusal = "请选择领用部门！",
         .saveQuestionPending = "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核"
                                "\r\n\r\n单据”面板中，进行修改及审核操作！",
@@ -434,6 +438,7 @@ QList<DocumentKind> buildKinds()
                       "jxc_dbsp b where a.g_sn=b.g_sn and b.gl_djh=? order by b.id",
         .printLog = "打印库存调拨单",
         .numbering = Numbering::AlwaysToday,
+        .pickRepeat = PickRepeat::Allow,
         .noLinesRefusal = "没有调拨商品，不能保存！",
         .warehouseRefusal = "请选择调出仓库！",
         .saveQuestionPending = "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的调拨单，可以在“待审核调"
@@ -462,6 +467,8 @@ QList<DocumentKind> buildKinds()
         .printLog = "打印库存盘点单",
         // A stocktaking is always taken on the day it is entered.
         .numbering = Numbering::AlwaysToday,
+        // The stocktaking refuses a goods item counted twice itself.
+        .pickRepeat = PickRepeat::Allow,
         .saveQuestionPending = "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核"
                                "\r\n\r\n单据”面板中，进行修改及审核操作！",
         .saveQuestionApprove = "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“库存盘点查询”功能中取消审核！",
@@ -500,6 +507,7 @@ QList<DocumentKind> buildKinds()
                       "and a.gl_djh=? order by a.id",
         .printLog = "打印商品报损单",
         .numbering = Numbering::AlwaysToday,
+        .pickRepeat = PickRepeat::Allow,
         .saveQuestionPending = LOSS_OVERFLOW_PENDING_QUESTION,
         .saveQuestionApprove = LOSS_OVERFLOW_APPROVE_QUESTION,
         .pendingSaveLog = "增加未审核商品报损单%1，共%2种商品",
@@ -523,6 +531,7 @@ QList<DocumentKind> buildKinds()
                       "and a.gl_djh=? order by a.id",
         .printLog = "打印商品报溢单",
         .numbering = Numbering::AlwaysToday,
+        .pickRepeat = PickRepeat::Allow,
         .saveQuestionPending = LOSS_OVERFLOW_PENDING_QUESTION,
         .saveQuestionApprove = LOSS_OVERFLOW_APPROVE_QUESTION,
         .pendingSaveLog = "增加未审核商品报溢单%1，共%2种商品",
@@ -554,6 +563,8 @@ QList<DocumentKind> buildKinds()
                       "where a.g_sn=b.g_sn and a.gl_djh=?",
         .printOrderParam = true, .printLog = "打印商品销售单",
         .totalExcludesDiscount = true,
+        // A goods item may stand twice on a sale (sold and given), but is picked once per picking.
+        .pickRepeat = PickRepeat::Refuse,
         .entryExtraSelect = "a.g_name||coalesce(b.t_zp,'') as zpname,b.ls_dj*b.ls_dzl as sj",
         .partnerRefusal = "请选择客户！",
         .saveQuestionPending = "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核"

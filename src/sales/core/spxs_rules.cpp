@@ -152,7 +152,7 @@ StagedLine SpxsRules::stage(const QString &goods, const DocTarget &t) const { re
 
 CheckResult SpxsRules::checkShortage(const QString &goods, const Decimal &wanted, const DocTarget &t) const
 {
-    return shortageCheck(goodsShortage(t.warehouse, goods, wanted, kSaleShortQuestion, kSaleShortRefusal));
+    return shortageCheck(goodsShortage(t.warehouse, goods, wanted, kSaleShortQuestion, kQuickSaleShortRefusal));
 }
 
 SqlStatement SpxsRules::pickerGoods(const PickerQuery &q) const
@@ -242,10 +242,7 @@ SqlStatement SpxsGiftRules::pickerGoods(const PickerQuery &q) const
 
 CheckResult SpxsGiftRules::checkShortage(const QString &goods, const Decimal &wanted, const DocTarget &t) const
 {
-    CheckResult r;
-    if (getStockQty(t.warehouse, goods) < wanted)
-        r.questions << kGiftShortQuestion;
-    return r;
+    return shortageCheck(goodsShortage(t.warehouse, goods, wanted, kSaleShortQuestion, kQuickGiftShortRefusal));
 }
 
 BasketCopy SpxsGiftRules::basketCopy() const

@@ -11,6 +11,11 @@
 inline const QString kSaleShortQuestion = QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?");
 inline const QString kSaleShortRefusal = QStringLiteral("库存数量小于销售数量，不能出库！");
 inline const QString kGiftShortQuestion = QStringLiteral("库存数量小于赠送数量，赠送后将产生负库存，继续赠送吗?");
+// A goods item staged at once by the pickers (a double-click with
+// cs_tmzdsc), 1 of it, from stock below 1: the sale's and the gift's
+// refusals without negative stock, the one question with it.
+inline const QString kQuickSaleShortRefusal = QStringLiteral("库存数量小于销售数量，不能销售！");
+inline const QString kQuickGiftShortRefusal = QStringLiteral("库存数量小于出库数量，不能出库！");
 inline const QString kGiftTag = QStringLiteral("(赠品)");
 
 // The question when the customer's prepaid balance (minus his balance over
@@ -57,7 +62,8 @@ public:
     // The price for the customer: his level, his last quote or the preset
     // sale price.
     StagedLine stage(const QString &goods, const DocTarget &t) const override;
-    // The sale line dialog's quantity against the warehouse stock.
+    // A quick add of the picker against the warehouse stock (the line
+    // dialog checks its own quantity in its own words).
     CheckResult checkShortage(const QString &goods, const Decimal &wanted, const DocTarget &t) const override;
     // Enabled goods but the discount item, the most sold first, with the
     // preset sale price and the warehouse's stock (0 without a row; only
@@ -95,6 +101,7 @@ class SpxsGiftRules : public SpxsRules {
 public:
     SqlStatement pickerGoods(const PickerQuery &q) const override;
     StagedLine stage(const QString &goods, const DocTarget &) const override { return {goods, Decimal()}; }
+    // A quick add of the gift picker: refused in the gift's words.
     CheckResult checkShortage(const QString &goods, const Decimal &wanted, const DocTarget &t) const override;
     // The basket's rows become gift lines at price 0 whatever was typed.
     BasketCopy basketCopy() const override;

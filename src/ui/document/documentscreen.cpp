@@ -100,6 +100,7 @@ void DocumentScreen::ensureBuilt()
     m_built = true;
     m_entry->installPartnerField(makePartnerField(m_entry));
     addEntryCommands(m_entry);
+    addPendingCommands(m_pending);
     addQueryCommands(m_query);
     addExtraTabs(m_tabs);
     // Combo boxes and edits would keep Esc and Enter from the screen.

@@ -109,6 +109,9 @@ public:
 protected:
     // Entry-tab commands of the kind (kit, import, new goods).
     virtual void addEntryCommands(EntryTab *) {}
+    // Pending-tab commands of the kind (a sale's gift picker, through
+    // PendingTab::addLinePicker).
+    virtual void addPendingCommands(PendingTab *) {}
     // Query-tab commands of the kind (the advanced query; a cancel command
     // through QueryTab::addCancelCommand).
     virtual void addQueryCommands(QueryTab *) {}

@@ -17,6 +17,7 @@
 
 #include "basket.h"
 #include "categorytree.h"
+#include "checkprompt.h"
 #include "datagrid.h"
 #include "datamodule.h"
 #include "displayformats_widgets.h"
@@ -70,8 +71,10 @@ GoodsPicker::GoodsPicker(const KindRules &rules, const DocumentScreenConfig &con
     leftLayout->addWidget(stepLabel(QStringLiteral("步骤一："), left, true));
     lblSearchHint = stepLabel(QStringLiteral("请输入商品编号或名称查询商品,双击列表或按回车键可以选择商品"), left);
     leftLayout->addWidget(lblSearchHint);
-    leftLayout->addWidget(stepLabel(QStringLiteral("步骤二："), left, true));
-    leftLayout->addWidget(stepLabel(QStringLiteral("可以按住[CTRL]或[Shift]键,用鼠标点击列表中的商品实现多选"), left));
+    m_multiStep = {stepLabel(QStringLiteral("步骤二："), left, true),
+                   stepLabel(QStringLiteral("可以按住[CTRL]或[Shift]键,用鼠标点击列表中的商品实现多选"), left)};
+    for (QLabel *l : m_multiStep)
+        leftLayout->addWidget(l);
     m_newGoodsStep = {stepLabel(QStringLiteral("步骤三："), left, true),
                       stepLabel(QStringLiteral("如果是新的商品项目,即商品名称不在列表中,请点"), left)};
     for (QLabel *l : m_newGoodsStep)
@@ -164,11 +167,11 @@ GoodsPicker::GoodsPicker(const KindRules &rules, const DocumentScreenConfig &con
     connect(btnNewGoods, &QPushButton::clicked, this, &GoodsPicker::addNewGoods);
     connect(gridBasket, &DataGrid::rowDoubleClicked, this, &GoodsPicker::modifyRow);
     connect(tkey, &QLineEdit::textChanged, this, [this] {
-        if (!m_loading && !isTrue(runtime().param(QStringLiteral("cs_hcj"))))
+        if (!m_loading && !searchesOnEnter())
             search();
     });
     connect(tkey, &QLineEdit::returnPressed, this, [this] {
-        if (isTrue(runtime().param(QStringLiteral("cs_hcj"))))
+        if (searchesOnEnter())
             search();
         shownGoodsGrid()->view()->setFocus();
     });
@@ -228,6 +231,13 @@ QList<GridColumn> GoodsPicker::basketColumns() const
             hiddenColumn(QStringLiteral("g_sn"))};
 }
 
+bool GoodsPicker::searchesOnEnter() const { return isTrue(runtime().param(QStringLiteral("cs_hcj"))); }
+
+QString GoodsPicker::searchLabel() const
+{
+    return searchesOnEnter() ? QStringLiteral("输入商品编号或名称,回车查询：") : QStringLiteral("输入商品编号或名称查询商品：");
+}
+
 DataGrid *GoodsPicker::shownGoodsGrid() const { return tabs->currentIndex() == 1 ? gridGoods2 : gridGoods1; }
 
 QString GoodsPicker::run(const DocTarget &target, bool pending)
@@ -248,8 +258,7 @@ void GoodsPicker::activate()
     m_loading = true;
     const DisplayFormatSettings settings = currentDisplayFormatSettings();
     tkey->clear();
-    lblSearch->setText(isTrue(runtime().param(QStringLiteral("cs_hcj"))) ? QStringLiteral("输入商品编号或名称,回车查询：")
-                                                                          : QStringLiteral("输入商品编号或名称查询商品："));
+    lblSearch->setText(searchLabel());
     const QString partnerText = partnerFilterText();
     chkPartner->setText(partnerText);
     chkPartner->setVisible(!partnerText.isEmpty());
@@ -257,6 +266,9 @@ void GoodsPicker::activate()
     btnNewGoods->setVisible(canAddGoods());
     for (QLabel *l : m_newGoodsStep)
         l->setVisible(canAddGoods());
+    // A kind that picks one goods item at a time says nothing of several.
+    for (QLabel *l : m_multiStep)
+        l->setVisible(gridGoods1->isMultiSelect());
     tsl->setVisible(hasDefaultQty());
     m_qtyLabel->setVisible(hasDefaultQty());
 
@@ -326,20 +338,35 @@ void GoodsPicker::search()
     shownGoodsGrid()->setQuickFilter(tkey->text().trimmed().toUpper(), kSearchFields);
 }
 
-bool GoodsPicker::addWithDefaultQty(const QStringList &goods)
+std::optional<Decimal> GoodsPicker::defaultQty()
 {
-    const DefaultQty dq = hasDefaultQty() ? defaultQuantity(tsl->hasFocus() ? tsl->text() : tsl->value().toString())
-                                          : DefaultQty{Decimal(1), QString()};
+    if (!hasDefaultQty())
+        return Decimal(1);
+    const DefaultQty dq = defaultQuantity(tsl->hasFocus() ? tsl->text() : tsl->value().toString());
     if (!dq.refusal.isEmpty()) {
         messages::notice(dq.refusal);
-        return false;
+        return std::nullopt;
     }
+    return dq.qty;
+}
+
+bool GoodsPicker::addWithDefaultQty(const QStringList &goods)
+{
+    const std::optional<Decimal> qty = defaultQty();
+    if (!qty)
+        return false;
+    addGoods(goods, *qty);
+    return true;
+}
+
+void GoodsPicker::addGoods(const QStringList &goods, const Decimal &qty)
+{
     // Goods the warehouse cannot give: one refusal or one answer for the
     // whole action; refused or declined, they are left out.
     QStringList picked;
     std::optional<bool> shortAnswer;
     for (const QString &g : goods) {
-        const CheckResult short_ = m_rules.checkShortage(g, dq.qty, m_target);
+        const CheckResult short_ = m_rules.checkShortage(g, qty, m_target);
         if (short_.refusal.isEmpty() && short_.questions.isEmpty()) {
             picked << g;
             continue;
@@ -356,12 +383,12 @@ bool GoodsPicker::addWithDefaultQty(const QStringList &goods)
             picked << g;
     }
     Basket basket(m_rules, runtime().curOperatorName);
-    // One answer for the whole action.
-    const bool again = !asksRepeat() ||
+    // One answer for the whole action; a kind that refuses a repeat in its
+    // line dialog's add stages a quick add again all the same.
+    const bool again = m_rules.kind().pickRepeat != PickRepeat::Ask ||
                        (!basket.repeats(picked, m_target, m_pending).isEmpty() && messages::ask(kRepeatQuestion));
-    basket.addSeveral(picked, dq.qty, m_target, m_pending, again);
+    basket.addSeveral(picked, qty, m_target, m_pending, again);
     reloadBasket();
-    return true;
 }
 
 void GoodsPicker::addSelected()
@@ -379,8 +406,9 @@ void GoodsPicker::addSelected()
     const QString goods = grid->currentValue(QStringLiteral("g_sn")).toString();
     if (goods.isEmpty())
         return;
-    if (asksRepeat() && Basket(m_rules, runtime().curOperatorName).holds(goods, m_target, m_pending) &&
-        !messages::ask(kRepeatQuestion))
+    if (!mayPick(goods))
+        return;
+    if (!passesCheck(Basket(m_rules, runtime().curOperatorName).repeatCheck(goods, m_target, m_pending)))
         return;
     const qint64 key = rowKey() == QLatin1String("g_sn") ? 0 : grid->currentValue(rowKey()).toLongLong();
     m_lineDialog->open(LineDialogMode::PickerAdd, m_target, goods, key);
@@ -462,10 +490,12 @@ void GoodsPicker::confirm()
     KeyedDialog::reject();
 }
 
+QString GoodsPicker::closeQuestion() const { return kCloseQuestion; }
+
 void GoodsPicker::reject()
 {
     if (Basket(m_rules, runtime().curOperatorName).count() > 0) {
-        switch (messages::question(kCloseQuestion, messages::kQuestionTitle, true)) {
+        switch (messages::question(closeQuestion(), messages::kQuestionTitle, true)) {
         case messages::Answer::Yes:
             confirm();
             return;
@@ -494,10 +524,12 @@ void GoodsPicker::addNewGoods()
     reloadBasket();
 }
 
+int GoodsPicker::basketWidth() const { return width() <= 1300 ? 457 : width() / 2 - 100; }
+
 void GoodsPicker::resizeEvent(QResizeEvent *event)
 {
     KeyedDialog::resizeEvent(event);
-    basketGroup->setFixedWidth(width() <= 1300 ? 457 : width() / 2 - 100);
+    basketGroup->setFixedWidth(basketWidth());
 }
 
 bool GoodsPicker::eventFilter(QObject *watched, QEvent *event)

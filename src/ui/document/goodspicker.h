@@ -10,7 +10,9 @@
 // and shows the picker modally.
 
 #include <QString>
+#include <optional>
 
+#include "decimal.h"
 #include "gridcolumn.h"
 #include "keyeddialog.h"
 #include "kindrules.h"
@@ -90,16 +92,27 @@ protected:
     // The basket's columns: name, unit, price (with costPriceRight),
     // quantity, amount (hidden), note, with sums and the row count.
     virtual QList<GridColumn> basketColumns() const;
+    // Whether the key filters the list only on Enter (cs_hcj by default),
+    // and the label above the key that says so.
+    virtual bool searchesOnEnter() const;
+    virtual QString searchLabel() const;
+    // The basket's width at the picker's present width.
+    virtual int basketWidth() const;
     // The check box text of the partner filter; empty: no such filter.
     virtual QString partnerFilterText() const { return {}; }
     // A goods item created from the picker ("添加新商品"): its code, empty
     // when none was saved. Without it the button is hidden.
     virtual bool canAddGoods() const { return false; }
     virtual QString createGoods() { return {}; }
-    // Whether the kind asks before picking a goods item again, and whether
-    // several goods take the typed default quantity (else 1 each).
-    virtual bool asksRepeat() const { return true; }
+    // Whether several goods take the typed default quantity (else 1 each).
+    // A goods item picked again follows the kind's pickRepeat.
     virtual bool hasDefaultQty() const { return true; }
+    // The question when the picker closes with a basket (Yes copies it,
+    // No empties it, Cancel stays).
+    virtual QString closeQuestion() const;
+    // A kind's own refusal of the focused goods item before its line
+    // dialog opens (shown by the kind); true lets it through.
+    virtual bool mayPick(const QString &) { return true; }
     // The field that names a row of the goods lists: the goods code, or a
     // kind's own key (a return lists source lines by their id). With a key
     // of its own, a row added through the line dialog passes its key as the
@@ -126,6 +139,13 @@ protected:
     const KindRules &rules() const { return m_rules; }
 
     bool addWithDefaultQty(const QStringList &goods);
+    // The typed default quantity (1 without the field); none, after its
+    // refusal, when it is not a number above 0.
+    std::optional<Decimal> defaultQty();
+    // The goods with the quantity: those short in the warehouse are asked
+    // about or refused once for the action, those picked before follow the
+    // kind's pickRepeat, the rest are staged.
+    void addGoods(const QStringList &goods, const Decimal &qty);
 
 private:
     void activate();
@@ -139,6 +159,7 @@ private:
     QLabel *m_qtyLabel = nullptr;
     QVBoxLayout *m_leftLayout = nullptr;
     QList<QLabel *> m_newGoodsStep;  // the step that points to the new-goods button
+    QList<QLabel *> m_multiStep;     // the step that tells how to choose several goods
     DocTarget m_target;
     bool m_pending = false;
     QString m_copiedNumber;

@@ -308,8 +308,8 @@ void LineDialog::refuseInput(const QString &refusal)
 {
     QString text = refusal;
     CurrencyEdit *field = tsl;
-    if (refusal == kZeroQtyText && !m_config.zeroQtyText.isEmpty()) {
-        text = m_config.zeroQtyText;
+    if (refusal == kZeroQtyText) {
+        text = zeroQtyRefusal();
     } else if (refusal == kPriceNotNumberText) {
         // The price field is 单价 or 成本价 by the kind.
         text = fieldWord(m_priceCaption) + QStringLiteral("必须是数字！");
@@ -325,8 +325,17 @@ void LineDialog::refuseInput(const QString &refusal)
         field->clear();
 }
 
+QString LineDialog::zeroQtyRefusal() const
+{
+    return m_config.zeroQtyText.isEmpty() ? kZeroQtyText : m_config.zeroQtyText;
+}
+
 void LineDialog::confirm()
 {
+    if (const QString refusal = checkKindFields(); !refusal.isEmpty()) {
+        messages::notice(refusal);
+        return;
+    }
     LineInput in =
         lineInput(m_rules.kind(), typedNumber(tsl), typedNumber(tgpjjj), typedNumber(tzje), tnote->text());
     if (!in.refusal.isEmpty()) {

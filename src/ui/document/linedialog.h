@@ -70,6 +70,12 @@ protected:
     // its own from the stored row (none for a new one); false, after its
     // notice, keeps the dialog closed.
     virtual bool fillKindFields(const std::optional<LineRow> &) { return true; }
+    // A kind's own fields checked before the frame reads quantity and
+    // price (a sale's discount rate); the refusal keeps the dialog open.
+    virtual QString checkKindFields() { return {}; }
+    // The refusal of a quantity the kind forbids; by default the screen's
+    // (zeroQtyText) or the frame's.
+    virtual QString zeroQtyRefusal() const;
     // A kind's own checks of the typed values, after the frame's; it may
     // set values the kind takes from elsewhere (a return's source price).
     // A refusal keeps the dialog open.

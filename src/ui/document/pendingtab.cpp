@@ -116,7 +116,7 @@ PendingTab::PendingTab(DocumentScreen *screen) : QWidget(screen), m_screen(scree
     m_btnAddGoods = plainButton(QStringLiteral("新增商品"), lower);
     m_btnEditLine = plainButton(QStringLiteral("修改商品"), lower);
     m_btnDeleteLine = plainButton(QStringLiteral("删除商品"), lower);
-    auto *lineButtons = new QHBoxLayout;
+    auto *lineButtons = m_lineButtons = new QHBoxLayout;
     lineButtons->addWidget(m_btnAddGoods);
     lineButtons->addWidget(m_btnEditLine);
     lineButtons->addWidget(m_btnDeleteLine);
@@ -254,6 +254,8 @@ void PendingTab::updateButtons()
     m_actDelete->setEnabled(m_deleteRight);
     m_btnAddGoods->setEnabled(listed && m_addGoodsRight);
     m_actAddGoods->setEnabled(listed && m_addGoodsRight);
+    for (QPushButton *b : std::as_const(m_linePickers))
+        b->setEnabled(listed && m_addGoodsRight);
     for (QPushButton *b : {m_btnEditLine, m_btnDeleteLine})
         b->setEnabled(lines);
     for (QAction *a : {m_actEditLine, m_actDeleteLine})
@@ -366,14 +368,28 @@ void PendingTab::editHeader()
 
 void PendingTab::addGoods()
 {
+    pickForSelected([this](const DocTarget &target) { m_screen->openPicker(target, true); });
+}
+
+void PendingTab::pickForSelected(const std::function<void(const DocTarget &)> &pick)
+{
     if (m_list->isEmpty() || !m_addGoodsRight)
         return;
     const DocTarget target = selectedTarget();
     {
         const ExchangeValue context(&Runtime::docContext, m_screen->config().pendingWord);
-        m_screen->openPicker(target, true);
+        pick(target);
     }
     relist(target.number);
+}
+
+void PendingTab::addLinePicker(QPushButton *button, std::function<void(const DocTarget &)> pick)
+{
+    button->setParent(m_btnAddGoods->parentWidget());
+    m_lineButtons->insertWidget(m_lineButtons->indexOf(m_btnAddGoods) + 1 + int(m_linePickers.size()), button);
+    m_linePickers << button;
+    connect(button, &QPushButton::clicked, this, [this, pick = std::move(pick)] { pickForSelected(pick); });
+    updateButtons();
 }
 
 void PendingTab::editLine()

@@ -4,7 +4,9 @@
 // approval runner), view, print, export, delete a document, add, edit and
 // delete its lines, and the header editor.
 
+#include <QList>
 #include <QWidget>
+#include <functional>
 
 #include "kindrules.h"
 
@@ -13,6 +15,7 @@ class DataGrid;
 class PartnerChooser;
 class QAction;
 class QLabel;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -29,6 +32,10 @@ public:
     QString selectedNumber() const;
     // Rights of the reset: approve all, approve one, delete document.
     void applyRights();
+    // A kind's own picker beside "新增商品" (a sale's gifts): enabled with
+    // it, run for the selected document under the pending word, the list
+    // searched again afterwards.
+    void addLinePicker(QPushButton *button, std::function<void(const DocTarget &)> pick);
 
 private:
     // The list searched again, the number (when still listed) selected.
@@ -46,6 +53,8 @@ private:
     void exportList();
     void editHeader();
     void addGoods();
+    // Picks goods for the selected document (its pending word set).
+    void pickForSelected(const std::function<void(const DocTarget &)> &pick);
     void editLine();
     void deleteLine();
 
@@ -65,6 +74,8 @@ private:
     QPushButton *m_btnAddGoods = nullptr;
     QPushButton *m_btnEditLine = nullptr;
     QPushButton *m_btnDeleteLine = nullptr;
+    QHBoxLayout *m_lineButtons = nullptr;
+    QList<QPushButton *> m_linePickers;
     QAction *m_actApprove = nullptr;
     QAction *m_actDelete = nullptr;
     QAction *m_actAddGoods = nullptr;

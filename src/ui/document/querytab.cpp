@@ -445,6 +445,11 @@ void QueryTab::printView()
         return;
     static const char *const suffix[] = {"djb", "hzb", "mxb"};
     const QString templateName = QLatin1String(m_screen->kind().templateBase) + QLatin1String(suffix[int(view())]);
+    previewGridList(templateName, *grid, printVariables(), this);
+}
+
+QMap<QString, QString> QueryTab::printVariables() const
+{
     QMap<QString, QString> variables{{QStringLiteral("date1"), m_from->date().toString(QStringLiteral("yyyy-MM-dd"))},
                                      {QStringLiteral("date2"), m_to->date().toString(QStringLiteral("yyyy-MM-dd"))}};
     // One list template serves the kinds of the screen: its title names the kind.
@@ -452,7 +457,13 @@ void QueryTab::printView()
         static const char *const views[] = {"单据表", "汇总表", "明细表"};
         variables.insert(QStringLiteral("bTitle"), m_kindCombo->currentText() + QString::fromUtf8(views[int(view())]));
     }
-    previewGridList(templateName, *grid, variables, this);
+    const DocumentScreenConfig &config = m_screen->config();
+    if (view() == View::Documents && !config.documentListTitle.isEmpty()) {
+        const QString partner = m_partner ? m_partner->text().trimmed() : QString();
+        variables.insert(QStringLiteral("bTitle"),
+                         (partner.isEmpty() ? config.allPartnersTitle : partner) + config.documentListTitle);
+    }
+    return variables;
 }
 
 void QueryTab::exportView()

@@ -4,6 +4,7 @@
 // over a date range with presets; view, print, export, cancel approval and,
 // where the kind has it, the whole-document return.
 
+#include <QMap>
 #include <QWidget>
 #include <functional>
 
@@ -57,6 +58,9 @@ public:
     // A kind's own cancel command beside "取消审核": enabled with it, and
     // run only in the document view with documents listed.
     void addCancelCommand(QPushButton *button, std::function<void()> run);
+    // The variables "打印" gives the shown view's list template: the date
+    // range and, where the kind names one, the list's title (bTitle).
+    QMap<QString, QString> printVariables() const;
 
 private:
     enum class View { Documents, Summary, Detail };

@@ -147,6 +147,10 @@ struct DocumentScreenConfig {
     bool listMoneyFollowsRight = false;
     // The summary view "汇总表"; a kind without it has documents and detail only.
     bool querySummaryView = true;
+    // The title (bTitle) of the document list's print: the partner key
+    // typed, or allPartnersTitle without one, followed by this; empty: none.
+    QString documentListTitle;
+    QString allPartnersTitle;
     // The notice of a cancel asked for outside the document view; empty: the frame's.
     QString cancelOnlyInDocumentsText;
 };

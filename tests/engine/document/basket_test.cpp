@@ -433,3 +433,55 @@ TEST_F(BasketTest, CopyKeyedBySourceLineSkipsSourcesOnTheDocumentOrRepeatedAndNa
     EXPECT_TRUE(d.skipped.isEmpty());
     EXPECT_TRUE(d.notice.isEmpty());
 }
+
+// Picking a goods item again through the line dialog, for every kind by its
+// pickRepeat: asked when the basket or the document holds it, refused only
+// while the basket holds it (the document may: a sale gives what it sells),
+// or let through.
+TEST_F(BasketTest, AGoodsItemPickedAgainFollowsTheKindsRepeatRule)
+{
+    struct AnyRules : KindRules {
+        using KindRules::KindRules;
+        void post(const QString &, const Actor &) const override {}
+    };
+    EXPECT_EQ(documentKind("CJ").pickRepeat, PickRepeat::Ask);
+    EXPECT_EQ(documentKind("CT").pickRepeat, PickRepeat::Allow);
+    EXPECT_EQ(documentKind("XS").pickRepeat, PickRepeat::Refuse);
+    for (const DocumentKind &k : documentKinds()) {
+        SCOPED_TRACE(k.prefix);
+        const AnyRules rules(k);
+        Basket basket(rules, "X");
+        basket.clear();
+        basket.add("A", line("1", "5"));
+        const QString number = QString(k.prefix) + "26030110001";
+        QString columns = QString("gl_djh,g_sn,%1,%2,%3,a_name").arg(k.lineQty, k.linePrice, k.lineAmount);
+        QString marks = "?,'B',1,5,5,'X'";
+        if (k.sharedFlag) {
+            columns += QString(",") + k.sharedFlag;
+            marks += QString(",%1").arg(k.sharedFlagValue);
+        }
+        execSql(QString("insert into %1 (%2) values (%3)").arg(k.lines, columns, marks), {number});
+        const DocTarget t = entry(number);
+        struct Case {
+            const char *goods;  // A in the basket, B on the document, C nowhere
+            CheckResult ask, refuse, allow;
+        };
+        const Case cases[] = {
+            {"A", {{}, {kRepeatQuestion}}, {kRepeatRefusal, {}}, {}},
+            {"B", {{}, {kRepeatQuestion}}, {}, {}},
+            {"C", {}, {}, {}},
+        };
+        for (const Case &c : cases) {
+            const CheckResult &want = k.pickRepeat == PickRepeat::Ask      ? c.ask
+                                      : k.pickRepeat == PickRepeat::Refuse ? c.refuse
+                                                                           : c.allow;
+            const CheckResult got = basket.repeatCheck(c.goods, t, false);
+            EXPECT_EQ(got.refusal, want.refusal) << c.goods;
+            EXPECT_EQ(got.questions, want.questions) << c.goods;
+        }
+        // On a pending document every operator's lines count.
+        if (k.pickRepeat == PickRepeat::Ask) {
+            EXPECT_EQ(Basket(rules, "Y").repeatCheck("B", t, true).questions, QStringList{kRepeatQuestion});
+        }
+    }
+}

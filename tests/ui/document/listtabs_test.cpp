@@ -565,8 +565,6 @@ TEST_F(ListTabs, ListPrintsShowTheRowsOfTheirGrids)
         EXPECT_FALSE(r->usesBuiltinLayout()) << r->templateProblem().toStdString();
         const QString pdf = out.filePath(QString(c.name) + ".pdf");
         ASSERT_TRUE(r->exportPdf(pdf));
-        const QString text = pdfText(pdf);
-        for (const QString &e : c.expected)
-            EXPECT_TRUE(text.contains(e)) << e.toStdString() << "\n" << text.toStdString();
+        expectPdfTexts(pdf, c.expected);
     }
 }

@@ -629,6 +629,7 @@ QList<DocumentKind> buildKinds()
                       "order by a.id",
         .printLog = "打印顾客退货单",
         .numbering = Numbering::AlwaysToday, .queryFromPreviousMonth = true, .totalExcludesDiscount = true,
+        .pickRepeat = PickRepeat::Refuse,
         .partnerRefusal = "请选择客户！",
         .saveQuestionPending = "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核"
                                "\r\n\r\n单据”面板中，进行修改及审核操作！",

@@ -447,6 +447,7 @@ TEST_F(BasketTest, AGoodsItemPickedAgainFollowsTheKindsRepeatRule)
     EXPECT_EQ(documentKind("CJ").pickRepeat, PickRepeat::Ask);
     EXPECT_EQ(documentKind("CT").pickRepeat, PickRepeat::Allow);
     EXPECT_EQ(documentKind("XS").pickRepeat, PickRepeat::Refuse);
+    EXPECT_EQ(documentKind("XT").pickRepeat, PickRepeat::Refuse);
     for (const DocumentKind &k : documentKinds()) {
         SCOPED_TRACE(k.prefix);
         const AnyRules rules(k);

@@ -277,3 +277,33 @@ TEST_F(PartnerLedger, RecalculationOfEveryPartnerFollowsDateAndIdWhateverTheStor
     recalcBalances("K2", "kh", "2026-02-01");
     EXPECT_EQ(testdb::rows("select gl_djh,k_ljje from jxc_ysyfk order by id"), all);
 }
+
+TEST_F(PartnerLedger, RecalculationOfEveryPartnerOverALedgerLongerThanOneRead)
+{
+    // More rows than the server hands over in its first read, and more
+    // partners; rewritten rows lie elsewhere in the table than their ids.
+    execSql("insert into jxc_khxx (kh_sn,kh_name,kh_lwje,kh_forbid) "
+            "with recursive n(i) as (select 1 union all select i+1 from n where i<1100) "
+            "select 'P'||cast(n.i as varchar(8)),'客户',0,0 from n");
+    execSql("insert into jxc_ysyfk (gl_djh,k_rq,k_ghskh,k_type,k_djlx,k_yfje,k_sfje,k_qcje,k_yhje,k_ljje) "
+            "with recursive n(i) as (select 1 union all select i+1 from n where i<3000) "
+            "select 'L'||cast(n.i as varchar(8)),'2026-03-'||cast(10+n.i%7 as varchar(2)),"
+            "'P'||cast(1+n.i%1100 as varchar(8)),'kh','XX',n.i%13,n.i%5,0,0,0 from n");
+    execSql("update jxc_ysyfk set k_ljje=1 where id%3=0");
+    Transaction tx;
+    recalcAllBalances("kh", "2000-01-01");
+    tx.commit();
+    const QStringList ledger = testdb::rows("select id,k_ljje from jxc_ysyfk order by id");
+    const QStringList balances = testdb::rows("select kh_sn,kh_lwje from jxc_khxx order by id");
+    // Each partner replayed on his own, in the order the database gives.
+    execSql("update jxc_ysyfk set k_ljje=0");
+    execSql("update jxc_khxx set kh_lwje=0");
+    Transaction each;
+    for (const QString &p : getSqlColumn("select kh_sn from jxc_khxx where kh_sn like 'P%'"))
+        recalcBalances(p, "kh", "2000-01-01");
+    each.commit();
+    EXPECT_EQ(testdb::rows("select id,k_ljje from jxc_ysyfk order by id"), ledger);
+    EXPECT_EQ(testdb::rows("select kh_sn,kh_lwje from jxc_khxx order by id"), balances);
+    EXPECT_EQ(value("select kh_lwje from jxc_khxx where kh_sn='P1100'"),
+              value("select sum(k_yfje-k_sfje) from jxc_ysyfk where k_ghskh='P1100'"));
+}

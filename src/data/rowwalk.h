@@ -43,6 +43,13 @@ public:
 void walkRows(const QSqlDatabase &database, const QString &sql, const QVariantList &params,
               const std::function<void(const RowCursor &)> &visit);
 
+// The same for a select without an order, whose rows come as the database
+// reads them (a whole table in storage order, say): on the server inside a
+// transaction through one cursor, with neither a sort nor a second
+// statement.
+void walkRowsInAnyOrder(const QSqlDatabase &database, const QString &sql, const QVariantList &params,
+                        const std::function<void(const RowCursor &)> &visit);
+
 // The database library's handle of an open SQLite connection (sqlite3 *),
 // or null for any other connection.
 void *sqliteHandle(const QSqlDatabase &database);

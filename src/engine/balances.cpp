@@ -168,35 +168,31 @@ qint64 recalcAllBalances(const QString &type, const QString &date, const std::fu
     };
     std::vector<Master> masters;
     TextNumbers partners;
-    db::walkRows(db::currentConnection(),
-                 QStringLiteral("select id,%1_sn,%1_lwje from %2 order by id").arg(prefix, table), {},
-                 [&](const db::RowCursor &row) {
-                     masters.push_back({row.integer(0), row.isNull(1) ? -1 : partners.add(row.text(1)),
-                                        row.number(2), row.isNull(2)});
-                 });
+    const QString masterRows = QStringLiteral("select id,%1_sn,%1_lwje from %2").arg(prefix, table);
+    db::walkRowsInAnyOrder(db::currentConnection(), masterRows, {}, [&](const db::RowCursor &row) {
+        const int partner = row.isNull(1) ? -1 : partners.add(row.text(1));
+        masters.push_back({row.integer(0), partner, row.number(2), row.isNull(2)});
+    });
     const qint64 total = qint64(masters.size());
 
-    // The ledger in key order, which is its storage order on SQLite and
-    // close to it on the server: one pass through the table's pages. The
-    // replay order is made here, where sorting costs less than visiting
-    // the rows in the order of the partner's index. (The walk needs a
-    // total order: on the server it reads its first rows and the rest in
-    // two statements.)
+    // The ledger in storage order, one pass through the table's pages; the
+    // replay order is made here, where sorting costs less than visiting the
+    // rows in the order of the partner's index.
     std::vector<LedgerLine> lines;
     TextNumbers dates;
-    db::walkRows(db::currentConnection(),
-                 QStringLiteral("select id,k_ghskh,k_rq,k_qcje,k_yfje,k_sfje,k_ljje from jxc_ysyfk "
-                                "where k_type=? order by id"),
-                 {type}, [&](const db::RowCursor &row) {
-                     if (row.isNull(1))
-                         return;
-                     const int partner = partners.find(row.text(1));
-                     if (partner < 0)
-                         return;
-                     const int day = row.isNull(2) ? DateOrder::kNoDate : dates.add(row.text(2));
-                     lines.push_back({row.integer(0), partner, day, row.number(3) + row.number(4) - row.number(5),
-                                      row.number(6), row.isNull(6)});
-                 });
+    db::walkRowsInAnyOrder(
+        db::currentConnection(),
+        QStringLiteral("select id,k_ghskh,k_rq,k_qcje,k_yfje,k_sfje,k_ljje from jxc_ysyfk where k_type=?"), {type},
+        [&](const db::RowCursor &row) {
+            if (row.isNull(1))
+                return;
+            const int partner = partners.find(row.text(1));
+            if (partner < 0)
+                return;
+            const int day = row.isNull(2) ? DateOrder::kNoDate : dates.add(row.text(2));
+            lines.push_back({row.integer(0), partner, day, row.number(3) + row.number(4) - row.number(5), row.number(6),
+                             row.isNull(6)});
+        });
     const DateOrder order(dates.texts(), date.toStdString(), db::currentDialect() == db::Dialect::Postgres);
     for (LedgerLine &l : lines)
         l.date = order.place(l.date);

@@ -1,4 +1,5 @@
 #include <optional>
+#include <vector>
 
 #include "bulkupdate.h"
 #include "datamodule.h"
@@ -158,29 +159,44 @@ TEST_F(RowWalk, BulkUpdateRefusesARowItCannotWrite)
 TEST_F(RowWalk, LongWalksKeepEveryRowInOrderInsideAndOutsideATransaction)
 {
     // Around the server's first statement (1000 rows) and its cursor's
-    // chunks (50000 rows).
+    // chunks (50000 rows); a walk in any order sees every row once.
     const int sizes[] = {0, 999, 1000, 1001, 51000, 52345};
     makeNumberTable(52345);
     for (const int n : sizes) {
         for (const bool inTransaction : {false, true}) {
-            std::optional<Transaction> tx;
-            if (inTransaction)
-                tx.emplace();
-            qint64 count = 0, last = 0;
-            Decimal sum;
-            bool ordered = true;
-            db::walkRows(db::currentConnection(), "select id,g,b,a from t_num where id<=? order by id", {n},
-                         [&](const db::RowCursor &r) {
-                             ordered = ordered && r.integer(0) == last + 1;
-                             last = r.integer(0);
-                             sum += r.number(2);
-                             ++count;
-                         });
-            EXPECT_TRUE(ordered) << n << inTransaction;
-            EXPECT_EQ(count, n) << inTransaction;
-            EXPECT_EQ(sum, Decimal(int(qint64(n) * (n + 1) / 2))) << n << inTransaction;
-            if (tx)
-                tx->commit();
+            for (const bool anyOrder : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("%1 rows%2%3")
+                                 .arg(n)
+                                 .arg(inTransaction ? " in a transaction" : "", anyOrder ? " in any order" : "")
+                                 .toStdString());
+                std::optional<Transaction> tx;
+                if (inTransaction)
+                    tx.emplace();
+                qint64 count = 0, last = 0;
+                Decimal sum;
+                bool ordered = true;
+                std::vector<bool> seen(size_t(n) + 1);
+                bool once = true;
+                const auto visit = [&](const db::RowCursor &r) {
+                    ordered = ordered && r.integer(0) == last + 1;
+                    last = r.integer(0);
+                    once = once && last >= 1 && last <= n && !seen[size_t(last)];
+                    if (once)
+                        seen[size_t(last)] = true;
+                    sum += r.number(2);
+                    ++count;
+                };
+                if (anyOrder)
+                    db::walkRowsInAnyOrder(db::currentConnection(), "select id,g,b,a from t_num where id<=?", {n}, visit);
+                else
+                    db::walkRows(db::currentConnection(), "select id,g,b,a from t_num where id<=? order by id", {n}, visit);
+                EXPECT_TRUE(ordered || anyOrder);
+                EXPECT_TRUE(once);
+                EXPECT_EQ(count, n);
+                EXPECT_EQ(sum, Decimal(int(qint64(n) * (n + 1) / 2)));
+                if (tx)
+                    tx->commit();
+            }
         }
     }
 }

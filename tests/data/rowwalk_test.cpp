@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -154,6 +155,83 @@ TEST_F(RowWalk, BulkUpdateRefusesARowItCannotWrite)
     EXPECT_EQ(getSqlValue("select count(*) from t_num where a<>0"), "0");
     write(4, {"g=?", {QStringLiteral("even")}});
     EXPECT_EQ(getSqlColumn("select id from t_num where a=7 and b=8 order by id"), QStringList({"2", "4"}));
+}
+
+TEST_F(RowWalk, BulkUpdateOfManyRowsWritesEachRowItsOwnValues)
+{
+    // Enough rows for SQLite's one statement over their keys' range, in
+    // the shapes that decide how it writes them.
+    const int rows = 3000;
+    makeNumberTable(rows);
+    const struct {
+        const char *shape;
+        int first, step;    // the keys written: first, first+step, ...
+        bool descending;    // added from the last key down
+        bool twice;         // the first key added once more, with other values
+    } shapes[] = {
+        {"every key, ascending", 1, 1, false, false},
+        {"every key, descending", 1, 1, true, false},
+        {"a middle range", 501, 1, false, false},
+        {"every third key", 1, 3, false, false},
+        {"a key twice", 1, 1, false, true},
+    };
+    for (const auto &c : shapes) {
+        SCOPED_TRACE(c.shape);
+        execSql("update t_num set a=0,b=0");
+        std::vector<qint64> ids;
+        for (int id = c.first; id <= rows; id += c.step)
+            ids.push_back(id);
+        if (c.descending)
+            std::reverse(ids.begin(), ids.end());
+        const auto write = [&] {
+            Transaction tx;
+            db::NumericColumnsUpdate up(db::currentConnection(), "t_num", {"a", "b"});
+            for (const qint64 id : ids) {
+                // Whole numbers and fractions, as a running balance holds.
+                const Decimal v[2] = {Decimal::fromUnits(__int128(id) * 1250000), -Decimal(int(id))};
+                up.add(id, v);
+            }
+            if (c.twice) {
+                const Decimal v[2] = {Decimal(5), Decimal(6)};
+                up.add(ids.front(), v);
+            }
+            up.flush();
+            tx.commit();
+        };
+        // The server's statement writes a row once: a key twice fails its
+        // count. SQLite writes it twice, the later values last.
+        if (c.twice && onServer()) {
+            EXPECT_THROW(write(), DbError);
+            continue;
+        }
+        write();
+        EXPECT_EQ(getSqlValue("select count(*) from t_num where b<>0"), QString::number(ids.size()));
+        EXPECT_EQ(getSqlValue("select count(*) from t_num where b<>0 and (b<>-id or a*4<>id*5)"), c.twice ? "1" : "0");
+        EXPECT_EQ(getSqlValue("select " + db::numberText("a") + " from t_num where id=3"),
+                  c.first == 1 && c.step == 1 ? "3.75" : "0");
+        if (c.twice) {
+            EXPECT_EQ(getSqlValue("select " + db::numberText("a") + " || '/' || " + db::numberText("b") +
+                                      " from t_num where id=?",
+                                  {ids.front()}),
+                      "5/6");
+        }
+    }
+    // A key missing among many fails the whole write; nothing of it stays.
+    execSql("update t_num set a=0,b=0");
+    execSql("delete from t_num where id=1700");
+    try {
+        Transaction tx;
+        db::NumericColumnsUpdate up(db::currentConnection(), "t_num", {"a", "b"});
+        for (int id = 1; id <= rows; ++id) {
+            const Decimal v[2] = {Decimal(1), Decimal(2)};
+            up.add(id, v);
+        }
+        up.flush();
+        tx.commit();
+        ADD_FAILURE() << "a missing key was written";
+    } catch (const DbError &) {
+    }
+    EXPECT_EQ(getSqlValue("select count(*) from t_num where a<>0"), "0");
 }
 
 TEST_F(RowWalk, LongWalksKeepEveryRowInOrderInsideAndOutsideATransaction)

@@ -2,7 +2,12 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
+#include <memory>
+#include <optional>
 #include <sqlite3.h>
+#include <utility>
+#include <vector>
 
 #include "datamodule.h"
 #include "dberror.h"
@@ -13,6 +18,69 @@
 #include "rowwalk.h"
 
 namespace db {
+
+namespace {
+// SQLite: from so many rows on, a write is one statement over the range of
+// their keys, which takes each row's values from the rows kept here, where
+// a run of the prepared statement per row costs about twice as much (the
+// binding and stepping of each run). Only while the keys fill most of
+// their range: the statement passes every row in it.
+constexpr size_t kSqliteOneStatementRows = 1000;
+constexpr size_t kSqliteRangePerRow = 2;
+
+// The rows of such a write, sorted by key: a value function of the
+// statement finds a row's values here (none for a key that is not among
+// them), with the row after the last one found tried first, as the
+// statement passes the keys in ascending order.
+struct SqliteRows {
+    std::vector<qint64> ids;
+    std::vector<Decimal> values;  // columns per row, row after row
+    int columns = 0;
+    mutable size_t next = 0;
+
+    std::optional<size_t> find(qint64 id) const
+    {
+        size_t at = next;
+        if (at >= ids.size() || ids[at] != id)
+            at = size_t(std::lower_bound(ids.begin(), ids.end(), id) - ids.begin());
+        if (at == ids.size() || ids[at] != id)
+            return std::nullopt;
+        next = at + 1;
+        return at;
+    }
+};
+
+constexpr const char *kSqliteRowsType = "jxc_bulk_rows";
+constexpr const char *kSqliteValueFunction = "jxc_bulk_value";
+
+// jxc_bulk_value(rows, id, column): the value of the column for the row of
+// that key, as a bound Decimal is (decimalBound); NULL for another key.
+void sqliteBulkValue(sqlite3_context *context, int, sqlite3_value **args)
+{
+    const auto *rows = static_cast<const SqliteRows *>(sqlite3_value_pointer(args[0], kSqliteRowsType));
+    const std::optional<size_t> at = rows ? rows->find(sqlite3_value_int64(args[1])) : std::nullopt;
+    if (!at) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const Decimal &v = rows->values[*at * size_t(rows->columns) + size_t(sqlite3_value_int(args[2]))];
+    if (const std::optional<qint64> whole = v.wholeNumber())
+        sqlite3_result_int64(context, *whole);
+    else
+        sqlite3_result_double(context, v.toDouble());
+}
+
+// The value function on the connection, made once per connection.
+bool sqliteHasBulkValue(sqlite3 *handle)
+{
+    sqlite3_stmt *probe = nullptr;
+    const int rc = sqlite3_prepare_v2(handle, "select jxc_bulk_value(null,0,0)", -1, &probe, nullptr);
+    sqlite3_finalize(probe);
+    return rc == SQLITE_OK ||
+           sqlite3_create_function_v2(handle, kSqliteValueFunction, 3, SQLITE_UTF8, nullptr, sqliteBulkValue, nullptr,
+                                      nullptr, nullptr) == SQLITE_OK;
+}
+}  // namespace
 
 struct NumericColumnsUpdate::Impl {
     QSqlDatabase database;
@@ -25,6 +93,9 @@ struct NumericColumnsUpdate::Impl {
     // row several times faster than the driver.
     sqlite3 *handle = nullptr;
     sqlite3_stmt *statement = nullptr;
+    // The rows kept for one statement, and that statement.
+    QString rangeSql;
+    SqliteRows kept;
 
     [[noreturn]] void fail()
     {
@@ -37,6 +108,11 @@ struct NumericColumnsUpdate::Impl {
     std::vector<PgBinaryArray> arrays;
     QVariantList scopeParams;
     int rows = 0;
+
+    // SQLite: one row by the prepared statement; the kept rows in one
+    // statement over their keys' range, false where that does not serve.
+    void writeRow(qint64 id, const Decimal *values);
+    bool writeRange();
 
     [[noreturn]] void failCount(qint64 changed, qint64 expected) const
     {
@@ -77,6 +153,12 @@ NumericColumnsUpdate::NumericColumnsUpdate(const QSqlDatabase &database, const Q
         // The key alone finds a row here: a condition more would cost
         // every row its test.
         d->sql = QStringLiteral("update %1 set %2 where id=?").arg(table, sets.join(','));
+        QStringList values;
+        for (int i = 0; i < d->columns; ++i)
+            values << QStringLiteral("%1=%2(?1,id,%3)").arg(columns.at(i), QLatin1String(kSqliteValueFunction)).arg(i);
+        d->rangeSql = QStringLiteral("update %1 set %2 where id>=?2 and id<=?3 and %3(?1,id,0) is not null")
+                          .arg(table, values.join(','), QLatin1String(kSqliteValueFunction));
+        d->kept.columns = d->columns;
         // Prepared once per connection: most replays write a row or two.
         d->query = cachedStatement(database, d->sql);
         d->handle = static_cast<sqlite3 *>(sqliteHandle(database));
@@ -95,26 +177,72 @@ NumericColumnsUpdate::~NumericColumnsUpdate()
     delete d;
 }
 
+void NumericColumnsUpdate::Impl::writeRow(qint64 id, const Decimal *values)
+{
+    // Bound as the statement helpers bind a Decimal (decimalBound).
+    for (int i = 0; i < columns; ++i) {
+        if (const std::optional<qint64> whole = values[i].wholeNumber())
+            sqlite3_bind_int64(statement, i + 1, *whole);
+        else
+            sqlite3_bind_double(statement, i + 1, values[i].toDouble());
+    }
+    sqlite3_bind_int64(statement, columns + 1, id);
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    if (rc != SQLITE_DONE)
+        fail();
+    if (sqlite3_changes(handle) != 1)
+        failCount(sqlite3_changes(handle), 1);
+}
+
+bool NumericColumnsUpdate::Impl::writeRange()
+{
+    SqliteRows &k = kept;
+    const size_t rows = k.ids.size();
+    if (rows < kSqliteOneStatementRows)
+        return false;
+    if (!std::is_sorted(k.ids.begin(), k.ids.end())) {
+        std::vector<size_t> order(rows);
+        for (size_t i = 0; i < rows; ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return k.ids[a] < k.ids[b]; });
+        SqliteRows sorted;
+        sorted.columns = k.columns;
+        for (const size_t i : order) {
+            sorted.ids.push_back(k.ids[i]);
+            sorted.values.insert(sorted.values.end(), k.values.begin() + qsizetype(i * size_t(columns)),
+                                 k.values.begin() + qsizetype((i + 1) * size_t(columns)));
+        }
+        k = std::move(sorted);
+    }
+    // A key twice is written twice, row by row, as ever.
+    if (std::adjacent_find(k.ids.begin(), k.ids.end()) != k.ids.end() ||
+        quint64(k.ids.back() - k.ids.front()) >= quint64(rows) * kSqliteRangePerRow || !sqliteHasBulkValue(handle))
+        return false;
+    sqlite3_stmt *range = nullptr;
+    const QByteArray sql = rangeSql.toUtf8();
+    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &range, nullptr) != SQLITE_OK)
+        fail();
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> done(range, sqlite3_finalize);
+    k.next = 0;
+    sqlite3_bind_pointer(range, 1, &k, kSqliteRowsType, nullptr);
+    sqlite3_bind_int64(range, 2, k.ids.front());
+    sqlite3_bind_int64(range, 3, k.ids.back());
+    if (sqlite3_step(range) != SQLITE_DONE)
+        fail();
+    if (quint64(sqlite3_changes64(handle)) != rows)
+        failCount(sqlite3_changes64(handle), qint64(rows));
+    return true;
+}
+
 void NumericColumnsUpdate::add(qint64 id, const Decimal *values)
 {
     if (d->handle) {
-        // Bound as the statement helpers bind a Decimal (decimalBound).
-        for (int i = 0; i < d->columns; ++i) {
-            const Decimal &v = values[i];
-            if (!holdsExactly(v, Dialect::Sqlite))
-                throw DbError(numberRangeRefusal(QString(), v, Dialect::Sqlite));
-            if (const std::optional<qint64> whole = v.wholeNumber())
-                sqlite3_bind_int64(d->statement, i + 1, *whole);
-            else
-                sqlite3_bind_double(d->statement, i + 1, v.toDouble());
-        }
-        sqlite3_bind_int64(d->statement, d->columns + 1, id);
-        const int rc = sqlite3_step(d->statement);
-        sqlite3_reset(d->statement);
-        if (rc != SQLITE_DONE)
-            d->fail();
-        if (sqlite3_changes(d->handle) != 1)
-            d->failCount(sqlite3_changes(d->handle), 1);
+        for (int i = 0; i < d->columns; ++i)
+            if (!holdsExactly(values[i], Dialect::Sqlite))
+                throw DbError(numberRangeRefusal(QString(), values[i], Dialect::Sqlite));
+        d->kept.ids.push_back(id);
+        d->kept.values.insert(d->kept.values.end(), values, values + d->columns);
         return;
     }
     if (!d->server) {
@@ -136,6 +264,15 @@ void NumericColumnsUpdate::add(qint64 id, const Decimal *values)
 
 void NumericColumnsUpdate::flush()
 {
+    if (d->handle) {
+        const bool inOne = d->writeRange();
+        const SqliteRows taken = std::exchange(d->kept, SqliteRows{});
+        d->kept.columns = d->columns;
+        if (!inOne)
+            for (size_t i = 0; i < taken.ids.size(); ++i)
+                d->writeRow(taken.ids[i], &taken.values[i * size_t(d->columns)]);
+        return;
+    }
     if (!d->server || d->rows == 0)
         return;
     std::vector<PgParam> params;

@@ -1,12 +1,13 @@
 #pragma once
 // Many rows of one table written at once, keyed by id: the numbers of a few
-// columns per row. On SQLite each row is one run of one prepared statement
-// (the embedded database has no round trips to save); the server takes the
-// rows in chunks, one update from unnest() of arrays per chunk, because
-// there every statement is a round trip (and, measured, a few large
-// statements beat many small ones by far). The arrays travel in the
-// server's binary form (pgdirect.h). Every row must exist: a row that the
-// database did not change fails the write.
+// columns per row. On SQLite a few rows are each one run of one prepared
+// statement (the embedded database has no round trips to save), many rows
+// whose keys fill most of their range one statement over that range; the
+// server takes the rows in chunks, one update from unnest() of arrays per
+// chunk, because there every statement is a round trip (and, measured, a
+// few large statements beat many small ones by far). The arrays travel in
+// the server's binary form (pgdirect.h). Every row must exist: a row that
+// the database did not change fails the write.
 
 #include <QSqlDatabase>
 #include <QString>

@@ -180,8 +180,9 @@ void *sqliteStatement(const QSqlQuery &query)
     return *static_cast<sqlite3_stmt *const *>(h.constData());
 }
 
-void walkRows(const QSqlDatabase &database, const QString &sql, const QVariantList &params,
-              const std::function<void(const RowCursor &)> &visit)
+namespace {
+void walk(const QSqlDatabase &database, const QString &sql, const QVariantList &params,
+          const std::function<void(const RowCursor &)> &visit, bool anyOrder)
 {
     if (auto *handle = static_cast<sqlite3 *>(sqliteHandle(database))) {
         // Prepared once per connection: a replay of a few rows costs less
@@ -228,24 +229,31 @@ void walkRows(const QSqlDatabase &database, const QString &sql, const QVariantLi
         visitAll(pgExec(database, sql, bound));
         return;
     }
-    // Inside a transaction the first rows come in one statement: most walks
-    // end there. The server plans a small limit for its first rows, as it
-    // plans a cursor.
+    // Inside a transaction the first rows of an ordered walk come in one
+    // statement: most walks end there. The server plans a small limit for
+    // its first rows, as it plans a cursor.
     constexpr int kFirst = 1000;
-    PgResultPtr first = pgExec(database, sql + QStringLiteral(" limit %1").arg(kFirst), bound);
-    if (PQntuples(first.get()) < kFirst) {
-        visitAll(first);
-        return;
+    PgResultPtr first;
+    if (!anyOrder) {
+        first = pgExec(database, sql + QStringLiteral(" limit %1").arg(kFirst), bound);
+        if (PQntuples(first.get()) < kFirst) {
+            visitAll(first);
+            return;
+        }
     }
     // The rest of a long walk comes through a cursor, in chunks. A cursor
     // too is planned for its first rows: in an ordered walk that is the
     // index in the order asked for, where a plain select of a long history
     // may be read unordered and sorted, at twice the time. Each chunk is
     // asked for before the rows of the one before are visited, so that the
-    // server reads it meanwhile.
+    // server reads it meanwhile. A walk in any order has the cursor alone,
+    // which reads every row once in whatever order it finds them.
     thread_local int serial = 0;
     const QString name = QStringLiteral("jxc_walk_%1").arg(++serial);
-    pgExec(database, QStringLiteral("declare %1 no scroll cursor for %2 offset %3").arg(name, sql).arg(kFirst), bound);
+    pgExec(database,
+           QStringLiteral("declare %1 no scroll cursor for %2").arg(name, sql) +
+               (first ? QStringLiteral(" offset %1").arg(kFirst) : QString()),
+           bound);
     constexpr int kChunk = 50000;
     const QString fetch = QStringLiteral("fetch forward %1 from %2").arg(kChunk).arg(name);
     // A visit that throws leaves no result behind on the connection.
@@ -255,7 +263,8 @@ void walkRows(const QSqlDatabase &database, const QString &sql, const QVariantLi
     });
     pgSend(database, fetch, {});
     pending = true;
-    visitAll(first);
+    if (first)
+        visitAll(first);
     for (;;) {
         const PgResultPtr chunk = pgReceive(database, fetch);
         pending = PQntuples(chunk.get()) == kChunk;
@@ -266,6 +275,19 @@ void walkRows(const QSqlDatabase &database, const QString &sql, const QVariantLi
             break;
     }
     pgExec(database, QStringLiteral("close ") + name, {});
+}
+}  // namespace
+
+void walkRows(const QSqlDatabase &database, const QString &sql, const QVariantList &params,
+              const std::function<void(const RowCursor &)> &visit)
+{
+    walk(database, sql, params, visit, false);
+}
+
+void walkRowsInAnyOrder(const QSqlDatabase &database, const QString &sql, const QVariantList &params,
+                        const std::function<void(const RowCursor &)> &visit)
+{
+    walk(database, sql, params, visit, true);
 }
 
 }  // namespace db

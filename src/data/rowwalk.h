@@ -36,10 +36,19 @@ public:
 // statement and the rest through a cursor, each planned for its first rows
 // (the index in the order asked for, where a long result would otherwise
 // be read unordered and sorted): the statement has no limit or offset of
-// its own, and the two read the same rows only where nothing else writes
-// meanwhile, as under the write lock of the postings.
+// its own, orders its rows completely (ending with the key, say), since
+// the cursor skips the first thousand of that order, and the two read the
+// same rows only where nothing else writes meanwhile, as under the write
+// lock of the postings.
 void walkRows(const QSqlDatabase &database, const QString &sql, const QVariantList &params,
               const std::function<void(const RowCursor &)> &visit);
+
+// The same for a select without an order, whose rows come as the database
+// reads them (a whole table in storage order, say): on the server inside a
+// transaction through one cursor, with neither a sort nor a second
+// statement.
+void walkRowsInAnyOrder(const QSqlDatabase &database, const QString &sql, const QVariantList &params,
+                        const std::function<void(const RowCursor &)> &visit);
 
 // The database library's handle of an open SQLite connection (sqlite3 *),
 // or null for any other connection.

@@ -44,9 +44,41 @@ const Table *findTable(const QString &name)
 
 Dialect currentDialect() { return db::currentDialect(); }
 
+namespace {
+// The ledgers whose running numbers the replays rewrite in bulk, with the
+// share of each page the server fills.
+struct RewrittenLedger {
+    const char *table;
+    int fillFactor;
+};
+constexpr RewrittenLedger kRewrittenLedgers[] = {{"jxc_goodslist", 70}, {"jxc_ysyfk", 50}};
+
+const RewrittenLedger *rewrittenLedger(const QString &tableName)
+{
+    for (const RewrittenLedger &l : kRewrittenLedgers)
+        if (tableName == QLatin1String(l.table))
+            return &l;
+    return nullptr;
+}
+}  // namespace
+
 bool checksWidthInDomains(const QString &tableName, Dialect dialect)
 {
-    return dialect == Dialect::Postgres && tableName == QLatin1String("jxc_goodslist");
+    return dialect == Dialect::Postgres && rewrittenLedger(tableName);
+}
+
+int serverFillFactor(const QString &tableName)
+{
+    const RewrittenLedger *l = rewrittenLedger(tableName);
+    return l ? l->fillFactor : 0;
+}
+
+QStringList rewrittenLedgerTables()
+{
+    QStringList tables;
+    for (const RewrittenLedger &l : kRewrittenLedgers)
+        tables << QLatin1String(l.table);
+    return tables;
 }
 
 QString widthDomainName(const QString &tableName, const QString &column)
@@ -108,8 +140,8 @@ QStringList createStatements(const Table &table, const QString &suffix, Dialect 
     // Every back-dated posting rewrites the running columns of many ledger
     // rows. On the server, room left in each page keeps the new row
     // versions in their page, with no new index entries.
-    if (dialect == Dialect::Postgres && QLatin1String(table.name) == QLatin1String("jxc_goodslist"))
-        create += QStringLiteral(" with (fillfactor=70)");
+    if (const int fill = serverFillFactor(QLatin1String(table.name)); dialect == Dialect::Postgres && fill > 0)
+        create += QStringLiteral(" with (fillfactor=%1)").arg(fill);
     statements << create;
     for (const Index &ix : indexes()) {
         if (QLatin1String(ix.table) != QLatin1String(table.name))

@@ -25,14 +25,24 @@ QString createIndexStatement(const Index &index, const QString &tableName);
 using Dialect = db::Dialect;
 Dialect currentDialect();
 
-// On the server the width checks of the ledger's texts live in one domain
-// per column ("w_<table>_<column>") instead of the table: a domain checks a
-// value only where it is assigned, where the server checks every check of a
-// table on every update of a row, and the ledger replay rewrites the
-// running numbers of many rows (measured: an eighth of such an update). The
-// domain's check has the table check's name, and so the same message.
+// On the server the width checks of the ledgers' texts (the stock ledger
+// and the partner ledger) live in one domain per column
+// ("w_<table>_<column>") instead of the table: a domain checks a value only
+// where it is assigned, where the server checks every check of a table on
+// every update of a row, and the ledger replays rewrite the running numbers
+// of many rows (measured: an eighth of such an update). The domain's check
+// has the table check's name, and so the same message.
 bool checksWidthInDomains(const QString &tableName, Dialect dialect);
 QString widthDomainName(const QString &tableName, const QString &column);
+
+// The percentage of each page the server fills with new rows of the table
+// (its fillfactor), 0 for its default. The ledgers leave room: a rewritten
+// running number then keeps its new row version in its page, with no new
+// index entries. The partner ledger leaves half the page, since the
+// recalculation of every partner may rewrite every row at once.
+int serverFillFactor(const QString &tableName);
+// Those ledgers' tables.
+QStringList rewrittenLedgerTables();
 
 // A column as it stands in a create or add-column statement.
 QString columnDefinition(const QString &tableName, const Column &column, Dialect dialect);

@@ -67,6 +67,21 @@ void moveWidthChecksToDomains(const QString &table)
     tx.commit();
 }
 
+// Sets built before a ledger left room in its pages on the server take
+// the setting; the pages written from then on leave it, the rows stay
+// where they are.
+void leaveRoomInLedgerPages(const QString &table)
+{
+    const int fill = schema::serverFillFactor(table);
+    if (schema::currentDialect() != db::Dialect::Postgres || fill == 0 || !tableExists(table))
+        return;
+    const QString setting = QStringLiteral("fillfactor=%1").arg(fill);
+    if (recordExists(QStringLiteral("select 1 from pg_class where oid=to_regclass(?) and ?=any(reloptions)"),
+                     {table, setting}))
+        return;
+    execSql(QStringLiteral("alter table %1 set (%2)").arg(table, setting));
+}
+
 bool indexExists(const QString &name)
 {
     return schema::currentDialect() == db::Dialect::Postgres
@@ -284,7 +299,10 @@ void upgradeSchema()
         tx.commit();
     }
     // Not steps of their own: the schema version stays the release's.
-    moveWidthChecksToDomains(QStringLiteral("jxc_goodslist"));
+    for (const QString &ledger : schema::rewrittenLedgerTables()) {
+        moveWidthChecksToDomains(ledger);
+        leaveRoomInLedgerPages(ledger);
+    }
     makeStockRowsUnique();
     addMissingIndexes();
 }

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "bulkupdate.h"
 #include "datamodule.h"
@@ -155,32 +157,124 @@ TEST_F(RowWalk, BulkUpdateRefusesARowItCannotWrite)
     EXPECT_EQ(getSqlColumn("select id from t_num where a=7 and b=8 order by id"), QStringList({"2", "4"}));
 }
 
+TEST_F(RowWalk, BulkUpdateOfManyRowsWritesEachRowItsOwnValues)
+{
+    // Enough rows for SQLite's one statement over their keys' range, in
+    // the shapes that decide how it writes them.
+    const int rows = 3000;
+    makeNumberTable(rows);
+    const struct {
+        const char *shape;
+        int first, step;    // the keys written: first, first+step, ...
+        bool descending;    // added from the last key down
+        bool twice;         // the first key added once more, with other values
+    } shapes[] = {
+        {"every key, ascending", 1, 1, false, false},
+        {"every key, descending", 1, 1, true, false},
+        {"a middle range", 501, 1, false, false},
+        {"every third key", 1, 3, false, false},
+        {"a key twice", 1, 1, false, true},
+    };
+    for (const auto &c : shapes) {
+        SCOPED_TRACE(c.shape);
+        execSql("update t_num set a=0,b=0");
+        std::vector<qint64> ids;
+        for (int id = c.first; id <= rows; id += c.step)
+            ids.push_back(id);
+        if (c.descending)
+            std::reverse(ids.begin(), ids.end());
+        const auto write = [&] {
+            Transaction tx;
+            db::NumericColumnsUpdate up(db::currentConnection(), "t_num", {"a", "b"});
+            for (const qint64 id : ids) {
+                // Whole numbers and fractions, as a running balance holds.
+                const Decimal v[2] = {Decimal::fromUnits(__int128(id) * 1250000), -Decimal(int(id))};
+                up.add(id, v);
+            }
+            if (c.twice) {
+                const Decimal v[2] = {Decimal(5), Decimal(6)};
+                up.add(ids.front(), v);
+            }
+            up.flush();
+            tx.commit();
+        };
+        // The server's statement writes a row once: a key twice fails its
+        // count. SQLite writes it twice, the later values last.
+        if (c.twice && onServer()) {
+            EXPECT_THROW(write(), DbError);
+            continue;
+        }
+        write();
+        EXPECT_EQ(getSqlValue("select count(*) from t_num where b<>0"), QString::number(ids.size()));
+        EXPECT_EQ(getSqlValue("select count(*) from t_num where b<>0 and (b<>-id or a*4<>id*5)"), c.twice ? "1" : "0");
+        EXPECT_EQ(getSqlValue("select " + db::numberText("a") + " from t_num where id=3"),
+                  c.first == 1 && c.step == 1 ? "3.75" : "0");
+        if (c.twice) {
+            EXPECT_EQ(getSqlValue("select " + db::numberText("a") + " || '/' || " + db::numberText("b") +
+                                      " from t_num where id=?",
+                                  {ids.front()}),
+                      "5/6");
+        }
+    }
+    // A key missing among many fails the whole write; nothing of it stays.
+    execSql("update t_num set a=0,b=0");
+    execSql("delete from t_num where id=1700");
+    try {
+        Transaction tx;
+        db::NumericColumnsUpdate up(db::currentConnection(), "t_num", {"a", "b"});
+        for (int id = 1; id <= rows; ++id) {
+            const Decimal v[2] = {Decimal(1), Decimal(2)};
+            up.add(id, v);
+        }
+        up.flush();
+        tx.commit();
+        ADD_FAILURE() << "a missing key was written";
+    } catch (const DbError &) {
+    }
+    EXPECT_EQ(getSqlValue("select count(*) from t_num where a<>0"), "0");
+}
+
 TEST_F(RowWalk, LongWalksKeepEveryRowInOrderInsideAndOutsideATransaction)
 {
     // Around the server's first statement (1000 rows) and its cursor's
-    // chunks (50000 rows).
+    // chunks (50000 rows); a walk in any order sees every row once.
     const int sizes[] = {0, 999, 1000, 1001, 51000, 52345};
     makeNumberTable(52345);
     for (const int n : sizes) {
         for (const bool inTransaction : {false, true}) {
-            std::optional<Transaction> tx;
-            if (inTransaction)
-                tx.emplace();
-            qint64 count = 0, last = 0;
-            Decimal sum;
-            bool ordered = true;
-            db::walkRows(db::currentConnection(), "select id,g,b,a from t_num where id<=? order by id", {n},
-                         [&](const db::RowCursor &r) {
-                             ordered = ordered && r.integer(0) == last + 1;
-                             last = r.integer(0);
-                             sum += r.number(2);
-                             ++count;
-                         });
-            EXPECT_TRUE(ordered) << n << inTransaction;
-            EXPECT_EQ(count, n) << inTransaction;
-            EXPECT_EQ(sum, Decimal(int(qint64(n) * (n + 1) / 2))) << n << inTransaction;
-            if (tx)
-                tx->commit();
+            for (const bool anyOrder : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("%1 rows%2%3")
+                                 .arg(n)
+                                 .arg(inTransaction ? " in a transaction" : "", anyOrder ? " in any order" : "")
+                                 .toStdString());
+                std::optional<Transaction> tx;
+                if (inTransaction)
+                    tx.emplace();
+                qint64 count = 0, last = 0;
+                Decimal sum;
+                bool ordered = true;
+                std::vector<bool> seen(size_t(n) + 1);
+                bool once = true;
+                const auto visit = [&](const db::RowCursor &r) {
+                    ordered = ordered && r.integer(0) == last + 1;
+                    last = r.integer(0);
+                    once = once && last >= 1 && last <= n && !seen[size_t(last)];
+                    if (once)
+                        seen[size_t(last)] = true;
+                    sum += r.number(2);
+                    ++count;
+                };
+                if (anyOrder)
+                    db::walkRowsInAnyOrder(db::currentConnection(), "select id,g,b,a from t_num where id<=?", {n}, visit);
+                else
+                    db::walkRows(db::currentConnection(), "select id,g,b,a from t_num where id<=? order by id", {n}, visit);
+                EXPECT_TRUE(ordered || anyOrder);
+                EXPECT_TRUE(once);
+                EXPECT_EQ(count, n);
+                EXPECT_EQ(sum, Decimal(int(qint64(n) * (n + 1) / 2)));
+                if (tx)
+                    tx->commit();
+            }
         }
     }
 }

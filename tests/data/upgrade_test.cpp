@@ -131,61 +131,94 @@ TEST_F(Upgrade, FailingStepKeepsTheVersionAndRunsAgainNextTime)
     EXPECT_EQ(getSqlValue("select u_jy from jxc_user"), "0");
 }
 
-TEST_F(Upgrade, LedgerWidthChecksOfAnOlderServerSetMoveIntoDomains)
+TEST_F(Upgrade, LedgersOfAnOlderServerSetMoveTheirWidthChecksIntoDomainsAndLeaveRoomInTheirPages)
 {
     if (!onServer())
         GTEST_SKIP() << "SQLite keeps the width checks in the table";
-    // The ledger as the server's sets were built before: plain texts,
-    // checked by the table.
-    int texts = 0;
-    for (const schema::Column &c : schema::findTable("jxc_goodslist")->columns) {
-        if (c.type != schema::Type::VarChar && c.type != schema::Type::NVarChar)
-            continue;
-        const QString column = QLatin1String(c.name);
-        execSql(QStringLiteral("alter table jxc_goodslist alter column %1 type varchar").arg(column));
-        execSql(QStringLiteral("drop domain ") + schema::widthDomainName("jxc_goodslist", column));
-        execSql(QStringLiteral("alter table jxc_goodslist add ") +
-                db::widthCheck(widthCheckName("jxc_goodslist", column), column, c.width));
-        ++texts;
-    }
-    execSql("insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn,g_name) values ('cj','2026-03-01','G','100001','商品甲')");
-    const auto checks = [] {
-        return getSqlValue("select count(*) from pg_constraint where conrelid='jxc_goodslist'::regclass and contype='c'");
+    const struct {
+        const char *table;
+        const char *fillFactor;
+        const char *row;        // one row, found by "key"
+        const char *key;
+        const char *column;     // a checked text
+        int width;
+        const char *insertOne;  // a new row with that text bound
+    } ledgers[] = {
+        {"jxc_goodslist", "fillfactor=70",
+         "insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn,g_name) values ('cj','2026-03-01','G','100001','商品甲')",
+         "g_sn='G'", "g_name", 64, "insert into jxc_goodslist (g_sn,g_name) values ('G2',?)"},
+        {"jxc_ysyfk", "fillfactor=50",
+         "insert into jxc_ysyfk (gl_djh,k_rq,k_ghskh,k_type,k_note) values ('YS1','2026-03-01','K1','kh','备注甲')",
+         "gl_djh='YS1'", "k_note", 200, "insert into jxc_ysyfk (gl_djh,k_note) values ('YS2',?)"},
     };
-    const auto domains = [] {
-        return getSqlValue("select count(*) from information_schema.columns where table_schema=current_schema() and "
-                           "table_name='jxc_goodslist' and domain_name like 'w\\_jxc\\_goodslist\\_%'");
-    };
-    // The files of the table and of its indexes.
-    const auto storage = [] {
-        return getSqlColumn("select relname || ':' || relfilenode from pg_class where relname like '%jxc\\_goodslist%' "
-                            "order by relname");
-    };
-    ASSERT_EQ(checks(), QString::number(texts));
-    const QStringList before = storage();
-    ASSERT_GE(before.size(), 3);
-
-    upgradeSchema();
-    EXPECT_EQ(checks(), "0");
-    EXPECT_EQ(domains(), QString::number(texts));
-    // No row and no index was rewritten; the rows are as they were.
-    EXPECT_EQ(storage(), before);
-    EXPECT_EQ(getSqlValue("select g_name from jxc_goodslist where g_sn='G'"), "商品甲");
-    // Too long a text is refused in the same words, written or changed.
-    for (const char *sql : {"update jxc_goodslist set g_name=? where g_sn='G'",
-                            "insert into jxc_goodslist (g_sn,g_name) values ('G2',?)"}) {
-        try {
-            execSql(sql, {QString(65, QLatin1Char('x'))});
-            ADD_FAILURE() << sql;
-        } catch (const DbError &e) {
-            EXPECT_EQ(e.message(), QStringLiteral("“g_name”的内容超过了64个字符，不能保存！")) << sql;
+    for (const auto &l : ledgers) {
+        SCOPED_TRACE(l.table);
+        const QString table = QLatin1String(l.table);
+        // The ledger as the server's sets were built before: plain texts,
+        // checked by the table, pages filled.
+        int texts = 0;
+        for (const schema::Column &c : schema::findTable(table)->columns) {
+            if (c.type != schema::Type::VarChar && c.type != schema::Type::NVarChar)
+                continue;
+            const QString column = QLatin1String(c.name);
+            execSql(QStringLiteral("alter table %1 alter column %2 type varchar").arg(table, column));
+            execSql(QStringLiteral("drop domain ") + schema::widthDomainName(table, column));
+            execSql(QStringLiteral("alter table %1 add ").arg(table) +
+                    db::widthCheck(widthCheckName(table, column), column, c.width));
+            ++texts;
         }
+        execSql(QStringLiteral("alter table %1 reset (fillfactor)").arg(table));
+        execSql(l.row);
+        const auto checks = [&] {
+            return getSqlValue("select count(*) from pg_constraint where conrelid=to_regclass(?) and contype='c'", {table});
+        };
+        const auto domains = [&] {
+            return getSqlValue("select count(*) from information_schema.columns where table_schema=current_schema() and "
+                               "table_name=? and domain_name like ?",
+                               {table, QStringLiteral("w\\_%1\\_%").arg(QString(table).replace('_', "\\_"))});
+        };
+        const auto options = [&] {
+            return getSqlValue("select array_to_string(reloptions,',') from pg_class where oid=to_regclass(?)", {table});
+        };
+        // The files of the table and of its indexes.
+        const auto storage = [&] {
+            return getSqlColumn("select relname || ':' || relfilenode from pg_class where relname like ? order by relname",
+                                {QStringLiteral("%") + QString(table).replace('_', "\\_") + QStringLiteral("%")});
+        };
+        ASSERT_EQ(checks(), QString::number(texts));
+        ASSERT_EQ(options(), "");
+        const QStringList before = storage();
+        ASSERT_GE(before.size(), 3);
+
+        upgradeSchema();
+        EXPECT_EQ(checks(), "0");
+        EXPECT_EQ(domains(), QString::number(texts));
+        EXPECT_EQ(options(), l.fillFactor);
+        // No row and no index was rewritten; the rows are as they were.
+        EXPECT_EQ(storage(), before);
+        const QString read = QStringLiteral("select %1 from %2 where %3").arg(l.column, table, l.key);
+        const QString stored = getSqlValue(read);
+        EXPECT_FALSE(stored.isEmpty());
+        // Too long a text is refused in the same words, written or changed.
+        const QString message = QStringLiteral("“%1”的内容超过了%2个字符，不能保存！").arg(l.column).arg(l.width);
+        for (const QString &sql : {QStringLiteral("update %1 set %2=? where %3").arg(table, l.column, l.key),
+                                   QString::fromUtf8(l.insertOne)}) {
+            try {
+                execSql(sql, {QString(l.width + 1, QLatin1Char('x'))});
+                ADD_FAILURE() << qPrintable(sql);
+            } catch (const DbError &e) {
+                EXPECT_EQ(e.message(), message) << qPrintable(sql);
+            }
+        }
+        EXPECT_EQ(getSqlValue(read), stored);
+        EXPECT_NO_THROW(execSql(QStringLiteral("update %1 set %2=? where %3").arg(table, l.column, l.key),
+                                {QString(l.width, QChar(0x4e00))}));
+        // A second run finds nothing to do.
+        upgradeSchema();
+        EXPECT_EQ(storage(), before);
+        EXPECT_EQ(domains(), QString::number(texts));
+        EXPECT_EQ(options(), l.fillFactor);
     }
-    EXPECT_NO_THROW(execSql("update jxc_goodslist set g_name=? where g_sn='G'", {QString(64, QChar(0x4e00))}));
-    // A second run finds nothing to move.
-    upgradeSchema();
-    EXPECT_EQ(storage(), before);
-    EXPECT_EQ(domains(), QString::number(texts));
 }
 
 TEST_F(Upgrade, DuplicateStockRowsAreMergedIntoTheLowestIdBeforeThePairBecomesUnique)

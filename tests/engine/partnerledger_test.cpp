@@ -237,3 +237,73 @@ TEST_F(PartnerLedger, RecalculationOfEveryPartnerStartsAtTheDate)
               QStringList({"A1|100", "A2|151", "A3|131", "B1|70"}));
     EXPECT_EQ(balance(c, "K2"), "70");
 }
+
+TEST_F(PartnerLedger, RecalculationOfEveryPartnerFollowsDateAndIdWhateverTheStorageOrder)
+{
+    addCustomer("K2", "乙客户");
+    // Stored out of the replay order: later dates first, a higher id
+    // before a lower one on the same date, the partners' rows mixed, a
+    // date with a time that sorts after the bare day, decimals.
+    const struct {
+        int id;
+        const char *partner, *number, *date, *due, *paid;
+    } rows[] = {
+        {50, "K1", "A5", "2026-03-20", "10", "0"},  {40, "K1", "A4", "2026-03-05", "0", "30.25"},
+        {70, "K2", "B2", "2026-03-05", "5", "0"},   {30, "K1", "A3", "2026-03-05", "200", "0"},
+        {20, "K1", "A2", "2026-03-01 09:30:00", "0", "0.5"}, {10, "K1", "A1", "2026-03-01", "100.75", "0"},
+        {60, "K2", "B1", "2026-01-10", "7", "0"},   {5, "K1", "A0", "2026-01-31", "1", "0"},
+    };
+    for (const auto &r : rows)
+        execSql("insert into jxc_ysyfk (id,gl_djh,k_rq,k_ghskh,k_type,k_djlx,k_yfje,k_sfje,k_qcje,k_yhje,k_ljje) "
+                "values (?,?,?,?,'kh','XX',?,?,0,0,999)",
+                {r.id, r.number, r.date, r.partner, r.due, r.paid});
+    // The rows before the start keep what they hold: their last balance is
+    // where each partner starts.
+    execSql("update jxc_ysyfk set k_ljje=1000 where gl_djh='A0'");
+    execSql("update jxc_ysyfk set k_ljje=null where gl_djh='A5'");
+    Transaction tx;
+    recalcAllBalances("kh", "2026-02-01");
+    tx.commit();
+    EXPECT_EQ(testdb::rows("select gl_djh,k_ljje from jxc_ysyfk order by k_ghskh,k_rq,id"),
+              QStringList({"A0|1000", "A1|1100.75", "A2|1100.25", "A3|1300.25", "A4|1270", "A5|1280", "B1|999",
+                           "B2|1004"}));
+    EXPECT_EQ(testdb::rows("select kh_sn,kh_lwje from jxc_khxx where kh_sn in ('K1','K2') order by kh_sn"),
+              QStringList({"K1|1280", "K2|1004"}));
+    // A single partner's replay, which the database orders, agrees row
+    // for row.
+    const QStringList all = testdb::rows("select gl_djh,k_ljje from jxc_ysyfk order by id");
+    execSql("update jxc_ysyfk set k_ljje=0 where k_rq>='2026-02-01'");
+    recalcBalances("K1", "kh", "2026-02-01");
+    recalcBalances("K2", "kh", "2026-02-01");
+    EXPECT_EQ(testdb::rows("select gl_djh,k_ljje from jxc_ysyfk order by id"), all);
+}
+
+TEST_F(PartnerLedger, RecalculationOfEveryPartnerOverALedgerLongerThanOneRead)
+{
+    // More rows than the server hands over in its first read, and more
+    // partners; rewritten rows lie elsewhere in the table than their ids.
+    execSql("insert into jxc_khxx (kh_sn,kh_name,kh_lwje,kh_forbid) "
+            "with recursive n(i) as (select 1 union all select i+1 from n where i<1100) "
+            "select 'P'||cast(n.i as varchar(8)),'客户',0,0 from n");
+    execSql("insert into jxc_ysyfk (gl_djh,k_rq,k_ghskh,k_type,k_djlx,k_yfje,k_sfje,k_qcje,k_yhje,k_ljje) "
+            "with recursive n(i) as (select 1 union all select i+1 from n where i<3000) "
+            "select 'L'||cast(n.i as varchar(8)),'2026-03-'||cast(10+n.i%7 as varchar(2)),"
+            "'P'||cast(1+n.i%1100 as varchar(8)),'kh','XX',n.i%13,n.i%5,0,0,0 from n");
+    execSql("update jxc_ysyfk set k_ljje=1 where id%3=0");
+    Transaction tx;
+    recalcAllBalances("kh", "2000-01-01");
+    tx.commit();
+    const QStringList ledger = testdb::rows("select id,k_ljje from jxc_ysyfk order by id");
+    const QStringList balances = testdb::rows("select kh_sn,kh_lwje from jxc_khxx order by id");
+    // Each partner replayed on his own, in the order the database gives.
+    execSql("update jxc_ysyfk set k_ljje=0");
+    execSql("update jxc_khxx set kh_lwje=0");
+    Transaction each;
+    for (const QString &p : getSqlColumn("select kh_sn from jxc_khxx where kh_sn like 'P%'"))
+        recalcBalances(p, "kh", "2000-01-01");
+    each.commit();
+    EXPECT_EQ(testdb::rows("select id,k_ljje from jxc_ysyfk order by id"), ledger);
+    EXPECT_EQ(testdb::rows("select kh_sn,kh_lwje from jxc_khxx order by id"), balances);
+    EXPECT_EQ(value("select kh_lwje from jxc_khxx where kh_sn='P1100'"),
+              value("select sum(k_yfje-k_sfje) from jxc_ysyfk where k_ghskh='P1100'"));
+}

@@ -16,4 +16,6 @@ public:
 protected:
     QList<GridColumn> basketColumns() const override;
     QString partnerFilterText() const override { return {}; }
+    // Without the rate columns the basket needs no more room than the frame gives it.
+    int basketWidth() const override { return GoodsPicker::basketWidth(); }
 };

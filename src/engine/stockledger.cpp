@@ -316,7 +316,7 @@ std::vector<RecalculatedPair> recalculatedPairs(const QString &warehouse, const 
         params << warehouse;
     }
     const QString sql = QStringLiteral("select p.id,p.g_sn,p.ck_sn,p.kc_cbj,d.id,d.gl_kc,d.gl_pjjj,d.gl_kczje from (%1%2) p "
-                                       "left join jxc_goodslist d on d.id=p.last_id")
+                                       "left join jxc_goodslist d on d.id=p.last_id order by p.id")
                             .arg(stock, db::separateDerivedTable());
     std::vector<RecalculatedPair> pairs;
     db::walkRows(db::currentConnection(), sql, params, [&](const db::RowCursor &row) {
@@ -344,7 +344,8 @@ void refreshAveragesOf(const std::vector<RecalculatedPair> &pairs)
     };
     QHash<QByteArray, Sum> sums;
     db::walkRows(db::currentConnection(),
-                 QStringLiteral("select a.id,a.g_sn,a.g_pjjj,k.kc_sl,k.kc_cbj from jxc_goods a join jxc_kcsp k on k.g_sn=a.g_sn"),
+                 QStringLiteral("select a.id,a.g_sn,a.g_pjjj,k.kc_sl,k.kc_cbj from jxc_goods a join jxc_kcsp k on k.g_sn=a.g_sn "
+                                "order by k.id"),
                  {}, [&](const db::RowCursor &row) {
                      const QByteArrayView g = row.text(1);
                      if (!goods.contains(g.toByteArray()))

@@ -68,9 +68,11 @@ void insertAdjustingRow(const StockDifference &d, const QString &operatorName, c
 }
 
 // What the recalculation needs of the whole ledger besides the replay, read
-// in one pass in the table's own order (no sort, no index): the sold
-// quantity of every pair that has sale or sale-return rows, and whether
-// any opening row carried forward by an earlier version is left.
+// in one pass in the order of the key (the table's own order on SQLite):
+// the sold quantity of every pair that has sale or sale-return rows, and
+// whether any opening row carried forward by an earlier version is left.
+// Every walk here has a full order: the server reads a long walk in two
+// parts, which meet exactly only in a fixed order.
 struct LedgerSurvey {
     QHash<QByteArray, Decimal> sold;  // goods, a tab, warehouse
     bool carriedRows = false;
@@ -89,7 +91,7 @@ LedgerSurvey surveyLedger(const QStringList &carriedNames)
     LedgerSurvey survey;
     db::walkRows(db::currentConnection(),
                  QStringLiteral("select g_sn,ck_sn,gl_sl,case when gl_flag='qc' then 1 else 0 end from jxc_goodslist "
-                                "where gl_flag in ('xs','xt') or (gl_flag='qc' and (ghs_name=? or ghs_name=?))"),
+                                "where gl_flag in ('xs','xt') or (gl_flag='qc' and (ghs_name=? or ghs_name=?)) order by id"),
                  {carriedNames.at(0), carriedNames.at(1)}, [&](const db::RowCursor &row) {
                      if (row.integer(3)) {
                          survey.carriedRows = true;
@@ -106,7 +108,7 @@ LedgerSurvey surveyLedger(const QStringList &carriedNames)
 void writeSoldQuantities(const QHash<QByteArray, Decimal> &sold)
 {
     QList<QPair<qint64, Decimal>> changed;
-    db::walkRows(db::currentConnection(), QStringLiteral("select id,g_sn,ck_sn,kc_xssl from jxc_kcsp"), {},
+    db::walkRows(db::currentConnection(), QStringLiteral("select id,g_sn,ck_sn,kc_xssl from jxc_kcsp order by id"), {},
                  [&](const db::RowCursor &row) {
                      if (row.isNull(1) || row.isNull(2))
                          return;

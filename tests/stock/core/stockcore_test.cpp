@@ -353,6 +353,20 @@ TEST_F(StockTools, RecalculationRemovesTheOpeningRowsEarlierVersionsCarriedForwa
     EXPECT_EQ(value_("select kc_xssl from jxc_kcsp where g_sn='A' and ck_sn=?", {kBranch}), "2");
 }
 
+TEST_F(StockTools, RecalculationSumsTheSalesOfALongLedgerOnce)
+{
+    // More rows than the server hands over in the first part of a walk.
+    execSql("with recursive n(i) as (select 1 union all select i+1 from n where i<1500) "
+            "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,ck_name,gl_sl,gl_dj,gl_zje) "
+            "select 'xs','','2026-03-05','B',?,'主仓库',1,1,1 from n",
+            {kMain});
+    recalculateStock(kMain, QDate(2026, 3, 1));
+    EXPECT_EQ(value_("select kc_xssl from jxc_kcsp where g_sn='B' and ck_sn=?", {kMain}), "1500");
+    EXPECT_EQ(value_("select gl_kc from jxc_goodslist where g_sn='B' and ck_sn=? order by gl_kdrq desc,id desc limit 1",
+                     {kMain}),
+              "-1497");
+}
+
 TEST_F(StockTools, AFailingToolChangesNothing)
 {
     execSql("update jxc_goods set g_kc=99");

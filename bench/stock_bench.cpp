@@ -65,7 +65,7 @@ QString middleOfLedger()
     return from.addDays(from.daysTo(to) / 2).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-int measure(const QStringList &args)
+int measure(const QStringList &args, bool onServer)
 {
     LargeSetSize size;
     size.goods = 10000;
@@ -79,6 +79,10 @@ int measure(const QStringList &args)
     if (getSqlValue(QStringLiteral("select count(*) from jxc_goodsclass where gc_sn='1000'")) == QLatin1String("0"))
         execSql(QStringLiteral("insert into jxc_goodsclass (gc_sn,gc_name) values ('1000','商品')"));
     printFigure("stock_generate_s", gen.elapsed() / 1000.0);
+    // The server plans by its statistics, which it gathers on its own
+    // after a load like this one; here at once.
+    if (onServer)
+        execSql(QStringLiteral("analyze"));
     printFigure("stock_ledger_rows", getSqlValue(QStringLiteral("select count(*) from jxc_goodslist")).toDouble());
 
     // The current stock of all warehouses, as the screen opens it.
@@ -130,7 +134,7 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     try {
         BenchSet set(args);
-        return measure(args);
+        return measure(args, set.onServer());
     } catch (const DbError &e) {
         std::fprintf(stderr, "stock_bench: %s\n", qPrintable(e.message()));
         return 1;

@@ -56,6 +56,8 @@ const std::vector<Index> &indexes()
         {"jxc_ysyfk", {"k_ghskh", "k_rq", "id"}, false},
         {"jxc_ysyfk", {"gl_djh"}, false},
         {"jxc_tempspxf", {"a_name"}, false},
+        // The lists name each goods item's category by its code.
+        {"jxc_goodsclass", {"gc_sn"}, false},
     };
     return list;
 }

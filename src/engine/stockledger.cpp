@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
+#include <algorithm>
 #include <deque>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "rowwalk.h"
 
 #include "datamodule.h"
+#include "dialect.h"
 #include "ledgerflags.h"
 #include "params.h"
 #include "posting.h"
@@ -132,9 +134,14 @@ private:
     bool m_holdsCostRow = false;
 };
 
+enum class WriteOrder { AsReplayed, ById };
+
 // Writes the running columns of the changed rows, all in one go; the
-// server finds them through the ledger's index by the scope.
-void writeChangedRows(const ChangedRows &changed, const db::RowScope &scope)
+// server finds them through the ledger's index by the scope. Rows of many
+// pairs lie all over the table: written in id order, each page of it is
+// changed once and written once, where the order of the replay would
+// change it again long after the page cache has let it go.
+void writeChangedRows(const ChangedRows &changed, const db::RowScope &scope, WriteOrder order = WriteOrder::AsReplayed)
 {
     if (changed.empty())
         return;
@@ -142,8 +149,18 @@ void writeChangedRows(const ChangedRows &changed, const db::RowScope &scope)
                                     {QStringLiteral("gl_sqsl"), QStringLiteral("gl_sqje"), QStringLiteral("gl_kc"),
                                      QStringLiteral("gl_pjjj"), QStringLiteral("gl_kczje")},
                                     db::NumericColumnsUpdate::kServerChunk, scope);
-    for (const ChangedRow &r : changed)
-        writer.add(r.id, r.columns);
+    if (order == WriteOrder::ById) {
+        std::vector<const ChangedRow *> rows;
+        rows.reserve(changed.size());
+        for (const ChangedRow &r : changed)
+            rows.push_back(&r);
+        std::sort(rows.begin(), rows.end(), [](const ChangedRow *a, const ChangedRow *b) { return a->id < b->id; });
+        for (const ChangedRow *r : rows)
+            writer.add(r->id, r->columns);
+    } else {
+        for (const ChangedRow &r : changed)
+            writer.add(r.id, r.columns);
+    }
     writer.flush();
 }
 }  // namespace
@@ -291,14 +308,16 @@ struct RecalculatedPair {
 std::vector<RecalculatedPair> recalculatedPairs(const QString &warehouse, const QString &fromDate)
 {
     QVariantList params{fromDate, QStringLiteral("00000000")};
-    QString sql = QStringLiteral("select k.id,k.g_sn,k.ck_sn,k.kc_cbj,d.id,d.gl_kc,d.gl_pjjj,d.gl_kczje from jxc_kcsp k "
-                                 "left join jxc_goodslist d on d.id=(select x.id from jxc_goodslist x where x.g_sn=k.g_sn "
-                                 "and x.ck_sn=k.ck_sn and x.gl_kdrq<? order by x.gl_kdrq desc,x.id desc limit 1) "
-                                 "where k.g_sn<>?");
+    QString stock = QStringLiteral("select k.id,k.g_sn,k.ck_sn,k.kc_cbj,(select x.id from jxc_goodslist x "
+                                   "where x.g_sn=k.g_sn and x.ck_sn=k.ck_sn and x.gl_kdrq<? "
+                                   "order by x.gl_kdrq desc,x.id desc limit 1) as last_id from jxc_kcsp k where k.g_sn<>?");
     if (!warehouse.isEmpty()) {
-        sql += QStringLiteral(" and k.ck_sn=?");
+        stock += QStringLiteral(" and k.ck_sn=?");
         params << warehouse;
     }
+    const QString sql = QStringLiteral("select p.id,p.g_sn,p.ck_sn,p.kc_cbj,d.id,d.gl_kc,d.gl_pjjj,d.gl_kczje from (%1%2) p "
+                                       "left join jxc_goodslist d on d.id=p.last_id order by p.id")
+                            .arg(stock, db::separateDerivedTable());
     std::vector<RecalculatedPair> pairs;
     db::walkRows(db::currentConnection(), sql, params, [&](const db::RowCursor &row) {
         RecalculatedPair p{row.integer(0), row.text(1).toByteArray(), row.text(2).toByteArray(), {}, row.number(3)};
@@ -325,7 +344,8 @@ void refreshAveragesOf(const std::vector<RecalculatedPair> &pairs)
     };
     QHash<QByteArray, Sum> sums;
     db::walkRows(db::currentConnection(),
-                 QStringLiteral("select a.id,a.g_sn,a.g_pjjj,k.kc_sl,k.kc_cbj from jxc_goods a join jxc_kcsp k on k.g_sn=a.g_sn"),
+                 QStringLiteral("select a.id,a.g_sn,a.g_pjjj,k.kc_sl,k.kc_cbj from jxc_goods a join jxc_kcsp k on k.g_sn=a.g_sn "
+                                "order by k.id"),
                  {}, [&](const db::RowCursor &row) {
                      const QByteArrayView g = row.text(1);
                      if (!goods.contains(g.toByteArray()))
@@ -408,7 +428,7 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
     if (stopped)
         return false;
 
-    writeChangedRows(changed, {QStringLiteral("gl_kdrq>=?"), {fromDate}});
+    writeChangedRows(changed, {QStringLiteral("gl_kdrq>=?"), {fromDate}}, WriteOrder::ById);
     db::NumericColumnsUpdate costs(db::currentConnection(), QStringLiteral("jxc_kcsp"), {QStringLiteral("kc_cbj")});
     // A pair without any ledger row has no average to give: its cost stays.
     for (const RecalculatedPair &p : pairs)

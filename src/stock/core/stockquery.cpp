@@ -1,5 +1,6 @@
 #include "stockquery.h"
 
+#include <functional>
 #include <stdexcept>
 
 #include "datamodule.h"
@@ -33,48 +34,110 @@ int valueDecimals()
     return isTrue(r.param(QStringLiteral("cs_zjews"))) ? r.param(QStringLiteral("cs_jews")).toInt() : r.amountDecimals;
 }
 
+// How the list reads one goods item's stock: its quantity, sold quantity
+// and cost price, and its goods columns, as expressions.
+struct StockSource {
+    QString qty;
+    QString sold;
+    QString cost;
+    std::function<QString(const char *)> goods;
+};
+
+// The result columns of the list, from the source. The category only names
+// the row (empty where its row is missing): looked up, not joined, so that
+// a goods item is one row whatever the categories hold.
+QString stockColumns(const StockSource &s)
+{
+    QStringList columns{s.goods("g_sn") + QStringLiteral(" as g_sn"), s.goods("g_name") + QStringLiteral(" as g_name"),
+                        QStringLiteral("(select max(c.gc_name) from jxc_goodsclass c where c.gc_sn=%1) as gc_name")
+                            .arg(s.goods("gc_sn")),
+                        s.qty + QStringLiteral(" as kcsl"), s.sold + QStringLiteral(" as xssl"),
+                        s.cost + QStringLiteral(" as cbjj"),
+                        QStringLiteral("%1*%2 as xszje").arg(s.goods("g_sj"), s.qty)};
+    for (const char *c : {"g_scjj", "g_sj", "g_sccs", "dw_name", "gg_name", "color_name", "hj_name", "g_jy", "g_bz",
+                          "g_zdkc", "g_pjjj"})
+        columns << s.goods(c) + QStringLiteral(" as ") + QLatin1String(c);
+    columns << QStringLiteral("case when %1<%2 then 1 else 0 end as below_min").arg(s.qty, s.goods("g_zdkc"))
+            << rounded(QStringLiteral("(%1)*%2").arg(s.cost, s.qty), valueDecimals()) + QStringLiteral(" as kczje");
+    return columns.join(QLatin1Char(','));
+}
+
+// The cost over all warehouses: |Σ kc_sl×kc_cbj / Σ kc_sl|, the goods'
+// average where the stock sums to 0.
+QString summedCost(const QString &qty, const QString &value, const QString &goodsAverage)
+{
+    // Times 1.0: SQLite divides whole numbers as whole numbers.
+    return QStringLiteral("case when %1<>0 then abs(%2) else %3 end")
+        .arg(qty, rounded(QStringLiteral("%1*1.0/%2").arg(value, qty), runtime().amountDecimals), goodsAverage);
+}
+
+// The goods filters of the list (the alias a), with their values.
+QString goodsConditions(const CurrentStockFilter &f, QVariantList *params)
+{
+    QString where = QStringLiteral("a.g_sn<>? and ") + db::likeMatch(QStringLiteral("a.gc_sn"));
+    *params << kDiscountGoods << categoryPattern(f.category);
+    const QString key = keyCondition({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name"),
+                                      QStringLiteral("a.gg_name"), QStringLiteral("a.g_sptm"),
+                                      QStringLiteral("a.color_name")},
+                                     f.key, params);
+    if (!key.isEmpty())
+        where += QStringLiteral(" and ") + key;
+    if (!f.showDisabled)
+        where += QStringLiteral(" and a.g_jy=0");
+    return where;
+}
+
+QString goodsColumn(const char *column) { return QStringLiteral("a.") + QLatin1String(column); }
+
 // The rows of the list without an order: the current stock with its
-// filters, one row per goods item.
+// filters, one row per goods item, the stock of the warehouses summed
+// first. Read whole (the footer, an order by a computed column), this is
+// the fastest form.
 SqlStatement currentStockRows(const CurrentStockFilter &f)
 {
-    const int d = runtime().amountDecimals;
     SqlStatement s;
+    StockSource source{QStringLiteral("b.kcsl"), QStringLiteral("b.xssl"), QString(), goodsColumn};
     QString stock;
-    QString cost;
     if (f.warehouse == kAllWarehouses) {
         stock = QStringLiteral("select g_sn,sum(kc_sl) as kcsl,sum(kc_xssl) as xssl,sum(kc_sl*kc_cbj) as zje "
                                "from jxc_kcsp where g_sn<>? group by g_sn");
         s.params << kDiscountGoods;
-        // Times 1.0: SQLite divides whole numbers as whole numbers.
-        cost = QStringLiteral("case when b.kcsl<>0 then abs(%1) else a.g_pjjj end")
-                   .arg(rounded(QStringLiteral("b.zje*1.0/b.kcsl"), d));
+        source.cost = summedCost(QStringLiteral("b.kcsl"), QStringLiteral("b.zje"), QStringLiteral("a.g_pjjj"));
     } else {
         stock = QStringLiteral("select g_sn,kc_sl as kcsl,kc_xssl as xssl,kc_cbj as zje from jxc_kcsp where ck_sn=?");
         s.params << f.warehouse;
-        cost = rounded(QStringLiteral("b.zje"), d);
+        source.cost = rounded(QStringLiteral("b.zje"), runtime().amountDecimals);
     }
-    QString where = QStringLiteral("a.g_sn<>? and ") + db::likeMatch(QStringLiteral("a.gc_sn"));
-    s.params << kDiscountGoods << categoryPattern(f.category);
-    const QString key = keyCondition({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name"),
-                                      QStringLiteral("a.gg_name"), QStringLiteral("a.g_sptm"),
-                                      QStringLiteral("a.color_name")},
-                                     f.key, &s.params);
-    if (!key.isEmpty())
-        where += QStringLiteral(" and ") + key;
+    QString where = goodsConditions(f, &s.params);
     if (f.hideZeroStock)
         where += QStringLiteral(" and b.kcsl<>0");
-    if (!f.showDisabled)
-        where += QStringLiteral(" and a.g_jy=0");
-    // The category only names the row: goods whose category row is missing
-    // are still stock.
-    const QString inner =
-        QStringLiteral("select a.g_sn,a.g_name,c.gc_name,b.kcsl,b.xssl,%1 as cbjj,a.g_sj*b.kcsl as xszje,a.g_scjj,a.g_sj,"
-                       "a.g_sccs,a.dw_name,a.gg_name,a.color_name,a.hj_name,a.g_jy,a.g_bz,a.g_zdkc,a.g_pjjj,"
-                       "case when b.kcsl<a.g_zdkc then 1 else 0 end as below_min "
-                       "from jxc_goods a join (%2) b on a.g_sn=b.g_sn left join jxc_goodsclass c on c.gc_sn=a.gc_sn "
-                       "where %3")
-            .arg(cost, stock, where);
-    s.sql = QStringLiteral("select t.*,%1 as kczje from (%2) t").arg(rounded(QStringLiteral("t.cbjj*t.kcsl"), valueDecimals()), inner);
+    s.sql = QStringLiteral("select %1 from jxc_goods a join (%2) b on a.g_sn=b.g_sn where %3")
+                .arg(stockColumns(source), stock, where);
+    return s;
+}
+
+// The same rows over all warehouses in the order of the goods code, summed
+// goods item by goods item along the code's index: the database stops
+// after the rows of the page instead of summing every stock row first.
+// Each group holds one goods item (its code is unique), so its columns are
+// taken with max.
+SqlStatement codeOrderedStockOfAllWarehouses(const CurrentStockFilter &f, bool descending)
+{
+    SqlStatement s;
+    const QString qty = QStringLiteral("sum(k.kc_sl)");
+    const StockSource source{qty, QStringLiteral("sum(k.kc_xssl)"),
+                             summedCost(qty, QStringLiteral("sum(k.kc_sl*k.kc_cbj)"), QStringLiteral("max(a.g_pjjj)")),
+                             [](const char *c) {
+                                 return qstrcmp(c, "g_sn") == 0 ? QStringLiteral("a.g_sn")
+                                                                : QStringLiteral("max(a.%1)").arg(QLatin1String(c));
+                             }};
+    s.params << kDiscountGoods;
+    const QString where = goodsConditions(f, &s.params);
+    s.sql = QStringLiteral("select %1 from jxc_goods a join jxc_kcsp k on k.g_sn=a.g_sn where k.g_sn<>? and %2 "
+                           "group by a.g_sn%3 order by g_sn%4")
+                .arg(stockColumns(source), where,
+                     f.hideZeroStock ? QStringLiteral(" having %1<>0").arg(qty) : QString(),
+                     descending ? QStringLiteral(" desc") : QString());
     return s;
 }
 }  // namespace
@@ -97,9 +160,12 @@ SqlStatement currentStockStatement(const CurrentStockFilter &filter, const Stock
 {
     if (!sort.column.isEmpty() && !kSortable.contains(sort.column))
         throw std::invalid_argument("unknown sort column");
+    const bool byCode = sort.column.isEmpty() || sort.column == QLatin1String("g_sn");
+    if (byCode && filter.warehouse == kAllWarehouses)
+        return codeOrderedStockOfAllWarehouses(filter, sort.descending);
     SqlStatement s = currentStockRows(filter);
     const QString dir = sort.descending ? QStringLiteral(" desc") : QString();
-    if (sort.column.isEmpty() || sort.column == QLatin1String("g_sn"))
+    if (byCode)
         s.sql = QStringLiteral("select * from (%1) q order by g_sn%2").arg(s.sql, dir);
     else
         s.sql = QStringLiteral("select * from (%1) q order by %2%3,g_sn").arg(s.sql, sort.column, dir);
@@ -132,15 +198,18 @@ SqlStatement pageOf(const SqlStatement &statement, int offset, int limit)
 
 QSqlQuery openStatement(const SqlStatement &statement) { return openSelectQuery(statement.sql, statement.params); }
 
-QString lastLedgerRowId(const QString &goodsColumn, const QString &warehouseColumn, const QString &bound,
-                        QVariantList *params)
+QString stockRowsWithLastLedgerRow(const QString &columns, const QString &bound, const QString &condition,
+                                   const QVariantList &conditionParams, QVariantList *params)
 {
-    QString sql = QStringLiteral("(select x.id from jxc_goodslist x where x.g_sn=%1 and x.ck_sn=%2").arg(goodsColumn, warehouseColumn);
+    QString last = QStringLiteral("select x.id from jxc_goodslist x where x.g_sn=b.g_sn and x.ck_sn=b.ck_sn");
     if (!bound.isEmpty()) {
-        sql += QStringLiteral(" and x.gl_kdrq<=?");
+        last += QStringLiteral(" and x.gl_kdrq<=?");
         params->append(bound);
     }
-    return sql + QStringLiteral(" order by x.gl_kdrq desc,x.id desc limit 1)");
+    *params << conditionParams;
+    return QStringLiteral("(select %1,(%2 order by x.gl_kdrq desc,x.id desc limit 1) as last_id from jxc_kcsp b%3%4)")
+        .arg(columns, last, condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition,
+             db::separateDerivedTable());
 }
 
 QString ledgerKeyCondition(const QString &key, const QString &warehouseName, QVariantList *params)
@@ -156,20 +225,19 @@ SqlStatement stockAtDateStatement(const StockAtDateFilter &f)
 {
     SqlStatement s;
     const bool all = f.warehouse == kAllWarehouses;
-    const QString last = lastLedgerRowId(QStringLiteral("b.g_sn"), QStringLiteral("b.ck_sn"),
-                                         f.date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"), &s.params);
+    const QString bound = f.date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
     QString rows;
     if (all) {
         // Summed over the warehouses; the cost of the sum as in the current
         // stock, the goods' average where the sum is 0.
-        rows = QStringLiteral("select b.g_sn,sum(d.gl_kc) as gl_kc,sum(d.gl_kczje) as zje,sum(b.kc_sl) as kc_sl "
-                              "from jxc_kcsp b join jxc_goodslist d on d.id=%1 group by b.g_sn")
-                   .arg(last);
+        rows = QStringLiteral("select p.g_sn,sum(d.gl_kc) as gl_kc,sum(d.gl_kczje) as zje,sum(p.kc_sl) as kc_sl "
+                              "from %1 p join jxc_goodslist d on d.id=p.last_id group by p.g_sn")
+                   .arg(stockRowsWithLastLedgerRow(QStringLiteral("b.g_sn,b.kc_sl"), bound, QString(), {}, &s.params));
     } else {
-        rows = QStringLiteral("select b.g_sn,d.gl_kc,d.gl_pjjj,d.gl_kczje,b.kc_sl,d.ck_name from jxc_kcsp b "
-                              "join jxc_goodslist d on d.id=%1 where b.ck_sn=?")
-                   .arg(last);
-        s.params << f.warehouse;
+        rows = QStringLiteral("select p.g_sn,d.gl_kc,d.gl_pjjj,d.gl_kczje,p.kc_sl,d.ck_name from %1 p "
+                              "join jxc_goodslist d on d.id=p.last_id")
+                   .arg(stockRowsWithLastLedgerRow(QStringLiteral("b.g_sn,b.kc_sl"), bound, QStringLiteral("b.ck_sn=?"),
+                                                   {f.warehouse}, &s.params));
     }
     s.params << kDiscountGoods << categoryPattern(f.category);
     QString where = QStringLiteral("a.g_jy=0 and a.g_sn<>? and ") + db::likeMatch(QStringLiteral("a.gc_sn"));

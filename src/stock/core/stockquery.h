@@ -87,9 +87,11 @@ SqlStatement stockAtDateStatement(const StockAtDateFilter &filter);
 // and in the warehouse name column given (none when empty).
 QString ledgerKeyCondition(const QString &key, const QString &warehouseName, QVariantList *params);
 
-// "(select x.id from jxc_goodslist x where x.g_sn=<goods> and
-// x.ck_sn=<warehouse> [and x.gl_kdrq<=?] order by ... limit 1)": the id of
-// the last ledger row of the pair, found through the ledger's index. With
-// a bound the bound is appended to params.
-QString lastLedgerRowId(const QString &goodsColumn, const QString &warehouseColumn, const QString &bound,
-                        QVariantList *params);
+// "(select <columns>,<id> as last_id from jxc_kcsp b [where <condition>])":
+// the stock rows (alias b in the columns and the condition) with the id of
+// the last ledger row of their pair (latest date, highest id on it), on or
+// before the bound when one is given, found through the ledger's index; to
+// be joined to the ledger on last_id (null where the pair has no such row).
+// The bound and then the condition's values are appended to params.
+QString stockRowsWithLastLedgerRow(const QString &columns, const QString &bound, const QString &condition,
+                                   const QVariantList &conditionParams, QVariantList *params);

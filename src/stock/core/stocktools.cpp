@@ -1,5 +1,6 @@
 #include "stocktools.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QVariantList>
 
@@ -66,25 +67,61 @@ void insertAdjustingRow(const StockDifference &d, const QString &operatorName, c
              (cost * d.stockQty).toVariant(), QStringLiteral("库存同步")});
 }
 
+// What the recalculation needs of the whole ledger besides the replay, read
+// in one pass in the order of the key (the table's own order on SQLite):
+// the sold quantity of every pair that has sale or sale-return rows, and
+// whether any opening row carried forward by an earlier version is left.
+// Every walk here has a full order: the server reads a long walk in two
+// parts, which meet exactly only in a fixed order.
+struct LedgerSurvey {
+    QHash<QByteArray, Decimal> sold;  // goods, a tab, warehouse
+    bool carriedRows = false;
+};
+
+QByteArray pairKey(QByteArrayView goods, QByteArrayView warehouse)
+{
+    QByteArray key = goods.toByteArray();
+    key += '\t';
+    key += warehouse;
+    return key;
+}
+
+LedgerSurvey surveyLedger(const QStringList &carriedNames)
+{
+    LedgerSurvey survey;
+    db::walkRows(db::currentConnection(),
+                 QStringLiteral("select g_sn,ck_sn,gl_sl,case when gl_flag='qc' then 1 else 0 end from jxc_goodslist "
+                                "where gl_flag in ('xs','xt') or (gl_flag='qc' and (ghs_name=? or ghs_name=?)) order by id"),
+                 {carriedNames.at(0), carriedNames.at(1)}, [&](const db::RowCursor &row) {
+                     if (row.integer(3)) {
+                         survey.carriedRows = true;
+                         return;
+                     }
+                     if (!row.isNull(0) && !row.isNull(1))
+                         survey.sold[pairKey(row.text(0), row.text(1))] += row.number(2);
+                 });
+    return survey;
+}
+
 // kc_xssl of every stock row whose pair was sold: the sum of its sale and
-// sale-return rows, from one pass over the ledger. Pairs never sold keep
-// theirs.
-void refreshSoldQuantities()
+// sale-return rows. Pairs never sold keep theirs.
+void writeSoldQuantities(const QHash<QByteArray, Decimal> &sold)
 {
     QList<QPair<qint64, Decimal>> changed;
-    db::walkRows(db::currentConnection(),
-                 QStringLiteral("select a.id,a.kc_xssl,b.xssl from jxc_kcsp a join (select g_sn,ck_sn,sum(gl_sl) as xssl "
-                                "from jxc_goodslist where gl_flag in ('xs','xt') group by g_sn,ck_sn) b "
-                                "on a.g_sn=b.g_sn and a.ck_sn=b.ck_sn"),
-                 {}, [&](const db::RowCursor &row) {
-                     const Decimal sold = row.number(2);
-                     if (row.isNull(1) || row.number(1) != sold)
-                         changed.append({row.integer(0), sold});
+    db::walkRows(db::currentConnection(), QStringLiteral("select id,g_sn,ck_sn,kc_xssl from jxc_kcsp order by id"), {},
+                 [&](const db::RowCursor &row) {
+                     if (row.isNull(1) || row.isNull(2))
+                         return;
+                     const auto it = sold.constFind(pairKey(row.text(1), row.text(2)));
+                     if (it == sold.cend())
+                         return;
+                     if (row.isNull(3) || row.number(3) != *it)
+                         changed.append({row.integer(0), *it});
                  });
     // Written once the walk is over: it reads the rows being written.
     db::NumericColumnsUpdate writer(db::currentConnection(), QStringLiteral("jxc_kcsp"), {QStringLiteral("kc_xssl")});
-    for (const auto &[id, sold] : std::as_const(changed))
-        writer.add(id, &sold);
+    for (const auto &[id, quantity] : std::as_const(changed))
+        writer.add(id, &quantity);
     writer.flush();
 }
 
@@ -111,19 +148,18 @@ void setLastRowCost(const QString &goods, const QString &warehouse, const Decima
 SqlStatement stockCheckStatement(const StockCheckFilter &f)
 {
     SqlStatement s;
-    const QString last = lastLedgerRowId(QStringLiteral("b.g_sn"), QStringLiteral("b.ck_sn"), QString(), &s.params);
-    QString where = QStringLiteral("b.kc_sl<>d.gl_kc");
-    if (f.warehouse != kAllWarehouses) {
-        where += QStringLiteral(" and b.ck_sn=?");
-        s.params << f.warehouse;
-    }
+    const bool all = f.warehouse == kAllWarehouses;
+    const QString pairs = stockRowsWithLastLedgerRow(QStringLiteral("b.g_sn,b.ck_sn,b.kc_sl"), QString(),
+                                                     all ? QString() : QStringLiteral("b.ck_sn=?"),
+                                                     all ? QVariantList() : QVariantList{f.warehouse}, &s.params);
+    QString where = QStringLiteral("p.kc_sl<>d.gl_kc");
     const QString key = ledgerKeyCondition(f.key, QStringLiteral("d.ck_name"), &s.params);
     if (!key.isEmpty())
         where += QStringLiteral(" and ") + key;
-    s.sql = QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.g_pjjj,b.kc_sl,b.ck_sn,d.ck_name,a.gg_name,"
-                           "a.color_name,d.gl_kc,d.gl_kczje from jxc_kcsp b join jxc_goods a on a.g_sn=b.g_sn "
-                           "join jxc_goodslist d on d.id=%1 where %2 order by a.g_sn,b.ck_sn")
-                .arg(last, where);
+    s.sql = QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.g_pjjj,p.kc_sl,p.ck_sn,d.ck_name,a.gg_name,"
+                           "a.color_name,d.gl_kc,d.gl_kczje from %1 p join jxc_goods a on a.g_sn=p.g_sn "
+                           "join jxc_goodslist d on d.id=p.last_id where %2 order by a.g_sn,p.ck_sn")
+                .arg(pairs, where);
     return s;
 }
 
@@ -163,14 +199,19 @@ std::optional<int> synchroniseStock(const StockCheckFilter &filter, SyncMode mod
 bool recalculateStock(const QString &warehouse, const QDate &from, const WorkProgress &progress)
 {
     StockToolTransaction tx;
-    execSql(QStringLiteral("delete from jxc_goodslist where (ghs_name=? or ghs_name=?) and gl_flag='qc'"),
-            {QStringLiteral("期初结转"), QStringLiteral("库存同步")});
+    const QStringList carried{QStringLiteral("期初结转"), QStringLiteral("库存同步")};
+    const LedgerSurvey survey = surveyLedger(carried);
+    // Once they are gone, every later run finds none and reads the ledger
+    // once.
+    if (survey.carriedRows)
+        execSql(QStringLiteral("delete from jxc_goodslist where (ghs_name=? or ghs_name=?) and gl_flag='qc'"),
+                {carried.at(0), carried.at(1)});
     if (!recalculateLedger(warehouse == kAllWarehouses ? QString() : warehouse, day(from), progress))
         return false;
     // Totals of every goods item, whatever warehouse was replayed.
     execSql(QStringLiteral("update jxc_goods set g_kc=coalesce((select sum(kc_sl) from jxc_kcsp k "
                            "where k.g_sn=jxc_goods.g_sn),0)"));
-    refreshSoldQuantities();
+    writeSoldQuantities(survey.sold);
     tx.commit();
     return true;
 }

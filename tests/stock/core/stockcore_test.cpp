@@ -142,6 +142,45 @@ TEST_F(StockCore, TheDatabaseSortsAndPages)
     EXPECT_EQ(listed(pageOf(currentStockStatement(f), 1, 2), {"g_sn"}), QStringList({"B", "C"}));
     EXPECT_EQ(listed(pageOf(currentStockStatement(f), 4, 2), {"g_sn"}), QStringList());
     EXPECT_THROW(currentStockStatement(f, {"kcsl;drop table jxc_goods", false}), std::invalid_argument);
+
+    // Over all warehouses the order by code sums goods item by goods item,
+    // any other order sums first: both the same rows.
+    stock("A", kBranch, "5", "1");  // 9 in all
+    stock("C", kBranch, "-3", "1"); // 0 in all
+    const CurrentStockFilter all;
+    const struct {
+        const char *name;
+        StockSort sort;
+        int offset;
+        QStringList codes;
+    } cases[] = {
+        {"by code", {}, 0, {"A", "B", "C", "E"}},
+        {"by code, descending", {"g_sn", true}, 0, {"E", "C", "B", "A"}},
+        {"second page by code", {}, 1, {"B", "C"}},
+        {"by quantity", {"kcsl", false}, 0, {"C", "B", "E", "A"}},
+        {"by value, descending", {"kczje", true}, 0, {"A", "B", "E", "C"}},
+    };
+    for (const auto &c : cases) {
+        const SqlStatement s = currentStockStatement(all, c.sort);
+        EXPECT_EQ(listed(c.offset ? pageOf(s, c.offset, 2) : s, {"g_sn"}), c.codes) << c.name;
+    }
+    EXPECT_EQ(listed(currentStockStatement(all), {"g_sn", "kcsl", "kczje"}),
+              QStringList({"A|9|9", "B|1|9", "C|0|0", "E|2|4"}));
+}
+
+TEST_F(StockCore, AGoodsItemIsOneRowWhateverItsCategoryRowsHold)
+{
+    // A category code written twice names the row; it never doubles it.
+    execSql("insert into jxc_goodsclass (gc_sn,gc_name) values ('1001','饮料')");
+    stock("A", kMain, "4", "2");
+    stock("A", kBranch, "1", "2");
+    for (const QString &warehouse : {kAllWarehouses, kMain}) {
+        CurrentStockFilter f;
+        f.warehouse = warehouse;
+        EXPECT_EQ(listed(currentStockStatement(f), {"g_sn", "gc_name"}), QStringList({QStringLiteral("A|饮料")}))
+            << qPrintable(warehouse);
+        EXPECT_EQ(currentStockTotals(f).rows, 1) << qPrintable(warehouse);
+    }
 }
 
 TEST_F(StockCore, StockAtADateIsTheLastLedgerRowOnOrBeforeIt)
@@ -292,6 +331,40 @@ TEST_F(StockTools, RecalculationReplaysEveryPairAndRebuildsTotalsAndSales)
     EXPECT_EQ(value_("select g_kc from jxc_goods where g_sn='E'"), "0");
     EXPECT_EQ(value_("select kc_xssl from jxc_kcsp where g_sn='B' and ck_sn=?", {kMain}), "1");
     EXPECT_EQ(value_("select kc_xssl from jxc_kcsp where g_sn='C'"), "7");
+}
+
+TEST_F(StockTools, RecalculationRemovesTheOpeningRowsEarlierVersionsCarriedForward)
+{
+    // Carried before the date, it would start the replay at 30.
+    const qint64 carried = ledger("A", kMain, "2026-02-01", "qc", "30", "2", "30", "2");
+    const qint64 synced = ledger("B", kBranch, "2026-03-09", "qc", "1", "1", "3", "1");
+    const qint64 kept = ledger("B", kMain, "2026-03-09", "qc", "1", "1", "4", "1");
+    const struct {
+        qint64 id;
+        const char *name;
+    } names[] = {{carried, "期初结转"}, {synced, "库存同步"}, {kept, "同步"}};
+    for (const auto &n : names)
+        execSql("update jxc_goodslist set ghs_name=? where id=?", {QString::fromUtf8(n.name), n.id});
+    ledger("A", kBranch, "2026-03-04", "xs", "2", "5", "3", "4");  // sold where nothing is replayed
+    recalculateStock(kMain, QDate(2026, 3, 1));
+    EXPECT_EQ(value_("select count(*) from jxc_goodslist where id in (?,?)", {carried, synced}), "0");
+    EXPECT_EQ(value_("select count(*) from jxc_goodslist where id=?", {kept}), "1");
+    EXPECT_EQ(row("select gl_kc from jxc_goodslist where id=?", {lastA}), "12");
+    EXPECT_EQ(value_("select kc_xssl from jxc_kcsp where g_sn='A' and ck_sn=?", {kBranch}), "2");
+}
+
+TEST_F(StockTools, RecalculationSumsTheSalesOfALongLedgerOnce)
+{
+    // More rows than the server hands over in the first part of a walk.
+    execSql("with recursive n(i) as (select 1 union all select i+1 from n where i<1500) "
+            "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,ck_name,gl_sl,gl_dj,gl_zje) "
+            "select 'xs','','2026-03-05','B',?,'主仓库',1,1,1 from n",
+            {kMain});
+    recalculateStock(kMain, QDate(2026, 3, 1));
+    EXPECT_EQ(value_("select kc_xssl from jxc_kcsp where g_sn='B' and ck_sn=?", {kMain}), "1500");
+    EXPECT_EQ(value_("select gl_kc from jxc_goodslist where g_sn='B' and ck_sn=? order by gl_kdrq desc,id desc limit 1",
+                     {kMain}),
+              "-1497");
 }
 
 TEST_F(StockTools, AFailingToolChangesNothing)

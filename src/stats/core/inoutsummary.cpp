@@ -79,11 +79,16 @@ SqlStatement inOutSummaryStatement(const StatsFilter &f)
     s.params << to << kDiscountGoods;
     if (f.hasWarehouse())
         s.params << f.warehouse;
-    QString lines =
-        QStringLiteral("select m.g_sn,sum(coalesce(o.gl_kc,0)) as gl_kc,sum(coalesce(o.gl_kczje,0)) as gl_kczje,"
-                       "sum(coalesce((m.ab+m.net)*0.5,0)) as rksl,sum(coalesce((m.abz+m.netz)*0.5,0)) as rkzje,"
-                       "sum(coalesce((m.ab-m.net)*0.5,0)) as cksl,sum(coalesce((m.abz-m.netz)*0.5,0)) as ckzje,"
-                       "sum(coalesce(e.gl_kc,0)) as glkc,sum(coalesce(e.gl_kczje,0)) as glkczje from moves m");
+    // A row without a warehouse has no balance to move: it counts nowhere,
+    // so that every line reconciles.
+    const auto movement = [](const QString &half) {
+        return QStringLiteral("sum(case when m.ck_sn is null then 0 else coalesce(%1*0.5,0) end)").arg(half);
+    };
+    QString lines = QStringLiteral("select m.g_sn,sum(coalesce(o.gl_kc,0)) as gl_kc,sum(coalesce(o.gl_kczje,0)) as gl_kczje,"
+                                   "%1 as rksl,%2 as rkzje,%3 as cksl,%4 as ckzje,"
+                                   "sum(coalesce(e.gl_kc,0)) as glkc,sum(coalesce(e.gl_kczje,0)) as glkczje from moves m")
+                        .arg(movement(QStringLiteral("(m.ab+m.net)")), movement(QStringLiteral("(m.abz+m.netz)")),
+                             movement(QStringLiteral("(m.ab-m.net)")), movement(QStringLiteral("(m.abz-m.netz)")));
     lines += balanceJoin(QStringLiteral("o"), QStringLiteral("<"), &s.params, from);
     lines += balanceJoin(QStringLiteral("e"), QStringLiteral("<="), &s.params, to);
     if (f.periodOnly)

@@ -62,6 +62,15 @@ QString numberText(const QString &expression, Dialect dialect = currentDialect()
 // and merges the table better: nothing there.
 QString separateDerivedTable(Dialect dialect = currentDialect());
 
+// A left join of the one row of a table (with an id key) that an ordered
+// selection picks first, as alias. The selection ("where ... order by ...")
+// reads the table as x and may refer to the outer rows; it picks one row
+// through an index per outer row. The server joins it as a lateral subquery
+// (one descent gives every column); SQLite, which has no lateral join, joins
+// on the id the selection picks.
+QString firstRowJoin(const QString &table, const QString &alias, const QString &selection,
+                     Dialect dialect = currentDialect());
+
 // Statements that begin a write transaction. SQLite takes the write lock of
 // the file at once (begin immediate). The server takes a transaction-level
 // advisory lock of the account set's database right after begin: writers of

@@ -169,8 +169,12 @@ void openServerConnection(const QString &connectionName, const ServerSettings &s
     QSqlQuery q(d);
     // A writer waits for another workstation's write as long as SQLite's
     // busy timeout lets it wait for the file, then gives up with an error.
+    // The server compiles a statement of high planned cost to machine code
+    // first: the statistics over a large ledger pass that cost, and the
+    // compiling (a third of a second) outweighs what it saves on a pass over
+    // a million rows. The program's statements run interpreted.
     if (!q.exec(QStringLiteral("set lock_timeout=%1").arg(settings.lockTimeoutMs)) ||
-        !q.exec(QStringLiteral("set client_min_messages=warning"))) {
+        !q.exec(QStringLiteral("set client_min_messages=warning")) || !q.exec(QStringLiteral("set jit=off"))) {
         const QString why = q.lastError().databaseText().trimmed();
         q.finish();
         d.close();

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "dialect.h"
 #include "ledgerflags.h"
 #include "stockquery.h"
 
@@ -13,8 +14,7 @@ const char *const kFlags[] = {"cj", "ct", "sc", "st", "pd", "jg", "qc", "db", "x
 // A column of a row with the sign of its flag's stock change, as a short
 // chain of equalities: the issuing flags negate it, every other flag keeps
 // it. A plain chain and a negation cost the databases far less per row than
-// a list test or a product. Stocktaking and opening rows keep their sign
-// here and are set right below.
+// a list test or a product.
 QString signedColumn(const QString &column)
 {
     QString sql = QStringLiteral("(case a.gl_flag");
@@ -24,16 +24,25 @@ QString signedColumn(const QString &column)
     return sql + QStringLiteral(" else a.%1 end)").arg(column);
 }
 
-// A balance column (quantity or value) of the last ledger row of the pair
-// before (or up to) the bound: latest date, highest id on it, found
-// through the ledger's index. One lookup per pair and column keeps both
-// databases on that index.
-QString lastRow(const QString &column, const QString &comparison, QVariantList *params, const QString &bound)
+// The size of a row's change, except that stocktaking and opening rows keep
+// their sign: with net the sum of the signed changes, (size + net) / 2 is
+// what came in and (size - net) / 2 what went out, and a negative
+// stocktaking or opening row lands among the receipts, signed.
+QString sizeColumn(const QString &column)
+{
+    return QStringLiteral("(case a.gl_flag when 'pd' then a.%1 when 'qc' then a.%1 else abs(a.%1) end)").arg(column);
+}
+
+// The balance row of each pair before (or up to) the bound: its last ledger
+// row there (latest date, highest id on it), one index descent per pair.
+QString balanceJoin(const QString &alias, const QString &comparison, QVariantList *params, const QString &bound)
 {
     params->append(bound);
-    return QStringLiteral("(select x.%1 from jxc_goodslist x where x.g_sn=p.g_sn and x.ck_sn=p.ck_sn and x.gl_kdrq%2? "
-                          "order by x.gl_kdrq desc,x.id desc limit 1)")
-        .arg(column, comparison);
+    return QLatin1Char(' ') +
+           db::firstRowJoin(QStringLiteral("jxc_goodslist"), alias,
+                            QStringLiteral("where x.g_sn=m.g_sn and x.ck_sn=m.ck_sn and x.gl_kdrq%1? "
+                                           "order by x.gl_kdrq desc,x.id desc")
+                                .arg(comparison));
 }
 
 QString money(bool right, const QString &expression, const QString &alias)
@@ -50,49 +59,41 @@ SqlStatement inOutSummaryStatement(const StatsFilter &f)
     QString warehouse;
     if (f.hasWarehouse())
         warehouse = QStringLiteral(" and a.ck_sn=?");
-    // The movements of the period per goods item and warehouse. With net
-    // the sum of the rows' stock changes and ab the sum of their sizes,
-    // receipts are (ab + net) / 2 and issues (ab - net) / 2; stocktaking
-    // and opening rows count signed among the receipts, so their negative
-    // part (qn) moves from the issues to the receipts. Likewise the values.
-    const QString moves =
-        QStringLiteral("select a.g_sn,a.ck_sn,"
-                       "sum(case when a.gl_sl<0 and (a.gl_flag='pd' or a.gl_flag='qc') then a.gl_sl else 0 end) as qn,"
-                       "sum(case when a.gl_zje<0 and (a.gl_flag='pd' or a.gl_flag='qc') then a.gl_zje else 0 end) as qzn,"
-                       "sum(%1) as net,sum(abs(a.gl_sl)) as ab,sum(%2) as netz,sum(abs(a.gl_zje)) as abz "
-                       "from jxc_goodslist a where a.gl_kdrq>=? and a.gl_kdrq<=? and a.g_sn<>?%3 group by a.g_sn,a.ck_sn")
-            .arg(signedColumn(QStringLiteral("gl_sl")), signedColumn(QStringLiteral("gl_zje")), warehouse);
-    s.params << from << to << kDiscountGoods;
+    // One pass over the ledger up to the end, per goods item and warehouse:
+    // every pair with a balance up to the end, and the movements of its rows
+    // in the period. Rows before the period only name their pair.
+    const QString period = QStringLiteral(" filter (where a.gl_kdrq>=?)");
+    QStringList sums{QStringLiteral("sum(%1)%2 as net").arg(signedColumn(QStringLiteral("gl_sl")), period),
+                     QStringLiteral("sum(%1)%2 as ab").arg(sizeColumn(QStringLiteral("gl_sl")), period),
+                     QStringLiteral("sum(%1)%2 as netz").arg(signedColumn(QStringLiteral("gl_zje")), period),
+                     QStringLiteral("sum(%1)%2 as abz").arg(sizeColumn(QStringLiteral("gl_zje")), period)};
+    s.params << from << from << from << from;
+    // With the period ticked, the goods with a row in the period.
+    if (f.periodOnly) {
+        sums << QStringLiteral("count(*)%1 as moved").arg(period);
+        s.params << from;
+    }
+    const QString moves = QStringLiteral("select a.g_sn,a.ck_sn,%1 from jxc_goodslist a where a.gl_kdrq<=? and a.g_sn<>?%2 "
+                                         "group by a.g_sn,a.ck_sn")
+                              .arg(sums.join(QLatin1Char(',')), warehouse);
+    s.params << to << kDiscountGoods;
     if (f.hasWarehouse())
         s.params << f.warehouse;
-    // The pairs with a balance up to the end (the ledger's index alone), or
-    // with the period ticked those of the goods that moved.
-    QString pairs = QStringLiteral("select a.g_sn,a.ck_sn from jxc_goodslist a where a.gl_kdrq<=? and a.g_sn<>?%1")
-                        .arg(warehouse);
-    QVariantList pairParams{to, kDiscountGoods};
-    if (f.hasWarehouse())
-        pairParams << f.warehouse;
+    // A row without a warehouse has no balance to move: it counts nowhere,
+    // so that every line reconciles.
+    const auto movement = [](const QString &half) {
+        return QStringLiteral("sum(case when m.ck_sn is null then 0 else coalesce(%1*0.5,0) end)").arg(half);
+    };
+    QString lines = QStringLiteral("select m.g_sn,sum(coalesce(o.gl_kc,0)) as gl_kc,sum(coalesce(o.gl_kczje,0)) as gl_kczje,"
+                                   "%1 as rksl,%2 as rkzje,%3 as cksl,%4 as ckzje,"
+                                   "sum(coalesce(e.gl_kc,0)) as glkc,sum(coalesce(e.gl_kczje,0)) as glkczje from moves m")
+                        .arg(movement(QStringLiteral("(m.ab+m.net)")), movement(QStringLiteral("(m.abz+m.netz)")),
+                             movement(QStringLiteral("(m.ab-m.net)")), movement(QStringLiteral("(m.abz-m.netz)")));
+    lines += balanceJoin(QStringLiteral("o"), QStringLiteral("<"), &s.params, from);
+    lines += balanceJoin(QStringLiteral("e"), QStringLiteral("<="), &s.params, to);
     if (f.periodOnly)
-        pairs += QStringLiteral(" and a.g_sn in (select g_sn from moves)");
-    pairs += QStringLiteral(" group by a.g_sn,a.ck_sn");
-    QVariantList balanceParams;
-    const QString opening = lastRow(QStringLiteral("gl_kc"), QStringLiteral("<"), &balanceParams, from);
-    const QString openingValue = lastRow(QStringLiteral("gl_kczje"), QStringLiteral("<"), &balanceParams, from);
-    const QString closing = lastRow(QStringLiteral("gl_kc"), QStringLiteral("<="), &balanceParams, to);
-    const QString closingValue = lastRow(QStringLiteral("gl_kczje"), QStringLiteral("<="), &balanceParams, to);
-    const QString balances =
-        QStringLiteral("select p.g_sn,coalesce(%1,0) as gl_kc,coalesce(%2,0) as gl_kczje,"
-                       "coalesce((m.ab+m.net)*0.5+m.qn,0) as rksl,coalesce((m.abz+m.netz)*0.5+m.qzn,0) as rkzje,"
-                       "coalesce((m.ab-m.net)*0.5+m.qn,0) as cksl,coalesce((m.abz-m.netz)*0.5+m.qzn,0) as ckzje,"
-                       "coalesce(%3,0) as glkc,coalesce(%4,0) as glkczje "
-                       "from (%5) p left join moves m on m.g_sn=p.g_sn and m.ck_sn=p.ck_sn")
-            .arg(opening, openingValue, closing, closingValue, pairs);
-    // The balances stand before the pairs in the statement.
-    s.params += balanceParams + pairParams;
-    QString lines = QStringLiteral(
-        "select g_sn,sum(gl_kc) as gl_kc,sum(gl_kczje) as gl_kczje,sum(rksl) as rksl,sum(rkzje) as rkzje,"
-        "sum(cksl) as cksl,sum(ckzje) as ckzje,sum(glkc) as glkc,sum(glkczje) as glkczje from (%1) b group by g_sn")
-                        .arg(balances);
+        lines += QStringLiteral(" where m.g_sn in (select g_sn from moves where moved>0)");
+    lines += QStringLiteral(" group by m.g_sn");
     // The discount item: its purchase and sale amounts of the period.
     if (f.category.isEmpty()) {
         lines += QStringLiteral(

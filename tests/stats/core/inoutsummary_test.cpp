@@ -54,6 +54,26 @@ TEST_F(InOutSummary, AGoodsItemMovedInOneWarehouseCountsTheIdleOnesOnBothSides)
     EXPECT_TRUE(summary(branch).isEmpty());
 }
 
+// The summary reads the ledger up to the end once: rows after the period
+// count nowhere (a goods item with nothing before the end is not listed),
+// rows before it only open, and the balances are the last rows on each side.
+// A row without a warehouse has no balance and counts nowhere.
+TEST_F(InOutSummary, RowsAfterThePeriodCountNowhereAndRowsBeforeItOnlyOpen)
+{
+    ledger("qc", "", "2026-01-01", "A", kMain, "10", "30", "");
+    ledger("cj", "CJ01", "2026-02-28", "A", kMain, "2", "6", "200001");
+    ledger("cj", "CJ02", "2026-03-05", "A", kMain, "5", "15", "200001");
+    ledger("xs", "XS01", "2026-04-01", "A", kMain, "4", "12", "300001");
+    ledger("qc", "", "2026-01-01", "B", kBranch, "6", "18", "");
+    ledger("cj", "CJ03", "2026-04-02", "C", kMain, "1", "3", "200001");
+    // A row without a warehouse has no balance to move.
+    execSql("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_sl,gl_zje) values ('cj','CJ04','2026-03-06','A',9,27)");
+    const QStringList figures = {"g_sn", "gl_kc", "gl_kczje", "rksl", "rkzje", "cksl", "ckzje", "glkc", "glkczje"};
+    EXPECT_EQ(listed(inOutSummaryStatement(march(false)), figures),
+              (QStringList{"A|12|36|5|15|0|0|17|51", "B|6|18|0|0|0|0|6|18"}));
+    EXPECT_EQ(listed(inOutSummaryStatement(march(true)), figures), QStringList{"A|12|36|5|15|0|0|17|51"});
+}
+
 TEST_F(InOutSummary, ATransferCountsOnceEachWayAndAWarehouseSeesOnlyItsSide)
 {
     ledger("qc", "", "2026-01-01", "A", kMain, "10", "30", "");

@@ -30,6 +30,7 @@
 #include "programfolder.h"
 #include "querytab.h"
 #include "runtime.h"
+#include "salefixture.h"
 #include "screenshot.h"
 #include "screens.h"
 #include "spxs.h"
@@ -41,16 +42,13 @@
 using messages::Answer;
 
 namespace {
-class XsthScreen : public EngineTest {
+class XsthScreen : public SaleGoodsTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        SaleGoodsTest::SetUp();
         if (IsSkipped())
             return;
-        addGoods("A", QStringLiteral("甲商品"), "4");
-        execSql("update jxc_goods set g_jy=0,g_sj=100");
-        openingStock("A", "100001", "10", "4");
         execSql("update jxc_user set u_xs=1,u_jy=0");
         setParam("cs_shdj", 0);
         setParam("cs_kc", 0);

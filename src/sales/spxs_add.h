@@ -26,7 +26,7 @@ protected:
     QString partnerFilterText() const override { return QStringLiteral("只显示当前客户的商品信息"); }
     // Room for the rate and the discounted price beside the price.
     int basketWidth() const override { return width() <= 1300 ? 620 : width() / 2; }
-    QString closeQuestion() const override { return QStringLiteral("所选商品还未保存，是否保存？"); }
+    QString closeQuestion() const override { return chosenGoodsQuestion(); }
     // The default quantity above 0; goods the warehouse does not hold only
     // while negative stock is allowed.
     bool mayPick(const QString &goods) override;

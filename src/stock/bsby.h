@@ -43,6 +43,7 @@ protected:
     QList<GridColumn> goodsColumns(bool second) const override;
     QList<GridColumn> basketColumns() const override;
     bool hasDefaultQty() const override { return false; }
+    QString closeQuestion() const override { return chosenGoodsQuestion(); }
 };
 
 class TF_Bsby : public DocumentScreen {

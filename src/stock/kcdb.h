@@ -31,6 +31,7 @@ public:
 
 protected:
     QList<GridColumn> goodsColumns(bool second) const override;
+    QString closeQuestion() const override { return chosenGoodsQuestion(); }
 };
 
 class TF_Kcdb : public DocumentScreen {

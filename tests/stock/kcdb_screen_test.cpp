@@ -137,6 +137,25 @@ TEST_F(KcdbScreen, SaveStoresBothWarehousesAndRefusesTheSameOne)
     EXPECT_TRUE(outWarehouse()->isEnabled());
 }
 
+// The transfer's picker names what is left unsaved: the chosen goods. No
+// empties the basket and writes nothing.
+TEST_F(KcdbScreen, ClosingThePickerWithChosenGoodsAsksAboutThem)
+{
+    execSql("update jxc_goods set g_jy=0");
+    messages::Script script;
+    script.answer(messages::Answer::No);
+    whenShown<TF_Kcdb_Add>([](TF_Kcdb_Add *p) {
+        EXPECT_EQ(p->gridGoods1->rowCount(), 3);
+        p->gridGoods1->setCurrentRow(0);
+        p->addFocused();
+        EXPECT_FALSE(p->gridBasket->isEmpty());
+        p->reject();
+    });
+    screen->openPicker(screen->entryTab()->target(), false);
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("所选商品还未保存，是否保存？")});
+    EXPECT_FALSE(screen->entryTab()->hasLines());
+}
+
 TEST_F(KcdbScreen, TheLineDialogShowsQuantitiesOnlyAndCountsTheEditedLineOnce)
 {
     const DocTarget t = screen->entryTab()->target();

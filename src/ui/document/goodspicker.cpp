@@ -492,6 +492,8 @@ void GoodsPicker::confirm()
 
 QString GoodsPicker::closeQuestion() const { return kCloseQuestion; }
 
+QString GoodsPicker::chosenGoodsQuestion() { return QStringLiteral("所选商品还未保存，是否保存？"); }
+
 void GoodsPicker::reject()
 {
     if (Basket(m_rules, runtime().curOperatorName).count() > 0) {

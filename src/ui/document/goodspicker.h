@@ -110,6 +110,8 @@ protected:
     // The question when the picker closes with a basket (Yes copies it,
     // No empties it, Cancel stays).
     virtual QString closeQuestion() const;
+    // The question of the pickers that name what is unsaved: the chosen goods.
+    static QString chosenGoodsQuestion();
     // A kind's own refusal of the focused goods item before its line
     // dialog opens (shown by the kind); true lets it through.
     virtual bool mayPick(const QString &) { return true; }

@@ -30,8 +30,9 @@ constexpr size_t kSqliteRangePerRow = 2;
 
 // The rows of such a write, sorted by key: a value function of the
 // statement finds a row's values here (none for a key that is not among
-// them), with the row after the last one found tried first, as the
-// statement passes the keys in ascending order.
+// them). The statement asks for one row's columns one after the other and
+// passes the keys in ascending order: the row found last, then the row
+// after it, are tried before a search.
 struct SqliteRows {
     std::vector<qint64> ids;
     std::vector<Decimal> values;  // columns per row, row after row
@@ -40,6 +41,8 @@ struct SqliteRows {
 
     std::optional<size_t> find(qint64 id) const
     {
+        if (next > 0 && ids[next - 1] == id)
+            return next - 1;
         size_t at = next;
         if (at >= ids.size() || ids[at] != id)
             at = size_t(std::lower_bound(ids.begin(), ids.end(), id) - ids.begin());

@@ -44,8 +44,11 @@ run_server()
 {
   local dir=$1 bin=$2
   # Durability is of no use to a cluster that is thrown away after the run.
+  # The buffer pool is sized as for a server that holds a ledger of a
+  # million rows (the benchmark's): the default 128 MB would send every
+  # index lookup of such a ledger to the operating system.
   as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-    -o "-k $dir -p $port -c listen_addresses= -c max_connections=300 -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+    -o "-k $dir -p $port -c listen_addresses= -c max_connections=300 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c shared_buffers=1GB" \
     start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
 }
 

@@ -198,18 +198,17 @@ SqlStatement pageOf(const SqlStatement &statement, int offset, int limit)
 
 QSqlQuery openStatement(const SqlStatement &statement) { return openSelectQuery(statement.sql, statement.params); }
 
-QString stockRowsWithLastLedgerRow(const QString &columns, const QString &bound, const QString &condition,
-                                   const QVariantList &conditionParams, QVariantList *params)
+QString stockRowsWithLastLedgerRow(const QString &bound, QVariantList *params)
 {
-    QString last = QStringLiteral("select x.id from jxc_goodslist x where x.g_sn=b.g_sn and x.ck_sn=b.ck_sn");
+    // The stock row's id among the keys tells the server that no two
+    // lookups repeat: it would otherwise keep a cache of them, all misses.
+    QString selection = QStringLiteral("where x.g_sn=b.g_sn and x.ck_sn=b.ck_sn and b.id is not null");
     if (!bound.isEmpty()) {
-        last += QStringLiteral(" and x.gl_kdrq<=?");
+        selection += QStringLiteral(" and x.gl_kdrq<=?");
         params->append(bound);
     }
-    *params << conditionParams;
-    return QStringLiteral("(select %1,(%2 order by x.gl_kdrq desc,x.id desc limit 1) as last_id from jxc_kcsp b%3%4)")
-        .arg(columns, last, condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition,
-             db::separateDerivedTable());
+    selection += QStringLiteral(" order by x.gl_kdrq desc,x.id desc");
+    return QStringLiteral("jxc_kcsp b ") + db::firstRowJoin(QStringLiteral("jxc_goodslist"), QStringLiteral("d"), selection);
 }
 
 QString ledgerKeyCondition(const QString &key, const QString &warehouseName, QVariantList *params)
@@ -226,32 +225,36 @@ SqlStatement stockAtDateStatement(const StockAtDateFilter &f)
     SqlStatement s;
     const bool all = f.warehouse == kAllWarehouses;
     const QString bound = f.date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
-    QString rows;
+    const QString pairs = stockRowsWithLastLedgerRow(bound, &s.params);
+    QString from;
     if (all) {
         // Summed over the warehouses; the cost of the sum as in the current
         // stock, the goods' average where the sum is 0.
-        rows = QStringLiteral("select p.g_sn,sum(d.gl_kc) as gl_kc,sum(d.gl_kczje) as zje,sum(p.kc_sl) as kc_sl "
-                              "from %1 p join jxc_goodslist d on d.id=p.last_id group by p.g_sn")
-                   .arg(stockRowsWithLastLedgerRow(QStringLiteral("b.g_sn,b.kc_sl"), bound, QString(), {}, &s.params));
+        from = QStringLiteral("(select b.g_sn,sum(d.gl_kc) as gl_kc,sum(d.gl_kczje) as zje,sum(b.kc_sl) as kc_sl "
+                              "from %1 where d.id is not null group by b.g_sn) r join jxc_goods a on a.g_sn=r.g_sn")
+                   .arg(pairs);
     } else {
-        rows = QStringLiteral("select p.g_sn,d.gl_kc,d.gl_pjjj,d.gl_kczje,p.kc_sl,d.ck_name from %1 p "
-                              "join jxc_goodslist d on d.id=p.last_id")
-                   .arg(stockRowsWithLastLedgerRow(QStringLiteral("b.g_sn,b.kc_sl"), bound, QStringLiteral("b.ck_sn=?"),
-                                                   {f.warehouse}, &s.params));
+        from = QStringLiteral("%1 join jxc_goods a on a.g_sn=b.g_sn").arg(pairs);
+    }
+    QString where = QStringLiteral("a.g_jy=0 and a.g_sn<>? and ") + db::likeMatch(QStringLiteral("a.gc_sn"));
+    if (!all) {
+        where = QStringLiteral("b.ck_sn=? and d.id is not null and ") + where;
+        s.params << f.warehouse;
     }
     s.params << kDiscountGoods << categoryPattern(f.category);
-    QString where = QStringLiteral("a.g_jy=0 and a.g_sn<>? and ") + db::likeMatch(QStringLiteral("a.gc_sn"));
-    const QString key = ledgerKeyCondition(f.key, all ? QString() : QStringLiteral("r.ck_name"), &s.params);
+    const QString key = ledgerKeyCondition(f.key, all ? QString() : QStringLiteral("d.ck_name"), &s.params);
     if (!key.isEmpty())
         where += QStringLiteral(" and ") + key;
     const QString columns =
         all ? QStringLiteral("r.gl_kc,case when r.gl_kc<>0 then abs(%1) else a.g_pjjj end as gl_pjjj,"
                              "case when r.gl_kc<>0 then r.zje else 0 end as gl_kczje,a.g_pjjj,r.kc_sl,'' as ck_name")
                   .arg(rounded(QStringLiteral("r.zje*1.0/r.gl_kc"), runtime().amountDecimals))
-            : QStringLiteral("r.gl_kc,r.gl_pjjj,r.gl_kczje,a.g_pjjj,r.kc_sl,r.ck_name");
-    s.sql = QStringLiteral("select a.g_sn,a.g_name,c.gc_name,a.dw_name,a.gg_name,a.color_name,a.hj_name,%1 "
-                           "from (%2) r join jxc_goods a on a.g_sn=r.g_sn left join jxc_goodsclass c on c.gc_sn=a.gc_sn "
-                           "where %3 order by a.g_sn")
-                .arg(columns, rows, where);
+            : QStringLiteral("d.gl_kc,d.gl_pjjj,d.gl_kczje,a.g_pjjj,b.kc_sl,d.ck_name");
+    // One name per category code: a code stored twice must not double a
+    // goods row. Joined, not looked up row by row: every row is read.
+    s.sql = QStringLiteral("select a.g_sn,a.g_name,c.gc_name,a.dw_name,a.gg_name,a.color_name,a.hj_name,%1 from %2 "
+                           "left join (select gc_sn,max(gc_name) as gc_name from jxc_goodsclass group by gc_sn) c "
+                           "on c.gc_sn=a.gc_sn where %3 order by a.g_sn")
+                .arg(columns, from, where);
     return s;
 }

@@ -87,11 +87,9 @@ SqlStatement stockAtDateStatement(const StockAtDateFilter &filter);
 // and in the warehouse name column given (none when empty).
 QString ledgerKeyCondition(const QString &key, const QString &warehouseName, QVariantList *params);
 
-// "(select <columns>,<id> as last_id from jxc_kcsp b [where <condition>])":
-// the stock rows (alias b in the columns and the condition) with the id of
-// the last ledger row of their pair (latest date, highest id on it), on or
-// before the bound when one is given, found through the ledger's index; to
-// be joined to the ledger on last_id (null where the pair has no such row).
-// The bound and then the condition's values are appended to params.
-QString stockRowsWithLastLedgerRow(const QString &columns, const QString &bound, const QString &condition,
-                                   const QVariantList &conditionParams, QVariantList *params);
+// "jxc_kcsp b left join ... d": the stock rows (alias b) each with the last
+// ledger row of its pair (alias d: latest date, highest id on it), on or
+// before the bound when one is given; d.id is null where the pair has no
+// such row. One index descent and one row fetch per stock row, whatever
+// the planner estimates. The bound is appended to params.
+QString stockRowsWithLastLedgerRow(const QString &bound, QVariantList *params);

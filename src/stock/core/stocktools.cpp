@@ -149,16 +149,18 @@ SqlStatement stockCheckStatement(const StockCheckFilter &f)
 {
     SqlStatement s;
     const bool all = f.warehouse == kAllWarehouses;
-    const QString pairs = stockRowsWithLastLedgerRow(QStringLiteral("b.g_sn,b.ck_sn,b.kc_sl"), QString(),
-                                                     all ? QString() : QStringLiteral("b.ck_sn=?"),
-                                                     all ? QVariantList() : QVariantList{f.warehouse}, &s.params);
-    QString where = QStringLiteral("p.kc_sl<>d.gl_kc");
+    const QString pairs = stockRowsWithLastLedgerRow(QString(), &s.params);
+    QString where = QStringLiteral("d.id is not null and b.kc_sl<>d.gl_kc");
+    if (!all) {
+        where += QStringLiteral(" and b.ck_sn=?");
+        s.params << f.warehouse;
+    }
     const QString key = ledgerKeyCondition(f.key, QStringLiteral("d.ck_name"), &s.params);
     if (!key.isEmpty())
         where += QStringLiteral(" and ") + key;
-    s.sql = QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.g_pjjj,p.kc_sl,p.ck_sn,d.ck_name,a.gg_name,"
-                           "a.color_name,d.gl_kc,d.gl_kczje from %1 p join jxc_goods a on a.g_sn=p.g_sn "
-                           "join jxc_goodslist d on d.id=p.last_id where %2 order by a.g_sn,p.ck_sn")
+    s.sql = QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.g_pjjj,b.kc_sl,b.ck_sn,d.ck_name,a.gg_name,"
+                           "a.color_name,d.gl_kc,d.gl_kczje from %1 join jxc_goods a on a.g_sn=b.g_sn "
+                           "where %2 order by a.g_sn,b.ck_sn")
                 .arg(pairs, where);
     return s;
 }

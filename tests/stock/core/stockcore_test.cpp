@@ -181,6 +181,11 @@ TEST_F(StockCore, AGoodsItemIsOneRowWhateverItsCategoryRowsHold)
             << qPrintable(warehouse);
         EXPECT_EQ(currentStockTotals(f).rows, 1) << qPrintable(warehouse);
     }
+    ledger("A", kMain, "2026-03-01", "cj", "4", "2", "4", "2");
+    for (const QString &warehouse : {kAllWarehouses, kMain})
+        EXPECT_EQ(listed(stockAtDateStatement({warehouse, QDate(2026, 3, 5), "", ""}), {"g_sn", "gc_name"}),
+                  QStringList({QStringLiteral("A|饮料")}))
+            << qPrintable(warehouse);
 }
 
 TEST_F(StockCore, StockAtADateIsTheLastLedgerRowOnOrBeforeIt)

@@ -5,9 +5,9 @@ const QList<DatePresetItem> &datePresets()
     static const QList<DatePresetItem> items = {
         {DatePreset::Today, QStringLiteral("今天(&T)")},
         {DatePreset::Yesterday, QStringLiteral("昨天(&U)")},
-        {DatePreset::DayBeforeYesterday, QStringLiteral("前天(&V)")},
+        {DatePreset::DayBeforeYesterday, QStringLiteral("前天(&V)"), true},
         {DatePreset::LastSevenDays, QStringLiteral("最近七天(&W)")},
-        {DatePreset::LastMonth, QStringLiteral("最近一月(&X)")},
+        {DatePreset::LastMonth, QStringLiteral("最近一月(&X)"), true},
         {DatePreset::ThisMonth, QStringLiteral("本月(&Y)")},
         {DatePreset::PreviousMonth, QStringLiteral("上月(&Z)")},
         {DatePreset::AllTime, QStringLiteral("所有时间(&A)")},

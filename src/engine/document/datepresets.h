@@ -17,6 +17,7 @@ enum class DatePreset { Today, Yesterday, DayBeforeYesterday, LastSevenDays, Las
 struct DatePresetItem {
     DatePreset preset;
     QString caption;  // menu text, with its accelerator
+    bool endsGroup = false;  // a separator follows it in the menu
 };
 
 // The presets in menu order.

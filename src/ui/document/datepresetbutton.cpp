@@ -13,6 +13,8 @@ DatePresetButton::DatePresetButton(QDateEdit *from, QDateEdit *to, QWidget *pare
     for (const DatePresetItem &item : datePresets()) {
         const DatePreset preset = item.preset;
         menu->addAction(item.caption, this, [this, preset] { choose(preset); });
+        if (item.endsGroup)
+            menu->addSeparator();
     }
     setMenu(menu);
 }

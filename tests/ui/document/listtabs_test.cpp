@@ -433,6 +433,10 @@ TEST_F(ListTabs, QueryViewsPresetsAndTheChooser)
     // "所有时间" takes the old receipt in; the other views search at once.
     DatePresetButton *presets = query()->findChild<DatePresetButton *>();
     ASSERT_NE(presets, nullptr);
+    QStringList menu;
+    for (const QAction *a : presets->menu()->actions())
+        menu << (a->isSeparator() ? QStringLiteral("|") : a->text());
+    EXPECT_EQ(menu.join(' '), "今天(&T) 昨天(&U) 前天(&V) | 最近七天(&W) 最近一月(&X) | 本月(&Y) 上月(&Z) 所有时间(&A)");
     presets->choose(DatePreset::AllTime);
     EXPECT_EQ(child<QDateEdit>(query(), "queryFrom")->date(), QDate(2000, 1, 1));
     EXPECT_EQ(child<QDateEdit>(query(), "queryTo")->date(), QDate(9999, 12, 31));

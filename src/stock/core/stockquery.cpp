@@ -234,11 +234,15 @@ SqlStatement stockAtDateStatement(const StockAtDateFilter &f)
                               "from %1 where d.id is not null group by b.g_sn) r join jxc_goods a on a.g_sn=r.g_sn")
                    .arg(pairs);
     } else {
-        from = QStringLiteral("%1 join jxc_goods a on a.g_sn=b.g_sn").arg(pairs);
+        // The stock rows lead, read in storage order, and each finds its
+        // goods row by code: SQLite keeps the order of a cross join, and
+        // would otherwise walk the goods along their code's index, one more
+        // lookup per row, to spare itself the final sort.
+        from = QStringLiteral("%1 cross join jxc_goods a").arg(pairs);
     }
     QString where = QStringLiteral("a.g_jy=0 and a.g_sn<>? and ") + db::likeMatch(QStringLiteral("a.gc_sn"));
     if (!all) {
-        where = QStringLiteral("b.ck_sn=? and d.id is not null and ") + where;
+        where = QStringLiteral("a.g_sn=b.g_sn and b.ck_sn=? and d.id is not null and ") + where;
         s.params << f.warehouse;
     }
     s.params << kDiscountGoods << categoryPattern(f.category);

@@ -46,12 +46,14 @@ Dialect currentDialect() { return db::currentDialect(); }
 
 namespace {
 // The ledgers whose running numbers the replays rewrite in bulk, with the
-// share of each page the server fills.
+// share of each page the server fills: half, so that a page keeps room for
+// a new version of most of its rows and a replay (a recalculation rewrites
+// most of the ledger) updates them in their page, without new index entries.
 struct RewrittenLedger {
     const char *table;
     int fillFactor;
 };
-constexpr RewrittenLedger kRewrittenLedgers[] = {{"jxc_goodslist", 70}, {"jxc_ysyfk", 50}};
+constexpr RewrittenLedger kRewrittenLedgers[] = {{"jxc_goodslist", 50}, {"jxc_ysyfk", 50}};
 
 const RewrittenLedger *rewrittenLedger(const QString &tableName)
 {

@@ -307,17 +307,20 @@ struct RecalculatedPair {
 
 std::vector<RecalculatedPair> recalculatedPairs(const QString &warehouse, const QString &fromDate)
 {
+    // Each stock row with the last ledger row of its pair before the date,
+    // found and fetched in one step per stock row (its id among the keys
+    // keeps the server from caching lookups that never repeat).
     QVariantList params{fromDate, QStringLiteral("00000000")};
-    QString stock = QStringLiteral("select k.id,k.g_sn,k.ck_sn,k.kc_cbj,(select x.id from jxc_goodslist x "
-                                   "where x.g_sn=k.g_sn and x.ck_sn=k.ck_sn and x.gl_kdrq<? "
-                                   "order by x.gl_kdrq desc,x.id desc limit 1) as last_id from jxc_kcsp k where k.g_sn<>?");
+    QString sql = QStringLiteral("select k.id,k.g_sn,k.ck_sn,k.kc_cbj,d.id,d.gl_kc,d.gl_pjjj,d.gl_kczje from jxc_kcsp k ") +
+                  db::firstRowJoin(QStringLiteral("jxc_goodslist"), QStringLiteral("d"),
+                                   QStringLiteral("where x.g_sn=k.g_sn and x.ck_sn=k.ck_sn and k.id is not null and "
+                                                  "x.gl_kdrq<? order by x.gl_kdrq desc,x.id desc")) +
+                  QStringLiteral(" where k.g_sn<>?");
     if (!warehouse.isEmpty()) {
-        stock += QStringLiteral(" and k.ck_sn=?");
+        sql += QStringLiteral(" and k.ck_sn=?");
         params << warehouse;
     }
-    const QString sql = QStringLiteral("select p.id,p.g_sn,p.ck_sn,p.kc_cbj,d.id,d.gl_kc,d.gl_pjjj,d.gl_kczje from (%1%2) p "
-                                       "left join jxc_goodslist d on d.id=p.last_id order by p.id")
-                            .arg(stock, db::separateDerivedTable());
+    sql += QStringLiteral(" order by k.id");
     std::vector<RecalculatedPair> pairs;
     db::walkRows(db::currentConnection(), sql, params, [&](const db::RowCursor &row) {
         RecalculatedPair p{row.integer(0), row.text(1).toByteArray(), row.text(2).toByteArray(), {}, row.number(3)};

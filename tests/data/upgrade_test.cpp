@@ -144,7 +144,7 @@ TEST_F(Upgrade, LedgersOfAnOlderServerSetMoveTheirWidthChecksIntoDomainsAndLeave
         int width;
         const char *insertOne;  // a new row with that text bound
     } ledgers[] = {
-        {"jxc_goodslist", "fillfactor=70",
+        {"jxc_goodslist", "fillfactor=50",
          "insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn,g_name) values ('cj','2026-03-01','G','100001','商品甲')",
          "g_sn='G'", "g_name", 64, "insert into jxc_goodslist (g_sn,g_name) values ('G2',?)"},
         {"jxc_ysyfk", "fillfactor=50",

@@ -79,11 +79,6 @@ QString allDigits(const QString &expression, Dialect dialect)
     return QStringLiteral("(%1<>'' and %1 not glob '*[^0-9]*')").arg(expression);
 }
 
-QString separateDerivedTable(Dialect dialect)
-{
-    return dialect == Dialect::Postgres ? QStringLiteral(" offset 0") : QString();
-}
-
 QString numberText(const QString &expression, Dialect dialect)
 {
     if (dialect == Dialect::Postgres)

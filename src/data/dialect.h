@@ -54,14 +54,6 @@ QString allDigits(const QString &expression, Dialect dialect = currentDialect())
 // of a numeric(28,6) keeps all six places ("4.500000").
 QString numberText(const QString &expression, Dialect dialect = currentDialect());
 
-// Written at the end of a derived table, "(select ...<this>) r", it keeps
-// the derived table a step of its own. The server otherwise merges it into
-// the statement around it, and a correlated subquery among its columns that
-// the outer statement joins on is then evaluated twice for every row (once
-// to look up a cache, once for the join). SQLite evaluates it once anyway
-// and merges the table better: nothing there.
-QString separateDerivedTable(Dialect dialect = currentDialect());
-
 // A left join of the one row of a table (with an id key) that an ordered
 // selection picks first, as alias. The selection ("where ... order by ...")
 // reads the table as x and may refer to the outer rows; it picks one row

@@ -72,10 +72,11 @@ int measure(const QStringList &args)
     gen.start();
     generateLargeSet(size);
     print("stats_generate_s", gen.elapsed() / 1000.0);
-    // A live server gathers the statistics of new rows by itself soon
-    // after; the benchmark does not wait for it.
+    // After a load like this one the server gathers the statistics it
+    // plans by and marks the new pages all-visible on its own; here at
+    // once, so that none of that background work runs during a measurement.
     if (g_database == "postgresql")
-        execSql(QStringLiteral("analyze"));
+        execSql(QStringLiteral("vacuum analyze"));
     print("stats_ledger_rows", getSqlValue("select count(*) from jxc_goodslist").toDouble());
     const QDate first = QDate::fromString(getSqlValue("select min(gl_kdrq) from jxc_goodslist"), Qt::ISODate);
     const QDate last = QDate::fromString(getSqlValue("select max(gl_kdrq) from jxc_goodslist"), Qt::ISODate);

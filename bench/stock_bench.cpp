@@ -79,10 +79,11 @@ int measure(const QStringList &args, bool onServer)
     if (getSqlValue(QStringLiteral("select count(*) from jxc_goodsclass where gc_sn='1000'")) == QLatin1String("0"))
         execSql(QStringLiteral("insert into jxc_goodsclass (gc_sn,gc_name) values ('1000','商品')"));
     printFigure("stock_generate_s", gen.elapsed() / 1000.0);
-    // The server plans by its statistics, which it gathers on its own
-    // after a load like this one; here at once.
+    // After a load like this one the server gathers the statistics it
+    // plans by and marks the new pages all-visible on its own; here at
+    // once, so that none of that background work runs during a measurement.
     if (onServer)
-        execSql(QStringLiteral("analyze"));
+        execSql(QStringLiteral("vacuum analyze"));
     printFigure("stock_ledger_rows", getSqlValue(QStringLiteral("select count(*) from jxc_goodslist")).toDouble());
 
     // The current stock of all warehouses, as the screen opens it.

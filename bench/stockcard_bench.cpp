@@ -48,10 +48,11 @@ int measure(const QStringList &args, bool onServer)
     size.goods = 10000;
     size.rowsPerPair = args.isEmpty() ? 20 : args.first().toInt();
     generateLargeSet(size);
-    // The server plans by its statistics, which it gathers on its own
-    // after a load like this one; here at once.
+    // After a load like this one the server gathers the statistics it
+    // plans by and marks the new pages all-visible on its own; here at
+    // once, so that none of that background work runs during a measurement.
     if (onServer)
-        execSql(QStringLiteral("analyze"));
+        execSql(QStringLiteral("vacuum analyze"));
     printFigure("ledger_rows", getSqlValue(QStringLiteral("select count(*) from jxc_goodslist")).toDouble());
 
     StockCardFilter card;

@@ -111,6 +111,8 @@ struct NumericColumnsUpdate::Impl {
     std::vector<PgBinaryArray> arrays;
     QVariantList scopeParams;
     int rows = 0;
+    qint64 lowest = 0;
+    qint64 highest = 0;
 
     // SQLite: one row by the prepared statement; the kept rows in one
     // statement over their keys' range, false where that does not serve.
@@ -142,7 +144,10 @@ NumericColumnsUpdate::NumericColumnsUpdate(const QSqlDatabase &database, const Q
             rows << QStringLiteral("unnest(cast(? as numeric[])) as c%1").arg(i);
             sets << QStringLiteral("%1=v.c%2").arg(columns.at(i)).arg(i);
         }
-        d->sql = QStringLiteral("update %1 set %2 from (select %3) as v where %1.id=v.id")
+        // The range of the chunk's keys lets the server read only that part
+        // of the table: with the whole table to join against it hashes
+        // every row of it, for each chunk.
+        d->sql = QStringLiteral("update %1 set %2 from (select %3) as v where %1.id=v.id and %1.id>=? and %1.id<=?")
                      .arg(table, sets.join(','), rows.join(','));
         if (!scope.condition.isEmpty())
             d->sql += QStringLiteral(" and (%1)").arg(scope.condition);
@@ -258,6 +263,8 @@ void NumericColumnsUpdate::add(qint64 id, const Decimal *values)
             d->failCount(d->query->numRowsAffected(), 1);
         return;
     }
+    d->lowest = d->rows == 0 ? id : qMin(d->lowest, id);
+    d->highest = d->rows == 0 ? id : qMax(d->highest, id);
     d->arrays[0].append(id);
     for (int i = 0; i < d->columns; ++i)
         d->arrays[i + 1].append(values[i]);
@@ -281,6 +288,8 @@ void NumericColumnsUpdate::flush()
     std::vector<PgParam> params;
     for (PgBinaryArray &a : d->arrays)
         params.push_back(a.take());
+    params.push_back(PgParam::text(d->lowest));
+    params.push_back(PgParam::text(d->highest));
     for (const QVariant &v : d->scopeParams)
         params.push_back(PgParam::text(v));
     const qint64 expected = d->rows;

@@ -53,7 +53,7 @@ struct RewrittenLedger {
     const char *table;
     int fillFactor;
 };
-constexpr RewrittenLedger kRewrittenLedgers[] = {{"jxc_goodslist", 50}, {"jxc_ysyfk", 50}};
+constexpr RewrittenLedger kRewrittenLedgers[] = {{"jxc_goodslist", 50}, {"jxc_ysyfk", 50}, {"jxc_kcsp", 50}};
 
 const RewrittenLedger *rewrittenLedger(const QString &tableName)
 {

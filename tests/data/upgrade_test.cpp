@@ -150,6 +150,8 @@ TEST_F(Upgrade, LedgersOfAnOlderServerSetMoveTheirWidthChecksIntoDomainsAndLeave
         {"jxc_ysyfk", "fillfactor=50",
          "insert into jxc_ysyfk (gl_djh,k_rq,k_ghskh,k_type,k_note) values ('YS1','2026-03-01','K1','kh','备注甲')",
          "gl_djh='YS1'", "k_note", 200, "insert into jxc_ysyfk (gl_djh,k_note) values ('YS2',?)"},
+        {"jxc_kcsp", "fillfactor=50", "insert into jxc_kcsp (g_sn,ck_sn,kc_sl) values ('G','100001',1)",
+         "ck_sn='100001' and kc_sl=1", "g_sn", 32, "insert into jxc_kcsp (g_sn,ck_sn) values (?,'100002')"},
     };
     for (const auto &l : ledgers) {
         SCOPED_TRACE(l.table);

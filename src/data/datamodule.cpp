@@ -177,10 +177,13 @@ void openSqliteConnection(const QString &connectionName, const QString &filePath
         d.close();
         throw DbOpenError(QStringLiteral("文件“%1”不是可以识别的数据库。驱动程序返回的信息：%2").arg(filePath, why));
     }
-    // A page cache that holds the long history of a best-selling item: the
+    // A page cache that holds the long history of a best-selling item (the
     // ledger replay reads the rows and then writes them, and with the
-    // default two megabytes every page would be read twice.
-    probe.exec(QStringLiteral("pragma cache_size=-65536"));
+    // default two megabytes every page would be read twice), and the index
+    // pages and last rows that the stock at a date looks up for every goods
+    // item of a warehouse: some 80 MB on a ledger of a million rows, read
+    // again from the operating system on every query with a smaller cache.
+    probe.exec(QStringLiteral("pragma cache_size=-131072"));
     probe.finish();
 }
 

@@ -132,7 +132,7 @@ QString generateLargeSet(const LargeSetSize &size)
     }
 
     // Every ledger row with the running columns that the replay gives it,
-    // and the stock rows where each pair ends.
+    // and the stock rows where each pair ends, with its sold quantity.
     {
         // The names the postings copy into each row, as the stock card lists them.
         QStringList warehouseNames;
@@ -151,6 +151,7 @@ QString generateLargeSet(const LargeSetSize &size)
             for (int w = 0; w < size.warehouses; ++w) {
                 const int n = hot && w == 0 ? size.hotRows : size.rowsPerPair;
                 LedgerState s{Decimal(), Decimal(5), Decimal()};
+                Decimal sold;  // the sale and sale-return rows, as the postings count them
                 for (int r = 0; r < n; ++r) {
                     // Receipts outweigh issues so that stock stays mostly positive.
                     const char *flag = r == 0 ? "qc" : kFlags[rng.bounded(12)];
@@ -166,6 +167,8 @@ QString generateLargeSet(const LargeSetSize &size)
                         sl = Decimal(q / 2 + 1);
                     const Decimal amount = sl * price;
                     const QDate d = start.addDays(qint64(r) * days / n);
+                    if (f == "xs" || f == "xt")
+                        sold += sl;
                     const LedgerState before = s;
                     s = nextLedgerState(before, ledgerFlagRule(f), sl, amount, price, rd);
                     ledger.add({f, r == 0 ? QString() : QStringLiteral("%1%2%3").arg(f.toUpper(), d.toString("yyMMdd")).arg(serial++),
@@ -176,7 +179,7 @@ QString generateLargeSet(const LargeSetSize &size)
                 }
                 // Every pair opens with a stock row that sets the average,
                 // so the warehouse cost is the last average.
-                stock.add({goods.at(g), warehouseCode(w), s.qty.toString(), s.average.toString(), QStringLiteral("0")});
+                stock.add({goods.at(g), warehouseCode(w), s.qty.toString(), s.average.toString(), sold.toString()});
             }
         }
     }

@@ -174,7 +174,12 @@ SqlStatement currentStockStatement(const CurrentStockFilter &filter, const Stock
 
 StockTotals currentStockTotals(const CurrentStockFilter &filter)
 {
-    const SqlStatement rows = currentStockRows(filter);
+    // Over all warehouses the server sums each goods item's stock rows
+    // fastest along the two code indexes, as the list reads them by code
+    // (summing them all into a table of goods first took it up to twice as
+    // long); SQLite sums the stock rows first.
+    const bool alongCodes = filter.warehouse == kAllWarehouses && db::currentDialect() == db::Dialect::Postgres;
+    const SqlStatement rows = alongCodes ? codeOrderedStockOfAllWarehouses(filter, false) : currentStockRows(filter);
     QSqlQuery q = openSelectQuery(
         QStringLiteral("select count(*),sum(kcsl),sum(xssl),sum(kczje),sum(xszje) from (%1) q").arg(rows.sql), rows.params);
     StockTotals t;

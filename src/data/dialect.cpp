@@ -86,10 +86,12 @@ QString numberText(const QString &expression, Dialect dialect)
     return QStringLiteral("cast(%1 as text)").arg(expression);
 }
 
-QString firstRowJoin(const QString &table, const QString &alias, const QString &selection, Dialect dialect)
+QString firstRowJoin(const QString &table, const QString &alias, const QString &selection, const QString &columns,
+                     Dialect dialect)
 {
     if (dialect == Dialect::Postgres)
-        return QStringLiteral("left join lateral (select x.* from %1 x %2 limit 1) %3 on true").arg(table, selection, alias);
+        return QStringLiteral("left join lateral (select %4 from %1 x %2 limit 1) %3 on true")
+            .arg(table, selection, alias, columns);
     return QStringLiteral("left join %1 %3 on %3.id=(select x.id from %1 x %2 limit 1)").arg(table, selection, alias);
 }
 

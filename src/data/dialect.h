@@ -59,8 +59,9 @@ QString numberText(const QString &expression, Dialect dialect = currentDialect()
 // reads the table as x and may refer to the outer rows; it picks one row
 // through an index per outer row. The server joins it as a lateral subquery
 // (one descent gives every column); SQLite, which has no lateral join, joins
-// on the id the selection picks.
-QString firstRowJoin(const QString &table, const QString &alias, const QString &selection,
+// on the id the selection picks. columns: those of x the statement reads
+// (the id among them); the server hands on only these, SQLite the row.
+QString firstRowJoin(const QString &table, const QString &alias, const QString &selection, const QString &columns,
                      Dialect dialect = currentDialect());
 
 // Statements that begin a write transaction. SQLite takes the write lock of

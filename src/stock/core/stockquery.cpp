@@ -213,7 +213,9 @@ QString stockRowsWithLastLedgerRow(const QString &bound, QVariantList *params)
         params->append(bound);
     }
     selection += QStringLiteral(" order by x.gl_kdrq desc,x.id desc");
-    return QStringLiteral("jxc_kcsp b ") + db::firstRowJoin(QStringLiteral("jxc_goodslist"), QStringLiteral("d"), selection);
+    return QStringLiteral("jxc_kcsp b ") +
+           db::firstRowJoin(QStringLiteral("jxc_goodslist"), QStringLiteral("d"), selection,
+                            QStringLiteral("x.id,x.gl_kc,x.gl_pjjj,x.gl_kczje,x.ck_name"));
 }
 
 QString ledgerKeyCondition(const QString &key, const QString &warehouseName, QVariantList *params)

@@ -88,9 +88,9 @@ SqlStatement stockAtDateStatement(const StockAtDateFilter &filter);
 QString ledgerKeyCondition(const QString &key, const QString &warehouseName, QVariantList *params);
 
 // "jxc_kcsp b left join ... d": the stock rows (alias b) each with the last
-// ledger row of its pair (alias d, with id, gl_kc, gl_pjjj, gl_kczje and
-// ck_name: latest date, highest id on it), on or
-// before the bound when one is given; d.id is null where the pair has no
-// such row. One index descent and one row fetch per stock row, whatever
-// the planner estimates. The bound is appended to params.
+// ledger row of its pair (latest date, highest id on it), on or before the
+// bound when one is given, as alias d with id, gl_kc, gl_pjjj, gl_kczje and
+// ck_name; d.id is null where the pair has no such row. One index descent
+// and one row fetch per stock row, whatever the planner estimates. The
+// bound is appended to params.
 QString stockRowsWithLastLedgerRow(const QString &bound, QVariantList *params);

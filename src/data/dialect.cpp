@@ -86,13 +86,16 @@ QString numberText(const QString &expression, Dialect dialect)
     return QStringLiteral("cast(%1 as text)").arg(expression);
 }
 
-QString firstRowJoin(const QString &table, const QString &alias, const QString &selection, const QString &columns,
-                     Dialect dialect)
+QString firstRowJoin(const QString &table, const QString &alias, const QString &condition, const QString &order,
+                     const QString &columns, const QString &outerKey, Dialect dialect)
 {
-    if (dialect == Dialect::Postgres)
-        return QStringLiteral("left join lateral (select %4 from %1 x %2 limit 1) %3 on true")
-            .arg(table, selection, alias, columns);
-    return QStringLiteral("left join %1 %3 on %3.id=(select x.id from %1 x %2 limit 1)").arg(table, selection, alias);
+    if (dialect == Dialect::Postgres) {
+        const QString keyed = outerKey.isEmpty() ? condition : QStringLiteral("%1 and %2 is not null").arg(condition, outerKey);
+        return QStringLiteral("left join lateral (select %1 from %2 x where %3 order by %4 limit 1) %5 on true")
+            .arg(columns, table, keyed, order, alias);
+    }
+    return QStringLiteral("left join %1 %2 on %2.id=(select x.id from %1 x where %3 order by %4 limit 1)")
+        .arg(table, alias, condition, order);
 }
 
 QStringList beginWriteStatements(Dialect dialect)

@@ -55,14 +55,18 @@ QString allDigits(const QString &expression, Dialect dialect = currentDialect())
 QString numberText(const QString &expression, Dialect dialect = currentDialect());
 
 // A left join of the one row of a table (with an id key) that an ordered
-// selection picks first, as alias. The selection ("where ... order by ...")
-// reads the table as x and may refer to the outer rows; it picks one row
-// through an index per outer row. The server joins it as a lateral subquery
-// (one descent gives every column); SQLite, which has no lateral join, joins
-// on the id the selection picks. columns: those of x the statement reads
-// (the id among them); the server hands on only these, SQLite the row.
-QString firstRowJoin(const QString &table, const QString &alias, const QString &selection, const QString &columns,
-                     Dialect dialect = currentDialect());
+// selection picks first, as alias: the row of x that meets the condition
+// and comes first in the order ("x.gl_kdrq desc,x.id desc"). Condition and
+// order read the table as x and may refer to the outer rows; the row is
+// picked through an index per outer row. The server joins it as a lateral
+// subquery (one descent gives every column); SQLite, which has no lateral
+// join, joins on the id the selection picks. columns: those of x the
+// statement reads (the id among them); the server hands on only these,
+// SQLite the row. outerKey, when the outer rows have one (their id): it
+// tells the server that no two lookups repeat, which otherwise keeps a
+// cache of them, all misses.
+QString firstRowJoin(const QString &table, const QString &alias, const QString &condition, const QString &order,
+                     const QString &columns, const QString &outerKey = QString(), Dialect dialect = currentDialect());
 
 // Statements that begin a write transaction. SQLite takes the write lock of
 // the file at once (begin immediate). The server takes a transaction-level

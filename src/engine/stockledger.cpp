@@ -308,14 +308,13 @@ struct RecalculatedPair {
 std::vector<RecalculatedPair> recalculatedPairs(const QString &warehouse, const QString &fromDate)
 {
     // Each stock row with the last ledger row of its pair before the date,
-    // found and fetched in one step per stock row (its id among the keys
-    // keeps the server from caching lookups that never repeat).
+    // found and fetched in one step per stock row.
     QVariantList params{fromDate, QStringLiteral("00000000")};
     QString sql = QStringLiteral("select k.id,k.g_sn,k.ck_sn,k.kc_cbj,d.id,d.gl_kc,d.gl_pjjj,d.gl_kczje from jxc_kcsp k ") +
                   db::firstRowJoin(QStringLiteral("jxc_goodslist"), QStringLiteral("d"),
-                                   QStringLiteral("where x.g_sn=k.g_sn and x.ck_sn=k.ck_sn and k.id is not null and "
-                                                  "x.gl_kdrq<? order by x.gl_kdrq desc,x.id desc"),
-                                   QStringLiteral("x.id,x.gl_kc,x.gl_pjjj,x.gl_kczje")) +
+                                   QStringLiteral("x.g_sn=k.g_sn and x.ck_sn=k.ck_sn and x.gl_kdrq<?"),
+                                   QStringLiteral("x.gl_kdrq desc,x.id desc"), QStringLiteral("x.id,x.gl_kc,x.gl_pjjj,x.gl_kczje"),
+                                   QStringLiteral("k.id")) +
                   QStringLiteral(" where k.g_sn<>?");
     if (!warehouse.isEmpty()) {
         sql += QStringLiteral(" and k.ck_sn=?");

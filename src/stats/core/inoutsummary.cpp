@@ -40,10 +40,8 @@ QString balanceJoin(const QString &alias, const QString &comparison, QVariantLis
     params->append(bound);
     return QLatin1Char(' ') +
            db::firstRowJoin(QStringLiteral("jxc_goodslist"), alias,
-                            QStringLiteral("where x.g_sn=m.g_sn and x.ck_sn=m.ck_sn and x.gl_kdrq%1? "
-                                           "order by x.gl_kdrq desc,x.id desc")
-                                .arg(comparison),
-                            QStringLiteral("x.id,x.gl_kc,x.gl_kczje"));
+                            QStringLiteral("x.g_sn=m.g_sn and x.ck_sn=m.ck_sn and x.gl_kdrq%1?").arg(comparison),
+                            QStringLiteral("x.gl_kdrq desc,x.id desc"), QStringLiteral("x.id,x.gl_kc,x.gl_kczje"));
 }
 
 QString money(bool right, const QString &expression, const QString &alias)

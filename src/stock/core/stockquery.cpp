@@ -205,17 +205,15 @@ QSqlQuery openStatement(const SqlStatement &statement) { return openSelectQuery(
 
 QString stockRowsWithLastLedgerRow(const QString &bound, QVariantList *params)
 {
-    // The stock row's id among the keys tells the server that no two
-    // lookups repeat: it would otherwise keep a cache of them, all misses.
-    QString selection = QStringLiteral("where x.g_sn=b.g_sn and x.ck_sn=b.ck_sn and b.id is not null");
+    QString condition = QStringLiteral("x.g_sn=b.g_sn and x.ck_sn=b.ck_sn");
     if (!bound.isEmpty()) {
-        selection += QStringLiteral(" and x.gl_kdrq<=?");
+        condition += QStringLiteral(" and x.gl_kdrq<=?");
         params->append(bound);
     }
-    selection += QStringLiteral(" order by x.gl_kdrq desc,x.id desc");
     return QStringLiteral("jxc_kcsp b ") +
-           db::firstRowJoin(QStringLiteral("jxc_goodslist"), QStringLiteral("d"), selection,
-                            QStringLiteral("x.id,x.gl_kc,x.gl_pjjj,x.gl_kczje,x.ck_name"));
+           db::firstRowJoin(QStringLiteral("jxc_goodslist"), QStringLiteral("d"), condition,
+                            QStringLiteral("x.gl_kdrq desc,x.id desc"),
+                            QStringLiteral("x.id,x.gl_kc,x.gl_pjjj,x.gl_kczje,x.ck_name"), QStringLiteral("b.id"));
 }
 
 QString ledgerKeyCondition(const QString &key, const QString &warehouseName, QVariantList *params)

@@ -10,38 +10,57 @@ namespace {
 // Every flag the ledger knows, to state its sign in the statement.
 const char *const kFlags[] = {"cj", "ct", "sc", "st", "pd", "jg", "qc", "db", "xs", "xt", "ly", "lt",
                               "dh", "bs", "by", "cf", "kb", "pl", "bf", "wp", "ws", "wt"};
+// Stocktaking and opening-stock rows count signed among the receipts.
+const char *const kSignedReceipts[] = {"pd", "qc"};
 
-// A column of a row with the sign of its flag's stock change, as a short
-// chain of equalities: the issuing flags negate it, every other flag keeps
-// it. A plain chain and a negation cost the databases far less per row than
-// a list test or a product.
-QString signedColumn(const QString &column)
+// How a row enters the sums, by its flag: its quantity and amount by their
+// size, except that the signed receipts keep their sign, and its amount
+// signed (negated for the issuing flags). With net what the pair's stock
+// changed by, (size + net) / 2 is what came in and (size - net) / 2 what
+// went out.
+struct FlagClasses {
+    QString join;  // joined to the ledger rows as a, or empty
+    QString signedAmount;
+    QString size;  // of the column %1 of a
+};
+
+// The server classifies each row once, by a hashed join of its flag on a
+// short list: chains of text comparisons in every sum cost it more per row.
+// SQLite would look the list up row by row; the chains cost it less.
+FlagClasses flagClasses()
 {
-    QString sql = QStringLiteral("(case a.gl_flag");
+    if (db::currentDialect() == db::Dialect::Postgres) {
+        QStringList classes;
+        for (const char *f : kFlags)
+            if (stockSign(QLatin1String(f)) < 0)
+                classes << QStringLiteral("('%1',-1)").arg(QLatin1String(f));
+        for (const char *f : kSignedReceipts)
+            classes << QStringLiteral("('%1',0)").arg(QLatin1String(f));
+        return {QStringLiteral(" left join (values %1) f(flag,k) on f.flag=a.gl_flag").arg(classes.join(QLatin1Char(','))),
+                QStringLiteral("(case when f.k<0 then -a.gl_zje else a.gl_zje end)"),
+                QStringLiteral("(case when f.k=0 then a.%1 else abs(a.%1) end)")};
+    }
+    QString negated = QStringLiteral("(case a.gl_flag");
     for (const char *f : kFlags)
         if (stockSign(QLatin1String(f)) < 0)
-            sql += QStringLiteral(" when '%1' then -a.%2").arg(QLatin1String(f), column);
-    return sql + QStringLiteral(" else a.%1 end)").arg(column);
+            negated += QStringLiteral(" when '%1' then -a.gl_zje").arg(QLatin1String(f));
+    QString size = QStringLiteral("(case a.gl_flag");
+    for (const char *f : kSignedReceipts)
+        size += QStringLiteral(" when '%1' then a.%2").arg(QLatin1String(f), QStringLiteral("%1"));
+    return {QString(), negated + QStringLiteral(" else a.gl_zje end)"), size + QStringLiteral(" else abs(a.%1) end)")};
 }
 
-// The size of a row's change, except that stocktaking and opening rows keep
-// their sign: with net the sum of the signed changes, (size + net) / 2 is
-// what came in and (size - net) / 2 what went out, and a negative
-// stocktaking or opening row lands among the receipts, signed.
-QString sizeColumn(const QString &column)
-{
-    return QStringLiteral("(case a.gl_flag when 'pd' then a.%1 when 'qc' then a.%1 else abs(a.%1) end)").arg(column);
-}
-
-// The balance row of each pair before (or up to) the bound: its last ledger
-// row there (latest date, highest id on it), one index descent per pair.
+// The balance row of each stock row's pair before (or up to) the bound: its
+// last ledger row there (latest date, highest id on it), one index descent
+// per pair.
 QString balanceJoin(const QString &alias, const QString &comparison, QVariantList *params, const QString &bound)
 {
     params->append(bound);
     return QLatin1Char(' ') +
            db::firstRowJoin(QStringLiteral("jxc_goodslist"), alias,
-                            QStringLiteral("x.g_sn=m.g_sn and x.ck_sn=m.ck_sn and x.gl_kdrq%1?").arg(comparison),
-                            QStringLiteral("x.gl_kdrq desc,x.id desc"), QStringLiteral("x.id,x.gl_kc,x.gl_kczje"));
+                            QStringLiteral("x.g_sn=p.g_sn and x.ck_sn=p.ck_sn and x.gl_kdrq%1?").arg(comparison),
+                            QStringLiteral("x.gl_kdrq desc,x.id desc"), QStringLiteral("x.id,x.gl_kc,x.gl_kczje"),
+                            QStringLiteral("p.id"));
 }
 
 QString money(bool right, const QString &expression, const QString &alias)
@@ -58,41 +77,43 @@ SqlStatement inOutSummaryStatement(const StatsFilter &f)
     QString warehouse;
     if (f.hasWarehouse())
         warehouse = QStringLiteral(" and a.ck_sn=?");
-    // One pass over the ledger up to the end, per goods item and warehouse:
-    // every pair with a balance up to the end, and the movements of its rows
-    // in the period. Rows before the period only name their pair.
-    const QString period = QStringLiteral(" filter (where a.gl_kdrq>=?)");
-    QStringList sums{QStringLiteral("sum(%1)%2 as net").arg(signedColumn(QStringLiteral("gl_sl")), period),
-                     QStringLiteral("sum(%1)%2 as ab").arg(sizeColumn(QStringLiteral("gl_sl")), period),
-                     QStringLiteral("sum(%1)%2 as netz").arg(signedColumn(QStringLiteral("gl_zje")), period),
-                     QStringLiteral("sum(%1)%2 as abz").arg(sizeColumn(QStringLiteral("gl_zje")), period)};
-    s.params << from << from << from << from;
-    // With the period ticked, the goods with a row in the period.
-    if (f.periodOnly) {
-        sums << QStringLiteral("count(*)%1 as moved").arg(period);
-        s.params << from;
-    }
-    const QString moves = QStringLiteral("select a.g_sn,a.ck_sn,%1 from jxc_goodslist a where a.gl_kdrq<=? and a.g_sn<>?%2 "
-                                         "group by a.g_sn,a.ck_sn")
-                              .arg(sums.join(QLatin1Char(',')), warehouse);
-    s.params << to << kDiscountGoods;
+    // One pass over the period's rows per goods item: the sizes of its
+    // quantities and amounts and its net amount. A row without a warehouse
+    // has no balance to move: it counts nowhere.
+    const FlagClasses classes = flagClasses();
+    const QString moves = QStringLiteral("select a.g_sn,sum(%1) as ab,sum(%2) as netz,sum(%3) as abz "
+                                         "from jxc_goodslist a%4 where a.gl_kdrq>=? and a.gl_kdrq<=? "
+                                         "and a.ck_sn is not null%5 group by a.g_sn")
+                              .arg(classes.size.arg(QStringLiteral("gl_sl")), classes.signedAmount,
+                                   classes.size.arg(QStringLiteral("gl_zje")), classes.join, warehouse);
+    s.params << from << to;
     if (f.hasWarehouse())
         s.params << f.warehouse;
-    // A row without a warehouse has no balance to move: it counts nowhere,
-    // so that every line reconciles.
-    const auto movement = [](const QString &half) {
-        return QStringLiteral("sum(case when m.ck_sn is null then 0 else coalesce(%1*0.5,0) end)").arg(half);
-    };
-    QString lines = QStringLiteral("select m.g_sn,sum(coalesce(o.gl_kc,0)) as gl_kc,sum(coalesce(o.gl_kczje,0)) as gl_kczje,"
-                                   "%1 as rksl,%2 as rkzje,%3 as cksl,%4 as ckzje,"
-                                   "sum(coalesce(e.gl_kc,0)) as glkc,sum(coalesce(e.gl_kczje,0)) as glkczje from moves m")
-                        .arg(movement(QStringLiteral("(m.ab+m.net)")), movement(QStringLiteral("(m.abz+m.netz)")),
-                             movement(QStringLiteral("(m.ab-m.net)")), movement(QStringLiteral("(m.abz-m.netz)")));
-    lines += balanceJoin(QStringLiteral("o"), QStringLiteral("<"), &s.params, from);
-    lines += balanceJoin(QStringLiteral("e"), QStringLiteral("<="), &s.params, to);
+    // The balances of every goods item with a ledger row up to the end, over
+    // its stock rows (one per goods item and warehouse, kept by the
+    // postings).
+    QString balances = QStringLiteral("select p.g_sn,sum(coalesce(o.gl_kc,0)) as ok,sum(coalesce(o.gl_kczje,0)) as okz,"
+                                      "sum(coalesce(e.gl_kc,0)) as ek,sum(coalesce(e.gl_kczje,0)) as ekz from jxc_kcsp p");
+    balances += balanceJoin(QStringLiteral("o"), QStringLiteral("<"), &s.params, from);
+    balances += balanceJoin(QStringLiteral("e"), QStringLiteral("<="), &s.params, to);
+    balances += QStringLiteral(" where e.id is not null and p.g_sn<>?");
+    s.params << kDiscountGoods;
+    if (f.hasWarehouse()) {
+        balances += QStringLiteral(" and p.ck_sn=?");
+        s.params << f.warehouse;
+    }
+    balances += QStringLiteral(" group by p.g_sn");
+    // The net quantity of the period is the change of the balance, so that
+    // every line reconciles.
+    const QString net = QStringLiteral("(b.ek-b.ok)");
+    QString lines = QStringLiteral("select b.g_sn,b.ok as gl_kc,b.okz as gl_kczje,(coalesce(m.ab,0)+%1)*0.5 as rksl,"
+                                   "coalesce((m.abz+m.netz)*0.5,0) as rkzje,(coalesce(m.ab,0)-%1)*0.5 as cksl,"
+                                   "coalesce((m.abz-m.netz)*0.5,0) as ckzje,b.ek as glkc,b.ekz as glkczje "
+                                   "from (%2) b left join moves m on m.g_sn=b.g_sn")
+                        .arg(net, balances);
+    // With the period ticked, the goods with a row in the period.
     if (f.periodOnly)
-        lines += QStringLiteral(" where m.g_sn in (select g_sn from moves where moved>0)");
-    lines += QStringLiteral(" group by m.g_sn");
+        lines += QStringLiteral(" where m.g_sn is not null");
     // The discount item: its purchase and sale amounts of the period.
     if (f.category.isEmpty()) {
         lines += QStringLiteral(

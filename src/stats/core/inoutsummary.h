@@ -6,14 +6,15 @@
 //
 // The opening and closing stock of a goods item are the sums over its
 // warehouses of the running balance the ledger replay leaves on the last
-// row before the period and on the last row up to its end. What came in
-// and went out is the stock change of each row of the period (the flag's
-// sign times its quantity): rises are receipts and falls are issues, except
-// that stocktaking and opening-stock rows count signed among the receipts.
-// A row that changes no stock counts nowhere; every flag is one the ledger
-// knows (an issuing flag or a receiving one). The discount pseudo goods
-// item has no quantities; its purchase and sale amounts are listed as its
-// own line when no category is chosen.
+// row before the period and on the last row up to its end. Of what a pair
+// moved in the period, the net quantity is the change of that balance and
+// the net amount the sum of the rows' amounts signed by their flags; the
+// sizes are summed row by row: rises are receipts and falls are issues,
+// except that stocktaking and opening-stock rows count signed among the
+// receipts. The pairs are those of the stock rows (one per goods item and
+// warehouse, kept by the postings) and those that moved in the period. The
+// discount pseudo goods item has no quantities; its purchase and sale
+// amounts are listed as its own line when no category is chosen.
 
 #include "docqueries.h"
 #include "statsfilter.h"

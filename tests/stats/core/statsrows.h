@@ -62,7 +62,8 @@ protected:
                 "g_sptm) values (?,?,?,0,0,0,?,'个',0,0,'','','')",
                 {sn, name, sn.toLower(), category});
     }
-    // Writes the row with the running balance of its pair.
+    // Writes the row with the running balance of its pair, and the pair's
+    // stock row as the postings keep it.
     void ledger(const QString &flag, const QString &number, const QString &date, const QString &goods,
                 const QString &warehouse, const QString &qty, const QString &amount, const QString &party,
                 const QString &cost = "0", const QString &profit = "0", const QString &partyName = QString())
@@ -76,6 +77,9 @@ protected:
         const Decimal change = stockSign(r.flag) > 0 ? qty : stockSign(r.flag) < 0 ? -qty : Decimal();
         m_balance[pair] = m_balance.value(pair) + change;
         m_value[pair] = m_value.value(pair) + (stockSign(r.flag) == 0 ? Decimal() : Decimal::fromString(r.amount));
+        execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,?,0,0) "
+                "on conflict (g_sn,ck_sn) do update set kc_sl=excluded.kc_sl",
+                {r.goods, r.warehouse, m_balance[pair].toVariant()});
         execSql("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,ck_sn,ck_name,gl_sl,gl_dj,gl_zje,"
                 "gl_cbj,gl_zcb,gl_lr,gl_kc,gl_pjjj,gl_kczje,ghs_sn,ghs_name,dw_name,gg_name,color_name,t_ph,gl_note) "
                 "values (?,?,?,?,?,?,?,?,?,0,?,0,?,?,?,0,?,?,?,'个','','','','')",

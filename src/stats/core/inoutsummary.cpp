@@ -91,7 +91,8 @@ SqlStatement inOutSummaryStatement(const StatsFilter &f)
         s.params << f.warehouse;
     // The balances of every goods item with a ledger row up to the end, over
     // its stock rows (one per goods item and warehouse, kept by the
-    // postings).
+    // postings). They are looked up before the pass reads the ledger: after
+    // it, SQLite's page cache no longer holds the index they descend.
     QString balances = QStringLiteral("select p.g_sn,sum(coalesce(o.gl_kc,0)) as ok,sum(coalesce(o.gl_kczje,0)) as okz,"
                                       "sum(coalesce(e.gl_kc,0)) as ek,sum(coalesce(e.gl_kczje,0)) as ekz from jxc_kcsp p");
     balances += balanceJoin(QStringLiteral("o"), QStringLiteral("<"), &s.params, from);
@@ -109,8 +110,8 @@ SqlStatement inOutSummaryStatement(const StatsFilter &f)
     QString lines = QStringLiteral("select b.g_sn,b.ok as gl_kc,b.okz as gl_kczje,(coalesce(m.ab,0)+%1)*0.5 as rksl,"
                                    "coalesce((m.abz+m.netz)*0.5,0) as rkzje,(coalesce(m.ab,0)-%1)*0.5 as cksl,"
                                    "coalesce((m.abz-m.netz)*0.5,0) as ckzje,b.ek as glkc,b.ekz as glkczje "
-                                   "from (%2) b left join moves m on m.g_sn=b.g_sn")
-                        .arg(net, balances);
+                                   "from balances b left join moves m on m.g_sn=b.g_sn")
+                        .arg(net);
     // With the period ticked, the goods with a row in the period.
     if (f.periodOnly)
         lines += QStringLiteral(" where m.g_sn is not null");
@@ -136,10 +137,11 @@ SqlStatement inOutSummaryStatement(const StatsFilter &f)
         where += QStringLiteral(" and g.gc_sn=?");
         s.params << f.category;
     }
-    s.sql = QStringLiteral("with moves as (%1) select t.g_sn,g.g_name,g.dw_name,g.gg_name,g.color_name,c.gc_name,"
-                           "t.gl_kc,%2,t.rksl,%3,t.cksl,%4,t.glkc,%5 from (%6) t join jxc_goods g on g.g_sn=t.g_sn "
-                           "left join jxc_goodsclass c on c.gc_sn=g.gc_sn where %7 order by t.g_sn")
-                .arg(moves, money(f.costRight, QStringLiteral("t.gl_kczje"), QStringLiteral("gl_kczje")),
+    s.sql = QStringLiteral("with moves as (%1),balances as materialized (%2) select t.g_sn,g.g_name,g.dw_name,"
+                           "g.gg_name,g.color_name,c.gc_name,t.gl_kc,%3,t.rksl,%4,t.cksl,%5,t.glkc,%6 from (%7) t "
+                           "join jxc_goods g on g.g_sn=t.g_sn left join jxc_goodsclass c on c.gc_sn=g.gc_sn where %8 "
+                           "order by t.g_sn")
+                .arg(moves, balances, money(f.costRight, QStringLiteral("t.gl_kczje"), QStringLiteral("gl_kczje")),
                      money(f.costRight, QStringLiteral("t.rkzje"), QStringLiteral("rkzje")),
                      money(f.costRight, QStringLiteral("t.ckzje"), QStringLiteral("ckzje")),
                      money(f.costRight, QStringLiteral("t.glkczje"), QStringLiteral("glkczje")), lines, where);

@@ -29,11 +29,14 @@ struct FlagClasses {
 // SQLite would look the list up row by row; the chains cost it less.
 FlagClasses flagClasses()
 {
+    QStringList issuing;
+    for (const char *f : kFlags)
+        if (stockSign(QLatin1String(f)) < 0)
+            issuing << QLatin1String(f);
     if (db::currentDialect() == db::Dialect::Postgres) {
         QStringList classes;
-        for (const char *f : kFlags)
-            if (stockSign(QLatin1String(f)) < 0)
-                classes << QStringLiteral("('%1',-1)").arg(QLatin1String(f));
+        for (const QString &f : issuing)
+            classes << QStringLiteral("('%1',-1)").arg(f);
         for (const char *f : kSignedReceipts)
             classes << QStringLiteral("('%1',0)").arg(QLatin1String(f));
         return {QStringLiteral(" left join (values %1) f(flag,k) on f.flag=a.gl_flag").arg(classes.join(QLatin1Char(','))),
@@ -41,9 +44,8 @@ FlagClasses flagClasses()
                 QStringLiteral("(case when f.k=0 then a.%1 else abs(a.%1) end)")};
     }
     QString negated = QStringLiteral("(case a.gl_flag");
-    for (const char *f : kFlags)
-        if (stockSign(QLatin1String(f)) < 0)
-            negated += QStringLiteral(" when '%1' then -a.gl_zje").arg(QLatin1String(f));
+    for (const QString &f : issuing)
+        negated += QStringLiteral(" when '%1' then -a.gl_zje").arg(f);
     QString size = QStringLiteral("(case a.gl_flag");
     for (const char *f : kSignedReceipts)
         size += QStringLiteral(" when '%1' then a.%2").arg(QLatin1String(f), QStringLiteral("%1"));

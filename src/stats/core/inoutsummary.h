@@ -12,9 +12,9 @@
 // sizes are summed row by row: rises are receipts and falls are issues,
 // except that stocktaking and opening-stock rows count signed among the
 // receipts. The pairs are those of the stock rows (one per goods item and
-// warehouse, kept by the postings) and those that moved in the period. The
-// discount pseudo goods item has no quantities; its purchase and sale
-// amounts are listed as its own line when no category is chosen.
+// warehouse, kept by the postings). The discount pseudo goods item has no
+// quantities; its purchase and sale amounts are listed as its own line when
+// no category is chosen.
 
 #include "docqueries.h"
 #include "statsfilter.h"

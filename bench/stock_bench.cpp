@@ -6,8 +6,9 @@
 //                      of 100 rows and the footer; stock_query_ratio over one
 //                      bare sum of the stock rows grouped by goods
 //   stock_at_date_ms   the stock of the first warehouse at the end of a day
-//                      in the middle of the ledger; stock_at_date_ratio over
-//                      one full scan of the ledger
+//                      in the middle of the ledger: its first page of 100
+//                      rows and the footer; stock_at_date_ratio over one
+//                      full scan of the ledger
 //   recalc_rows_per_s  the whole recalculation over every pair
 //
 // usage: stock_bench [--pg "<libpq connection string>"] [ledger rows per goods item and warehouse, default 20]
@@ -28,9 +29,6 @@
 namespace {
 const int kRuns = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS") : 5;
 
-// Rows read by the last readMs.
-int g_rowsRead = 0;
-
 // Reads every row of the statement (at most limit of them) and returns the
 // time it took.
 double readMs(const SqlStatement &statement, int limit = -1)
@@ -42,7 +40,6 @@ double readMs(const SqlStatement &statement, int limit = -1)
     while ((limit < 0 || rows < limit) && q.next())
         ++rows;
     q.finish();
-    g_rowsRead = rows;
     return t.nsecsElapsed() / 1e6;
 }
 
@@ -102,12 +99,20 @@ int measure(const QStringList &args, bool onServer)
     printFigure("stock_query_floor_ms", groupFloor);
     printFigure("stock_query_ratio", query / groupFloor);
 
-    // The stock of one warehouse in the middle of the ledger, every row.
+    // The stock of one warehouse in the middle of the ledger, as the tab
+    // opens it.
     StockAtDateFilter atDate;
     atDate.warehouse = QStringLiteral("100001");
     atDate.date = QDate::fromString(middleOfLedger(), QStringLiteral("yyyy-MM-dd"));
-    const double atDateMs = medianMs([&] { return readMs(stockAtDateStatement(atDate)); });
-    printFigure("stock_at_date_rows", g_rowsRead);
+    int atDateRows = 0;
+    const double atDateMs = medianMs([&] {
+        QElapsedTimer t;
+        t.start();
+        readMs(pageOf(stockAtDateStatement(atDate), 0, 100));
+        atDateRows = stockAtDateTotals(atDate).rows;
+        return t.nsecsElapsed() / 1e6;
+    });
+    printFigure("stock_at_date_rows", atDateRows);
     const double scanFloor = medianMs([] {
         return readMs({QStringLiteral("select count(*),sum(gl_sl) from jxc_goodslist"), {}});
     });

@@ -124,12 +124,6 @@ QLineEdit *filterEdit(QWidget *parent)
     refuseForbiddenKeys(e);
     return e;
 }
-
-void loadStatement(DataGrid *g, const SqlStatement &statement)
-{
-    QSqlQuery q = openStatement(statement);
-    g->loadQuery(q);
-}
 }  // namespace
 
 TF_Kccx::TF_Kccx(QWidget *parent) : KeyedDialog(parent)
@@ -420,9 +414,19 @@ void TF_Kccx::runAtDateQuery()
 {
     if (comCk2->count() == 0) {
         grid2->clear();
+        showAtDateTotals({});
         return;
     }
-    loadStatement(grid2, stockAtDateStatement(atDateFilter()));
+    const StockAtDateFilter filter = atDateFilter();
+    loadPagedStatement(grid2, stockAtDateStatement(filter));
+    showAtDateTotals(stockAtDateTotals(filter));
+}
+
+void TF_Kccx::showAtDateTotals(const StockTotals &t)
+{
+    grid2->setFooterValue(QStringLiteral("g_sn"), t.rows);
+    grid2->setFooterValue(QStringLiteral("gl_kc"), t.qty.toVariant());
+    grid2->setFooterValue(QStringLiteral("gl_kczje"), t.stockValue.toVariant());
 }
 
 void TF_Kccx::openStockCard()

@@ -69,6 +69,7 @@ private:
     void applyFormats();
     void onSortRequested(const QString &field, Qt::SortOrder order);
     void showTotals(const StockTotals &totals);
+    void showAtDateTotals(const StockTotals &totals);
     QString categoryCode() const;
     void openStockCard();
     void printList();

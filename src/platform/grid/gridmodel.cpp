@@ -596,6 +596,10 @@ QString GridModel::footerText(int column) const
         return QString();
     const auto own = m_footerValues.constFind(m_columns.at(column).field.toLower());
     if (own != m_footerValues.constEnd()) {
+        // A paged list's count comes from its statement, under the label of
+        // the count the grid would have made.
+        if (m_columns.at(column).summary == GridSummary::Count)
+            return m_columns.at(column).countLabel + own->toString();
         if (const auto n = footerNumber(column))
             return numberText(column, *n);
         return own->toString();

@@ -89,6 +89,35 @@ QString goodsConditions(const CurrentStockFilter &f, QVariantList *params)
 
 QString goodsColumn(const char *column) { return QStringLiteral("a.") + QLatin1String(column); }
 
+// The result columns a footer sums; a list without one leaves it null.
+struct FooterColumns {
+    const char *qty;
+    const char *sold;
+    const char *stockValue;
+    const char *saleValue;
+};
+
+// The footer of a list: the count of the rows of its statement and the
+// sums of their columns, over exactly those rows.
+StockTotals totalsOf(const SqlStatement &rows, const FooterColumns &c)
+{
+    const auto sum = [](const char *column) {
+        return column ? QStringLiteral("sum(%1)").arg(QLatin1String(column)) : QStringLiteral("0");
+    };
+    QSqlQuery q = openSelectQuery(QStringLiteral("select count(*),%1,%2,%3,%4 from (%5) q")
+                                      .arg(sum(c.qty), sum(c.sold), sum(c.stockValue), sum(c.saleValue), rows.sql),
+                                  rows.params);
+    StockTotals t;
+    if (q.next()) {
+        t.rows = q.value(0).toInt();
+        t.qty = Decimal::fromVariant(q.value(1));
+        t.sold = Decimal::fromVariant(q.value(2));
+        t.stockValue = Decimal::fromVariant(q.value(3));
+        t.saleValue = Decimal::fromVariant(q.value(4));
+    }
+    return t;
+}
+
 // The rows of the list without an order: the current stock with its
 // filters, one row per goods item, the stock of the warehouses summed
 // first. Read whole (the footer, an order by a computed column), this is
@@ -180,17 +209,7 @@ StockTotals currentStockTotals(const CurrentStockFilter &filter)
     // long); SQLite sums the stock rows first.
     const bool alongCodes = filter.warehouse == kAllWarehouses && db::currentDialect() == db::Dialect::Postgres;
     const SqlStatement rows = alongCodes ? codeOrderedStockOfAllWarehouses(filter, false) : currentStockRows(filter);
-    QSqlQuery q = openSelectQuery(
-        QStringLiteral("select count(*),sum(kcsl),sum(xssl),sum(kczje),sum(xszje) from (%1) q").arg(rows.sql), rows.params);
-    StockTotals t;
-    if (q.next()) {
-        t.rows = q.value(0).toInt();
-        t.qty = Decimal::fromVariant(q.value(1));
-        t.sold = Decimal::fromVariant(q.value(2));
-        t.stockValue = Decimal::fromVariant(q.value(3));
-        t.saleValue = Decimal::fromVariant(q.value(4));
-    }
-    return t;
+    return totalsOf(rows, {"kcsl", "xssl", "kczje", "xszje"});
 }
 
 SqlStatement pageOf(const SqlStatement &statement, int offset, int limit)
@@ -225,7 +244,12 @@ QString ledgerKeyCondition(const QString &key, const QString &warehouseName, QVa
     return keyCondition(fields, key, params);
 }
 
-SqlStatement stockAtDateStatement(const StockAtDateFilter &f)
+namespace {
+// The rows of the stock at a date, without their order. Where the goods
+// lead, they are walked along their code, so that a page in code order
+// stops after its rows; otherwise the stock rows of the warehouse lead, in
+// storage order, which reads them all fastest.
+SqlStatement stockAtDateRows(const StockAtDateFilter &f, bool goodsLead)
 {
     SqlStatement s;
     const bool all = f.warehouse == kAllWarehouses;
@@ -239,11 +263,11 @@ SqlStatement stockAtDateStatement(const StockAtDateFilter &f)
                               "from %1 where d.id is not null group by b.g_sn) r join jxc_goods a on a.g_sn=r.g_sn")
                    .arg(pairs);
     } else {
-        // The stock rows lead, read in storage order, and each finds its
-        // goods row by code: SQLite keeps the order of a cross join, and
-        // would otherwise walk the goods along their code's index, one more
-        // lookup per row, to spare itself the final sort.
-        from = QStringLiteral("%1 cross join jxc_goods a").arg(pairs);
+        // SQLite keeps the order of a cross join: the stock rows would
+        // otherwise find their goods along the code's index, one more
+        // lookup per row, to spare a sort the totals do not need.
+        from = goodsLead ? QStringLiteral("jxc_goods a cross join %1").arg(pairs)
+                         : QStringLiteral("%1 cross join jxc_goods a").arg(pairs);
     }
     QString where = QStringLiteral("a.g_jy=0 and a.g_sn<>? and ") + db::likeMatch(QStringLiteral("a.gc_sn"));
     if (!all) {
@@ -260,10 +284,23 @@ SqlStatement stockAtDateStatement(const StockAtDateFilter &f)
                   .arg(rounded(QStringLiteral("r.zje*1.0/r.gl_kc"), runtime().amountDecimals))
             : QStringLiteral("d.gl_kc,d.gl_pjjj,d.gl_kczje,a.g_pjjj,b.kc_sl,d.ck_name");
     // One name per category code: a code stored twice must not double a
-    // goods row. Joined, not looked up row by row: every row is read.
+    // goods row.
     s.sql = QStringLiteral("select a.g_sn,a.g_name,c.gc_name,a.dw_name,a.gg_name,a.color_name,a.hj_name,%1 from %2 "
                            "left join (select gc_sn,max(gc_name) as gc_name from jxc_goodsclass group by gc_sn) c "
-                           "on c.gc_sn=a.gc_sn where %3 order by a.g_sn")
+                           "on c.gc_sn=a.gc_sn where %3")
                 .arg(columns, from, where);
     return s;
+}
+}  // namespace
+
+SqlStatement stockAtDateStatement(const StockAtDateFilter &f)
+{
+    SqlStatement s = stockAtDateRows(f, true);
+    s.sql += QStringLiteral(" order by a.g_sn");
+    return s;
+}
+
+StockTotals stockAtDateTotals(const StockAtDateFilter &f)
+{
+    return totalsOf(stockAtDateRows(f, false), {"gl_kc", nullptr, "gl_kczje", nullptr});
 }

@@ -83,6 +83,10 @@ struct StockAtDateFilter {
 // and the key is not matched in it.
 SqlStatement stockAtDateStatement(const StockAtDateFilter &filter);
 
+// The footer of the stock at a date: the row count, qty = Σ gl_kc and
+// stockValue = Σ gl_kczje of the rows the statement lists.
+StockTotals stockAtDateTotals(const StockAtDateFilter &filter);
+
 // The key matched in the goods' code, name, short code, size and colour,
 // and in the warehouse name column given (none when empty).
 QString ledgerKeyCondition(const QString &key, const QString &warehouseName, QVariantList *params);

@@ -50,6 +50,22 @@ protected:
     {
         return rows(s.sql, s.params, columns);
     }
+    // The footer of the stock at a date against the rows its list shows.
+    static void expectAtDateFooterSumsTheList(const StockAtDateFilter &f, const char *name)
+    {
+        int shown = 0;
+        Decimal qty, value;
+        QSqlQuery q = openStatement(stockAtDateStatement(f));
+        while (q.next()) {
+            ++shown;
+            qty += Decimal::fromVariant(q.value(q.record().indexOf("gl_kc")));
+            value += Decimal::fromVariant(q.value(q.record().indexOf("gl_kczje")));
+        }
+        const StockTotals t = stockAtDateTotals(f);
+        EXPECT_EQ(t.rows, shown) << name;
+        EXPECT_EQ(t.qty, qty) << name;
+        EXPECT_EQ(t.stockValue, value) << name;
+    }
 };
 
 TEST_F(StockCore, OneWarehouseListsItsStockWithCostsValuesAndTheRedFlag)
@@ -213,9 +229,16 @@ TEST_F(StockCore, StockAtADateIsTheLastLedgerRowOnOrBeforeIt)
     for (const auto &c : cases) {
         StockAtDateFilter f{kMain, QDate::fromString(c.date, "yyyy-MM-dd"), "", ""};
         EXPECT_EQ(listed(stockAtDateStatement(f), {"g_sn", "gl_kc", "ck_name"}), c.rows) << c.date;
+        expectAtDateFooterSumsTheList(f, c.date);
     }
     StockAtDateFilter byKey{kMain, QDate(2026, 3, 5), "", QStringLiteral("雪")};
     EXPECT_EQ(listed(stockAtDateStatement(byKey), {"g_sn"}), QStringList({"B"}));
+    expectAtDateFooterSumsTheList(byKey, "by key");
+    StockAtDateFilter byCategory{kMain, QDate(2026, 3, 5), "2", ""};
+    expectAtDateFooterSumsTheList(byCategory, "by category");
+    // The screen reads it a page at a time, in the order of the code.
+    const StockAtDateFilter all{kMain, QDate(2026, 3, 5), "", ""};
+    EXPECT_EQ(listed(pageOf(stockAtDateStatement(all), 1, 1), {"g_sn"}), QStringList({"B"}));
 }
 
 TEST_F(StockCore, StockAtADateOverAllWarehousesSumsTheLastRows)
@@ -232,6 +255,7 @@ TEST_F(StockCore, StockAtADateOverAllWarehousesSumsTheLastRows)
     StockAtDateFilter f{kAllWarehouses, QDate(2026, 3, 5), "", ""};
     EXPECT_EQ(listed(stockAtDateStatement(f), {"g_sn", "gl_kc", "gl_pjjj", "gl_kczje", "kc_sl"}),
               QStringList({"A|8|4.5|36|2", "B|0|2|0|2"}));
+    expectAtDateFooterSumsTheList(f, "all warehouses");
 }
 
 TEST_F(StockCore, StockAtADateFindsTheLastRowsThroughTheIndex)

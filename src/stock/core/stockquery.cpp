@@ -269,12 +269,18 @@ SqlStatement stockAtDateRows(const StockAtDateFilter &f, bool goodsLead)
         from = goodsLead ? QStringLiteral("jxc_goods a cross join %1").arg(pairs)
                          : QStringLiteral("%1 cross join jxc_goods a").arg(pairs);
     }
-    QString where = QStringLiteral("a.g_jy=0 and a.g_sn<>? and ") + db::likeMatch(QStringLiteral("a.gc_sn"));
+    QString where = QStringLiteral("a.g_jy=0 and a.g_sn<>?");
     if (!all) {
         where = QStringLiteral("a.g_sn=b.g_sn and b.ck_sn=? and d.id is not null and ") + where;
         s.params << f.warehouse;
     }
-    s.params << kDiscountGoods << categoryPattern(f.category);
+    s.params << kDiscountGoods;
+    // Unlike the current stock, a goods item without a category code is
+    // listed while no category is chosen.
+    if (!f.category.trimmed().isEmpty()) {
+        where += QStringLiteral(" and ") + db::likeMatch(QStringLiteral("a.gc_sn"));
+        s.params << categoryPattern(f.category);
+    }
     const QString key = ledgerKeyCondition(f.key, all ? QString() : QStringLiteral("d.ck_name"), &s.params);
     if (!key.isEmpty())
         where += QStringLiteral(" and ") + key;

@@ -239,6 +239,10 @@ TEST_F(StockCore, StockAtADateIsTheLastLedgerRowOnOrBeforeIt)
     // The screen reads it a page at a time, in the order of the code.
     const StockAtDateFilter all{kMain, QDate(2026, 3, 5), "", ""};
     EXPECT_EQ(listed(pageOf(stockAtDateStatement(all), 1, 1), {"g_sn"}), QStringList({"B"}));
+    // A goods item without a category code shows until a category is chosen.
+    execSql("update jxc_goods set gc_sn=null where g_sn='B'");
+    EXPECT_EQ(listed(stockAtDateStatement(all), {"g_sn"}), QStringList({"A", "B"}));
+    EXPECT_EQ(listed(stockAtDateStatement({kMain, QDate(2026, 3, 5), "1", ""}), {"g_sn"}), QStringList({"A"}));
 }
 
 TEST_F(StockCore, StockAtADateOverAllWarehousesSumsTheLastRows)

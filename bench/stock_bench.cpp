@@ -85,16 +85,21 @@ int measure(const QStringList &args, bool onServer)
 
     // The current stock of all warehouses, as the screen opens it.
     const CurrentStockFilter all;
-    const double query = medianMs([&] {
+    // In turns with its floor, which reads the same small table: a change
+    // in the machine's load then meets both alike. (The stock at a date is
+    // measured apart from its floor: the full scan would push out of the
+    // cache what the lookups read.)
+    QList<double> queryTimes, floorTimes;
+    for (int run = 0; run < kRuns; ++run) {
         QElapsedTimer t;
         t.start();
         readMs(pageOf(currentStockStatement(all), 0, 100));
         currentStockTotals(all);
-        return t.nsecsElapsed() / 1e6;
-    });
-    const double groupFloor = medianMs([] {
-        return readMs({QStringLiteral("select g_sn,sum(kc_sl) from jxc_kcsp group by g_sn"), {}});
-    });
+        queryTimes << t.nsecsElapsed() / 1e6;
+        floorTimes << readMs({QStringLiteral("select g_sn,sum(kc_sl) from jxc_kcsp group by g_sn"), {}});
+    }
+    const double query = median(queryTimes);
+    const double groupFloor = median(floorTimes);
     printFigure("stock_query_ms", query);
     printFigure("stock_query_floor_ms", groupFloor);
     printFigure("stock_query_ratio", query / groupFloor);

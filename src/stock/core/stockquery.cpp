@@ -1,6 +1,5 @@
 #include "stockquery.h"
 
-#include <functional>
 #include <stdexcept>
 
 #include "datamodule.h"
@@ -34,31 +33,22 @@ int valueDecimals()
     return isTrue(r.param(QStringLiteral("cs_zjews"))) ? r.param(QStringLiteral("cs_jews")).toInt() : r.amountDecimals;
 }
 
-// How the list reads one goods item's stock: its quantity, sold quantity
-// and cost price, and its goods columns, as expressions.
-struct StockSource {
-    QString qty;
-    QString sold;
-    QString cost;
-    std::function<QString(const char *)> goods;
-};
-
-// The result columns of the list, from the source. The category only names
-// the row (empty where its row is missing): looked up, not joined, so that
-// a goods item is one row whatever the categories hold.
-QString stockColumns(const StockSource &s)
+// The result columns of the list over the goods (alias a), with the
+// expressions of a goods item's stock quantity, sold quantity and cost
+// price. The category only names the row (empty where its row is missing):
+// looked up, not joined, so that a goods item is one row whatever the
+// categories hold.
+QString stockColumns(const QString &qty, const QString &sold, const QString &cost)
 {
-    QStringList columns{s.goods("g_sn") + QStringLiteral(" as g_sn"), s.goods("g_name") + QStringLiteral(" as g_name"),
-                        QStringLiteral("(select max(c.gc_name) from jxc_goodsclass c where c.gc_sn=%1) as gc_name")
-                            .arg(s.goods("gc_sn")),
-                        s.qty + QStringLiteral(" as kcsl"), s.sold + QStringLiteral(" as xssl"),
-                        s.cost + QStringLiteral(" as cbjj"),
-                        QStringLiteral("%1*%2 as xszje").arg(s.goods("g_sj"), s.qty)};
+    QStringList columns{QStringLiteral("a.g_sn as g_sn,a.g_name as g_name,"
+                                       "(select max(c.gc_name) from jxc_goodsclass c where c.gc_sn=a.gc_sn) as gc_name"),
+                        qty + QStringLiteral(" as kcsl"), sold + QStringLiteral(" as xssl"),
+                        cost + QStringLiteral(" as cbjj"), QStringLiteral("a.g_sj*%1 as xszje").arg(qty)};
     for (const char *c : {"g_scjj", "g_sj", "g_sccs", "dw_name", "gg_name", "color_name", "hj_name", "g_jy", "g_bz",
                           "g_zdkc", "g_pjjj"})
-        columns << s.goods(c) + QStringLiteral(" as ") + QLatin1String(c);
-    columns << QStringLiteral("case when %1<%2 then 1 else 0 end as below_min").arg(s.qty, s.goods("g_zdkc"))
-            << rounded(QStringLiteral("(%1)*%2").arg(s.cost, s.qty), valueDecimals()) + QStringLiteral(" as kczje");
+        columns << QStringLiteral("a.%1 as %1").arg(QLatin1String(c));
+    columns << QStringLiteral("case when %1<a.g_zdkc then 1 else 0 end as below_min").arg(qty)
+            << rounded(QStringLiteral("(%1)*%2").arg(cost, qty), valueDecimals()) + QStringLiteral(" as kczje");
     return columns.join(QLatin1Char(','));
 }
 
@@ -86,8 +76,6 @@ QString goodsConditions(const CurrentStockFilter &f, QVariantList *params)
         where += QStringLiteral(" and a.g_jy=0");
     return where;
 }
-
-QString goodsColumn(const char *column) { return QStringLiteral("a.") + QLatin1String(column); }
 
 // The result columns a footer sums; a list without one leaves it null.
 struct FooterColumns {
@@ -120,51 +108,56 @@ StockTotals totalsOf(const SqlStatement &rows, const FooterColumns &c)
 
 // The rows of the list without an order: the current stock with its
 // filters, one row per goods item, the stock of the warehouses summed
-// first. Read whole (the footer, an order by a computed column), this is
-// the fastest form.
+// first. Over all warehouses the server sums the stock rows in the order of
+// the goods code: a page in code order then stops after its own goods, and
+// each goods item's rows are summed as they come along the code's index,
+// where it would otherwise keep ten thousand running numeric sums in a hash
+// at once (twice as slow; so too when asked for the descending order, which
+// the server then sorts from the ascending sums). SQLite sums along that
+// index by itself; a subquery's order would make it copy the rows first.
 SqlStatement currentStockRows(const CurrentStockFilter &f)
 {
     SqlStatement s;
-    StockSource source{QStringLiteral("b.kcsl"), QStringLiteral("b.xssl"), QString(), goodsColumn};
     QString stock;
+    QString cost;
     if (f.warehouse == kAllWarehouses) {
-        stock = QStringLiteral("select g_sn,sum(kc_sl) as kcsl,sum(kc_xssl) as xssl,sum(kc_sl*kc_cbj) as zje "
-                               "from jxc_kcsp where g_sn<>? group by g_sn");
+        const QString rows =
+            db::currentDialect() == db::Dialect::Postgres
+                ? QStringLiteral("(select g_sn,kc_sl,kc_xssl,kc_cbj from jxc_kcsp where g_sn<>? order by g_sn) k")
+                : QStringLiteral("jxc_kcsp where g_sn<>?");
+        stock = QStringLiteral("select g_sn,sum(kc_sl) as kcsl,sum(kc_xssl) as xssl,sum(kc_sl*kc_cbj) as zje from %1 "
+                               "group by g_sn")
+                    .arg(rows);
         s.params << kDiscountGoods;
-        source.cost = summedCost(QStringLiteral("b.kcsl"), QStringLiteral("b.zje"), QStringLiteral("a.g_pjjj"));
+        cost = summedCost(QStringLiteral("b.kcsl"), QStringLiteral("b.zje"), QStringLiteral("a.g_pjjj"));
     } else {
         stock = QStringLiteral("select g_sn,kc_sl as kcsl,kc_xssl as xssl,kc_cbj as zje from jxc_kcsp where ck_sn=?");
         s.params << f.warehouse;
-        source.cost = rounded(QStringLiteral("b.zje"), runtime().amountDecimals);
+        cost = rounded(QStringLiteral("b.zje"), runtime().amountDecimals);
     }
     QString where = goodsConditions(f, &s.params);
     if (f.hideZeroStock)
         where += QStringLiteral(" and b.kcsl<>0");
     s.sql = QStringLiteral("select %1 from jxc_goods a join (%2) b on a.g_sn=b.g_sn where %3")
-                .arg(stockColumns(source), stock, where);
+                .arg(stockColumns(QStringLiteral("b.kcsl"), QStringLiteral("b.xssl"), cost), stock, where);
     return s;
 }
 
-// The same rows over all warehouses in the order of the goods code, summed
-// goods item by goods item along the code's index: the database stops
-// after the rows of the page instead of summing every stock row first.
-// Each group holds one goods item (its code is unique), so its columns are
-// taken with max.
-SqlStatement codeOrderedStockOfAllWarehouses(const CurrentStockFilter &f, bool descending)
+// SQLite's list over all warehouses in the order of the goods code: summed
+// goods item by goods item along the two code indexes, so that a page stops
+// after its own goods (the stock summed first is copied whole before the
+// join). A goods column outside the sums is the goods row's own: every row
+// of a group joins the one goods row of its code.
+SqlStatement goodsLedStockOfAllWarehouses(const CurrentStockFilter &f, bool descending)
 {
     SqlStatement s;
     const QString qty = QStringLiteral("sum(k.kc_sl)");
-    const StockSource source{qty, QStringLiteral("sum(k.kc_xssl)"),
-                             summedCost(qty, QStringLiteral("sum(k.kc_sl*k.kc_cbj)"), QStringLiteral("max(a.g_pjjj)")),
-                             [](const char *c) {
-                                 return qstrcmp(c, "g_sn") == 0 ? QStringLiteral("a.g_sn")
-                                                                : QStringLiteral("max(a.%1)").arg(QLatin1String(c));
-                             }};
+    const QString cost = summedCost(qty, QStringLiteral("sum(k.kc_sl*k.kc_cbj)"), QStringLiteral("a.g_pjjj"));
     s.params << kDiscountGoods;
     const QString where = goodsConditions(f, &s.params);
     s.sql = QStringLiteral("select %1 from jxc_goods a join jxc_kcsp k on k.g_sn=a.g_sn where k.g_sn<>? and %2 "
                            "group by a.g_sn%3 order by g_sn%4")
-                .arg(stockColumns(source), where,
+                .arg(stockColumns(qty, QStringLiteral("sum(k.kc_xssl)"), cost), where,
                      f.hideZeroStock ? QStringLiteral(" having %1<>0").arg(qty) : QString(),
                      descending ? QStringLiteral(" desc") : QString());
     return s;
@@ -190,8 +183,8 @@ SqlStatement currentStockStatement(const CurrentStockFilter &filter, const Stock
     if (!sort.column.isEmpty() && !kSortable.contains(sort.column))
         throw std::invalid_argument("unknown sort column");
     const bool byCode = sort.column.isEmpty() || sort.column == QLatin1String("g_sn");
-    if (byCode && filter.warehouse == kAllWarehouses)
-        return codeOrderedStockOfAllWarehouses(filter, sort.descending);
+    if (byCode && filter.warehouse == kAllWarehouses && db::currentDialect() == db::Dialect::Sqlite)
+        return goodsLedStockOfAllWarehouses(filter, sort.descending);
     SqlStatement s = currentStockRows(filter);
     const QString dir = sort.descending ? QStringLiteral(" desc") : QString();
     if (byCode)
@@ -203,13 +196,7 @@ SqlStatement currentStockStatement(const CurrentStockFilter &filter, const Stock
 
 StockTotals currentStockTotals(const CurrentStockFilter &filter)
 {
-    // Over all warehouses the server sums each goods item's stock rows
-    // fastest along the two code indexes, as the list reads them by code
-    // (summing them all into a table of goods first took it up to twice as
-    // long); SQLite sums the stock rows first.
-    const bool alongCodes = filter.warehouse == kAllWarehouses && db::currentDialect() == db::Dialect::Postgres;
-    const SqlStatement rows = alongCodes ? codeOrderedStockOfAllWarehouses(filter, false) : currentStockRows(filter);
-    return totalsOf(rows, {"kcsl", "xssl", "kczje", "xszje"});
+    return totalsOf(currentStockRows(filter), {"kcsl", "xssl", "kczje", "xszje"});
 }
 
 SqlStatement pageOf(const SqlStatement &statement, int offset, int limit)

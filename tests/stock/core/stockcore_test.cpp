@@ -159,8 +159,8 @@ TEST_F(StockCore, TheDatabaseSortsAndPages)
     EXPECT_EQ(listed(pageOf(currentStockStatement(f), 4, 2), {"g_sn"}), QStringList());
     EXPECT_THROW(currentStockStatement(f, {"kcsl;drop table jxc_goods", false}), std::invalid_argument);
 
-    // Over all warehouses the order by code sums goods item by goods item,
-    // any other order sums first: both the same rows.
+    // Over all warehouses SQLite sums goods item by goods item for the order
+    // by code and sums first for any other; the rows are the same.
     stock("A", kBranch, "5", "1");  // 9 in all
     stock("C", kBranch, "-3", "1"); // 0 in all
     const CurrentStockFilter all;

@@ -38,6 +38,18 @@ def rnd(x, d):
     return Fraction((x * scale + Fraction(1, 2)).__floor__(), scale)
 
 
+def average_after(q0, q, v0, s, amount, a):
+    """The average after a row that recomputes it and leaves stock: over the
+    value before and the row's amount while stock stays above zero and its
+    value does not turn negative; a row that brings goods in otherwise
+    takes its own unit value; anything else keeps the average."""
+    if q0 > 0 and q > 0 and amount + v0 >= 0:
+        return (amount + v0) / q
+    if q > q0 and s != 0:
+        return amount / s
+    return a
+
+
 def text(x):
     return str(Decimal(x.numerator) / Decimal(x.denominator))
 
@@ -86,11 +98,10 @@ def main(path):
             moves = not (q0 == 0 and s == 0)
             recomputes = flag in RECOMPUTES and (flag != "db" or s > 0)
             if recomputes and moves:
+                q = rnd(q, qty_d)
                 if q != 0:
-                    q = rnd(q, qty_d)
-                    if q != 0:
-                        a = rnd(abs((amount + v0) / q), amount_d)
-                if (carry or flag not in NO_FALLBACK) and q == 0:
+                    a = average_after(q0, q, v0, s, amount, a)
+                elif carry or flag not in NO_FALLBACK:
                     a = price
             a = rnd(a, amount_d)
             q = rnd(q, qty_d)

@@ -10,6 +10,7 @@
 #include "posting.h"
 #include "rights.h"
 #include "runtime.h"
+#include "settledperiod.h"
 #include "stockshortage.h"
 #include "transaction.h"
 
@@ -66,6 +67,9 @@ QString refusalOf(const DocumentKind &k, const QString &number, const Actor &act
         return cancelRefusal(k);
     if (!isApproved(k, number))
         return QStringLiteral("单据%1不是已审核的单据，不能取消审核！").arg(number);
+    if (const QString settled = settledPeriodRefusal(headerValue(k, QLatin1String(k.date), number), SettledAction::Cancel);
+        !settled.isEmpty())
+        return settled;
     if (k.approverRight.module) {
         const QString approver = headerValue(k, QLatin1String(k.checker), number);
         if (actor.roleSn != QLatin1String("100001") && approver != actor.name &&

@@ -27,29 +27,19 @@ LedgerFlagRule postingRule(const QString &flag)
     return {};
 }
 
-// The recalculation also counts the kit rows (bh, hh) and their issue (jh),
-// and averages the receipts of kits and stock moves (kb, ws; bh and cf
-// only inbound). Its opening rows keep the average at zero stock like the
-// postings' do. It sets the warehouse cost after every pair, whatever flag.
-LedgerFlagRule recalculationRule(const QString &flag)
-{
-    if (oneOf(flag, {"cj", "ct", "sc", "st", "pd", "jg", "kb", "ws"}))
-        return {1, true, true, false, false};
-    if (flag == QLatin1String("qc"))
-        return {1, true, false, false, false};
-    if (oneOf(flag, {"db", "bh", "cf"}))
-        return {1, true, true, false, true};
-    if (oneOf(flag, {"xs", "xt", "ly", "lt", "dh", "jh"}))
-        return {-1, false, false, false, false};
-    if (oneOf(flag, {"bs", "by", "pl", "bf", "wp", "wt", "hh"}))
-        return {1, false, false, false, false};
-    return {};
-}
 }  // namespace
 
-LedgerFlagRule ledgerFlagRule(const QString &flag, LedgerRuleSet set)
+LedgerFlagRule ledgerFlagRule(const QString &flag) { return postingRule(flag); }
+
+Decimal recomputedAverage(const Decimal &qtyBefore, const Decimal &qtyAfter, const Decimal &valueBefore,
+                          const Decimal &rowQty, const Decimal &rowAmount, const Decimal &average, int decimals)
 {
-    return set == LedgerRuleSet::Posting ? postingRule(flag) : recalculationRule(flag);
+    const Decimal value = rowAmount + valueBefore;
+    if (qtyBefore > Decimal() && qtyAfter > Decimal() && value >= Decimal())
+        return value.dividedBy(qtyAfter, decimals);
+    if (qtyAfter > qtyBefore && !rowQty.isZero())
+        return rowAmount.dividedBy(rowQty, decimals);
+    return average;
 }
 
 QStringList costSettingFlags()

@@ -2,17 +2,12 @@
 #include <QString>
 #include <QStringList>
 
-// The two sets of rules by which the ledger is replayed: the postings'
-// replay after every approval and cancellation, and the recalculation
-// tool's, which knows a few more flags, averages more receipts and starts
-// a pair without history from nothing.
-enum class LedgerRuleSet {
-    Posting,
-    Recalculation,
-};
+#include "decimal.h"
 
 // What a ledger flag does to the running stock of its goods item in its
-// warehouse.
+// warehouse. Every replay of the ledger (after an approval or a
+// cancellation, a back-dated document, the recalculation tool) follows
+// this one table and the average rule below.
 struct LedgerFlagRule {
     int sign = 0;              // +1: quantity + gl_sl, -1: quantity - gl_sl, 0: unchanged
     bool recomputes = false;   // the moving average follows the row's amount
@@ -21,7 +16,21 @@ struct LedgerFlagRule {
     bool onlyInbound = false;  // recomputes only for a positive quantity (db)
 };
 
-LedgerFlagRule ledgerFlagRule(const QString &flag, LedgerRuleSet set = LedgerRuleSet::Posting);
+LedgerFlagRule ledgerFlagRule(const QString &flag);
+
+// The average after a row that recomputes it and leaves stock (the rounded
+// quantity after it is not 0); the caller handles zero stock by the flag's
+// zeroFallback.
+// - Stock before and after the row and a value that stays at or above 0:
+//   the value before plus the row's amount over the quantity after.
+// - Otherwise a row that brings goods in (onto negative or zero stock, or
+//   one whose value would turn negative): the row's own unit value, its
+//   amount over its quantity. Averaging against negative stock would mix
+//   the value of goods not yet received and can explode.
+// - Otherwise (goods go out, or the value would turn negative) the average
+//   stays as it was.
+Decimal recomputedAverage(const Decimal &qtyBefore, const Decimal &qtyAfter, const Decimal &valueBefore,
+                          const Decimal &rowQty, const Decimal &rowAmount, const Decimal &average, int decimals);
 
 // The flags whose rows set an average in the postings' replay (and, as the
 // flag of such a replay, the warehouse cost).

@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -51,18 +52,16 @@ LedgerState startingPoint(const QString &goods, const QString &warehouse, const 
 // The rules of the flags met in one replay, looked up once per flag.
 class FlagRules {
 public:
-    explicit FlagRules(LedgerRuleSet set) : m_set(set) {}
     const LedgerFlagRule &of(QByteArrayView flag)
     {
         for (const auto &[f, rule] : m_rules)
             if (f == flag)
                 return rule;
-        m_rules.emplace_back(flag.toByteArray(), ledgerFlagRule(QString::fromUtf8(flag), m_set));
+        m_rules.emplace_back(flag.toByteArray(), ledgerFlagRule(QString::fromUtf8(flag)));
         return m_rules.back().second;
     }
 
 private:
-    LedgerRuleSet m_set;
     std::vector<std::pair<QByteArray, LedgerFlagRule>> m_rules;
 };
 
@@ -85,14 +84,11 @@ QString walkedColumns()
                           "case when gl_flag='qc' and ghs_name=? then 1 else 0 end");
 }
 
-// One pair's way through its rows by one set of rules: the running values,
-// and the rows whose running columns change.
+// One pair's way through its rows: the running values, and the rows whose
+// running columns change.
 class PairReplay {
 public:
-    PairReplay(LedgerRuleSet set, ChangedRows *changed)
-        : m_set(set), m_rd(currentLedgerRounding()), m_rules(set), m_changed(changed)
-    {
-    }
+    explicit PairReplay(ChangedRows *changed) : m_rd(currentLedgerRounding()), m_changed(changed) {}
     void start(const LedgerState &s)
     {
         m_state = s;
@@ -107,10 +103,8 @@ public:
         const Decimal price = row.number(4);
         if (row.integer(10))
             m_state = carriedLedgerState(before, qty, row.number(3), price, m_rd);
-        else if (m_set == LedgerRuleSet::Posting)
-            m_state = nextLedgerState(before, rule, qty, row.number(3), price, m_rd);
         else
-            m_state = recalculatedLedgerState(before, rule, qty, price, m_rd);
+            m_state = nextLedgerState(before, rule, qty, row.number(3), price, m_rd);
         m_holdsCostRow = m_holdsCostRow || rule.setsCost;
 
         // Rows whose running columns already hold these values are left
@@ -126,7 +120,6 @@ public:
     bool holdsCostRow() const { return m_holdsCostRow; }
 
 private:
-    LedgerRuleSet m_set;
     LedgerRounding m_rd;
     FlagRules m_rules;
     ChangedRows *m_changed;
@@ -141,14 +134,25 @@ enum class WriteOrder { AsReplayed, ById };
 // pairs lie all over the table: written in id order, each page of it is
 // changed once and written once, where the order of the replay would
 // change it again long after the page cache has let it go.
-void writeChangedRows(const ChangedRows &changed, const db::RowScope &scope, WriteOrder order = WriteOrder::AsReplayed)
+// Hears how many rows are written so far; false stops the writes.
+using WriteProgress = std::function<bool(qint64 written)>;
+
+bool writeChangedRows(const ChangedRows &changed, const db::RowScope &scope, WriteOrder order = WriteOrder::AsReplayed,
+                      const WriteProgress &progress = {})
 {
     if (changed.empty())
-        return;
+        return true;
     db::NumericColumnsUpdate writer(db::currentConnection(), QStringLiteral("jxc_goodslist"),
                                     {QStringLiteral("gl_sqsl"), QStringLiteral("gl_sqje"), QStringLiteral("gl_kc"),
                                      QStringLiteral("gl_pjjj"), QStringLiteral("gl_kczje")},
                                     db::NumericColumnsUpdate::kServerChunk, scope);
+    // Often enough for a moving bar, rarely enough to cost nothing.
+    constexpr qint64 kReportEvery = 10000;
+    qint64 written = 0;
+    const auto add = [&](const ChangedRow &r) {
+        writer.add(r.id, r.columns);
+        return !progress || ++written % kReportEvery != 0 || progress(written);
+    };
     if (order == WriteOrder::ById) {
         std::vector<const ChangedRow *> rows;
         rows.reserve(changed.size());
@@ -156,12 +160,15 @@ void writeChangedRows(const ChangedRows &changed, const db::RowScope &scope, Wri
             rows.push_back(&r);
         std::sort(rows.begin(), rows.end(), [](const ChangedRow *a, const ChangedRow *b) { return a->id < b->id; });
         for (const ChangedRow *r : rows)
-            writer.add(r->id, r->columns);
+            if (!add(*r))
+                return false;
     } else {
         for (const ChangedRow &r : changed)
-            writer.add(r.id, r.columns);
+            if (!add(r))
+                return false;
     }
     writer.flush();
+    return !progress || progress(qint64(changed.size()));
 }
 }  // namespace
 
@@ -180,14 +187,10 @@ LedgerState nextLedgerState(const LedgerState &before, const LedgerFlagRule &rul
     const bool moves = !(before.qty.isZero() && qty.isZero());
     const bool recomputes = rule.recomputes && (!rule.onlyInbound || qty > Decimal());
     if (recomputes && moves) {
-        if (!q.isZero()) {
-            q = q.rounded(rd.qty);
-            // The absolute value keeps the average positive on a negative
-            // stock.
-            if (!q.isZero())
-                a = (amount + before.value).abs().dividedBy(q.abs(), rd.amount);
-        }
-        if (rule.zeroFallback && q.isZero())
+        q = q.rounded(rd.qty);
+        if (!q.isZero())
+            a = recomputedAverage(before.qty, q, before.value, qty, amount, a, rd.amount);
+        else if (rule.zeroFallback)
             a = price;
     }
     a = a.rounded(rd.amount);
@@ -196,43 +199,6 @@ LedgerState nextLedgerState(const LedgerState &before, const LedgerFlagRule &rul
     // the amount decimals).
     const Decimal v =
         q.isZero() ? Decimal() : a.multipliedBy(q, rd.valueToJews ? rd.jews : rd.amount).rounded(rd.amount);
-    return {q, a, v};
-}
-
-LedgerState recalculatedLedgerState(const LedgerState &before, const LedgerFlagRule &rule, const Decimal &qty,
-                                    const Decimal &price, const LedgerRounding &rd)
-{
-    Decimal q = before.qty;
-    Decimal a = before.average;
-    // The quantity and value that the average is taken over.
-    Decimal qb = before.qty;
-    Decimal vb = before.value;
-    if (rule.sign > 0) {
-        Decimal s = qty;
-        Decimal m = qty * price;
-        if ((qty > Decimal() && q < Decimal()) || (qty < Decimal() && q > Decimal())) {
-            qb = qb.abs();
-            s = s.abs();
-            m = m.abs();
-            vb = vb.abs();
-        }
-        q += qty;
-        qb += s;
-        vb += m;
-    } else if (rule.sign < 0) {
-        q -= qty;
-    }
-    if (rule.recomputes && (!rule.onlyInbound || qty > Decimal())) {
-        if (!q.isZero() && !qb.isZero()) {
-            q = q.rounded(rd.qty);
-            if (!q.isZero())
-                a = vb.abs().dividedBy(qb.abs(), rd.amount);
-        }
-        if (rule.zeroFallback && q.isZero() && !qb.isZero())
-            a = price;
-    }
-    a = a.rounded(rd.amount);
-    const Decimal v = q.isZero() ? Decimal() : a.multipliedBy(q, rd.valueToJews ? rd.jews : rd.amount);
     return {q, a, v};
 }
 
@@ -245,6 +211,12 @@ LedgerState carriedLedgerState(const LedgerState &before, const Decimal &qty, co
     return nextLedgerState(before, receipt, qty, amount, price, rd);
 }
 
+LedgerState ledgerStateAt(const QString &goods, const QString &warehouse, const QString &date)
+{
+    // Ledger dates are days; the bound sorts after every time of the day.
+    return startingPoint(goods, warehouse, date.left(10) + QStringLiteral(" 23:59:59"));
+}
+
 LedgerState replayStockLedger(const QString &goods, const QString &warehouse, const QString &fromDate,
                               const QString &costFlag, qint64 excludeId)
 {
@@ -252,7 +224,7 @@ LedgerState replayStockLedger(const QString &goods, const QString &warehouse, co
     // One ordered walk computes every row in memory; only the rows whose
     // running columns change are written afterwards, all in one go.
     ChangedRows changed;
-    PairReplay replay(LedgerRuleSet::Posting, &changed);
+    PairReplay replay(&changed);
     replay.start(startingPoint(goods, warehouse, fromDate));
     db::walkRows(db::currentConnection(),
                  QStringLiteral("select %1 from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>=? and id<>? "
@@ -301,9 +273,24 @@ struct RecalculatedPair {
     QByteArray warehouse;
     LedgerState start;
     Decimal cost;
-    bool hasHistory = false;  // a ledger row before the date, or one replayed
+    bool hasHistory = false;  // a ledger row before the date
+    bool holdsCostRow = false;
     bool done = false;
 };
+
+QByteArray pairKey(QByteArrayView goods, QByteArrayView warehouse)
+{
+    return goods.toByteArray() + '\t' + warehouse.toByteArray();
+}
+
+// A comma list of one placeholder per flag, with the flags appended to the
+// bound values.
+QString flagPlaceholders(const QStringList &flags, QVariantList &params)
+{
+    for (const QString &f : flags)
+        params << f;
+    return QStringList(flags.size(), QStringLiteral("?")).join(',');
+}
 
 std::vector<RecalculatedPair> recalculatedPairs(const QString &warehouse, const QString &fromDate)
 {
@@ -322,15 +309,53 @@ std::vector<RecalculatedPair> recalculatedPairs(const QString &warehouse, const 
     }
     sql += QStringLiteral(" order by k.id");
     std::vector<RecalculatedPair> pairs;
+    bool someWithout = false;
+    bool someWith = false;
     db::walkRows(db::currentConnection(), sql, params, [&](const db::RowCursor &row) {
         RecalculatedPair p{row.integer(0), row.text(1).toByteArray(), row.text(2).toByteArray(), {}, row.number(3)};
-        // Without an earlier row the pair starts from nothing.
         if (!row.isNull(4)) {
             p.start = {row.number(5), row.number(6), row.number(7)};
             p.hasHistory = true;
         }
+        someWith = someWith || p.hasHistory;
+        someWithout = someWithout || !p.hasHistory;
         pairs.push_back(std::move(p));
     });
+
+    // A pair without an earlier row starts where the postings' replay
+    // starts it: from nothing at the average of its carry-forward row, or
+    // else at the goods' average.
+    if (someWithout) {
+        QHash<QByteArray, Decimal> averages;
+        db::walkRowsInAnyOrder(db::currentConnection(), QStringLiteral("select g_sn,g_pjjj from jxc_goods"), {},
+                               [&](const db::RowCursor &row) { averages.insert(row.text(0).toByteArray(), row.number(1)); });
+        QHash<QByteArray, Decimal> carried;
+        db::walkRows(db::currentConnection(),
+                     QStringLiteral("select g_sn,ck_sn,gl_dj,id from jxc_goodslist where gl_flag='qc' and ghs_name=? "
+                                    "order by gl_kdrq desc,id desc"),
+                     {kCarryForwardText}, [&](const db::RowCursor &row) {
+                         carried.insert(pairKey(row.text(0), row.text(1)), row.number(2));  // the earliest stays
+                     });
+        for (RecalculatedPair &p : pairs) {
+            if (p.hasHistory)
+                continue;
+            const auto c = carried.constFind(pairKey(p.goods, p.warehouse));
+            p.start.average = c != carried.cend() ? *c : averages.value(p.goods);
+        }
+    }
+    // Whether the history before the date holds a row that sets the
+    // warehouse cost, as the postings' replay asks.
+    if (someWith) {
+        QVariantList p{fromDate};
+        const QString in = flagPlaceholders(costSettingFlags(), p);
+        QSet<QByteArray> holding;
+        db::walkRowsInAnyOrder(db::currentConnection(),
+                               QStringLiteral("select distinct g_sn,ck_sn from jxc_goodslist where gl_kdrq<? and gl_flag in (%1)")
+                                   .arg(in),
+                               p, [&](const db::RowCursor &row) { holding.insert(pairKey(row.text(0), row.text(1))); });
+        for (RecalculatedPair &pair : pairs)
+            pair.holdsCostRow = pair.hasHistory && holding.contains(pairKey(pair.goods, pair.warehouse));
+    }
     return pairs;
 }
 
@@ -375,23 +400,31 @@ void refreshAveragesOf(const std::vector<RecalculatedPair> &pairs)
 bool recalculateLedger(const QString &warehouse, const QString &fromDate, const WorkProgress &progress)
 {
     std::vector<RecalculatedPair> pairs = recalculatedPairs(warehouse, fromDate);
-    QHash<QByteArray, int> index;  // goods, a tab, warehouse
+    QHash<QByteArray, int> index;
     for (int i = 0; i < int(pairs.size()); ++i)
-        index.insert(pairs[i].goods + '\t' + pairs[i].warehouse, i);
+        index.insert(pairKey(pairs[i].goods, pairs[i].warehouse), i);
 
-    const int total = int(pairs.size());
+    // Two passes of the pairs' size, the replay and the writes, then one
+    // step for the costs and averages.
+    const int pairCount = int(pairs.size());
+    const int total = 2 * pairCount + 1;
     int done = 0;
     bool stopped = false;
+    const auto report = [&](int step) {
+        if (progress && !stopped && !progress(step, total))
+            stopped = true;
+        return !stopped;
+    };
     ChangedRows changed;
-    PairReplay replay(LedgerRuleSet::Recalculation, &changed);
+    PairReplay replay(&changed);
     RecalculatedPair *current = nullptr;
     bool skipping = false;  // rows of a pair without a stock row
     QByteArray goods, store;
-    const auto finish = [&](RecalculatedPair &p, const LedgerState &end) {
+    const auto finish = [&](RecalculatedPair &p, const LedgerState &end, bool holdsCostRow) {
         p.start = end;
+        p.holdsCostRow = p.holdsCostRow || holdsCostRow;
         p.done = true;
-        if (progress && !stopped && !progress(++done, total))
-            stopped = true;
+        report(++done);
     };
 
     QString sql = QStringLiteral("select %1,g_sn,ck_sn from jxc_goodslist where gl_kdrq>=? and g_sn<>?").arg(walkedColumns());
@@ -408,38 +441,42 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
                          return;
                      if (row.text(11) != goods || row.text(12) != store) {
                          if (current)
-                             finish(*current, replay.state());
+                             finish(*current, replay.state(), replay.holdsCostRow());
                          goods = row.text(11).toByteArray();
                          store = row.text(12).toByteArray();
-                         const auto it = index.constFind(goods + '\t' + store);
+                         const auto it = index.constFind(pairKey(goods, store));
                          current = it == index.cend() ? nullptr : &pairs[*it];
                          skipping = current == nullptr;
-                         if (current) {
-                             current->hasHistory = true;
+                         if (current)
                              replay.start(current->start);
-                         }
                      }
                      if (!skipping)
                          replay.step(row);
                  });
     if (current && !stopped)
-        finish(*current, replay.state());
+        finish(*current, replay.state(), replay.holdsCostRow());
     // Pairs without rows from the date keep their starting values.
     for (RecalculatedPair &p : pairs)
         if (!p.done && !stopped)
-            finish(p, p.start);
+            finish(p, p.start, false);
     if (stopped)
         return false;
 
-    writeChangedRows(changed, {QStringLiteral("gl_kdrq>=?"), {fromDate}}, WriteOrder::ById);
-    db::NumericColumnsUpdate costs(db::currentConnection(), QStringLiteral("jxc_kcsp"), {QStringLiteral("kc_cbj")});
-    // A pair without any ledger row has no average to give: its cost stays.
-    for (const RecalculatedPair &p : pairs)
-        if (p.hasHistory && p.start.average != p.cost)
-            costs.add(p.stockRow, &p.start.average);
-    costs.flush();
+    const qint64 rows = qint64(changed.size());
+    if (!writeChangedRows(changed, {QStringLiteral("gl_kdrq>=?"), {fromDate}}, WriteOrder::ById,
+                          [&](qint64 written) { return report(pairCount + int(written * pairCount / rows)); }))
+        return false;
+    // The warehouse cost follows the ledger as after a posting: where costs
+    // come from the ledger and the pair's history holds a row that sets it.
+    if (currentLedgerRounding().costFromLedger) {
+        db::NumericColumnsUpdate costs(db::currentConnection(), QStringLiteral("jxc_kcsp"), {QStringLiteral("kc_cbj")});
+        for (const RecalculatedPair &p : pairs)
+            if (p.holdsCostRow && p.start.average != p.cost)
+                costs.add(p.stockRow, &p.start.average);
+        costs.flush();
+    }
     refreshAveragesOf(pairs);
-    return true;
+    return report(total);
 }
 
 void recalcStockLedger(const QString &rowId, const QString &mode)

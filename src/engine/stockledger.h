@@ -28,20 +28,12 @@ struct LedgerRounding {
 LedgerRounding currentLedgerRounding();
 
 // The running values after one row (flag rule, gl_sl, gl_zje, gl_dj) that
-// follows the state before it, by the postings' rules: the average over the
+// follows the state before it: the average by recomputedAverage over the
 // row's stored amount and the value before, the quantity rounded on every
 // row, the value rounded to the value decimals and then to the amount
 // decimals.
 LedgerState nextLedgerState(const LedgerState &before, const LedgerFlagRule &rule, const Decimal &qty,
                             const Decimal &amount, const Decimal &price, const LedgerRounding &rd);
-
-// The same by the recalculation's rules (gl_sl, gl_dj): a receipt against
-// stock of the other sign is taken with both sides as absolute values, its
-// amount is gl_sl × gl_dj, the average is the value over the quantity so
-// taken, the quantity is rounded only where an average is taken and the
-// value once, to the value decimals.
-LedgerState recalculatedLedgerState(const LedgerState &before, const LedgerFlagRule &rule, const Decimal &qty,
-                                    const Decimal &price, const LedgerRounding &rd);
 
 // The text that marks the carry-forward rows a settlement leaves in both
 // ledgers (ghs_name and gl_note of a qc row here, k_djtxt and k_note of
@@ -57,6 +49,14 @@ inline const QString kCarryForwardText = QStringLiteral("数据结算结转");
 LedgerState carriedLedgerState(const LedgerState &before, const Decimal &qty, const Decimal &amount,
                                const Decimal &price, const LedgerRounding &rd);
 
+// The running values a row dated date would find if it were posted now,
+// after every row of that date: those of the last row on or before the date
+// or, with none, where a replay from the date starts (nothing, at the
+// average of the pair's carry-forward row or else the goods' g_pjjj). The
+// average is what the pair's goods are worth there, whatever the
+// parameters say about costs.
+LedgerState ledgerStateAt(const QString &goods, const QString &warehouse, const QString &date);
+
 // Replays the rows of the goods item in the warehouse dated on or after the
 // date (leaving the row excludeId out when it is not -1), starting from the
 // last row strictly before the date (with none, from nothing at the average
@@ -71,14 +71,16 @@ LedgerState replayStockLedger(const QString &goods, const QString &warehouse, co
 
 // The recalculation's replay, from the date, of every pair that has a stock
 // row (in the warehouse, or in all when it is empty), the discount item
-// left out, in one walk over the ledger: each pair from its last row
-// before the date (with none, from nothing), every row's running columns
-// by the recalculation's rules, the warehouse cost of every pair from its
-// final average, and the goods' average of every goods item replayed from
-// its warehouses (left alone while its stock is 0 in total). Carry-forward
-// rows restate their values as in the postings' replay. progress hears of
-// each pair done; when it answers false the replay stops and returns
-// false, and the caller undoes what it wrote.
+// left out, in one walk over the ledger, by the same rule as the postings'
+// replay: each pair from its last row before the date (with none, from
+// where replayStockLedger starts it), every row's running columns, the
+// warehouse cost of every pair whose history holds a row that sets it
+// (when costs come from the ledger), and the goods' average of every goods
+// item replayed from its warehouses (left alone while its stock is 0 in
+// total). On a ledger that agrees with its rule it writes nothing.
+// progress hears of each pair replayed, then of the writes and of the
+// costs, against twice the number of pairs and one; when it answers false the replay stops and
+// returns false, and the caller undoes what it wrote.
 bool recalculateLedger(const QString &warehouse, const QString &fromDate, const WorkProgress &progress = {});
 
 // The replay named by one ledger row: mode "0" replays from the row's date

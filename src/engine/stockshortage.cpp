@@ -23,15 +23,18 @@ StockShortage goodsShortage(const QString &warehouse, const QString &goods, cons
     return shortageOf(question, refusal);
 }
 
-StockShortage documentShortage(const DocumentKind &k, const QString &number, const QString &warehouse)
+StockShortage documentShortage(const DocumentKind &k, const QString &number, const QString &warehouse,
+                               LineDirection lines)
 {
     if (!k.stockShortQuestion)
         return {};
+    // Only a goods item the document takes out on balance can be short.
     const QString goods = getSqlValue(
-        QStringLiteral("select a.g_sn from (select g_sn,sum(%1) as sl from %2 where gl_djh=? and g_sn<>'00000000' "
+        QStringLiteral("select a.g_sn from (select g_sn,sum(%3%1) as sl from %2 where gl_djh=? and g_sn<>'00000000' "
                        "group by g_sn) a left join jxc_kcsp b on b.g_sn=a.g_sn and b.ck_sn=? "
-                       "where a.sl>coalesce(b.kc_sl,0) order by a.g_sn limit 1")
-            .arg(QLatin1String(k.lineQty), QLatin1String(k.lines)),
+                       "where a.sl>0 and a.sl>coalesce(b.kc_sl,0) order by a.g_sn limit 1")
+            .arg(QLatin1String(k.lineQty), QLatin1String(k.lines),
+                 lines == LineDirection::BringsIn ? QStringLiteral("-") : QString()),
         {number, warehouse});
     if (goods.isEmpty())
         return {};

@@ -37,8 +37,14 @@ StockShortage shortageOf(const QString &question, const QString &refusal);
 StockShortage goodsShortage(const QString &warehouse, const QString &goods, const Decimal &wanted,
                             const QString &question, const QString &refusal);
 
-// The document's quantities per goods item (every line of the number, the
-// discount item left out) against the warehouse stock, with the kind's
-// negative-stock texts naming the first short goods code. None for a kind
-// without such texts.
-StockShortage documentShortage(const DocumentKind &kind, const QString &number, const QString &warehouse);
+// Whether a positive line quantity takes goods out of the warehouse (a
+// sale, the cancellation of a receipt) or brings them in (the approval of a
+// customer return, whose negative lines take goods out all the same).
+enum class LineDirection { TakesOut, BringsIn };
+
+// The quantities the document takes out per goods item (every line of the
+// number, the discount item left out, net of the lines that bring the goods
+// in) against the warehouse stock, with the kind's negative-stock texts
+// naming the first short goods code. None for a kind without such texts.
+StockShortage documentShortage(const DocumentKind &kind, const QString &number, const QString &warehouse,
+                               LineDirection lines = LineDirection::TakesOut);

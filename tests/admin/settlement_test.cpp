@@ -20,6 +20,10 @@
 #include "backup.h"
 #include "balances.h"
 #include "testdb.h"
+#include "cgjh_rules.h"
+#include "dberror.h"
+#include "headeredit.h"
+#include "savedoc.h"
 
 namespace {
 const QString kDate = QStringLiteral("2018-12-31");
@@ -94,13 +98,18 @@ QStringList replayDifferences()
             qty = f.adding.contains(flag) ? q0 + s : f.subtracting.contains(flag) ? q0 - s : q0;
             const bool moves = !(q0.isZero() && s.isZero());
             if (f.averaging.contains(flag) && (flag != "db" || s > Decimal()) && moves) {
+                qty = qty.rounded(rd.qty);
+                // Over the value before while stock stays above zero and its
+                // value does not turn negative; goods coming in otherwise
+                // at their own unit value; else the average stays.
                 if (!qty.isZero()) {
-                    qty = qty.rounded(rd.qty);
-                    if (!qty.isZero())
-                        average = (amount + v0).abs().dividedBy(qty.abs(), rd.amount);
-                }
-                if ((carry || !f.noFallback.contains(flag)) && qty.isZero())
+                    if (q0 > Decimal() && qty > Decimal() && !(amount + v0 < Decimal()))
+                        average = (amount + v0).dividedBy(qty, rd.amount);
+                    else if (qty > q0 && !s.isZero())
+                        average = amount.dividedBy(s, rd.amount);
+                } else if (carry || !f.noFallback.contains(flag)) {
                     average = price;
+                }
             }
             average = average.rounded(rd.amount);
             qty = qty.rounded(rd.qty);
@@ -438,8 +447,8 @@ TEST_F(SettlementOfEveryKind, CountsTheApprovedDocumentsAndDeletesEveryOneUpToTh
 
 // A goods item sold out in one warehouse at an average of its own, far from
 // its average over the warehouses, and a settlement after it: documents
-// dated on or before the settlement date and posted after it replay the
-// ledger through the carry-forward row.
+// dated on or before the settlement date and posted after it (as earlier
+// versions let them in) replay the ledger through the carry-forward row.
 class SettledPairs : public EngineTest {
 protected:
     void SetUp() override
@@ -461,6 +470,17 @@ protected:
     }
 
     QString pairOne() { return row("select kc_sl,kc_cbj from jxc_kcsp where g_sn='C' and ck_sn='100001'"); }
+
+    // A document of the settled period is refused now; earlier versions
+    // posted it, and their ledgers must still replay.
+    void approveAsBefore(const QString &number)
+    {
+        EXPECT_TRUE(approveDocument(number).startsWith(QStringLiteral("数据已结算到"))) << number.toStdString();
+        const QString settled = value("select max(nj_year) from jxc_nj");
+        execSql("update jxc_nj set nj_year='2000-01-01'");
+        approve(number);
+        execSql("update jxc_nj set nj_year=?", {settled});
+    }
 };
 
 TEST_F(SettledPairs, ACarryForwardRowReplaysToTheStockItCarries)
@@ -476,10 +496,10 @@ TEST_F(SettledPairs, ACarryForwardRowReplaysToTheStockItCarries)
     // Back-dated returns, one on the date and one before it, each at the
     // pair's own average: the later receipt averages with them.
     saleReturn("XT18123110001", "2018-12-31", {{"C", "1", "9"}});
-    approve("XT18123110001");
+    approveAsBefore("XT18123110001");
     EXPECT_EQ(pairOne(), "5|2.97");
     saleReturn("XT18121510001", "2018-12-15", {{"C", "1", "9"}});
-    approve("XT18121510001");
+    approveAsBefore("XT18121510001");
     EXPECT_EQ(pairOne(), "6|2.95");
     EXPECT_EQ(row("select gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where gl_djh='XT18121510001'"), "1|2.86|2.86");
     EXPECT_EQ(replayDifferences(), QStringList());
@@ -500,7 +520,7 @@ TEST_F(SettledPairs, ACarriedStockKeepsItsAverageWhereItsValueWasRoundedApart)
     ASSERT_EQ(row("select kc_sl,kc_cbj from jxc_kcsp where g_sn='C' and ck_sn='100002'"), "7|6.84");
     settleData("2018-12-31", "2026-12-12");
     saleReturn("XT18123110001", "2018-12-31", {{"C", "1", "9"}}, "100001", "100002");
-    approve("XT18123110001");
+    approveAsBefore("XT18123110001");
     EXPECT_EQ(row("select kc_sl,kc_cbj from jxc_kcsp where g_sn='C' and ck_sn='100002'"), "8|6.84");
     EXPECT_EQ(replayDifferences(), QStringList());
 }
@@ -615,4 +635,51 @@ TEST_F(SettlementScreen, TheSetsOwnBackupWritesARestorableCopyBeforeTheSettlemen
     EXPECT_EQ(checkBackupFile(folder()->file(backupFiles().first())), "");
     // No scratch folder is left behind.
     EXPECT_EQ(QDir(folder()->path()).entryList({"backup-*"}, QDir::Dirs).size(), 0);
+}
+
+// A document dated on or before the settlement would vanish into its
+// carry-forward rows: saving, approving, cancelling and re-dating into the
+// settled period are refused, naming the date, and write nothing.
+TEST_F(Settlement, DocumentsIntoTheSettledPeriodAreRefused)
+{
+    settleData(kDate, kRunDate);
+    const auto refusal = [](const char *action) {
+        return QStringLiteral("数据已结算到2018-12-31，不能%1该日期及以前的单据！").arg(QString::fromUtf8(action));
+    };
+    CgjhRules cj;
+    // Drafts of a new receipt, to be saved into 2018.
+    purchase("CJ19030110001", "2019-03-01", {{"A", "1", "1"}});
+    execSql("delete from jxc_jhd where gl_djh='CJ19030110001'");
+    // An approved receipt that an earlier version let into 2018.
+    approve("CJ19020110001");
+    execSql("update jxc_jhd set j_jhrq='2018-06-01' where gl_djh='CJ19020110001'");
+    // A pending one, re-dated there by hand.
+    purchase("CJ19030210001", "2019-03-02", {{"A", "1", "1"}});
+    execSql("update jxc_jhd set j_jhrq='2018-12-31' where gl_djh='CJ19030210001'");
+    const auto before = snapshot();
+
+    HeaderValues v;
+    v.operatorName = "admin";
+    v.date = "2018-12-31";
+    v.partnerText = "供货商";
+    v.partner = v.handler = v.warehouse = "100001";
+    EXPECT_EQ(saveRefusal(cj.kind(), cj, "CJ19030110001", v), refusal("保存"));
+    try {
+        saveDocument(cj.kind(), cj, "CJ19030110001", v);
+        ADD_FAILURE() << "saved into the settled period";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.message(), refusal("保存"));
+    }
+    EXPECT_EQ(approveDocument("CJ19030210001"), refusal("审核"));
+    EXPECT_EQ(checkCancel("CJ19020110001").refusal, refusal("取消审核"));
+    EXPECT_EQ(cancelApproval("CJ19020110001"), refusal("取消审核"));
+    execSql("update jxc_jhd set j_jhrq='2019-03-02' where gl_djh='CJ19030210001'");
+    const HeaderEditResult edit = editPendingHeader(cj.kind(), cj, {"CJ19030210001", "2018-12-31", "100001", "100001", "100001", {}});
+    EXPECT_EQ(edit.refusal, "数据已结算到2018-12-31，单据日期不能改为该日期及以前的日期！");
+    execSql("update jxc_jhd set j_jhrq='2018-12-31' where gl_djh='CJ19030210001'");
+    EXPECT_EQ(snapshot(), before);
+
+    // The day after the settlement takes documents again.
+    v.date = "2019-01-01";
+    EXPECT_NE(saveRefusal(cj.kind(), cj, "CJ19030110001", v), refusal("保存"));
 }

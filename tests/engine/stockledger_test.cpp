@@ -5,6 +5,7 @@
 #include "ledgerflags.h"
 #include "posting.h"
 #include "stockledger.h"
+#include "testdb.h"
 
 namespace {
 struct Row {
@@ -54,9 +55,9 @@ TEST_F(StockLedger, ReplaysRunningQuantityAverageAndValue)
         {"opening stock to zero keeps the average", "3",
          {{"2026-03-01", "xs", "5", "40", "8"}, {"2026-03-02", "qc", "5", "30", "6"}}, 0, "0",
          {"0|0|-5|3|-15", "-5|-15|0|3|0"}, "3"},
-        {"receipt leaving stock negative: absolute average", "3",
+        {"receipt leaving stock negative: its own price", "3",
          {{"2026-03-01", "xs", "10", "80", "8"}, {"2026-03-02", "cj", "4", "20", "5"}}, 0, "0",
-         {"0|0|-10|3|-30", "-10|-30|-6|1.67|-10.02"}, "1.67"},
+         {"0|0|-10|3|-30", "-10|-30|-6|5|-30"}, "5"},
         {"zero quantity onto zero stock changes nothing", "3", {{"2026-03-01", "cj", "0", "0", "7"}}, 0, "0",
          {"0|0|0|3|0"}, "3"},
         {"two rows of one date replay in id order", "0",
@@ -234,62 +235,48 @@ TEST_F(StockLedger, LongHistoriesAreWrittenWhole)
     EXPECT_EQ(row("select max(gl_kc),max(gl_kczje) from jxc_goodslist"), "230|460");
 }
 
-// The recalculation's rules on the same kind of table: each scenario's rows
-// are replayed from 03-01 by one recalculation of every pair.
-TEST_F(StockLedger, RecalculationReplaysByItsOwnRules)
+// The recalculation replays by the postings' rule: over a ledger the
+// postings left it writes nothing, and over a damaged one it gives what the
+// postings' replay gives.
+TEST_F(StockLedger, RecalculationReplaysByThePostingRule)
 {
-    const struct Scenario {
-        const char *name;
-        std::vector<Row> rows;  // gl_zje is stored but not used
-        QStringList expected;
-        const char *warehouseCost;  // kc_cbj afterwards
-    } scenarios[] = {
-        {"no earlier row starts from nothing, not from the goods' average",
-         {{"2026-03-01", "xs", "5", "40", "8"}}, {"0|0|-5|0|0"}, "0"},
-        {"the amount is quantity times price, not the stored amount",
-         {{"2026-03-01", "cj", "10", "99", "4"}}, {"0|0|10|4|40"}, "4"},
-        {"a receipt onto negative stock averages over absolute values",
-         {{"2026-03-01", "qc", "10", "30", "3"}, {"2026-03-02", "xs", "20", "0", "9"}, {"2026-03-03", "cj", "4", "20", "5"}},
-         {"0|0|10|3|30", "10|30|-10|3|-30", "-10|-30|-6|3.57|-21.42"}, "3.57"},
-        {"kit rows: bh averages, hh adds, jh issues",
-         {{"2026-03-01", "bh", "5", "10", "2"}, {"2026-03-02", "hh", "3", "27", "9"}, {"2026-03-03", "jh", "2", "0", "9"}},
-         {"0|0|5|2|10", "5|10|8|2|16", "8|16|6|2|12"}, "2"},
-        {"kb and ws receipts move the average",
-         {{"2026-03-01", "cj", "10", "40", "4"}, {"2026-03-02", "kb", "10", "60", "6"}, {"2026-03-03", "ws", "20", "0", "2"}},
-         {"0|0|10|4|40", "10|40|20|5|100", "20|100|40|3.5|140"}, "3.5"},
-        {"a transfer out lowers the stock and keeps the average",
-         {{"2026-03-01", "cj", "10", "40", "4"}, {"2026-03-02", "db", "-3", "-30", "10"}}, {"0|0|10|4|40", "10|40|7|4|28"}, "4"},
-        {"a transfer in moves the average",
-         {{"2026-03-01", "cj", "10", "40", "4"}, {"2026-03-02", "db", "10", "60", "6"}}, {"0|0|10|4|40", "10|40|20|5|100"}, "5"},
-        {"an opening row that brings the stock to 0 keeps the average",
-         {{"2026-03-01", "cj", "5", "20", "4"}, {"2026-03-02", "xs", "10", "0", "9"}, {"2026-03-03", "qc", "5", "30", "6"}},
-         {"0|0|5|4|20", "5|20|-5|4|-20", "-5|-20|0|4|0"}, "4"},
-        {"a receipt that brings the stock to 0 takes its price",
-         {{"2026-03-01", "cj", "5", "20", "4"}, {"2026-03-02", "xs", "10", "0", "9"}, {"2026-03-03", "cj", "5", "30", "6"}},
-         {"0|0|5|4|20", "5|20|-5|4|-20", "-5|-20|0|6|0"}, "6"},
-        {"issues keep unrounded quantities",
-         {{"2026-03-01", "cj", "10", "40", "4"}, {"2026-03-02", "xs", "1.2345", "0", "9"}}, {"0|0|10|4|40", "10|40|8.7655|4|35.06"}, "4"},
-        {"an unknown flag passes quantity and average through",
-         {{"2026-03-01", "cj", "10", "40", "4"}, {"2026-03-02", "zz", "5", "99", "9"}}, {"0|0|10|4|40", "10|40|10|4|40"}, "4"},
+    const std::vector<std::vector<Row>> histories = {
+        {{"2026-03-01", "xs", "5", "40", "8"}},  // from the goods' average
+        {{"2026-03-01", "cj", "11", "455.51", "41.41"}, {"2026-03-02", "st", "-5", "-23.40", "4.68"},
+         {"2026-03-03", "xs", "39", "390", "10"}, {"2026-03-04", "cj", "16", "22.08", "1.38"}},
+        {{"2026-03-01", "cj", "10", "40", "4"}, {"2026-03-02", "db", "-3", "-30", "10"}, {"2026-03-03", "db", "5", "35", "7"}},
+        {{"2026-03-01", "cj", "5", "20", "4"}, {"2026-03-02", "xs", "10", "0", "9"}, {"2026-03-03", "qc", "5", "30", "6"}},
+        {{"2026-03-01", "bh", "5", "10", "2"}, {"2026-03-02", "kb", "3", "27", "9"}, {"2026-03-03", "jh", "2", "0", "9"}},
+        {{"2026-03-01", "cj", "10", "40", "4"}, {"2026-03-02", "xs", "1.2345", "0", "9"}},
     };
     execSql("update jxc_xtcs set cs_cbjs=3,cs_xsws=2,cs_zjews=0");
     reloadParams();
     int n = 0;
-    for (const Scenario &s : scenarios) {
+    for (const auto &rows : histories) {
         const QString goods = QStringLiteral("G%1").arg(++n);
         addGoods(goods, goods, "7");
         execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj) values (?,'100001',0,99)", {goods});
-        for (const Row &r : s.rows)
+        for (const Row &r : rows)
             execSql("insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_dj) values (?,?,?,'100001',?,?,?)",
                     {r.flag, r.date, goods, r.qty, r.amount, r.price});
+        recalcStockLedger(value("select min(id) from jxc_goodslist where g_sn=?", {goods}), "0");
     }
+    const auto state = [] {
+        return QStringList{testdb::rows("select id,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist order by id").join(';'),
+                           testdb::rows("select g_sn,kc_sl,kc_cbj from jxc_kcsp order by id").join(';')};
+    };
+    const QStringList posted = state();
+    // The kit rows have no rule and pass through; the sale alone sets no cost.
+    EXPECT_EQ(value("select kc_cbj from jxc_kcsp where g_sn='G1'"), "99");
+    EXPECT_EQ(value("select kc_cbj from jxc_kcsp where g_sn='G2'"), "1.38");
+
     ASSERT_TRUE(recalculateLedger("", "2026-03-01"));
-    n = 0;
-    for (const Scenario &s : scenarios) {
-        const QString goods = QStringLiteral("G%1").arg(++n);
-        EXPECT_EQ(running(goods), s.expected) << s.name;
-        EXPECT_EQ(value("select kc_cbj from jxc_kcsp where g_sn=?", {goods}), s.warehouseCost) << s.name;
-    }
+    EXPECT_EQ(state(), posted);
+
+    execSql("update jxc_goodslist set gl_sqsl=1,gl_sqje=2,gl_kc=3,gl_pjjj=4,gl_kczje=5");
+    execSql("update jxc_kcsp set kc_cbj=0 where g_sn not in ('G1','G5')");
+    ASSERT_TRUE(recalculateLedger("", "2026-03-01"));
+    EXPECT_EQ(state(), posted);
 }
 
 TEST_F(StockLedger, RecalculationStartsEachPairAtItsLastEarlierRowAndSetsTheAverages)
@@ -303,9 +290,9 @@ TEST_F(StockLedger, RecalculationStartsEachPairAtItsLastEarlierRowAndSetsTheAver
     const auto ledgerRow = [&](const char *goods, const char *store, const char *date, const char *flag, const char *qty,
                                const char *price, const char *balance, const char *average) {
         execSql("insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn,gl_sl,gl_dj,gl_zje,gl_kc,gl_pjjj,gl_kczje) "
-                "values (?,?,?,?,?,?,0,?,?,?)",
-                {flag, date, goods, store, qty, price, balance, average,
-                 (Decimal::fromString(balance) * Decimal::fromString(average)).toVariant()});
+                "values (?,?,?,?,?,?,?,?,?,?)",
+                {flag, date, goods, store, qty, price, (Decimal::fromString(qty) * Decimal::fromString(price)).toVariant(),
+                 balance, average, (Decimal::fromString(balance) * Decimal::fromString(average)).toVariant()});
     };
     // Before the date: a balance of 10 at 3, then two rows of one day, the
     // higher id last.
@@ -344,7 +331,7 @@ TEST_F(StockLedger, RecalculationOfOneWarehouseAndItsStop)
         steps << done << total;
         return false;
     }));
-    EXPECT_EQ(steps, QList<int>({1, 2}));
+    EXPECT_EQ(steps, QList<int>({1, 5}));
     EXPECT_EQ(running("A"), before);
     EXPECT_EQ(value("select count(*) from jxc_kcsp where kc_cbj<>0"), "0");
 

@@ -2,6 +2,7 @@
 
 #include "codes.h"
 #include "datamodule.h"
+#include "settledperiod.h"
 #include "textsafety.h"
 #include "transaction.h"
 
@@ -44,6 +45,11 @@ QString approveDocument(const DocumentKind &k, const KindRules &rules, const QSt
         // operator's lines.
         if (k.repairsSharedNumber)
             fixDuplicateDjh(number, QLatin1String(k.prefix));
+        const QString date =
+            getSqlValue(QStringLiteral("select %1 from %2 where gl_djh=?").arg(QLatin1String(k.date), QLatin1String(k.header)),
+                        {number});
+        if (const QString settled = settledPeriodRefusal(date, SettledAction::Approve); !settled.isEmpty())
+            return settled;
         const CheckResult check = rules.checkApproval(number);
         if (!check.refusal.isEmpty())
             return check.refusal;

@@ -7,6 +7,7 @@
 #include "datamodule.h"
 #include "params.h"
 #include "runtime.h"
+#include "settledperiod.h"
 #include "stockshortage.h"
 #include "textsafety.h"
 #include "transaction.h"
@@ -109,7 +110,7 @@ QString headerEditRefusal(const DocumentKind &k, const HeaderEdit &e)
     }
     if (e.handler.isEmpty())
         return QStringLiteral("请选择经办人！");
-    return QString();
+    return settledPeriodRefusal(e.date, SettledAction::Redate);
 }
 
 HeaderEditResult editPendingHeader(const DocumentKind &k, const KindRules &rules, const HeaderEdit &e)

@@ -5,6 +5,7 @@
 #include "datamodule.h"
 #include "drafts.h"
 #include "rights.h"
+#include "settledperiod.h"
 #include "transaction.h"
 
 namespace {
@@ -39,6 +40,8 @@ CheckResult saveCheck(const DocumentKind &k, const KindRules &rules, const QStri
     const int lines = drafts.count(number);
     if (lines == 0)
         return refused(k.noLinesRefusal ? kindText(k.noLinesRefusal) : kNoLines);
+    if (const QString settled = settledPeriodRefusal(values.date, SettledAction::Save); !settled.isEmpty())
+        return refused(settled);
     const QString partnerRefusal = kindText(k.partnerRefusal);
     if (k.partner && !partnerRefusal.isEmpty()) {
         const QString text = values.partnerText.trimmed();
@@ -69,6 +72,8 @@ QString saveDocument(const DocumentKind &k, const KindRules &rules, const QStrin
     const int lines = drafts.count(saved);
     if (lines == 0)
         throw DbError(kNoLines);
+    if (const QString settled = settledPeriodRefusal(values.date, SettledAction::Save); !settled.isEmpty())
+        throw DbError(settled);
     // A line written since the check (or past it) is refused all the same.
     if (const QString qty = forbiddenQtyRefusal(k, saved); !qty.isEmpty())
         throw DbError(qty);

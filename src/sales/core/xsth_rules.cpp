@@ -10,6 +10,7 @@
 #include "prices.h"
 #include "runtime.h"
 #include "salecommon.h"
+#include "stockshortage.h"
 
 XsthRules::XsthRules() : KindRules(documentKind(QStringLiteral("XT"))) {}
 
@@ -18,6 +19,15 @@ HeaderRow XsthRules::headerRow(const HeaderValues &h, const Decimal &total) cons
     HeaderRow row = KindRules::headerRow(h, total);
     setRefundColumns(kind(), row, h, total);
     return row;
+}
+
+CheckResult XsthRules::checkApproval(const QString &number) const
+{
+    CheckResult r = KindRules::checkApproval(number);
+    if (r.refusal.isEmpty())
+        addShortage(r, documentShortage(kind(), number, headerValue(kind(), QLatin1String(kind().warehouse), number),
+                                        LineDirection::BringsIn));
+    return r;
 }
 
 void XsthRules::post(const QString &number, const Actor &actor) const { approveSaleReturn(number, actor); }

@@ -40,6 +40,9 @@ public:
     // The firm, the customer, his balance, warehouse, date, note, handler
     // and the money in capitals.
     QMap<QString, QString> entryVariables(const QString &number, const HeaderValues &h) const override;
+    // A line of negative quantity takes goods out: the shortage rule holds
+    // for it as for a sale.
+    CheckResult checkApproval(const QString &number) const override;
     // Every goods item must have a stock row in the chosen warehouse; its
     // stock is not tested, as the return adds to it.
     HeaderEditCheck checkHeaderEdit(const HeaderEdit &e) const override;

@@ -1,5 +1,6 @@
 #include "kcdb_rules.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 #include "datamodule.h"
@@ -8,6 +9,7 @@
 #include "printdata.h"
 #include "rights.h"
 #include "runtime.h"
+#include "stockledger.h"
 #include "stockposting.h"
 #include "stockshortage.h"
 
@@ -33,6 +35,42 @@ QString ledgerSelect(const char *warehouse, const char *sign, const char *text)
 }
 
 bool valuedAtSalePrice() { return runtime().param(QStringLiteral("cs_dbdj")) == QLatin1String("1"); }
+
+// Each line at the issuing warehouse's average at the transfer's date, read
+// now: the receiving warehouse then takes in exactly the value the issuing
+// one gives up, however the cost moved since the line was priced.
+void priceAtIssuingAverage(const QString &number)
+{
+    QSqlQuery h = openSelectQuery(QStringLiteral("select ck_out,db_dbrq from jxc_kcdbd where gl_djh=?"), {number});
+    if (!h.next())
+        return;
+    const QString warehouse = h.value(0).toString();
+    const QString date = h.value(1).toString();
+    h.finish();
+    struct Line {
+        qint64 id;
+        QString goods;
+        Decimal qty, salePrice;
+    };
+    QList<Line> lines;
+    QSqlQuery q = openSelectQuery(QStringLiteral("select id,g_sn,db_sl,db_sj from jxc_dbsp where gl_djh=? order by id"), {number});
+    while (q.next())
+        lines.append({q.value(0).toLongLong(), q.value(1).toString(), Decimal::fromVariant(q.value(2)),
+                      Decimal::fromVariant(q.value(3))});
+    q.finish();
+    QHash<QString, Decimal> averages;
+    for (const Line &l : lines) {
+        if (!averages.contains(l.goods))
+            averages.insert(l.goods, ledgerStateAt(l.goods, warehouse, date).average);
+        const Decimal price = averages.value(l.goods);
+        // A line valued at the sale price keeps its amount.
+        if (valuedAtSalePrice())
+            execSql(QStringLiteral("update jxc_dbsp set db_dj=? where id=?"), {price.toVariant(), l.id});
+        else
+            execSql(QStringLiteral("update jxc_dbsp set db_dj=?,db_zje=? where id=?"),
+                    {price.toVariant(), transferAmount(l.qty, price, l.salePrice).toVariant(), l.id});
+    }
+}
 }  // namespace
 
 Decimal transferUnitPrice(const QString &goods, const QString &warehouse, const QString &date)
@@ -109,6 +147,7 @@ CheckResult KcdbRules::checkApproval(const QString &number) const
 
 void KcdbRules::post(const QString &number, const Actor &actor) const
 {
+    priceAtIssuingAverage(number);
     StockPosting p;
     p.inserts << LedgerInsert{kLedgerColumns, ledgerSelect("ck_in", "", "调拨入库"), "ck_in"}
               << LedgerInsert{kLedgerColumns, ledgerSelect("ck_out", "-1*", "调拨出库"), "ck_out"};

@@ -6,6 +6,7 @@
 #include "datamodule.h"
 #include "headeredit.h"
 #include "linewrites.h"
+#include "stockledger.h"
 #include "stockposting.h"
 #include "transaction.h"
 
@@ -73,24 +74,29 @@ Decimal differenceValue(const Decimal &counted, const Decimal &book, const Decim
 void readBookQuantities(const QString &number)
 {
     Transaction tx;
-    const QString warehouse = getSqlValue(QStringLiteral("select ck_sn from jxc_kcpd where gl_djh=?"), {number});
+    QSqlQuery h = openSelectQuery(QStringLiteral("select ck_sn,pd_rq from jxc_kcpd where gl_djh=?"), {number});
+    const QString warehouse = h.next() ? h.value(0).toString() : QString();
+    const QString date = h.value(1).toString();
+    h.finish();
     struct Line {
         qint64 id;
+        QString goods;
         Decimal counted;
-        Decimal cost;
         Decimal book;
     };
     QList<Line> lines;
-    QSqlQuery q = openSelectQuery(QStringLiteral("select a.id,a.pd_sl,a.pd_dj,b.kc_sl from jxc_kcpdsp a left join "
+    QSqlQuery q = openSelectQuery(QStringLiteral("select a.id,a.g_sn,a.pd_sl,b.kc_sl from jxc_kcpdsp a left join "
                                                  "jxc_kcsp b on b.g_sn=a.g_sn and b.ck_sn=? where a.gl_djh=? order by a.id"),
                                   {warehouse, number});
     while (q.next())
-        lines.append({q.value(0).toLongLong(), Decimal::fromVariant(q.value(1)), Decimal::fromVariant(q.value(2)),
+        lines.append({q.value(0).toLongLong(), q.value(1).toString(), Decimal::fromVariant(q.value(2)),
                       Decimal::fromVariant(q.value(3))});
     q.finish();
-    for (const Line &l : lines)
-        execSql(QStringLiteral("update jxc_kcpdsp set kc_sl=?,pd_zje=? where id=?"),
-                {l.book.toVariant(), differenceValue(l.counted, l.book, l.cost).toVariant(), l.id});
+    for (const Line &l : lines) {
+        const Decimal cost = ledgerStateAt(l.goods, warehouse, date).average;
+        execSql(QStringLiteral("update jxc_kcpdsp set kc_sl=?,pd_dj=?,pd_zje=? where id=?"),
+                {l.book.toVariant(), cost.toVariant(), differenceValue(l.counted, l.book, cost).toVariant(), l.id});
+    }
     execSql(QStringLiteral("update jxc_kcpd set pd_sl=(select coalesce(sum(pd_sl),0) from jxc_kcpdsp where gl_djh=?),"
                            "kc_sl=(select coalesce(sum(kc_sl),0) from jxc_kcpdsp where gl_djh=?) where gl_djh=?"),
             {number, number, number});

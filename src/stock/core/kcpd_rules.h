@@ -57,7 +57,9 @@ CountTotals countTotals(const QString &number, const QString &operatorName);
 Decimal differenceValue(const Decimal &counted, const Decimal &book, const Decimal &cost);
 
 // Every line's book quantity from the current stock of the stocktaking's
-// warehouse, its difference value, and the header's two totals.
+// warehouse, its cost from the warehouse's moving average at the
+// stocktaking's date (so that a count moves the quantity, never the
+// average), its difference value, and the header's two totals.
 void readBookQuantities(const QString &number);
 
 class KcpdRules : public KindRules {

@@ -208,13 +208,27 @@ bool recalculateStock(const QString &warehouse, const QDate &from, const WorkPro
     if (survey.carriedRows)
         execSql(QStringLiteral("delete from jxc_goodslist where (ghs_name=? or ghs_name=?) and gl_flag='qc'"),
                 {carried.at(0), carried.at(1)});
-    if (!recalculateLedger(warehouse == kAllWarehouses ? QString() : warehouse, day(from), progress))
+    // The ledger's steps, then one step each for the goods totals, the sold
+    // quantities and the commit, so that the bar never stands full while
+    // work goes on.
+    constexpr int kStepsAfterLedger = 3;
+    int ledgerSteps = 0;
+    const WorkProgress ledgerProgress = [&](int done, int total) {
+        ledgerSteps = total;
+        return report(progress, done, total + kStepsAfterLedger);
+    };
+    if (!recalculateLedger(warehouse == kAllWarehouses ? QString() : warehouse, day(from), ledgerProgress))
         return false;
     // Totals of every goods item, whatever warehouse was replayed.
     execSql(QStringLiteral("update jxc_goods set g_kc=coalesce((select sum(kc_sl) from jxc_kcsp k "
                            "where k.g_sn=jxc_goods.g_sn),0)"));
+    if (!report(progress, ledgerSteps + 1, ledgerSteps + kStepsAfterLedger))
+        return false;
     writeSoldQuantities(survey.sold);
+    if (!report(progress, ledgerSteps + 2, ledgerSteps + kStepsAfterLedger))
+        return false;
     tx.commit();
+    report(progress, ledgerSteps + kStepsAfterLedger, ledgerSteps + kStepsAfterLedger);
     return true;
 }
 

@@ -52,11 +52,11 @@ std::optional<int> synchroniseStock(const StockCheckFilter &filter, SyncMode mod
 // Removes the opening rows that earlier versions carried forward
 // ("期初结转", "库存同步"; not the synchronisation's "同步" nor a
 // settlement's), replays the ledger of every stock row's pair (of one
-// warehouse, or all) from the date by the recalculation's rules, which set
-// each warehouse cost and the goods' averages, then rebuilds g_kc of all
-// goods and the sold quantities kc_xssl from the ledger's sale and
-// sale-return rows. False when the progress stopped it: then nothing
-// changed.
+// warehouse, or all) from the date by the postings' rule, which sets the
+// warehouse costs and the goods' averages, then rebuilds g_kc of all goods
+// and the sold quantities kc_xssl from the ledger's sale and sale-return
+// rows. Every pass reports progress. False when the progress stopped it:
+// then nothing changed.
 bool recalculateStock(const QString &warehouse, const QDate &from, const WorkProgress &progress = {});
 
 // Sets the moving-average cost of the goods item in one warehouse or in all

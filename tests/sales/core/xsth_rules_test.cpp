@@ -195,6 +195,29 @@ TEST_F(XsthRulesTest, CancelChecksTheStockAndTheStocktakingLocks)
     EXPECT_EQ(value("select th_status from jxc_xsthd where gl_djh=?", {locked}), "0");
 }
 
+// A return line of negative quantity takes goods out of the warehouse: the
+// shortage rule holds for it as for a sale, net of what the return brings
+// in of the same goods.
+TEST_F(XsthRulesTest, ANegativeReturnLineIsShortLikeASale)
+{
+    saleReturn(kXt, "2026-03-01", {{"B", "-7", "10"}, {"A", "-3", "10"}});  // 5 of B in stock, 10 of A
+    setParam("cs_kc", "0");
+    const QString refusal = approve(kXt);
+    EXPECT_TRUE(refusal.contains(QStringLiteral("库存不足")) && refusal.contains(QStringLiteral("B"))) << refusal.toStdString();
+    EXPECT_EQ(value("select th_status from jxc_xsthd where gl_djh=?", {kXt}), "0");
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn='B'"), "5");
+    setParam("cs_kc", "1");
+    const CheckResult asked = rules.checkApproval(kXt);
+    EXPECT_EQ(asked.refusal, "");
+    EXPECT_EQ(asked.questions.size(), 1);
+
+    // Brought back on balance: nothing to take out.
+    const QString more = QStringLiteral("XT26030110003");
+    saleReturn(more, "2026-03-01", {{"B", "-7", "10"}, {"B", "9", "10"}});
+    setParam("cs_kc", "0");
+    EXPECT_EQ(approve(more), "");
+}
+
 // With cs_xt on, only goods the customer bought from this warehouse in
 // approved sales and still stocked there; off, every goods item with its
 // stock over all warehouses, also without any stock.

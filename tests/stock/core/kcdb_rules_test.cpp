@@ -10,6 +10,7 @@
 #include "transferimport.h"
 #include "kcdb_rules.h"
 #include "runtime.h"
+#include "testdb.h"
 #include "transferdocs.h"
 
 #include <QSqlQuery>
@@ -96,6 +97,33 @@ TEST_F(KcdbRulesTest, ThreeLinesPostSixRowsMovingOnlyBetweenTheWarehouses)
     EXPECT_EQ(brokenInvariants(), QStringList());
 }
 
+// The receiving warehouse takes in exactly the value the issuing one gives
+// up, at the issuing average of the transfer's date read at the approval,
+// whatever price the line was given when it was entered.
+TEST_F(KcdbRulesTest, TransferMovesTheValueItTakesOutAtTheIssuingAverage)
+{
+    header(kDb);         // dated 03-05
+    line(kDb, "A", "3", "4");  // A: 10 at 4 when entered
+    purchase("CJ26030210001", "2026-03-02", {{"A", "10", "8"}});
+    ASSERT_EQ(::approveDocument("CJ26030210001"), "");  // 20 at 6, back-dated before the transfer
+    const auto worth = [this] {
+        Decimal sum;
+        for (const QString &w : {kOut, kIn})
+            sum += Decimal::fromString(value("select gl_kczje from jxc_goodslist where g_sn='A' and ck_sn=? "
+                                             "order by gl_kdrq desc,id desc limit 1",
+                                             {w}));
+        return sum;
+    };
+    const Decimal before = worth();
+    ASSERT_EQ(approve(kDb), "");
+    EXPECT_EQ(worth(), before);
+    EXPECT_EQ(testdb::rows("select ck_sn,gl_sl,gl_dj,gl_zje,gl_kczje from jxc_goodslist where gl_djh=? order by id", {kDb}),
+              QStringList({"100002|3|6|18|18", "100001|-3|6|-18|102"}));
+    EXPECT_EQ(row("select db_dj,db_zje from jxc_dbsp where gl_djh=?", {kDb}), "6|18");
+    EXPECT_EQ(stock("A", kIn), "3|6");
+    EXPECT_EQ(brokenInvariants(), QStringList());
+}
+
 TEST_F(KcdbRulesTest, ApproveThenCancelLeavesEveryTableAsItWas)
 {
     openingStock("A", kIn, "2", "5");
@@ -146,10 +174,12 @@ TEST_P(KcdbCancelCost, TheReceivingWarehouseLosesTheValueTheTransferBrought)
 INSTANTIATE_TEST_SUITE_P(
     Costs, KcdbCancelCost,
     ::testing::Values(
-        // 6 worth 40, plus 4 at 5: 10 at 6; back to 6 at (60 - 20) / 6.
+        // 6 worth 40, plus 4 at the issuing average 4: 10 at 5.6; back to 6
+        // at (56 - 16) / 6.
         CancelCostCase{"Ledger", false, "6", "6.666667", "", "6|6.67"},
-        CancelCostCase{"StockRow", true, "6", "7", "6", "6|6.67"},
-        CancelCostCase{"NothingLeft", true, "", "", "", "0|5"}),
+        // The cost set by hand: (10 × 6 - 16) / 6.
+        CancelCostCase{"StockRow", true, "6", "7", "6", "6|7.33"},
+        CancelCostCase{"NothingLeft", true, "", "", "", "0|4"}),
     [](const testing::TestParamInfo<CancelCostCase> &i) { return std::string(i.param.name); });
 
 TEST_F(KcdbRulesTest, ApprovalTestsTheIssuingAndCancelTheReceivingWarehouse)
@@ -239,12 +269,12 @@ TEST_P(KcdbValuation, LinesArePricedAndValuedByTheRule)
     const Basket::Copy copied = basket.copyToDraft(t);
     ASSERT_EQ(copied.lines, 1);
     EXPECT_EQ(row("select db_dj,db_sj,db_zje from jxc_dbsp where gl_djh=?", {copied.number}), GetParam().expected);
-    // Posted at unit price times quantity whatever the line's amount.
+    // Posted at the issuing warehouse's average times quantity, whatever
+    // the line's price and amount.
     execSql("update jxc_dbsp set a_name='admin'");
     header(copied.number);
     ASSERT_EQ(approve(copied.number), "");
-    EXPECT_EQ(value("select gl_zje from jxc_goodslist where gl_djh=? and gl_sl>0", {copied.number}),
-              (Decimal(3) * s.price).toString());
+    EXPECT_EQ(value("select gl_zje from jxc_goodslist where gl_djh=? and gl_sl>0", {copied.number}), "12");
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, KcdbValuation,

@@ -148,6 +148,30 @@ TEST_F(KcpdRulesTest, ApprovalBooksTheCountAgainstTheBookQuantityOfTheApprovalAn
     }
 }
 
+// The difference is valued at the warehouse's moving average at the
+// stocktaking's date, read at the approval: a receipt approved after the
+// line was added changes the cost, and the count moves the quantity only.
+TEST_F(KcpdRulesTest, StocktakingDifferenceIsValuedAtTheAverageOfItsDate)
+{
+    stocktaking(kPd, "2026-03-05");
+    counted(kPd, "B", "3");  // B: 5 at 2 when the line is added
+    purchase("CJ26030410001", "2026-03-04", {{"B", "5", "8"}});
+    ASSERT_EQ(::approveDocument("CJ26030410001"), "");  // 10 at 5
+    ASSERT_EQ(approve(kPd), "");
+    EXPECT_EQ(row("select gl_sl,gl_dj,gl_zje,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where gl_djh=?", {kPd}),
+              "-7|5|-35|3|5|15");
+    EXPECT_EQ(row("select pd_dj,pd_zje from jxc_kcpdsp where gl_djh=?", {kPd}), "5|-35");
+    EXPECT_EQ(value("select kc_cbj from jxc_kcsp where g_sn='B' and ck_sn=?", {kWarehouse}), "5");
+
+    // A count above the book at the same average leaves it too.
+    const QString second = QStringLiteral("PD26030610001");
+    stocktaking(second, "2026-03-06");
+    counted(second, "B", "12");
+    ASSERT_EQ(approve(second), "");
+    EXPECT_EQ(row("select gl_sl,gl_dj,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where gl_djh=?", {second}),
+              "9|5|12|5|60");
+}
+
 TEST_F(KcpdRulesTest, ApprovingTwiceOrAfterALaterNumberedMovementPostsNothing)
 {
     stocktaking(kPd, "2026-03-05");

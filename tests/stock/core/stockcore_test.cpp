@@ -9,7 +9,9 @@
 
 #include "datamodule.h"
 #include "dberror.h"
+#include "approval.h"
 #include "enginefixture.h"
+#include "kcdb_rules.h"
 #include "stockalarm.h"
 #include "stockquery.h"
 #include "stockrows.h"
@@ -356,7 +358,9 @@ TEST_F(StockTools, RecalculationReplaysEveryPairAndRebuildsTotalsAndSales)
     execSql("update jxc_kcsp set kc_xssl=7 where g_sn='C'");  // never sold: kept
     QList<int> steps;
     recalculateStock(kMain, QDate(2026, 3, 1), [&](int done, int total) { steps << done << total; return true; });
-    EXPECT_EQ(steps, QList<int>({1, 3, 2, 3, 3, 3}));
+    // Three pairs replayed, their rows written, the costs, the goods totals,
+    // the sold quantities, the commit.
+    EXPECT_EQ(steps, QList<int>({1, 10, 2, 10, 3, 10, 6, 10, 7, 10, 8, 10, 9, 10, 10, 10}));
     // A in the main warehouse: 8, +4 on the 2nd, +0 on the 3rd.
     EXPECT_EQ(row("select gl_kc from jxc_goodslist where id=?", {lastA}), "12");
     EXPECT_EQ(row("select gl_kc from jxc_goodslist where g_sn='B' and gl_flag='xs'"), "2");
@@ -457,7 +461,12 @@ TEST_F(StockTools, AToolHoldsOffOtherWorkstationsWhileItRuns)
         execSql(onServer() ? "set lock_timeout=200" : "pragma busy_timeout=200");
     }
     int refused = 0;
-    recalculateStock(kAllWarehouses, QDate(2026, 3, 1), [&](int, int) {
+    int calls = 0;
+    recalculateStock(kAllWarehouses, QDate(2026, 3, 1), [&](int done, int total) {
+        // The last call comes after the commit.
+        if (done == total)
+            return true;
+        ++calls;
         try {
             writeOnSecond();
         } catch (const DbError &) {
@@ -465,7 +474,8 @@ TEST_F(StockTools, AToolHoldsOffOtherWorkstationsWhileItRuns)
         }
         return true;
     });
-    EXPECT_EQ(refused, 4);
+    EXPECT_GT(calls, 3);
+    EXPECT_EQ(refused, calls);
     EXPECT_NO_THROW(writeOnSecond());
 }
 
@@ -500,5 +510,60 @@ TEST_F(StockTools, AverageCostChangeRefusesWhatIsNoPrice)
     };
     for (const auto &c : cases)
         EXPECT_EQ(changeAverageCost("A", kMain, c.typed), c.message) << c.typed;
+    EXPECT_EQ(snapshot(), before);
+}
+
+// An account set whose ledger the postings wrote: receipts, sales into
+// negative stock and back, a purchase return, a back-dated receipt, a
+// transfer and a cancelled sale.
+class StockToolsOnPostings : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        addGoods("A", QStringLiteral("甲"), "4");
+        addGoods("B", QStringLiteral("乙"), "2");
+        addWarehouse("100002", QStringLiteral("分仓库"));
+        openingStock("A", "100001", "10", "4", "2026-01-01");
+        openingStock("B", "100001", "5", "2.04", "2026-01-01");
+        const auto post = [](const QString &number) { ASSERT_EQ(approveDocument(number), "") << number.toStdString(); };
+        purchase("CJ26020110001", "2026-02-01", {{"A", "5", "4.4"}, {"B", "3", "2.1"}});
+        post("CJ26020110001");
+        sale("XS26020510001", "2026-02-05", {{"A", "22", "9"}, {"B", "2", "5"}});
+        post("XS26020510001");  // A: -7
+        purchase("CJ26021010001", "2026-02-10", {{"A", "3", "1.38"}});
+        post("CJ26021010001");  // onto negative stock
+        purchaseReturn("CT26021210001", "2026-02-12", {{"B", "4", "4.68"}});
+        post("CT26021210001");  // back below the average
+        purchase("CJ26020310001", "2026-02-03", {{"A", "20", "5"}});
+        post("CJ26020310001");  // back-dated: every later row of A moves
+        sale("XS26021510001", "2026-02-15", {{"B", "1", "5"}});
+        post("XS26021510001");
+        ASSERT_EQ(cancelApproval("XS26021510001"), "");
+        execSql("insert into jxc_kcdbd (gl_djh,ck_out,ck_in,db_dbrq,u_sn,db_note,a_name,db_status,db_checker,db_chkrq) "
+                "values ('DB26021610001','100001','100002','2026-02-16','100001','','admin',0,'','')");
+        execSql("insert into jxc_dbsp (gl_djh,g_sn,db_sl,db_dj,db_sj,db_zje,a_name) values "
+                "('DB26021610001','A','4',1,0,4,'admin')");
+        KcdbRules transfer;
+        ASSERT_EQ(approveDocument(transfer.kind(), transfer, "DB26021610001", "admin", "2026-02-16"), "");
+    }
+};
+
+// The recalculation replays by the postings' rule: a ledger the postings
+// wrote stays exactly as it is, every row, stock row and goods average.
+TEST_F(StockToolsOnPostings, RecalculationOfAHealthyLedgerWritesNothing)
+{
+    const auto before = snapshot();
+    ASSERT_TRUE(recalculateStock(kAllWarehouses, QDate(2025, 1, 1)));
+    EXPECT_EQ(snapshot(), before);
+    ASSERT_TRUE(recalculateStock(kAllWarehouses, QDate(2026, 2, 10)));
+    EXPECT_EQ(snapshot(), before);
+
+    // A damaged ledger comes back to what the postings gave it.
+    execSql("update jxc_goodslist set gl_pjjj=99,gl_kczje=0,gl_kc=gl_kc+1 where gl_kdrq>='2026-02-01'");
+    execSql("update jxc_kcsp set kc_cbj=0");
+    ASSERT_TRUE(recalculateStock(kAllWarehouses, QDate(2026, 2, 1)));
     EXPECT_EQ(snapshot(), before);
 }

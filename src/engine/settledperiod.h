@@ -1,0 +1,17 @@
+#pragma once
+// A settlement folds everything dated on or before its date into the
+// carry-forward rows; a document dated there would vanish into them. Saving,
+// approving, cancelling and re-dating documents into a settled period are
+// refused with these texts.
+
+#include <QString>
+
+// The date the latest settlement settled up to ("yyyy-MM-dd", nj_year),
+// empty when there was none.
+QString lastSettlementDate();
+
+enum class SettledAction { Save, Approve, Cancel, Redate };
+
+// The refusal of the action on a document dated date (its first ten
+// characters count), or "" when the date lies after the last settlement.
+QString settledPeriodRefusal(const QString &date, SettledAction action);

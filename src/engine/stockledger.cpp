@@ -397,6 +397,46 @@ void refreshAveragesOf(const std::vector<RecalculatedPair> &pairs)
 }
 }  // namespace
 
+namespace {
+// A run of goods codes whose rows the recalculation replays and writes
+// together, so that it holds the changed rows of one run at a time.
+struct GoodsRun {
+    QString first;
+    QString last;
+};
+
+// About this many ledger rows a run; a goods item with more is a run of
+// its own.
+qint64 g_runRows = 200000;
+
+// The runs over the goods with ledger rows from the date, in the database's
+// own order of the codes, so that its range conditions take exactly them.
+std::vector<GoodsRun> goodsRuns(const QString &warehouse, const QString &fromDate)
+{
+    QString sql = QStringLiteral("select g_sn,count(*) from jxc_goodslist where gl_kdrq>=? and g_sn<>?");
+    QVariantList params{fromDate, QStringLiteral("00000000")};
+    if (!warehouse.isEmpty()) {
+        sql += QStringLiteral(" and ck_sn=?");
+        params << warehouse;
+    }
+    std::vector<GoodsRun> runs;
+    qint64 rows = 0;
+    db::walkRows(db::currentConnection(), sql + QStringLiteral(" group by g_sn order by g_sn"), params,
+                 [&](const db::RowCursor &row) {
+                     const QString goods = QString::fromUtf8(row.text(0));
+                     if (runs.empty() || rows >= g_runRows) {
+                         runs.push_back({goods, goods});
+                         rows = 0;
+                     }
+                     runs.back().last = goods;
+                     rows += row.integer(1);
+                 });
+    return runs;
+}
+}  // namespace
+
+void setRecalculationRunRows(qint64 rows) { g_runRows = qMax<qint64>(1, rows); }
+
 bool recalculateLedger(const QString &warehouse, const QString &fromDate, const WorkProgress &progress)
 {
     std::vector<RecalculatedPair> pairs = recalculatedPairs(warehouse, fromDate);
@@ -404,7 +444,7 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
     for (int i = 0; i < int(pairs.size()); ++i)
         index.insert(pairKey(pairs[i].goods, pairs[i].warehouse), i);
 
-    // Two passes of the pairs' size, the replay and the writes, then one
+    // Every pair is replayed and then written (two steps each), then one
     // step for the costs and averages.
     const int pairCount = int(pairs.size());
     const int total = 2 * pairCount + 1;
@@ -417,55 +457,68 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
     };
     ChangedRows changed;
     PairReplay replay(&changed);
-    RecalculatedPair *current = nullptr;
-    bool skipping = false;  // rows of a pair without a stock row
-    QByteArray goods, store;
-    const auto finish = [&](RecalculatedPair &p, const LedgerState &end, bool holdsCostRow) {
-        p.start = end;
-        p.holdsCostRow = p.holdsCostRow || holdsCostRow;
-        p.done = true;
-        report(++done);
-    };
 
-    QString sql = QStringLiteral("select %1,g_sn,ck_sn from jxc_goodslist where gl_kdrq>=? and g_sn<>?").arg(walkedColumns());
-    QVariantList params{kCarryForwardText, fromDate, QStringLiteral("00000000")};
-    if (!warehouse.isEmpty()) {
+    QString sql = QStringLiteral("select %1,g_sn,ck_sn from jxc_goodslist where g_sn>=? and g_sn<=? and gl_kdrq>=? "
+                                 "and g_sn<>?")
+                      .arg(walkedColumns());
+    if (!warehouse.isEmpty())
         sql += QStringLiteral(" and ck_sn=?");
-        params << warehouse;
-    }
     // The ledger's index of the pair gives the order: each pair's rows
     // together, by date and id.
-    db::walkRows(db::currentConnection(), sql + QStringLiteral(" order by g_sn,ck_sn,gl_kdrq,id"), params,
-                 [&](const db::RowCursor &row) {
-                     if (stopped)
-                         return;
-                     if (row.text(11) != goods || row.text(12) != store) {
-                         if (current)
-                             finish(*current, replay.state(), replay.holdsCostRow());
-                         goods = row.text(11).toByteArray();
-                         store = row.text(12).toByteArray();
-                         const auto it = index.constFind(pairKey(goods, store));
-                         current = it == index.cend() ? nullptr : &pairs[*it];
-                         skipping = current == nullptr;
-                         if (current)
-                             replay.start(current->start);
-                     }
-                     if (!skipping)
-                         replay.step(row);
-                 });
-    if (current && !stopped)
-        finish(*current, replay.state(), replay.holdsCostRow());
+    sql += QStringLiteral(" order by g_sn,ck_sn,gl_kdrq,id");
+
+    for (const GoodsRun &run : goodsRuns(warehouse, fromDate)) {
+        QVariantList params{kCarryForwardText, run.first, run.last, fromDate, QStringLiteral("00000000")};
+        if (!warehouse.isEmpty())
+            params << warehouse;
+        RecalculatedPair *current = nullptr;
+        bool skipping = false;  // rows of a pair without a stock row
+        QByteArray goods, store;
+        int replayed = 0;
+        const auto finish = [&](RecalculatedPair &p) {
+            p.start = replay.state();
+            p.holdsCostRow = p.holdsCostRow || replay.holdsCostRow();
+            p.done = true;
+            ++replayed;
+            report(++done);
+        };
+        db::walkRows(db::currentConnection(), sql, params, [&](const db::RowCursor &row) {
+            if (stopped)
+                return;
+            if (row.text(11) != goods || row.text(12) != store) {
+                if (current)
+                    finish(*current);
+                goods = row.text(11).toByteArray();
+                store = row.text(12).toByteArray();
+                const auto it = index.constFind(pairKey(goods, store));
+                current = it == index.cend() ? nullptr : &pairs[*it];
+                skipping = current == nullptr;
+                if (current)
+                    replay.start(current->start);
+            }
+            if (!skipping)
+                replay.step(row);
+        });
+        if (current && !stopped)
+            finish(*current);
+        if (stopped)
+            return false;
+        // The run's rows are written before the next run is read.
+        const qint64 rows = qint64(changed.size());
+        const int before = done;
+        if (!writeChangedRows(changed,
+                              {QStringLiteral("g_sn>=? and g_sn<=? and gl_kdrq>=?"), {run.first, run.last, fromDate}},
+                              WriteOrder::ById,
+                              [&](qint64 written) { return report(before + int(written * replayed / rows)); }))
+            return false;
+        done = before + replayed;
+        changed.clear();
+    }
     // Pairs without rows from the date keep their starting values.
     for (RecalculatedPair &p : pairs)
-        if (!p.done && !stopped)
-            finish(p, p.start, false);
-    if (stopped)
-        return false;
+        if (!p.done && !report(done += 2))
+            return false;
 
-    const qint64 rows = qint64(changed.size());
-    if (!writeChangedRows(changed, {QStringLiteral("gl_kdrq>=?"), {fromDate}}, WriteOrder::ById,
-                          [&](qint64 written) { return report(pairCount + int(written * pairCount / rows)); }))
-        return false;
     // The warehouse cost follows the ledger as after a posting: where costs
     // come from the ledger and the pair's history holds a row that sets it.
     if (currentLedgerRounding().costFromLedger) {

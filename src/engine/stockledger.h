@@ -71,17 +71,21 @@ LedgerState replayStockLedger(const QString &goods, const QString &warehouse, co
 
 // The recalculation's replay, from the date, of every pair that has a stock
 // row (in the warehouse, or in all when it is empty), the discount item
-// left out, in one walk over the ledger, by the same rule as the postings'
-// replay: each pair from its last row before the date (with none, from
-// where replayStockLedger starts it), every row's running columns, the
-// warehouse cost of every pair whose history holds a row that sets it
-// (when costs come from the ledger), and the goods' average of every goods
-// item replayed from its warehouses (left alone while its stock is 0 in
-// total). On a ledger that agrees with its rule it writes nothing.
-// progress hears of each pair replayed, then of the writes and of the
-// costs, against twice the number of pairs and one; when it answers false the replay stops and
-// returns false, and the caller undoes what it wrote.
+// left out, by the same rule as the postings' replay: each pair from its
+// last row before the date (with none, from where replayStockLedger starts
+// it), every row's running columns, the warehouse cost of every pair whose
+// history holds a row that sets it (when costs come from the ledger), and
+// the goods' average of every goods item replayed from its warehouses (left
+// alone while its stock is 0 in total). On a ledger that agrees with its
+// rule it writes nothing. The ledger is walked in runs of goods of a
+// bounded number of rows, each written before the next is read, so that a
+// ledger of any length is replayed in bounded memory. progress hears of
+// each pair replayed and written (two steps a pair) and of the costs (one
+// step); when it answers false the replay stops and returns false, and the
+// caller undoes what it wrote.
 bool recalculateLedger(const QString &warehouse, const QString &fromDate, const WorkProgress &progress = {});
+// The rows of a run (tests make runs of one goods item each).
+void setRecalculationRunRows(qint64 rows);
 
 // The replay named by one ledger row: mode "0" replays from the row's date
 // with the row, mode "1" without it (the row is about to be deleted).

@@ -273,10 +273,15 @@ TEST_F(StockLedger, RecalculationReplaysByThePostingRule)
     ASSERT_TRUE(recalculateLedger("", "2026-03-01"));
     EXPECT_EQ(state(), posted);
 
-    execSql("update jxc_goodslist set gl_sqsl=1,gl_sqje=2,gl_kc=3,gl_pjjj=4,gl_kczje=5");
-    execSql("update jxc_kcsp set kc_cbj=0 where g_sn not in ('G1','G5')");
-    ASSERT_TRUE(recalculateLedger("", "2026-03-01"));
-    EXPECT_EQ(state(), posted);
+    // Once in one run, once in a run per goods item.
+    for (const qint64 runRows : {200000, 1}) {
+        setRecalculationRunRows(runRows);
+        execSql("update jxc_goodslist set gl_sqsl=1,gl_sqje=2,gl_kc=3,gl_pjjj=4,gl_kczje=5");
+        execSql("update jxc_kcsp set kc_cbj=0 where g_sn not in ('G1','G5')");
+        ASSERT_TRUE(recalculateLedger("", "2026-03-01"));
+        EXPECT_EQ(state(), posted) << runRows;
+    }
+    setRecalculationRunRows(200000);
 }
 
 TEST_F(StockLedger, RecalculationStartsEachPairAtItsLastEarlierRowAndSetsTheAverages)

@@ -757,8 +757,8 @@ TEST_F(GridPaging, TheViewAsksForTheNextPageWhenScrolledToTheEnd)
     EXPECT_LT(before, 250);
     QScrollBar *bar = g.view()->verticalScrollBar();
     bar->setValue(bar->maximum());
-    QTest::qWait(20);
-    EXPECT_GT(g.rowCount(), before);
+    // The view asks from its event loop, whenever a loaded machine lets it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return g.rowCount() > before; }, 10000));
 }
 
 TEST_F(GridPaging, APageThatCannotBeReadEndsTheListWithANoticeAndKeepsItsRows)

@@ -358,9 +358,9 @@ TEST_F(StockTools, RecalculationReplaysEveryPairAndRebuildsTotalsAndSales)
     execSql("update jxc_kcsp set kc_xssl=7 where g_sn='C'");  // never sold: kept
     QList<int> steps;
     recalculateStock(kMain, QDate(2026, 3, 1), [&](int done, int total) { steps << done << total; return true; });
-    // Three pairs replayed, their rows written, the costs, the goods totals,
-    // the sold quantities, the commit.
-    EXPECT_EQ(steps, QList<int>({1, 10, 2, 10, 3, 10, 6, 10, 7, 10, 8, 10, 9, 10, 10, 10}));
+    // Two pairs replayed and their rows written, a third without rows from
+    // the date, the costs, the goods totals, the sold quantities, the commit.
+    EXPECT_EQ(steps, QList<int>({1, 10, 2, 10, 4, 10, 6, 10, 7, 10, 8, 10, 9, 10, 10, 10}));
     // A in the main warehouse: 8, +4 on the 2nd, +0 on the 3rd.
     EXPECT_EQ(row("select gl_kc from jxc_goodslist where id=?", {lastA}), "12");
     EXPECT_EQ(row("select gl_kc from jxc_goodslist where g_sn='B' and gl_flag='xs'"), "2");

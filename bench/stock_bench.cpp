@@ -9,12 +9,16 @@
 //                      in the middle of the ledger: its first page of 100
 //                      rows and the footer; stock_at_date_ratio over one
 //                      full scan of the ledger
-//   recalc_rows_per_s  the whole recalculation over every pair
+//   recalc_rows_per_s  the whole recalculation over every pair, after every
+//                      row's running value was spoilt so that it rewrites
+//                      them all
+//   recalc_rss_mb      the process's peak resident memory during it
 //
 // usage: stock_bench [--pg "<libpq connection string>"] [ledger rows per goods item and warehouse, default 20]
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlQuery>
 #include <cstdio>
 
@@ -27,6 +31,26 @@
 #include "stocktools.h"
 
 namespace {
+// The peak resident memory of the process counts from here (Linux).
+void resetPeakMemory()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// The peak resident memory since the last reset, in MB.
+double peakMemoryMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
 const int kRuns = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS") : 5;
 
 // Reads every row of the statement (at most limit of them) and returns the
@@ -125,7 +149,10 @@ int measure(const QStringList &args, bool onServer)
     printFigure("ledger_scan_ms", scanFloor);
     printFigure("stock_at_date_ratio", atDateMs / scanFloor);
 
-    // The whole recalculation, once: every pair from the first day.
+    // The whole recalculation, once: every pair from the first day, over a
+    // ledger whose every running value must be rewritten.
+    execSql(QStringLiteral("update jxc_goodslist set gl_kczje=-1"));
+    resetPeakMemory();
     const qint64 before = replayedRowCount();
     QElapsedTimer t;
     t.start();
@@ -135,6 +162,7 @@ int measure(const QStringList &args, bool onServer)
     printFigure("recalc_rows", double(rows));
     printFigure("recalc_s", seconds);
     printFigure("recalc_rows_per_s", rows / seconds);
+    printFigure("recalc_rss_mb", peakMemoryMb());
     return 0;
 }
 }  // namespace

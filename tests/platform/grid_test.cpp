@@ -731,10 +731,13 @@ TEST_F(GridPaging, FiltersApplyToPagesAsTheyArriveAndASortOrExportReadsTheRest)
     EXPECT_EQ(g.value(0, "g_sn").toString(), "X250");
     g.model()->sort(-1);
 
+    // The rest in one statement, not page after page.
     g.loadPaged(reader(250), 100);
+    offsets.clear();
     QTemporaryDir dir;
     ASSERT_EQ(g.exportXlsx(dir.filePath("paged.xlsx")), QString());
     EXPECT_EQ(g.rowCount(), 250);
+    EXPECT_EQ(offsets, QList<int>{100});
 
     // Rows loaded whole end the paging.
     g.loadPaged(reader(250), 100);

@@ -6,6 +6,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "datamodule.h"
 #include "dberror.h"
@@ -242,8 +243,16 @@ void GridModel::fetchMore(const QModelIndex &parent)
 
 void GridModel::fetchAll()
 {
-    while (canFetchMore())
-        fetchMore();
+    // The rest in one statement: page after page, each would run the
+    // statement again up to its offset, which grows with the square of a
+    // long list.
+    if (!canFetchMore())
+        return;
+    const int pageSize = m_pageSize;
+    m_pageSize = std::numeric_limits<int>::max();
+    fetchMore();
+    m_pageSize = pageSize;
+    m_pageReader = {};
 }
 
 void GridModel::appendRecords(QList<QVariantList> &&rows)

@@ -174,7 +174,12 @@ SqlStatement stockCardStatement(const StockCardFilter &filter)
                  sideValue(Side::Out, QStringLiteral("b.gl_dj"), false), sideValue(Side::Out, QStringLiteral("b.gl_sl"), true),
                  sideValue(Side::Out, QStringLiteral("b.gl_zje"), true));
     SqlStatement s = cardRows(filter, columns);
-    s.sql += QStringLiteral(" order by b.ck_name,b.g_sn,b.gl_kdrq,b.id");
+    // In one warehouse its name is the same on every row: left out of the
+    // order, the ledger's index gives the rest of it, and a page of a long
+    // card is read without sorting the whole card first.
+    const bool oneWarehouse = !filter.warehouse.isEmpty() && filter.warehouse != kAllWarehouses;
+    s.sql += oneWarehouse ? QStringLiteral(" order by b.g_sn,b.gl_kdrq,b.id")
+                          : QStringLiteral(" order by b.ck_name,b.g_sn,b.gl_kdrq,b.id");
     return s;
 }
 

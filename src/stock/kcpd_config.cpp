@@ -24,6 +24,17 @@ QList<GridColumn> quantities()
             qty(QStringLiteral("cysl"), QStringLiteral("差异数量"))};
 }
 
+// The same on a pending stocktaking: its book quantity is read again when
+// it is approved, against the stock of its date.
+QList<GridColumn> pendingQuantities()
+{
+    const QString reread = QStringLiteral("审核时按盘点日期的库存重新读取");
+    QList<GridColumn> c = quantities();
+    c[1].toolTip = reread;
+    c[2].toolTip = reread;
+    return c;
+}
+
 // The cost and the value of the difference: kept in the layout, never shown.
 QList<GridColumn> hiddenMoney()
 {
@@ -38,12 +49,13 @@ QList<GridColumn> goodsColumns()
 }
 
 // The lines of a pending (with their number) or an approved document.
-QList<GridColumn> documentLines(bool withNumber)
+QList<GridColumn> documentLines(bool pending)
 {
     QList<GridColumn> c;
-    if (withNumber)
+    if (pending)
         c << text("gl_djh", QStringLiteral("单据号"), 120);
-    c << counted(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90) << goodsColumns() << quantities()
+    c << counted(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90) << goodsColumns()
+      << (pending ? pendingQuantities() : quantities())
       << hiddenMoney() << hiddenColumn(QStringLiteral("id"), QString(), T::Integer) << hiddenColumn(QStringLiteral("a_name"));
     return c;
 }
@@ -104,7 +116,7 @@ DocumentScreenConfig kcpdScreenConfig()
         counted(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
         date(QStringLiteral("pd_rq"), QStringLiteral("盘点日期")),
     };
-    c.pendingColumns << quantities();
+    c.pendingColumns << pendingQuantities();
     c.pendingColumns << text("ck_name", QStringLiteral("仓库名称"), 100) << text("a_name", QStringLiteral("操作员"), 70)
                      << text("pd_note", QStringLiteral("备注"), 160)
                      << hiddenColumn(QStringLiteral("id"), QString(), T::Integer)

@@ -158,6 +158,14 @@ TEST_F(KcpdScreen, PendingTabExplainsThatOnlyApprovalChangesTheStockAndSearchesB
         EXPECT_TRUE(menu.contains(QString::fromUtf8(item))) << item;
     EXPECT_FALSE(menu.contains(QStringLiteral("打印(&Z)")));
     EXPECT_FALSE(menu.contains(QStringLiteral("导出Excel表(&E)")));
+    // The book quantity and the difference are read again at the approval.
+    const QAbstractItemModel *list = screen->pendingTab()->findChild<DataGrid *>("pendingList")->model();
+    QStringList tips;
+    for (int c = 0; c < list->columnCount(); ++c)
+        tips << list->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() + ":" +
+                    list->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString();
+    EXPECT_TRUE(tips.contains(QStringLiteral("库存数量:审核时按盘点日期的库存重新读取"))) << tips.join('/').toStdString();
+    EXPECT_TRUE(tips.contains(QStringLiteral("差异数量:审核时按盘点日期的库存重新读取"))) << tips.join('/').toStdString();
     screen->tabs()->setCurrentWidget(screen->pendingTab());
     shoot(screen.get(), "kcpd_pending");
 }

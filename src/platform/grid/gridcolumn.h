@@ -31,6 +31,7 @@ struct GridColumn {
     QString footerText;  // fixed footer text of a column without summary ("合计：")
     QString countLabel = QStringLiteral("记录数：");
     int decimals = -1;  // numbers: overrides the decimals of the type when 0 or more
+    QString toolTip;    // shown over the header: what the column's figures mean where that is not plain
 
     bool isNumeric() const
     {

@@ -424,6 +424,8 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         return c.field;
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
+    case Qt::ToolTipRole:
+        return c.toolTip.isEmpty() ? QVariant() : QVariant(c.toolTip);
     default:
         return QVariant();
     }

@@ -510,7 +510,7 @@ TEST_P(EntryTabKinds, TheLineDialogRefusesAForbiddenQuantityWithTheKindsText)
             QApplication::setActiveWindow(d);
             d->tsl->setFocus();
             EXPECT_TRUE(d->tsl->hasFocus());
-            EXPECT_EQ(d->tsl->maxLength(), maxLength);
+            EXPECT_EQ(d->tsl->editMaxLength(), maxLength);
             d->tsl->selectAll();
             switch (c.entry) {
             case Entry::Paste:

@@ -103,6 +103,7 @@ QStringList Basket::repeats(const QStringList &goods, const DocTarget &t, bool p
 qint64 Basket::add(const QString &goods, const LineValues &v, const BasketSource &source,
                    const std::optional<Decimal> &startQty)
 {
+    refuseOutOfRange(v);
     Transaction tx;
     QString columns = QStringLiteral("g_sn,ts_dj,ts_sl,ts_zje,a_name,t_ph");
     QString marks = QStringLiteral("?,?,?,?,?,?");
@@ -152,6 +153,7 @@ int Basket::addSeveral(const QStringList &goods, const Decimal &qty, const DocTa
 
 bool Basket::edit(qint64 id, const LineValues &v)
 {
+    refuseOutOfRange(v);
     Transaction tx;
     QString sets = QStringLiteral("ts_dj=?,ts_sl=?,ts_zje=?,t_ph=?");
     QVariantList values{v.price.toVariant(), v.qty.toVariant(), v.amount.toVariant(), v.note};

@@ -141,6 +141,7 @@ int Basket::addSeveral(const QStringList &goods, const Decimal &qty, const DocTa
         const StagedLine staged = m_rules.stage(g, t);
         const Decimal q = staged.startQty.value_or(qty);
         const Decimal amount = staged.startQty ? Decimal() : m_rules.lineAmount(q, staged.price);
+        refuseOutOfRange({q, staged.price, amount, QString()});
         execSql(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,t_ph,ts_je) values "
                                "(?,?,?,?,1,?,'',?)"),
                 {g, staged.price.toVariant(), q.toVariant(), amount.toVariant(), m_operator,

@@ -52,6 +52,15 @@ QString ImportSheet::uncomputedCell(int row, const QList<int> &columns) const
     return {};
 }
 
+QString tooManyLinesText(const ImportSheet &sheet)
+{
+    if (sheet.rowCount() <= kMaxDocumentLines)
+        return {};
+    return QStringLiteral("工作表中的数据超过了%1行，一张单据最多只能有%1行商品，不能导入！\r\n\r\n"
+                          "请把数据分到几个工作簿中，分几张单据导入。")
+        .arg(kMaxDocumentLines);
+}
+
 QString uncomputedCellText(const QString &reference)
 {
     return QStringLiteral("单元格%1是公式，但文件中没有它的计算结果：请先在Excel中打开并保存该文件，再导入。").arg(reference);

@@ -48,6 +48,13 @@ struct ImportSheet {
     QString uncomputedCell(int row, const QList<int> &columns) const;
 };
 
+// The most lines one document takes from a workbook. A sheet with more data
+// rows is refused whole by every document import before a row is checked
+// or written (the reader may stop after kMaxDocumentLines + 1 rows).
+inline constexpr int kMaxDocumentLines = 10000;
+// The refusal of such a sheet, naming the limit; empty when the sheet fits.
+QString tooManyLinesText(const ImportSheet &sheet);
+
 // The refusal of a row whose cell holds a formula without its result.
 QString uncomputedCellText(const QString &reference);
 

@@ -254,7 +254,7 @@ void MasterImportWizard::updateMappingRow(int row)
 
 bool MasterImportWizard::openWorkbook(const QString &path)
 {
-    const std::optional<ImportSheet> sheet = readImportWorkbook(path);
+    const std::optional<ImportSheet> sheet = readImportWorkbook(path, this);
     if (!sheet)
         return false;
     m_import.setSheet(*sheet);

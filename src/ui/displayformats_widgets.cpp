@@ -9,36 +9,50 @@
 
 namespace {
 
-// The edit's pattern of digits and decimals; beyond it, a number that the
-// database would not keep exactly cannot be typed either.
+// The edit's pattern of digits and decimals and its length; beyond them, a
+// number that the database would not keep exactly cannot be typed either.
+// The length is checked here, not by the line edit's own limit, which cuts
+// a pasted text to fit before any check sees it: a pasted number that does
+// not fit is refused whole.
 class NumberValidator : public QRegularExpressionValidator {
 public:
+    enum class Refused { No, Range, Length };
+
     NumberValidator(const QRegularExpression &pattern, QObject *parent)
         : QRegularExpressionValidator(pattern, parent)
     {
     }
 
+    void setMaxLength(int length) { m_maxLength = length; }
+    int maxLength() const { return m_maxLength; }
+
     State validate(QString &input, int &pos) const override
     {
-        m_outOfRange = false;
+        m_refused = Refused::No;
         const State state = QRegularExpressionValidator::validate(input, pos);
         if (state == Invalid)
             return state;
         // Text of the pattern that is no Decimal ("-", "." or too many
         // digits) is out of range once it holds more digits than fit.
+        bool outOfRange;
         if (const std::optional<Decimal> d = Decimal::parse(input))
-            m_outOfRange = !db::holdsExactly(*d, db::currentDialect());
+            outOfRange = !db::holdsExactly(*d, db::currentDialect());
         else
-            m_outOfRange = std::count_if(input.cbegin(), input.cend(), [](QChar c) { return c.isDigit(); }) >
-                           Decimal::kMaxIntegerDigits;
-        return m_outOfRange ? Invalid : state;
+            outOfRange = std::count_if(input.cbegin(), input.cend(), [](QChar c) { return c.isDigit(); }) >
+                         Decimal::kMaxIntegerDigits;
+        if (outOfRange)
+            m_refused = Refused::Range;
+        else if (input.size() > m_maxLength)
+            m_refused = Refused::Length;
+        return m_refused == Refused::No ? state : Invalid;
     }
 
-    // Whether the last text refused was a number out of range.
-    bool refusedRange() const { return m_outOfRange; }
+    // Why the last text was refused, when it was a number that does not fit.
+    Refused refused() const { return m_refused; }
 
 private:
-    mutable bool m_outOfRange = false;
+    int m_maxLength = 32767;
+    mutable Refused m_refused = Refused::No;
 };
 
 }  // namespace
@@ -54,14 +68,22 @@ CurrencyEdit::CurrencyEdit(QWidget *parent) : QLineEdit(parent)
     // taken.
     connect(this, &QLineEdit::inputRejected, this, [this] {
         const auto *v = dynamic_cast<const NumberValidator *>(validator());
-        if (v && v->refusedRange())
-            QToolTip::showText(mapToGlobal(QPoint(0, height())), rangeRefusalText(), this);
+        if (!v || v->refused() == NumberValidator::Refused::No)
+            return;
+        const QString text =
+            v->refused() == NumberValidator::Refused::Range ? rangeRefusalText() : lengthRefusalText(v->maxLength());
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), text, this);
     });
 }
 
 QString CurrencyEdit::rangeRefusalText()
 {
     return QStringLiteral("数值超出了数据库能准确保存的范围（%1），不能输入！").arg(db::exactRangeText(db::currentDialect()));
+}
+
+QString CurrencyEdit::lengthRefusalText(int length)
+{
+    return QStringLiteral("数值超出了这一栏能输入的范围（最多%1个字符），不能输入！").arg(length);
 }
 
 Decimal CurrencyEdit::parsedText() const
@@ -84,6 +106,12 @@ void CurrencyEdit::setValue(const Decimal &value)
         showPlain();
     else
         showFormatted();
+}
+
+void CurrencyEdit::clearValue()
+{
+    m_value = Decimal();
+    clear();
 }
 
 void CurrencyEdit::setDecimalPlaces(int decimals)
@@ -113,24 +141,32 @@ void CurrencyEdit::updateValidator()
         ? QStringLiteral("-?[0-9]*(\\.[0-9]{0,%1})?").arg(decimals)
         : QStringLiteral("-?[0-9]*");
     const QValidator *old = validator();
-    setValidator(new NumberValidator(QRegularExpression(pattern), this));
+    auto *validator = new NumberValidator(QRegularExpression(pattern), this);
+    if (const auto *before = dynamic_cast<const NumberValidator *>(old))
+        validator->setMaxLength(before->maxLength());
+    setValidator(validator);
     delete old;
+}
+
+void CurrencyEdit::setTypedLength(int length)
+{
+    if (auto *v = dynamic_cast<NumberValidator *>(const_cast<QValidator *>(validator())))
+        v->setMaxLength(length);
 }
 
 void CurrencyEdit::showFormatted()
 {
     // The formatted text may be longer than what may be typed.
-    setMaxLength(32767);
+    setTypedLength(32767);
     setText(formatDecimal(m_value, m_displayFormat));
 }
 
 void CurrencyEdit::showPlain()
 {
     const QString plain = m_value.toString();
-    setMaxLength(32767);
     setText(plain);
     // Never cut a value that is already there.
-    setMaxLength(qMax(qMax(m_editMaxLength, 1), int(plain.size())));
+    setTypedLength(qMax(qMax(m_editMaxLength, 1), int(plain.size())));
 }
 
 void CurrencyEdit::focusInEvent(QFocusEvent *event)

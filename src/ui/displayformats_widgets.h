@@ -15,7 +15,10 @@ class QAbstractItemView;
 // plain number (at most decimalPlaces decimals, at most editMaxLength
 // characters) while it is edited. A number that the database would not keep
 // exactly cannot be typed (numberrange.h): the refused key shows
-// rangeRefusalText beside the edit.
+// rangeRefusalText beside the edit. A pasted number that does not fit is
+// refused whole, never cut to the length: the edit keeps what it held and
+// says why (rangeRefusalText, or lengthRefusalText when only the length is
+// exceeded).
 class CurrencyEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -23,6 +26,8 @@ public:
 
     Decimal value() const;
     void setValue(const Decimal &value);
+    // Shows no figure at all (the value reads 0).
+    void clearValue();
 
     int decimalPlaces() const { return m_decimalPlaces; }
     void setDecimalPlaces(int decimals);
@@ -34,6 +39,8 @@ public:
 
     // What the edit says when a key would take its number out of range.
     static QString rangeRefusalText();
+    // What the edit says when a pasted text is longer than may be typed.
+    static QString lengthRefusalText(int length);
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
@@ -42,6 +49,7 @@ protected:
 private:
     Decimal parsedText() const;
     void updateValidator();
+    void setTypedLength(int length);
     void showFormatted();
     void showPlain();
 

@@ -50,10 +50,19 @@ private:
 
 }  // namespace
 
-std::optional<ImportSheet> readImportWorkbook(const QString &path)
+std::optional<ImportSheet> readImportWorkbook(const QString &path, QWidget *parent, int rowLimit)
 {
     try {
-        const excel::Sheet sheet = excel::readFirstSheet(path);
+        // A large sheet takes a while: the reading shows how far it has got
+        // and may be stopped.
+        WorkProgressDialog progress(parent, WorkProgressTexts::reading());
+        const WorkProgress report = progress.callback();
+        excel::ReadOptions options;
+        options.rowLimit = rowLimit;
+        options.progress = [&report](int done, int total) {
+            return report(total > 0 ? int(qint64(done) * 100 / total) : 0, 100);
+        };
+        const excel::Sheet sheet = excel::readFirstSheet(path, options);
         ImportSheet s;
         s.captions = sheet.captions();
         s.captionRow = sheet.captionRowNumber();
@@ -71,6 +80,8 @@ std::optional<ImportSheet> readImportWorkbook(const QString &path)
             s.rowNumbers << sheet.rowNumber(r);
         }
         return s;
+    } catch (const excel::ReadingStopped &) {
+        return std::nullopt;
     } catch (const DbError &e) {
         // The reader says what is wrong with the file (not a workbook,
         // damaged, protected by a password) and what to do.

@@ -20,9 +20,11 @@ class QStackedWidget;
 class QVBoxLayout;
 
 // The first worksheet of the workbook (in tab order, whatever its name) as
-// the imports read it; a file that cannot be read shows the reader's reason
-// and gives nothing.
-std::optional<ImportSheet> readImportWorkbook(const QString &path);
+// the imports read it, under a progress dialog whose 取消 stops the reading
+// (nothing is then given); a file that cannot be read shows the reader's
+// reason and gives nothing. With a rowLimit the reading stops once the sheet
+// holds more data rows than that (excel::ReadOptions).
+std::optional<ImportSheet> readImportWorkbook(const QString &path, QWidget *parent = nullptr, int rowLimit = 0);
 
 // The link "软件提供的Excel模板" to a template in the program folder's
 // 模板文件 (red under the mouse); a click opens it with the desktop.

@@ -14,6 +14,12 @@ WorkProgressTexts WorkProgressTexts::import()
     return {QStringLiteral("导入"), QStringLiteral("正在导入……"), QStringLiteral("正在导入，已导入%1条，共%2条")};
 }
 
+WorkProgressTexts WorkProgressTexts::reading()
+{
+    return {QStringLiteral("读取Excel文件"), QStringLiteral("正在读取Excel文件……"),
+            QStringLiteral("正在读取Excel文件，已读取%1%")};
+}
+
 WorkProgressTexts WorkProgressTexts::tool(const QString &caption)
 {
     return {caption, QStringLiteral("正在处理……"), QStringLiteral("正在处理，已完成%1项，共%2项")};
@@ -35,6 +41,9 @@ WorkProgressDialog::WorkProgressDialog(QWidget *parent, const WorkProgressTexts 
 
 QString WorkProgressDialog::progressText(int done, int total) const
 {
+    // A count in percent names no total.
+    if (!m_texts.counting.contains(QLatin1String("%2")))
+        return m_texts.counting.arg(done);
     return m_texts.counting.arg(done).arg(total);
 }
 

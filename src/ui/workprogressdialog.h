@@ -11,13 +11,15 @@
 #include "workprogress.h"
 
 // What the dialog says: its title, its text before the first step, and the
-// count of steps (%1 done, %2 to do).
+// count of steps (%1 done, %2 to do; a count without %2 names no total).
 struct WorkProgressTexts {
     QString title;
     QString starting;
     QString counting;
 
     static WorkProgressTexts import();
+    // Reading a workbook, counted in percent of it.
+    static WorkProgressTexts reading();
     // A tool of the stock ledger, titled by its caption.
     static WorkProgressTexts tool(const QString &caption);
 };

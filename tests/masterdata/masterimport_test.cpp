@@ -306,6 +306,29 @@ TEST_F(MasterImportTest, AFormulaWithoutItsResultFailsItsRowInsteadOfReadingEmpt
     EXPECT_EQ(column("select g_sn from jxc_goods where g_sn like 'G%' order by g_sn"), QStringList({"G1", "G4"}));
 }
 
+// openpyxl computes no formula and stores an empty result (<v></v>, <v/>):
+// no result either, so the opening stock is not booked as 0 and the row
+// whose name is a formula stays in the preview, failed with its note.
+TEST_F(MasterImportTest, FormulasOfAnOpenpyxlWorkbookFailTheirRows)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("openpyxl.xlsx");
+    ASSERT_TRUE(writeOpenpyxlWorkbook(
+        path, {{openpyxlText("A1", "商品编号"), openpyxlText("B1", "商品名称"), openpyxlText("C1", "期初库存")},
+               {openpyxlText("A2", "G1"), openpyxlText("B2", "甲"), openpyxlNumber("C2", "2")},
+               {openpyxlText("A3", "G2"), openpyxlText("B3", "乙"), openpyxlFormula("C3", "C2*2")},
+               {openpyxlText("A4", "G3"), openpyxlFormula("B4", "B3&\"丙\"", true), openpyxlNumber("C4", "1")}}));
+    MasterImport import(MasterImportTarget::Goods);
+    import.setSheet(sheetOf(path));
+    import.buildPreview(true, goods());
+    EXPECT_EQ(import.preview().size(), 3);
+    const MasterImportSummary s = import.run(goods());
+    const QString refusal = "导入失败,单元格%1是公式，但文件中没有它的计算结果：请先在Excel中打开并保存该文件，再导入。";
+    EXPECT_EQ(statuses(import), QStringList({"[G1]甲=导入成功", "[G2]乙=" + refusal.arg("C3"), "[G3]=" + refusal.arg("B4")}));
+    EXPECT_EQ(s.failed, 2);
+    EXPECT_EQ(column("select g_sn from jxc_goods where g_sn like 'G%' order by g_sn"), QStringList({"G1"}));
+}
+
 TEST_F(MasterImportTest, ARunIsOneTransactionThatAStopUndoesWhole)
 {
     MasterImport import(MasterImportTarget::Goods);

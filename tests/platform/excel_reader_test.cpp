@@ -2,10 +2,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 #include <zip.h>
+
+#include <cstring>
 
 #include "datamodule.h"
 #include "excelreader.h"
@@ -348,4 +351,187 @@ TEST(ExcelReader, NumbersReadAsTheSpreadsheetShowsThem)
     };
     for (const auto &c : cases)
         EXPECT_EQ(excel::numberText(c.value), QString::fromUtf8(c.text)) << c.text;
+}
+
+namespace {
+
+// A part of `size` bytes of one repeated character, made while libzip
+// packs it, so that the test never holds it whole.
+struct RepeatedBytes {
+    zip_uint64_t size;
+    zip_uint64_t given = 0;
+};
+
+zip_int64_t repeatedBytes(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto *s = static_cast<RepeatedBytes *>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN: s->given = 0; return 0;
+    case ZIP_SOURCE_READ: {
+        const zip_uint64_t n = std::min(length, s->size - s->given);
+        memset(data, 'a', n);
+        s->given += n;
+        return zip_int64_t(n);
+    }
+    case ZIP_SOURCE_CLOSE: return 0;
+    case ZIP_SOURCE_STAT: {
+        auto *st = static_cast<zip_stat_t *>(data);
+        zip_stat_init(st);
+        st->size = s->size;
+        st->valid |= ZIP_STAT_SIZE;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_FREE: return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_FREE, ZIP_SOURCE_ERROR, -1);
+    default: return 0;
+    }
+}
+
+// A workbook whose shared strings unpack to `size` bytes.
+bool writeBomb(const QString &path, zip_uint64_t size)
+{
+    if (!writeOneSheetWorkbook(path, textRow(1, {QStringLiteral("编号")})))
+        return false;
+    int error = 0;
+    zip_t *zip = zip_open(QFile::encodeName(path).constData(), 0, &error);
+    if (!zip)
+        return false;
+    static const QByteArray relations =
+        R"(<Relationships><Relationship Id="rId1" Type="x/worksheet" Target="worksheets/sheet1.xml"/>)"
+        R"(<Relationship Id="rId2" Type="x/sharedStrings" Target="sharedStrings.xml"/></Relationships>)";
+    zip_source_t *rels = zip_source_buffer(zip, relations.constData(), zip_uint64_t(relations.size()), 0);
+    RepeatedBytes state{size};
+    zip_source_t *bomb = zip_source_function(zip, repeatedBytes, &state);
+    const bool ok = zip_file_add(zip, "xl/_rels/workbook.xml.rels", rels, ZIP_FL_OVERWRITE) >= 0 &&
+                    zip_file_add(zip, "xl/sharedStrings.xml", bomb, 0) >= 0;
+    if (!ok) {
+        zip_discard(zip);
+        return false;
+    }
+    return zip_close(zip) == 0;
+}
+
+// Says in the package that the part unpacks to `size` bytes: in its local
+// header and in the central directory.
+void declareSize(const QString &path, const QByteArray &part, quint32 size)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    const auto patch = [&](const QByteArray &signature, int nameAt, int sizeAt) {
+        for (qsizetype at = bytes.indexOf(signature); at >= 0; at = bytes.indexOf(signature, at + 4)) {
+            if (bytes.mid(at + nameAt, part.size()) != part)
+                continue;
+            for (int i = 0; i < 4; ++i)
+                bytes[at + sizeAt + i] = char((size >> (8 * i)) & 0xFF);
+            return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(patch(QByteArray("PK\x03\x04", 4), 30, 22));
+    ASSERT_TRUE(patch(QByteArray("PK\x01\x02", 4), 46, 24));
+    f.seek(0);
+    f.write(bytes);
+}
+
+}  // namespace
+
+// A few hundred kilobytes whose shared strings unpack to 300 MB: refused
+// with a message, by the size the package declares and, where that lies,
+// by what comes out, long before the part is unpacked.
+TEST(ExcelReader, AZipBombIsRefusedBeforeItIsUnpacked)
+{
+    QTemporaryDir dir;
+    const QString honest = dir.filePath(QStringLiteral("bomb.xlsx"));
+    ASSERT_TRUE(writeBomb(honest, 300u << 20));
+    EXPECT_LT(QFileInfo(honest).size(), 2 << 20);
+    const QString lying = dir.filePath(QStringLiteral("lying.xlsx"));
+    ASSERT_TRUE(QFile::copy(honest, lying));
+    declareSize(lying, "xl/sharedStrings.xml", 1000);
+    for (const QString &path : {honest, lying}) {
+        SCOPED_TRACE(path.toStdString());
+        try {
+            excel::readFirstSheet(path);
+            ADD_FAILURE() << "no error";
+        } catch (const excel::ExcelError &e) {
+            EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(path)));
+            EXPECT_TRUE(e.message().contains(QStringLiteral("“xl/sharedStrings.xml”解压后超出了能读取的范围（一个部分最多256 MB，"
+                                                            "整个工作簿最多512 MB，压缩比最多200倍）")))
+                << e.message().toStdString();
+        }
+    }
+    // A part that compresses as well but is small is read to its end (and
+    // found to be no XML).
+    const QString small = dir.filePath(QStringLiteral("small.xlsx"));
+    ASSERT_TRUE(writeBomb(small, 1u << 20));
+    try {
+        excel::readFirstSheet(small);
+        ADD_FAILURE() << "no error";
+    } catch (const excel::ExcelError &e) {
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral("工作簿的内容已损坏。"))) << e.message().toStdString();
+    }
+}
+
+// Reading reports its progress, stops when told to, and stops early when a
+// row limit says that the sheet holds more rows than wanted.
+TEST(ExcelReader, ReadingReportsProgressStopsOnRequestAndAtARowLimit)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.xlsx"));
+    QString rows = textRow(1, {QStringLiteral("编号"), QStringLiteral("名称")});
+    for (int r = 2; r <= 20001; ++r)
+        rows += textRow(r, {QStringLiteral("G%1").arg(r), QStringLiteral("商品名称%1").arg(r)});
+    ASSERT_TRUE(writeOneSheetWorkbook(path, rows));
+
+    QList<QPair<int, int>> reports;
+    excel::ReadOptions options;
+    options.progress = [&reports](int done, int total) {
+        reports.append({done, total});
+        return true;
+    };
+    EXPECT_EQ(excel::readFirstSheet(path, options).rowCount(), 20000);
+    ASSERT_GT(reports.size(), 10);
+    for (int i = 1; i < reports.size(); ++i) {
+        EXPECT_GT(reports[i].first, reports[i - 1].first);
+        EXPECT_EQ(reports[i].second, reports[0].second);
+    }
+    EXPECT_LE(reports.last().first, reports.last().second);
+    EXPECT_GE(reports.last().first, reports.last().second * 9 / 10);
+
+    int calls = 0;
+    options.progress = [&calls](int, int) { return ++calls < 5; };
+    EXPECT_THROW(excel::readFirstSheet(path, options), excel::ReadingStopped);
+    EXPECT_EQ(calls, 5);
+
+    options.progress = {};
+    options.rowLimit = 100;
+    const excel::Sheet limited = excel::readFirstSheet(path, options);
+    EXPECT_EQ(limited.rowCount(), 101);
+    EXPECT_EQ(limited.cell(100, 0), QStringLiteral("G102"));
+}
+
+// openpyxl computes no formula and stores an empty result, <v></v> or <v/>:
+// such a cell holds no result and is named like a formula without one. A
+// text result stored empty is an empty text.
+TEST(ExcelReader, AnEmptyStoredResultOfAFormulaIsNoResult)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("openpyxl.xlsx"));
+    ASSERT_TRUE(writeOpenpyxlWorkbook(
+        path, {{openpyxlText("A1", QStringLiteral("编号")), openpyxlText("B1", QStringLiteral("名称")),
+                openpyxlText("C1", QStringLiteral("数量"))},
+               {openpyxlText("A2", QStringLiteral("G1")), openpyxlFormula("B2", QStringLiteral("\"甲\"&\"乙\"")),
+                openpyxlFormula("C2", QStringLiteral("2*3"), true)},
+               {openpyxlText("A3", QStringLiteral("G2")), openpyxlNumber("C3", QStringLiteral("4")),
+                QStringLiteral(R"(<c r="B3" t="str"><f>""</f><v></v></c>)")}}));
+    const excel::Sheet sheet = excel::readFirstSheet(path);
+    ASSERT_EQ(sheet.rowCount(), 2);
+    EXPECT_EQ(sheet.uncomputedCell(0, 1), QStringLiteral("B2"));
+    EXPECT_EQ(sheet.uncomputedCell(0, 2), QStringLiteral("C2"));
+    EXPECT_EQ(sheet.cell(0, 2), QString());
+    EXPECT_EQ(sheet.uncomputedCell(1, 1), QString());
+    EXPECT_EQ(sheet.cell(1, 1), QString());
+    EXPECT_EQ(sheet.cell(1, 2), QStringLiteral("4"));
 }

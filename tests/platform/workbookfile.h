@@ -167,3 +167,73 @@ inline bool writeOneSheetWorkbook(const QString &path, const QString &rows)
                            {QStringLiteral("xl/_rels/workbook.xml.rels"), workbookRels},
                            {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows).toUtf8()}});
 }
+
+// A workbook of one sheet laid out the way openpyxl writes one: content
+// types, document properties, styles, texts as inline strings, numbers
+// typed "n", and a formula with an empty stored value (openpyxl computes
+// nothing): <f>…</f><v></v>, or <v/> as its other writer has it.
+inline QString openpyxlText(const QString &ref, const QString &text)
+{
+    return QStringLiteral(R"(<c r="%1" t="inlineStr"><is><t>%2</t></is></c>)").arg(ref, text.toHtmlEscaped());
+}
+inline QString openpyxlNumber(const QString &ref, const QString &number)
+{
+    return QStringLiteral(R"(<c r="%1" t="n"><v>%2</v></c>)").arg(ref, number);
+}
+inline QString openpyxlFormula(const QString &ref, const QString &formula, bool selfClosing = false)
+{
+    return QStringLiteral(R"(<c r="%1"><f>%2</f>%3</c>)")
+        .arg(ref, formula.toHtmlEscaped(), selfClosing ? QStringLiteral("<v/>") : QStringLiteral("<v></v>"));
+}
+// Rows of such cells, numbered from 1.
+inline bool writeOpenpyxlWorkbook(const QString &path, const QList<QStringList> &rows)
+{
+    QString data;
+    for (int r = 0; r < rows.size(); ++r)
+        data += sheetRow(r + 1, rows[r]);
+    const QByteArray contentTypes =
+        R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+        R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+        R"(<Default Extension="xml" ContentType="application/xml"/>)"
+        R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)"
+        R"(<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)"
+        R"(<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>)"
+        R"(<Override PartName="/docProps/core.xml" ContentType="application/vnd.openxmlformats-package.core-properties+xml"/>)"
+        R"(<Override PartName="/docProps/app.xml" ContentType="application/vnd.openxmlformats-officedocument.extended-properties+xml"/></Types>)";
+    const QByteArray rootRels =
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>)"
+        R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties" Target="docProps/core.xml"/>)"
+        R"(<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties" Target="docProps/app.xml"/></Relationships>)";
+    const QByteArray workbook =
+        R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><workbookPr/>)"
+        R"(<workbookProtection/><bookViews><workbookView visibility="visible" minimized="0" showHorizontalScroll="1" )"
+        R"(showVerticalScroll="1" showSheetTabs="1" tabRatio="600" firstSheet="0" activeTab="0" autoFilterDateGrouping="1"/>)"
+        R"(</bookViews><sheets><sheet xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" )"
+        R"(name="Sheet" sheetId="1" state="visible" r:id="rId1"/></sheets><definedNames/><calcPr calcId="124519" fullCalcOnLoad="1"/></workbook>)";
+    const QByteArray workbookRels =
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/worksheets/sheet1.xml" Id="rId1"/>)"
+        R"(<Relationship Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml" Id="rId2"/></Relationships>)";
+    const QByteArray styles =
+        R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><numFmts count="0"/>)"
+        R"(<fonts count="1"><font><name val="Calibri"/><family val="2"/><color theme="1"/><sz val="11"/><scheme val="minor"/></font></fonts>)"
+        R"(<fills count="2"><fill><patternFill/></fill><fill><patternFill patternType="gray125"/></fill></fills>)"
+        R"(<borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders>)"
+        R"(<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>)"
+        R"(<cellXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" pivotButton="0" quotePrefix="0" xfId="0"/></cellXfs>)"
+        R"(<cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0" hidden="0"/></cellStyles></styleSheet>)";
+    const QByteArray sheet =
+        R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetPr><outlinePr summaryBelow="1" summaryRight="1"/>)"
+        R"(<pageSetUpPr/></sheetPr><dimension ref="A1"/><sheetViews><sheetView workbookViewId="0"><selection activeCell="A1" sqref="A1"/>)"
+        R"(</sheetView></sheetViews><sheetFormatPr baseColWidth="8" defaultRowHeight="15"/><sheetData>)" +
+        data.toUtf8() + R"(</sheetData><pageMargins left="0.75" right="0.75" top="1" bottom="1" header="0.5" footer="0.5"/></worksheet>)";
+    return writeZip(path, {{QStringLiteral("[Content_Types].xml"), contentTypes},
+                           {QStringLiteral("_rels/.rels"), rootRels},
+                           {QStringLiteral("docProps/app.xml"), R"(<Properties xmlns="http://schemas.openxmlformats.org/officeDocument/2006/extended-properties"><Application>Microsoft Excel</Application></Properties>)"},
+                           {QStringLiteral("docProps/core.xml"), R"(<cp:coreProperties xmlns:cp="http://schemas.openxmlformats.org/package/2006/metadata/core-properties" xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:creator>openpyxl</dc:creator></cp:coreProperties>)"},
+                           {QStringLiteral("xl/workbook.xml"), workbook},
+                           {QStringLiteral("xl/_rels/workbook.xml.rels"), workbookRels},
+                           {QStringLiteral("xl/styles.xml"), styles},
+                           {QStringLiteral("xl/worksheets/sheet1.xml"), sheet}});
+}

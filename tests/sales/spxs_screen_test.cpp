@@ -24,6 +24,7 @@
 #include "entrytab.h"
 #include "messages.h"
 #include "modidatexs.h"
+#include "numberrange.h"
 #include "partnerfield.h"
 #include "runtime.h"
 #include "salefixture.h"
@@ -226,6 +227,32 @@ TEST_F(SpxsScreen, ATypedTotalSetsTheDiscountRate)
     EXPECT_TRUE(screen->openLineDialog(LineDialogMode::EntryNew, target(), "A", 0));
     EXPECT_EQ(lines(), QStringLiteral("A|-1|100|0.8|-80|"));
     EXPECT_EQ(value("select ls_cbj from jxc_lsxssp"), "4");
+}
+
+// A price, a quantity and a rate whose amount the database would not keep
+// (the price times the quantity it would): the total shows no figure, and
+// 确定 refuses with the range message of the imports instead of asking
+// about a price below cost; nothing is written.
+TEST_F(SpxsScreen, ALineAmountOutOfRangeIsRefusedNotAskedAbout)
+{
+    setParam("cs_kc", 1);
+    execSql("update jxc_goods set g_pjjj=100000000000 where g_sn='A'");
+    // Fifteen significant digits on SQLite, 22 integer digits on the server.
+    const bool server = db::currentDialect() == db::Dialect::Postgres;
+    messages::Script script;
+    whenShown<TF_Spxs_Sele>([server](TF_Spxs_Sele *d) {
+        d->tgpjjj->setValue(Decimal::fromString(server ? "999999999" : "99999999"));
+        d->tsl->setValue(Decimal::fromString(server ? "9999999999999" : "9999999"));
+        d->trate->setValue(Decimal::fromString(server ? "9.99" : "0.5"));
+        EXPECT_EQ(d->tzje->text(), QString());
+        QTest::keyClick(d, Qt::Key_F5);
+        EXPECT_TRUE(d->isVisible());
+        d->reject();
+    });
+    EXPECT_FALSE(screen->openLineDialog(LineDialogMode::EntryNew, target(), "A", 0));
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("金额超出了数据库能准确保存的范围（%1），不能保存！")
+                                              .arg(db::exactRangeText(db::currentDialect()))});
+    EXPECT_EQ(lines(), QString());
 }
 
 // A customer forbidden since the sale was entered stays its customer when

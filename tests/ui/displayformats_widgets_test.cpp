@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -91,6 +92,49 @@ TEST(DisplayFormats, CurrencyEditTakesNoDigitTheDatabaseWouldNotKeep)
     EXPECT_EQ(edit.value(), Decimal::fromString("1234567890.12345"));
     EXPECT_EQ(QToolTip::text(), QStringLiteral("数值超出了数据库能准确保存的范围（最多15位有效数字），不能输入！"));
     EXPECT_EQ(CurrencyEdit::rangeRefusalText(), QToolTip::text());
+    QToolTip::hideText();
+}
+
+// A pasted number that does not fit is refused whole, never cut to the
+// length that may be typed: the edit keeps what it held and says why.
+TEST(DisplayFormats, CurrencyEditRefusesAPastedNumberThatDoesNotFit)
+{
+    CurrencyEdit edit;
+    setQtyEditFormat(&edit, {.qtyDecimals = 2});  // 15 characters
+    edit.show();
+    QApplication::setActiveWindow(&edit);
+    edit.setFocus();
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(&edit, &focusIn);
+    edit.clear();
+    QTest::keyClicks(&edit, QStringLiteral("12"));
+    const struct {
+        const char *pasted;
+        QString refusal;
+    } cases[] = {
+        // Twenty digits: beyond the database and the length.
+        {"12345678901234567890", CurrencyEdit::rangeRefusalText()},
+        // Fifteen digits the database keeps, in sixteen characters.
+        {"1234567890123.45", CurrencyEdit::lengthRefusalText(15)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pasted);
+        QToolTip::hideText();
+        QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        edit.selectAll();
+        QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit.text(), QStringLiteral("12"));
+        EXPECT_EQ(edit.value(), Decimal(12));
+        EXPECT_EQ(QToolTip::text(), c.refusal);
+        QToolTip::hideText();
+        edit.insert(QString::fromLatin1(c.pasted));
+        EXPECT_EQ(edit.text(), QStringLiteral("12"));
+    }
+    // A number that fits is taken as pasted.
+    QApplication::clipboard()->setText(QStringLiteral("123456789012.45"));
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.value(), Decimal::fromString("123456789012.45"));
     QToolTip::hideText();
 }
 

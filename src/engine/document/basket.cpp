@@ -103,6 +103,7 @@ QStringList Basket::repeats(const QStringList &goods, const DocTarget &t, bool p
 qint64 Basket::add(const QString &goods, const LineValues &v, const BasketSource &source,
                    const std::optional<Decimal> &startQty)
 {
+    refuseOutOfRange(v);
     Transaction tx;
     QString columns = QStringLiteral("g_sn,ts_dj,ts_sl,ts_zje,a_name,t_ph");
     QString marks = QStringLiteral("?,?,?,?,?,?");
@@ -140,6 +141,7 @@ int Basket::addSeveral(const QStringList &goods, const Decimal &qty, const DocTa
         const StagedLine staged = m_rules.stage(g, t);
         const Decimal q = staged.startQty.value_or(qty);
         const Decimal amount = staged.startQty ? Decimal() : m_rules.lineAmount(q, staged.price);
+        refuseOutOfRange({q, staged.price, amount, QString()});
         execSql(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,t_ph,ts_je) values "
                                "(?,?,?,?,1,?,'',?)"),
                 {g, staged.price.toVariant(), q.toVariant(), amount.toVariant(), m_operator,
@@ -152,6 +154,7 @@ int Basket::addSeveral(const QStringList &goods, const Decimal &qty, const DocTa
 
 bool Basket::edit(qint64 id, const LineValues &v)
 {
+    refuseOutOfRange(v);
     Transaction tx;
     QString sets = QStringLiteral("ts_dj=?,ts_sl=?,ts_zje=?,t_ph=?");
     QVariantList values{v.price.toVariant(), v.qty.toVariant(), v.amount.toVariant(), v.note};

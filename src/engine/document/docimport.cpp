@@ -16,6 +16,8 @@ DocImport::DocImport(const DocumentKind &kind, QString operatorName, QString not
 QString DocImport::setSheet(const ImportSheet &sheet)
 {
     m_rows.clear();
+    if (const QString tooMany = tooManyLinesText(sheet); !tooMany.isEmpty())
+        return tooMany;
     // The columns are read by position; the template names them so.
     const QString displaced = displacedCaptionsText(
         sheet, {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("数量"), QStringLiteral("备注")});

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "datamodule.h"
+#include "dberror.h"
 #include "drafts.h"
 #include "params.h"
 #include "runtime.h"
@@ -97,28 +98,49 @@ std::optional<GoodsCard> goodsCard(const QString &goods)
                      Decimal::fromVariant(q.value(7))};
 }
 
+QString lineValuesRefusal(const LineValues &v)
+{
+    const std::pair<QString, const Decimal *> fields[] = {
+        {QStringLiteral("数量"), &v.qty}, {QStringLiteral("单价"), &v.price}, {QStringLiteral("金额"), &v.amount}};
+    for (const auto &[field, value] : fields)
+        if (QString refusal = db::numberRangeRefusal(field, *value); !refusal.isEmpty())
+            return refusal;
+    return {};
+}
+
+void refuseOutOfRange(const LineValues &v)
+{
+    if (const QString refusal = lineValuesRefusal(v); !refusal.isEmpty())
+        throw DbError(refusal);
+}
+
 namespace {
 // The frame's columns of a line and their values.
 struct LineColumns {
-    QString columns;
+    QStringList names;
     QVariantList values;
+
+    void add(const QString &name, const QVariant &value)
+    {
+        names << name;
+        values << value;
+    }
+    // "a=?,b=?" of an update.
+    QString assignments() const { return names.join(QStringLiteral("=?,")) + QStringLiteral("=?"); }
 };
 
 LineColumns lineColumns(const KindRules &rules, const LineValues &v)
 {
     const DocumentKind &k = rules.kind();
-    LineColumns c{QStringLiteral("%1=?,%2=?,%3=?").arg(QLatin1String(k.linePrice), QLatin1String(k.lineQty),
-                                                        QLatin1String(k.lineAmount)),
-                  {v.price.toVariant(), v.qty.toVariant(), v.amount.toVariant()}};
+    LineColumns c;
+    c.add(QLatin1String(k.linePrice), v.price.toVariant());
+    c.add(QLatin1String(k.lineQty), v.qty.toVariant());
+    c.add(QLatin1String(k.lineAmount), v.amount.toVariant());
     // A kind whose lines keep no note (a stocktaking) writes none.
-    if (!rules.lineNoteColumn().isEmpty()) {
-        c.columns += QLatin1Char(',') + rules.lineNoteColumn() + QStringLiteral("=?");
-        c.values << v.note;
-    }
-    for (auto it = v.lineExtra.cbegin(); it != v.lineExtra.cend(); ++it) {
-        c.columns += QLatin1Char(',') + it.key() + QStringLiteral("=?");
-        c.values << it.value();
-    }
+    if (!rules.lineNoteColumn().isEmpty())
+        c.add(rules.lineNoteColumn(), v.note);
+    for (auto it = v.lineExtra.cbegin(); it != v.lineExtra.cend(); ++it)
+        c.add(it.key(), it.value());
     return c;
 }
 }  // namespace
@@ -126,28 +148,23 @@ LineColumns lineColumns(const KindRules &rules, const LineValues &v)
 QString addDraftLine(const KindRules &rules, const QString &operatorName, const DocTarget &t, const QString &goods,
                      const LineValues &v)
 {
+    refuseOutOfRange(v);
     const DocumentKind &k = rules.kind();
     Transaction tx;
     DraftLines drafts(k, operatorName);
     const QString number = drafts.claim(t.number, t.date);
-    QString columns = QStringLiteral("gl_djh,g_sn,a_name,%1,%2,%3,%4")
-                          .arg(QLatin1String(k.linePrice), QLatin1String(k.lineQty), QLatin1String(k.lineAmount),
-                               rules.lineNoteColumn());
-    QVariantList values{number, goods, operatorName, v.price.toVariant(), v.qty.toVariant(), v.amount.toVariant(),
-                        v.note};
-    if (k.sharedFlag) {
-        columns += QLatin1Char(',') + QLatin1String(k.sharedFlag);
-        values << k.sharedFlagValue;
-    }
-    for (auto it = v.lineExtra.cbegin(); it != v.lineExtra.cend(); ++it) {
-        columns += QLatin1Char(',') + it.key();
-        values << it.value();
-    }
+    LineColumns c = lineColumns(rules, v);
+    c.add(QStringLiteral("gl_djh"), number);
+    c.add(QStringLiteral("g_sn"), goods);
+    c.add(QStringLiteral("a_name"), operatorName);
+    if (k.sharedFlag)
+        c.add(QLatin1String(k.sharedFlag), k.sharedFlagValue);
     QStringList marks;
-    for (qsizetype i = 0; i < values.size(); ++i)
+    for (qsizetype i = 0; i < c.values.size(); ++i)
         marks << QStringLiteral("?");
-    execSql(QStringLiteral("insert into %1 (%2) values (%3)").arg(QLatin1String(k.lines), columns, marks.join(',')),
-            values);
+    execSql(QStringLiteral("insert into %1 (%2) values (%3)")
+                .arg(QLatin1String(k.lines), c.names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+            c.values);
     rules.completeLines(number, DocTarget{number, t.date, t.warehouse, t.partner});
     tx.commit();
     return number;
@@ -155,13 +172,14 @@ QString addDraftLine(const KindRules &rules, const QString &operatorName, const 
 
 bool editDraftLine(const KindRules &rules, const QString &operatorName, qint64 id, const LineValues &v)
 {
+    refuseOutOfRange(v);
     const DocumentKind &k = rules.kind();
     const LineColumns c = lineColumns(rules, v);
     Transaction tx;
     // Lines under a saved header are that document's, not drafts.
     const int changed = execSql(QStringLiteral("update %1 set %2 where id=? and a_name=? and not exists "
                                                "(select 1 from %3 where %3.gl_djh=%1.gl_djh)")
-                                    .arg(QLatin1String(k.lines), c.columns, QLatin1String(k.header)),
+                                    .arg(QLatin1String(k.lines), c.assignments(), QLatin1String(k.header)),
                                 c.values + QVariantList{id, operatorName});
     if (changed != 1)
         return false;
@@ -174,6 +192,8 @@ bool editDraftLine(const KindRules &rules, const QString &operatorName, qint64 i
 
 QString editPendingLine(const KindRules &rules, const QString &operatorName, qint64 id, const LineValues &v)
 {
+    if (QString refusal = lineValuesRefusal(v); !refusal.isEmpty())
+        return refusal;
     const DocumentKind &k = rules.kind();
     const LineColumns c = lineColumns(rules, v);
     Transaction tx;
@@ -184,7 +204,7 @@ QString editPendingLine(const KindRules &rules, const QString &operatorName, qin
     const int changed =
         execSql(QStringLiteral("update %1 set %2,a_name=? where id=? and exists (select 1 from %3 where "
                                "%3.gl_djh=%1.gl_djh and %3.%4=0)")
-                    .arg(QLatin1String(k.lines), c.columns, QLatin1String(k.header), QLatin1String(k.status)),
+                    .arg(QLatin1String(k.lines), c.assignments(), QLatin1String(k.header), QLatin1String(k.status)),
                 c.values + QVariantList{operatorName, id});
     if (changed != 1)
         return notPending(number);

@@ -46,9 +46,18 @@ LineInput lineInput(const DocumentKind &k, const QString &qty, const QString &pr
 
 // Quantity times price; rounded to cs_jews decimals when cs_zjews is on.
 // The refusal says when the amount is beyond what the database keeps
-// exactly (numberrange.h); lineAmount is its value alone.
+// exactly (numberrange.h); lineAmount is its value alone, which no line
+// writer takes when it is out of range (lineValuesRefusal).
 db::FieldNumber checkedLineAmount(const Decimal &qty, const Decimal &price);
 Decimal lineAmount(const Decimal &qty, const Decimal &price);
+
+// The refusal of a line whose quantity, price or amount the database would
+// not keep exactly, in the words the imports use ("金额超出了数据库能准确保存的
+// 范围（…），不能保存！"); empty when they fit. Every writer of lines and
+// basket rows checks it before it writes anything: refuseOutOfRange throws
+// it as a DbError.
+QString lineValuesRefusal(const LineValues &v);
+void refuseOutOfRange(const LineValues &v);
 
 // A stored line (or basket row) as the dialog starts from it.
 struct LineRow {
@@ -75,7 +84,8 @@ std::optional<GoodsCard> goodsCard(const QString &goods);
 
 // A new draft line of the operator under the number the claim gives (the
 // shown one unless another operator or a saved header holds it). Returns
-// the number the line went under.
+// the number the line went under. Values out of range are refused
+// (refuseOutOfRange) before anything is written, here and in editDraftLine.
 QString addDraftLine(const KindRules &rules, const QString &operatorName, const DocTarget &t, const QString &goods,
                      const LineValues &v);
 // Changes one draft line of the operator; false (nothing written) when the
@@ -83,5 +93,6 @@ QString addDraftLine(const KindRules &rules, const QString &operatorName, const 
 bool editDraftLine(const KindRules &rules, const QString &operatorName, qint64 id, const LineValues &v);
 // Changes one line of a pending document; the line becomes the operator's
 // and the header's totals follow (rules.refreshPendingTotals). Returns the
-// refusal when the document is no longer pending or the line is gone.
+// refusal when the document is no longer pending, the line is gone or its
+// values are out of range.
 QString editPendingLine(const KindRules &rules, const QString &operatorName, qint64 id, const LineValues &v);

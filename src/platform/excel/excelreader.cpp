@@ -205,6 +205,26 @@ int columnOfReference(QStringView ref, int *row)
     return letters ? column - 1 : -1;
 }
 
+// What one workbook may unpack to. A real workbook's parts compress a few
+// to a few dozen times; a part built to unpack to gigabytes (a zip bomb)
+// is refused before it takes the memory and the time, by the sizes the
+// package declares and again by what actually comes out, since the
+// declared sizes may lie.
+constexpr qint64 kMaxPartBytes = 256ll << 20;      // one part
+constexpr qint64 kMaxWorkbookBytes = 512ll << 20;  // the parts read, together
+constexpr qint64 kMaxRatio = 200;                  // unpacked to packed, of a part
+constexpr qint64 kRatioCheckedFrom = 8ll << 20;    // small parts may compress better
+
+QString oversizedText(const QString &part)
+{
+    return QStringLiteral("工作簿中的“%1”解压后超出了能读取的范围（一个部分最多%2 MB，整个工作簿最多%3 MB，"
+                          "压缩比最多%4倍），文件可能已损坏或是恶意构造的，不能读取。")
+        .arg(part)
+        .arg(kMaxPartBytes >> 20)
+        .arg(kMaxWorkbookBytes >> 20)
+        .arg(kMaxRatio);
+}
+
 class Package {
 public:
     explicit Package(const QString &path) : m_path(path)
@@ -223,28 +243,105 @@ public:
         return zip_name_locate(m_zip, part.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
     }
 
-    QByteArray read(const QString &part) const
+    // The unpacked size the package declares for a part (0 when unknown).
+    qint64 declaredSize(const QString &part) const
     {
-        const zip_int64_t index = zip_name_locate(m_zip, part.toUtf8().constData(), ZIP_FL_NOCASE);
-        if (index < 0)
-            fail(m_path, kNotWorkbook);
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-            fail(m_path, kDamaged);
-        zip_file_t *file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
-        if (!file)
-            fail(m_path, kDamaged);
+        if (zip_stat(m_zip, part.toUtf8().constData(), ZIP_FL_NOCASE, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            return 0;
+        return qint64(qMin<zip_uint64_t>(st.size, zip_uint64_t(kMaxWorkbookBytes)));
+    }
+
+    QByteArray read(const QString &part) const
+    {
+        PartReader reader(*this, part);
         QByteArray data;
         char buffer[65536];
-        zip_int64_t n;
-        while ((n = zip_fread(file, buffer, sizeof buffer)) > 0)
+        qint64 n;
+        while ((n = reader.read(buffer, sizeof buffer)) > 0)
             data.append(buffer, qsizetype(n));
-        zip_fclose(file);
-        if (n < 0)
-            fail(m_path, kDamaged);
+        reader.finish();
         return data;
     }
+
+    // A part read as it is parsed, so that a large sheet is never held
+    // whole; reading stops (an error of the device) as soon as the part
+    // unpacks beyond the limits. finish() throws what stopped it.
+    class PartReader : public QIODevice {
+    public:
+        PartReader(const Package &package, const QString &part) : m_package(package), m_part(part)
+        {
+            const zip_int64_t index = zip_name_locate(package.m_zip, part.toUtf8().constData(), ZIP_FL_NOCASE);
+            if (index < 0)
+                fail(package.m_path, kNotWorkbook);
+            zip_stat_t st;
+            zip_stat_init(&st);
+            if (zip_stat_index(package.m_zip, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+                fail(package.m_path, kDamaged);
+            m_declared = qint64(qMin<zip_uint64_t>(st.size, zip_uint64_t(kMaxWorkbookBytes) + 1));
+            m_packed = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : 0;
+            if (beyondLimits(m_declared))
+                fail(package.m_path, oversizedText(part));
+            m_file = zip_fopen_index(package.m_zip, zip_uint64_t(index), 0);
+            if (!m_file)
+                fail(package.m_path, kDamaged);
+            open(QIODevice::ReadOnly);
+        }
+        ~PartReader() override
+        {
+            if (m_file)
+                zip_fclose(m_file);
+        }
+        bool isSequential() const override { return true; }
+        qint64 unpacked() const { return m_unpacked; }
+
+        // Throws when the part could not be read to its end.
+        void finish() const
+        {
+            if (m_oversized)
+                fail(m_package.m_path, oversizedText(m_part));
+            if (m_damaged)
+                fail(m_package.m_path, kDamaged);
+        }
+
+    protected:
+        qint64 readData(char *data, qint64 maxSize) override
+        {
+            if (m_oversized || m_damaged || !m_file)
+                return -1;
+            const zip_int64_t n = zip_fread(m_file, data, zip_uint64_t(maxSize));
+            if (n < 0) {
+                m_damaged = true;
+                return -1;
+            }
+            m_unpacked += n;
+            m_package.m_unpacked += n;
+            // A part that gives more than it declared is not what it says.
+            if (m_unpacked > m_declared || beyondLimits(m_unpacked)) {
+                m_oversized = true;
+                return -1;
+            }
+            return n;
+        }
+        qint64 writeData(const char *, qint64) override { return -1; }
+
+    private:
+        bool beyondLimits(qint64 size) const
+        {
+            return size > kMaxPartBytes || m_package.m_unpacked + size - m_unpacked > kMaxWorkbookBytes ||
+                   (size > kRatioCheckedFrom && m_packed > 0 && size / m_packed > kMaxRatio);
+        }
+
+        const Package &m_package;
+        QString m_part;
+        zip_file_t *m_file = nullptr;
+        qint64 m_declared = 0;
+        qint64 m_packed = 0;
+        qint64 m_unpacked = 0;
+        bool m_oversized = false;
+        bool m_damaged = false;
+    };
 
     // The relationships of a part: id -> (type, resolved part name).
     QHash<QString, QPair<QString, QString>> relationships(const QString &part) const
@@ -276,6 +373,7 @@ public:
 private:
     QString m_path;
     zip_t *m_zip = nullptr;
+    mutable qint64 m_unpacked = 0;  // of every part read so far
 };
 
 struct XlsxSheetRef {
@@ -334,6 +432,47 @@ Workbook readWorkbook(const Package &package)
     return book;
 }
 
+// The progress of reading a sheet: kilobytes unpacked of the parts it
+// reads. A callback answering false stops the reading.
+class ReadingProgress {
+public:
+    ReadingProgress(const Package &package, const std::function<bool(int, int)> &callback)
+        : m_package(package), m_callback(callback)
+    {
+    }
+    void plan(const QString &part)
+    {
+        if (m_callback && !part.isEmpty())
+            m_total += m_package.declaredSize(part);
+    }
+    void begin(const Package::PartReader &reader) { m_reader = &reader; }
+    void step()
+    {
+        if (!m_callback || !m_reader)
+            return;
+        const int done = int((m_base + m_reader->unpacked()) >> 10);
+        if (done == m_lastDone)
+            return;
+        m_lastDone = done;
+        if (!m_callback(qMin(done, int(m_total >> 10)), int(m_total >> 10)))
+            throw ReadingStopped(QStringLiteral("已停止读取Excel文件“%1”。").arg(QDir::toNativeSeparators(m_package.path())));
+    }
+    void end()
+    {
+        if (m_reader)
+            m_base += m_reader->unpacked();
+        m_reader = nullptr;
+    }
+
+private:
+    const Package &m_package;
+    const std::function<bool(int, int)> &m_callback;
+    const Package::PartReader *m_reader = nullptr;
+    qint64 m_total = 0;
+    qint64 m_base = 0;
+    int m_lastDone = -1;
+};
+
 // The text of a string item: its runs joined, phonetic hints left out.
 QString readStringItem(QXmlStreamReader &xml)
 {
@@ -357,19 +496,25 @@ QString readStringItem(QXmlStreamReader &xml)
     return unescapeOoxml(text);
 }
 
-QStringList readSharedStrings(const Package &package, const QString &part)
+QStringList readSharedStrings(const Package &package, const QString &part, ReadingProgress &progress)
 {
     QStringList strings;
     if (part.isEmpty() || !package.has(part))
         return strings;
-    QXmlStreamReader xml(package.read(part));
+    Package::PartReader reader(package, part);
+    progress.begin(reader);
+    QXmlStreamReader xml(&reader);
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("si"))
+        if (xml.isStartElement() && xml.name() == QLatin1String("si")) {
             strings.append(readStringItem(xml));
+            progress.step();
+        }
     }
+    reader.finish();
     if (xml.hasError())
         fail(package.path(), kDamaged);
+    progress.end();
     return strings;
 }
 
@@ -416,16 +561,21 @@ QString isoDateText(const QString &value)
     return at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
-Sheet readXlsxSheet(const Package &package, const Workbook &book, int index)
+Sheet readXlsxSheet(const Package &package, const Workbook &book, int index, const ReadOptions &options)
 {
-    const QStringList shared = readSharedStrings(package, book.sharedStringsPart);
-    const QList<detail::Shown> styles = readStyles(package, book.stylesPart);
     const XlsxSheetRef &ref = book.sheets[index];
     if (!package.has(ref.part))
         fail(package.path(), kDamaged);
+    ReadingProgress progress(package, options.progress);
+    progress.plan(book.sharedStringsPart);
+    progress.plan(ref.part);
+    const QStringList shared = readSharedStrings(package, book.sharedStringsPart, progress);
+    const QList<detail::Shown> styles = readStyles(package, book.stylesPart);
 
     SheetBuilder builder;
-    QXmlStreamReader xml(package.read(ref.part));
+    Package::PartReader reader(package, ref.part);
+    progress.begin(reader);
+    QXmlStreamReader xml(&reader);
     int row = -1, nextColumn = 0;
     while (!xml.atEnd()) {
         xml.readNext();
@@ -435,6 +585,11 @@ Sheet readXlsxSheet(const Package &package, const Workbook &book, int index)
             const auto r = xml.attributes().value(QLatin1String("r"));
             row = r.isEmpty() ? row + 1 : r.toInt() - 1;
             nextColumn = 0;
+            progress.step();
+            // The caption row and one row beyond the limit are enough to
+            // know that the sheet holds too many.
+            if (options.rowLimit > 0 && builder.cells.size() > options.rowLimit + 1)
+                break;
             continue;
         }
         if (xml.name() != QLatin1String("c"))
@@ -469,6 +624,11 @@ Sheet readXlsxSheet(const Package &package, const Workbook &book, int index)
                 formula = true;
             }
         }
+        // A formula's stored result may also be an empty <v> (programs that
+        // write workbooks without computing them write one); only a text
+        // result can be empty.
+        if (formula && hasValue && value.isEmpty() && type != QLatin1String("str"))
+            hasValue = false;
         if (!hasValue) {
             // Reading such a cell as empty would pass for a value the sheet
             // does not say (an opening stock of 0).
@@ -500,8 +660,10 @@ Sheet readXlsxSheet(const Package &package, const Workbook &book, int index)
         }
         builder.set(cellRow, column, text);
     }
+    reader.finish();
     if (xml.hasError())
         fail(package.path(), kDamaged);
+    progress.end();
     return builder.build(ref.name);
 }
 
@@ -557,7 +719,7 @@ public:
         return freexlNames();
     }
 
-    Sheet sheet(const QString &name) const
+    Sheet sheet(const QString &name, const ReadOptions &options = {}) const
     {
         const int index = int(freexlNames().indexOf(name));
         if (index < 0 || freexl_select_active_worksheet(m_handle, static_cast<unsigned short>(index)) != FREEXL_OK)
@@ -568,6 +730,10 @@ public:
             fail(m_path, kDamaged);
         SheetBuilder builder;
         for (unsigned int r = 0; r < rows; ++r) {
+            if (options.progress && !options.progress(int(r), int(rows)))
+                throw ReadingStopped(QStringLiteral("已停止读取Excel文件“%1”。").arg(QDir::toNativeSeparators(m_path)));
+            if (options.rowLimit > 0 && builder.cells.size() > options.rowLimit + 1)
+                break;
             for (unsigned short c = 0; c < columns; ++c) {
                 FreeXL_CellValue value;
                 if (freexl_get_cell_value(m_handle, r, c, &value) != FREEXL_OK)
@@ -661,7 +827,7 @@ QStringList sheetNames(const QString &path)
     return names;
 }
 
-Sheet readSheet(const QString &path, int index)
+Sheet readSheet(const QString &path, int index, const ReadOptions &options)
 {
     const QString noSheet = QStringLiteral("工作簿中没有第%1个工作表。").arg(index + 1);
     if (formatOf(path) == Format::Xls) {
@@ -669,13 +835,13 @@ Sheet readSheet(const QString &path, int index)
         const QStringList names = file.sheetNames();
         if (index < 0 || index >= names.size())
             fail(path, noSheet);
-        return file.sheet(names[index]);
+        return file.sheet(names[index], options);
     }
     const Package package(path);
     const Workbook book = readWorkbook(package);
     if (index < 0 || index >= book.sheets.size())
         fail(path, noSheet);
-    return readXlsxSheet(package, book, index);
+    return readXlsxSheet(package, book, index, options);
 }
 
 QStringList connectedSheetNames() { return sheetNames(excelConnection().path); }

@@ -11,6 +11,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "dberror.h"
 
@@ -21,6 +22,12 @@ namespace excel {
 class ExcelError : public DbError {
 public:
     using DbError::DbError;
+};
+
+// Reading stopped by the progress callback of ReadOptions.
+class ReadingStopped : public ExcelError {
+public:
+    using ExcelError::ExcelError;
 };
 
 // One sheet: the header row gives the captions, the rows below are the data.
@@ -55,7 +62,8 @@ public:
     int rowNumber(int row) const { return m_rowNumbers.value(row); }
     // The reference ("D5") of a cell holding a formula whose result the file
     // does not keep (programs that write workbooks without computing them
-    // leave it out); such a cell reads empty. Empty for any other cell.
+    // leave it out, or leave it empty); such a cell reads empty. Empty for
+    // any other cell.
     QString uncomputedCell(int row, int column) const { return m_uncomputed.value({row, column}); }
 
 private:
@@ -75,9 +83,21 @@ QString cellReference(int row, int column);
 // The names of the worksheets in tab order. Chart sheets, which hold no
 // table, are no sheets here; a workbook protected by a password is refused.
 QStringList sheetNames(const QString &path);
-// The worksheet at a position in tab order (0 is the first).
-Sheet readSheet(const QString &path, int index = 0);
-inline Sheet readFirstSheet(const QString &path) { return readSheet(path, 0); }
+// How a sheet is read: progress hears how far the reading has got (of a
+// .xlsx the kilobytes unpacked of its sheet and shared strings, of a .xls
+// the rows) and stops it by answering false (ReadingStopped is thrown);
+// with a rowLimit the reading stops once the sheet is known to hold more
+// data rows than that, so the sheet read holds rowLimit + 1 of them.
+struct ReadOptions {
+    std::function<bool(int done, int total)> progress = {};
+    int rowLimit = 0;
+};
+
+// The worksheet at a position in tab order (0 is the first). A .xlsx whose
+// parts unpack beyond sane sizes or ratios (a zip bomb) is refused before
+// it takes the memory or the time.
+Sheet readSheet(const QString &path, int index = 0, const ReadOptions &options = {});
+inline Sheet readFirstSheet(const QString &path, const ReadOptions &options = {}) { return readSheet(path, 0, options); }
 
 // The workbook of the data module's Excel connection (connectExcelFile).
 QStringList connectedSheetNames();

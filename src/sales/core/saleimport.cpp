@@ -29,6 +29,8 @@ SaleImport::SaleImport(QString operatorName) : m_operator(std::move(operatorName
 QString SaleImport::setSheet(const ImportSheet &sheet, const DocTarget &target)
 {
     clear();
+    if (const QString tooMany = tooManyLinesText(sheet); !tooMany.isEmpty())
+        return tooMany;
     if (const QString displaced = displacedCaptionsText(sheet, saleImportCaptions()); !displaced.isEmpty())
         return displaced;
     QSet<QString> seen;

@@ -23,6 +23,8 @@ CountImport::CountImport(QString operatorName) : m_operator(std::move(operatorNa
 QString CountImport::setSheet(const ImportSheet &sheet, const QString &warehouse, const QString &number)
 {
     m_rows.clear();
+    if (const QString tooMany = tooManyLinesText(sheet); !tooMany.isEmpty())
+        return tooMany;
     const QString displaced = displacedCaptionsText(sheet, {QStringLiteral("数量"), QStringLiteral("商品编号")});
     if (!displaced.isEmpty())
         return displaced;

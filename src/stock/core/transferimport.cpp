@@ -29,6 +29,8 @@ void TransferImport::clear()
 QString TransferImport::setSheet(const ImportSheet &sheet, const DocTarget &target)
 {
     clear();
+    if (const QString tooMany = tooManyLinesText(sheet); !tooMany.isEmpty())
+        return tooMany;
     if (const QString displaced = displacedCaptionsText(sheet, transferImportCaptions()); !displaced.isEmpty())
         return displaced;
     m_read = sheet.rowCount();
@@ -51,7 +53,9 @@ QString TransferImport::setSheet(const ImportSheet &sheet, const DocTarget &targ
         const QString unitCell = sheet.cell(r, 2).trimmed();
         const QString specCell = sheet.cell(r, 3).trimmed();
         row.qtyCell = sheet.cell(r, 5).trimmed();
-        if (row.code.isEmpty() || row.nameCell.isEmpty()) {
+        // A row without code or name is passed over, unless the cell is a
+        // formula without its result: that row is refused with its note.
+        if ((row.code.isEmpty() || row.nameCell.isEmpty()) && sheet.uncomputedCell(r, {0, 1}).isEmpty()) {
             ++m_skipped;
             continue;
         }

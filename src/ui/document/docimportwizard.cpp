@@ -106,7 +106,7 @@ void DocumentImportWizard::restart(const DocTarget &target)
 bool DocumentImportWizard::openWorkbook(const QString &path)
 {
     btnNext->setEnabled(false);
-    const std::optional<ImportSheet> sheet = readImportWorkbook(path);
+    const std::optional<ImportSheet> sheet = readImportWorkbook(path, this, kMaxDocumentLines);
     if (!sheet)
         return false;
     try {

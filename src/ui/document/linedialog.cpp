@@ -17,6 +17,7 @@
 #include "displayformats_widgets.h"
 #include "linewrites.h"
 #include "messages.h"
+#include "numberrange.h"
 #include "params.h"
 #include "prices.h"
 #include "runtime.h"
@@ -271,7 +272,13 @@ void LineDialog::amountFromQtyAndPrice()
 {
     if (m_fromAmount)
         return;
-    tzje->setValue(computedAmount(tsl->value(), tgpjjj->value()));
+    // An amount the database would not keep is no figure to show: the field
+    // stays empty, and 确定 says why.
+    const Decimal amount = computedAmount(tsl->value(), tgpjjj->value());
+    if (db::numberRangeRefusal(QString(), amount).isEmpty())
+        tzje->setValue(amount);
+    else
+        tzje->clearValue();
     m_leftNoNumber.remove(tzje);
 }
 
@@ -343,6 +350,13 @@ void LineDialog::confirm()
         return;
     }
     if (const QString refusal = checkValues(in.values); !refusal.isEmpty()) {
+        messages::notice(refusal);
+        tsl->setFocus();
+        return;
+    }
+    // What the kind computed from them must be storable too, before any
+    // question about the line is asked.
+    if (const QString refusal = lineValuesRefusal(in.values); !refusal.isEmpty()) {
         messages::notice(refusal);
         tsl->setFocus();
         return;

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolTip>
 
 #include "approval.h"
 #include "barcodepanel.h"
@@ -34,6 +35,7 @@
 #include "linedialog.h"
 #include "linewrites.h"
 #include "messages.h"
+#include "numberrange.h"
 #include "partnerfield.h"
 #include "runtime.h"
 #include "savedoc.h"
@@ -510,7 +512,7 @@ TEST_P(EntryTabKinds, TheLineDialogRefusesAForbiddenQuantityWithTheKindsText)
             QApplication::setActiveWindow(d);
             d->tsl->setFocus();
             EXPECT_TRUE(d->tsl->hasFocus());
-            EXPECT_EQ(d->tsl->maxLength(), maxLength);
+            EXPECT_EQ(d->tsl->editMaxLength(), maxLength);
             d->tsl->selectAll();
             switch (c.entry) {
             case Entry::Paste:
@@ -537,6 +539,46 @@ TEST_P(EntryTabKinds, TheLineDialogRefusesAForbiddenQuantityWithTheKindsText)
                   c.refusal.isEmpty() ? Decimal::fromString(c.typed).toString() : "1");
         execSql(QString("update %1 set %2=1 where id=?").arg(kind().lines, kind().lineQty), {id});
     }
+}
+
+// A pasted quantity that does not fit the field is refused whole, with the
+// range message beside it, never cut to the field's length and written.
+TEST_P(EntryTabKinds, APastedQuantityThatDoesNotFitIsRefusedNotCut)
+{
+    const DocTarget t = entry()->target();
+    const QString number = framekinds::writeDraft(kind(), t, "A", "admin");
+    const qint64 id =
+        getSqlValue(QString("select max(id) from %1 where gl_djh=?").arg(kind().lines), {number}).toLongLong();
+    DocTarget target = t;
+    target.number = number;
+    std::unique_ptr<LineDialog> dialog(GetParam().lineDialog(screen->rules(), screen->config()));
+    // Twenty digits: beyond SQLite's range; the server keeps them, but not
+    // the field.
+    const QString pasted = "12345678901234567890";
+    const int maxLength = screen->config().lineQtyMaxLength > 0
+                              ? screen->config().lineQtyMaxLength
+                              : currencyEditMaxLength(currentDisplayFormatSettings().qtyDecimals);
+    const QString refusal = db::holdsExactly(*Decimal::parse(pasted), db::currentDialect())
+                                ? CurrencyEdit::lengthRefusalText(maxLength)
+                                : CurrencyEdit::rangeRefusalText();
+    messages::Script script;
+    whenShown<LineDialog>([&](LineDialog *d) {
+        QApplication::setActiveWindow(d);
+        d->tsl->setFocus();
+        const QString before = d->tsl->text();
+        d->tsl->selectAll();
+        QToolTip::hideText();
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(d->tsl, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(d->tsl->text(), before);
+        EXPECT_EQ(QToolTip::text(), refusal);
+        QToolTip::hideText();
+        QTest::keyClick(d, Qt::Key_F5);
+        if (d->isVisible())
+            d->reject();
+    });
+    dialog->open(LineDialogMode::EntryEdit, target, QString(), id);
+    EXPECT_EQ(Decimal::fromString(lineQty(kind(), id)).toString(), "1");
 }
 
 TEST_P(EntryTabKinds, ALineWrittenAnyOtherWayIsRefusedBySaveAndApproval)

@@ -3,9 +3,16 @@
 // wizard reads them: the status of every row and the draft lines written
 // under the claimed number at price 0.
 
+#include <QTemporaryDir>
+
+#include "countimport.h"
 #include "docimportfixture.h"
+#include "excelreader.h"
 #include "importwizard.h"
 #include "messages.h"
+#include "saleimport.h"
+#include "transferimport.h"
+#include "workbookfile.h"
 
 namespace {
 
@@ -47,3 +54,102 @@ TEST_P(DocImportWorkbook, EveryRowGetsItsStatusAndTheGoodOnesBecomeDraftLines)
 }
 
 INSTANTIATE_TEST_SUITE_P(LibreOffice, DocImportWorkbook, ::testing::Values("xlsx", "xls"));
+
+namespace {
+
+// The preview rows of a document import: "status|message".
+using PreviewOf = std::function<QStringList(const ImportSheet &)>;
+
+template <typename Row>
+QStringList previewRows(const QList<Row> &rows)
+{
+    QStringList out;
+    for (const Row &r : rows) {
+        if constexpr (std::is_same_v<Row, SaleImportRow>)
+            out << QString::number(int(r.line.status)) + "|" + r.line.message;
+        else
+            out << QString::number(int(r.status)) + "|" + r.message;
+    }
+    return out;
+}
+
+}  // namespace
+
+// A workbook written by openpyxl holds its formulas with an empty stored
+// result: every document import refuses such a row with the note of a
+// formula without its result, and drops no row from its preview.
+TEST_F(DocImportTest, FormulaCellsOfAnOpenpyxlWorkbookFailTheirRowsInEveryImport)
+{
+    // Goods A, B and C are the fixture's.
+    const DocTarget t = target(shown());
+    struct Case {
+        const char *kind;
+        QStringList captions;
+        int code, name, qty;
+        PreviewOf preview;
+    };
+    const Case cases[] = {
+        {"receipt", {"商品编号", "商品名称", "数量", "备注"}, 0, 1, 2,
+         [](const ImportSheet &s) {
+             DocImport i(documentKind("CJ"), "admin");
+             EXPECT_EQ(i.setSheet(s), QString());
+             return previewRows(i.rows());
+         }},
+        {"sale", saleImportCaptions(), 0, 1, 7,
+         [t](const ImportSheet &s) {
+             SaleImport i("admin");
+             EXPECT_EQ(i.setSheet(s, t), QString());
+             return previewRows(i.rows());
+         }},
+        {"transfer", transferImportCaptions(), 0, 1, 5,
+         [t](const ImportSheet &s) {
+             TransferImport i("admin");
+             EXPECT_EQ(i.setSheet(s, t), QString());
+             return previewRows(i.rows());
+         }},
+        {"stocktaking", {"数量", "商品编号"}, 1, 1, 0,
+         [](const ImportSheet &s) {
+             CountImport i("admin");
+             EXPECT_EQ(i.setSheet(s, "100001", "PD26030110001"), QString());
+             return previewRows(i.rows());
+         }},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        QList<QStringList> rows{{}};
+        for (int col = 0; col < c.captions.size(); ++col)
+            rows[0] << openpyxlText(excel::cellReference(0, col), c.captions[col]);
+        // Row 2 names its goods by a formula, row 3 counts by one, row 4
+        // is plain.
+        const auto row = [&c](int r, const QString &code, const QString &name, const QString &qty, bool nameFormula,
+                              bool qtyFormula) {
+            QStringList cells;
+            const QString ref = excel::cellReference(r - 1, c.name);
+            if (nameFormula)
+                cells << openpyxlFormula(ref, c.name == c.code ? QStringLiteral("\"A\"&\"\"")
+                                                               : QStringLiteral("\"商品\"&\"A\""));
+            else if (c.name != c.code)
+                cells << openpyxlText(ref, name);
+            if (c.name != c.code || !nameFormula)
+                cells << openpyxlText(excel::cellReference(r - 1, c.code), code);
+            const QString qtyRef = excel::cellReference(r - 1, c.qty);
+            cells << (qtyFormula ? openpyxlFormula(qtyRef, QStringLiteral("2*3"), true)
+                                 : openpyxlNumber(qtyRef, qty));
+            return cells;
+        };
+        rows << row(2, "A", QStringLiteral("商品A"), "5", true, false)
+             << row(3, "B", QStringLiteral("商品B"), "", false, true)
+             << row(4, "C", QStringLiteral("商品C"), "3", false, false);
+        const QString path = dir.filePath(QString::fromLatin1(c.kind) + ".xlsx");
+        ASSERT_TRUE(writeOpenpyxlWorkbook(path, rows));
+        messages::Script script;
+        const std::optional<ImportSheet> sheet = readImportWorkbook(path);
+        ASSERT_TRUE(sheet.has_value());
+        const QStringList preview = c.preview(*sheet);
+        ASSERT_EQ(preview.size(), 3);
+        EXPECT_EQ(preview[0], "2|" + uncomputedCellText(excel::cellReference(1, c.name)));
+        EXPECT_EQ(preview[1], "2|" + uncomputedCellText(excel::cellReference(2, c.qty)));
+        EXPECT_FALSE(preview[2].contains(QStringLiteral("公式"))) << preview[2].toStdString();
+    }
+}

@@ -12,8 +12,9 @@ packages=(
   # WenQuanYi Micro Hei, whose PDF text copies back as the characters
   # printed), Qt's own texts in Chinese, a virtual display and a screenshot
   # tool to look at it; pg_dump and pg_restore back up and restore the sets
-  # of a database server
-  libqt6sql6-sqlite libqt6sql6-psql postgresql-client fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core qt6-translations-l10n
+  # of a database server; xdg-utils opens help files and links in the
+  # desktop's programs
+  libqt6sql6-sqlite libqt6sql6-psql postgresql-client xdg-utils fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core qt6-translations-l10n
   xvfb xauth imagemagick
   # tests and benchmarks; zbar-tools scans the printed barcodes
   googletest libgtest-dev libgmock-dev libbenchmark-dev poppler-utils zbar-tools python3

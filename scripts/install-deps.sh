@@ -7,7 +7,7 @@ packages=(
   # build
   g++ cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-multimedia-dev
-  libxlsxwriter-dev libzip-dev libfreexl-dev libzint-dev libpq-dev libsqlite3-dev
+  libxlsxwriter-dev libzip-dev libfreexl-dev libzint-dev libpq-dev libsqlite3-dev libssl-dev
   # run: database drivers, fonts for the Chinese texts (reports are set in
   # WenQuanYi Micro Hei, whose PDF text copies back as the characters
   # printed), Qt's own texts in Chinese, a virtual display and a screenshot

@@ -8,6 +8,7 @@
 #include "backup.h"
 #include "errorhandler.h"
 #include "loading.h"
+#include "loginlogic.h"
 #include "mainform.h"
 #include "productinfo.h"
 #include "programfolder.h"
@@ -57,6 +58,7 @@ int runProgram(int argc, char **argv)
         mainForm->setGeometry(screen->availableGeometry());
     mainForm->showMaximized();
     app.exec();
+    endLoginSession();
     mainForm.reset();
     dataModule.reset();
     clearProductInfo();

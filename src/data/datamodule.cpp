@@ -412,8 +412,10 @@ void openAccountSet(const QString &connectionName, const QString &dbName)
     if (const auto server = serverSettings())
         openServerConnection(connectionName, *server, accountSetDatabase(*server, dbName));
     else
-        db::openSqliteConnection(connectionName, ProgramFolder::file(QStringLiteral("data/") + dbName));
+        db::openSqliteConnection(connectionName, accountSetFile(dbName));
 }
+
+QString accountSetFile(const QString &dbName) { return ProgramFolder::file(QStringLiteral("data/") + dbName); }
 
 void connectDatabase(const QString &fileName) { openAccountSet(db::kMainConnection, fileName); }
 

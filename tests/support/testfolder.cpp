@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "datamodule.h"
+#include "passwords.h"
 #include "programfolder.h"
 #include "shippeddb.h"
 #include "testdb.h"
@@ -101,6 +102,9 @@ void DbTest::SetUp()
     }
     m_folder = std::make_unique<TestFolder>(server);
     connectDatabase(QStringLiteral("jxc.db"));
+    // The operators the tests make need no real cost; a test of the cost
+    // sets it back.
+    passwords::setIterations(1000);
 }
 
 void DbTest::TearDown()
@@ -109,6 +113,7 @@ void DbTest::TearDown()
         db::closeConnection(c);
     m_extraConnections.clear();
     m_folder.reset();
+    passwords::setIterations(passwords::kIterations);
 }
 
 QString DbTest::openSecondConnection(const QString &name)

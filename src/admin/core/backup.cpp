@@ -8,9 +8,11 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "datamodule.h"
 #include "params.h"
@@ -37,8 +39,23 @@ QString withSlash(QString folder)
 // that a failed backup never leaves half a file under the backup's name.
 QString partName(const QString &filePath) { return filePath + QStringLiteral(".part"); }
 
+// A backup holds all business data and the operators' password hashes:
+// it is readable by its owner only, from its first byte on. The part file
+// is made empty with that mode before the database or the server tool
+// writes into it (both keep the mode of a file they find).
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+void makeOwnersPart(const QString &part)
+{
+    QFile::remove(part);
+    const int fd = ::open(QFile::encodeName(part).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
+
 QString putInPlace(const QString &part, const QString &filePath)
 {
+    QFile::setPermissions(part, kOwnerOnly);
     if (QFileInfo::exists(filePath) && !QFile::remove(filePath)) {
         QFile::remove(part);
         return QStringLiteral("备份失败，不能覆盖文件“%1”！").arg(QDir::toNativeSeparators(filePath));
@@ -110,7 +127,7 @@ QString restoreFailure(const QString &why) { return QStringLiteral("恢复失败
 QString serverDump(const ServerSettings &s, const QString &database, const QString &filePath)
 {
     const QString part = partName(filePath);
-    QFile::remove(part);
+    makeOwnersPart(part);
     const QString program = QStringLiteral("pg_dump");
     const ToolRun r = runTool(s, program,
                               {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
@@ -129,7 +146,7 @@ QString sqliteBackup(const QString &dbName, const QString &filePath)
     if (!QFileInfo(source).isFile())
         return QStringLiteral("备份失败，帐套数据库文件“%1”不存在！").arg(QDir::toNativeSeparators(source));
     const QString part = partName(filePath);
-    QFile::remove(part);
+    makeOwnersPart(part);
     QString error;
     try {
         db::openSqliteConnection(kSourceConnection, source);

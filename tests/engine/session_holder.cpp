@@ -1,7 +1,7 @@
 // Another workstation's program for the session tests: claims an
 // operator's session in an account set of a program folder, says
 // "held" or "refused <host>|<since>", and keeps the session until its input
-// ends or it is killed.
+// ends or it is killed. The folder is the program's and the user's.
 //
 //   session_holder <program folder> <zt_dbname> <operator code>
 #include <QCoreApplication>
@@ -12,6 +12,7 @@
 #include "dberror.h"
 #include "operatorsession.h"
 #include "programfolder.h"
+#include "userfolder.h"
 
 int main(int argc, char **argv)
 {
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
         return 2;
     }
     ProgramFolder::set(QString::fromLocal8Bit(argv[1]));
+    UserFolder::set(QString::fromLocal8Bit(argv[1]));
     std::unique_ptr<OperatorSession> session;
     SessionPlace place;
     try {

@@ -11,6 +11,7 @@
 #include "programfolder.h"
 #include "shippeddb.h"
 #include "testdb.h"
+#include "userfolder.h"
 
 namespace {
 // The shipped databases are built once per test program and copied for
@@ -59,10 +60,13 @@ TestFolder::TestFolder(const std::optional<ServerSettings> &server)
         m_server = s;
     } else {
         const QString tpl = templateFolder();
-        for (const char *f : {"data/jxc.db", "data/codeinfo.db"})
-            QFile::copy(tpl + '/' + QLatin1String(f), m_dir.path() + '/' + QLatin1String(f));
+        for (const char *f : {"jxc.db", "codeinfo.db"})
+            QFile::copy(tpl + QStringLiteral("/data/template/") + QLatin1String(f),
+                        m_dir.path() + QStringLiteral("/data/") + QLatin1String(f));
     }
+    // The folder is the program's and the user's data folder at once.
     ProgramFolder::set(m_dir.path());
+    UserFolder::set(m_dir.path());
 }
 
 TestFolder::~TestFolder()

@@ -16,11 +16,11 @@
 
 #include "datamodule.h"
 #include "params.h"
-#include "programfolder.h"
 #include "runtime.h"
 #include "schema_check.h"
 #include "server.h"
 #include "transaction.h"
+#include "userfolder.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ QString putInPlace(const QString &part, const QString &filePath)
     return QString();
 }
 
-QString sqliteSetPath(const QString &dbName) { return ProgramFolder::file(QStringLiteral("data/") + dbName); }
+QString sqliteSetPath(const QString &dbName) { return accountSetFile(dbName); }
 
 // The server tools get the connection through the environment, so that the
 // password never shows in a process list.
@@ -491,7 +491,7 @@ QString restoreAccountSet(const QString &dbName, const QString &filePath, QStrin
         setName = runtime().curZtName;
     // A name of its own: two restores within one second must not write the
     // second safety copy over the first, which may be the file restored.
-    const QString stem = ProgramFolder::file(backupFileName(setName, QDateTime::currentDateTime(), kSafetyCopyTag));
+    const QString stem = UserFolder::file(backupFileName(setName, QDateTime::currentDateTime(), kSafetyCopyTag));
     QString copy = stem;
     for (int n = 2; QFileInfo::exists(copy) || QFileInfo::exists(partName(copy)); ++n)
         copy = stem.chopped(4) + QStringLiteral("_%1.DAT").arg(n);
@@ -542,9 +542,9 @@ QStringList pruneBackupFiles(const QString &folder, int days, const QDate &today
 QStringList pruneAfterBackup(const QString &folder, int days, const QDate &today)
 {
     removeInterruptedCopies(withSlash(folder.trimmed()));
-    removeInterruptedCopies(ProgramFolder::path());
+    removeInterruptedCopies(UserFolder::path());
     QStringList failed = pruneBackupFiles(folder, days, today);
-    const QString program = ProgramFolder::path();
+    const QString program = UserFolder::path();
     if (QDir(withSlash(folder.trimmed())) != QDir(program))
         failed << pruneOldFiles(program, days, today,
                                 [](const QFileInfo &fi) { return fi.fileName().contains(kSafetyCopyTag); });

@@ -28,9 +28,9 @@ int runProgram(int argc, char **argv)
     }
 
     Application app(argc, argv);
-    // The sets an older release kept beside the program move to the user's
-    // data folder, once; none is written over.
-    const QString notMoved = moveOldAccountSets();
+    // The sets, layouts and photos an older release kept beside the
+    // program move to the user's data folder, once; none is written over.
+    const QString notMoved = moveOldUserFiles();
     if (!notMoved.isEmpty()) {
         std::fprintf(stderr, "%s\n", notMoved.toUtf8().constData());
         messages::notice(notMoved);

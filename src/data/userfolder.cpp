@@ -101,24 +101,26 @@ bool makePrivateFolder(const QString &f)
     return QFileInfo(target).isDir();
 }
 
-QString moveOldAccountSets()
+namespace {
+// Moves the files of one folder of the program folder into the same folder
+// of the user's; the names of the files left behind, with the folder.
+QStringList moveFolderFiles(const QString &folder)
 {
-    const QString from = ProgramFolder::file(QStringLiteral("data"));
-    const QString to = UserFolder::file(QStringLiteral("data"));
+    const QString from = ProgramFolder::file(folder);
+    const QString to = UserFolder::file(folder);
     if (!QFileInfo(from).isDir() || QDir(from) == QDir(to))
-        return QString();
+        return {};
     const QDir old(from);
     const QStringList files = old.entryList(QDir::Files | QDir::Hidden, QDir::Name);
     if (files.isEmpty())
-        return QString();
+        return {};
     makePrivateFolder(to);
 
     // A set whose name is taken keeps its journal files beside it.
     QStringList kept;
     for (const QString &name : files) {
         QString set;
-        if (!isJournalOf(name, &set) && !name.endsWith(QLatin1String(".lock")) &&
-            QFileInfo::exists(to + QLatin1Char('/') + name))
+        if (!isJournalOf(name, &set) && QFileInfo::exists(to + QLatin1Char('/') + name))
             kept << name;
     }
     QStringList left;
@@ -132,11 +134,24 @@ QString moveOldAccountSets()
             continue;
         }
         if (kept.contains(owner) || !moveFile(old.filePath(name), to + QLatin1Char('/') + name))
-            left << name;
+            left << folder + QLatin1Char('/') + name;
     }
+    return left;
+}
+}  // namespace
+
+QString moveOldUserFiles()
+{
+    // The notepad and edited report templates need no move: they are read
+    // from the program folder until the user saves them again.
+    QStringList left;
+    for (const char *folder : {"data", "Layout", "picture"})
+        left << moveFolderFiles(QLatin1String(folder));
     if (left.isEmpty())
         return QString();
     return QStringLiteral("帐套数据已移到用户数据文件夹“%1”，但以下文件在那里已有同名文件，没有移动，仍在原处“%2”：\n%3\n"
                           "两处的文件都没有改动；如需要其中的数据，请在程序退出后自行比较、移动。")
-        .arg(QDir::toNativeSeparators(to), QDir::toNativeSeparators(from), left.join(QStringLiteral("、")));
+        .arg(QDir::toNativeSeparators(QDir::cleanPath(UserFolder::path())),
+             QDir::toNativeSeparators(QDir::cleanPath(ProgramFolder::path())),
+             left.join(QStringLiteral("、")));
 }

@@ -34,9 +34,10 @@ QString userOrShippedFile(const QString &relative);
 // only (the folders the program makes for the user's data and backups).
 bool makePrivateFolder(const QString &folder);
 
-// Moves the account sets that an older release kept in data/ of the
-// program folder into data/ of the user's folder, once: a file whose name
-// is taken there already is never written over and stays where it is (with
-// its journal files). Returns the message for the user about the files
-// left behind, empty when there were none.
-QString moveOldAccountSets();
+// Moves what an older release kept in the program folder and the user
+// wrote (the account sets in data/, the grid layouts in Layout/, the photos
+// in picture/) into the same folders of the user's data folder, once: a file
+// whose name is taken there already is never written over and stays where
+// it is (with its journal files). Returns the message for the user about the
+// files left behind, empty when there were none.
+QString moveOldUserFiles();

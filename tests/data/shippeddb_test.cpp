@@ -102,7 +102,7 @@ TEST(UserDataFolder, IsTheEnvironmentsChoiceMadeTheOwnersOnly)
     UserFolder::set(dir.path());
 }
 
-TEST(UserDataFolder, SetsOfTheProgramFolderMoveThereOnceAndNeverOverAnother)
+TEST(UserDataFolder, SetsLayoutsAndPhotosOfTheProgramFolderMoveThereOnceAndNeverOverAnother)
 {
     QTemporaryDir program, user;
     const QString previous = ProgramFolder::path();
@@ -117,8 +117,16 @@ TEST(UserDataFolder, SetsOfTheProgramFolderMoveThereOnceAndNeverOverAnother)
     writeTestFile(old("jxc.db.100001.lock"), "");
     QDir().mkpath(user.filePath("data"));
     writeTestFile(mine("jxc_0002.db"), "the user's own");
+    for (const char *f : {"Layout", "picture"}) {
+        QDir().mkpath(program.filePath(f));
+        QDir().mkpath(user.filePath(f));
+    }
+    writeTestFile(program.filePath("Layout/kccx.ini"), "old layout");
+    writeTestFile(program.filePath("Layout/spxx.ini"), "old layout");
+    writeTestFile(user.filePath("Layout/spxx.ini"), "new layout");
+    writeTestFile(program.filePath("picture/1001.jpg"), "photo");
 
-    const QString message = moveOldAccountSets();
+    const QString message = moveOldUserFiles();
     for (const QString f : {"jxc.db", "jxc.db-wal", "codeinfo.db"}) {
         QFile moved(mine(f));
         ASSERT_TRUE(moved.open(QIODevice::ReadOnly)) << f.toStdString();
@@ -133,14 +141,24 @@ TEST(UserDataFolder, SetsOfTheProgramFolderMoveThereOnceAndNeverOverAnother)
         EXPECT_TRUE(QFileInfo::exists(old(f))) << f.toStdString();
     EXPECT_FALSE(QFileInfo::exists(mine("jxc_0002.db-wal")));
     EXPECT_FALSE(QFileInfo::exists(mine("template")));
-    EXPECT_EQ(message, "帐套数据已移到用户数据文件夹“" + QDir::toNativeSeparators(user.filePath("data")) +
+    EXPECT_FALSE(QFileInfo::exists(old("jxc.db.100001.lock")));
+    EXPECT_FALSE(QFileInfo::exists(mine("jxc.db.100001.lock")));
+    // The grids' layouts and the photos go the same way.
+    EXPECT_TRUE(QFileInfo::exists(user.filePath("Layout/kccx.ini")));
+    EXPECT_TRUE(QFileInfo::exists(user.filePath("picture/1001.jpg")));
+    EXPECT_FALSE(QFileInfo::exists(program.filePath("picture/1001.jpg")));
+    QFile layout(user.filePath("Layout/spxx.ini"));
+    ASSERT_TRUE(layout.open(QIODevice::ReadOnly));
+    EXPECT_EQ(layout.readAll(), "new layout");
+    EXPECT_EQ(message, "帐套数据已移到用户数据文件夹“" + QDir::toNativeSeparators(QDir::cleanPath(user.path())) +
                            "”，但以下文件在那里已有同名文件，没有移动，仍在原处“" +
-                           QDir::toNativeSeparators(program.filePath("data")) +
-                           "”：\njxc_0002.db、jxc_0002.db-wal\n两处的文件都没有改动；如需要其中的数据，请在程序退出后自行比较、移动。");
+                           QDir::toNativeSeparators(QDir::cleanPath(program.path())) +
+                           "”：\ndata/jxc_0002.db、data/jxc_0002.db-wal、Layout/spxx.ini\n"
+                           "两处的文件都没有改动；如需要其中的数据，请在程序退出后自行比较、移动。");
 
     // Once: a second start moves nothing more and writes over nothing.
     writeTestFile(mine("jxc.db"), "worked on");
-    EXPECT_EQ(moveOldAccountSets(), message);
+    EXPECT_EQ(moveOldUserFiles(), message);
     QFile again(mine("jxc.db"));
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), "worked on");

@@ -10,6 +10,7 @@
 #include "programfolder.h"
 #include "runtime.h"
 #include "shippeddb.h"
+#include "userfolder.h"
 
 namespace {
 QByteArray &databaseName()
@@ -29,6 +30,7 @@ BenchSet::BenchSet(QStringList &args)
         databaseName() = "postgresql";
     }
     ProgramFolder::set(m_dir.path());
+    UserFolder::set(m_dir.path());
     QDir().mkpath(ProgramFolder::file(QStringLiteral("data")));
     if (m_server)
         writeServerSettings(ProgramFolder::file(QStringLiteral("data/server.ini")), *m_server);

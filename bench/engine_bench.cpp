@@ -28,6 +28,7 @@
 #include "shippeddb.h"
 #include "stockledger.h"
 #include "transaction.h"
+#include "userfolder.h"
 
 namespace {
 constexpr int kLines = 50;
@@ -210,6 +211,7 @@ int main(int argc, char **argv)
     }
     QTemporaryDir dir;
     ProgramFolder::set(dir.path());
+    UserFolder::set(dir.path());
     QDir().mkpath(ProgramFolder::file("data"));
     if (server)
         writeServerSettings(ProgramFolder::file("data/server.ini"), *server);

@@ -30,6 +30,7 @@
 #include "server.h"
 #include "shippeddb.h"
 #include "stockquery.h"
+#include "userfolder.h"
 
 namespace {
 const int kRuns = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS") : 3;
@@ -123,6 +124,7 @@ int main(int argc, char **argv)
     }
     QTemporaryDir dir;
     ProgramFolder::set(dir.path());
+    UserFolder::set(dir.path());
     QDir().mkpath(ProgramFolder::file("data"));
     if (server)
         writeServerSettings(ProgramFolder::file("data/server.ini"), *server);

@@ -12,12 +12,9 @@ foreach(var SOURCE DEST SHIPPED)
   endif()
 endforeach()
 
-# A program folder laid out before the record was kept: every file there is
-# taken as shipped, once.
-if(NOT EXISTS "${SHIPPED}")
-  set(first_record TRUE)
-endif()
-
+# A program folder laid out before the record was kept (or whose record is
+# gone): nothing tells what shipped then, so a file that differs from the
+# shipped one is taken as the user's and stays.
 function(same_content a b result)
   set(same FALSE)
   if(EXISTS "${a}" AND EXISTS "${b}")
@@ -42,7 +39,7 @@ foreach(f IN LISTS files)
   set(placed "${DEST}/${f}")
   set(last "${SHIPPED}/${f}")
   same_content("${placed}" "${last}" unchanged)
-  if(NOT EXISTS "${placed}" OR unchanged OR first_record)
+  if(NOT EXISTS "${placed}" OR unchanged)
     file(COPY_FILE "${new}" "${placed}" ONLY_IF_DIFFERENT)
   else()
     same_content("${placed}" "${new}" current)

@@ -7,13 +7,14 @@ packages=(
   # build
   g++ cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-multimedia-dev
-  libxlsxwriter-dev libzip-dev libfreexl-dev libzint-dev libpq-dev libsqlite3-dev
+  libxlsxwriter-dev libzip-dev libfreexl-dev libzint-dev libpq-dev libsqlite3-dev libssl-dev
   # run: database drivers, fonts for the Chinese texts (reports are set in
   # WenQuanYi Micro Hei, whose PDF text copies back as the characters
   # printed), Qt's own texts in Chinese, a virtual display and a screenshot
   # tool to look at it; pg_dump and pg_restore back up and restore the sets
-  # of a database server
-  libqt6sql6-sqlite libqt6sql6-psql postgresql-client fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core qt6-translations-l10n
+  # of a database server; xdg-utils opens help files and links in the
+  # desktop's programs
+  libqt6sql6-sqlite libqt6sql6-psql postgresql-client xdg-utils fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core qt6-translations-l10n
   xvfb xauth imagemagick
   # tests and benchmarks; zbar-tools scans the printed barcodes
   googletest libgtest-dev libgmock-dev libbenchmark-dev poppler-utils zbar-tools python3

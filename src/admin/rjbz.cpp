@@ -1,6 +1,5 @@
 #include "rjbz.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -10,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "about.h"
+#include "desktopopen.h"
 #include "mryt.h"
 #include "productinfo.h"
 #include "programfolder.h"
@@ -67,7 +67,7 @@ void TF_Rjbz::activate()
         browser->setHtml(QStringLiteral("<p>帮助文件 readme.htm 不存在。</p>"));
 }
 
-void TF_Rjbz::openSupport() { QDesktopServices::openUrl(QUrl(productInfo().webAddress)); }
+void TF_Rjbz::openSupport() { desktop::openWebAddress(productInfo().webAddress); }
 
 void TF_Rjbz::showTips()
 {

@@ -1,5 +1,7 @@
 #include "application.h"
 
+#include <QIcon>
+
 #include "errorhandler.h"
 #include "filedialogcolumns.h"
 #include "messages.h"
@@ -21,6 +23,9 @@ void useChineseTexts(QApplication &app, QTranslator &translator)
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     setQuitOnLastWindowClosed(false);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/jxc.png")));
+    // The desktop entry's name: the windows are matched to it.
+    setDesktopFileName(QStringLiteral("jxc"));
     useChineseTexts(*this, m_qtTexts);
 }
 

@@ -1,6 +1,8 @@
 #include "login.h"
 
 #include <QCloseEvent>
+#include <QEventLoop>
+#include <QTimer>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,9 +15,20 @@
 #include "datamodule.h"
 #include "loginlogic.h"
 #include "messages.h"
+#include "passwords.h"
 #include "pictures.h"
 #include "productinfo.h"
 #include "runtime.h"
+
+std::function<void(std::chrono::milliseconds)> &loginWait()
+{
+    static std::function<void(std::chrono::milliseconds)> wait = [](std::chrono::milliseconds ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    return wait;
+}
 
 TF_Login::TF_Login(QWidget *parent)
     : KeyedDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -176,7 +189,15 @@ void TF_Login::login()
     if (!btnOK->isEnabled())
         return;
     const std::optional<LoginOperator> op = checkLogin(comAdmin->currentText(), tpwd->text());
+    // Each wrong password of an operator in a row waits longer before it
+    // is said, so that passwords cannot be tried quickly.
+    const QString who = currentComboKey(comZt) + QLatin1Char('/') + comAdmin->currentText();
     if (!op) {
+        btnOK->setEnabled(false);
+        setEnabled(false);
+        loginWait()(passwords::loginDelays().failed(who));
+        setEnabled(true);
+        btnOK->setEnabled(true);
         messages::notice(QStringLiteral("用户密码不正确，请重新输入！"));
         tpwd->clear();
         tpwd->setFocus();
@@ -185,6 +206,15 @@ void TF_Login::login()
     btnOK->setEnabled(false);
     const QString dbName = currentComboKey(comZt);
     try {
+        const QString refusal = claimLoginSession(*op, dbName, comZt->currentText());
+        if (!refusal.isEmpty()) {
+            // The window stays: another operator may log in.
+            btnOK->setEnabled(true);
+            messages::notice(refusal);
+            tpwd->clear();
+            tpwd->setFocus();
+            return;
+        }
         m_fatal = completeLogin(*op, dbName, comZt->currentText());
     } catch (const DbOpenError &) {
         showProblem(QStringLiteral("帐套“") + comZt->currentText() + QStringLiteral("”的数据库无法打开！"));
@@ -195,6 +225,7 @@ void TF_Login::login()
         btnOK->setEnabled(true);
         throw;
     }
+    passwords::loginDelays().succeeded(who);
     m_loggedIn = true;
     m_accepted = QStringLiteral("1");
     done(QDialog::Accepted);

@@ -1,10 +1,17 @@
 #pragma once
 #include "keyeddialog.h"
 
+#include <chrono>
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+// How the login window waits after a wrong password, the window disabled
+// meanwhile (passwords::LoginDelays says how long); tests record the waits.
+std::function<void(std::chrono::milliseconds)> &loginWait();
 
 // The login window: the account set, the operator and the password. Shown
 // by the main window at its first showing and by the re-login command; the

@@ -4,6 +4,7 @@
 
 #include "datamodule.h"
 #include "dberror.h"
+#include "operatorsession.h"
 #include "params.h"
 #include "passwords.h"
 #include "rights.h"
@@ -22,6 +23,19 @@ QString mainDbName()
 {
     const QString current = runtime().curZtDbName;
     return current.isEmpty() ? QStringLiteral("jxc.db") : current;
+}
+
+// The session of the logged-in operator, and one claimed by a login that
+// has not completed yet.
+std::unique_ptr<OperatorSession> &heldSession()
+{
+    static std::unique_ptr<OperatorSession> s;
+    return s;
+}
+std::unique_ptr<OperatorSession> &claimedSession()
+{
+    static std::unique_ptr<OperatorSession> s;
+    return s;
 }
 }  // namespace
 
@@ -52,14 +66,34 @@ std::optional<LoginOperator> checkLogin(const QString &name, const QString &type
 {
     db::UseConnection login(kLoginConnection);
     QSqlQuery q = openSelectQuery(
-        QStringLiteral("select a_name,a_sn,r_sn,a_pwd from jxc_admin where ") + kByName + QStringLiteral(" order by id"),
+        QStringLiteral("select a_name,a_sn,r_sn,a_pwd,id from jxc_admin where ") + kByName + QStringLiteral(" order by id"),
         {name});
     std::optional<LoginOperator> found;
-    while (!found && q.next())
-        if (passwords::matches(db::valueText(q.value(3)).trimmed(), typed))
-            found = LoginOperator{db::valueText(q.value(0)), db::valueText(q.value(1)), db::valueText(q.value(2))};
+    while (!found && q.next()) {
+        const QString stored = db::valueText(q.value(3));
+        if (passwords::matches(stored.trimmed(), typed))
+            found = LoginOperator{db::valueText(q.value(0)), db::valueText(q.value(1)), db::valueText(q.value(2)),
+                                  db::valueText(q.value(4)), stored, passwords::renewedHash(stored.trimmed(), typed)};
+    }
     q.finish();
     return found;
+}
+
+QString claimLoginSession(const LoginOperator &op, const QString &dbName, const QString &ztName)
+{
+    claimedSession().reset();
+    const auto &held = heldSession();
+    if (held && held->dbName() == dbName && held->operatorSn() == op.sn)
+        return QString();
+    SessionPlace place;
+    claimedSession() = OperatorSession::claim(dbName, op.sn, &place);
+    return claimedSession() ? QString() : sameOperatorRefusal(op.name, ztName, place);
+}
+
+void endLoginSession()
+{
+    claimedSession().reset();
+    heldSession().reset();
 }
 
 QString completeLogin(const LoginOperator &op, const QString &dbName, const QString &ztName)
@@ -77,6 +111,11 @@ QString completeLogin(const LoginOperator &op, const QString &dbName, const QStr
         throw;
     }
 
+    // The earlier session ends only now: a login that failed leaves the
+    // program on the set and session it was on.
+    if (claimedSession())
+        heldSession() = std::move(claimedSession());
+
     Runtime &r = runtime();
     r.curOperatorName = op.name;
     r.curOperatorSn = op.sn;
@@ -89,6 +128,7 @@ QString completeLogin(const LoginOperator &op, const QString &dbName, const QStr
     if (!fatal.isEmpty())
         return fatal;
     upgradeSchema();
+    passwords::storeRenewedHash(op.rowId, op.storedPassword, op.renewedPassword);
     if (shell::applyOperatorSkin())
         shell::applyOperatorSkin()();
     return QString();

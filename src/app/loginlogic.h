@@ -19,6 +19,11 @@ struct LoginOperator {
     QString name;
     QString sn;
     QString roleSn;
+    // The row, its stored password and, when that is of an earlier form,
+    // the hash to store in its place once the login completed.
+    QString rowId;
+    QString storedPassword;
+    QString renewedPassword;
 };
 
 // On the login connection: whether the operator listed under this name
@@ -28,10 +33,21 @@ bool operatorHasEmptyPassword(const QString &name);
 // password matches, if any.
 std::optional<LoginOperator> checkLogin(const QString &name, const QString &typed);
 
+// Claims the operator's session in the chosen set (operatorsession.h),
+// after the password matched and before completeLogin, which keeps it for
+// as long as the program stays logged in there. Empty when the login may
+// go on, otherwise the refusal to show. The session this program already
+// holds (a re-login as the same operator) is its own.
+QString claimLoginSession(const LoginOperator &op, const QString &dbName, const QString &ztName);
+// Ends the session at the program's end, while its connection can still
+// be closed.
+void endLoginSession();
+
 // The logged-in operator's values and what every login needs first: the
 // main connection on the set, the log line "登录系统", the parameters, the
 // schema upgrade and the operator's skin. Returns the message that ends the
-// program when the parameters are not accepted, otherwise empty. Throws
+// program when the parameters are not accepted, otherwise empty. A
+// password hash of an earlier form is replaced after the upgrade. Throws
 // DbOpenError when the set cannot be opened as the main connection; the
 // main connection then stays on the set it was on.
 QString completeLogin(const LoginOperator &op, const QString &dbName, const QString &ztName);

@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFrame>
 #include <QGridLayout>
@@ -22,6 +21,7 @@
 #include <optional>
 
 #include "datamodule.h"
+#include "desktopopen.h"
 #include "errorhandler.h"
 #include "keyrouter.h"
 #include "login.h"
@@ -340,7 +340,7 @@ void TF_MainForm::buildStatusBar()
     RzStatusPane_Admin->setObjectName(QStringLiteral("RzStatusPane_Admin"));
     m_clock = new QLabel(this);
     m_clock->setObjectName(QStringLiteral("clock"));
-    RzStatusPane_Help = new ClickLabel([] { QDesktopServices::openUrl(QUrl(productInfo().webAddress)); }, this);
+    RzStatusPane_Help = new ClickLabel([] { desktop::openWebAddress(productInfo().webAddress); }, this);
     RzStatusPane_Help->setObjectName(QStringLiteral("RzStatusPane_Help"));
     RzStatusPane_Help->setText(QStringLiteral("按F1键查看帮助文档  ") + productInfo().webAddress);
     RzStatusPane_Btns = new QLabel(QStringLiteral("按F2键锁定屏幕"), this);
@@ -599,7 +599,7 @@ void TF_MainForm::lockScreen()
 
 void TF_MainForm::openHelp()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramFolder::file(QStringLiteral("readme.htm"))));
+    desktop::openFile(ProgramFolder::file(QStringLiteral("readme.htm")), QStringLiteral("帮助文件"));
 }
 
 void TF_MainForm::backupDatabase()

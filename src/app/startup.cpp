@@ -8,12 +8,14 @@
 #include "backup.h"
 #include "errorhandler.h"
 #include "loading.h"
+#include "loginlogic.h"
 #include "mainform.h"
+#include "messages.h"
 #include "productinfo.h"
-#include "programfolder.h"
 #include "programscreens.h"
 #include "singleinstance.h"
 #include "tf_datamodule.h"
+#include "userfolder.h"
 
 int runProgram(int argc, char **argv)
 {
@@ -26,10 +28,17 @@ int runProgram(int argc, char **argv)
     }
 
     Application app(argc, argv);
+    // The sets, layouts and photos an older release kept beside the
+    // program move to the user's data folder, once; none is written over.
+    const QString notMoved = moveOldUserFiles();
+    if (!notMoved.isEmpty()) {
+        std::fprintf(stderr, "%s\n", notMoved.toUtf8().constData());
+        messages::notice(notMoved);
+    }
     // What a backup, a restore or the making of a set left unfinished when
     // the program was ended in the middle of it.
-    removeInterruptedCopies(ProgramFolder::path());
-    removeInterruptedCopies(ProgramFolder::file(QStringLiteral("data")));
+    removeInterruptedCopies(UserFolder::path());
+    removeInterruptedCopies(UserFolder::file(QStringLiteral("data")));
 
     {
         TF_Loading splash;
@@ -57,6 +66,7 @@ int runProgram(int argc, char **argv)
         mainForm->setGeometry(screen->availableGeometry());
     mainForm->showMaximized();
     app.exec();
+    endLoginSession();
     mainForm.reset();
     dataModule.reset();
     clearProductInfo();

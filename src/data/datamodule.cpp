@@ -12,9 +12,9 @@
 
 #include "dberrortext.h"
 #include "dialect.h"
-#include "programfolder.h"
 #include "server.h"
 #include "transaction.h"
+#include "userfolder.h"
 
 namespace {
 // A statement failed because the connection to the server broke: the
@@ -412,8 +412,10 @@ void openAccountSet(const QString &connectionName, const QString &dbName)
     if (const auto server = serverSettings())
         openServerConnection(connectionName, *server, accountSetDatabase(*server, dbName));
     else
-        db::openSqliteConnection(connectionName, ProgramFolder::file(QStringLiteral("data/") + dbName));
+        db::openSqliteConnection(connectionName, accountSetFile(dbName));
 }
+
+QString accountSetFile(const QString &dbName) { return UserFolder::file(QStringLiteral("data/") + dbName); }
 
 void connectDatabase(const QString &fileName) { openAccountSet(db::kMainConnection, fileName); }
 
@@ -422,7 +424,7 @@ void connectZtDatabase()
     if (const auto server = serverSettings())
         openServerConnection(db::kZtConnection, *server, server->listDatabase);
     else
-        db::openSqliteConnection(db::kZtConnection, ProgramFolder::file(QStringLiteral("data/codeinfo.db")));
+        db::openSqliteConnection(db::kZtConnection, UserFolder::file(QStringLiteral("data/codeinfo.db")));
 }
 
 void closeZtDatabase() { db::closeConnection(db::kZtConnection); }

@@ -103,6 +103,8 @@ bool columnExists(const QString &tableName, const QString &columnName);
 // file name that the account-set list keeps for it (zt_dbname). Used for the
 // main connection and for side connections (a login being checked).
 void openAccountSet(const QString &connectionName, const QString &dbName);
+// The SQLite file of an account set, given its zt_dbname.
+QString accountSetFile(const QString &dbName);
 
 // The current account set's database file in data/ ("jxc.db" at start).
 void connectDatabase(const QString &fileName);

@@ -1,7 +1,7 @@
 // Build tool: lays the templates of the shipped databases into a program
-// folder and makes the account sets that are missing from them (existing
-// sets are the user's and stay as they are), or, with --server, builds the
-// missing ones on the database server that the folder's data/server.ini
+// folder (the account sets are made from them by the program, in the
+// user's data folder), or, with --server, builds the missing list and
+// built-in set on the database server that the folder's data/server.ini
 // names.
 #include <QCoreApplication>
 #include <QStringList>

@@ -11,13 +11,15 @@ QString &folder()
 }
 }  // namespace
 
-void ProgramFolder::set(const QString &f)
+QString folderPathWithSlash(const QString &f)
 {
     QString p = QDir::cleanPath(QDir(f).absolutePath());
     if (!p.endsWith('/'))
         p += '/';
-    folder() = p;
+    return p;
 }
+
+void ProgramFolder::set(const QString &f) { folder() = folderPathWithSlash(f); }
 
 QString ProgramFolder::path()
 {

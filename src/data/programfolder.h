@@ -10,3 +10,7 @@ QString path();
 // A path below the folder, e.g. file("data/jxc.db").
 QString file(const QString &relative);
 }  // namespace ProgramFolder
+
+// A folder's absolute, clean path with a trailing slash, as both folders
+// keep theirs.
+QString folderPathWithSlash(const QString &folder);

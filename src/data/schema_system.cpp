@@ -50,7 +50,7 @@ std::vector<schema::Table> schema::systemTables()
         {"a_name", Type::NVarChar, 32},
         {"r_sn", Type::VarChar, 8},
         {"a_zreoje", Type::Numeric},
-        {"a_pwd", Type::VarChar, 32},
+        {"a_pwd", Type::VarChar, 128},
         {"a_fdmc", Type::VarChar, 64},
     }, {
         seedOf({{"a_sn", QStringLiteral(u"100001")},

@@ -15,7 +15,7 @@
 #include "dberrortext.h"
 #include "dialect.h"
 #include "pgdirect.h"
-#include "programfolder.h"
+#include "userfolder.h"
 
 namespace {
 const QString kGroup = QStringLiteral("postgresql");
@@ -77,7 +77,7 @@ QString openFailureText(const ServerSettings &settings, const QString &database,
 
 }  // namespace
 
-QString serverSettingsPath() { return ProgramFolder::file(QStringLiteral("data/server.ini")); }
+QString serverSettingsPath() { return userOrShippedFile(QStringLiteral("data/server.ini")); }
 
 std::optional<ServerSettings> serverSettings()
 {

@@ -39,7 +39,8 @@ struct ServerSettings {
     int lockTimeoutMs = 15000;
 };
 
-// The settings file of the program folder.
+// The settings file: data/server.ini of the user's data folder, else of
+// the program folder.
 QString serverSettingsPath();
 // Its settings; none when the file is absent (the account sets are SQLite
 // files). Throws DbOpenError when the file names no usable database.

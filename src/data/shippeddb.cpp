@@ -11,6 +11,7 @@
 #include "server.h"
 #include "tablesets.h"
 #include "upgrade.h"
+#include "userfolder.h"
 
 namespace {
 void createEmptyFile(const QString &path)
@@ -48,7 +49,7 @@ void buildAccountSet(const QString &dbName, const QString &connectionName)
 {
     const auto server = serverSettings();
     if (!server) {
-        buildAccountSetFile(ProgramFolder::file(QStringLiteral("data/") + dbName), connectionName);
+        buildAccountSetFile(accountSetFile(dbName), connectionName);
         return;
     }
     const QString database = accountSetDatabase(*server, dbName);
@@ -68,7 +69,7 @@ void dropAccountSet(const QString &dbName)
         ServerAdmin(*server).drop(accountSetDatabase(*server, dbName));
         return;
     }
-    const QString path = ProgramFolder::file(QStringLiteral("data/") + dbName);
+    const QString path = accountSetFile(dbName);
     for (const QString &f : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
         QFile::remove(f);
 }
@@ -98,8 +99,6 @@ void buildShippedDatabases(const QString &programFolder)
         execSql(QStringLiteral("pragma wal_checkpoint(truncate)"));
     }
     db::closeConnection(list);
-
-    createMissingAccountSets();
 }
 
 QStringList createMissingAccountSets()
@@ -107,9 +106,9 @@ QStringList createMissingAccountSets()
     QStringList made;
     if (QFileInfo::exists(serverSettingsPath()))
         return made;
-    QDir().mkpath(ProgramFolder::file(QStringLiteral("data")));
+    makePrivateFolder(UserFolder::file(QStringLiteral("data")));
     for (const QString &name : {QStringLiteral("jxc.db"), QStringLiteral("codeinfo.db")}) {
-        const QString set = ProgramFolder::file(QStringLiteral("data/") + name);
+        const QString set = UserFolder::file(QStringLiteral("data/") + name);
         const QString source = ProgramFolder::file(QLatin1String(kShippedTemplateFolder) + name);
         if (QFileInfo::exists(set) || !QFileInfo::exists(source))
             continue;
@@ -133,7 +132,9 @@ QStringList createMissingAccountSets()
 
 QStringList buildServerDatabases(const QString &programFolder)
 {
+    // The folder's server.ini, whatever the user's data folder holds.
     ProgramFolder::set(programFolder);
+    UserFolder::set(programFolder);
     const auto server = serverSettings();
     if (!server)
         throw DbError(QStringLiteral("%1 not found").arg(serverSettingsPath()));

@@ -5,15 +5,16 @@
 // The databases that ship with the program are templates, kept in
 // data/template/ of the program folder: the built-in account set jxc.db
 // (every table with its seed rows, upgraded) and the account-set list
-// codeinfo.db. The account sets in data/ are the user's: a set is made from
-// its template only where there is none, never over one.
+// codeinfo.db. The account sets in data/ of the user's data folder
+// (userfolder.h) are the user's: a set is made from its template only
+// where there is none, never over one, and never by a build.
 inline constexpr const char *kShippedTemplateFolder = "data/template/";
 
 // Builds the templates in <folder>/data/template (replacing older
-// templates), then makes the missing account sets from them.
+// templates); no account set.
 void buildShippedDatabases(const QString &programFolder);
 
-// Makes data/jxc.db and data/codeinfo.db of the program folder from their
+// Makes data/jxc.db and data/codeinfo.db of the user's data folder from their
 // templates where they are missing (a copy renamed into place once
 // complete, which never replaces a file that appeared meanwhile). Nothing
 // when data/server.ini moves the sets to a server. Returns the files made.
@@ -30,8 +31,8 @@ QStringList buildServerDatabases(const QString &programFolder);
 void buildAccountSetFile(const QString &filePath, const QString &connectionName);
 
 // A new account set under the file name that the account-set list keeps for
-// it (zt_dbname): a file in data/, or a database on the server when the
-// program folder names one. The set is built complete and upgraded, and
+// it (zt_dbname): a file in data/ of the user's data folder, or a database
+// on the server when server.ini names one. The set is built complete and upgraded, and
 // left open on the given connection.
 void buildAccountSet(const QString &dbName, const QString &connectionName);
 // Deletes an account set's file or server database. The set must not be

@@ -1,5 +1,6 @@
 #include "upgrade.h"
 
+#include <QRegularExpression>
 #include <functional>
 #include <vector>
 
@@ -123,6 +124,62 @@ void addMissingIndexes()
             continue;
         execSql(schema::createIndexStatement(ix, table));
     }
+}
+
+// The width a text column's check allows in the database, 0 when it has
+// none.
+int checkedWidth(const QString &table, const QString &column)
+{
+    const QString check = widthCheckName(table, column);
+    const bool pg = schema::currentDialect() == db::Dialect::Postgres;
+    const QString definition =
+        pg ? getSqlValue(QStringLiteral("select pg_get_constraintdef(oid) from pg_constraint "
+                                        "where conrelid=to_regclass(?) and conname=?"),
+                         {table, check})
+           : getSqlValue(QStringLiteral("select sql from sqlite_master where type='table' and name=?"), {table});
+    // The server's text is the check alone; SQLite's is the whole table's.
+    const QString limit = QStringLiteral("[^,]*?<=\\s*(\\d+)");
+    const QRegularExpression width(pg ? limit : QRegularExpression::escape(check) + QStringLiteral("\\b") + limit,
+                                   QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = width.match(definition);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// A text column declared wider than its check in the database (a set made
+// before it was widened) takes the declared width, its rows kept. The
+// server changes the check; SQLite, which cannot, rebuilds the table under
+// its declaration in one transaction.
+void widenTextColumn(const QString &table, const QString &column)
+{
+    const schema::Table *t = schema::findTable(table);
+    int declared = 0;
+    for (const schema::Column &c : t->columns)
+        if (QLatin1String(c.name) == column)
+            declared = c.width;
+    const int width = checkedWidth(table, column);
+    if (width == 0 || width >= declared)
+        return;
+    Transaction tx;
+    const QString check = widthCheckName(table, column);
+    if (schema::currentDialect() == db::Dialect::Postgres) {
+        execSql(QStringLiteral("alter table %1 drop constraint %2, add %3")
+                    .arg(table, check, db::widthCheck(check, column, declared)));
+    } else {
+        QStringList statements = schema::createStatements(*t, QString(), db::Dialect::Sqlite);
+        const QString widened = table + QStringLiteral("_widened");
+        const QString create = statements.takeFirst();
+        execSql(QStringLiteral("create table ") + widened + create.mid(QStringLiteral("create table ").size() + table.size()));
+        QStringList columns{QStringLiteral("id")};
+        for (const schema::Column &c : t->columns)
+            if (columnExists(table, QLatin1String(c.name)))
+                columns << QLatin1String(c.name);
+        execSql(QStringLiteral("insert into %1 (%3) select %3 from %2").arg(widened, table, columns.join(QLatin1Char(','))));
+        execSql(QStringLiteral("drop table ") + table);
+        execSql(QStringLiteral("alter table %1 rename to %2").arg(widened, table));
+        for (const QString &sql : statements)
+            execSql(sql);
+    }
+    tx.commit();
 }
 
 std::function<bool()> hasColumn(const QString &table, const QString &column)
@@ -304,5 +361,8 @@ void upgradeSchema()
         leaveRoomInLedgerPages(ledger);
     }
     makeStockRowsUnique();
+    // The password hashes of the current form (passwords.h) are longer
+    // than the 32 characters of earlier sets' column.
+    widenTextColumn(QStringLiteral("jxc_admin"), QStringLiteral("a_pwd"));
     addMissingIndexes();
 }

@@ -1,46 +1,89 @@
 #include "passwords.h"
 
 #include <QByteArray>
-#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QSqlQuery>
+#include <algorithm>
+#include <openssl/evp.h>
+#include <optional>
+#include <stdexcept>
 
 #include "datamodule.h"
 #include "textsafety.h"
 
 namespace {
-constexpr int kSaltBytes = 6;
-constexpr int kDigestBytes = 18;
-constexpr int kSaltChars = 8;     // base64 of 6 bytes
-constexpr int kDigestChars = 24;  // base64 of 18 bytes
-// Enough to make guessing from a copied database file slow, little enough
-// that a login does not wait for it.
-constexpr int kIterations = 20000;
-
 constexpr auto kEncoding = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+constexpr auto kDecoding = QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors;
 
-// One block of PBKDF2 with HMAC-SHA256 (32 bytes, more than is kept).
-QByteArray pbkdf2(const QByteArray &password, const QByteArray &salt)
+const QString kScheme = QStringLiteral("pbkdf2-sha256");
+constexpr int kSaltBytes = 16;
+constexpr int kDigestBytes = 32;
+
+// The earlier form.
+constexpr int kOldSaltBytes = 6;
+constexpr int kOldDigestBytes = 18;
+constexpr int kOldSaltChars = 8;
+constexpr int kOldDigestChars = 24;
+constexpr int kOldIterations = 20000;
+
+int &currentIterations()
 {
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
-    mac.addData(salt);
-    mac.addData(QByteArray("\x00\x00\x00\x01", 4));
-    QByteArray u = mac.result();
-    QByteArray t = u;
-    for (int i = 1; i < kIterations; ++i) {
-        mac.reset();
-        mac.addData(u);
-        u = mac.result();
-        for (int k = 0; k < t.size(); ++k)
-            t[k] = char(t[k] ^ u[k]);
-    }
-    return t;
+    static int n = passwords::kIterations;
+    return n;
 }
 
-QString digestText(const QString &typed, const QByteArray &salt)
+std::chrono::milliseconds &delayUnit()
 {
-    const QByteArray d = pbkdf2(passwords::normalized(typed).toUtf8(), salt).left(kDigestBytes);
-    return QString::fromLatin1(d.toBase64(kEncoding));
+    static std::chrono::milliseconds unit{500};
+    return unit;
+}
+
+QByteArray pbkdf2(const QString &typed, const QByteArray &salt, int iterations, int bytes)
+{
+    const QByteArray password = passwords::normalized(typed).toUtf8();
+    QByteArray out(bytes, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
+                          reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()), iterations,
+                          EVP_sha256(), bytes, reinterpret_cast<unsigned char *>(out.data())) != 1)
+        throw std::runtime_error("PBKDF2 failed");
+    return out;
+}
+
+QString encode(const QByteArray &bytes) { return QString::fromLatin1(bytes.toBase64(kEncoding)); }
+
+std::optional<QByteArray> decode(const QString &text, int bytes)
+{
+    const auto d = QByteArray::fromBase64Encoding(text.toLatin1(), kDecoding);
+    if (!d || d.decoded.size() != bytes)
+        return std::nullopt;
+    return d.decoded;
+}
+
+// A stored value taken apart; iterations 0 when it has no known shape.
+struct Parsed {
+    int iterations = 0;
+    bool old = false;
+    QByteArray salt;
+    QString digest;  // as stored
+};
+
+Parsed parse(const QString &stored)
+{
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    if (parts.size() == 4 && parts[0] == kScheme) {
+        bool ok = false;
+        const int n = parts[1].toInt(&ok);
+        const auto salt = decode(parts[2], kSaltBytes);
+        if (ok && n > 0 && salt && decode(parts[3], kDigestBytes))
+            return {n, false, *salt, parts[3]};
+        return {};
+    }
+    if (stored.size() == kOldSaltChars + kOldDigestChars && !stored.contains(QLatin1Char('$'))) {
+        const auto salt = decode(stored.left(kOldSaltChars), kOldSaltBytes);
+        if (salt)
+            return {kOldIterations, true, *salt, stored.mid(kOldSaltChars)};
+    }
+    return {};
 }
 
 // Compares without stopping at the first difference.
@@ -57,6 +100,9 @@ bool sameText(const QString &a, const QString &b)
 
 namespace passwords {
 
+int iterations() { return currentIterations(); }
+void setIterations(int count) { currentIterations() = count; }
+
 QString normalized(const QString &typed) { return safeText2(typed.trimmed()); }
 
 QString hash(const QString &typed)
@@ -65,21 +111,52 @@ QString hash(const QString &typed)
         return QStringLiteral(u"");  // stored as an empty text, never as NULL
     QByteArray salt(kSaltBytes, Qt::Uninitialized);
     QRandomGenerator::system()->generate(salt.begin(), salt.end());
-    return QString::fromLatin1(salt.toBase64(kEncoding)) + digestText(typed, salt);
+    const int n = iterations();
+    return kScheme + QLatin1Char('$') + QString::number(n) + QLatin1Char('$') + encode(salt) + QLatin1Char('$') +
+           encode(pbkdf2(typed, salt, n, kDigestBytes));
 }
 
 bool matches(const QString &stored, const QString &typed)
 {
     if (stored.isEmpty())
         return normalized(typed).isEmpty();
-    if (stored.size() != kSaltChars + kDigestChars)
+    const Parsed p = parse(stored);
+    if (p.iterations == 0)
         return false;
-    const auto decoded = QByteArray::fromBase64Encoding(stored.left(kSaltChars).toLatin1(),
-                                                        QByteArray::Base64UrlEncoding |
-                                                            QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.size() != kSaltBytes)
-        return false;
-    return sameText(stored.mid(kSaltChars), digestText(typed, decoded.decoded));
+    const int bytes = p.old ? kOldDigestBytes : kDigestBytes;
+    return sameText(p.digest, encode(pbkdf2(typed, p.salt, p.iterations, bytes)));
+}
+
+QString renewedHash(const QString &stored, const QString &typed)
+{
+    if (stored.isEmpty())
+        return QString();
+    const Parsed p = parse(stored);
+    if (p.iterations == 0 || (!p.old && p.iterations >= iterations()))
+        return QString();
+    return hash(typed);
+}
+
+void storeRenewedHash(const QString &rowId, const QString &stored, const QString &renewed)
+{
+    if (!renewed.isEmpty())
+        execSql(QStringLiteral("update jxc_admin set a_pwd=? where id=? and a_pwd=?"), {renewed, rowId, stored});
+}
+
+std::chrono::milliseconds LoginDelays::failed(const QString &who)
+{
+    const int n = ++m_failures[who];
+    return delayUnit() * (1 << std::min(n - 1, 3));
+}
+
+void LoginDelays::succeeded(const QString &who) { m_failures.remove(who); }
+
+void LoginDelays::setUnit(std::chrono::milliseconds unit) { delayUnit() = unit; }
+
+LoginDelays &loginDelays()
+{
+    static LoginDelays d;
+    return d;
 }
 
 }  // namespace passwords

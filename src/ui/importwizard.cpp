@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -18,6 +17,7 @@
 #include "categorytree.h"
 #include "combos.h"
 #include "dberror.h"
+#include "desktopopen.h"
 #include "dialoglayout.h"
 #include "excelreader.h"
 #include "workprogressdialog.h"
@@ -40,7 +40,7 @@ protected:
     void leaveEvent(QEvent *) override { paint(false); }
     void mouseReleaseEvent(QMouseEvent *) override
     {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramFolder::file(QStringLiteral("模板文件/") + m_file)));
+        desktop::openFile(ProgramFolder::file(QStringLiteral("模板文件/") + m_file), QStringLiteral("导入模板"));
     }
 
 private:

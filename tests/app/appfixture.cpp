@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "datamodule.h"
+#include "login.h"
 #include "loginlogic.h"
 #include "params.h"
 #include "passwords.h"
@@ -43,6 +44,9 @@ void AppTest::SetUp()
     DbTest::SetUp();
     resetRuntime();
     trace.clear();
+    // Wrong passwords wait for nothing here; the waits are recorded.
+    passwords::loginDelays() = passwords::LoginDelays();
+    loginWait() = [this](std::chrono::milliseconds ms) { loginWaits.push_back(ms); };
 }
 
 void AppTest::TearDown()
@@ -54,6 +58,8 @@ void AppTest::TearDown()
     shell::applyOperatorSkin() = nullptr;
     shell::backupDatabase() = nullptr;
     closeLoginSet();
+    endLoginSession();
+    loginWait() = [](std::chrono::milliseconds) {};
     db::closeConnection(QStringLiteral("otherSet"));
     resetRuntime();
     DbTest::TearDown();

@@ -7,7 +7,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <chrono>
 #include <map>
+#include <vector>
 
 #include "testfolder.h"
 
@@ -61,6 +63,8 @@ protected:
     FakeScreen *&registerFake(const QString &screenClass);
 
     QStringList trace;
+    // The waits of the login window after wrong passwords.
+    std::vector<std::chrono::milliseconds> loginWaits;
 
 private:
     QStringList m_registered;

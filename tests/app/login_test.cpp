@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QtTest/QTest>
 
 #include "appfixture.h"
@@ -10,6 +11,8 @@
 #include "login.h"
 #include "loginlogic.h"
 #include "messages.h"
+#include "operatorsession.h"
+#include "passwords.h"
 #include "runtime.h"
 #include "shellhooks.h"
 
@@ -202,4 +205,79 @@ TEST_F(LoginTest, CancelAcceptsOnlyDuringAReloginAndTheCloseBoxNever)
     EXPECT_FALSE(login->isVisible());
     EXPECT_TRUE(login->acceptedFlag().isEmpty());
     EXPECT_EQ(logLines("登录系统"), 0);
+}
+
+TEST_F(LoginTest, PasswordOfAnEarlierFormLogsInAndIsUpgradedToTheCurrentForm)
+{
+    // "geheim" as an earlier release stored it: 6-byte salt 01..06, the
+    // first 18 bytes of 20,000 iterations.
+    const QString earlier = "AQIDBAUGI2ELtpssjgj4CRZsqDkz2yTR";
+    execSql("update jxc_admin set a_pwd=? where a_sn='100001'", {earlier});
+    passwords::setIterations(passwords::kIterations);
+    login->activate();
+    login->tpwd->setText("geheim");
+    messages::Script script;
+    login->login();
+    ASSERT_TRUE(login->loggedIn());
+    EXPECT_TRUE(script.texts().isEmpty());
+    const QString stored = getSqlValue("select a_pwd from jxc_admin where a_sn='100001'");
+    EXPECT_TRUE(stored.startsWith("pbkdf2-sha256$600000$")) << stored.toStdString();
+    EXPECT_TRUE(passwords::matches(stored, "geheim"));
+    EXPECT_FALSE(passwords::matches(stored, "geheim2"));
+
+    // A wrong password leaves an earlier hash as it is.
+    execSql("update jxc_admin set a_pwd=? where a_sn='100001'", {earlier});
+    login->activate();
+    login->tpwd->setText("falsch");
+    login->login();
+    EXPECT_FALSE(login->loggedIn());
+    EXPECT_EQ(getSqlValue("select a_pwd from jxc_admin where a_sn='100001'"), earlier);
+}
+
+TEST_F(LoginTest, WrongPasswordsOfAnOperatorWaitLongerEachTimeWithOneText)
+{
+    using std::chrono::milliseconds;
+    addRole("200001", {{"cggl", "1"}});
+    addOperator("100002", "zhang", "200001", "right");
+    const auto attempt = [&](int operatorRow, const char *typed) {
+        login->activate();
+        login->comAdmin->setCurrentIndex(operatorRow);
+        login->tpwd->setText(typed);
+        messages::Script script;
+        login->login();
+        return script.texts();
+    };
+    const QStringList wrong{"用户密码不正确，请重新输入！"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(attempt(1, "wrong"), wrong);
+    EXPECT_EQ(attempt(0, "wrong"), wrong);  // another operator counts apart
+    EXPECT_TRUE(attempt(1, "right").isEmpty());
+    EXPECT_EQ(attempt(1, "wrong"), wrong);  // counted anew after a login
+    EXPECT_EQ(loginWaits, (std::vector<milliseconds>{milliseconds(500), milliseconds(1000), milliseconds(2000),
+                                                     milliseconds(4000), milliseconds(4000), milliseconds(500),
+                                                     milliseconds(500)}));
+}
+
+TEST_F(LoginTest, SameOperatorSignedInElsewhereInTheSetIsRefusedWithWhereAndAnotherSetLogsIn)
+{
+    addAccountSet("100002", "第二帐套", "second.db");
+    SessionPlace place;
+    // Another workstation's session of admin in the built-in set.
+    const auto elsewhere = OperatorSession::claim("jxc.db", "100001");
+    ASSERT_NE(elsewhere, nullptr);
+    ASSERT_EQ(OperatorSession::claim("jxc.db", "100001", &place), nullptr);
+
+    login->activate();
+    messages::Script script;
+    login->login();
+    EXPECT_FALSE(login->loggedIn());
+    EXPECT_EQ(script.texts(), QStringList{sameOperatorRefusal("admin", "默认帐套", place)});
+    EXPECT_TRUE(script.texts().front().contains(QSysInfo::machineHostName()));
+    EXPECT_TRUE(login->btnOK->isEnabled());
+    EXPECT_EQ(logLines("登录系统"), 0);
+
+    login->comZt->setCurrentIndex(1);
+    login->login();
+    EXPECT_TRUE(login->loggedIn());
+    EXPECT_EQ(runtime().curZtDbName, "second.db");
 }

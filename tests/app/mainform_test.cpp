@@ -14,6 +14,7 @@
 #include <QtTest/QTest>
 
 #include "appfixture.h"
+#include "desktopopen.h"
 #include "datagrid.h"
 #include "datamodule.h"
 #include "kcbj.h"
@@ -470,6 +471,7 @@ TEST_F(MainFormTest, ExitGoesOnWhenTheLogCannotBeWritten)
 TEST_F(MainFormTest, KeysLockTheScreenAndOpenTheHelpFile)
 {
     firstLogin();
+    writeTestFile(folder()->file("readme.htm"), "<p>帮助</p>");
     {
         UrlCatcher files("file");
         QTest::keyClick(form.get(), Qt::Key_F1);
@@ -602,4 +604,37 @@ TEST_F(MainFormTest, TheBackupHookBacksUpTheSetIntoTheKeptFolder)
     const QStringList files = QDir(dir.path()).entryList({"*.DAT"}, QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(files.first().startsWith("默认帐套"));
+}
+
+TEST_F(MainFormTest, HelpAndLinksThatCannotBeOpenedSayWhichAndWhere)
+{
+    firstLogin();
+    QStringList tried;
+    desktop::opener() = [&](const QUrl &url) {
+        tried << url.toString();
+        return false;  // no program for it on this machine
+    };
+    const QString help = QDir::toNativeSeparators(folder()->file("readme.htm"));
+    {
+        messages::Script script;
+        QTest::keyClick(form.get(), Qt::Key_F1);  // no help file yet
+        EXPECT_EQ(script.texts(), QStringList{"找不到帮助文件“readme.htm”！\n它应在：" + help});
+        EXPECT_TRUE(tried.isEmpty());
+    }
+    writeTestFile(folder()->file("readme.htm"), "<p>帮助</p>");
+    {
+        messages::Script script;
+        QTest::keyClick(form.get(), Qt::Key_F1);
+        EXPECT_EQ(script.texts(), QStringList{"无法打开帮助文件“readme.htm”：本机没有能打开它的程序（打开文件需要 "
+                                              "xdg-utils 和相应的程序）。\n文件位置：" + help +
+                                              "\n可以用其他程序手工打开它。"});
+    }
+    {
+        messages::Script script;
+        QTest::mouseClick(form->statusPaneHelp(), Qt::LeftButton);
+        EXPECT_EQ(script.texts(), QStringList{"无法打开网址：本机没有能打开它的浏览器（打开网址需要 xdg-utils 和浏览器）。"
+                                              "\n网址：http://localhost/\n可以在浏览器中手工打开它。"});
+    }
+    EXPECT_EQ(tried, (QStringList{QUrl::fromLocalFile(folder()->file("readme.htm")).toString(), "http://localhost/"}));
+    desktop::opener() = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
 }

@@ -14,7 +14,11 @@ TEST(PasswordHash, FitsTheColumnAndNeverHoldsThePassword)
 {
     const QString a = passwords::hash("geheim");
     const QString b = passwords::hash("geheim");
-    EXPECT_EQ(a.size(), 32);
+    // The current cost, a 16-byte salt and the whole 32-byte digest.
+    EXPECT_TRUE(a.startsWith("pbkdf2-sha256$600000$")) << a.toStdString();
+    EXPECT_EQ(a.section('$', 2, 2).size(), 22);
+    EXPECT_EQ(a.section('$', 3, 3).size(), 43);
+    EXPECT_LE(a.size(), 128);
     EXPECT_NE(a, b);  // salted
     EXPECT_FALSE(a.contains("geheim"));
     EXPECT_TRUE(passwords::matches(a, "geheim"));

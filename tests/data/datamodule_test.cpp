@@ -3,14 +3,15 @@
 #include <QTemporaryDir>
 
 #include "datamodule.h"
-#include "decimal.h"
 #include "dberrortext.h"
+#include "decimal.h"
 #include "dialect.h"
-#include "testdb.h"
 #include "programfolder.h"
 #include "server.h"
+#include "testdb.h"
 #include "testfolder.h"
 #include "transaction.h"
+#include "userfolder.h"
 
 using Statements = DbTest;
 
@@ -267,6 +268,7 @@ TEST(ServerSettings, FileInDataChoosesTheServerAndNamesItsDatabases)
 {
     QTemporaryDir dir;
     ProgramFolder::set(dir.path());
+    UserFolder::set(dir.path());
     QDir().mkpath(dir.path() + "/data");
     EXPECT_FALSE(serverSettings().has_value());  // no file: SQLite files in data/
 

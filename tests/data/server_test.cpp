@@ -18,6 +18,7 @@
 #include "testdb.h"
 #include "testfolder.h"
 #include "transaction.h"
+#include "userfolder.h"
 
 namespace {
 
@@ -205,6 +206,7 @@ TEST_F(ServerGoesAway, OpeningTellsAnAbsentServerFromARefusedDatabase)
     QDir().mkpath(folder.path() + QStringLiteral("/data"));
     const QString previous = ProgramFolder::path();
     ProgramFolder::set(folder.path());
+    UserFolder::set(folder.path());
     ServerSettings settings = server().settings();
     writeServerSettings(folder.path() + QStringLiteral("/data/server.ini"), settings);
 

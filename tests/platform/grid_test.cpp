@@ -6,6 +6,7 @@
 #include "gridlayout.h"
 #include "messages.h"
 #include "programfolder.h"
+#include "userfolder.h"
 #include "workbookfile.h"
 
 #include <QApplication>
@@ -373,6 +374,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         ProgramFolder::set(m_dir.path());
+        UserFolder::set(m_dir.path());
     }
     QString layoutFile(const QString &name) const { return m_dir.filePath("Layout/" + name + ".ini"); }
 

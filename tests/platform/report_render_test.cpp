@@ -22,6 +22,7 @@
 #include "pdftext.h"
 #include "programfolder.h"
 #include "report.h"
+#include "userfolder.h"
 #include "workbookfile.h"
 
 using report::Dataset;
@@ -49,6 +50,7 @@ protected:
     void SetUp() override
     {
         ProgramFolder::set(m_dir.path());
+        UserFolder::set(m_dir.path());
         QDir().mkpath(m_dir.filePath(QStringLiteral("report")));
         report::setCapitalFunction([](const QString &amount) { return amountToCapital(amount); });
     }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # A rebuild never writes over what the user wrote in the program folder.
 #  1. The account sets: a build tree of its own (only the shipped databases
-#     and the program folder's files are built in it) gets its sets, a row
-#     is written into the built-in set, then the database tool is made
-#     newer, as any change under src/data makes it, and the build runs
-#     again: it makes new templates and the row is still there.
+#     and the program folder's files are built in it) makes the templates
+#     and no set (the sets live in the user's data folder). A set an older
+#     build left in the program folder gets a row, then the database tool
+#     is made newer, as any change under src/data makes it, and the build
+#     runs again: it makes new templates and the row is still there.
 #  2. The files beside the program: the notepad and a report template the
 #     user changed stay through a rebuild; a file the user left as shipped
 #     takes the newer shipped one.
@@ -35,8 +36,10 @@ cmake -S "$src" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJXC_BUIL
 # The tree is this test's own: its program folder starts empty.
 rm -rf "$tree/program" "$tree/shipped-resources"
 build
-[ -f "$data/jxc.db" ] && [ -f "$data/codeinfo.db" ] || fail "the first build made no account sets: $(ls -R "$tree/program")"
+[ -f "$data/template/jxc.db" ] && [ -f "$data/template/codeinfo.db" ] || fail "the first build made no templates: $(ls -R "$tree/program")"
+[ ! -e "$data/jxc.db" ] && [ ! -e "$data/codeinfo.db" ] || fail "the build made account sets in the program folder"
 cmp -s "$src/resources/note.rtf" "$tree/program/note.rtf" || fail "the first build laid out no note.rtf"
+cp "$data/template/jxc.db" "$data/jxc.db"  # as an older build left it
 
 python3 - "$data/jxc.db" <<'PY'
 import sqlite3, sys

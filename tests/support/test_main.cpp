@@ -9,6 +9,8 @@ using TestApplication = QApplication;
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
 #endif
+#include <QFile>
+#include <QTemporaryDir>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -27,6 +29,10 @@ public:
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    // Every test hands the code its own folders; should one forget, the
+    // user's real data folder is still out of reach.
+    QTemporaryDir userData;
+    qputenv("JXC_DATA_DIR", QFile::encodeName(userData.path()));
     ::testing::InitGoogleTest(&argc, argv);
     int kept = 1;
     for (int i = 1; i < argc; ++i) {

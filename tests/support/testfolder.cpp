@@ -7,9 +7,11 @@
 #include <atomic>
 
 #include "datamodule.h"
+#include "passwords.h"
 #include "programfolder.h"
 #include "shippeddb.h"
 #include "testdb.h"
+#include "userfolder.h"
 
 namespace {
 // The shipped databases are built once per test program and copied for
@@ -58,10 +60,13 @@ TestFolder::TestFolder(const std::optional<ServerSettings> &server)
         m_server = s;
     } else {
         const QString tpl = templateFolder();
-        for (const char *f : {"data/jxc.db", "data/codeinfo.db"})
-            QFile::copy(tpl + '/' + QLatin1String(f), m_dir.path() + '/' + QLatin1String(f));
+        for (const char *f : {"jxc.db", "codeinfo.db"})
+            QFile::copy(tpl + QStringLiteral("/data/template/") + QLatin1String(f),
+                        m_dir.path() + QStringLiteral("/data/") + QLatin1String(f));
     }
+    // The folder is the program's and the user's data folder at once.
     ProgramFolder::set(m_dir.path());
+    UserFolder::set(m_dir.path());
 }
 
 TestFolder::~TestFolder()
@@ -101,6 +106,9 @@ void DbTest::SetUp()
     }
     m_folder = std::make_unique<TestFolder>(server);
     connectDatabase(QStringLiteral("jxc.db"));
+    // The operators the tests make need no real cost; a test of the cost
+    // sets it back.
+    passwords::setIterations(1000);
 }
 
 void DbTest::TearDown()
@@ -109,6 +117,7 @@ void DbTest::TearDown()
         db::closeConnection(c);
     m_extraConnections.clear();
     m_folder.reset();
+    passwords::setIterations(passwords::kIterations);
 }
 
 QString DbTest::openSecondConnection(const QString &name)

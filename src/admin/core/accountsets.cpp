@@ -5,7 +5,6 @@
 
 #include "codes.h"
 #include "datamodule.h"
-#include "programfolder.h"
 #include "runtime.h"
 #include "server.h"
 #include "shippeddb.h"
@@ -26,7 +25,7 @@ bool setExists(const QString &dbName)
 {
     if (const auto server = serverSettings())
         return ServerAdmin(*server).exists(accountSetDatabase(*server, dbName));
-    return QFileInfo::exists(ProgramFolder::file(QStringLiteral("data/") + dbName));
+    return QFileInfo::exists(accountSetFile(dbName));
 }
 
 void closeBuildConnection()

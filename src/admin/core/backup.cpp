@@ -8,17 +8,19 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "datamodule.h"
 #include "params.h"
-#include "programfolder.h"
 #include "runtime.h"
 #include "schema_check.h"
 #include "server.h"
 #include "transaction.h"
+#include "userfolder.h"
 
 namespace {
 
@@ -37,8 +39,23 @@ QString withSlash(QString folder)
 // that a failed backup never leaves half a file under the backup's name.
 QString partName(const QString &filePath) { return filePath + QStringLiteral(".part"); }
 
+// A backup holds all business data and the operators' password hashes:
+// it is readable by its owner only, from its first byte on. The part file
+// is made empty with that mode before the database or the server tool
+// writes into it (both keep the mode of a file they find).
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+void makeOwnersPart(const QString &part)
+{
+    QFile::remove(part);
+    const int fd = ::open(QFile::encodeName(part).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
+
 QString putInPlace(const QString &part, const QString &filePath)
 {
+    QFile::setPermissions(part, kOwnerOnly);
     if (QFileInfo::exists(filePath) && !QFile::remove(filePath)) {
         QFile::remove(part);
         return QStringLiteral("备份失败，不能覆盖文件“%1”！").arg(QDir::toNativeSeparators(filePath));
@@ -50,7 +67,7 @@ QString putInPlace(const QString &part, const QString &filePath)
     return QString();
 }
 
-QString sqliteSetPath(const QString &dbName) { return ProgramFolder::file(QStringLiteral("data/") + dbName); }
+QString sqliteSetPath(const QString &dbName) { return accountSetFile(dbName); }
 
 // The server tools get the connection through the environment, so that the
 // password never shows in a process list.
@@ -110,7 +127,7 @@ QString restoreFailure(const QString &why) { return QStringLiteral("恢复失败
 QString serverDump(const ServerSettings &s, const QString &database, const QString &filePath)
 {
     const QString part = partName(filePath);
-    QFile::remove(part);
+    makeOwnersPart(part);
     const QString program = QStringLiteral("pg_dump");
     const ToolRun r = runTool(s, program,
                               {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
@@ -129,7 +146,7 @@ QString sqliteBackup(const QString &dbName, const QString &filePath)
     if (!QFileInfo(source).isFile())
         return QStringLiteral("备份失败，帐套数据库文件“%1”不存在！").arg(QDir::toNativeSeparators(source));
     const QString part = partName(filePath);
-    QFile::remove(part);
+    makeOwnersPart(part);
     QString error;
     try {
         db::openSqliteConnection(kSourceConnection, source);
@@ -474,7 +491,7 @@ QString restoreAccountSet(const QString &dbName, const QString &filePath, QStrin
         setName = runtime().curZtName;
     // A name of its own: two restores within one second must not write the
     // second safety copy over the first, which may be the file restored.
-    const QString stem = ProgramFolder::file(backupFileName(setName, QDateTime::currentDateTime(), kSafetyCopyTag));
+    const QString stem = UserFolder::file(backupFileName(setName, QDateTime::currentDateTime(), kSafetyCopyTag));
     QString copy = stem;
     for (int n = 2; QFileInfo::exists(copy) || QFileInfo::exists(partName(copy)); ++n)
         copy = stem.chopped(4) + QStringLiteral("_%1.DAT").arg(n);
@@ -525,9 +542,9 @@ QStringList pruneBackupFiles(const QString &folder, int days, const QDate &today
 QStringList pruneAfterBackup(const QString &folder, int days, const QDate &today)
 {
     removeInterruptedCopies(withSlash(folder.trimmed()));
-    removeInterruptedCopies(ProgramFolder::path());
+    removeInterruptedCopies(UserFolder::path());
     QStringList failed = pruneBackupFiles(folder, days, today);
-    const QString program = ProgramFolder::path();
+    const QString program = UserFolder::path();
     if (QDir(withSlash(folder.trimmed())) != QDir(program))
         failed << pruneOldFiles(program, days, today,
                                 [](const QFileInfo &fi) { return fi.fileName().contains(kSafetyCopyTag); });

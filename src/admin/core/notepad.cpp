@@ -5,15 +5,16 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
-#include "programfolder.h"
+#include "userfolder.h"
 
 namespace notepad {
 
-QString noteFile() { return ProgramFolder::file(QStringLiteral("note.rtf")); }
+QString noteFile() { return UserFolder::file(QStringLiteral("note.rtf")); }
 
 QString readNote()
 {
-    QFile f(noteFile());
+    // The note shipped beside the program until the user writes one.
+    QFile f(userOrShippedFile(QStringLiteral("note.rtf")));
     if (!f.open(QIODevice::ReadOnly))
         return QString();
     const QByteArray bytes = f.readAll();

@@ -1,5 +1,6 @@
 #pragma once
-// The notepad's file beside the program (note.rtf). The notepad keeps its
+// The notepad's file in the user's data folder (note.rtf; the one shipped
+// beside the program is read until the user writes one). The notepad keeps its
 // formatting as Qt rich text (HTML), which Qt reads and writes whole; a file
 // that is still in RTF (the one shipped empty) is read as its plain text.
 

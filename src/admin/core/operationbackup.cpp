@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "programfolder.h"
+#include "userfolder.h"
 
 namespace {
 QString stamp(const QDateTime &now) { return now.toString(QStringLiteral("yy_MM_dd_hh_mm_ss")); }
@@ -24,16 +24,16 @@ QString backupBeforeClearing(const BackupRoutine &backup, const QString &fileNam
 {
     // The routine names its file itself: it writes into a folder of its own
     // beside the target, and the one file it wrote is moved into place.
-    QTemporaryDir scratch(ProgramFolder::file(QStringLiteral("backup-XXXXXX")));
+    QTemporaryDir scratch(UserFolder::file(QStringLiteral("backup-XXXXXX")));
     if (!scratch.isValid())
-        return QStringLiteral("备份失败：无法在程序目录中建立临时文件夹（%1）。").arg(scratch.errorString());
+        return QStringLiteral("备份失败：无法在用户数据文件夹中建立临时文件夹（%1）。").arg(scratch.errorString());
     const QString why = backup(scratch.path());
     if (!why.isEmpty())
         return why;
     const QStringList written = QDir(scratch.path()).entryList(QDir::Files);
     if (written.size() != 1)
         return QStringLiteral("备份失败：没有得到备份文件。");
-    const QString target = ProgramFolder::file(fileName);
+    const QString target = UserFolder::file(fileName);
     if (QFile::exists(target) && !QFile::remove(target))
         return QStringLiteral("备份失败：无法替换已有的文件 %1。").arg(QDir::toNativeSeparators(target));
     if (!QFile::rename(scratch.filePath(written.first()), target))

@@ -1,6 +1,6 @@
 #pragma once
 // The backup that the settlement and the clean-up make before they delete
-// anything: a copy of the logged-in set in the program folder, under a name
+// anything: a copy of the logged-in set in the user's data folder, under a name
 // of their own.
 
 #include <QDateTime>
@@ -16,7 +16,7 @@ using BackupRoutine = std::function<QString(const QString &folder)>;
 QString settlementBackupName(const QString &ztName, const QDateTime &now);
 QString cleanupBackupName(const QString &ztName, const QDateTime &now);
 
-// Backs the set up through the routine into the program folder under the
+// Backs the set up through the routine into the user's data folder under the
 // file name, replacing an older file of that name. Returns "" and the full
 // path of the file, or the reason it failed; a failed backup leaves no file
 // of that name behind.

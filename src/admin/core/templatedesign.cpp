@@ -7,8 +7,8 @@
 #include "datamodule.h"
 #include "documentkind.h"
 #include "printdata.h"
-#include "programfolder.h"
 #include "runtime.h"
+#include "userfolder.h"
 
 namespace design {
 
@@ -68,11 +68,11 @@ const QList<TemplateGroup> &templateGroups()
     return groups;
 }
 
-QString templateFile(const QString &base) { return ProgramFolder::file(QStringLiteral("report/") + base + QStringLiteral(".html")); }
+QString templateFile(const QString &base) { return UserFolder::file(QStringLiteral("report/") + base + QStringLiteral(".html")); }
 
 LoadedTemplate loadTemplate(const QString &base)
 {
-    const QString path = templateFile(base);
+    const QString path = userOrShippedFile(QStringLiteral("report/") + base + QStringLiteral(".html"));
     QFile f(path);
     if (!f.exists())
         return {QString(), QStringLiteral("报表模板文件不存在：") + QDir::toNativeSeparators(path) +

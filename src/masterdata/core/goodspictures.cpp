@@ -7,11 +7,11 @@
 #include <QImageReader>
 #include <QSaveFile>
 
-#include "programfolder.h"
+#include "userfolder.h"
 
 QString pictureFolder()
 {
-    return ProgramFolder::file(QStringLiteral("picture"));
+    return UserFolder::file(QStringLiteral("picture"));
 }
 
 QString goodsPicturePath(const QString &code)

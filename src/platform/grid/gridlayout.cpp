@@ -2,7 +2,7 @@
 
 #include "datagrid.h"
 #include "messages.h"
-#include "programfolder.h"
+#include "userfolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -156,7 +156,7 @@ void TF_GridMsg::showHint(QString &layoutHintOk)
 
 QString gridLayoutFile(const QString &gridName)
 {
-    return ProgramFolder::file(QStringLiteral("Layout/") + gridName + QStringLiteral(".ini"));
+    return UserFolder::file(QStringLiteral("Layout/") + gridName + QStringLiteral(".ini"));
 }
 
 void showLayoutHint(DataGrid *grid, QString &layoutHintOk)

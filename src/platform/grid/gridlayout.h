@@ -32,7 +32,7 @@ private:
     explicit TF_GridMsg(QWidget *parent = nullptr);
 };
 
-// Layout/<gridName>.ini in the program folder.
+// Layout/<gridName>.ini in the user's data folder.
 QString gridLayoutFile(const QString &gridName);
 
 // The hint, then the grid's automatic column width off, so that the user

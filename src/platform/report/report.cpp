@@ -26,8 +26,8 @@
 #include <xlsxwriter.h>
 
 #include "messages.h"
-#include "programfolder.h"
 #include "reportnumber.h"
+#include "userfolder.h"
 #include "xlsxcells.h"
 
 namespace report {
@@ -162,7 +162,7 @@ Report::~Report() = default;
 
 QString Report::templatePath() const
 {
-    return m_templatePath.isEmpty() ? ProgramFolder::file(QStringLiteral("report/") + m_name + QStringLiteral(".html"))
+    return m_templatePath.isEmpty() ? userOrShippedFile(QStringLiteral("report/") + m_name + QStringLiteral(".html"))
                                     : m_templatePath;
 }
 

@@ -7,8 +7,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "backup.h"
+#include "operationbackup.h"
 #include "datamodule.h"
 #include "programfolder.h"
 #include "runtime.h"
@@ -103,6 +105,45 @@ TEST_F(BackupTest, RoundTripWhileTheSetIsOpen)
     EXPECT_EQ(checkBackupFile(safety), QString());
     ASSERT_EQ(restoreAsTheScreenDoes(safety, nullptr), QString());
     EXPECT_EQ(marked(), QStringLiteral("备份后的名称"));
+}
+
+// Backups hold all business data and the password hashes: whatever the
+// user's umask, no other local user may read them.
+TEST_F(BackupTest, PermissionsOfBackupsSafetyCopiesAndAutomaticBackupsAreTheOwnersOnly)
+{
+    const mode_t previous = ::umask(022);
+    const auto mode = [](const QString &path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    ASSERT_EQ(backupAccountSet(target.path()), QString());
+    ASSERT_EQ(datFiles().size(), 1);
+    const QString backup = target.filePath(datFiles().first());
+    EXPECT_EQ(mode(backup), 0600);
+
+    QString safety;
+    ASSERT_EQ(restoreAsTheScreenDoes(backup, &safety), QString());
+    EXPECT_EQ(mode(safety), 0600) << safety.toStdString();
+
+    QTemporaryDir automatic;
+    BackupSettings s;
+    s.autoBackup = true;
+    s.hours = 1;
+    s.days = 10;
+    s.path = automatic.path();
+    saveBackupSettings(s);
+    ASSERT_EQ(automaticBackup(), QString());
+    const QStringList made = QDir(automatic.path()).entryList({QStringLiteral("*.DAT")}, QDir::Files);
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(mode(automatic.filePath(made.first())), 0600);
+
+    QString beforeClearing;
+    ASSERT_EQ(backupBeforeClearing([](const QString &folder) { return backupAccountSet(folder); },
+                                   cleanupBackupName(QStringLiteral("演示帐套"), QDateTime::currentDateTime()),
+                                   &beforeClearing),
+              QString());
+    EXPECT_EQ(mode(beforeClearing), 0600);
+    ::umask(previous);
 }
 
 TEST_F(BackupTest, FilesThatAreNoGoodBackupsAreRefusedAndTheSetStays)

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -28,10 +29,12 @@
 #include "partnerfield.h"
 #include "pdftext.h"
 #include "programfolder.h"
+#include "pendingtab.h"
 #include "querytab.h"
 #include "runtime.h"
 #include "salefixture.h"
 #include "screenshot.h"
+#include "shippedtemplate.h"
 #include "screens.h"
 #include "spxs.h"
 #include "whenshown.h"
@@ -263,4 +266,35 @@ TEST_F(XsthScreen, RegisteredForTheMainWindow)
     EXPECT_NE(screens::find("TF_Xsth"), nullptr);
     screens::unregisterScreen("TF_Spxs");
     screens::unregisterScreen("TF_Xsth");
+}
+
+// The return's four lists ship their templates, made from what each list
+// prints without one.
+TEST_F(XsthScreen, ShippedListTemplatesPrintAsTheBuiltInLayout)
+{
+    QStringList numbers;
+    for (const char *qty : {"1", "2"}) {
+        addLine(qty);
+        numbers << screen->entryTab()->shownNumber();
+        messages::Script script;
+        script.answer(Answer::Yes);
+        ASSERT_TRUE(screen->entryTab()->save());
+    }
+    whenShown<ApprovalDialog>([](ApprovalDialog *d) { d->confirm(); });
+    screen->openApprovalDialog(numbers[0]);
+    const QString shipped = QStringLiteral(JXC_REPORT_DIR);
+    PendingTab *pending = screen->pendingTab();
+    screen->tabs()->setCurrentWidget(pending);
+    pending->search();
+    expectShippedTemplatePrintsAsBuiltIn(shipped, "xsthdsh", [&] { return pending->listReport(); });
+    QueryTab *query = screen->queryTab();
+    screen->tabs()->setCurrentWidget(query);
+    query->search();
+    expectShippedTemplatePrintsAsBuiltIn(shipped, "xsthdjb", [&] { return query->listReport(); });
+    const QList<QRadioButton *> views = query->findChildren<QRadioButton *>();
+    ASSERT_EQ(views.size(), 3);
+    views[1]->click();
+    expectShippedTemplatePrintsAsBuiltIn(shipped, "xsthhzb", [&] { return query->listReport(); });
+    views[2]->click();
+    expectShippedTemplatePrintsAsBuiltIn(shipped, "xsthmxb", [&] { return query->listReport(); });
 }

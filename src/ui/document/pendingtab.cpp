@@ -302,7 +302,14 @@ void PendingTab::printList()
 {
     if (m_list->isEmpty())
         return;
-    previewGridList(QLatin1String(m_screen->kind().templateBase) + QStringLiteral("dsh"), *m_list, {}, this);
+    listReport()->preview(this);
+}
+
+std::unique_ptr<report::Report> PendingTab::listReport() const
+{
+    const DocumentKind &k = m_screen->kind();
+    return gridListReport(listTemplate(k, ListTemplate::Pending), listTemplateCaption(k, ListTemplate::Pending), *m_list,
+                          {});
 }
 
 void PendingTab::exportList()

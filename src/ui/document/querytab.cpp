@@ -443,9 +443,15 @@ void QueryTab::printView()
     DataGrid *grid = shownGrid();
     if (!m_btnPrint->isEnabled() || grid->isEmpty())
         return;
-    static const char *const suffix[] = {"djb", "hzb", "mxb"};
-    const QString templateName = QLatin1String(m_screen->kind().templateBase) + QLatin1String(suffix[int(view())]);
-    previewGridList(templateName, *grid, printVariables(), this);
+    listReport()->preview(this);
+}
+
+std::unique_ptr<report::Report> QueryTab::listReport() const
+{
+    static const ListTemplate lists[] = {ListTemplate::Documents, ListTemplate::Summary, ListTemplate::Detail};
+    const ListTemplate t = lists[int(view())];
+    return gridListReport(listTemplate(m_screen->kind(), t), listTemplateCaption(m_screen->kind(), t), *shownGrid(),
+                          printVariables());
 }
 
 QMap<QString, QString> QueryTab::printVariables() const

@@ -202,6 +202,45 @@ TEST_F(XsthScreen, TheApprovalDialogStoresTheRefundNegatedAndTheNoteCut)
     EXPECT_FALSE(documents->isColumnVisible("wfje"));
 }
 
+// The return's approval dialog shows, in reading order, number, date,
+// handler, customer, warehouse and operator, each with its name.
+TEST_F(XsthScreen, TheApprovalDialogShowsTheHandlerAndTheWarehouse)
+{
+    addLine("1");
+    const QString number = screen->entryTab()->shownNumber();
+    {
+        messages::Script script;
+        script.answer(Answer::Yes);
+        ASSERT_TRUE(screen->entryTab()->save());
+    }
+    const QString handler = value("select b.u_name from jxc_xsthd a,jxc_user b where a.u_sn=b.u_sn and a.gl_djh=?", {number});
+    const QString warehouse =
+        value("select b.ck_name from jxc_xsthd a,jxc_ckxx b where a.ck_sn=b.ck_sn and a.gl_djh=?", {number});
+    ASSERT_FALSE(handler.isEmpty());
+    ASSERT_FALSE(warehouse.isEmpty());
+    screen->tabs()->setCurrentIndex(1);
+    whenShown<ApprovalDialog>([&](ApprovalDialog *d) {
+        ASSERT_NE(d->lblHandler, nullptr);
+        ASSERT_NE(d->lblWarehouse, nullptr);
+        EXPECT_EQ(d->lblHandler->text(), handler);
+        EXPECT_EQ(d->lblWarehouse->text(), warehouse);
+        EXPECT_EQ(d->lblPartner->text(), QStringLiteral("普通客户"));
+        EXPECT_EQ(d->lblNumber->text(), number);
+        // The captions without the money's, as they read row by row.
+        QStringList captions;
+        for (QLabel *l : d->findChildren<QLabel *>())
+            if (l->text().endsWith(QStringLiteral("：")) && !l->text().contains(QStringLiteral("金额")) &&
+                l->text() != QStringLiteral("结算方式："))
+                captions << l->text();
+        EXPECT_EQ(captions, (QStringList{"单据编号：", "开单日期：", "经  办  人：", "客户名称：", "仓库名称：", "操  作  员：",
+                                         "单据备注："}));
+        shoot(d, "xsth_check");
+        d->reject();
+    });
+    screen->openApprovalDialog(number);
+    EXPECT_EQ(value("select th_status from jxc_xsthd where gl_djh=?", {number}), "0");
+}
+
 // The header editor moves a return only to a warehouse holding a stock row
 // of each of its goods, whatever the stock there.
 TEST_F(XsthScreen, TheHeaderEditorWantsAStockRowInTheNewWarehouse)

@@ -162,7 +162,7 @@ PendingTab::PendingTab(DocumentScreen *screen) : QWidget(screen), m_screen(scree
     QMenu *lineMenu = m_lines->contextMenu();
     m_actAddGoods = lineMenu->addAction(QStringLiteral("增加商品(&X)"), this, &PendingTab::addGoods);
     m_actEditLine = lineMenu->addAction(QStringLiteral("修改商品(&Y)"), this, &PendingTab::editLine);
-    m_actDeleteLine = lineMenu->addAction(QStringLiteral("删除商品 (&Z)"), this, &PendingTab::deleteLine);
+    m_actDeleteLine = lineMenu->addAction(QStringLiteral("删除商品(&Z)"), this, &PendingTab::deleteLine);
 
     updateButtons();
 }

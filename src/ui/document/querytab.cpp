@@ -163,7 +163,8 @@ QueryTab::QueryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
     m_documentLabel->setObjectName(QStringLiteral("queryDocumentLabel"));
     m_summaryLabel = new QLabel(this);
     m_summaryLabel->setObjectName(QStringLiteral("querySummaryLabel"));
-    m_views->addWidget(withLines(m_views, m_documents, QStringLiteral("单据的详细信息："), m_documentLabel, m_documentLines));
+    m_views->addWidget(withLines(m_views, m_documents, m_screen->config().documentLinesCaption, m_documentLabel,
+                                 m_documentLines));
     m_views->addWidget(withLines(m_views, m_summary, QStringLiteral("单据详细信息："), m_summaryLabel, m_summaryLines));
     m_views->addWidget(m_detail);
     connect(m_documents, &DataGrid::currentRowChanged, this, [this](int) { showDocumentLines(); });

@@ -14,6 +14,7 @@
 #include "enginefixture.h"
 #include "messages.h"
 #include "report.h"
+#include "screenshot.h"
 #include "templatedesign.h"
 
 namespace {
@@ -86,9 +87,12 @@ TEST_F(Designer, EveryButtonOpensANonEmptyShippedTemplate)
             EXPECT_FALSE(edit->editor->toPlainText().trimmed().isEmpty());
             EXPECT_FALSE(edit->statusLabel->text().startsWith("模板有误"));
             EXPECT_GE(edit->previewPages(), 1);
+            if (b.base == "rktjb")
+                shoot(edit, "bbsj_edit_rktjb");
             ++buttons;
         }
     EXPECT_EQ(buttons, 78);
+    shoot(window.get(), "bbsj", QSize(1100, 860));
 }
 
 // Every group with its buttons in order, as caption and template.

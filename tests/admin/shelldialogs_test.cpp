@@ -22,6 +22,7 @@
 #include "params.h"
 #include "rjbz.h"
 #include "runtime.h"
+#include "screenshot.h"
 #include "testfolder.h"
 
 namespace {
@@ -165,6 +166,7 @@ TEST_F(ShellDialogs, TheShippedHelpCoversTheWorkFromSigningInToSeveralWorkstatio
         EXPECT_TRUE(text.contains(QString::fromUtf8(topic))) << topic;
     for (const char *placeholder : {"000-00000000", "localhost"})
         EXPECT_FALSE(text.contains(QString::fromUtf8(placeholder))) << placeholder;
+    shoot(&w, "rjbz_help", QSize(900, 700));
 }
 
 // The notepad writes the note whenever it closes and reads it back at the

@@ -25,6 +25,7 @@
 #include "spxxgl.h"
 #include "spxxgl_add.h"
 #include "spxxgl_dialogs.h"
+#include "screenshot.h"
 #include "testdb.h"
 
 namespace {
@@ -232,6 +233,7 @@ TEST_F(GoodsList, TheLevelPriceCommandOpensItsDialogOnlyUnderTheGoodsRight)
                 auto *dialog = qobject_cast<TF_Spxxgl_Pfj *>(d);
                 ASSERT_NE(dialog, nullptr);
                 EXPECT_EQ(dialog->lblClass->text(), "A");
+                shoot(dialog, "spxxgl_pfj", dialog->sizeHint());
             }, [&] { screen->actLevelPrices->trigger(); });
         } else {
             screen->openLevelPrices();

@@ -234,7 +234,7 @@ TEST_F(XsthScreen, TheApprovalDialogShowsTheHandlerAndTheWarehouse)
                 captions << l->text();
         EXPECT_EQ(captions, (QStringList{"单据编号：", "开单日期：", "经  办  人：", "客户名称：", "仓库名称：", "操  作  员：",
                                          "单据备注："}));
-        shoot(d, "xsth_check");
+        shoot(d, "xsth_check", d->sizeHint());
         d->reject();
     });
     screen->openApprovalDialog(number);

@@ -53,6 +53,7 @@ TF_About::TF_About(QWidget *parent) : KeyedDialog(parent)
     link->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(info.webAddress.toHtmlEscaped()));
     link->setOpenExternalLinks(true);
     link->setAlignment(Qt::AlignCenter);
+    link->setVisible(!info.webAddress.isEmpty());
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(picture);
     layout->addWidget(link);

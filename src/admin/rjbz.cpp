@@ -43,6 +43,8 @@ TF_Rjbz::TF_Rjbz(QWidget *parent) : KeyedDialog(parent)
     }
     for (QPushButton *b : {btnSupport, btnTips, btnAbout, btnExit})
         buttons->addWidget(b);
+    // Support is the maker's web site; without one there is none to offer.
+    btnSupport->setVisible(!productInfo().webAddress.isEmpty());
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
     layout->addLayout(buttons);

@@ -340,9 +340,17 @@ void TF_MainForm::buildStatusBar()
     RzStatusPane_Admin->setObjectName(QStringLiteral("RzStatusPane_Admin"));
     m_clock = new QLabel(this);
     m_clock->setObjectName(QStringLiteral("clock"));
-    RzStatusPane_Help = new ClickLabel([] { desktop::openWebAddress(productInfo().webAddress); }, this);
+    // The pane opens the maker's site where there is one, the help otherwise.
+    RzStatusPane_Help = new ClickLabel(
+        [this] {
+            if (productInfo().webAddress.isEmpty())
+                openHelp();
+            else
+                desktop::openWebAddress(productInfo().webAddress);
+        },
+        this);
     RzStatusPane_Help->setObjectName(QStringLiteral("RzStatusPane_Help"));
-    RzStatusPane_Help->setText(QStringLiteral("按F1键查看帮助文档  ") + productInfo().webAddress);
+    RzStatusPane_Help->setText(helpPaneText());
     RzStatusPane_Btns = new QLabel(QStringLiteral("按F2键锁定屏幕"), this);
     RzStatusPane_Btns->setObjectName(QStringLiteral("RzStatusPane_Btns"));
     RzStatusPane_Rj->setMinimumWidth(200);
@@ -488,7 +496,7 @@ void TF_MainForm::activation()
     // The operators screen may have renamed the logged-in operator.
     setOperatorPanes();
     const ProductInfo &info = productInfo();
-    RzStatusPane_Help->setText(QStringLiteral("按F1键查看帮助文档  ") + info.webAddress);
+    RzStatusPane_Help->setText(helpPaneText());
     runtime().docFormOpened.clear();
     runtime().returnSourceDjh.clear();
     setWindowTitle(info.titleWord + QStringLiteral("仓库管理系统 [") + runtime().companyShortName +
@@ -595,6 +603,12 @@ void TF_MainForm::lockScreen()
     lock->activate();
     m_runner(lock);
     afterModal();
+}
+
+QString TF_MainForm::helpPaneText()
+{
+    const QString web = productInfo().webAddress;
+    return QStringLiteral("按F1键查看帮助文档") + (web.isEmpty() ? QString() : QStringLiteral("  ") + web);
 }
 
 void TF_MainForm::openHelp()

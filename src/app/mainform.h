@@ -35,6 +35,8 @@ public:
     void relogin();
     void lockScreen();
     void openHelp();
+    // The help pane: the F1 hint, and the maker's web address where there is one.
+    static QString helpPaneText();
     void showPanel(CommandPlace panel);
     // The exit question and what a Yes does (log line, backup on exit).
     // True when the window may close.

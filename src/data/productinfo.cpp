@@ -11,8 +11,9 @@ ProductInfo &info()
 void setProductInfo()
 {
     ProductInfo &i = info();
-    i.webAddress = QStringLiteral("http://localhost/");
-    i.telephone = QStringLiteral("000-00000000");
+    // No maker's web site or telephone exists: none is shown.
+    i.webAddress.clear();
+    i.telephone.clear();
     i.companyName = QStringLiteral("本地商贸软件工作室");
     i.companyName2 = i.companyName;
     i.titleWord = QStringLiteral("简易");

@@ -4,8 +4,8 @@
 // The program's product information: captions, the about box and the seed
 // row of the firm read it. Filled once at start.
 struct ProductInfo {
-    QString webAddress;
-    QString telephone;
+    QString webAddress;  // empty: none, and nothing shows it
+    QString telephone;   // empty: none
     QString companyName;
     QString companyName2;
     QString titleWord;

@@ -39,5 +39,9 @@ StockShortage documentShortage(const DocumentKind &k, const QString &number, con
     if (goods.isEmpty())
         return {};
     const QString head = QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“") + goods;
-    return shortageOf(head + kindText(k.stockShortQuestion), head + kindText(k.stockShortRefusal));
+    // The refusal ends the approval: it names the goods fully, so that it
+    // can be found without its code.
+    const QString name = getSqlValue(QStringLiteral("select g_name from jxc_goods where g_sn=?"), {goods});
+    return shortageOf(head + kindText(k.stockShortQuestion),
+                      head + QLatin1Char(' ') + name + kindText(k.stockShortRefusal));
 }

@@ -60,5 +60,8 @@ DocumentScreenConfig cgthScreenConfig()
                               docMoneyColumn(QStringLiteral("sfje"), QStringLiteral("实付金额"))},
                              {docMoneyColumn(QStringLiteral("yfje"), QStringLiteral("应付金额")),
                               docMoneyColumn(QStringLiteral("sfje"), QStringLiteral("实付金额"))}});
+    // The document and summary lists count their rows as documents and as goods.
+    c.documentColumns[0].countLabel = QStringLiteral("单据合计：");
+    c.summaryColumns[0].countLabel = QStringLiteral("品种合计：");
     return c;
 }

@@ -21,6 +21,8 @@ DocumentScreenConfig scrkScreenConfig(bool rework)
     c.resetHidesCostPrices = true;
 
     c.entryTabCaption = rework ? QStringLiteral("次品返工") : QStringLiteral("生产入库单");
+    c.numberLabel = QStringLiteral("单号：");
+    c.documentLinesCaption = QStringLiteral("单据详细信息：");
     c.partnerLabel = QStringLiteral("生产部门：");
     c.dateLabel = QStringLiteral("开单日期：");
     c.warehouseLabel = rework ? QStringLiteral("退货仓库：") : QStringLiteral("收货仓库：");

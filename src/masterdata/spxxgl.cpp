@@ -27,6 +27,7 @@
 #include "messages.h"
 #include "params.h"
 #include "report.h"
+#include "rights.h"
 #include "runtime.h"
 #include "screenformats.h"
 #include "spxxgl_add.h"
@@ -182,6 +183,7 @@ TF_Spxxgl::TF_Spxxgl(QWidget *parent) : KeyedDialog(parent)
     actBatchDisable = menu->addAction(QStringLiteral("批量禁用(&T)"));
     menu->addSeparator();
     actPinyin = menu->addAction(QStringLiteral("修改简码(&U)"));
+    actLevelPrices = menu->addAction(QStringLiteral("批量定义批发价(&J)"));
     actShowClass = menu->addAction(QStringLiteral("显示该类别商品(&V)"));
     actTagSelected = menu->addAction(QStringLiteral("打印被选择商品的标签(&X)"));
     actTagAll = menu->addAction(QStringLiteral("打印所有商品的标签(&Y)"));
@@ -261,6 +263,7 @@ TF_Spxxgl::TF_Spxxgl(QWidget *parent) : KeyedDialog(parent)
     connect(actTagAll, &QAction::triggered, this, [this] { printTags(true); });
     connect(actPrintList, &QAction::triggered, this, &TF_Spxxgl::printList);
     connect(actPicture, &QAction::triggered, this, &TF_Spxxgl::showPicture);
+    connect(actLevelPrices, &QAction::triggered, this, &TF_Spxxgl::openLevelPrices);
 }
 
 TF_Spxxgl::~TF_Spxxgl() = default;
@@ -734,9 +737,11 @@ void TF_Spxxgl::moveClass()
     reloadList();
 }
 
+bool TF_Spxxgl::mayEditLevelPrices() const { return !grid->isEmpty() && hasRight(QStringLiteral("qtcz"), 1); }
+
 void TF_Spxxgl::openLevelPrices()
 {
-    if (grid->isEmpty())
+    if (!mayEditLevelPrices())
         return;
     const QString classSn = db::valueText(grid->currentValue(QStringLiteral("gc_sn")));
     TF_Spxxgl_Pfj *d = levelPriceDialog();
@@ -751,6 +756,9 @@ void TF_Spxxgl::updateGridMenu()
     for (QAction *a : {actModify, actDelete, actCopy, actReclass, actBatchDelete, actDisable, actBatchDisable, actPinyin,
                        actShowClass, actTagSelected, actTagAll, actPrintList, actPicture})
         a->setEnabled(rows);
+    // The wizard opens this screen without the goods right; the level
+    // prices stay with those who hold it.
+    actLevelPrices->setEnabled(mayEditLevelPrices());
     actPaste->setEnabled(m_pasteEnabled);
     actDisable->setChecked(rows && db::valueText(grid->currentValue(QStringLiteral("g_jy"))) == QLatin1String("1"));
 }

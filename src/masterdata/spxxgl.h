@@ -81,6 +81,7 @@ public:
     QAction *actTagAll;
     QAction *actPrintList;
     QAction *actPicture;
+    QAction *actLevelPrices;  // the batch level prices, under the goods right
     QAction *actLayout;
 
     // What the list shows and how it is searched.
@@ -125,8 +126,9 @@ public slots:
     void printList();
     void printTags(bool allGoods);
     void moveClass();
-    // The batch level prices; no button or menu item is bound to it.
+    // The batch level prices of the focused item's class or of all goods.
     void openLevelPrices();
+    bool mayEditLevelPrices() const;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

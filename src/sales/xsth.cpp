@@ -25,6 +25,7 @@ private:
     {
         ApprovalDialogConfig c;
         c.partnerLabel = QStringLiteral("客户名称：");
+        c.handlerAndWarehouse = true;
         return c;
     }
 };

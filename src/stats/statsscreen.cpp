@@ -62,30 +62,6 @@ QDateEdit *dateEdit(QWidget *parent)
     return e;
 }
 
-// The built-in list of a view: its shown columns, the numbers summed where
-// the grid sums them, under the caption and the period.
-report::Layout listLayoutOf(const QString &caption, const DataGrid *grid)
-{
-    report::Layout l;
-    l.name = caption;
-    l.title = QStringLiteral("[title]");
-    l.orientation = QStringLiteral("landscape");
-    l.fields = {{QStringLiteral("统计日期："), QStringLiteral("[date1] 至 [date2]")},
-                {QStringLiteral("打印日期："), QStringLiteral("[date] [time]")}};
-    QList<GridColumn> shown;
-    for (const GridColumn &c : grid->columns())
-        if (grid->isColumnVisible(c.field) && !c.caption.isEmpty())
-            shown << c;
-    int total = 0;
-    for (const GridColumn &c : shown)
-        total += c.width;
-    for (const GridColumn &c : shown) {
-        const bool number = c.isNumeric();
-        l.columns << report::LayoutColumn{c.caption, c.field, number ? QStringLiteral("0.00") : QString(),
-                                          c.summary == GridSummary::Sum, total > 0 ? qMax(1, c.width * 100 / total) : 0};
-    }
-    return l;
-}
 }  // namespace
 
 StatsScreen::StatsScreen(StatsScreenConfig config, QWidget *parent) : KeyedDialog(parent), m_config(std::move(config))
@@ -436,7 +412,9 @@ void StatsScreen::exportGrid()
 std::unique_ptr<report::Report> StatsScreen::printReport() const
 {
     auto r = std::make_unique<report::Report>(view().printTemplate);
-    r->setBuiltinLayout(listLayoutOf(m_config.caption, grid()));
+    r->setBuiltinLayout(gridPrintLayout(m_config.caption, *grid(),
+                                        {{QStringLiteral("统计日期："), QStringLiteral("[date1] 至 [date2]")},
+                                         {QStringLiteral("打印日期："), QStringLiteral("[date] [time]")}}));
     report::Dataset rows;
     if (!m_statements.at(m_view).sql.isEmpty()) {
         QSqlQuery q = openStatement(m_statements.at(m_view));

@@ -96,6 +96,8 @@ void fillCommon(DocumentScreenConfig &c, const Words &w)
     c.approveAllCaption = QStringLiteral("审核数据");
     c.approveOneCaption = QStringLiteral("单据审核(&Z)");
     c.zeroQtyText = QStringLiteral("数量不能为0，重新输入！");
+    c.negativeQtyText = QStringLiteral("数量必须大于0，重新输入！");
+    c.numberLabel = QStringLiteral("单号：");
     c.documentColumns = {
         counted(QStringLiteral("djh"), QStringLiteral("单据号"), 120),
         date(QStringLiteral("rq"), w.act + QStringLiteral("日期")),

@@ -42,6 +42,7 @@ DocumentScreenConfig bsbyScreenConfig(int kindIndex)
     c.caption = QStringLiteral("商品报损/报溢");
     c.screenClass = QStringLiteral("TF_Bsby");
     c.entryTabCaption = QStringLiteral("报损/报溢");
+    c.numberLabel = QStringLiteral("单号：");
     c.entryTitle = kindCaption;
     c.partnerLabel = QStringLiteral("单据类型：");
     c.dateLabel = w + QStringLiteral("日期：");

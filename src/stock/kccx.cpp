@@ -164,7 +164,6 @@ QWidget *TF_Kccx::buildCurrentTab()
     QPushButton *btnExport = button(QStringLiteral("导出"), page, buttons);
     QPushButton *btnExit = button(QStringLiteral("退出"), page, buttons);
     btnAverage = button(QStringLiteral("修改均价"), page, buttons);
-    btnAverage->hide();
     buttons->addStretch();
 
     auto *filters = new QHBoxLayout;
@@ -310,6 +309,8 @@ void TF_Kccx::activate()
     comCk2->setCurrentIndex(comCk2->count() > 0 ? 0 : -1);
     loadGridLayout(kGridName, grid, runtime().layoutHintOk);
     btnCheck->setEnabled(runtime().curRoleSn == kBuiltInRoleSn && screens::isRegistered(QStringLiteral("TF_kccx_Hd")));
+    // The average cost is one of the stock tools, kept to the same role.
+    btnAverage->setEnabled(runtime().curRoleSn == kBuiltInRoleSn);
     btnDetail->setEnabled(hasRight(QStringLiteral("tjgl"), 1) && screens::isRegistered(QStringLiteral("TF_Jxcmx")));
     editClass->setText(kAllCategories);
     editClass2->setText(kAllCategories);
@@ -446,7 +447,7 @@ void TF_Kccx::copyField(const QString &field)
 
 void TF_Kccx::changeAverage()
 {
-    if (grid->isEmpty())
+    if (grid->isEmpty() || !btnAverage->isEnabled())
         return;
     if (!m_averageDialog)
         m_averageDialog = new TF_Kccx_Jj(this);

@@ -59,7 +59,8 @@ public:
     QPushButton *btnCheck = nullptr;
     QPushButton *btnPrint = nullptr;
     CategoryPanel *classPanel = nullptr;
-    // "修改均价": kept hidden, as the stock query has always had it.
+    // "修改均价": the average cost change, for the built-in role as the
+    // stock check.
     QPushButton *btnAverage = nullptr;
     CategoryTree *tree = nullptr;
 

@@ -50,6 +50,8 @@ DocumentScreenConfig kcdbScreenConfig()
     c.caption = QStringLiteral("库存调拨");
     c.screenClass = QStringLiteral("TF_Kcdb");
     c.entryTabCaption = QStringLiteral("库存调拨单");
+    c.numberLabel = QStringLiteral("单号：");
+    c.documentLinesCaption = QStringLiteral("单据详细信息：");
     c.partnerLabel = QStringLiteral("调入仓库：");
     c.dateLabel = QStringLiteral("调拨日期：");
     c.warehouseLabel = QStringLiteral("调出仓库：");

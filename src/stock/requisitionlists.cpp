@@ -181,7 +181,8 @@ void RequisitionListTab::print()
     QMap<QString, QString> v;
     v.insert(QStringLiteral("date1"), dateFrom->date().toString(kDay));
     v.insert(QStringLiteral("date2"), dateTo->date().toString(kDay));
-    previewGridList(m_returnable ? QStringLiteral("bmthdth") : QStringLiteral("bmlyzhb"), *grid, v, this);
+    previewGridList(m_returnable ? QStringLiteral("bmthdth") : QStringLiteral("bmlyzhb"),
+                    m_returnable ? QStringLiteral("待退回部门领用单") : QStringLiteral("部门领用综合查询"), *grid, v, this);
 }
 
 void RequisitionListTab::wholeReturn()

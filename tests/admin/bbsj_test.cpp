@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include "enginefixture.h"
 #include "messages.h"
 #include "report.h"
+#include "screenshot.h"
 #include "templatedesign.h"
 
 namespace {
@@ -56,14 +58,41 @@ TEST_F(Designer, ButtonsNameTheirOwnTemplatesOnly)
         const char *base;
         const char *caption;
     } shown[] = {{"cgjh", "采购入库单"}, {"sctkd", "次品返工单"},  {"kcbjb", "库存报警表"},
-                 {"bsby", "商品报损报溢单"}, {"fhdzd", "发货对账单"}, {"ygxxb", "员工信息表"}};
+                 {"bsby", "商品报损报溢单"}, {"fhdzd", "发货对账单"}, {"ygxxb", "员工信息表"},
+                 {"spxs", "商品销售单"}, {"xsthhzb", "顾客退货汇总表"}, {"yskdjb", "应收款登记表"},
+                 {"xsmlhzb", "销售毛利汇总表"}};
     for (const Case &c : shown) {
         ASSERT_NE(window->button(c.base), nullptr) << c.base;
         EXPECT_EQ(window->button(c.base)->text(), QString::fromUtf8(c.caption));
     }
-    // Never shown: the sales and account rows, the overflow print.
-    for (const char *base : {"bsby2", "spxs", "xsth", "spxsdsh", "yskdjb", "xsmlhzb"})
-        EXPECT_EQ(window->button(base), nullptr) << base;
+    // Never shown: the overflow print, which the loss print's button serves.
+    EXPECT_EQ(window->button("bsby2"), nullptr);
+}
+
+// Every button opens the template the program ships for it, which previews
+// without a notice.
+TEST_F(Designer, EveryButtonOpensANonEmptyShippedTemplate)
+{
+    for (const QFileInfo &f : QDir(QStringLiteral(JXC_REPORT_DIR)).entryInfoList({"*.html"}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(f.filePath(), design::templateFile(f.completeBaseName())));
+    int buttons = 0;
+    for (const design::TemplateGroup &g : design::templateGroups())
+        for (const design::TemplateButton &b : g.buttons) {
+            SCOPED_TRACE((g.caption + " " + b.caption + " " + b.base).toStdString());
+            messages::Script script;
+            window->button(b.base)->click();
+            TF_BbsjEdit *edit = window->editWindow();
+            EXPECT_EQ(script.texts(), QStringList());
+            EXPECT_EQ(edit->base(), b.base);
+            EXPECT_FALSE(edit->editor->toPlainText().trimmed().isEmpty());
+            EXPECT_FALSE(edit->statusLabel->text().startsWith("模板有误"));
+            EXPECT_GE(edit->previewPages(), 1);
+            if (b.base == "rktjb")
+                shoot(edit, "bbsj_edit_rktjb");
+            ++buttons;
+        }
+    EXPECT_EQ(buttons, 78);
+    shoot(window.get(), "bbsj", QSize(1100, 860));
 }
 
 // Every group with its buttons in order, as caption and template.
@@ -79,7 +108,7 @@ TEST(DesignerTemplates, EveryGroupListsItsTemplatesInOrder)
     EXPECT_EQ(shown,
               (QStringList{
                   "表单类: 采购入库单 cgjh, 采购退货单 cgth, 生产入库单 scrkd, 次品返工单 sctkd, 部门领用单 bmlyd, "
-                  "部门退回单 bmthd",
+                  "部门退回单 bmthd, 商品销售单 spxs, 顾客退货单 xsth",
                   "入库管理类: 待审核采购单 cgjhdsh, 采购入库单据表 cgjhdjb, 采购入库汇总表 cgjhhzb, 采购入库明细表 cgjhmxb, "
                   "采购退货待审核 cgthdsh, 采购退货单据表 cgthdjb, 采购退货汇总表 cgthhzb, 采购退货明细表 cgthmxb, "
                   "生产入库待审核 scrkdsh, 生产入库单据表 scrkdjb, 生产入库汇总表 scrkhzb, 生产入库明细表 scrkmxb, "
@@ -87,11 +116,16 @@ TEST(DesignerTemplates, EveryGroupListsItsTemplatesInOrder)
                   "入库统计表 rktjb, 退货统计表 thtjb",
                   "出库管理类: 部门领用待审核 bmlydsh, 部门领用单据表 bmlydjb, 部门领用汇总表 bmlyhzb, 部门领用明细表 bmlymxb, "
                   "部门退回待审核 bmthdsh, 部门退回单据表 bmthdjb, 部门退回汇总表 bmthhzb, 部门退回明细表 bmthmxb, "
-                  "出库统计表 cktjb, 退库统计表 tktjb, 部门领用综合表 bmlyzhb",
+                  "出库统计表 cktjb, 退库统计表 tktjb, 部门领用综合表 bmlyzhb, 待审核销售单 spxsdsh, 商品销售据表 spxsdjb, "
+                  "商品销售汇总表 spxshzb, 商品销售明细表 spxsmxb, 顾客退货待审核 xsthdsh, 顾客退货单据表 xsthdjb, "
+                  "顾客退货汇总表 xsthhzb, 顾客退货明细表 xsthmxb",
                   "库存管理类: 库存盘点待审核 kcpddsh, 库存盘点单据表 kcpddjb, 库存盘点明细表 kcpdmxb, 库存报警表 kcbjb, "
                   "库存查询表 kccx, 库存盘点单 kcpdd, 库存调拨单 kcdbd, 库存调拨待审核 kcdbdsh, 库存调拨单据表 kcdbdjb, "
                   "库存调拨汇总表 kcdbhzb, 库存调拨明细表 kcdbmxb, 商品报损报溢单 bsby",
-                  "统计报表类: 进销存明细表 jxcmxb, 进销存汇总表 jxchzb, 收货对账单 shdzd, 发货对账单 fhdzd",
+                  "统计报表类: 进销存明细表 jxcmxb, 进销存汇总表 jxchzb, 收货对账单 shdzd, 发货对账单 fhdzd, "
+                  "发货成本单据表 fhcbdjb, 发货成本汇总表 fhcbhzb, 销售毛利单据表 xsmldjb, 销售毛利汇总表 xsmlhzb",
+                  "往来账款类: 应收款登记表 yskdjb, 收款登记表 skdjb, 应收款汇总表 yshzb, 应付款登记表 yfkdjb, 付款登记表 fkdjb, "
+                  "应付款汇总表 yfkhzb, 应收款明细表 yskmxb, 应付款明细表 yfkmxb",
                   "系统设置类: 商品信息表 spxx, 供货商信息表 ghsxx, 客户信息表 khxx, 仓库信息表 ckxxb, 员工信息表 ygxxb"}));
 }
 

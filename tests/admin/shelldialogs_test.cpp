@@ -13,6 +13,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include "about.h"
 #include "bqjl.h"
 #include "datamodule.h"
 #include "messages.h"
@@ -21,6 +22,7 @@
 #include "params.h"
 #include "rjbz.h"
 #include "runtime.h"
+#include "screenshot.h"
 #include "testfolder.h"
 
 namespace {
@@ -137,13 +139,34 @@ TEST_F(ShellDialogs, HelpCentreShowsTheHelpPageWithTheSecondTabHidden)
     EXPECT_EQ(w.tabs->tabText(0), "在线帮助");
     EXPECT_FALSE(w.tabs->isTabVisible(1));
     EXPECT_TRUE(w.browser->toPlainText().contains("按F5保存"));
-    for (QPushButton *hidden : {w.btnFeedback, w.btnHelp, w.btnGuide, w.btnEvents})
+    // No maker's site: no support button, and the about box shows no link.
+    for (QPushButton *hidden : {w.btnFeedback, w.btnHelp, w.btnGuide, w.btnEvents, w.btnSupport})
         EXPECT_TRUE(hidden->isHidden());
+    TF_About about;
+    EXPECT_TRUE(about.link->isHidden());
 
     // Without the page the browser says so instead of staying blank.
     QFile::remove(folder()->file("readme.htm"));
     w.activate();
     EXPECT_TRUE(w.browser->toPlainText().contains("readme.htm"));
+}
+
+// The help that ships takes a new user through the work: signing in, the
+// account sets, the master data, the documents from entry to cancelling,
+// stocktaking, the stock tools, imports, backups and several workstations.
+TEST_F(ShellDialogs, TheShippedHelpCoversTheWorkFromSigningInToSeveralWorkstations)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(JXC_REPORT_DIR "/../readme.htm"), folder()->file("readme.htm")));
+    TF_Rjbz w;
+    w.activate();
+    const QString text = w.browser->toPlainText();
+    for (const char *topic : {"操作员登录", "帐套管理", "角色管理", "商品信息", "期初建账", "老商品添加(F2)", "保存(F5)",
+                              "审核通过(F5)", "取消审核", "库存盘点", "盘点数据导入", "库存核对", "修改均价",
+                              "批量定义批发价(&J)", "模板文件", "库存盘点模板.xlsx", "备份/恢复", "数据结算", "server.ini"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(topic))) << topic;
+    for (const char *placeholder : {"000-00000000", "localhost"})
+        EXPECT_FALSE(text.contains(QString::fromUtf8(placeholder))) << placeholder;
+    shoot(&w, "rjbz_help", QSize(900, 700));
 }
 
 // The notepad writes the note whenever it closes and reads it back at the

@@ -70,7 +70,7 @@ TEST_F(MainFormTest, FirstLoginFillsTheStatusBarAndStartsTheStartUpTimer)
     firstLogin();
     EXPECT_EQ(form->statusPaneRj()->text(), "当前帐套:默认帐套");
     EXPECT_EQ(form->statusPaneAdmin()->text(), "操作员：admin");
-    EXPECT_EQ(form->statusPaneHelp()->text(), "按F1键查看帮助文档  http://localhost/");
+    EXPECT_EQ(form->statusPaneHelp()->text(), "按F1键查看帮助文档");
     EXPECT_EQ(form->windowTitle(), "简易仓库管理系统 [本地商贸软件工作室] V1.0");
     EXPECT_TRUE(form->startupTimer()->isActive());
     EXPECT_EQ(form->startupTimer()->interval(), 200);
@@ -478,9 +478,12 @@ TEST_F(MainFormTest, KeysLockTheScreenAndOpenTheHelpFile)
         EXPECT_EQ(files.opened, QStringList{QUrl::fromLocalFile(folder()->file("readme.htm")).toString()});
     }
     {
+        // No maker's site: the help pane opens the help too.
+        UrlCatcher files("file");
         UrlCatcher web("http");
         QTest::mouseClick(form->statusPaneHelp(), Qt::LeftButton);
-        EXPECT_EQ(web.opened, QStringList{"http://localhost/"});
+        EXPECT_EQ(files.opened, QStringList{QUrl::fromLocalFile(folder()->file("readme.htm")).toString()});
+        EXPECT_TRUE(web.opened.isEmpty());
     }
 
     QTest::keyClick(form.get(), Qt::Key_F2);

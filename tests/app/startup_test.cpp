@@ -47,8 +47,11 @@ TEST(ProductInformation, NeutralTextsFillCaptions)
 {
     setProductInfo();
     const ProductInfo &i = productInfo();
-    for (const QString &v : {i.webAddress, i.telephone, i.companyName, i.companyName2, i.titleWord, i.version})
+    for (const QString &v : {i.companyName, i.companyName2, i.titleWord, i.version})
         EXPECT_FALSE(v.isEmpty());
+    // No invented web site or telephone.
+    EXPECT_TRUE(i.webAddress.isEmpty());
+    EXPECT_TRUE(i.telephone.isEmpty());
     TF_MainForm form;
     EXPECT_EQ(form.windowTitle(), i.titleWord + QStringLiteral("仓库管理系统 ") + i.version);
 }

@@ -58,13 +58,13 @@ TEST_F(Checks, NegativeStockSumsLinesPerGoods)
               QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“A”：销售将会出现负库存，是否继续？"));
     setParam("cs_kc", 0);
     EXPECT_EQ(checkNegativeStock("XS26030510001", "100001", "XS"),
-              QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“A”：不能销售！"));
+              QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“A 甲”：不能销售！"));
     execSql("update jxc_lsxssp set ls_sl=3");
     EXPECT_EQ(checkNegativeStock("XS26030510001", "100001", "XS"), "");
     // Goods never stocked in the warehouse have none to give.
     sale("XS26030510002", "2026-03-05", {{"B", "1", "9"}});
     EXPECT_EQ(checkNegativeStock("XS26030510002", "100001", "XS"),
-              QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“B”：不能销售！"));
+              QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“B 乙”：不能销售！"));
 }
 
 // The one rule for goods short in a warehouse: nothing when the stock
@@ -99,15 +99,16 @@ TEST_F(Checks, ADocumentShortageSpeaksInTheKindsWords)
 {
     purchaseReturn("CT26030510001", "2026-03-05", {{"A", "3", "4"}, {"A", "4", "4"}});
     const DocumentKind &ct = documentKind("CT");
-    const QString head = QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“A”");
+    const QString head = QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“A");
     setParam("cs_kc", 0);
     const StockShortage refused = documentShortage(ct, "CT26030510001", "100001");
     EXPECT_EQ(refused.action, ShortageAction::Refuse);
-    EXPECT_EQ(refused.text, head + QStringLiteral("：不能退货！"));
+    // The refusal that ends the approval names the goods by code and name.
+    EXPECT_EQ(refused.text, head + QStringLiteral(" 甲”：不能退货！"));
     setParam("cs_kc", 1);
     const StockShortage asked = documentShortage(ct, "CT26030510001", "100001");
     EXPECT_EQ(asked.action, ShortageAction::Ask);
-    EXPECT_EQ(asked.text, head + QStringLiteral("：退货将会出现负库存，是否继续？"));
+    EXPECT_EQ(asked.text, head + QStringLiteral("”：退货将会出现负库存，是否继续？"));
     // A kind without shortage texts (a stocktaking) has no shortage.
     EXPECT_FALSE(documentShortage(documentKind("PD"), "CT26030510001", "100001").isShort());
 }

@@ -336,7 +336,7 @@ TEST_F(Posting, CancelRefusals)
     EXPECT_EQ(c.questions[1], QStringLiteral("您的操作将取消当前选中的已审核单据：CJ26030110001，确认吗？"));
     setParam("cs_kc", 0);
     EXPECT_EQ(checkCancel("CJ26030110001").refusal,
-              QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“A”：不能出库！"));
+              QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“A 甲商品”：不能出库！"));
 
     // The stocktaking's cancel-all command asks nothing per document.
     setParam("cs_kc", 1);

@@ -259,7 +259,7 @@ TEST_F(CgthScreen, ListPrintsShowTheRowsOfTheirGrids)
         SCOPED_TRACE(c.name);
         if (*c.view)
             chooseView(QString::fromUtf8(c.view));
-        const auto r = gridListReport(c.name, *screen->findChild<DataGrid *>(c.grid),
+        const auto r = gridListReport(c.name, QString(), *screen->findChild<DataGrid *>(c.grid),
                                       {{"date1", "2026-01-01"}, {"date2", "2026-01-31"}});
         EXPECT_FALSE(r->usesBuiltinLayout()) << r->templateProblem().toStdString();
         const QString pdf = out.filePath(QString(c.name) + ".pdf");

@@ -174,7 +174,7 @@ TEST_P(ScrkScreens, ApproveAllQueryAndCancel)
         script.answer(Answer::Yes);
         button(screen->pendingTab(), "审核数据")->click();
         if (k.flag < 0) {
-            EXPECT_EQ(script.lastText(), QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“B”：不能退货！"));
+            EXPECT_EQ(script.lastText(), QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“B 乙产品”：不能退货！"));
         }
     }
     const QStringList left = k.flag < 0 ? QStringList{second} : QStringList{};
@@ -366,7 +366,7 @@ TEST_P(ScrkScreens, PrintsShowTheRowsOfTheirGrids)
                 if (r->text() == QString::fromUtf8(c.view))
                     r->click();
         QWidget *tab = QString(c.grid) == "pendingList" ? static_cast<QWidget *>(screen->pendingTab()) : screen->queryTab();
-        const auto r = gridListReport(base + c.suffix, *tab->findChild<DataGrid *>(c.grid), dates);
+        const auto r = gridListReport(base + c.suffix, QString(), *tab->findChild<DataGrid *>(c.grid), dates);
         EXPECT_FALSE(r->usesBuiltinLayout()) << r->templateProblem().toStdString();
         const QString pdf = out.filePath(base + c.suffix + ".pdf");
         ASSERT_TRUE(r->exportPdf(pdf));

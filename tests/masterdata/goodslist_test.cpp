@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -22,6 +24,8 @@
 #include "runtime.h"
 #include "spxxgl.h"
 #include "spxxgl_add.h"
+#include "spxxgl_dialogs.h"
+#include "screenshot.h"
 #include "testdb.h"
 
 namespace {
@@ -208,6 +212,34 @@ TEST_F(GoodsList, LevelPricesFromABasePriceTimesAFactor)
             << c.name;
     }
     EXPECT_EQ(applyLevelPrices(2, 0, "x1", "1001", true), "批发价系数必须是数字！");
+}
+
+// The grid menu's "批量定义批发价(&J)" opens the batch level prices of the
+// focused item's class under the goods right, and nothing without it.
+TEST_F(GoodsList, TheLevelPriceCommandOpensItsDialogOnlyUnderTheGoodsRight)
+{
+    addItem("L1", "一", "1001");
+    execSql("insert into jxc_role (r_sn,r_name,qtcz) values ('100008','有权','1'),('100009','无权','0')");
+    showOnClassA();
+    for (const char *role : {"100009", "100008"}) {  // refused first: the dialog is kept once made
+        SCOPED_TRACE(role);
+        runtime().curRoleSn = QString::fromLatin1(role);
+        const bool allowed = runtime().curRoleSn == "100008";
+        emit screen->grid->contextMenu()->aboutToShow();
+        EXPECT_EQ(screen->actLevelPrices->text(), "批量定义批发价(&J)");
+        EXPECT_EQ(screen->actLevelPrices->isEnabled(), allowed);
+        if (allowed) {
+            onModal([](QWidget *d) {
+                auto *dialog = qobject_cast<TF_Spxxgl_Pfj *>(d);
+                ASSERT_NE(dialog, nullptr);
+                EXPECT_EQ(dialog->lblClass->text(), "A");
+                shoot(dialog, "spxxgl_pfj", dialog->sizeHint());
+            }, [&] { screen->actLevelPrices->trigger(); });
+        } else {
+            screen->openLevelPrices();
+            EXPECT_EQ(screen->findChild<TF_Spxxgl_Pfj *>(), nullptr);
+        }
+    }
 }
 
 TEST_F(GoodsList, PasteOffersTheCopiedItemUnderAFreshCode)

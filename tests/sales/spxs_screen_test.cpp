@@ -319,7 +319,7 @@ TEST_F(SpxsScreen, ListPrintsShowTheirRowsUnderTheCustomersTitle)
             chooseView(QStringLiteral("明细表"));
         auto *grid = c.tab->findChild<DataGrid *>(c.grid);
         ASSERT_NE(grid, nullptr);
-        const auto r = gridListReport(c.name, *grid, query->printVariables());
+        const auto r = gridListReport(c.name, QString(), *grid, query->printVariables());
         EXPECT_FALSE(r->usesBuiltinLayout()) << r->templateProblem().toStdString();
         const QString pdf = out.filePath(QString(c.name) + ".pdf");
         ASSERT_TRUE(r->exportPdf(pdf));

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -28,10 +29,12 @@
 #include "partnerfield.h"
 #include "pdftext.h"
 #include "programfolder.h"
+#include "pendingtab.h"
 #include "querytab.h"
 #include "runtime.h"
 #include "salefixture.h"
 #include "screenshot.h"
+#include "shippedtemplate.h"
 #include "screens.h"
 #include "spxs.h"
 #include "whenshown.h"
@@ -199,6 +202,45 @@ TEST_F(XsthScreen, TheApprovalDialogStoresTheRefundNegatedAndTheNoteCut)
     EXPECT_FALSE(documents->isColumnVisible("wfje"));
 }
 
+// The return's approval dialog shows, in reading order, number, date,
+// handler, customer, warehouse and operator, each with its name.
+TEST_F(XsthScreen, TheApprovalDialogShowsTheHandlerAndTheWarehouse)
+{
+    addLine("1");
+    const QString number = screen->entryTab()->shownNumber();
+    {
+        messages::Script script;
+        script.answer(Answer::Yes);
+        ASSERT_TRUE(screen->entryTab()->save());
+    }
+    const QString handler = value("select b.u_name from jxc_xsthd a,jxc_user b where a.u_sn=b.u_sn and a.gl_djh=?", {number});
+    const QString warehouse =
+        value("select b.ck_name from jxc_xsthd a,jxc_ckxx b where a.ck_sn=b.ck_sn and a.gl_djh=?", {number});
+    ASSERT_FALSE(handler.isEmpty());
+    ASSERT_FALSE(warehouse.isEmpty());
+    screen->tabs()->setCurrentIndex(1);
+    whenShown<ApprovalDialog>([&](ApprovalDialog *d) {
+        ASSERT_NE(d->lblHandler, nullptr);
+        ASSERT_NE(d->lblWarehouse, nullptr);
+        EXPECT_EQ(d->lblHandler->text(), handler);
+        EXPECT_EQ(d->lblWarehouse->text(), warehouse);
+        EXPECT_EQ(d->lblPartner->text(), QStringLiteral("普通客户"));
+        EXPECT_EQ(d->lblNumber->text(), number);
+        // The captions without the money's, as they read row by row.
+        QStringList captions;
+        for (QLabel *l : d->findChildren<QLabel *>())
+            if (l->text().endsWith(QStringLiteral("：")) && !l->text().contains(QStringLiteral("金额")) &&
+                l->text() != QStringLiteral("结算方式："))
+                captions << l->text();
+        EXPECT_EQ(captions, (QStringList{"单据编号：", "开单日期：", "经  办  人：", "客户名称：", "仓库名称：", "操  作  员：",
+                                         "单据备注："}));
+        shoot(d, "xsth_check", d->sizeHint());
+        d->reject();
+    });
+    screen->openApprovalDialog(number);
+    EXPECT_EQ(value("select th_status from jxc_xsthd where gl_djh=?", {number}), "0");
+}
+
 // The header editor moves a return only to a warehouse holding a stock row
 // of each of its goods, whatever the stock there.
 TEST_F(XsthScreen, TheHeaderEditorWantsAStockRowInTheNewWarehouse)
@@ -263,4 +305,35 @@ TEST_F(XsthScreen, RegisteredForTheMainWindow)
     EXPECT_NE(screens::find("TF_Xsth"), nullptr);
     screens::unregisterScreen("TF_Spxs");
     screens::unregisterScreen("TF_Xsth");
+}
+
+// The return's four lists ship their templates, made from what each list
+// prints without one.
+TEST_F(XsthScreen, ShippedListTemplatesPrintAsTheBuiltInLayout)
+{
+    QStringList numbers;
+    for (const char *qty : {"1", "2"}) {
+        addLine(qty);
+        numbers << screen->entryTab()->shownNumber();
+        messages::Script script;
+        script.answer(Answer::Yes);
+        ASSERT_TRUE(screen->entryTab()->save());
+    }
+    whenShown<ApprovalDialog>([](ApprovalDialog *d) { d->confirm(); });
+    screen->openApprovalDialog(numbers[0]);
+    const QString shipped = QStringLiteral(JXC_REPORT_DIR);
+    PendingTab *pending = screen->pendingTab();
+    screen->tabs()->setCurrentWidget(pending);
+    pending->search();
+    expectShippedTemplatePrintsAsBuiltIn(shipped, "xsthdsh", [&] { return pending->listReport(); });
+    QueryTab *query = screen->queryTab();
+    screen->tabs()->setCurrentWidget(query);
+    query->search();
+    expectShippedTemplatePrintsAsBuiltIn(shipped, "xsthdjb", [&] { return query->listReport(); });
+    const QList<QRadioButton *> views = query->findChildren<QRadioButton *>();
+    ASSERT_EQ(views.size(), 3);
+    views[1]->click();
+    expectShippedTemplatePrintsAsBuiltIn(shipped, "xsthhzb", [&] { return query->listReport(); });
+    views[2]->click();
+    expectShippedTemplatePrintsAsBuiltIn(shipped, "xsthmxb", [&] { return query->listReport(); });
 }

@@ -17,11 +17,13 @@
 
 #include "categorytree.h"
 #include "datagrid.h"
+#include "messages.h"
 #include "partypicker.h"
 #include "report.h"
 #include "runtime.h"
 #include "screens.h"
 #include "screenshot.h"
+#include "shippedtemplate.h"
 #include "statsrows.h"
 #include "statsscreens.h"
 
@@ -208,4 +210,41 @@ TEST_F(StatsScreens, TheDocumentPreviewOpensOnlyTheScreensOwnKinds)
     s->runQuery();
     previewed("CJ01");
     EXPECT_EQ(previews.size(), shown);
+}
+
+// Every list these screens print ships its template in report/, made from
+// the layout the screen prints without one: the same print, under the
+// default columns of each view.
+TEST_F(StatsScreens, ShippedTemplatesPrintAsTheBuiltInLayout)
+{
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    ledger("cj", "CJ01", today, "B", kMain, "5", "25", "200001");
+    ledger("sc", "SC01", today, "C", kMain, "3", "9", "300001", "0", "0", QStringLiteral("生产部"));
+    ledger("ct", "CT01", today, "B", kMain, "-1", "-5", "200001");
+    ledger("lt", "LT01", today, "C", kMain, "-1", "-3", "300001", "0", "0", QStringLiteral("生产部"));
+    struct Case {
+        const char *base;
+        std::function<std::unique_ptr<StatsScreen>()> open;
+        int view;
+    };
+    const QList<Case> cases = {
+        {"rktjb", [this] { return opened<TF_Rktj>(); }, 0},   {"thtjb", [this] { return opened<TF_Rkthtj>(); }, 0},
+        {"cktjb", [this] { return opened<TF_Cktj>(); }, 0},   {"tktjb", [this] { return opened<TF_Cktktj>(); }, 0},
+        {"shdzd", [this] { return opened<TF_Shdzd>(); }, 0},  {"fhdzd", [this] { return opened<TF_Fhdzd>(); }, 0},
+        {"jxchzb", [this] { return opened<TF_Jxchz>(); }, 0}, {"xsmldjb", [this] { return opened<TF_Xsmltj>(); }, 0},
+        {"xsmlhzb", [this] { return opened<TF_Xsmltj>(); }, 1}, {"fhcbdjb", [this] { return opened<TF_Fhcb>(); }, 0},
+        {"fhcbhzb", [this] { return opened<TF_Fhcb>(); }, 1},
+    };
+    for (const Case &c : cases) {
+        std::unique_ptr<StatsScreen> s = c.open();
+        if (c.view) {
+            s->showView(c.view);
+            s->runQuery();
+        }
+        {
+            messages::Script script;  // the notice about the template the test folder lacks
+            ASSERT_EQ(s->printReport()->name(), c.base);
+        }
+        expectShippedTemplatePrintsAsBuiltIn(QStringLiteral(JXC_REPORT_DIR), c.base, [&] { return s->printReport(); });
+    }
 }

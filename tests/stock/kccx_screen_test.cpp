@@ -26,6 +26,7 @@
 #include "runtime.h"
 #include "screens.h"
 #include "screenshot.h"
+#include "shippedtemplate.h"
 #include "stockrows.h"
 
 namespace {
@@ -234,4 +235,10 @@ TEST_F(KccxScreen, PrintsTheListWithTheBuiltInLayoutWithoutATemplate)
     EXPECT_TRUE(text.contains(QStringLiteral("库存信息表")));
     EXPECT_TRUE(text.contains(QStringLiteral("主仓库")));
     EXPECT_TRUE(text.contains(QStringLiteral("铅笔")));
+}
+
+TEST_F(KccxScreen, ShippedTemplatePrintsAsTheBuiltInLayout)
+{
+    selectComboKey(screen->comCk, kMain);
+    expectShippedTemplatePrintsAsBuiltIn(QStringLiteral(JXC_REPORT_DIR), "kccx", [&] { return screen->stockReport(); });
 }

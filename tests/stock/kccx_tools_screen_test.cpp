@@ -187,7 +187,38 @@ TEST_F(KccxTools, TheStockQueryEnablesItsCheckOnceTheCheckIsRegistered)
     registerStockToolScreens();
     query.activate();
     EXPECT_TRUE(query.btnCheck->isEnabled());
-    EXPECT_FALSE(query.btnAverage->isVisibleTo(&query));
+}
+
+// "修改均价" opens the average cost change of the focused row for the
+// built-in role, as the stock check; for any other role it opens nothing.
+TEST_F(KccxTools, TheStockQueryOpensTheAverageCostChangeOnlyForTheBuiltInRole)
+{
+    for (const char *role : {"100001", "100002"}) {
+        SCOPED_TRACE(role);
+        runtime().curRoleSn = QString::fromLatin1(role);
+        TF_Kccx query;
+        query.activate();
+        ASSERT_FALSE(query.grid->isEmpty());
+        EXPECT_TRUE(query.btnAverage->isVisibleTo(&query));
+        const bool allowed = runtime().curRoleSn == "100001";
+        EXPECT_EQ(query.btnAverage->isEnabled(), allowed);
+        query.grid->locate("g_sn", "A");
+        if (allowed) {
+            bool shown = false;
+            whenShown<TF_Kccx_Jj>([&](TF_Kccx_Jj *d) {
+                shown = true;
+                EXPECT_EQ(d->labCost->text(), QStringLiteral("2.00(元)"));
+                shoot(&query, "kccx-average-command");
+                d->reject();
+            });
+            query.btnAverage->click();
+            EXPECT_TRUE(shown);
+        } else {
+            // A disabled button takes no click: the command itself refuses too.
+            emit query.btnAverage->clicked();
+            EXPECT_EQ(query.findChild<TF_Kccx_Jj *>(), nullptr);
+        }
+    }
 }
 
 TEST_F(KccxTools, AverageCostChangeRefusesWhatIsNoPriceAndSetsTheCost)

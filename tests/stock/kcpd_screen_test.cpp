@@ -27,6 +27,7 @@
 #include "runtime.h"
 #include "screens.h"
 #include "screenshot.h"
+#include "shippedtemplate.h"
 #include "testdb.h"
 #include "whenshown.h"
 
@@ -339,4 +340,28 @@ TEST_F(KcpdScreen, QueryTabHasNoSummaryAndCancelsLaterDocumentsOnlyFromTheDocume
         ASSERT_EQ(script.texts().size(), 1);
         EXPECT_TRUE(script.texts().first().contains("PD990101000001"));
     }
+}
+
+// The stocktaking's three lists ship their templates, made from what each
+// list prints without one.
+TEST_F(KcpdScreen, ShippedListTemplatesPrintAsTheBuiltInLayout)
+{
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    for (const auto &[number, status] : {std::pair{"PD990101000001", 0}, std::pair{"PD990101000002", 1}}) {
+        execSql("insert into jxc_kcpd (gl_djh,pd_rq,pd_sl,kc_sl,pd_status,pd_note,pd_checker,pd_chkrq,ck_sn,u_sn,a_name) "
+                "values (?,?,9,10,?,'盘点','admin',?,'100001','100001','admin')",
+                {number, today, status, today});
+        countA(number);
+    }
+    const QString shipped = QStringLiteral(JXC_REPORT_DIR);
+    PendingTab *pending = screen->pendingTab();
+    screen->tabs()->setCurrentWidget(pending);
+    pending->search();
+    expectShippedTemplatePrintsAsBuiltIn(shipped, "kcpddsh", [&] { return pending->listReport(); });
+    QueryTab *query = screen->queryTab();
+    screen->tabs()->setCurrentWidget(query);
+    query->search();
+    expectShippedTemplatePrintsAsBuiltIn(shipped, "kcpddjb", [&] { return query->listReport(); });
+    query->findChildren<QRadioButton *>()[2]->click();
+    expectShippedTemplatePrintsAsBuiltIn(shipped, "kcpdmxb", [&] { return query->listReport(); });
 }

@@ -45,14 +45,19 @@ const QList<TemplateGroup> &templateGroups()
     using T = ListTemplate;
     static const QList<TemplateGroup> groups = {
         {QStringLiteral("表单类"),
-         {documentOf("CJ"), documentOf("CT"), documentOf("SC"), documentOf("ST"), documentOf("LY"), documentOf("LT")}},
+         {documentOf("CJ"), documentOf("CT"), documentOf("SC"), documentOf("ST"), documentOf("LY"), documentOf("LT"),
+          plain("商品销售单", "spxs"), plain("顾客退货单", "xsth")}},
         {QStringLiteral("入库管理类"),
          listsOf("CJ") + listsOf("CT") + listsOf("SC") + listsOf("ST") +
              QList<TemplateButton>{plain("入库统计表", "rktjb"), plain("退货统计表", "thtjb")}},
         {QStringLiteral("出库管理类"),
          listsOf("LY") + listsOf("LT") +
              QList<TemplateButton>{plain("出库统计表", "cktjb"), plain("退库统计表", "tktjb"),
-                                   plain("部门领用综合表", "bmlyzhb")}},
+                                   plain("部门领用综合表", "bmlyzhb"), plain("待审核销售单", "spxsdsh"),
+                                   plain("商品销售据表", "spxsdjb"), plain("商品销售汇总表", "spxshzb"),
+                                   plain("商品销售明细表", "spxsmxb"), plain("顾客退货待审核", "xsthdsh"),
+                                   plain("顾客退货单据表", "xsthdjb"), plain("顾客退货汇总表", "xsthhzb"),
+                                   plain("顾客退货明细表", "xsthmxb")}},
         {QStringLiteral("库存管理类"),
          listsOf("PD", {T::Pending, T::Documents, T::Detail}) +
              QList<TemplateButton>{plain("库存报警表", "kcbjb"), plain("库存查询表", "kccx"), documentOf("PD"),
@@ -60,7 +65,12 @@ const QList<TemplateGroup> &templateGroups()
              listsOf("DB") + QList<TemplateButton>{documentOf("BS")}},
         {QStringLiteral("统计报表类"),
          {plain("进销存明细表", "jxcmxb"), plain("进销存汇总表", "jxchzb"), plain("收货对账单", "shdzd"),
-          plain("发货对账单", "fhdzd")}},
+          plain("发货对账单", "fhdzd"), plain("发货成本单据表", "fhcbdjb"), plain("发货成本汇总表", "fhcbhzb"),
+          plain("销售毛利单据表", "xsmldjb"), plain("销售毛利汇总表", "xsmlhzb")}},
+        {QStringLiteral("往来账款类"),
+         {plain("应收款登记表", "yskdjb"), plain("收款登记表", "skdjb"), plain("应收款汇总表", "yshzb"),
+          plain("应付款登记表", "yfkdjb"), plain("付款登记表", "fkdjb"), plain("应付款汇总表", "yfkhzb"),
+          plain("应收款明细表", "yskmxb"), plain("应付款明细表", "yfkmxb")}},
         {QStringLiteral("系统设置类"),
          {plain("商品信息表", "spxx"), plain("供货商信息表", "ghsxx"), plain("客户信息表", "khxx"),
           plain("仓库信息表", "ckxxb"), plain("员工信息表", "ygxxb")}},

@@ -63,6 +63,8 @@ DocumentHeader readDocumentHeader(const DocumentKind &k, const QString &number)
     }
     q.finish();
     h.partnerName = partnerName(k, h.partner);
+    h.handlerName = getSqlValue(QStringLiteral("select u_name from jxc_user where u_sn=?"), {h.handler});
+    h.warehouseName = getSqlValue(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=?"), {h.warehouse});
     return h;
 }
 

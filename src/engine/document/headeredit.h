@@ -24,6 +24,8 @@ struct DocumentHeader {
     QString partner;  // partner or department key
     QString partnerName;
     QString handler;
+    QString handlerName;
+    QString warehouseName;
     QString operatorName;
     QString note;
     Decimal due;

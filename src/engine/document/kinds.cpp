@@ -546,6 +546,7 @@ QList<DocumentKind> buildKinds()
         .partner = &kCustomerSale, .totalSign = 1,
         .settlementLine = 3, .settledQty = {"l.ls_sl"}, .settledAmount = {"h.ls_yfje", false},
         .screenWord = "spxs", .callerWord = "xs", .printWord = "spxs", .templateBase = "spxs", .docTemplate = "spxs",
+        .listCaption = "商品销售", .pendingListCaption = "待审核销售单",
         .module = "xsgl", .enterRight = 1, .approveRight = 2, .cancelRight = 12, .addGoodsRight = 17, .deleteRight = 18,
         .approverRight = {"xsgl", 8},
         .ledgerSelect = "'xs',b.gl_djh,c.ls_xsrq,b.g_sn,d.g_name||coalesce(b.t_zp,''),d.g_jm,d.dw_name,b.ls_dj,b.ls_sl,"
@@ -614,6 +615,7 @@ QList<DocumentKind> buildKinds()
         .partner = &kCustomerReturn, .totalSign = -1,
         .settlementLine = 4, .settledQty = {"l.th_sl"}, .settledAmount = {"-1*h.th_yfje", false},
         .screenWord = "xsth", .callerWord = "xsth", .printWord = "xsth", .templateBase = "xsth", .docTemplate = "xsth",
+        .listCaption = "顾客退货",
         .module = "xsgl", .enterRight = 3, .approveRight = 4, .cancelRight = 13, .approverRight = {"xsgl", 8},
         .ledgerSelect = "'xt',b.gl_djh,c.th_xsrq,b.g_sn,d.g_name,d.g_jm,d.dw_name,b.th_dj,-1*b.th_sl,-1*b.th_zje,"
                         "b.th_zcb-b.th_zje,b.a_name,c.kh_sn,g.kh_name,d.gg_name,d.color_name,b.th_sl,g.kh_address,0,"

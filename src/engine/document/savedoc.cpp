@@ -26,6 +26,19 @@ QString shownPartner(const PartnerAccount &p, const QString &chosen, const QStri
     return found.size() == 1 ? found.first() : QString();
 }
 
+bool partnerExists(const PartnerAccount &p, const QString &key)
+{
+    return !getSqlValue(QStringLiteral("select %1 from %2 where %1=?").arg(QLatin1String(p.key), QLatin1String(p.table)),
+                        {key})
+                .isEmpty();
+}
+
+QString partnerGoneRefusal(const PartnerAccount &p, const QString &name)
+{
+    const QString word = QLatin1String(p.type) == QLatin1String("kh") ? QStringLiteral("客户") : QStringLiteral("供货商");
+    return word + QStringLiteral("“") + name + QStringLiteral("”已不存在，请重新选择") + word + QStringLiteral("！");
+}
+
 }  // namespace
 
 QString saveRefusal(const DocumentKind &k, const KindRules &rules, const QString &number, HeaderValues &values)
@@ -47,9 +60,14 @@ CheckResult saveCheck(const DocumentKind &k, const KindRules &rules, const QStri
         const QString text = values.partnerText.trimmed();
         if (text.isEmpty())
             return refused(partnerRefusal);
-        values.partner = shownPartner(*k.partner, values.partner, text);
-        if (values.partner.isEmpty())
+        const QString chosen = values.partner;
+        values.partner = shownPartner(*k.partner, chosen, text);
+        if (values.partner.isEmpty()) {
+            // The partner chosen was deleted since: say so, not "choose one".
+            if (!chosen.isEmpty() && !partnerExists(*k.partner, chosen))
+                return refused(partnerGoneRefusal(*k.partner, text));
             return refused(partnerRefusal);
+        }
     }
     if (values.handler.isEmpty())
         return refused(QStringLiteral("请选择经办人！"));

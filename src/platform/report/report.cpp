@@ -233,6 +233,18 @@ const Dataset &Report::lines() const
 
 void Report::invalidate() { m_prepared.reset(); }
 
+QString Report::builtinTemplateText() const
+{
+    if (!m_builtinText.isEmpty())
+        return m_builtinText;
+    Layout builtin = m_builtin;
+    if (builtin.isEmpty())
+        builtin = documentLayout(m_name);
+    if (builtin.isEmpty())
+        builtin = listLayout(m_name, lines().columns);
+    return templateText(builtin);
+}
+
 bool Report::usesBuiltinLayout() { return !templateProblem().isEmpty(); }
 
 QString Report::templateProblem()
@@ -279,17 +291,8 @@ Report::Prepared &Report::prepared()
         if (m_problem.isEmpty())
             m_template = Template::parse(text, &m_problem);
         if (!m_problem.isEmpty()) {
-            QString builtinText = m_builtinText;
-            if (builtinText.isEmpty()) {
-                Layout builtin = m_builtin;
-                if (builtin.isEmpty())
-                    builtin = documentLayout(m_name);
-                if (builtin.isEmpty())
-                    builtin = listLayout(m_name, lines().columns);
-                builtinText = templateText(builtin);
-            }
             QString ignored;
-            m_template = Template::parse(builtinText, &ignored);
+            m_template = Template::parse(builtinTemplateText(), &ignored);
             const QString source = m_hasTemplateText ? m_name : QDir::toNativeSeparators(templatePath());
             messages::notice(QStringLiteral("报表模板“%1”无法使用（%2），将按系统内置的格式打印。").arg(source, m_problem));
         }

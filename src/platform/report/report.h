@@ -45,6 +45,9 @@ public:
     // The same as a template text, for prints that no layout describes
     // (labels); it wins over the layout.
     void setBuiltinTemplate(const QString &text);
+    // The template text of what prints when the template cannot be used;
+    // the templates shipped in report/ are made from it.
+    QString builtinTemplateText() const;
 
     // Variables are plain values (no quotes around texts).
     void setVariable(const QString &name, const QString &value);

@@ -38,6 +38,10 @@ QString CountImport::setSheet(const ImportSheet &sheet, const QString &warehouse
             row.message = message;
         };
         row.message = QStringLiteral("可顺利导入");
+        // Each failing check overwrites the note: a goods item counted
+        // already says so only when nothing else is wrong with its row.
+        if (staged.contains(row.code) || goodsOnStocktaking(number, row.code))
+            refuse(kRepeated);
         if (row.qtyCell.isEmpty()) {
             refuse(QStringLiteral("数量不能为空"));
         } else if (const db::FieldNumber qty = db::fieldNumber(QStringLiteral("数量"), row.qtyCell); !qty.ok()) {
@@ -62,8 +66,6 @@ QString CountImport::setSheet(const ImportSheet &sheet, const QString &warehouse
             row.cost = Decimal::fromVariant(goods.value(5));
             if (goods.value(6).isNull())
                 refuse(QStringLiteral("当前仓库中不存在该商品"));
-            else if (staged.contains(row.code) || goodsOnStocktaking(number, row.code))
-                refuse(kRepeated);
         }
         goods.finish();
         if (const QString cell = sheet.uncomputedCell(r, {0, 1}); !cell.isEmpty())

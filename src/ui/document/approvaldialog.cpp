@@ -56,18 +56,34 @@ ApprovalDialog::ApprovalDialog(const KindRules &rules, ApprovalDialogConfig conf
     grid->addWidget(lblNumber, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("开单日期："), group), 0, 2);
     grid->addWidget(lblDate, 0, 3);
-    grid->addWidget(new QLabel(m_config.partnerLabel, group), 1, 0);
-    grid->addWidget(lblPartner, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("操  作  员："), group), 1, 2);
-    grid->addWidget(lblOperator, 1, 3);
-    grid->addWidget(dueCaption, 2, 0);
-    grid->addWidget(lblDue, 2, 1);
-    grid->addWidget(paidCaption, 2, 2);
-    grid->addLayout(paidRow, 2, 3);
-    grid->addWidget(settleCaption, 3, 0);
-    grid->addWidget(comSettle, 3, 1);
-    grid->addWidget(new QLabel(QStringLiteral("单据备注："), group), 4, 0, Qt::AlignTop);
-    grid->addWidget(tNote, 4, 1, 1, 3);
+    // Two pairs to a row, in reading order.
+    QList<QPair<QString, QLabel *>> pairs;
+    if (m_config.handlerAndWarehouse) {
+        lblHandler = valueLabel();
+        lblWarehouse = valueLabel();
+        pairs = {{QStringLiteral("经  办  人："), lblHandler},
+                 {m_config.partnerLabel, lblPartner},
+                 {QStringLiteral("仓库名称："), lblWarehouse},
+                 {QStringLiteral("操  作  员："), lblOperator}};
+    } else {
+        pairs = {{m_config.partnerLabel, lblPartner}, {QStringLiteral("操  作  员："), lblOperator}};
+    }
+    int row = 1;
+    for (qsizetype i = 0; i < pairs.size(); ++i) {
+        const int column = int(i % 2) * 2;
+        grid->addWidget(new QLabel(pairs[i].first, group), row, column);
+        grid->addWidget(pairs[i].second, row, column + 1);
+        if (column == 2)
+            ++row;
+    }
+    grid->addWidget(dueCaption, row, 0);
+    grid->addWidget(lblDue, row, 1);
+    grid->addWidget(paidCaption, row, 2);
+    grid->addLayout(paidRow, row, 3);
+    grid->addWidget(settleCaption, row + 1, 0);
+    grid->addWidget(comSettle, row + 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("单据备注："), group), row + 2, 0, Qt::AlignTop);
+    grid->addWidget(tNote, row + 2, 1, 1, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     m_moneyWidgets = {dueCaption, lblDue, paidCaption, tPaid, yuan};
@@ -97,6 +113,10 @@ bool ApprovalDialog::load(const QString &number)
     lblPartner->setText(h.partnerName);
     lblDate->setText(h.date);
     lblOperator->setText(h.operatorName);
+    if (m_config.handlerAndWarehouse) {
+        lblHandler->setText(h.handlerName);
+        lblWarehouse->setText(h.warehouseName);
+    }
     const DisplayFormatSettings formats = currentDisplayFormatSettings();
     setAmountEditFormat(tPaid, formats);
     lblDue->setText(

@@ -21,6 +21,7 @@ struct ApprovalDialogConfig {
     QString paidLabel = QStringLiteral("实付金额：");
     QString settleKind = QStringLiteral("cg");  // fillSettleCombo
     bool settlementShown = false;              // the settlement combo with its caption
+    bool handlerAndWarehouse = false;          // "经  办  人：" and "仓库名称：" beside the partner
 };
 
 class ApprovalDialog : public KeyedDialog {
@@ -39,6 +40,8 @@ public:
     QLabel *lblDue;
     QLabel *lblPartner;
     QLabel *lblOperator;
+    QLabel *lblHandler = nullptr;    // with handlerAndWarehouse
+    QLabel *lblWarehouse = nullptr;
     CurrencyEdit *tPaid;
     QComboBox *comSettle;
     QPlainTextEdit *tNote;

@@ -38,10 +38,42 @@ void previewStoredDocument(const DocumentKind &k, const QString &number, QWidget
     storedDocumentReport(k, number)->preview(parent);
 }
 
-std::unique_ptr<report::Report> gridListReport(const QString &templateName, const DataGrid &grid,
+report::Layout gridPrintLayout(const QString &title, const DataGrid &grid, const QList<report::LayoutField> &fields)
+{
+    report::Layout l;
+    l.name = l.title = title;
+    l.orientation = QStringLiteral("landscape");
+    l.fields = fields;
+    QList<GridColumn> shown;
+    for (const GridColumn &c : grid.columns())
+        if (grid.isColumnVisible(c.field) && !c.caption.isEmpty())
+            shown << c;
+    int total = 0;
+    QStringList captions;
+    for (const GridColumn &c : shown) {
+        total += c.width;
+        captions << c.caption;
+    }
+    for (const GridColumn &c : shown) {
+        // A caption that several bands share ("数量") is told apart by its band.
+        const QString caption = captions.count(c.caption) > 1 ? c.band + c.caption : c.caption;
+        l.columns << report::LayoutColumn{caption, c.field, c.isNumeric() ? QStringLiteral("0.00") : QString(),
+                                          c.summary == GridSummary::Sum, total > 0 ? qMax(1, c.width * 100 / total) : 0};
+    }
+    return l;
+}
+
+std::unique_ptr<report::Report> gridListReport(const QString &templateName, const QString &title, const DataGrid &grid,
                                                const QMap<QString, QString> &variables)
 {
     auto r = std::make_unique<report::Report>(templateName);
+    QList<report::LayoutField> fields;
+    if (variables.contains(QStringLiteral("date1")))
+        fields << report::LayoutField{QStringLiteral("查询日期："), QStringLiteral("[date1] 至 [date2]")};
+    fields << report::LayoutField{QStringLiteral("打印日期："), QStringLiteral("[date] [time]")};
+    // A list that names itself at print time (bTitle) prints that name.
+    r->setBuiltinLayout(
+        gridPrintLayout(variables.contains(QStringLiteral("bTitle")) ? QStringLiteral("[bTitle]") : title, grid, fields));
     report::Dataset rows;
     for (const GridColumn &c : grid.columns())
         rows.columns << c.field;
@@ -58,8 +90,8 @@ std::unique_ptr<report::Report> gridListReport(const QString &templateName, cons
     return r;
 }
 
-void previewGridList(const QString &templateName, const DataGrid &grid, const QMap<QString, QString> &variables,
-                     QWidget *parent)
+void previewGridList(const QString &templateName, const QString &title, const DataGrid &grid,
+                     const QMap<QString, QString> &variables, QWidget *parent)
 {
-    gridListReport(templateName, grid, variables)->preview(parent);
+    gridListReport(templateName, title, grid, variables)->preview(parent);
 }

@@ -23,10 +23,17 @@ std::unique_ptr<report::Report> entryDocumentReport(const DocumentKind &k, const
 // "查看单据": the stored document's preview.
 void previewStoredDocument(const DocumentKind &k, const QString &number, QWidget *parent);
 
+// The built-in print of a grid: its shown columns under their captions
+// (a band's name before a caption several bands share), numbers summed where the grid sums
+// them, under the title and the given fields, on a landscape page.
+report::Layout gridPrintLayout(const QString &title, const DataGrid &grid, const QList<report::LayoutField> &fields);
+
 // A list print: template base + suffix ("dsh", "djb", "hzb", "mxb"), the
 // grid's shown rows as its lines and as the dataset of that name, and the
-// variables given (date1, date2 of the query tab); previewed.
-std::unique_ptr<report::Report> gridListReport(const QString &templateName, const DataGrid &grid,
+// variables given (date1, date2 of the query tab); previewed. Without its
+// template it prints the grid under the title (and the query's period when
+// the variables give one).
+std::unique_ptr<report::Report> gridListReport(const QString &templateName, const QString &title, const DataGrid &grid,
                                                const QMap<QString, QString> &variables);
-void previewGridList(const QString &templateName, const DataGrid &grid, const QMap<QString, QString> &variables,
-                     QWidget *parent);
+void previewGridList(const QString &templateName, const QString &title, const DataGrid &grid,
+                     const QMap<QString, QString> &variables, QWidget *parent);

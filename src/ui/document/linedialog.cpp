@@ -316,7 +316,8 @@ void LineDialog::refuseInput(const QString &refusal)
     QString text = refusal;
     CurrencyEdit *field = tsl;
     if (refusal == kZeroQtyText) {
-        text = zeroQtyRefusal();
+        text = tsl->value().isNegative() && !m_config.negativeQtyText.isEmpty() ? m_config.negativeQtyText
+                                                                                : zeroQtyRefusal();
     } else if (refusal == kPriceNotNumberText) {
         // The price field is 单价 or 成本价 by the kind.
         text = fieldWord(m_priceCaption) + QStringLiteral("必须是数字！");

@@ -162,7 +162,7 @@ PendingTab::PendingTab(DocumentScreen *screen) : QWidget(screen), m_screen(scree
     QMenu *lineMenu = m_lines->contextMenu();
     m_actAddGoods = lineMenu->addAction(QStringLiteral("增加商品(&X)"), this, &PendingTab::addGoods);
     m_actEditLine = lineMenu->addAction(QStringLiteral("修改商品(&Y)"), this, &PendingTab::editLine);
-    m_actDeleteLine = lineMenu->addAction(QStringLiteral("删除商品 (&Z)"), this, &PendingTab::deleteLine);
+    m_actDeleteLine = lineMenu->addAction(QStringLiteral("删除商品(&Z)"), this, &PendingTab::deleteLine);
 
     updateButtons();
 }
@@ -302,7 +302,14 @@ void PendingTab::printList()
 {
     if (m_list->isEmpty())
         return;
-    previewGridList(QLatin1String(m_screen->kind().templateBase) + QStringLiteral("dsh"), *m_list, {}, this);
+    listReport()->preview(this);
+}
+
+std::unique_ptr<report::Report> PendingTab::listReport() const
+{
+    const DocumentKind &k = m_screen->kind();
+    return gridListReport(listTemplate(k, ListTemplate::Pending), listTemplateCaption(k, ListTemplate::Pending), *m_list,
+                          {});
 }
 
 void PendingTab::exportList()

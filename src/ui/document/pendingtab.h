@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "kindrules.h"
+#include "report.h"
 
 class DocumentScreen;
 class DataGrid;
@@ -36,6 +37,9 @@ public:
     // it, run for the selected document under the pending word, the list
     // searched again afterwards.
     void addLinePicker(QPushButton *button, std::function<void(const DocTarget &)> pick);
+
+    // What "打印" previews: the listed documents under the pending list's template.
+    std::unique_ptr<report::Report> listReport() const;
 
 private:
     // The list searched again, the number (when still listed) selected.

@@ -163,7 +163,8 @@ QueryTab::QueryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
     m_documentLabel->setObjectName(QStringLiteral("queryDocumentLabel"));
     m_summaryLabel = new QLabel(this);
     m_summaryLabel->setObjectName(QStringLiteral("querySummaryLabel"));
-    m_views->addWidget(withLines(m_views, m_documents, QStringLiteral("单据的详细信息："), m_documentLabel, m_documentLines));
+    m_views->addWidget(withLines(m_views, m_documents, m_screen->config().documentLinesCaption, m_documentLabel,
+                                 m_documentLines));
     m_views->addWidget(withLines(m_views, m_summary, QStringLiteral("单据详细信息："), m_summaryLabel, m_summaryLines));
     m_views->addWidget(m_detail);
     connect(m_documents, &DataGrid::currentRowChanged, this, [this](int) { showDocumentLines(); });
@@ -443,9 +444,15 @@ void QueryTab::printView()
     DataGrid *grid = shownGrid();
     if (!m_btnPrint->isEnabled() || grid->isEmpty())
         return;
-    static const char *const suffix[] = {"djb", "hzb", "mxb"};
-    const QString templateName = QLatin1String(m_screen->kind().templateBase) + QLatin1String(suffix[int(view())]);
-    previewGridList(templateName, *grid, printVariables(), this);
+    listReport()->preview(this);
+}
+
+std::unique_ptr<report::Report> QueryTab::listReport() const
+{
+    static const ListTemplate lists[] = {ListTemplate::Documents, ListTemplate::Summary, ListTemplate::Detail};
+    const ListTemplate t = lists[int(view())];
+    return gridListReport(listTemplate(m_screen->kind(), t), listTemplateCaption(m_screen->kind(), t), *shownGrid(),
+                          printVariables());
 }
 
 QMap<QString, QString> QueryTab::printVariables() const

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "docqueries.h"
+#include "report.h"
 
 class DataGrid;
 class DatePresetButton;
@@ -61,6 +62,8 @@ public:
     // The variables "打印" gives the shown view's list template: the date
     // range and, where the kind names one, the list's title (bTitle).
     QMap<QString, QString> printVariables() const;
+    // What "打印" previews: the shown view's rows under its list template.
+    std::unique_ptr<report::Report> listReport() const;
 
 private:
     enum class View { Documents, Summary, Detail };

@@ -100,6 +100,9 @@ struct DocumentScreenConfig {
     // The line dialog's refusal of a quantity the kind forbids (0, or 0 or
     // below); empty: the frame's.
     QString zeroQtyText;
+    // The refusal of a negative quantity (pasted) of a kind that takes
+    // only quantities above 0; empty: zeroQtyText.
+    QString negativeQtyText;
     int lineQtyMaxLength = 0;   // characters the line dialog's quantity takes; 0: as its format allows
 
     // ---- pending tab ---------------------------------------------------
@@ -128,6 +131,8 @@ struct DocumentScreenConfig {
 
     // ---- query tab -----------------------------------------------------
     QString queryTabCaption;    // "采购入库查询"
+    // Above the lines of the document view.
+    QString documentLinesCaption = QStringLiteral("单据的详细信息：");
     // The partner key of the search bar; empty: the partner's noun + "名称：".
     QString queryPartnerLabel;
     QString queryDateLabel = QStringLiteral("查询时间：");  // before the date range

@@ -169,7 +169,7 @@ TEST_F(HeaderEditTest, AReturnNeedsItsGoodsInTheNewWarehouse)
     setParam("cs_kc", 0);
     const auto stocked = snapshot();
     const HeaderEditCheck refused = returns.checkHeaderEdit(e);
-    EXPECT_EQ(refused.refusal, QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“A”：不能退货！"));
+    EXPECT_EQ(refused.refusal, QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“A 甲商品”：不能退货！"));
     EXPECT_TRUE(refused.closesEditor);
     EXPECT_EQ(editPendingHeader(ct, returns, e).refusal, refused.refusal);
     EXPECT_EQ(snapshot(), stocked);

@@ -166,13 +166,14 @@ TEST_F(ScrkRulesTest, TheReworkReturnIsRefusedForShortage)
     document("ST26030510001", {{"A", "12", "4"}});
     document("ST26030510002", {{"B", "1", "0"}});
     const QString shortA = QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“A”");
-    const QString shortB = QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“B”");
 
     setParam("cs_kc", 0);
     const auto before = snapshot();
-    EXPECT_EQ(st.checkApproval("ST26030510001").refusal, shortA + QStringLiteral("：不能退货！"));
-    EXPECT_EQ(approve("ST26030510001"), shortA + QStringLiteral("：不能退货！"));
-    EXPECT_EQ(approve("ST26030510002"), shortB + QStringLiteral("：不能退货！"));
+    // Refused, the goods are named by code and name.
+    const QString refusedA = QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“A 甲产品”：不能退货！");
+    EXPECT_EQ(st.checkApproval("ST26030510001").refusal, refusedA);
+    EXPECT_EQ(approve("ST26030510001"), refusedA);
+    EXPECT_EQ(approve("ST26030510002"), QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“B 乙产品”：不能退货！"));
     EXPECT_EQ(snapshot(), before);
 
     setParam("cs_kc", 1);

@@ -124,6 +124,13 @@ TEST_F(SpxsRulesTest, SaveChecksTheStockRowsThenTheSummedStockByNegativeStock)
     none.partner.clear();
     none.partnerText.clear();
     EXPECT_EQ(saveCheck(rules.kind(), rules, kXs, none).refusal, QStringLiteral("请选择客户！"));
+
+    // The customer chosen was deleted meanwhile: the sale says so.
+    HeaderValues gone = values();
+    ASSERT_FALSE(gone.partner.isEmpty());
+    execSql("delete from jxc_khxx where kh_sn=?", {gone.partner});
+    EXPECT_EQ(saveCheck(rules.kind(), rules, kXs, gone).refusal,
+              QStringLiteral("客户“") + gone.partnerText.trimmed() + QStringLiteral("”已不存在，请重新选择客户！"));
 }
 
 // Booked to the account with cs_cs001 on, a sale asks when the prepaid

@@ -174,7 +174,7 @@ TEST_F(XsthRulesTest, CancelChecksTheStockAndTheStocktakingLocks)
     ASSERT_EQ(approveDocument("XS26030510001"), "");  // 5 + 3 - 7 = 1 left
     const QString head = QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“B");
     setParam("cs_kc", "0");
-    EXPECT_EQ(rules.checkCancel(kXt, sessionActor()).refusal, head + QStringLiteral("”：不能出库！"));
+    EXPECT_EQ(rules.checkCancel(kXt, sessionActor()).refusal, head + QStringLiteral(" 乙”：不能出库！"));
     setParam("cs_kc", "1");
     const CheckResult asked = rules.checkCancel(kXt, sessionActor());
     EXPECT_EQ(asked.refusal, "");

@@ -204,7 +204,7 @@ TEST_F(BmlyRulesTest, NegativeStockIsAskedOrRefusedByTheParameter)
     execSql("update jxc_bmlysp set ly_sl=9 where gl_djh=? and g_sn='A'", {kLy});  // 18 of 10
     setParam("cs_kc", 0);
     EXPECT_EQ(ly.checkApproval(kLy).refusal,
-              QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“A”：不能领用！"));
+              QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“A 甲商品”：不能领用！"));
     setParam("cs_kc", 1);
     const CheckResult c = ly.checkApproval(kLy);
     EXPECT_EQ(c.refusal, "");

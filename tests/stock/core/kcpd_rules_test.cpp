@@ -351,7 +351,9 @@ TEST_F(KcpdRulesTest, ImportChecksEveryRowAndWritesTheGoodOnesWithBookQuantityAn
                              {"5", "A'B"},
                              {"6", "B"},
                              {"7", "D"},
-                             {" 8 ", " A "}});
+                             {" 8 ", " A "},
+                             {"", "D"},     // counted already, but first of all empty
+                             {"-2", "B"}}); // on the document, but first of all negative
     CountImport import("admin");
     ASSERT_EQ(import.setSheet(sheet, kWarehouse, shown), "");
     QStringList statuses;
@@ -362,13 +364,14 @@ TEST_F(KcpdRulesTest, ImportChecksEveryRowAndWritesTheGoodOnesWithBookQuantityAn
                                      QStringLiteral("2 数量不能为负数"), QStringLiteral("2 数量不正确"),
                                      QStringLiteral("2 商品编号不正确"), QStringLiteral("2 当前仓库中不存在该商品"),
                                      QStringLiteral("2 商品编号不正确"), repeated, repeated,
-                                     QStringLiteral("0 可顺利导入")}));
+                                     QStringLiteral("0 可顺利导入"), QStringLiteral("2 数量不能为空"),
+                                     QStringLiteral("2 数量不能为负数")}));
     DocTarget t;
     t.number = shown;
     t.date = "2026-03-05";
     t.warehouse = kWarehouse;
     const ImportRunResult r = import.run(t);
-    EXPECT_EQ(r.message, QStringLiteral("导入完毕\r\n\r\n共10条记录\r\n\r\n成功导入2条\r\n\r\n失败8条"));
+    EXPECT_EQ(r.message, QStringLiteral("导入完毕\r\n\r\n共12条记录\r\n\r\n成功导入2条\r\n\r\n失败10条"));
     EXPECT_EQ(r.number, shown);
     EXPECT_EQ(row("select pd_sl,kc_sl,pd_dj,pd_zje,a_name from jxc_kcpdsp where gl_djh=? and g_sn='D'", {shown}),
               "12|10|3.3333|6.67|admin");

@@ -4,6 +4,7 @@
 // entry, the quantities the line dialog takes, and that returning from the
 // screen's dialogs resets nothing.
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -37,6 +38,8 @@
 #include "messages.h"
 #include "numberrange.h"
 #include "partnerfield.h"
+#include "pendingtab.h"
+#include "querytab.h"
 #include "runtime.h"
 #include "savedoc.h"
 #include "screenformats.h"
@@ -486,7 +489,13 @@ TEST_P(EntryTabKinds, TheLineDialogRefusesAForbiddenQuantityWithTheKindsText)
     // The kind's rule says which quantities are refused: a sale takes
     // negative ones (goods taken back), a stocktaking a counted 0.
     const QStringList refused = GetParam().forbiddenQuantities();
-    const auto byRule = [&](const char *qty) { return refused.contains(qty) ? forbidden : QString(); };
+    // A kind with its own text for a negative quantity (the requisitions)
+    // says that the quantity must be above 0.
+    const QString negative =
+        screen->config().negativeQtyText.isEmpty() ? forbidden : screen->config().negativeQtyText;
+    const auto byRule = [&](const char *qty) {
+        return !refused.contains(qty) ? QString() : QString(qty).startsWith('-') ? negative : forbidden;
+    };
     struct Case {
         const char *typed;
         Entry entry;
@@ -579,6 +588,43 @@ TEST_P(EntryTabKinds, APastedQuantityThatDoesNotFitIsRefusedNotCut)
     });
     dialog->open(LineDialogMode::EntryEdit, target, QString(), id);
     EXPECT_EQ(Decimal::fromString(lineQty(kind(), id)).toString(), "1");
+}
+
+// The words of each kind's screen: the number's label, the caption over
+// the document view's lines, the pending lines' delete command, and the
+// counts under the purchase return's document and summary lists.
+TEST_P(EntryTabKinds, TheScreensWordsAreTheKindsOwn)
+{
+    const QString prefix = GetParam().prefix;
+    const bool colon = !QStringList{"CJ", "CT", "XS", "XT"}.contains(prefix);
+    QStringList numberLabels;
+    for (QLabel *l : entry()->findChildren<QLabel *>())
+        if (l->text().startsWith("单号"))
+            numberLabels << l->text();
+    EXPECT_EQ(numberLabels, QStringList{colon ? "单号：" : "单号"});
+
+    QStringList captions;
+    for (QLabel *l : screen->queryTab()->findChildren<QLabel *>())
+        if (l->text().endsWith("详细信息："))
+            captions << l->text();
+    // The summary view's caption is "单据详细信息：" for every kind.
+    const bool plain = QStringList{"DB", "SC", "ST"}.contains(prefix);
+    captions.sort();
+    EXPECT_EQ(captions, plain ? QStringList({"单据详细信息：", "单据详细信息："})
+                              : QStringList({"单据的详细信息：", "单据详细信息："}));
+
+    QStringList deletes;
+    for (QAction *a : screen->pendingTab()->findChildren<QAction *>())
+        if (a->text().startsWith("删除商品"))
+            deletes << a->text();
+    EXPECT_TRUE(deletes.contains("删除商品(&Z)")) << deletes.join('/').toStdString();
+    EXPECT_FALSE(deletes.contains("删除商品 (&Z)"));
+
+    if (prefix == "CT") {
+        EXPECT_TRUE(screen->queryTab()->findChild<DataGrid *>("queryDocuments")->footerText("djh").startsWith("单据合计："));
+        EXPECT_TRUE(screen->queryTab()->findChild<DataGrid *>("querySummary")->footerText("g_sn").startsWith("品种合计："));
+        EXPECT_TRUE(screen->queryTab()->findChild<DataGrid *>("queryDetail")->footerText("gl_kdrq").startsWith("记录数："));
+    }
 }
 
 TEST_P(EntryTabKinds, ALineWrittenAnyOtherWayIsRefusedBySaveAndApproval)

@@ -565,7 +565,7 @@ TEST_F(ListTabs, ListPrintsShowTheRowsOfTheirGrids)
             chooseView("汇总表");
         if (QString(c.grid) == "queryDetail")
             chooseView("明细表");
-        const auto r = gridListReport(c.name, *child<DataGrid>(c.tab, c.grid), dates);
+        const auto r = gridListReport(c.name, QString(), *child<DataGrid>(c.tab, c.grid), dates);
         EXPECT_FALSE(r->usesBuiltinLayout()) << r->templateProblem().toStdString();
         const QString pdf = out.filePath(QString(c.name) + ".pdf");
         ASSERT_TRUE(r->exportPdf(pdf));

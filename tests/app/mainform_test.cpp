@@ -633,11 +633,20 @@ TEST_F(MainFormTest, HelpAndLinksThatCannotBeOpenedSayWhichAndWhere)
                                               "\n可以用其他程序手工打开它。"});
     }
     {
+        // Without a maker's site the status bar's pane opens the help.
         messages::Script script;
         QTest::mouseClick(form->statusPaneHelp(), Qt::LeftButton);
-        EXPECT_EQ(script.texts(), QStringList{"无法打开网址：本机没有能打开它的浏览器（打开网址需要 xdg-utils 和浏览器）。"
-                                              "\n网址：http://localhost/\n可以在浏览器中手工打开它。"});
+        EXPECT_EQ(script.texts(), QStringList{"无法打开帮助文件“readme.htm”：本机没有能打开它的程序（打开文件需要 "
+                                              "xdg-utils 和相应的程序）。\n文件位置：" + help +
+                                              "\n可以用其他程序手工打开它。"});
     }
-    EXPECT_EQ(tried, (QStringList{QUrl::fromLocalFile(folder()->file("readme.htm")).toString(), "http://localhost/"}));
+    {
+        messages::Script script;
+        EXPECT_FALSE(desktop::openWebAddress("http://example.com/"));
+        EXPECT_EQ(script.texts(), QStringList{"无法打开网址：本机没有能打开它的浏览器（打开网址需要 xdg-utils 和浏览器）。"
+                                              "\n网址：http://example.com/\n可以在浏览器中手工打开它。"});
+    }
+    const QString helpUrl = QUrl::fromLocalFile(folder()->file("readme.htm")).toString();
+    EXPECT_EQ(tried, (QStringList{helpUrl, helpUrl, "http://example.com/"}));
     desktop::opener() = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
 }

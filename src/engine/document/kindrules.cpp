@@ -151,22 +151,32 @@ QMap<QString, QString> KindRules::entryVariables(const QString &, const HeaderVa
     return v;
 }
 
-SqlStatement KindRules::pickerGoods(const PickerQuery &q) const
+SqlStatement stockPickerGoods(const PickerQuery &q, const StockPickerList &list)
 {
     SqlStatement s;
-    s.sql = QStringLiteral("select %1,b.kc_sl from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and a.g_jy=0 and "
-                           "a.g_sn<>'00000000' and b.ck_sn=?")
-                .arg(pickerGoodsFields());
+    const QString columns = list.columns.isEmpty() ? QString() : QLatin1Char(',') + list.columns;
+    s.sql = QStringLiteral("select %1,b.kc_sl%2 from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and a.g_jy=0 and "
+                           "%3 and b.ck_sn=?")
+                .arg(pickerGoodsFields(), columns, list.condition);
     s.params << q.target.warehouse;
-    if (!negativeStockAllowed())
+    if (list.inStockOnly && !negativeStockAllowed())
         s.sql += QStringLiteral(" and b.kc_sl>0");
     if (q.byCategory) {
         s.sql += QStringLiteral(" and a.gc_sn=?");
         s.params << q.category;
     }
-    // Both tables hold a stock quantity and a goods code.
-    s.sql += pickerOrder(q, {{QStringLiteral("kc_sl"), QStringLiteral("b.kc_sl")}}, QStringLiteral("a.g_cgpl desc"));
+    // Both tables hold a stock quantity and a goods code: the sortable
+    // columns say which is meant.
+    s.sql += pickerOrder(q, list.sortable, list.order);
     return s;
+}
+
+SqlStatement KindRules::pickerGoods(const PickerQuery &q) const
+{
+    StockPickerList list;
+    list.inStockOnly = true;
+    list.order = QStringLiteral("a.g_cgpl desc");
+    return stockPickerGoods(q, list);
 }
 
 SqlStatement KindRules::lineHistory(const QString &goods, const DocTarget &t) const

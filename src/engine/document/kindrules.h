@@ -258,6 +258,22 @@ QString pickerGoodsFields();
 // map is one of the goods, alias a), or the kind's order when none is chosen.
 QString pickerOrder(const PickerQuery &q, const QMap<QString, QString> &qualified, const QString &kindOrder);
 
+// What sets one kind's list of the goods stocked in the target's warehouse
+// apart: the columns it shows beside the goods fields and the stock b.kc_sl
+// (of the goods a and the stock row b), its condition on them, whether it
+// leaves out goods without stock while negative stock is forbidden, its
+// order when the operator chose none, and its sortable columns of b.
+struct StockPickerList {
+    QString columns;
+    QString condition = QStringLiteral("a.g_sn<>'00000000'");
+    bool inStockOnly = false;
+    QString order;
+    QMap<QString, QString> sortable = {{QStringLiteral("kc_sl"), QStringLiteral("b.kc_sl")}};
+};
+// The enabled goods with a stock row in the target's warehouse, of the
+// chosen category on the category tab, as the list says.
+SqlStatement stockPickerGoods(const PickerQuery &q, const StockPickerList &list);
+
 // The ten newest lines of the goods item in documents of the kind k, as
 // KindRules::lineHistory tells them; of the target's partner only when the
 // parameter partnerParam is on. A kind shows another kind's lines this way

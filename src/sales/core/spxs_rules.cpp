@@ -225,19 +225,13 @@ HeaderEditCheck SpxsRules::checkHeaderEdit(const HeaderEdit &e) const
 
 SqlStatement SpxsGiftRules::pickerGoods(const PickerQuery &q) const
 {
-    SqlStatement s;
-    s.sql = QStringLiteral("select %1,a.g_sj,b.kc_sl from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and "
-                           "coalesce(a.g_iszp,0)<>0 and a.g_jy=0 and b.ck_sn=?")
-                .arg(pickerGoodsFields());
-    s.params << q.target.warehouse;
-    if (!negativeStockAllowed())
-        s.sql += QStringLiteral(" and b.kc_sl>0");
-    if (q.byCategory) {
-        s.sql += QStringLiteral(" and a.gc_sn=?");
-        s.params << q.category;
-    }
-    s.sql += pickerOrder(q, {{QStringLiteral("kc_sl"), QStringLiteral("b.kc_sl")}}, QStringLiteral("a.g_xspl desc"));
-    return s;
+    // The gifts: every goods item marked as one, the discount item too.
+    StockPickerList list;
+    list.columns = QStringLiteral("a.g_sj");
+    list.condition = QStringLiteral("coalesce(a.g_iszp,0)<>0");
+    list.inStockOnly = true;
+    list.order = QStringLiteral("a.g_xspl desc");
+    return stockPickerGoods(q, list);
 }
 
 CheckResult SpxsGiftRules::checkShortage(const QString &goods, const Decimal &wanted, const DocTarget &t) const

@@ -196,18 +196,11 @@ CheckResult KcdbRules::checkScanShortage(const QString &goods, const Decimal &wa
 
 SqlStatement KcdbRules::pickerGoods(const PickerQuery &q) const
 {
-    SqlStatement s;
-    s.sql = QStringLiteral("select %1,b.kc_sl,b.ck_sn,b.kc_cbj from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and "
-                           "a.g_jy=0 and a.g_sn<>'00000000' and b.ck_sn=?")
-                .arg(pickerGoodsFields());
-    s.params << q.target.warehouse;
-    if (q.byCategory) {
-        s.sql += QStringLiteral(" and a.gc_sn=?");
-        s.params << q.category;
-    }
-    s.sql += pickerOrder(q, {{QStringLiteral("kc_sl"), QStringLiteral("b.kc_sl")}, {QStringLiteral("kc_cbj"), QStringLiteral("b.kc_cbj")}},
-                         q.byCategory ? QStringLiteral("a.g_sn desc") : QStringLiteral("b.id"));
-    return s;
+    StockPickerList list;
+    list.columns = QStringLiteral("b.ck_sn,b.kc_cbj");
+    list.order = q.byCategory ? QStringLiteral("a.g_sn desc") : QStringLiteral("b.id");
+    list.sortable.insert(QStringLiteral("kc_cbj"), QStringLiteral("b.kc_cbj"));
+    return stockPickerGoods(q, list);
 }
 
 BasketCopy KcdbRules::basketCopy() const

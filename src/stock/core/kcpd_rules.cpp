@@ -182,17 +182,9 @@ CountTotals countTotals(const QString &number, const QString &operatorName)
 
 SqlStatement KcpdRules::pickerGoods(const PickerQuery &q) const
 {
-    SqlStatement s;
-    s.sql = QStringLiteral("select %1,b.kc_sl from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and a.g_jy=0 and "
-                           "a.g_sn<>'00000000' and b.ck_sn=?")
-                .arg(pickerGoodsFields());
-    s.params << q.target.warehouse;
-    if (q.byCategory) {
-        s.sql += QStringLiteral(" and a.gc_sn=?");
-        s.params << q.category;
-    }
-    s.sql += pickerOrder(q, {{QStringLiteral("kc_sl"), QStringLiteral("b.kc_sl")}}, QStringLiteral("a.g_sn"));
-    return s;
+    StockPickerList list;
+    list.order = QStringLiteral("a.g_sn");
+    return stockPickerGoods(q, list);
 }
 
 void KcpdRules::refreshPendingTotals(const QString &number) const

@@ -509,17 +509,6 @@ void TF_MainForm::activation()
         TimerBackUp->start(step.intervalMs);
 }
 
-void TF_MainForm::enableBackupTimer(int hours)
-{
-    const BackupTimerStep step = backupTimerStep(QStringLiteral("1"), hours, false, 0);
-    if (step.action == BackupTimerStep::Start)
-        TimerBackUp->start(step.intervalMs);
-    else
-        TimerBackUp->stop();
-}
-
-void TF_MainForm::disableBackupTimer() { TimerBackUp->stop(); }
-
 void TF_MainForm::afterModal() { activation(); }
 
 QString TF_MainForm::showScreen(const QString &screenClass)

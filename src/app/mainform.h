@@ -45,10 +45,6 @@ public:
     void backupDatabase();
     void onStartupTimer();
 
-    // The backup screen switches the automatic backup at once.
-    void enableBackupTimer(int hours);
-    void disableBackupTimer();
-
     // Every modal screen of the window is shown through this; tests put a
     // script of their own in place of exec().
     using ScreenRunner = std::function<int(QDialog *)>;

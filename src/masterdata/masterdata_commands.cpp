@@ -21,13 +21,6 @@ TF_Spxxgl *goodsScreen(QWidget *owner)
     return screen;
 }
 
-void openGoodsScreen(QWidget *parent)
-{
-    TF_Spxxgl *s = goodsScreen(parent);
-    s->activate();
-    s->exec();
-}
-
 TF_Spxxgl_Add *goodsAddDialog(QWidget *owner)
 {
     static QPointer<TF_Spxxgl_Add> dialog;

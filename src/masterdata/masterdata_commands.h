@@ -1,10 +1,10 @@
 #pragma once
 // How the rest of the program reaches the goods screens.
 //
-// Main window and start-up wizard: openGoodsScreen() (the main window tests
-// the right "qtcz" 1 first; the wizard does not). For the main window's
-// screen registry the kept screen is goodsScreen(owner), whose activate()
-// runs before every showing:
+// Main window and start-up wizard find TF_Spxxgl in the screen registry
+// (the main window tests the right "qtcz" 1 first; the wizard does not);
+// the kept screen is goodsScreen(owner), whose activate() runs before every
+// showing:
 //     screens::registerScreen("TF_Spxxgl",
 //         {[](QWidget *o) -> QDialog * { return goodsScreen(o); },
 //          [](QDialog *d) { static_cast<TF_Spxxgl *>(d)->activate(); }, {}});
@@ -22,8 +22,6 @@ class TF_Spxxgl_Modi;
 // The goods screen, created on first use (owned by the owner's window) and
 // kept for the run.
 TF_Spxxgl *goodsScreen(QWidget *owner);
-// Activates the goods screen and shows it modally.
-void openGoodsScreen(QWidget *parent);
 
 // The goods add and modify dialogs, created on first use and kept; the goods
 // screen and the purchase screens share them.

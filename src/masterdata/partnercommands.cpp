@@ -26,20 +26,6 @@ T *kept(QWidget *owner)
 TF_Ghsgl *supplierScreen(QWidget *owner) { return kept<TF_Ghsgl>(owner); }
 TF_Khgl *customerScreen(QWidget *owner) { return kept<TF_Khgl>(owner); }
 
-void openSupplierScreen(QWidget *parent)
-{
-    TF_Ghsgl *s = supplierScreen(parent);
-    s->activate();
-    s->exec();
-}
-
-void openCustomerScreen(QWidget *parent)
-{
-    TF_Khgl *s = customerScreen(parent);
-    s->activate();
-    s->exec();
-}
-
 TF_Ghsgl_Add *supplierAddDialog(QWidget *owner) { return kept<TF_Ghsgl_Add>(owner); }
 TF_Ghsgl_Modi *supplierModifyDialog(QWidget *owner) { return kept<TF_Ghsgl_Modi>(owner); }
 TF_Khgl_Add *customerAddDialog(QWidget *owner) { return kept<TF_Khgl_Add>(owner); }

@@ -3,9 +3,8 @@
 // Every screen and dialog is created on first use (owned by the owner's
 // window) and kept for the run.
 //
-// Main window and start-up wizard: openSupplierScreen(), openCustomerScreen()
-// (the main window tests the right first; the wizard does not). The main
-// window finds TF_Ghsgl and TF_Khgl in the screen registry.
+// Main window and start-up wizard find TF_Ghsgl and TF_Khgl in the screen
+// registry (the main window tests the right first; the wizard does not).
 //
 // Purchase screens: addSupplier() and modifySupplier() from their supplier
 // panel; sales and customer-return screens: addCustomerForSale() and
@@ -26,8 +25,6 @@ class TF_Khgl_Type;
 
 TF_Ghsgl *supplierScreen(QWidget *owner);
 TF_Khgl *customerScreen(QWidget *owner);
-void openSupplierScreen(QWidget *parent);
-void openCustomerScreen(QWidget *parent);
 
 TF_Ghsgl_Add *supplierAddDialog(QWidget *owner);
 TF_Ghsgl_Modi *supplierModifyDialog(QWidget *owner);

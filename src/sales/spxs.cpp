@@ -41,15 +41,6 @@ public:
         setObjectName(QStringLiteral("F_Spxs_Check"));
     }
 };
-
-template <class DialogT>
-DialogT *keptChild(QWidget *owner, const KindRules &rules, const DocumentScreenConfig &config)
-{
-    auto *d = owner->findChild<DialogT *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!d)
-        d = new DialogT(rules, config, owner);
-    return d;
-}
 }  // namespace
 
 TF_Spxs::TF_Spxs(QWidget *owner)

@@ -650,14 +650,6 @@ void GridModel::clearFooterValue(const QString &field)
         emit footerChanged();
 }
 
-void GridModel::clearFooterValues()
-{
-    if (!m_footerValues.isEmpty()) {
-        m_footerValues.clear();
-        emit footerChanged();
-    }
-}
-
 void GridModel::setCellColor(CellColor color)
 {
     m_cellColor = std::move(color);

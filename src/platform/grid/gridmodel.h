@@ -144,7 +144,6 @@ public:
     // in a numeric column is shown in the column's decimals.
     void setFooterValue(const QString &field, const QVariant &value);
     void clearFooterValue(const QString &field);
-    void clearFooterValues();
 
     // ---- style ---------------------------------------------------------
     // The colour of a cell's text; an invalid colour keeps the default.

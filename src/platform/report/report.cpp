@@ -210,12 +210,6 @@ QString Report::variable(const QString &name) const
     return QString();
 }
 
-void Report::clearVariables()
-{
-    m_variables.clear();
-    invalidate();
-}
-
 void Report::setLines(const Dataset &lines) { setDataset(kLines, lines); }
 
 void Report::setDataset(const QString &name, const Dataset &data)

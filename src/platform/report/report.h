@@ -52,7 +52,6 @@ public:
     // Variables are plain values (no quotes around texts).
     void setVariable(const QString &name, const QString &value);
     QString variable(const QString &name) const;
-    void clearVariables();
     // The lines, and further datasets that a template names.
     void setLines(const Dataset &lines);
     void setDataset(const QString &name, const Dataset &data);

@@ -124,11 +124,15 @@ QString generateLargeSet(const LargeSetSize &size)
     for (int h = 0; h < size.hotGoods; ++h)
         goods << largeSetHotGoods(h);
     {
+        // Enabled, with no minimum stock, as the program's own insert makes
+        // goods: the stock query and the alarm list them.
         BulkInsert rows(QStringLiteral("jxc_goods"), {"g_sn:text", "g_name:text", "g_jm:text", "g_kc:numeric", "g_pjjj:numeric",
-                                                      "g_cgpl:integer", "g_xspl:integer", "gc_sn:text", "dw_name:text"});
+                                                      "g_cgpl:integer", "g_xspl:integer", "gc_sn:text", "dw_name:text",
+                                                      "g_jy:integer", "g_zdkc:numeric"});
         for (int g = 0; g < goods.size(); ++g)
             rows.add({goods.at(g), QStringLiteral("商品%1").arg(g), QString(), QStringLiteral("0"), QStringLiteral("5"),
-                      QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1000"), QStringLiteral("个")});
+                      QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1000"), QStringLiteral("个"),
+                      QStringLiteral("0"), QStringLiteral("0")});
     }
 
     // Every ledger row with the running columns that the replay gives it,

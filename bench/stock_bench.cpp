@@ -95,8 +95,7 @@ int measure(const QStringList &args, bool onServer)
     QElapsedTimer gen;
     gen.start();
     const QString first = generateLargeSet(size);
-    // Goods in use, in a category of their own, as the lists show them.
-    execSql(QStringLiteral("update jxc_goods set g_jy=0 where g_jy is null"));
+    // Goods in a category of their own, as the lists show them.
     if (getSqlValue(QStringLiteral("select count(*) from jxc_goodsclass where gc_sn='1000'")) == QLatin1String("0"))
         execSql(QStringLiteral("insert into jxc_goodsclass (gc_sn,gc_name) values ('1000','商品')"));
     printFigure("stock_generate_s", gen.elapsed() / 1000.0);

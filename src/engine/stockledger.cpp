@@ -170,6 +170,15 @@ bool writeChangedRows(const ChangedRows &changed, const db::RowScope &scope, Wri
     writer.flush();
     return !progress || progress(qint64(changed.size()));
 }
+
+// A comma list of one placeholder per flag, with the flags appended to the
+// bound values.
+QString flagPlaceholders(const QStringList &flags, QVariantList &params)
+{
+    for (const QString &f : flags)
+        params << f;
+    return QStringList(flags.size(), QStringLiteral("?")).join(',');
+}
 }  // namespace
 
 LedgerRounding currentLedgerRounding()
@@ -243,13 +252,11 @@ LedgerState replayStockLedger(const QString &goods, const QString &warehouse, co
     // sets an average, whatever kind of row started the replay.
     const bool triggerSetsCost = ledgerFlagRule(costFlag).setsCost;
     if (!triggerSetsCost && !holdsCostRow) {
-        const QStringList flags = costSettingFlags();
         QVariantList params{goods, warehouse, fromDate};
-        for (const QString &f : flags)
-            params << f;
+        const QString in = flagPlaceholders(costSettingFlags(), params);
         holdsCostRow = !getSqlValue(QStringLiteral("select 1 from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq<? "
                                                    "and gl_flag in (%1) limit 1")
-                                        .arg(QStringList(flags.size(), QStringLiteral("?")).join(',')),
+                                        .arg(in),
                                     params)
                             .isEmpty();
     }
@@ -281,15 +288,6 @@ struct RecalculatedPair {
 QByteArray pairKey(QByteArrayView goods, QByteArrayView warehouse)
 {
     return goods.toByteArray() + '\t' + warehouse.toByteArray();
-}
-
-// A comma list of one placeholder per flag, with the flags appended to the
-// bound values.
-QString flagPlaceholders(const QStringList &flags, QVariantList &params)
-{
-    for (const QString &f : flags)
-        params << f;
-    return QStringList(flags.size(), QStringLiteral("?")).join(',');
 }
 
 std::vector<RecalculatedPair> recalculatedPairs(const QString &warehouse, const QString &fromDate)
@@ -344,8 +342,9 @@ std::vector<RecalculatedPair> recalculatedPairs(const QString &warehouse, const 
         }
     }
     // Whether the history before the date holds a row that sets the
-    // warehouse cost, as the postings' replay asks.
-    if (someWith) {
+    // warehouse cost, as the postings' replay asks (only where costs come
+    // from the ledger: otherwise nothing reads it).
+    if (someWith && currentLedgerRounding().costFromLedger) {
         QVariantList p{fromDate};
         const QString in = flagPlaceholders(costSettingFlags(), p);
         QSet<QByteArray> holding;

@@ -45,10 +45,9 @@ QString approveDocument(const DocumentKind &k, const KindRules &rules, const QSt
         // operator's lines.
         if (k.repairsSharedNumber)
             fixDuplicateDjh(number, QLatin1String(k.prefix));
-        const QString date =
-            getSqlValue(QStringLiteral("select %1 from %2 where gl_djh=?").arg(QLatin1String(k.date), QLatin1String(k.header)),
-                        {number});
-        if (const QString settled = settledPeriodRefusal(date, SettledAction::Approve); !settled.isEmpty())
+        if (const QString settled =
+                settledPeriodRefusal(headerValue(k, QLatin1String(k.date), number), SettledAction::Approve);
+            !settled.isEmpty())
             return settled;
         const CheckResult check = rules.checkApproval(number);
         if (!check.refusal.isEmpty())

@@ -119,9 +119,9 @@ CheckResult KindRules::checkApproval(const QString &number) const
     return {forbiddenQtyRefusal(k, number), {}};
 }
 
-StockShortage KindRules::ownWarehouseShortage(const QString &number) const
+StockShortage KindRules::ownWarehouseShortage(const QString &number, LineDirection lines) const
 {
-    return documentShortage(m_kind, number, headerValue(m_kind, QLatin1String(m_kind.warehouse), number));
+    return documentShortage(m_kind, number, headerValue(m_kind, QLatin1String(m_kind.warehouse), number), lines);
 }
 
 CheckResult KindRules::checkCancel(const QString &number, const Actor &actor) const

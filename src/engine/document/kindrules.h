@@ -241,7 +241,7 @@ public:
 protected:
     // The shortage of the document's goods in its own warehouse, with the
     // kind's negative-stock texts.
-    StockShortage ownWarehouseShortage(const QString &number) const;
+    StockShortage ownWarehouseShortage(const QString &number, LineDirection lines = LineDirection::TakesOut) const;
 
 private:
     const DocumentKind &m_kind;

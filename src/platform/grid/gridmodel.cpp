@@ -222,11 +222,24 @@ bool GridModel::canFetchMore(const QModelIndex &parent) const
 
 void GridModel::fetchMore(const QModelIndex &parent)
 {
-    if (!canFetchMore(parent))
-        return;
+    if (canFetchMore(parent))
+        readMore(m_pageSize);
+}
+
+void GridModel::fetchAll()
+{
+    // The rest in one statement: page after page, each would run the
+    // statement again up to its offset, which grows with the square of a
+    // long list.
+    if (canFetchMore())
+        readMore(std::numeric_limits<int>::max());
+}
+
+void GridModel::readMore(int limit)
+{
     QList<QVariantList> rows;
     try {
-        QSqlQuery page = m_pageReader(int(m_rows.size()), m_pageSize);
+        QSqlQuery page = m_pageReader(int(m_rows.size()), limit);
         rows = readRows(page, int(m_fields.size()));
     } catch (const DbError &e) {
         // The view asks from its scrolling, where no command's guard
@@ -235,24 +248,10 @@ void GridModel::fetchMore(const QModelIndex &parent)
         messages::notice(e.message(), messages::kNoticeTitle, messages::Icon::Warning);
         return;
     }
-    if (rows.size() < m_pageSize)
+    if (rows.size() < limit)
         m_pageReader = {};
     if (!rows.isEmpty())
         appendRecords(std::move(rows));
-}
-
-void GridModel::fetchAll()
-{
-    // The rest in one statement: page after page, each would run the
-    // statement again up to its offset, which grows with the square of a
-    // long list.
-    if (!canFetchMore())
-        return;
-    const int pageSize = m_pageSize;
-    m_pageSize = std::numeric_limits<int>::max();
-    fetchMore();
-    m_pageSize = pageSize;
-    m_pageReader = {};
 }
 
 void GridModel::appendRecords(QList<QVariantList> &&rows)

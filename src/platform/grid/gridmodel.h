@@ -161,6 +161,8 @@ private:
     friend class GridRecord;
     // Takes rows whose values are normalized already.
     void appendRecords(QList<QVariantList> &&rows);
+    // Reads up to limit rows more through the page reader; fewer end it.
+    void readMore(int limit);
     void adoptRecords(const QStringList &fields, QList<QVariantList> &&rows);
     int fieldIndex(const QString &field) const;
     QVariant cell(int sourceRow, int column) const;

@@ -10,7 +10,6 @@
 #include "prices.h"
 #include "runtime.h"
 #include "salecommon.h"
-#include "stockshortage.h"
 
 XsthRules::XsthRules() : KindRules(documentKind(QStringLiteral("XT"))) {}
 
@@ -25,8 +24,7 @@ CheckResult XsthRules::checkApproval(const QString &number) const
 {
     CheckResult r = KindRules::checkApproval(number);
     if (r.refusal.isEmpty())
-        addShortage(r, documentShortage(kind(), number, headerValue(kind(), QLatin1String(kind().warehouse), number),
-                                        LineDirection::BringsIn));
+        addShortage(r, ownWarehouseShortage(number, LineDirection::BringsIn));
     return r;
 }
 

@@ -58,13 +58,14 @@ void priceAtIssuingAverage(const QString &number)
         lines.append({q.value(0).toLongLong(), q.value(1).toString(), Decimal::fromVariant(q.value(2)),
                       Decimal::fromVariant(q.value(3))});
     q.finish();
+    const bool atSalePrice = valuedAtSalePrice();
     QHash<QString, Decimal> averages;
     for (const Line &l : lines) {
         if (!averages.contains(l.goods))
             averages.insert(l.goods, ledgerStateAt(l.goods, warehouse, date).average);
         const Decimal price = averages.value(l.goods);
         // A line valued at the sale price keeps its amount.
-        if (valuedAtSalePrice())
+        if (atSalePrice)
             execSql(QStringLiteral("update jxc_dbsp set db_dj=? where id=?"), {price.toVariant(), l.id});
         else
             execSql(QStringLiteral("update jxc_dbsp set db_dj=?,db_zje=? where id=?"),

@@ -74,9 +74,12 @@ Decimal differenceValue(const Decimal &counted, const Decimal &book, const Decim
 void readBookQuantities(const QString &number)
 {
     Transaction tx;
+    QString warehouse, date;
     QSqlQuery h = openSelectQuery(QStringLiteral("select ck_sn,pd_rq from jxc_kcpd where gl_djh=?"), {number});
-    const QString warehouse = h.next() ? h.value(0).toString() : QString();
-    const QString date = h.value(1).toString();
+    if (h.next()) {
+        warehouse = h.value(0).toString();
+        date = h.value(1).toString();
+    }
     h.finish();
     struct Line {
         qint64 id;

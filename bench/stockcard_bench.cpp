@@ -1,33 +1,47 @@
-// The stock card of the best seller over its long history: the first page
-// as the screen reads it, set against one full scan of the ledger table
-// (count and sum of the quantities) in the same run. The footer's
-// aggregate over the same rows is printed beside it.
+// The stock card of a long history. Each figure beside its floor in the
+// same run:
+// - the first page as the screen reads it, against one full scan of the
+//   ledger table (count and sum of the quantities), on the large set's
+//   best seller;
+// - opening the card of a 120,000-row goods item and warehouse (first page
+//   and footer) against that first page plus one count and sum over the
+//   item's ledger rows;
+// - the export of that card to .xlsx (first page shown, the rest streamed
+//   through the grid's writer) against one read of its rows plus writing
+//   them with the same writer from a grid that holds them already.
 //
 // usage: stockcard_bench [--pg "<libpq connection string>"] [ledger rows per goods item and warehouse]
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QApplication>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
 
 #include "benchset.h"
+#include "datagrid.h"
 #include "datamodule.h"
 #include "dberror.h"
+#include "keyedpage.h"
 #include "largeset.h"
 #include "stockcard.h"
 #include "stockquery.h"
+#include "transaction.h"
 
 namespace {
 const int kRuns = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS") : 5;
+const int kCardRows = 120000;
+const QString kCardGoods = QStringLiteral("K000001");
 
 // Reads every value of every row, as the grid does.
 int readAll(QSqlQuery &q)
 {
     int rows = 0;
+    const int columns = q.record().count();
     while (q.next()) {
-        for (int i = 0; i < q.record().count(); ++i)
+        for (int i = 0; i < columns; ++i)
             q.value(i);
         ++rows;
     }
@@ -42,12 +56,64 @@ double timed(const std::function<void()> &work)
     return t.nsecsElapsed() / 1e6;
 }
 
+// One goods item with kCardRows ledger rows in the first warehouse over four
+// years, about eighty a day (so pages end inside a day), receipts, sales and
+// purchase returns, with the running stock before and after each row.
+void addCardPair()
+{
+    const QString warehouse = getSqlValue(QStringLiteral("select ck_sn from jxc_ckxx order by id limit 1"));
+    const QString warehouseName = getSqlValue(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=?"), {warehouse});
+    Transaction tx;
+    execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,g_kc,g_pjjj,gc_sn,dw_name,g_jy,g_zdkc) "
+                           "values (?,?,'mxk',0,5,'1000','个',0,0)"),
+            {kCardGoods, QStringLiteral("明细卡商品")});
+    const QDate start(2022, 1, 1);
+    const int chunk = 1000;
+    const QString row = QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?)");
+    qint64 stock = 0;
+    for (int first = 0; first < kCardRows; first += chunk) {
+        QStringList rows;
+        QVariantList params;
+        for (int i = first; i < qMin(kCardRows, first + chunk); ++i) {
+            QString flag = i == 0 ? QStringLiteral("qc") : i % 5 == 0 ? QStringLiteral("xs") : i % 7 == 0 ? QStringLiteral("ct") : QStringLiteral("cj");
+            const qint64 qty = flag == QLatin1String("xs") ? 3 : flag == QLatin1String("ct") ? -1 : 2;
+            const qint64 change = flag == QLatin1String("xs") ? -qty : qty;
+            const QDate day = start.addDays(qint64(i) * 1460 / kCardRows);
+            rows << row;
+            params << flag << (i == 0 ? QString() : flag.toUpper() + day.toString(QStringLiteral("yyMMdd")) + QString::number(i))
+                   << day.toString(QStringLiteral("yyyy-MM-dd")) << kCardGoods << QStringLiteral("明细卡商品") << warehouse
+                   << warehouseName << qty << 5 << qty * 5 << stock << stock + change;
+            stock += change;
+        }
+        execSql(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,ck_name,gl_sl,gl_dj,"
+                               "gl_zje,gl_sqsl,gl_kc) values ")
+                    + rows.join(QLatin1Char(',')),
+                params);
+    }
+    tx.commit();
+}
+
+// The card's columns as the screen shows them.
+QList<GridColumn> cardColumns()
+{
+    QList<GridColumn> columns;
+    for (const char *f : {"gl_djh", "gl_kdrq", "ghs_name", "g_sn", "g_name", "gc_name", "dw_name", "gg_name", "dnote",
+                          "ck_name"})
+        columns << textColumn(QLatin1String(f), QLatin1String(f), 80);
+    for (const char *f : {"gl_sqsl", "rksl", "cksl", "gl_kc"})
+        columns << typedColumn(QLatin1String(f), QLatin1String(f), GridColumnType::Quantity, 70);
+    for (const char *f : {"a_name", "gl_checker", "gl_chkrq", "t_ph"})
+        columns << textColumn(QLatin1String(f), QLatin1String(f), 80);
+    return columns;
+}
+
 int measure(const QStringList &args, bool onServer)
 {
     LargeSetSize size;
     size.goods = 10000;
     size.rowsPerPair = args.isEmpty() ? 20 : args.first().toInt();
     generateLargeSet(size);
+    addCardPair();
     // After a load like this one the server gathers the statistics it
     // plans by and marks the new pages all-visible on its own; here at
     // once, so that none of that background work runs during a measurement.
@@ -59,33 +125,96 @@ int measure(const QStringList &args, bool onServer)
     card.from = QDate(2000, 1, 1);
     card.to = QDate(9999, 12, 31);
     card.goodsSn = largeSetHotGoods(0);
-    const SqlStatement firstPage = pageOf(stockCardStatement(card), 0, 100);
+    const SqlStatement firstPage = keyedPage(stockCardList(card), {}, 0, 100);
     printFigure("stock_card_rows", stockCardTotals(card).rows);
 
-    QList<double> cardMs, footerMs, floorMs;
+    StockCardFilter longCard = card;
+    longCard.goodsSn = kCardGoods;
+    const KeyedStatement longList = stockCardList(longCard);
+    const SqlStatement longFirstPage = keyedPage(longList, {}, 0, 100);
+    const int longRows = stockCardTotals(longCard).rows;
+    printFigure("stock_card_long_rows", longRows);
+    if (longRows != kCardRows)
+        throw DbError(QStringLiteral("the long card does not list every row of its pair"));
+    const auto readFirstPage = [](const SqlStatement &page) {
+        QSqlQuery q = openStatement(page);
+        if (readAll(q) != 100)
+            throw DbError(QStringLiteral("the first page of the card is not full"));
+    };
+
+    // Export: the grid as the screen loads it, and one that holds every row
+    // already for the writer alone.
+    QTemporaryDir dir;
+    DataGrid shown;
+    shown.setColumns(cardColumns());
+    DataGrid loaded;
+    loaded.setColumns(cardColumns());
+    {
+        QSqlQuery all = openStatement(keyedList(longList));
+        loaded.loadQuery(all);
+    }
+    const QString file = dir.filePath(QStringLiteral("card.xlsx"));
+
+    QList<double> cardMs, footerMs, floorMs, openMs, openFloorMs, exportMs, readMs, writeMs;
     for (int run = 0; run < kRuns; ++run) {
         floorMs << timed([] {
             QSqlQuery q = openSelectQuery(QStringLiteral("select count(*),sum(gl_sl) from jxc_goodslist"));
             readAll(q);
         });
-        cardMs << timed([&] {
-            QSqlQuery q = openStatement(firstPage);
-            if (readAll(q) != 100)
-                throw DbError(QStringLiteral("the first page of the card is not full"));
-        });
+        cardMs << timed([&] { readFirstPage(firstPage); });
         footerMs << timed([&] { stockCardTotals(card); });
+
+        openFloorMs << timed([&] {
+            readFirstPage(longFirstPage);
+            QSqlQuery q = openSelectQuery(QStringLiteral("select count(*),sum(gl_sl) from jxc_goodslist where g_sn=?"),
+                                          {kCardGoods});
+            readAll(q);
+        });
+        openMs << timed([&] {
+            readFirstPage(longFirstPage);
+            stockCardTotals(longCard);
+        });
+
+        readMs << timed([&] {
+            QSqlQuery q = openStatement(keyedList(longList));
+            if (readAll(q) != kCardRows)
+                throw DbError(QStringLiteral("the card's read missed rows"));
+        });
+        writeMs << timed([&] {
+            const QString error = loaded.exportXlsx(file);
+            if (!error.isEmpty())
+                throw DbError(error);
+        });
+        shown.loadKeyed([&longList](const QVariantList &after, int offset,
+                                    int limit) { return openStatement(keyedPage(longList, after, offset, limit)); },
+                        longList.keyFields);
+        exportMs << timed([&] {
+            const QString error = shown.exportXlsx(file);
+            if (!error.isEmpty())
+                throw DbError(error);
+        });
     }
     printFigure("stock_card_ms", median(cardMs));
     printFigure("stock_card_footer_ms", median(footerMs));
     printFigure("stock_card_floor_ms", median(floorMs));
     printFigure("stock_card_ratio", median(cardMs) / median(floorMs));
+    printFigure("stock_card_open_ms", median(openMs));
+    printFigure("stock_card_open_floor_ms", median(openFloorMs));
+    printFigure("stock_card_open_ratio", median(openMs) / median(openFloorMs));
+    printFigure("stock_card_export_ms", median(exportMs));
+    printFigure("stock_card_export_read_ms", median(readMs));
+    printFigure("stock_card_export_write_ms", median(writeMs));
+    printFigure("stock_card_export_ratio", median(exportMs) / (median(readMs) + median(writeMs)));
     return 0;
 }
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The export's grid needs no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     try {
         BenchSet set(args);

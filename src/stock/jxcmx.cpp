@@ -269,8 +269,9 @@ void TF_Jxcmx::search()
 void TF_Jxcmx::load(const StockCardFilter &f)
 {
     m_shown = f;
-    loadPagedStatement(grid, stockCardStatement(f));
-    showTotals(stockCardTotals(f));
+    const StockCardTotals totals = stockCardTotals(f);
+    loadKeyedStatement(grid, stockCardList(f, totals));
+    showTotals(totals);
 }
 
 void TF_Jxcmx::showTotals(const StockCardTotals &t)

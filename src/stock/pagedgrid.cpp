@@ -10,3 +10,10 @@ void loadPagedStatement(DataGrid *grid, const SqlStatement &statement, int pageS
     grid->loadPaged([statement](int offset, int limit) { return openStatement(pageOf(statement, offset, limit)); },
                     pageSize);
 }
+
+void loadKeyedStatement(DataGrid *grid, const KeyedStatement &statement, int pageSize)
+{
+    grid->loadKeyed([statement](const QVariantList &after, int offset,
+                                int limit) { return openStatement(keyedPage(statement, after, offset, limit)); },
+                    statement.keyFields, pageSize);
+}

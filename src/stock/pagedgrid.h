@@ -4,7 +4,11 @@
 // rest. Totals come from the list's own aggregate statement.
 
 #include "docqueries.h"
+#include "keyedpage.h"
 
 class DataGrid;
 
 void loadPagedStatement(DataGrid *grid, const SqlStatement &statement, int pageSize = 100);
+// A list whose order ends in a unique key: each page after the last row
+// read.
+void loadKeyedStatement(DataGrid *grid, const KeyedStatement &statement, int pageSize = 100);

@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QMap>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -677,6 +678,16 @@ protected:
             return q;
         };
     }
+    // The first page of 250 rows; every later one fails as a lost
+    // connection does.
+    GridModel::PageReader firstPageOnly()
+    {
+        return [first = reader(250)](int offset, int limit) {
+            if (offset > 0)
+                throw DbError(QStringLiteral("连接已断开"));
+            return first(offset, limit);
+        };
+    }
     static QStringList codes(const GridModel &m)
     {
         QStringList out;
@@ -733,12 +744,13 @@ TEST_F(GridPaging, FiltersApplyToPagesAsTheyArriveAndASortOrExportReadsTheRest)
     EXPECT_EQ(g.value(0, "g_sn").toString(), "X250");
     g.model()->sort(-1);
 
-    // The rest in one statement, not page after page.
+    // The rest in one statement, not page after page, written as it is
+    // read and not kept in the grid.
     g.loadPaged(reader(250), 100);
     offsets.clear();
     QTemporaryDir dir;
     ASSERT_EQ(g.exportXlsx(dir.filePath("paged.xlsx")), QString());
-    EXPECT_EQ(g.rowCount(), 250);
+    EXPECT_EQ(g.rowCount(), 100);
     EXPECT_EQ(offsets, QList<int>{100});
 
     // Rows loaded whole end the paging.
@@ -748,6 +760,90 @@ TEST_F(GridPaging, FiltersApplyToPagesAsTheyArriveAndASortOrExportReadsTheRest)
     g.loadQuery(all);
     EXPECT_FALSE(g.model()->canFetchMore());
     EXPECT_EQ(codes(*g.model()), QStringList({"G1", "G2", "G3"}));
+}
+
+TEST_F(GridPaging, AnExportWritesEveryShownRowOnceInOrderWithTheFooterOfAllOfThem)
+{
+    struct Case {
+        const char *name;
+        const char *filter;  // quick filter on g_sn
+        int pagesScrolled;   // pages read into the grid before the export
+        QStringList first;   // the first rows written
+        int rows;
+        const char *sum;
+    };
+    const Case cases[] = {
+        {"first page only", "", 0, {"G1", "G2"}, 250, "31375"},
+        {"scrolled", "", 1, {"G1", "G2"}, 250, "31375"},
+        {"filtered", "X", 0, {"X10", "X20"}, 25, "3250"},
+        {"filtered, scrolled", "X", 1, {"X10", "X20"}, 25, "3250"},
+        {"read whole", "X", 2, {"X10", "X20"}, 25, "3250"},
+    };
+    for (const Case &c : cases) {
+        DataGrid g;
+        g.setColumns({typedColumn("g_sn", "编号", GridColumnType::Text, 80, GridSummary::Count),
+                      typedColumn("kcsl", "数量", GridColumnType::Quantity, 80, GridSummary::Sum)});
+        g.setDecimals(2, 0);
+        g.loadPaged(reader(250), 100);
+        g.setQuickFilter(QLatin1String(c.filter), {"g_sn"});
+        for (int p = 0; p < c.pagesScrolled; ++p)
+            g.model()->fetchMore();
+        const int before = g.model()->loadedRowCount();
+        QTemporaryDir dir;
+        const QString file = dir.filePath("rows.xlsx");
+        ASSERT_EQ(g.exportXlsx(file), QString()) << c.name;
+        const QMap<QString, SheetCell> cells = readSheet(file);
+        QStringList written;
+        for (int r = 2; cells.contains(QStringLiteral("B%1").arg(r)); ++r)
+            written << cells.value(QStringLiteral("A%1").arg(r)).text;
+        const QString footer = written.takeLast();
+        EXPECT_EQ(written.size(), c.rows) << c.name;
+        EXPECT_EQ(written.mid(0, 2), c.first) << c.name;
+        EXPECT_EQ(QSet<QString>(written.begin(), written.end()).size(), c.rows) << c.name;  // each once
+        EXPECT_EQ(footer, QStringLiteral("记录数：%1").arg(c.rows)) << c.name;
+        EXPECT_EQ(cells.value(QStringLiteral("B%1").arg(c.rows + 2)).text, QLatin1String(c.sum)) << c.name;
+        // The grid keeps what it had read, and its own footer.
+        EXPECT_EQ(g.model()->loadedRowCount(), before) << c.name;
+        if (before < 250) {
+            EXPECT_NE(g.model()->footerText(0), footer) << c.name;
+        }
+    }
+}
+
+TEST_F(GridPaging, AKeyedListReadsEachPageAfterTheLastRowRead)
+{
+    QList<QVariantList> afters;
+    GridModel m;
+    m.setColumns({textColumn("g_sn", "编号")});
+    m.loadKeyed(
+        [&](const QVariantList &after, int offset, int limit) {
+            afters << (after.isEmpty() ? QVariantList{offset} : after);
+            QSqlQuery q(QSqlDatabase::database(kName));
+            q.prepare("select n,g_sn,kcsl from t where n>? order by n limit ?");
+            q.addBindValue(after.isEmpty() ? 0 : after.first());
+            q.addBindValue(limit);
+            q.exec();
+            return q;
+        },
+        {"n"}, 100);
+    while (m.canFetchMore())
+        m.fetchMore();
+    EXPECT_EQ(m.rowCount(), 250);
+    EXPECT_EQ(m.value(249, "g_sn").toString(), "X250");
+    // The first page from the start, the others after rows 100 and 200.
+    EXPECT_EQ(afters, (QList<QVariantList>{{0}, {100}, {200}}));
+}
+
+TEST_F(GridPaging, AnExportWhoseRestCannotBeReadSaysWhyAndLeavesNoFile)
+{
+    DataGrid g;
+    g.setColumns({textColumn("g_sn", "编号")});
+    g.loadPaged(firstPageOnly(), 100);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("rows.xlsx");
+    EXPECT_EQ(g.exportXlsx(file), QStringLiteral("连接已断开"));
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(g.rowCount(), 100);
 }
 
 TEST_F(GridPaging, TheViewAsksForTheNextPageWhenScrolledToTheEnd)
@@ -770,14 +866,7 @@ TEST_F(GridPaging, APageThatCannotBeReadEndsTheListWithANoticeAndKeepsItsRows)
 {
     GridModel m;
     m.setColumns({textColumn("g_sn", "编号")});
-    const GridModel::PageReader firstOnly = reader(250);
-    m.loadPaged(
-        [&firstOnly](int offset, int limit) {
-            if (offset > 0)
-                throw DbError(QStringLiteral("连接已断开"));
-            return firstOnly(offset, limit);
-        },
-        100);
+    m.loadPaged(firstPageOnly(), 100);
     messages::Script script;
     m.fetchMore();
     EXPECT_EQ(script.texts(), QStringList({QStringLiteral("连接已断开")}));

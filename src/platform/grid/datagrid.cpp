@@ -379,6 +379,12 @@ void DataGrid::loadPaged(GridModel::PageReader reader, int pageSize)
     afterLoad();
 }
 
+void DataGrid::loadKeyed(GridModel::KeyedPageReader reader, const QStringList &keyFields, int pageSize)
+{
+    m_model->loadKeyed(std::move(reader), keyFields, pageSize);
+    afterLoad();
+}
+
 void DataGrid::clear()
 {
     m_model->clear();

@@ -71,8 +71,11 @@ public:
     void loadQuery(QSqlQuery &query);
     void setRecords(const QStringList &fields, const QList<QVariantList> &rows);
     // Reads the rows a page at a time (GridModel::loadPaged): the first
-    // page now, the next ones as the user scrolls; export reads the rest.
+    // page now, the next ones as the user scrolls; export reads the rest
+    // as it writes it. loadKeyed: each page after the last row read
+    // (GridModel::loadKeyed).
     void loadPaged(GridModel::PageReader reader, int pageSize = 100);
+    void loadKeyed(GridModel::KeyedPageReader reader, const QStringList &keyFields, int pageSize = 100);
     void clear();
     int rowCount() const;  // shown rows (of a paged list: read so far)
     bool isEmpty() const { return rowCount() == 0; }

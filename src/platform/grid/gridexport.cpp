@@ -7,6 +7,7 @@
 
 #include "bandedheader.h"
 #include "datagrid.h"
+#include "dberror.h"
 #include "xlsxcells.h"
 
 #include <QDir>
@@ -66,8 +67,6 @@ struct Formats {
 
 QString DataGrid::exportXlsx(const QString &fileName) const
 {
-    // A list read a page at a time is written whole.
-    m_model->fetchAll();
     QList<int> columns;  // logical columns in shown order
     for (int v = 0; v < m_header->count(); ++v) {
         const int logical = m_header->logicalIndex(v);
@@ -110,18 +109,18 @@ QString DataGrid::exportXlsx(const QString &fileName) const
         worksheet_set_column_pixels(sheet, lxw_col_t(x), lxw_col_t(x), m_header->sectionSize(columns.at(x)), nullptr);
     }
 
+    // The rows as they come: a list read a page at a time is read to its
+    // end in one statement while it is written, and is not kept.
     lxw_row_t row = headerRows;
-    for (int r = 0; r < m_model->rowCount(); ++r, ++row) {
+    const auto writeRow = [&](const QVariantList &values) {
         for (int x = 0; x < columns.size(); ++x) {
             const int c = columns.at(x);
             const GridColumn &column = m_model->column(c);
-            const QVariant v = m_model->data(m_model->index(r, c), Qt::EditRole);
+            const QVariant v = m_model->rowCell(values, c);
             if (!v.isValid() || v.isNull())
                 continue;
             if (column.type == GridColumnType::Bit) {
-                worksheet_write_boolean(sheet, row, lxw_col_t(x),
-                                        m_model->data(m_model->index(r, c), Qt::CheckStateRole) == Qt::Checked,
-                                        nullptr);
+                worksheet_write_boolean(sheet, row, lxw_col_t(x), m_model->rowChecked(values, c), nullptr);
                 continue;
             }
             if (column.isNumeric()) {
@@ -140,20 +139,29 @@ QString DataGrid::exportXlsx(const QString &fileName) const
                 worksheet_write_number(sheet, row, lxw_col_t(x), v.toDouble(), nullptr);
                 continue;
             }
-            const QByteArray text = m_model->displayText(r, c).toUtf8();
+            const QByteArray text = m_model->rowText(values, c).toUtf8();
             worksheet_write_string(sheet, row, lxw_col_t(x), text.constData(), nullptr);
         }
+        ++row;
+    };
+    QVector<GridFooterCell> footer;
+    try {
+        footer = m_model->streamRows(writeRow);
+    } catch (const DbError &e) {
+        workbook_close(book);
+        QFile::remove(fileName);
+        return e.message();
     }
 
     if (m_footerVisible) {
         for (int x = 0; x < columns.size(); ++x) {
-            const int c = columns.at(x);
-            if (const auto n = m_model->footerNumber(c)) {
-                const int decimals = m_model->decimalsOf(c);
-                worksheet_write_number(sheet, row, lxw_col_t(x), n->toString(decimals).toDouble(),
+            const GridFooterCell &cell = footer.at(columns.at(x));
+            if (cell.number) {
+                const int decimals = m_model->decimalsOf(columns.at(x));
+                worksheet_write_number(sheet, row, lxw_col_t(x), cell.number->toString(decimals).toDouble(),
                                        formats.footerNumber(decimals));
-            } else if (const QString text = m_model->footerText(c); !text.isEmpty()) {
-                worksheet_write_string(sheet, row, lxw_col_t(x), text.toUtf8().constData(), formats.footerText);
+            } else if (!cell.text.isEmpty()) {
+                worksheet_write_string(sheet, row, lxw_col_t(x), cell.text.toUtf8().constData(), formats.footerText);
             }
         }
     }

@@ -178,17 +178,22 @@ QStringList fieldsOf(const QSqlQuery &query)
     return fields;
 }
 
+// The current row of a query as a grid keeps it.
+QVariantList readRow(QSqlQuery &query, int fieldCount)
+{
+    QVariantList row;
+    row.reserve(fieldCount);
+    for (int i = 0; i < fieldCount; ++i)
+        row.append(normalized(db::columnValue(query, i)));
+    return row;
+}
+
 // Kept as they are read: a list of thousands of rows is copied once.
 QList<QVariantList> readRows(QSqlQuery &query, int fieldCount)
 {
     QList<QVariantList> rows;
-    while (query.next()) {
-        QVariantList row;
-        row.reserve(fieldCount);
-        for (int i = 0; i < fieldCount; ++i)
-            row.append(normalized(db::columnValue(query, i)));
-        rows.append(std::move(row));
-    }
+    while (query.next())
+        rows.append(readRow(query, fieldCount));
     return rows;
 }
 }  // namespace
@@ -213,6 +218,20 @@ void GridModel::loadPaged(PageReader reader, int pageSize)
     // An in-memory sort in force orders the whole list, not its head.
     if (m_sortColumn >= 0)
         fetchAll();
+}
+
+void GridModel::loadKeyed(KeyedPageReader reader, const QStringList &keyFields, int pageSize)
+{
+    loadPaged(
+        [this, reader = std::move(reader), keyFields](int offset, int limit) {
+            QVariantList after;
+            if (offset > 0) {
+                for (const QString &field : keyFields)
+                    after << sourceValue(int(m_rows.size()) - 1, field);
+            }
+            return reader(after, offset, limit);
+        },
+        pageSize);
 }
 
 bool GridModel::canFetchMore(const QModelIndex &parent) const
@@ -262,12 +281,10 @@ void GridModel::appendRecords(QList<QVariantList> &&rows)
     if (m_sortColumn >= 0) {
         rearrange();
     } else {
-        QVector<int> conditionFields;
-        for (const GridFilterCondition &condition : m_filter)
-            conditionFields.append(fieldIndex(condition.field));
+        const QVector<int> fields = conditionFields();
         QVector<int> shown;
         for (int r = firstNew; r < m_rows.size(); ++r)
-            if (matches(r, conditionFields))
+            if (matches(m_rows.at(r), fields))
                 shown.append(r);
         if (!shown.isEmpty()) {
             beginInsertRows(QModelIndex(), int(m_shown.size()), int(m_shown.size() + shown.size() - 1));
@@ -332,11 +349,18 @@ int GridModel::fieldIndex(const QString &field) const
 
 QVariant GridModel::cell(int sourceRow, int column) const
 {
-    const int f = m_columnField.value(column, -1);
-    if (f < 0 || sourceRow < 0 || sourceRow >= m_rows.size())
+    if (sourceRow < 0 || sourceRow >= m_rows.size())
         return QVariant();
-    return m_rows.at(sourceRow).value(f);
+    return rowCell(m_rows.at(sourceRow), column);
 }
+
+QVariant GridModel::rowCell(const QVariantList &row, int column) const
+{
+    const int f = m_columnField.value(column, -1);
+    return f < 0 ? QVariant() : row.value(f);
+}
+
+bool GridModel::rowChecked(const QVariantList &row, int column) const { return isTrueBit(rowCell(row, column)); }
 
 QVariant GridModel::sourceValue(int sourceRow, const QString &field) const
 {
@@ -358,9 +382,17 @@ QString GridModel::numberText(int column, const Decimal &n) const
 
 QString GridModel::displayText(int row, int column) const
 {
+    const int source = sourceRow(row);
+    if (source < 0 || source >= m_rows.size())
+        return QString();
+    return rowText(m_rows.at(source), column);
+}
+
+QString GridModel::rowText(const QVariantList &row, int column) const
+{
     if (column < 0 || column >= m_columns.size())
         return QString();
-    const QVariant v = cell(sourceRow(row), column);
+    const QVariant v = rowCell(row, column);
     if (isEmptyValue(v))
         return QString();
     const GridColumn &c = m_columns.at(column);
@@ -440,11 +472,18 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
 
 // ---- filter and sort -------------------------------------------------------
 
-bool GridModel::matches(int sourceRow, const QVector<int> &conditionFields) const
+QVector<int> GridModel::conditionFields() const
+{
+    QVector<int> fields;
+    for (const GridFilterCondition &condition : m_filter)
+        fields.append(fieldIndex(condition.field));
+    return fields;
+}
+
+bool GridModel::matches(const QVariantList &row, const QVector<int> &conditionFields) const
 {
     if (m_filter.isEmpty())
         return true;
-    const QVariantList &row = m_rows.at(sourceRow);
     for (int k = 0; k < m_filter.size(); ++k) {
         const GridFilterCondition &condition = m_filter.at(k);
         const int f = conditionFields.at(k);
@@ -492,13 +531,11 @@ bool GridModel::lessThan(int column, int a, int b) const
 
 QVector<int> GridModel::arrangedRows() const
 {
-    QVector<int> conditionFields;
-    for (const GridFilterCondition &condition : m_filter)
-        conditionFields.append(fieldIndex(condition.field));
+    const QVector<int> fields = conditionFields();
     QVector<int> rows;
     rows.reserve(m_rows.size());
     for (int r = 0; r < m_rows.size(); ++r) {
-        if (matches(r, conditionFields))
+        if (matches(m_rows.at(r), fields))
             rows.append(r);
     }
     if (m_sortColumn >= 0 && m_sortColumn < m_columns.size()) {
@@ -571,63 +608,108 @@ void GridModel::sort(int column, Qt::SortOrder order)
 
 // ---- footer ----------------------------------------------------------------
 
-void GridModel::recalculate()
+void GridModel::tally(Tally &t, const QVariantList &row) const
 {
-    m_footer = QVector<FooterCell>(m_columns.size());
+    ++t.rows;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (m_columns.at(c).summary != GridSummary::Sum)
+            continue;
+        if (const auto n = Decimal::parseVariant(rowCell(row, c)))
+            t.sums[c] += *n;
+    }
+}
+
+QVector<GridFooterCell> GridModel::summariesOf(const Tally &t) const
+{
+    QVector<GridFooterCell> footer(m_columns.size());
     for (int c = 0; c < m_columns.size(); ++c) {
         const GridColumn &column = m_columns.at(c);
-        FooterCell &cell = m_footer[c];
+        GridFooterCell &cell = footer[c];
         switch (column.summary) {
         case GridSummary::None:
             cell.text = column.footerText;
             break;
         case GridSummary::Count:
-            cell.text = column.countLabel + QString::number(m_shown.size());
+            cell.text = column.countLabel + QString::number(t.rows);
             break;
-        case GridSummary::Sum: {
-            Decimal sum;
-            for (int r : m_shown) {
-                if (const auto n = Decimal::parseVariant(this->cell(r, c)))
-                    sum += *n;
-            }
-            cell.number = sum;
-            cell.text = numberText(c, sum);
+        case GridSummary::Sum:
+            cell.number = t.sums.value(c);
+            cell.text = numberText(c, *cell.number);
             break;
-        }
         }
     }
+    return footer;
+}
+
+void GridModel::recalculate()
+{
+    Tally t;
+    t.sums.resize(m_columns.size());
+    for (int r : std::as_const(m_shown))
+        tally(t, m_rows.at(r));
+    m_footer = summariesOf(t);
     emit summariesRecalculated();
     emit footerChanged();
+}
+
+QVector<GridFooterCell> GridModel::streamRows(const std::function<void(const QVariantList &row)> &visit)
+{
+    Tally t;
+    t.sums.resize(m_columns.size());
+    for (int r : std::as_const(m_shown)) {
+        visit(m_rows.at(r));
+        tally(t, m_rows.at(r));
+    }
+    if (m_pageReader) {
+        // The rows not read yet: one statement from where the list stands.
+        QSqlQuery rest = m_pageReader(int(m_rows.size()), std::numeric_limits<int>::max());
+        const QVector<int> fields = conditionFields();
+        while (rest.next()) {
+            const QVariantList row = readRow(rest, int(m_fields.size()));
+            if (!matches(row, fields))
+                continue;
+            visit(row);
+            tally(t, row);
+        }
+    }
+    QVector<GridFooterCell> footer = summariesOf(t);
+    for (int c = 0; c < footer.size(); ++c)
+        footer[c] = shownFooter(c, footer.at(c));
+    return footer;
+}
+
+GridFooterCell GridModel::shownFooter(int column, const GridFooterCell &summary) const
+{
+    const GridColumn &c = m_columns.at(column);
+    const auto own = m_footerValues.constFind(c.field.toLower());
+    if (own == m_footerValues.constEnd())
+        return summary;
+    GridFooterCell cell;
+    if (c.isNumeric())
+        cell.number = Decimal::parseVariant(*own);
+    // A paged list's count comes from its statement, under the label of the
+    // count the grid would have made.
+    if (c.summary == GridSummary::Count)
+        cell.text = c.countLabel + own->toString();
+    else if (cell.number)
+        cell.text = numberText(column, *cell.number);
+    else
+        cell.text = own->toString();
+    return cell;
 }
 
 QString GridModel::footerText(int column) const
 {
     if (column < 0 || column >= m_columns.size())
         return QString();
-    const auto own = m_footerValues.constFind(m_columns.at(column).field.toLower());
-    if (own != m_footerValues.constEnd()) {
-        // A paged list's count comes from its statement, under the label of
-        // the count the grid would have made.
-        if (m_columns.at(column).summary == GridSummary::Count)
-            return m_columns.at(column).countLabel + own->toString();
-        if (const auto n = footerNumber(column))
-            return numberText(column, *n);
-        return own->toString();
-    }
-    return m_footer.value(column).text;
+    return shownFooter(column, m_footer.value(column)).text;
 }
 
 std::optional<Decimal> GridModel::footerNumber(int column) const
 {
     if (column < 0 || column >= m_columns.size())
         return std::nullopt;
-    const auto own = m_footerValues.constFind(m_columns.at(column).field.toLower());
-    if (own != m_footerValues.constEnd()) {
-        if (!m_columns.at(column).isNumeric())
-            return std::nullopt;
-        return Decimal::parseVariant(*own);
-    }
-    return m_footer.value(column).number;
+    return shownFooter(column, m_footer.value(column)).number;
 }
 
 bool GridModel::hasFooter() const

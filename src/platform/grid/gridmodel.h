@@ -41,6 +41,12 @@ struct GridFilterCondition {
     GridMatch match = GridMatch::Contains;
 };
 
+// A footer cell: its text, and the number behind it where it has one.
+struct GridFooterCell {
+    QString text;
+    std::optional<Decimal> number;
+};
+
 // One loaded row, as the style callback sees it.
 class GridRecord {
 public:
@@ -96,6 +102,12 @@ public:
     // the rows read so far: a screen sets the totals of a paged list from
     // its aggregate statement.
     void loadPaged(PageReader reader, int pageSize = 100);
+    // The same for a list whose order ends in a unique key: each further
+    // page starts after the last row read, handed over as its values of the
+    // key fields (empty for the first page; offset: the rows read so far),
+    // so reading to the end never runs over the rows before it again.
+    using KeyedPageReader = std::function<QSqlQuery(const QVariantList &after, int offset, int limit)>;
+    void loadKeyed(KeyedPageReader reader, const QStringList &keyFields, int pageSize = 100);
     bool canFetchMore(const QModelIndex &parent = QModelIndex()) const override;
     void fetchMore(const QModelIndex &parent = QModelIndex()) override;
     // Reads every row not read yet, in one statement (export, print, a sort
@@ -115,6 +127,20 @@ public:
     QVariant sourceValue(int sourceRow, const QString &field) const;
     QString displayText(int row, int column) const;
     int sourceRow(int row) const { return m_shown.value(row, -1); }
+
+    // ---- export --------------------------------------------------------
+    // Hands every shown row on in the shown order, its values as loaded (in
+    // the order of fields()): the rows read, then for a list read a page at
+    // a time the rest, read in one statement and passed on one by one
+    // without being kept, so that an export of a long list reads it once.
+    // Returns the footer over all the rows handed on, as footerText and
+    // footerNumber give it.
+    QVector<GridFooterCell> streamRows(const std::function<void(const QVariantList &row)> &visit);
+    // A column's value of such a row, as the EditRole gives it; whether a
+    // bit column's value is set; the text the grid shows for it.
+    QVariant rowCell(const QVariantList &row, int column) const;
+    bool rowChecked(const QVariantList &row, int column) const;
+    QString rowText(const QVariantList &row, int column) const;
 
     // ---- filter --------------------------------------------------------
     // A row is shown when any condition holds (they are joined by OR); no
@@ -166,12 +192,22 @@ private:
     void adoptRecords(const QStringList &fields, QList<QVariantList> &&rows);
     int fieldIndex(const QString &field) const;
     QVariant cell(int sourceRow, int column) const;
-    bool matches(int sourceRow, const QVector<int> &conditionFields) const;
+    QVector<int> conditionFields() const;
+    bool matches(const QVariantList &row, const QVector<int> &conditionFields) const;
     bool lessThan(int column, int a, int b) const;
     // Filter and sort again, keeping the rows the view points at.
     void rearrange();
     QVector<int> arrangedRows() const;
     void recalculate();
+    // The grid's own summaries over rows added one by one.
+    struct Tally {
+        int rows = 0;
+        QVector<Decimal> sums;  // per column
+    };
+    void tally(Tally &t, const QVariantList &row) const;
+    QVector<GridFooterCell> summariesOf(const Tally &t) const;
+    // A footer cell as shown: the screen's own value where it set one.
+    GridFooterCell shownFooter(int column, const GridFooterCell &summary) const;
     QString numberText(int column, const Decimal &n) const;
 
     QList<GridColumn> m_columns;
@@ -184,11 +220,7 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     int m_amountDecimals = 2;
     int m_qtyDecimals = 2;
-    struct FooterCell {
-        QString text;
-        std::optional<Decimal> number;
-    };
-    QVector<FooterCell> m_footer;
+    QVector<GridFooterCell> m_footer;
     QHash<QString, QVariant> m_footerValues;
     CellColor m_cellColor;
     PageReader m_pageReader;  // set while further pages remain

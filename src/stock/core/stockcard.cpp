@@ -1,6 +1,7 @@
 #include "stockcard.h"
 
 #include <QStringList>
+#include <functional>
 
 #include "datamodule.h"
 #include "dialect.h"
@@ -12,11 +13,15 @@ namespace {
 
 enum class Side { In, Out };
 
+// Which stored quantities of a flag a kind takes.
+enum class Sign { Any, NonZero, NonNegative, Negative, Positive };
+
 // One kind of ledger row as the card shows it: which rows, on which side,
 // and whether the stored quantity and amount change sign on the way.
 struct CardKind {
     const char *words;
-    const char *rows;  // condition on the ledger row b
+    const char *flag;
+    Sign sign;
     Side side;
     bool negate;
 };
@@ -25,52 +30,103 @@ struct CardKind {
 // stored with a negative quantity, sales and requisitions with a positive
 // one, customer and department returns with a negative one.
 const CardKind kKinds[] = {
-    {"期初数", "b.gl_flag='qc' and b.gl_sl<>0", Side::In, false},
-    {"采购入库单", "b.gl_flag='cj'", Side::In, false},
-    {"采购退货单", "b.gl_flag='ct'", Side::Out, true},
-    {"商品销售单", "b.gl_flag='xs' and b.gl_sl>=0", Side::Out, false},
-    {"顾客退货单", "(b.gl_flag='xt' or (b.gl_flag='xs' and b.gl_sl<0))", Side::In, true},
-    {"库存盘点单", "b.gl_flag='pd'", Side::In, false},
-    {"库存调拨入库", "b.gl_flag='db' and b.gl_sl>0", Side::In, false},
-    {"库存调拨出库", "b.gl_flag='db' and b.gl_sl<0", Side::Out, true},
-    {"商品报损", "b.gl_flag='bs'", Side::Out, true},
-    {"商品报溢", "b.gl_flag='by'", Side::In, false},
-    {"生产入库单", "b.gl_flag='sc'", Side::In, false},
-    {"次品返工单", "b.gl_flag='st'", Side::Out, true},
-    {"部门领用单", "b.gl_flag='ly'", Side::Out, false},
-    {"部门退回单", "b.gl_flag='lt'", Side::In, true},
-    {"加工入库", "b.gl_flag='jg'", Side::In, false},
-    {"配料出库", "b.gl_flag='pl'", Side::Out, true},
+    {"期初数", "qc", Sign::NonZero, Side::In, false},
+    {"采购入库单", "cj", Sign::Any, Side::In, false},
+    {"采购退货单", "ct", Sign::Any, Side::Out, true},
+    {"商品销售单", "xs", Sign::NonNegative, Side::Out, false},
+    {"顾客退货单", "xt", Sign::Any, Side::In, true},
+    {"顾客退货单", "xs", Sign::Negative, Side::In, true},
+    {"库存盘点单", "pd", Sign::Any, Side::In, false},
+    {"库存调拨入库", "db", Sign::Positive, Side::In, false},
+    {"库存调拨出库", "db", Sign::Negative, Side::Out, true},
+    {"商品报损", "bs", Sign::Any, Side::Out, true},
+    {"商品报溢", "by", Sign::Any, Side::In, false},
+    {"生产入库单", "sc", Sign::Any, Side::In, false},
+    {"次品返工单", "st", Sign::Any, Side::Out, true},
+    {"部门领用单", "ly", Sign::Any, Side::Out, false},
+    {"部门退回单", "lt", Sign::Any, Side::In, true},
+    {"加工入库", "jg", Sign::Any, Side::In, false},
+    {"配料出库", "pl", Sign::Any, Side::Out, true},
 };
 
+// The flags in the order the statements test them: a ledger is mostly
+// sales and receipts, and a row stops at the first flag it has.
+QStringList cardFlags()
+{
+    QStringList flags{QStringLiteral("xs"), QStringLiteral("cj")};
+    for (const CardKind &k : kKinds) {
+        if (!flags.contains(QLatin1String(k.flag)))
+            flags << QLatin1String(k.flag);
+    }
+    return flags;
+}
+
+QString signCondition(Sign sign)
+{
+    switch (sign) {
+    case Sign::Any:
+        return {};
+    case Sign::NonZero:
+        return QStringLiteral("b.gl_sl<>0");
+    case Sign::NonNegative:
+        return QStringLiteral("b.gl_sl>=0");
+    case Sign::Negative:
+        return QStringLiteral("b.gl_sl<0");
+    case Sign::Positive:
+        return QStringLiteral("b.gl_sl>0");
+    }
+    return {};
+}
+
+// "case b.gl_flag when 'xs' then ... end": each flag's value from the kinds
+// of that flag that pass (kinds with a sign tested in turn), the fallback
+// for the others. The flag is read once per row and the common flags are
+// tested first: the footer runs this over every row of a long card.
+QString byFlag(const std::function<bool(const CardKind &)> &passes,
+               const std::function<QString(const CardKind &)> &value, const QString &fallback)
+{
+    QString sql = QStringLiteral("case b.gl_flag");
+    for (const QString &flag : cardFlags()) {
+        QString inner;
+        for (const CardKind &k : kKinds) {
+            if (flag != QLatin1String(k.flag) || !passes(k))
+                continue;
+            const QString sign = signCondition(k.sign);
+            inner += sign.isEmpty() ? QStringLiteral(" else %1").arg(value(k))
+                                    : QStringLiteral(" when %1 then %2").arg(sign, value(k));
+        }
+        if (inner.isEmpty())
+            continue;
+        const QString then = inner.startsWith(QLatin1String(" else ")) ? inner.mid(6)
+                                                                          : QStringLiteral("case") + inner
+                                                                                + (fallback.isEmpty() ? QString()
+                                                                                                      : QStringLiteral(" else ") + fallback)
+                                                                                + QStringLiteral(" end");
+        sql += QStringLiteral(" when '%1' then %2").arg(flag, then);
+    }
+    return sql + (fallback.isEmpty() ? QString() : QStringLiteral(" else ") + fallback) + QStringLiteral(" end");
+}
+
+// Rows of a kind the card knows: 1, else NULL.
 QString kindsCondition()
 {
-    QStringList any;
-    for (const CardKind &k : kKinds)
-        any << QLatin1Char('(') + QLatin1String(k.rows) + QLatin1Char(')');
-    return QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    return byFlag([](const CardKind &) { return true; }, [](const CardKind &) { return QStringLiteral("1"); }, {})
+           + QStringLiteral("=1");
 }
 
 QString kindWords()
 {
-    QString sql = QStringLiteral("case");
-    for (const CardKind &k : kKinds)
-        sql += QStringLiteral(" when %1 then '%2'").arg(QLatin1String(k.rows), QString::fromUtf8(k.words));
-    return sql + QStringLiteral(" end");
+    return byFlag([](const CardKind &) { return true; },
+                  [](const CardKind &k) { return QStringLiteral("'%1'").arg(QString::fromUtf8(k.words)); }, {});
 }
 
 // The column on one side: the ledger value for the kinds of that side (with
 // its sign turned where the kind says so), 0 for the others.
 QString sideValue(Side side, const QString &column, bool signed_)
 {
-    QString sql = QStringLiteral("case");
-    for (const CardKind &k : kKinds) {
-        if (k.side != side)
-            continue;
-        const QString value = signed_ && k.negate ? QStringLiteral("-") + column : column;
-        sql += QStringLiteral(" when %1 then %2").arg(QLatin1String(k.rows), value);
-    }
-    return sql + QStringLiteral(" else 0 end");
+    return byFlag([side](const CardKind &k) { return k.side == side; },
+                  [&](const CardKind &k) { return signed_ && k.negate ? QStringLiteral("-") + column : column; },
+                  QStringLiteral("0"));
 }
 
 // The pattern that matches the key as a whole with "like ? escape '\'".
@@ -158,7 +214,7 @@ QString stockCardRefusal()
     return {};
 }
 
-SqlStatement stockCardStatement(const StockCardFilter &filter)
+KeyedStatement stockCardList(const StockCardFilter &filter)
 {
     // The category's name through a sub-select: a goods item whose category
     // row is missing still shows, and a category code stored twice does not
@@ -173,20 +229,36 @@ SqlStatement stockCardStatement(const StockCardFilter &filter)
                  sideValue(Side::In, QStringLiteral("b.gl_sl"), true), sideValue(Side::In, QStringLiteral("b.gl_zje"), true),
                  sideValue(Side::Out, QStringLiteral("b.gl_dj"), false), sideValue(Side::Out, QStringLiteral("b.gl_sl"), true),
                  sideValue(Side::Out, QStringLiteral("b.gl_zje"), true));
-    SqlStatement s = cardRows(filter, columns);
-    // In one warehouse its name is the same on every row: left out of the
-    // order, the ledger's index gives the rest of it, and a page of a long
-    // card is read without sorting the whole card first.
+    KeyedStatement s;
+    s.rows = cardRows(filter, columns);
+    // A column the filter holds to one value is left out of the order: in
+    // one warehouse, or for one goods item, the ledger's index gives the
+    // rest of it, and a page of a long card is read without sorting the
+    // whole card first.
     const bool oneWarehouse = !filter.warehouse.isEmpty() && filter.warehouse != kAllWarehouses;
-    s.sql += oneWarehouse ? QStringLiteral(" order by b.g_sn,b.gl_kdrq,b.id")
-                          : QStringLiteral(" order by b.ck_name,b.g_sn,b.gl_kdrq,b.id");
+    if (!oneWarehouse)
+        s.keyFields << QStringLiteral("ck_name");
+    if (filter.goodsSn.isEmpty())
+        s.keyFields << QStringLiteral("g_sn");
+    s.keyFields << QStringLiteral("gl_kdrq") << QStringLiteral("id");
+    for (const QString &field : std::as_const(s.keyFields))
+        s.order << QStringLiteral("b.") + field;
     return s;
 }
+
+KeyedStatement stockCardList(const StockCardFilter &filter, const StockCardTotals &totals)
+{
+    KeyedStatement s = stockCardList(filter);
+    s.byOffset = totals.rowsWithoutWarehouseName > 0 && s.keyFields.contains(QStringLiteral("ck_name"));
+    return s;
+}
+
+SqlStatement stockCardStatement(const StockCardFilter &filter) { return keyedList(stockCardList(filter)); }
 
 StockCardTotals stockCardTotals(const StockCardFilter &filter)
 {
     const QString columns =
-        QStringLiteral("count(*),sum(%1),sum(%2),sum(%3),sum(%4)")
+        QStringLiteral("count(*),sum(%1),sum(%2),sum(%3),sum(%4),count(*)-count(b.ck_name)")
             .arg(sideValue(Side::In, QStringLiteral("b.gl_sl"), true), sideValue(Side::In, QStringLiteral("b.gl_zje"), true),
                  sideValue(Side::Out, QStringLiteral("b.gl_sl"), true), sideValue(Side::Out, QStringLiteral("b.gl_zje"), true));
     QSqlQuery q = openStatement(cardRows(filter, columns));
@@ -197,6 +269,7 @@ StockCardTotals stockCardTotals(const StockCardFilter &filter)
         t.inAmount = Decimal::fromVariant(q.value(2));
         t.outQty = Decimal::fromVariant(q.value(3));
         t.outAmount = Decimal::fromVariant(q.value(4));
+        t.rowsWithoutWarehouseName = q.value(5).toInt();
     }
     return t;
 }

@@ -11,6 +11,7 @@
 
 #include "decimal.h"
 #include "docqueries.h"
+#include "keyedpage.h"
 
 inline const QString kNoWarehouseLeft = QStringLiteral("您没有可用的仓库！");
 
@@ -41,8 +42,14 @@ QString stockCardRefusal();
 // (in) and ckdj, cksl, ckje (out), one side 0. Ordered by ck_name, g_sn,
 // gl_kdrq, id. Rows of kinds the card does not know, opening rows of
 // quantity 0 and rows without a goods name are left out. A bound operator
-// sees only his warehouses.
+// sees only his warehouses. A column the filter holds to one value is left
+// out of the order.
 SqlStatement stockCardStatement(const StockCardFilter &filter);
+// The same list for reading a page after the last row read; by offset
+// where the totals found rows without a warehouse name and the order has it.
+struct StockCardTotals;
+KeyedStatement stockCardList(const StockCardFilter &filter, const StockCardTotals &totals);
+KeyedStatement stockCardList(const StockCardFilter &filter);
 
 struct StockCardTotals {
     int rows = 0;
@@ -50,6 +57,7 @@ struct StockCardTotals {
     Decimal inAmount;
     Decimal outQty;
     Decimal outAmount;
+    int rowsWithoutWarehouseName = 0;
 };
 // The footer: the row count and the in and out sums of the same rows.
 StockCardTotals stockCardTotals(const StockCardFilter &filter);

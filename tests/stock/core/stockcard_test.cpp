@@ -212,6 +212,65 @@ TEST_F(StockCard, PagesCoverTheRowsOnceAndTheFooterSumsTheSameRows)
     }
 }
 
+TEST_F(StockCard, PagesReadAfterTheLastRowListTheWholeCardInItsOrderAcrossTiesOfTheDate)
+{
+    // Many rows a day, in two warehouses, of two goods items, entered out of
+    // order.
+    const char *days[] = {"2026-03-02", "2026-03-01", "2026-03-02", "2026-03-03"};
+    for (int i = 0; i < 36; ++i)
+        ledger(i % 3 ? "A" : "B", i % 4 ? kMain : kBranch, QLatin1String(days[i % 4]), "cj", "1", "2");
+    struct Case {
+        const char *name;
+        const char *goodsSn;
+        const char *warehouse;
+        bool unnamed;  // a row without a warehouse name: pages by offset
+    };
+    const Case cases[] = {
+        {"one goods item, every warehouse", "A", "-1", false},
+        {"one goods item, one warehouse", "A", "100001", false},
+        {"every goods item, every warehouse", "", "", false},
+        {"every goods item, one warehouse", "", "100001", false},
+        {"a row without a warehouse name", "", "", true},
+        {"a row without a warehouse name, one warehouse", "A", "100002", true},
+    };
+    for (const Case &c : cases) {
+        execSql("update jxc_goodslist set ck_name=case when ck_sn=? then 'A仓' else 'B仓' end", {kMain});
+        if (c.unnamed)
+            execSql("update jxc_goodslist set ck_name=null where id=(select min(id) from jxc_goodslist where ck_sn=?)",
+                    {kBranch});
+        StockCardFilter f = all();
+        f.goodsSn = QLatin1String(c.goodsSn);
+        f.warehouse = QLatin1String(c.warehouse);
+        const KeyedStatement list = stockCardList(f, stockCardTotals(f));
+        EXPECT_EQ(list.byOffset, c.unnamed && f.warehouse.isEmpty()) << c.name;
+        const QStringList whole = listed(keyedList(list), {"id"});
+        ASSERT_GT(whole.size(), 5) << c.name;
+        for (int pageSize : {1, 4, 7}) {
+            QStringList paged;
+            QVariantList after;
+            for (int page = 0; page <= whole.size(); ++page) {
+                const SqlStatement s = keyedPage(list, after, int(paged.size()), pageSize);
+                EXPECT_EQ(s.sql.contains("offset"), list.byOffset && page > 0) << c.name;
+                QSqlQuery q = openStatement(s);
+                int read = 0;
+                while (q.next()) {
+                    ++read;
+                    paged << db::valueText(db::columnValue(q, "id"));
+                    after.clear();
+                    for (const QString &field : list.keyFields)
+                        after << db::columnValue(q, field);
+                }
+                if (read < pageSize)
+                    break;
+            }
+            EXPECT_EQ(paged, whole) << c.name << " by " << pageSize;
+        }
+    }
+    // The statement of the whole card is that list in its order.
+    StockCardFilter f = all();
+    EXPECT_EQ(stockCardStatement(f).sql, keyedList(stockCardList(f)).sql);
+}
+
 TEST_F(StockCard, ABoundOperatorIsRefusedWithoutWarehousesAndSeesOnlyHisOwn)
 {
     ledger("A", kMain, "2026-02-01", "cj", "1", "2");
@@ -237,14 +296,22 @@ TEST_F(StockCard, OneGoodsItemIsReadInOrderThroughAnIndex)
         GTEST_SKIP() << "the plan is SQLite's";
     StockCardFilter f = all();
     f.goodsSn = "A";
-    const SqlStatement s = pageOf(stockCardStatement(f), 0, 100);
-    QSqlQuery q = openSelectQuery(QStringLiteral("explain query plan ") + s.sql, s.params);
-    QStringList plan;
-    while (q.next())
-        plan << q.value(3).toString();
-    const QString text = plan.join('\n');
-    EXPECT_FALSE(text.contains("TEMP B-TREE")) << qPrintable(text);
-    EXPECT_TRUE(text.contains("ix_jxc_goodslist_g_sn_ck_name_gl_kdrq_id")) << qPrintable(text);
+    const auto plan = [](const SqlStatement &s) {
+        QSqlQuery q = openSelectQuery(QStringLiteral("explain query plan ") + s.sql, s.params);
+        QStringList lines;
+        while (q.next())
+            lines << q.value(3).toString();
+        return lines.join('\n');
+    };
+    const QString first = plan(pageOf(stockCardStatement(f), 0, 100));
+    EXPECT_FALSE(first.contains("TEMP B-TREE")) << qPrintable(first);
+    EXPECT_TRUE(first.contains("ix_jxc_goodslist_g_sn_ck_name_gl_kdrq_id")) << qPrintable(first);
+    // A later page seeks its first row in the index instead of walking
+    // past the rows before it.
+    const QString later = plan(keyedPage(stockCardList(f), {QStringLiteral("A仓"), QStringLiteral("2026-04-01"), 7}, 100, 100));
+    EXPECT_FALSE(later.contains("TEMP B-TREE")) << qPrintable(later);
+    EXPECT_TRUE(later.contains("ix_jxc_goodslist_g_sn_ck_name_gl_kdrq_id (g_sn=? AND (ck_name,gl_kdrq)>(?,?))"))
+        << qPrintable(later);
 }
 
 TEST(StockCardCancel, OnlyTheKindsWithACancelOfTheirOwnAreCancelledFromTheCard)

@@ -1,0 +1,33 @@
+#pragma once
+// A list whose order ends in a unique key, read a page at a time from where
+// the last page ended: each page starts just after the last row read (its
+// values of the order's columns), never by skipping the rows before it, so
+// reading a long list to its end is linear where an index gives the order.
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include "docqueries.h"
+
+struct KeyedStatement {
+    // A select of the rows without an order; it ends in its where clause.
+    SqlStatement rows;
+    // The order's columns as the statement names them ("b.ck_name"); the
+    // last ones make every row's values unique. All ascending.
+    QStringList order;
+    // The same columns' names in the result ("ck_name"), in that order.
+    QStringList keyFields;
+    // Some row holds a NULL in a key column, which has no place in a row
+    // comparison (and sorts first on one database, last on the other):
+    // every page is read by its offset instead.
+    bool byOffset = false;
+};
+
+// The whole list in its order.
+SqlStatement keyedList(const KeyedStatement &statement);
+
+// At most limit rows after the row whose key values are given (the first
+// page when there are none), or from offset on (the rows read so far) when
+// the statement is read by offset or a key value is NULL.
+SqlStatement keyedPage(const KeyedStatement &statement, const QVariantList &after, int offset, int limit);

@@ -5,7 +5,8 @@
 //   best seller;
 // - opening the card of a 120,000-row goods item and warehouse (first page
 //   and footer) against that first page plus one count and sum over the
-//   item's ledger rows;
+//   item's ledger rows: again with nothing changed (the footer kept), and
+//   first after a change (the footer summed);
 // - the export of that card to .xlsx (first page shown, the rest streamed
 //   through the grid's writer) against one read of its rows plus writing
 //   them with the same writer from a grid that holds them already.
@@ -155,7 +156,7 @@ int measure(const QStringList &args, bool onServer)
     }
     const QString file = dir.filePath(QStringLiteral("card.xlsx"));
 
-    QList<double> cardMs, footerMs, floorMs, openMs, openFloorMs, exportMs, readMs, writeMs;
+    QList<double> cardMs, footerMs, floorMs, openMs, openFirstMs, openFloorMs, exportMs, readMs, writeMs;
     for (int run = 0; run < kRuns; ++run) {
         floorMs << timed([] {
             QSqlQuery q = openSelectQuery(QStringLiteral("select count(*),sum(gl_sl) from jxc_goodslist"));
@@ -169,6 +170,13 @@ int measure(const QStringList &args, bool onServer)
             QSqlQuery q = openSelectQuery(QStringLiteral("select count(*),sum(gl_sl) from jxc_goodslist where g_sn=?"),
                                           {kCardGoods});
             readAll(q);
+        });
+        // The first opening after the ledger changed sums the card's rows;
+        // the next ones, with nothing changed, take the footer kept.
+        execSql(QStringLiteral("update jxc_ckxx set ck_jm=ck_jm where id=(select min(id) from jxc_ckxx)"));
+        openFirstMs << timed([&] {
+            readFirstPage(longFirstPage);
+            stockCardTotals(longCard);
         });
         openMs << timed([&] {
             readFirstPage(longFirstPage);
@@ -201,6 +209,8 @@ int measure(const QStringList &args, bool onServer)
     printFigure("stock_card_open_ms", median(openMs));
     printFigure("stock_card_open_floor_ms", median(openFloorMs));
     printFigure("stock_card_open_ratio", median(openMs) / median(openFloorMs));
+    printFigure("stock_card_open_first_ms", median(openFirstMs));
+    printFigure("stock_card_open_first_ratio", median(openFirstMs) / median(openFloorMs));
     printFigure("stock_card_export_ms", median(exportMs));
     printFigure("stock_card_export_read_ms", median(readMs));
     printFigure("stock_card_export_write_ms", median(writeMs));

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "changemark.h"
 #include "datamodule.h"
 #include "dialect.h"
 #include "stockquery.h"
@@ -255,13 +256,51 @@ KeyedStatement stockCardList(const StockCardFilter &filter, const StockCardTotal
 
 SqlStatement stockCardStatement(const StockCardFilter &filter) { return keyedList(stockCardList(filter)); }
 
+namespace {
+// The footers last read, each under the mark of the database it was read
+// at: opening a long card again sums its rows again only when the data
+// changed.
+struct KeptTotals {
+    QString key;
+    QString mark;
+    StockCardTotals totals;
+};
+QList<KeptTotals> &keptTotals()
+{
+    static QList<KeptTotals> kept;
+    return kept;
+}
+const int kKeptTotals = 8;
+
+// The statement with its values, on the account set it runs on.
+QString totalsKey(const SqlStatement &s)
+{
+    const QSqlDatabase database = db::currentConnection();
+    QStringList parts{db::currentConnectionName(), database.hostName(), QString::number(database.port()),
+                      database.databaseName(), s.sql};
+    for (const QVariant &v : s.params)
+        parts << v.toString();
+    return parts.join(QChar(0x1f));
+}
+}  // namespace
+
 StockCardTotals stockCardTotals(const StockCardFilter &filter)
 {
     const QString columns =
         QStringLiteral("count(*),sum(%1),sum(%2),sum(%3),sum(%4),count(*)-count(b.ck_name)")
             .arg(sideValue(Side::In, QStringLiteral("b.gl_sl"), true), sideValue(Side::In, QStringLiteral("b.gl_zje"), true),
                  sideValue(Side::Out, QStringLiteral("b.gl_sl"), true), sideValue(Side::Out, QStringLiteral("b.gl_zje"), true));
-    QSqlQuery q = openStatement(cardRows(filter, columns));
+    const SqlStatement statement = cardRows(filter, columns);
+    // The mark before the rows: a change committed while they are summed
+    // moves the next mark.
+    const QString mark = databaseChangeMark();
+    const QString key = totalsKey(statement);
+    QList<KeptTotals> &kept = keptTotals();
+    for (const KeptTotals &k : std::as_const(kept)) {
+        if (k.key == key && !mark.isEmpty() && k.mark == mark)
+            return k.totals;
+    }
+    QSqlQuery q = openStatement(statement);
     StockCardTotals t;
     if (q.next()) {
         t.rows = q.value(0).toInt();
@@ -270,6 +309,12 @@ StockCardTotals stockCardTotals(const StockCardFilter &filter)
         t.outQty = Decimal::fromVariant(q.value(3));
         t.outAmount = Decimal::fromVariant(q.value(4));
         t.rowsWithoutWarehouseName = q.value(5).toInt();
+    }
+    kept.removeIf([&key](const KeptTotals &k) { return k.key == key; });
+    if (!mark.isEmpty()) {
+        kept.prepend({key, mark, t});
+        while (kept.size() > kKeptTotals)
+            kept.removeLast();
     }
     return t;
 }

@@ -4,12 +4,14 @@
 
 #include <QSqlQuery>
 
+#include "changemark.h"
 #include "datamodule.h"
 #include "runtime.h"
 #include "stockcard.h"
 #include "stockquery.h"
 #include "stockrows.h"
 #include "testdb.h"
+#include "transaction.h"
 #include "warehouseaccess.h"
 
 namespace {
@@ -269,6 +271,51 @@ TEST_F(StockCard, PagesReadAfterTheLastRowListTheWholeCardInItsOrderAcrossTiesOf
     // The statement of the whole card is that list in its order.
     StockCardFilter f = all();
     EXPECT_EQ(stockCardStatement(f).sql, keyedList(stockCardList(f)).sql);
+}
+
+TEST_F(StockCard, AFooterKeptForTheNextOpeningFollowsEveryChangeOfTheLedger)
+{
+    ledger("A", kMain, "2026-03-01", "cj", "5", "10");
+    StockCardFilter f = all();
+    f.goodsSn = "A";
+    const auto inQty = [&f] { return stockCardTotals(f).inQty.toString(0); };
+    ASSERT_EQ(inQty(), "5");
+    EXPECT_EQ(inQty(), "5");
+    // Reading moves no mark, so the second opening takes the kept footer.
+    const QString mark = databaseChangeMark();
+    EXPECT_FALSE(mark.isEmpty());
+    EXPECT_EQ(databaseChangeMark(), mark);
+
+    // Written on this connection: a row more, a quantity changed.
+    ledger("A", kMain, "2026-03-02", "cj", "2", "4");
+    EXPECT_EQ(inQty(), "7");
+    execSql("update jxc_goodslist set gl_sl=3 where gl_sl=2");
+    EXPECT_EQ(inQty(), "8");
+
+    // Written inside a transaction that is rolled back.
+    {
+        Transaction tx;
+        ledger("A", kMain, "2026-03-03", "cj", "1", "2");
+        EXPECT_EQ(inQty(), "9");
+        EXPECT_EQ(databaseChangeMark(), QString());
+    }
+    EXPECT_EQ(inQty(), "8");
+
+    // Committed by another connection (another workstation).
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(db::currentConnection(), QStringLiteral("stockcard_other"));
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec("update jxc_goodslist set gl_sl=gl_sl+10 where g_sn='A'"));
+        q.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("stockcard_other"));
+    EXPECT_EQ(inQty(), "28");
+
+    // Another card is not given this one's footer.
+    f.goodsSn = "B";
+    EXPECT_EQ(inQty(), "0");
 }
 
 TEST_F(StockCard, ABoundOperatorIsRefusedWithoutWarehousesAndSeesOnlyHisOwn)

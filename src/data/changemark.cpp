@@ -1,0 +1,14 @@
+#include "changemark.h"
+
+#include "datamodule.h"
+#include "dialect.h"
+#include "transaction.h"
+
+QString databaseChangeMark()
+{
+    if (Transaction::active())
+        return {};
+    if (db::currentDialect() == db::Dialect::Postgres)
+        return getSqlValue(QStringLiteral("select cast(pg_current_snapshot() as text)"));
+    return getSqlValue(QStringLiteral("select (select data_version from pragma_data_version) || ':' || total_changes()"));
+}

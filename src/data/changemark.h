@@ -1,0 +1,14 @@
+#pragma once
+// A mark of the database as the current connection sees it, for keeping a
+// result that is costly to read (the total of a long list) until the data
+// changes: two marks are equal only when nothing was committed in between,
+// by this connection or any other, of any workstation.
+
+#include <QString>
+
+// SQLite: the file's data version (it moves when another connection
+// commits) with the rows this connection changed. The server: the snapshot
+// of running transactions (it moves when any transaction that may write
+// begins or ends). Empty inside a transaction, whose own writes may yet be
+// rolled back: nothing read there is kept.
+QString databaseChangeMark();

@@ -1,13 +1,16 @@
 // The stock card screen driven offscreen: opened for one goods item and
 // then for all, read a page at a time with the footer of every row, the
 // cancel command of its rows, the refusal of an operator without
-// warehouses, the print.
+// warehouses, the print; a long card scrolled to its end and exported.
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "categorypanel.h"
@@ -15,12 +18,15 @@
 #include "combos.h"
 #include "datagrid.h"
 #include "datamodule.h"
+#include "excelreader.h"
 #include "jxcmx.h"
 #include "messages.h"
 #include "report.h"
 #include "runtime.h"
 #include "screenshot.h"
+#include "stockquery.h"
 #include "stockrows.h"
+#include "transaction.h"
 
 namespace {
 QStringList column(const DataGrid *g, const QString &field)
@@ -196,4 +202,74 @@ TEST_F(JxcmxScreen, PrintsTheRowsWithTheDatesOfTheQuery)
     EXPECT_TRUE(text.contains(screen->dateFrom->date().toString(QStringLiteral("yyyy-MM-dd"))));
     EXPECT_TRUE(text.contains(QStringLiteral("铅笔")));
     EXPECT_TRUE(text.contains(QStringLiteral("商品销售单")));
+}
+
+// A card of a few thousand rows on one day (every row ties on the date).
+class StockCardScreen : public JxcmxScreen {
+protected:
+    void SetUp() override
+    {
+        JxcmxScreen::SetUp();
+        if (IsSkipped())
+            return;
+        Transaction tx;
+        for (int i = 1; i <= kRows; ++i)
+            ledger("A", kMain, "cj", QStringLiteral("CJ%1").arg(i, 5, 10, QLatin1Char('0')), "1", "2");
+        tx.commit();
+    }
+    // The card's numbers as one read of its statement gives them.
+    QStringList wholeCard() const
+    {
+        QStringList numbers;
+        QSqlQuery q = openStatement(stockCardStatement(screen->filter()));
+        while (q.next())
+            numbers << db::valueText(db::columnValue(q, "gl_djh"));
+        return numbers;
+    }
+    static constexpr int kRows = 3000;
+};
+
+TEST_F(StockCardScreen, KeysScrollALongCardToItsEndReadingEveryRowOnceInOrder)
+{
+    screen->activate();
+    DataGrid *g = screen->grid;
+    ASSERT_LT(g->rowCount(), kRows);
+    screen->resize(1180, 680);
+    screen->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+    g->view()->setFocus();
+    // Ctrl+End goes to the last row read; the view reads the next page
+    // when it stands at the end.
+    for (int i = 0; i < kRows && g->model()->canFetchMore(); ++i) {
+        QTest::keyClick(g->view(), Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(g->model()->canFetchMore());
+    const QStringList expected = wholeCard();
+    ASSERT_EQ(expected.size(), kRows + 3);
+    EXPECT_EQ(column(g, "gl_djh"), expected);
+    QTest::keyClick(g->view(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(g->view()->currentIndex().row(), kRows + 2);
+    EXPECT_EQ(g->footerText("gl_djh"), QStringLiteral("记录数：%1").arg(kRows + 3));
+    QTest::keyClick(g->view(), Qt::Key_Home);  // back to the number, on the last row
+    EXPECT_EQ(g->view()->currentIndex().row(), kRows + 2);
+    shoot(screen.get(), "jxcmx-long-end");
+}
+
+TEST_F(StockCardScreen, TheExportWritesEveryRowOfALongCardOnceInOrder)
+{
+    screen->activate();
+    DataGrid *g = screen->grid;
+    ASSERT_LT(g->rowCount(), kRows);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("card.xlsx"));
+    ASSERT_EQ(g->exportXlsx(file), QString());
+    // Two header rows (bands and captions), the rows, the footer.
+    const excel::Sheet sheet = excel::readFirstSheet(file);
+    QStringList numbers;
+    for (int r = 1; r < sheet.rowCount() - 1; ++r)
+        numbers << sheet.cell(r, 0);
+    EXPECT_EQ(numbers, wholeCard());
+    EXPECT_EQ(sheet.cell(sheet.rowCount() - 1, 0), QStringLiteral("记录数：%1").arg(kRows + 3));
+    EXPECT_EQ(sheet.cell(sheet.rowCount() - 1, QStringLiteral("数量")), QString());
 }

@@ -18,6 +18,9 @@ struct StatsFilter {
     // The operator whose warehouse list binds the rows (cs_cgyh "1" and not
     // the administrators' role), or empty.
     QString boundOperatorSn;
+    // The movement lists: only the rows of this ledger flag (the screen's
+    // flag filter); empty: every flag of the list.
+    QString flag;
     // The in-out summary: only goods that moved in the period.
     bool periodOnly = true;
     // Without the cost right no cost, stock value or profit leaves the

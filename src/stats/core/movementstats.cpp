@@ -1,6 +1,7 @@
 #include "movementstats.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 #include "datamodule.h"
 #include "dialect.h"
@@ -60,8 +61,7 @@ QString partyCondition(const MovementRules &r, const QString &party, QVariantLis
 // of the period, the operator's warehouses, the chosen warehouse, the key.
 QString commonConditions(const MovementRules &r, const StatsFilter &f, QVariantList *params)
 {
-    QString sql = QStringLiteral("a.gl_djh<>'' and a.gl_kdrq>=? and a.gl_kdrq<=?");
-    *params << f.fromText() << f.toText();
+    QString sql = QStringLiteral("a.gl_djh<>'' and ") + periodCondition(f, QStringLiteral("a.gl_kdrq"), params);
     if (!f.boundOperatorSn.isEmpty()) {
         const QString bound = warehouseAccessCondition(QStringLiteral("0"), f.boundOperatorSn, QStringLiteral("1"),
                                                        params, QStringLiteral("b.ck_asn"));
@@ -101,6 +101,33 @@ const QStringList kPlainColumns = words({"id", "gl_flag", "gl_djh", "gl_kdrq", "
                                          "g_xlh"});
 const QStringList kCostColumns = words({"gl_cbj", "gl_zcb", "gl_lr", "gl_pjjj", "gl_kczje", "gl_sqje"});
 }  // namespace
+
+namespace {
+// Whether the period covers at most a fifth of the days from the ledger's
+// first date to its last (the part outside them holds no rows). Both ends
+// are one descent of the date index each.
+bool narrowPeriod(const StatsFilter &f)
+{
+    QSqlQuery q = openSelectQuery(QStringLiteral(
+        "select (select min(gl_kdrq) from jxc_goodslist),(select max(gl_kdrq) from jxc_goodslist)"));
+    if (!q.next())
+        return true;
+    const QDate first = QDate::fromString(db::columnText(q, 0).left(10), Qt::ISODate);
+    const QDate last = QDate::fromString(db::columnText(q, 1).left(10), Qt::ISODate);
+    if (!first.isValid() || !last.isValid())
+        return true;
+    const QDate from = std::max(f.from, first);
+    const QDate to = std::min(f.to, last);
+    return from > to || (from.daysTo(to) + 1) * 5 <= first.daysTo(last) + 1;
+}
+}  // namespace
+
+QString periodCondition(const StatsFilter &filter, const QString &column, QVariantList *params)
+{
+    const QString c = narrowPeriod(filter) ? column : db::withoutIndex(column);
+    *params << filter.fromText() << filter.toText();
+    return QStringLiteral("%1>=? and %1<=?").arg(c);
+}
 
 void applyOperator(StatsFilter *filter)
 {

@@ -36,6 +36,12 @@ struct StatsFilter {
     bool hasWarehouse() const { return !warehouse.isEmpty() && warehouse != QLatin1String("-1"); }
 };
 
+// "column>=? and column<=?" over the filter's period of ledger dates, its
+// bounds appended to params. A period over a small part of the ledger's
+// dates is read through the date index; a longer one reads the ledger
+// itself, which is quicker than a walk of the index over most of it.
+QString periodCondition(const StatsFilter &filter, const QString &column, QVariantList *params);
+
 // The filter's rights and binding from the logged-in operator and the
 // loaded parameters.
 void applyOperator(StatsFilter *filter);

@@ -2,7 +2,11 @@
 // "name: value" line per figure, the name after the database it ran on
 // ("sqlite." or "postgresql."). Each time is set against a floor measured
 // in the same run: one "group by g_sn" pass over the ledger rows of the
-// whole span, every result row read.
+// whole span, every result row read; the cold figures against one full
+// scan of the ledger, cold as well. Cold means a connection opened afresh
+// for each run: SQLite's page cache and the server's backend (its plans and
+// local caches) start empty; the operating system's file cache and the
+// server's shared buffers stay warm, which no unprivileged run can empty.
 //
 // usage: stats_bench [--pg "<libpq connection string>"] [ledger rows per goods item and warehouse]
 // With STATS_BENCH_KEEP_PG set the server's account set is kept (its name
@@ -21,6 +25,7 @@
 
 #include "datamodule.h"
 #include "dberror.h"
+#include "dialect.h"
 #include "inoutsummary.h"
 #include "largeset.h"
 #include "movementstats.h"
@@ -38,26 +43,55 @@ QByteArray g_database = "sqlite";
 
 void print(const char *name, double v) { std::printf("%s.%s: %.3f\n", g_database.constData(), name, v); }
 
+// The median time of the runs of work in milliseconds; with cold, each run
+// on a freshly opened connection (the opening itself is not timed).
+double timedRuns(const std::function<void()> &work, bool cold = false)
+{
+    std::vector<double> times;
+    for (int run = 0; run < kRuns; ++run) {
+        if (cold) {
+            db::closeConnection(db::kMainConnection);
+            openAccountSet(db::kMainConnection, QStringLiteral("jxc.db"));
+        }
+        QElapsedTimer t;
+        t.start();
+        work();
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 // Runs the statement and reads every row it gives; the median time of the
 // runs in milliseconds.
 double timed(const SqlStatement &s, qint64 *rows = nullptr)
 {
-    std::vector<double> times;
-    for (int run = 0; run < kRuns; ++run) {
-        QElapsedTimer t;
-        t.start();
+    return timedRuns([&] {
         QSqlQuery q = openStatement(s);
         qint64 n = 0;
         while (q.next()) {
             q.value(0);
             ++n;
         }
-        times.push_back(t.nsecsElapsed() / 1e6);
         if (rows)
             *rows = n;
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    });
+}
+
+void readAll(const SqlStatement &s)
+{
+    QSqlQuery q = openStatement(s);
+    while (q.next())
+        q.value(0);
+}
+
+// What a statistics screen reads when it opens a detail list: its first
+// page and its footer.
+void firstPageAndFooter(MovementKind kind, const StatsFilter &f)
+{
+    const QStringList sums{QStringLiteral("gl_sl"), QStringLiteral("gl_zje")};
+    readAll(pageOf(movementStatement(kind, f), 0, 100));
+    readListTotals(movementTotalsStatement(kind, f, sums), sums);
 }
 
 int measure(const QStringList &args)
@@ -82,8 +116,9 @@ int measure(const QStringList &args)
     const QDate first = QDate::fromString(getSqlValue("select min(gl_kdrq) from jxc_goodslist"), Qt::ISODate);
     const QDate last = QDate::fromString(getSqlValue("select max(gl_kdrq) from jxc_goodslist"), Qt::ISODate);
 
-    SqlStatement floor{QStringLiteral("select g_sn,sum(gl_sl) from jxc_goodslist where gl_kdrq>=? and gl_kdrq<=? "
-                                      "group by g_sn"),
+    // A pass over the ledger's rows, not a walk of the date index.
+    SqlStatement floor{QStringLiteral("select g_sn,sum(gl_sl) from jxc_goodslist where %1>=? and %1<=? group by g_sn")
+                           .arg(db::withoutIndex(QStringLiteral("gl_kdrq"))),
                        {first.toString(Qt::ISODate), last.toString(Qt::ISODate) + QStringLiteral(" 23:59:59")}};
     const double floorMs = timed(floor);
     print("stats_floor_ms", floorMs);
@@ -106,6 +141,28 @@ int measure(const QStringList &args)
     const double movement = timed(pageOf(movementStatement(MovementKind::Outbound, month), 0, 200));
     print("movement_stats_ms", movement);
     print("movement_stats_ratio", movement / floorMs);
+
+    // The receipts list opened on its default period, the current month
+    // (empty on the generated set, which ends before it), against one cold
+    // full scan of the ledger.
+    StatsFilter current;
+    current.from = QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+    current.to = QDate::currentDate();
+    const double scanMs =
+        timedRuns([] { readAll({QStringLiteral("select count(*),sum(gl_sl) from jxc_goodslist"), {}}); }, true);
+    print("ledger_scan_cold_ms", scanMs);
+    const double currentMs = timedRuns([&] { firstPageAndFooter(MovementKind::Inbound, current); }, true);
+    print("movement_stats_month_ms", currentMs);
+    print("movement_stats_month_ratio", currentMs / scanMs);
+    // The last month of the set, which has its rows.
+    const double lastMonthMs = timedRuns([&] { firstPageAndFooter(MovementKind::Inbound, month); }, true);
+    print("movement_stats_last_month_ms", lastMonthMs);
+    print("movement_stats_last_month_ratio", lastMonthMs / scanMs);
+
+    // All time: the first page and the footer against one grouped pass.
+    const double allMs = timedRuns([&] { firstPageAndFooter(MovementKind::Outbound, year); });
+    print("movement_stats_all_ms", allMs);
+    print("movement_stats_all_ratio", allMs / floorMs);
     return 0;
 }
 }  // namespace

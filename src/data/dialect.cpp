@@ -86,6 +86,11 @@ QString numberText(const QString &expression, Dialect dialect)
     return QStringLiteral("cast(%1 as text)").arg(expression);
 }
 
+QString withoutIndex(const QString &column, Dialect dialect)
+{
+    return dialect == Dialect::Postgres ? column : QLatin1Char('+') + column;
+}
+
 QString firstRowJoin(const QString &table, const QString &alias, const QString &condition, const QString &order,
                      const QString &columns, const QString &outerKey, Dialect dialect)
 {

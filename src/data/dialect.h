@@ -54,6 +54,13 @@ QString allDigits(const QString &expression, Dialect dialect = currentDialect())
 // of a numeric(28,6) keeps all six places ("4.500000").
 QString numberText(const QString &expression, Dialect dialect = currentDialect());
 
+// A column as a condition reads it when its index would be the slow way
+// in. SQLite plans a range by its indexes without knowing how many rows
+// the range holds, so a range over most of a table would walk the index
+// row by row, slower than reading the table; "+column" keeps the index
+// out. The server plans ranges by its statistics: the column as it is.
+QString withoutIndex(const QString &column, Dialect dialect = currentDialect());
+
 // A left join of the one row of a table (with an id key) that an ordered
 // selection picks first, as alias: the row of x that meets the condition
 // and comes first in the order ("x.gl_kdrq desc,x.id desc"). Condition and

@@ -52,6 +52,10 @@ const std::vector<Index> &indexes()
         // name) in replay order, a page at a time.
         {"jxc_goodslist", {"g_sn", "ck_name", "gl_kdrq", "id"}, false},
         {"jxc_goodslist", {"gl_djh"}, false},
+        // The statistics read one period: the date alone keeps the index
+        // narrow and leaves the replay's updates (which never move a row's
+        // date) without index work.
+        {"jxc_goodslist", {"gl_kdrq"}, false},
         // The partner ledger is replayed per partner in date order.
         {"jxc_ysyfk", {"k_ghskh", "k_rq", "id"}, false},
         {"jxc_ysyfk", {"gl_djh"}, false},

@@ -120,7 +120,7 @@ StatsScreen::StatsScreen(StatsScreenConfig config, QWidget *parent) : KeyedDialo
         g->setColumns(v.columns);
         g->setAutoColumnWidth(true);
         m_grids << g;
-        m_statements << SqlStatement{};
+        m_queries << std::nullopt;
         m_stack->addWidget(g);
         if (v.ledgerRows) {
             connect(g, &DataGrid::rowDoubleClicked, this, &StatsScreen::previewDocument);
@@ -345,17 +345,49 @@ void StatsScreen::runQuery()
     // Typing alone chooses nobody; an emptied field drops the party.
     if (editParty && editParty->text().trimmed().isEmpty())
         m_party.clear();
-    DataGrid *g = grid();
-    g->clearFilter();
+    m_flag.clear();
     // A bound operator without a warehouse sees nothing rather than all.
     if (comCk && comCk->count() == 0) {
-        g->clear();
-        m_statements[m_view] = {};
+        m_queries[m_view] = std::nullopt;
+        grid()->clear();
+        if (view().totals)
+            showTotals({});
         return;
     }
-    m_statements[m_view] = view().statement(filter());
-    QSqlQuery q = openStatement(m_statements.at(m_view));
-    g->loadQuery(q);
+    m_queries[m_view] = filter();
+    loadRows();
+}
+
+void StatsScreen::loadRows()
+{
+    DataGrid *g = grid();
+    g->clearFilter();
+    StatsFilter f = *m_queries.at(m_view);
+    if (!view().totals) {
+        QSqlQuery q = openStatement(view().statement(f));
+        g->loadQuery(q);
+        return;
+    }
+    f.flag = m_flag;
+    const SqlStatement rows = view().statement(f);
+    g->loadPaged([rows](int offset, int limit) { return openStatement(pageOf(rows, offset, limit)); });
+    QStringList sums;
+    for (const GridColumn &c : view().columns)
+        if (c.summary == GridSummary::Sum)
+            sums << c.field;
+    ListTotals totals = readListTotals(view().totals(f, sums), sums);
+    showTotals(totals);
+}
+
+void StatsScreen::showTotals(const ListTotals &totals)
+{
+    DataGrid *g = grid();
+    for (const GridColumn &c : view().columns) {
+        if (c.summary == GridSummary::Count)
+            g->setFooterValue(c.field, totals.rows);
+        else if (c.summary == GridSummary::Sum)
+            g->setFooterValue(c.field, totals.sums.value(c.field).toVariant());
+    }
 }
 
 void StatsScreen::showView(int index)
@@ -375,12 +407,10 @@ DataGrid *StatsScreen::grid(int index) const { return m_grids.at(index < 0 ? m_v
 
 void StatsScreen::filterFlag(const QString &flag)
 {
-    if (!view().ledgerRows)
+    if (!view().ledgerRows || !m_queries.at(m_view))
         return;
-    if (flag.isEmpty())
-        grid()->clearFilter();
-    else
-        grid()->setFilter({GridFilterCondition{QStringLiteral("gl_flag"), flag, GridMatch::Equals}});
+    m_flag = flag;
+    loadRows();
 }
 
 void StatsScreen::previewDocument()
@@ -416,8 +446,8 @@ std::unique_ptr<report::Report> StatsScreen::printReport() const
                                         {{QStringLiteral("统计日期："), QStringLiteral("[date1] 至 [date2]")},
                                          {QStringLiteral("打印日期："), QStringLiteral("[date] [time]")}}));
     report::Dataset rows;
-    if (!m_statements.at(m_view).sql.isEmpty()) {
-        QSqlQuery q = openStatement(m_statements.at(m_view));
+    if (m_queries.at(m_view)) {
+        QSqlQuery q = openStatement(view().statement(*m_queries.at(m_view)));
         rows = report::Dataset::fromQuery(q);
     }
     r->setLines(rows);

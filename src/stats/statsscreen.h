@@ -45,6 +45,11 @@ struct StatsView {
     QList<GridColumn> columns;
     QList<QPair<QString, ColumnRight>> rights;  // fields shown only by right
     std::function<SqlStatement(const StatsFilter &)> statement;
+    // Set for a list that may run to many thousands of rows: the grid reads
+    // it a page at a time and its footer comes from this aggregate statement
+    // (rows counted, the named columns summed). A grouped list has none: it
+    // is one pass, read whole, summed by the grid.
+    std::function<SqlStatement(const StatsFilter &, const QStringList &sumFields)> totals;
     QString printTemplate;  // report/<name>.html, the built-in list where missing
     bool printTitle = false;  // the print receives the caption as title
     bool ledgerRows = false;  // rows are ledger rows: flag filter, preview, copy
@@ -84,8 +89,9 @@ public:
     StatsFilter filter() const;
     const StatsScreenConfig &config() const { return m_config; }
 
-    // The flag filter over the loaded rows of the detail view; an empty
-    // flag shows every row. Nothing while a summary is shown.
+    // The flag filter over the rows of the detail view's last query (its
+    // footer follows); an empty flag shows every row. Nothing while a
+    // summary is shown.
     void filterFlag(const QString &flag);
     void showView(int index);
     int currentView() const { return m_view; }
@@ -124,11 +130,15 @@ private:
     void applyFormats();
     QString categoryCode() const;
     const StatsView &view() const { return m_config.views.at(m_view); }
+    // Reads the current view's rows of its last query, narrowed by the flag.
+    void loadRows();
+    void showTotals(const ListTotals &totals);
 
     StatsScreenConfig m_config;
     QStackedWidget *m_stack = nullptr;
     QList<DataGrid *> m_grids;
-    QList<SqlStatement> m_statements;
+    QList<std::optional<StatsFilter>> m_queries;  // per view: its last query, none while it has none
+    QString m_flag;  // the flag filter in force; a new query clears it
     QString m_party;  // the party chosen last (a code, or "d" + a department code)
     int m_view = 0;
     bool m_refreshing = false;

@@ -80,6 +80,7 @@ StatsView ledgerView(const QString &gridName, QList<GridColumn> columns, Movemen
     v.gridName = gridName;
     v.columns = std::move(columns);
     v.statement = ledgerOf(kind);
+    v.totals = [kind](const StatsFilter &f, const QStringList &sums) { return movementTotalsStatement(kind, f, sums); };
     v.printTemplate = printTemplate;
     v.printTitle = printTitle;
     v.ledgerRows = true;

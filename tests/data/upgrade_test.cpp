@@ -245,18 +245,24 @@ TEST_F(Upgrade, DuplicateStockRowsAreMergedIntoTheLowestIdBeforeThePairBecomesUn
 
 TEST_F(Upgrade, AccessPathsMissingFromAnOlderSetAreAddedWithoutTouchingItsRows)
 {
-    const QString index = QStringLiteral("ix_jxc_goodslist_g_sn_ck_name_gl_kdrq_id");
-    const auto present = [&index] {
+    // The stock card's path and the statistics' period path.
+    const QStringList indexes{QStringLiteral("ix_jxc_goodslist_g_sn_ck_name_gl_kdrq_id"),
+                              QStringLiteral("ix_jxc_goodslist_gl_kdrq")};
+    const auto present = [](const QString &index) {
         return testdb::serverRun()
                    ? getSqlValue("select count(*) from pg_indexes where schemaname=current_schema() and indexname=?", {index})
                    : getSqlValue("select count(*) from sqlite_master where type='index' and name=?", {index});
     };
-    ASSERT_EQ(present(), "1");
-    execSql("drop index " + index);
+    for (const QString &index : indexes) {
+        ASSERT_EQ(present(index), "1") << qPrintable(index);
+        execSql("drop index " + index);
+    }
     execSql("insert into jxc_goodslist (gl_flag,g_sn,ck_sn,ck_name,gl_kdrq,gl_sl) values ('qc','A','100001','主仓库','2026-01-01',3)");
     upgradeSchema();
-    EXPECT_EQ(present(), "1");
+    for (const QString &index : indexes)
+        EXPECT_EQ(present(index), "1") << qPrintable(index);
     EXPECT_EQ(testdb::rows("select g_sn,ck_name,gl_sl from jxc_goodslist"), QStringList({"A|主仓库|3"}));
-    upgradeSchema();  // a second run finds it and leaves it
-    EXPECT_EQ(present(), "1");
+    upgradeSchema();  // a second run finds them and leaves them
+    for (const QString &index : indexes)
+        EXPECT_EQ(present(index), "1") << qPrintable(index);
 }

@@ -18,6 +18,7 @@
 #include "categorytree.h"
 #include "datagrid.h"
 #include "messages.h"
+#include "movementstats.h"
 #include "partypicker.h"
 #include "report.h"
 #include "runtime.h"
@@ -26,6 +27,7 @@
 #include "shippedtemplate.h"
 #include "statsrows.h"
 #include "statsscreens.h"
+#include "stockquery.h"
 
 namespace {
 QStringList column(const DataGrid *g, const QString &field)
@@ -247,4 +249,57 @@ TEST_F(StatsScreens, ShippedTemplatesPrintAsTheBuiltInLayout)
         }
         expectShippedTemplatePrintsAsBuiltIn(QStringLiteral(JXC_REPORT_DIR), c.base, [&] { return s->printReport(); });
     }
+}
+
+// A detail list reads a page at a time, its footer counts and sums every
+// row of the period from the start, and the rows read to the end are the
+// whole statement's, in its order; the flag filter narrows rows and footer
+// alike, the next query clears it. The grouped summaries stay one read.
+TEST_F(StatsScreens, APagedListShowsTheRowsAndFooterOfTheWholeStatement)
+{
+    execSql("delete from jxc_goodslist");
+    // Three months; February has more rows than a page.
+    for (int i = 0; i < 330; ++i) {
+        const QString date = QStringLiteral("2025-%1-%2").arg(1 + i % 3, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+        const bool sale = i % 4 != 0;
+        ledger(sale ? "xs" : "ly", QStringLiteral("%1%2").arg(sale ? "XS" : "LY").arg(i, 4, 10, QLatin1Char('0')), date,
+               i % 2 ? "A" : "C", kMain, QString::number(1 + i % 7), QStringLiteral("%1.25").arg(i), "300001",
+               QString::number(i % 5), "1", sale ? QString() : QStringLiteral("生产部"));
+    }
+    const auto full = [](StatsScreen *s, const QString &flag) {
+        StatsFilter f = s->filter();
+        f.flag = flag;
+        auto g = std::make_unique<DataGrid>();
+        g->setColumns(s->config().views.front().columns);
+        g->setDecimals(2, 2);
+        QSqlQuery q = openStatement(movementStatement(MovementKind::Outbound, f));
+        g->loadQuery(q);
+        return g;
+    };
+    auto s = opened<TF_Cktj>();
+    s->grid()->setDecimals(2, 2);
+    s->dateFrom->setDate(QDate(2025, 2, 1));
+    s->dateTo->setDate(QDate(2025, 2, 28));
+    s->runQuery();
+    for (const QString &flag : {QString(), QStringLiteral("ly")}) {
+        if (!flag.isEmpty())
+            s->filterFlag(flag);
+        const auto whole = full(s.get(), flag);
+        DataGrid *g = s->grid();
+        if (flag.isEmpty()) {
+            ASSERT_GT(whole->rowCount(), 100);
+            EXPECT_EQ(g->rowCount(), 100);
+            EXPECT_TRUE(g->model()->canFetchMore());
+        }
+        for (const char *field : {"gl_kdrq", "gl_sl", "gl_zje"})
+            EXPECT_EQ(g->footerText(field), whole->footerText(field)) << field << " " << qPrintable(flag);
+        g->model()->fetchAll();
+        EXPECT_EQ(column(g, "gl_djh"), column(whole.get(), "gl_djh")) << qPrintable(flag);
+        EXPECT_EQ(column(g, "gl_zje"), column(whole.get(), "gl_zje")) << qPrintable(flag);
+    }
+    s->runQuery();
+    EXPECT_EQ(s->grid()->footerText("gl_kdrq"), full(s.get(), QString())->footerText("gl_kdrq"));
+    // The in-out summary is grouped: read whole, summed by the grid.
+    auto summary = opened<TF_Jxchz>();
+    EXPECT_FALSE(summary->grid()->model()->canFetchMore());
 }

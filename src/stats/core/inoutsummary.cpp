@@ -84,11 +84,10 @@ SqlStatement inOutSummaryStatement(const StatsFilter &f)
     // has no balance to move: it counts nowhere.
     const FlagClasses classes = flagClasses();
     const QString moves = QStringLiteral("select a.g_sn,sum(%1) as ab,sum(%2) as netz,sum(%3) as abz "
-                                         "from jxc_goodslist a%4 where a.gl_kdrq>=? and a.gl_kdrq<=? "
-                                         "and a.ck_sn is not null%5 group by a.g_sn")
+                                         "from jxc_goodslist a%4 where %5 and a.ck_sn is not null%6 group by a.g_sn")
                               .arg(classes.size.arg(QStringLiteral("gl_sl")), classes.signedAmount,
-                                   classes.size.arg(QStringLiteral("gl_zje")), classes.join, warehouse);
-    s.params << from << to;
+                                   classes.size.arg(QStringLiteral("gl_zje")), classes.join,
+                                   periodCondition(f, QStringLiteral("a.gl_kdrq"), &s.params), warehouse);
     if (f.hasWarehouse())
         s.params << f.warehouse;
     // The balances of every goods item with a ledger row up to the end, over

@@ -1,5 +1,9 @@
 #include "movementstats.h"
 
+#include <QSqlQuery>
+#include <algorithm>
+
+#include "datamodule.h"
 #include "dialect.h"
 #include "params.h"
 #include "runtime.h"
@@ -57,8 +61,7 @@ QString partyCondition(const MovementRules &r, const QString &party, QVariantLis
 // of the period, the operator's warehouses, the chosen warehouse, the key.
 QString commonConditions(const MovementRules &r, const StatsFilter &f, QVariantList *params)
 {
-    QString sql = QStringLiteral("a.gl_djh<>'' and a.gl_kdrq>=? and a.gl_kdrq<=?");
-    *params << f.fromText() << f.toText();
+    QString sql = QStringLiteral("a.gl_djh<>'' and ") + periodCondition(f, QStringLiteral("a.gl_kdrq"), params);
     if (!f.boundOperatorSn.isEmpty()) {
         const QString bound = warehouseAccessCondition(QStringLiteral("0"), f.boundOperatorSn, QStringLiteral("1"),
                                                        params, QStringLiteral("b.ck_asn"));
@@ -98,6 +101,33 @@ const QStringList kPlainColumns = words({"id", "gl_flag", "gl_djh", "gl_kdrq", "
                                          "g_xlh"});
 const QStringList kCostColumns = words({"gl_cbj", "gl_zcb", "gl_lr", "gl_pjjj", "gl_kczje", "gl_sqje"});
 }  // namespace
+
+namespace {
+// Whether the period covers at most a fifth of the days from the ledger's
+// first date to its last (the part outside them holds no rows). Both ends
+// are one descent of the date index each.
+bool narrowPeriod(const StatsFilter &f)
+{
+    QSqlQuery q = openSelectQuery(QStringLiteral(
+        "select (select min(gl_kdrq) from jxc_goodslist),(select max(gl_kdrq) from jxc_goodslist)"));
+    if (!q.next())
+        return true;
+    const QDate first = QDate::fromString(db::columnText(q, 0).left(10), Qt::ISODate);
+    const QDate last = QDate::fromString(db::columnText(q, 1).left(10), Qt::ISODate);
+    if (!first.isValid() || !last.isValid())
+        return true;
+    const QDate from = std::max(f.from, first);
+    const QDate to = std::min(f.to, last);
+    return from > to || (from.daysTo(to) + 1) * 5 <= first.daysTo(last) + 1;
+}
+}  // namespace
+
+QString periodCondition(const StatsFilter &filter, const QString &column, QVariantList *params)
+{
+    const QString c = narrowPeriod(filter) ? column : db::withoutIndex(column);
+    *params << filter.fromText() << filter.toText();
+    return QStringLiteral("%1>=? and %1<=?").arg(c);
+}
 
 void applyOperator(StatsFilter *filter)
 {
@@ -141,39 +171,86 @@ SqlStatement partyListStatement(MovementKind kind)
     return s;
 }
 
-SqlStatement movementStatement(MovementKind kind, const StatsFilter &f)
+namespace {
+// The movement list's rows in no order: the columns as aliases and the
+// statement that selects them.
+SqlStatement movementRows(MovementKind kind, const StatsFilter &f, QStringList *aliases)
 {
     const MovementRules &r = movementRules(kind);
     SqlStatement s;
     QStringList columns;
-    for (const QString &c : kPlainColumns)
+    for (const QString &c : kPlainColumns) {
         columns << QStringLiteral("a.") + c;
+        *aliases << c;
+    }
+    const auto add = [&](const QString &expression, const QString &alias) {
+        columns << expression;
+        *aliases << alias;
+    };
     // The sale side: the price and value, hidden by the sale right only
     // where the screen shows them by it.
     const bool pricedBySaleRight = kind == MovementKind::GrossProfit || kind == MovementKind::ShipmentCost;
     const bool sale = !pricedBySaleRight || f.saleRight;
-    columns << shown(sale, QStringLiteral("a.gl_dj"), QStringLiteral("gl_dj"))
-            << shown(sale, QStringLiteral("a.gl_zje"), QStringLiteral("gl_zje"));
+    add(shown(sale, QStringLiteral("a.gl_dj"), QStringLiteral("gl_dj")), QStringLiteral("gl_dj"));
+    add(shown(sale, QStringLiteral("a.gl_zje"), QStringLiteral("gl_zje")), QStringLiteral("gl_zje"));
     const bool cost = kind == MovementKind::ShipmentCost ? f.costRight && f.saleRight : f.costRight;
     for (const QString &c : kCostColumns)
-        columns << shown(cost && (c != QLatin1String("gl_lr") || sale), QStringLiteral("a.") + c, c);
-    if (kind == MovementKind::GrossProfit)
-        columns << shown(cost, QStringLiteral("a.gl_zcb"), QStringLiteral("glcbj"))
-                << shown(cost && sale, QStringLiteral("a.gl_lr"), QStringLiteral("xslr"));
+        add(shown(cost && (c != QLatin1String("gl_lr") || sale), QStringLiteral("a.") + c, c), c);
+    if (kind == MovementKind::GrossProfit) {
+        add(shown(cost, QStringLiteral("a.gl_zcb"), QStringLiteral("glcbj")), QStringLiteral("glcbj"));
+        add(shown(cost && sale, QStringLiteral("a.gl_lr"), QStringLiteral("xslr")), QStringLiteral("xslr"));
+    }
     if (kind == MovementKind::ShipmentCost)
-        columns << shown(cost, QStringLiteral("a.gl_zcb"), QStringLiteral("zje"));
+        add(shown(cost, QStringLiteral("a.gl_zcb"), QStringLiteral("zje")), QStringLiteral("zje"));
     QString from = QStringLiteral("jxc_goodslist a join jxc_ckxx b on a.ck_sn=b.ck_sn");
     if (r.classJoined) {
         // A goods item whose record or class row is missing still belongs
         // on the list.
-        columns << QStringLiteral("c.gc_name");
+        add(QStringLiteral("c.gc_name"), QStringLiteral("gc_name"));
         from += QStringLiteral(" left join jxc_goods g on g.g_sn=a.g_sn left join jxc_goodsclass c on c.gc_sn=g.gc_sn");
     }
     QString where = commonConditions(r, f, &s.params);
     where += categoryCondition(r, f, &s.params);
     where += QStringLiteral(" and ") + partyCondition(r, f.party, &s.params);
-    s.sql = QStringLiteral("select %1 from %2 where %3 order by a.id desc").arg(columns.join(QLatin1Char(',')), from, where);
+    if (!f.flag.isEmpty()) {
+        where += QStringLiteral(" and a.gl_flag=?");
+        s.params << f.flag;
+    }
+    s.sql = QStringLiteral("select %1 from %2 where %3").arg(columns.join(QLatin1Char(',')), from, where);
     return s;
+}
+}  // namespace
+
+SqlStatement movementStatement(MovementKind kind, const StatsFilter &f)
+{
+    QStringList aliases;
+    SqlStatement s = movementRows(kind, f, &aliases);
+    s.sql += QStringLiteral(" order by a.id desc");
+    return s;
+}
+
+SqlStatement movementTotalsStatement(MovementKind kind, const StatsFilter &f, const QStringList &sumFields)
+{
+    QStringList aliases;
+    SqlStatement rows = movementRows(kind, f, &aliases);
+    // Only the list's own columns are summed; any other name sums nothing.
+    QStringList sums{QStringLiteral("count(*) as n")};
+    for (const QString &field : sumFields)
+        sums << (aliases.contains(field) ? QStringLiteral("sum(t.%1)").arg(field) : QStringLiteral("null"));
+    rows.sql = QStringLiteral("select %1 from (%2) t").arg(sums.join(QLatin1Char(',')), rows.sql);
+    return rows;
+}
+
+ListTotals readListTotals(const SqlStatement &totals, const QStringList &sumFields)
+{
+    ListTotals t;
+    QSqlQuery q = openStatement(totals);
+    if (!q.next())
+        return t;
+    t.rows = q.value(0).toLongLong();
+    for (int i = 0; i < sumFields.size(); ++i)
+        t.sums.insert(sumFields.at(i), Decimal::fromVariant(db::columnValue(q, i + 1)));
+    return t;
 }
 
 SqlStatement grossProfitSummaryStatement(const StatsFilter &f)

@@ -5,9 +5,12 @@
 // shipment cost. Each is one set of rules over one statement builder; the
 // statements are read-only and bound, so workstations share nothing.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include "decimal.h"
 
 #include "docqueries.h"
 #include "statsfilter.h"
@@ -51,6 +54,19 @@ SqlStatement partyListStatement(MovementKind kind);
 // joined, and the aliases glcbj (= gl_zcb) and xslr (= gl_lr) of the gross
 // profit and zje (= gl_zcb) of the shipment cost.
 SqlStatement movementStatement(MovementKind kind, const StatsFilter &filter);
+
+// The footer of that list, over exactly its rows, in one aggregate
+// statement: the number of rows, then the sum of each named column (null
+// for a name the list does not have).
+SqlStatement movementTotalsStatement(MovementKind kind, const StatsFilter &filter, const QStringList &sumFields);
+
+struct ListTotals {
+    qint64 rows = 0;
+    QHash<QString, Decimal> sums;  // by column name; zero where nothing was summed
+};
+
+// Reads a totals statement that counts its rows and sums sumFields in order.
+ListTotals readListTotals(const SqlStatement &totals, const QStringList &sumFields);
 
 // The gross profit per goods item and customer of the sale and return rows:
 // g_sn, ghs_sn, kh_name (the ledger's name where the customer is gone),

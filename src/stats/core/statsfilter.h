@@ -18,6 +18,9 @@ struct StatsFilter {
     // The operator whose warehouse list binds the rows (cs_cgyh "1" and not
     // the administrators' role), or empty.
     QString boundOperatorSn;
+    // The movement lists: only the rows of this ledger flag (the screen's
+    // flag filter); empty: every flag of the list.
+    QString flag;
     // The in-out summary: only goods that moved in the period.
     bool periodOnly = true;
     // Without the cost right no cost, stock value or profit leaves the
@@ -32,6 +35,12 @@ struct StatsFilter {
     QString toText() const { return to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"); }
     bool hasWarehouse() const { return !warehouse.isEmpty() && warehouse != QLatin1String("-1"); }
 };
+
+// "column>=? and column<=?" over the filter's period of ledger dates, its
+// bounds appended to params. A period over a small part of the ledger's
+// dates is read through the date index; a longer one reads the ledger
+// itself, which is quicker than a walk of the index over most of it.
+QString periodCondition(const StatsFilter &filter, const QString &column, QVariantList *params);
 
 // The filter's rights and binding from the logged-in operator and the
 // loaded parameters.

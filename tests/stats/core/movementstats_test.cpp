@@ -2,6 +2,8 @@
 // the shipment cost, on ledger rows written directly.
 
 #include <QRandomGenerator>
+#include <QSqlRecord>
+#include <algorithm>
 
 #include "movementstats.h"
 #include "statsrows.h"
@@ -220,4 +222,85 @@ TEST_F(MovementStats, TheFiguresAgreeWithAnIndependentSumOverTheLedger)
     EXPECT_EQ(sum(listed(shipmentCostSummaryStatement(f), {"zsl"})),
               expected["xs"] + expected["xt"] + expected["ly"] + expected["lt"]);
     EXPECT_EQ(sum(listed(grossProfitSummaryStatement(f), {"zsl"})), expected["xs"] + expected["xt"]);
+}
+
+// A period holds the rows of its first and its last day and none of the
+// days around it, in the list and in its totals alike.
+TEST_F(MovementStats, APeriodPicksExactlyItsRowsAtItsBoundaries)
+{
+    ledger("cj", "CJ-BEFORE", "2026-02-28", "B", kMain, "1", "2", "200001");
+    ledger("cj", "CJ-FIRST", "2026-03-01", "B", kMain, "2", "4", "200001");
+    ledger("cj", "CJ-LAST", "2026-03-31", "B", kMain, "4", "8", "200001");
+    ledger("cj", "CJ-AFTER", "2026-04-01", "B", kMain, "8", "16", "200001");
+    struct Case {
+        const char *from;
+        const char *to;
+        QStringList numbers;
+        const char *qty;
+    };
+    const QList<Case> cases = {
+        {"2026-03-01", "2026-03-31", {"SC01", "CJ-LAST", "CJ-FIRST", "CJ01"}, "21"},
+        {"2026-03-31", "2026-03-31", {"CJ-LAST"}, "4"},
+        {"2026-03-01", "2026-03-01", {"CJ-FIRST"}, "2"},
+        {"2026-02-28", "2026-02-28", {"CJ-BEFORE"}, "1"},
+        {"2026-04-01", "2026-04-30", {"CJ-AFTER"}, "8"},
+        {"2026-04-02", "2026-12-31", {}, "0"},
+    };
+    const QStringList sums{QStringLiteral("gl_sl")};
+    for (const Case &c : cases) {
+        const StatsFilter f = period(c.from, c.to);
+        // Newest row first: rows are compared in the order the list gives.
+        QStringList got = numbers(MovementKind::Inbound, f);
+        QStringList want = c.numbers;
+        std::sort(got.begin(), got.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(got, want) << c.from << " " << c.to;
+        const ListTotals t = readListTotals(movementTotalsStatement(MovementKind::Inbound, f, sums), sums);
+        EXPECT_EQ(t.rows, c.numbers.size()) << c.from;
+        EXPECT_EQ(t.sums.value("gl_sl"), Decimal::fromString(c.qty)) << c.from;
+    }
+}
+
+// The footer of every list is one aggregate statement over the list's own
+// rows: its count and sums agree with the rows the list gives, also under a
+// party and a flag, and without the cost right (its cost is null).
+TEST_F(MovementStats, TheTotalsCountAndSumExactlyTheRowsOfTheList)
+{
+    const QStringList fields{"gl_sl", "gl_zje", "glcbj", "xslr", "zje", "not_a_column"};
+    for (bool costRight : {true, false}) {
+        for (int k = 0; k <= int(MovementKind::ShipmentCost); ++k) {
+            const auto kind = MovementKind(k);
+            QList<QPair<QString, QString>> narrowings = {{"", ""}, {kDept, ""}};
+            for (const QString &flag : movementRules(kind).allFlags())
+                narrowings << QPair<QString, QString>{"", flag};
+            for (const auto &[party, flag] : narrowings) {
+                StatsFilter f = period("2026-03-01", "2026-03-31");
+                f.party = party;
+                f.flag = flag;
+                f.costRight = costRight;
+                const SqlStatement list = movementStatement(kind, f);
+                QSqlQuery q = openSelectQuery(list.sql, list.params);
+                qint64 rows = 0;
+                QHash<QString, Decimal> want;
+                const QSqlRecord record = q.record();
+                while (q.next()) {
+                    ++rows;
+                    for (const QString &field : fields) {
+                        if (record.indexOf(field) >= 0)
+                            want[field] += Decimal::fromVariant(db::columnValue(q, field));
+                    }
+                }
+                const ListTotals t = readListTotals(movementTotalsStatement(kind, f, fields), fields);
+                const std::string what = std::to_string(k) + " " + party.toStdString() + " " + flag.toStdString() +
+                                         (costRight ? " cost" : " no cost");
+                EXPECT_EQ(t.rows, rows) << what;
+                for (const QString &field : fields) {
+                    EXPECT_EQ(t.sums.value(field), want.value(field)) << what << " " << field.toStdString();
+                }
+                if (!flag.isEmpty()) {
+                    EXPECT_GT(rows, 0) << what;
+                }
+            }
+        }
+    }
 }

@@ -1,11 +1,13 @@
 // Benchmarks of the goods master over 10,000 goods: the goods import of a
 // sheet of 10,000 rows (rows per second, set against the floor of the bare
-// writes of the same rows in one transaction), then the purchase receipt's
+// writes of the same rows in statements of 1,000 rows in one transaction),
+// then the purchase receipt's
 // goods picker over those goods: its list as the picker loads it, and the
 // picker's opening until its first page is drawn.
 //
 // usage: goods_bench [--pg "<libpq connection string>"] [rows, default 10000]
 #include <QApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTimer>
@@ -19,7 +21,12 @@
 #include "codes.h"
 #include "datagrid.h"
 #include "datamodule.h"
+#include "goodseditops.h"
+#include "lookups.h"
 #include "masterimport.h"
+#include "multirowinsert.h"
+#include "posting.h"
+#include "runtime.h"
 #include "transaction.h"
 
 namespace {
@@ -53,42 +60,72 @@ GoodsImportOptions importOptions()
     return o;
 }
 
+// Drops the goods whose codes begin with the prefix, with their stock and
+// ledger rows.
+void dropGoods(const QString &prefix)
+{
+    Transaction tx;
+    for (const char *table : {"jxc_goodslist", "jxc_kcsp", "jxc_goods"})
+        execSql(QStringLiteral("delete from %1 where g_sn like ?").arg(QLatin1String(table)), {prefix + QLatin1Char('%')});
+    tx.commit();
+}
+
 // The bare writes of the same goods: the goods row, the stock row and the
-// opening ledger row of each, in one transaction; undone afterwards.
+// opening ledger row of each, as the import stores them, in statements of
+// 1,000 rows in one transaction (the rows made beforehand); undone
+// afterwards.
 double floorMs(const ImportSheet &sheet, const GoodsImportOptions &o)
 {
+    const QString date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString operatorName = runtime().curOperatorName;
+    const QString user = getDefaultUserName();
+    const QString supplier = getDefaultGhsSn();
+    QList<QVariantList> goods, stock, ledger;
+    for (const QStringList &r : sheet.rows) {
+        GoodsInput in;
+        in.classSn = o.classSn;
+        in.classCid = o.classCid.toInt();
+        in.code = r[0];
+        in.name = r[1];
+        in.unit = r[2];
+        in.spec = r[3];
+        in.openingQty = Decimal::fromString(r[4]);
+        in.barcode = r[5];
+        in.shelf = r[6];
+        in.note = r[7];
+        goods << newGoodsValues(in, Decimal(), Decimal(), in.openingQty, supplier);
+        stock << QVariantList{in.openingQty.toVariant(), Decimal().toVariant(), Decimal().toVariant(), in.code,
+                              o.warehouseSn};
+        const QStringList fields{in.name, goods.last().at(2).toString(), in.unit, in.spec, in.colour, in.note};
+        ledger << openingLedgerValues({date, in.code, fields, Decimal(), in.openingQty, Decimal(),
+                                       {in.openingQty, Decimal(), Decimal()}, o.warehouseSn, o.warehouseName, user,
+                                       operatorName});
+    }
+    const db::RowShape stockShape{QStringLiteral("jxc_kcsp"), stockMoveShape().columns};
     QElapsedTimer t;
     t.start();
     {
         Transaction tx;
-        for (const QStringList &r : sheet.rows) {
-            execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,gg_name,g_sptm,hj_name,g_bz,g_kc,"
-                                   "gc_sn,gc_cid,g_jy) values (?,?,?,?,?,?,?,?,?,?,?,0)"),
-                    {r[0], r[1], r[1], r[2], r[3], r[5], r[6], r[7], r[4], o.classSn, o.classCid});
-            execSql(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,?,0,0)"),
-                    {r[0], o.warehouseSn, r[4]});
-            execSql(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,gl_dj,gl_sl,gl_zje,"
-                                   "ck_sn,ck_name,gl_kc) values ('qc','','2024-01-01',?,?,0,?,0,?,?,?)"),
-                    {r[0], r[1], r[4], o.warehouseSn, o.warehouseName, r[4]});
+        for (const auto &[shape, rows] : {std::pair{newGoodsShape(), &goods}, std::pair{stockShape, &stock},
+                                          std::pair{openingLedgerShape(), &ledger}}) {
+            db::MultiRowInsert insert(shape, 1000);
+            for (const QVariantList &values : *rows)
+                insert.add(values);
+            insert.flush();
         }
         tx.commit();
     }
     const double ms = t.nsecsElapsed() / 1e6;
-    Transaction tx;
-    execSql(QStringLiteral("delete from jxc_goodslist where g_sn like 'F%'"));
-    execSql(QStringLiteral("delete from jxc_kcsp where g_sn like 'F%'"));
-    execSql(QStringLiteral("delete from jxc_goods where g_sn like 'F%'"));
-    tx.commit();
+    dropGoods(QStringLiteral("F"));
     return ms;
 }
 
-int measureImport(int rows)
+// The import of the sheet as the wizard runs it, from its preview; the
+// time it took, or -1 when a row was not imported.
+double importMs(int rows, const QString &prefix, const GoodsImportOptions &o)
 {
-    const GoodsImportOptions o = importOptions();
-    const double floor = floorMs(goodsSheet(rows, QStringLiteral("F")), o);
-
     MasterImport import(MasterImportTarget::Goods);
-    import.setSheet(goodsSheet(rows, QStringLiteral("G")));
+    import.setSheet(goodsSheet(rows, prefix));
     QElapsedTimer t;
     t.start();
     import.buildPreview(true, o);
@@ -97,8 +134,30 @@ int measureImport(int rows)
     if (s.imported != rows) {
         std::fprintf(stderr, "goods_bench: %d of %d rows imported: %s\n", s.imported, rows,
                      qPrintable(import.preview().value(0).status));
-        return 1;
+        return -1;
     }
+    return ms;
+}
+
+int measureImport(int rows)
+{
+    const GoodsImportOptions o = importOptions();
+    // The first writes grow the database file; every measured run then
+    // finds the room the run before it left.
+    floorMs(goodsSheet(rows, QStringLiteral("F")), o);
+    QList<double> imports, floors;
+    for (int run = 0; run < kRuns; ++run) {
+        floors << floorMs(goodsSheet(rows, QStringLiteral("F")), o);
+        const double ms = importMs(rows, QStringLiteral("G"), o);
+        if (ms < 0)
+            return 1;
+        imports << ms;
+        // The last run's goods stay for the picker.
+        if (run + 1 < kRuns)
+            dropGoods(QStringLiteral("G"));
+    }
+    const double ms = median(imports);
+    const double floor = median(floors);
     printFigure("goods_import_rows", rows);
     printFigure("goods_import_ms", ms);
     printFigure("goods_import_rows_per_s", rows / (ms / 1000.0));

@@ -9,6 +9,8 @@
 //                      in the middle of the ledger: its first page of 100
 //                      rows and the footer; stock_at_date_ratio over one
 //                      full scan of the ledger
+//   stock_at_date_all_ms  the same over all warehouses;
+//                      stock_at_date_all_ratio over the same scan
 //   recalc_rows_per_s  the whole recalculation over every pair, after every
 //                      row's running value was spoilt so that it rewrites
 //                      them all
@@ -127,26 +129,37 @@ int measure(const QStringList &args, bool onServer)
     printFigure("stock_query_floor_ms", groupFloor);
     printFigure("stock_query_ratio", query / groupFloor);
 
-    // The stock of one warehouse in the middle of the ledger, as the tab
-    // opens it.
+    // The stock at a date in the middle of the ledger, as the tab opens it:
+    // its first page and its footer (and the rows it lists).
+    const auto atDateMs = [](const StockAtDateFilter &filter, int *rows) {
+        return medianMs([&] {
+            QElapsedTimer t;
+            t.start();
+            readMs(pageOf(stockAtDateStatement(filter), 0, 100));
+            *rows = stockAtDateTotals(filter).rows;
+            return t.nsecsElapsed() / 1e6;
+        });
+    };
     StockAtDateFilter atDate;
     atDate.warehouse = QStringLiteral("100001");
     atDate.date = QDate::fromString(middleOfLedger(), QStringLiteral("yyyy-MM-dd"));
     int atDateRows = 0;
-    const double atDateMs = medianMs([&] {
-        QElapsedTimer t;
-        t.start();
-        readMs(pageOf(stockAtDateStatement(atDate), 0, 100));
-        atDateRows = stockAtDateTotals(atDate).rows;
-        return t.nsecsElapsed() / 1e6;
-    });
+    const double oneMs = atDateMs(atDate, &atDateRows);
     printFigure("stock_at_date_rows", atDateRows);
+    // Over all warehouses: every pair's last row, summed per goods item.
+    StockAtDateFilter allAtDate = atDate;
+    allAtDate.warehouse = kAllWarehouses;
+    int allAtDateRows = 0;
+    const double allMs = atDateMs(allAtDate, &allAtDateRows);
+    printFigure("stock_at_date_all_rows", allAtDateRows);
     const double scanFloor = medianMs([] {
         return readMs({QStringLiteral("select count(*),sum(gl_sl) from jxc_goodslist"), {}});
     });
-    printFigure("stock_at_date_ms", atDateMs);
+    printFigure("stock_at_date_ms", oneMs);
     printFigure("ledger_scan_ms", scanFloor);
-    printFigure("stock_at_date_ratio", atDateMs / scanFloor);
+    printFigure("stock_at_date_ratio", oneMs / scanFloor);
+    printFigure("stock_at_date_all_ms", allMs);
+    printFigure("stock_at_date_all_ratio", allMs / scanFloor);
 
     // The whole recalculation, once: every pair from the first day, over a
     // ledger whose every running value must be rewritten.

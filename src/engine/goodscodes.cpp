@@ -91,40 +91,52 @@ void setGoodsClassName(int gcKey, const QString &name)
             {name, getPyjmCode(name), gcKey});
 }
 
-QString getNextGoodsSn(const QString &categoryNumber)
+namespace {
+// The category number as a number; refused when it is none (up to twelve
+// digits, so that the product with 1,000,000 stays in range).
+qint64 categoryNumberOf(const QString &c, const QString &categoryNumber)
 {
-    const QString c = categoryNumber.trimmed();
     bool ok = false;
     const qint64 number = c.toLongLong(&ok);
-    // Up to twelve digits, so that the product with 1,000,000 stays in range.
     if (!ok || number < 1 || c != QString::number(number) || c.size() > 12)
         throw DbError(QStringLiteral("商品类别编号不正确：") + categoryNumber);
-    const QString first = firstGoodsSn(number);
+    return number;
+}
+}  // namespace
 
-    // Numeric codes that begin with the category's digits, newest first.
-    QStringList codes;
-    for (const QString &code : getSqlColumn(QStringLiteral("select g_sn from jxc_goods where g_sn like ? order by id desc"),
-                                           {c + QLatin1Char('%')}))
-        if (allDigits(code))
-            codes << code;
+void GoodsSnSurvey::add(const QString &code)
+{
+    if (!allDigits(code))
+        return;
+    newestLength = code.size();
+    QString &best = largest[code.size()];
+    if (code > best)  // equal lengths: text order is value order
+        best = code;
+}
 
-    const auto largestOfLength = [&codes](qsizetype length) -> QString {
-        QString best;
-        for (const QString &code : codes)
-            if (code.size() == length && code > best)  // equal lengths: text order is value order
-                best = code;
-        return best;
-    };
+GoodsSnSurvey goodsSnSurvey(const QString &categoryNumber)
+{
+    GoodsSnSurvey survey;
+    // Numeric codes that begin with the category's digits, oldest first.
+    for (const QString &code : getSqlColumn(QStringLiteral("select g_sn from jxc_goods where g_sn like ? order by id"),
+                                           {categoryNumber.trimmed() + QLatin1Char('%')}))
+        survey.add(code);
+    return survey;
+}
+
+QString nextGoodsSn(const QString &categoryNumber, const GoodsSnSurvey &survey)
+{
+    const QString c = categoryNumber.trimmed();
+    const QString first = firstGoodsSn(categoryNumberOf(c, categoryNumber));
     QString result = first;
-    if (!codes.isEmpty()) {
-        const qsizetype length = std::min<qsizetype>(codes.first().size(), kGoodsSnLength);
-        const QString largest = largestOfLength(length);
+    if (survey.newestLength >= 0) {
+        const QString largest = survey.largest.value(std::min<qsizetype>(survey.newestLength, kGoodsSnLength));
         if (!largest.isEmpty() && largest.toLongLong() != 0) {
             result = QString::number(largest.toLongLong() + 1);
             if (!result.startsWith(c)) {
                 // The serial ran past the category's digits at that length:
                 // go on among the eight-digit codes.
-                const QString largest8 = largestOfLength(kGoodsSnLength);
+                const QString largest8 = survey.largest.value(kGoodsSnLength);
                 result = largest8.isEmpty() ? first : QString::number(largest8.toLongLong() + 1);
             }
         }
@@ -134,6 +146,12 @@ QString getNextGoodsSn(const QString &categoryNumber)
     if (!result.startsWith(c))
         throw DbError(QStringLiteral("商品类别“") + c + QStringLiteral("”的商品编号已用完，请手工输入商品编号！"));
     return result;
+}
+
+QString getNextGoodsSn(const QString &categoryNumber)
+{
+    categoryNumberOf(categoryNumber.trimmed(), categoryNumber);
+    return nextGoodsSn(categoryNumber, goodsSnSurvey(categoryNumber));
 }
 
 QString getImportFieldId(const QString &caption, const QString &table)

@@ -8,6 +8,7 @@
 // and are issued once only when the caller computes them and stores the row
 // inside one Transaction.
 
+#include <QMap>
 #include <QString>
 
 // The code for the category with this tree key: the next free code one level
@@ -33,6 +34,19 @@ void setGoodsClassName(int gcKey, const QString &name);
 // Refused with DbError when the number is not a number or the category's
 // eight-digit codes are used up.
 QString getNextGoodsSn(const QString &categoryNumber);
+
+// What getNextGoodsSn weighs of a category's codes: the length of the
+// newest all-digit code and the largest such code of each length. Codes
+// are added oldest first, each one beginning with the category's digits.
+struct GoodsSnSurvey {
+    qsizetype newestLength = -1;
+    QMap<qsizetype, QString> largest;
+    void add(const QString &code);
+};
+// The survey of the stored codes of a category.
+GoodsSnSurvey goodsSnSurvey(const QString &categoryNumber);
+// getNextGoodsSn over a survey (which may hold codes not stored yet).
+QString nextGoodsSn(const QString &categoryNumber, const GoodsSnSurvey &survey);
 
 // The target column of an Excel column caption in the import catalogue;
 // empty when the caption is unknown for that table.

@@ -32,6 +32,18 @@ QList<LedgerRow> documentLedgerRows(const QString &number)
     return rows;
 }
 
+const db::RowShape &stockMoveShape()
+{
+    static const db::RowShape shape{
+        QStringLiteral("jxc_kcsp"),
+        {QStringLiteral("kc_sl"), QStringLiteral("kc_cbj"), QStringLiteral("kc_xssl"), QStringLiteral("g_sn"),
+         QStringLiteral("ck_sn")},
+        {},
+        QStringLiteral("on conflict (g_sn,ck_sn) do update set kc_sl=coalesce(jxc_kcsp.kc_sl,0)+excluded.kc_sl,"
+                       "kc_xssl=coalesce(jxc_kcsp.kc_xssl,0)+excluded.kc_xssl")};
+    return shape;
+}
+
 void moveStock(const QList<LedgerRow> &rows, int direction, const StockMoveOptions &options)
 {
     for (const LedgerRow &r : rows) {
@@ -40,9 +52,7 @@ void moveStock(const QList<LedgerRow> &rows, int direction, const StockMoveOptio
         const Decimal sold = options.soldQuantity ? (direction > 0 ? r.qty : -r.qty) : Decimal();
         const Decimal cost = options.newRowCost == NewStockRowCost::Price ? r.price : r.cost;
         // One stock row per goods item and warehouse, kept by its unique index.
-        execSql(QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn) values (?,?,?,?,?) "
-                               "on conflict (g_sn,ck_sn) do update set kc_sl=coalesce(jxc_kcsp.kc_sl,0)+excluded.kc_sl,"
-                               "kc_xssl=coalesce(jxc_kcsp.kc_xssl,0)+excluded.kc_xssl"),
+        execSql(stockMoveShape().insertStatement(),
                 {change.toVariant(), cost.toVariant(), sold.toVariant(), r.goods, r.warehouse});
         if (r.flag != QLatin1String("db"))
             execSql(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+(?) where g_sn=?"),

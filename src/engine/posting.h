@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "decimal.h"
+#include "multirowinsert.h"
 
 // One movement-ledger row of a document.
 struct LedgerRow {
@@ -33,6 +34,10 @@ struct StockMoveOptions {
     NewStockRowCost newRowCost = NewStockRowCost::Price;
     bool soldQuantity = false;  // kc_xssl follows (sales and customer returns)
 };
+
+// The stock row a movement writes (kc_sl, kc_cbj, kc_xssl, g_sn, ck_sn):
+// created, or its quantities added to those of the row there.
+const db::RowShape &stockMoveShape();
 
 // Applies the rows' effect on the warehouse stock (sign of the flag times
 // gl_sl) and on the goods' totals (transfers move no total). direction -1

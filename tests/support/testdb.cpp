@@ -112,8 +112,11 @@ QStringList rows(const QString &sql, const QVariantList &params)
     return out;
 }
 
-FailingTrigger::FailingTrigger(const QString &timing, const QString &table, const QString &message) : m_table(table)
+FailingTrigger::FailingTrigger(const QString &timing, const QString &table, const QString &message,
+                               const QString &when)
+    : m_table(table)
 {
+    const QString condition = when.isEmpty() ? QString() : QStringLiteral(" when (%1)").arg(when);
     QString text = message;
     text.replace(QLatin1Char('\''), QStringLiteral("''"));
     if (db::currentDialect() == db::Dialect::Postgres) {
@@ -121,11 +124,11 @@ FailingTrigger::FailingTrigger(const QString &timing, const QString &table, cons
         execSql(QStringLiteral("create function jxc_fail_%1() returns trigger language plpgsql as "
                                "$body$ begin raise exception '%2'; end $body$")
                     .arg(table, text));
-        execSql(QStringLiteral("create trigger jxc_fail_%1 %2 on %1 for each row execute function jxc_fail_%1()")
-                    .arg(table, timing));
+        execSql(QStringLiteral("create trigger jxc_fail_%1 %2 on %1 for each row%3 execute function jxc_fail_%1()")
+                    .arg(table, timing, condition));
     } else {
-        execSql(QStringLiteral("create trigger jxc_fail_%1 %2 on %1 begin select raise(abort,'%3'); end")
-                    .arg(table, timing, text));
+        execSql(QStringLiteral("create trigger jxc_fail_%1 %2 on %1%3 begin select raise(abort,'%4'); end")
+                    .arg(table, timing, condition, text));
     }
 }
 

@@ -38,10 +38,11 @@ QStringList rows(const QString &sql, const QVariantList &params = {});
 
 // A trigger that makes every statement of the given kind on the table fail
 // with the message, for as long as the object lives ("before insert",
-// "before update", "before delete").
+// "before update", "before delete"); with a condition on the row ("new.g_sn
+// = 'X'"), only for the rows that meet it.
 class FailingTrigger {
 public:
-    FailingTrigger(const QString &timing, const QString &table, const QString &message);
+    FailingTrigger(const QString &timing, const QString &table, const QString &message, const QString &when = {});
     ~FailingTrigger();
     FailingTrigger(const FailingTrigger &) = delete;
     FailingTrigger &operator=(const FailingTrigger &) = delete;

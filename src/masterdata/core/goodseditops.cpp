@@ -11,6 +11,7 @@
 #include "posting.h"
 #include "runtime.h"
 #include "schema_decl.h"
+#include "stockledger.h"
 #include "transaction.h"
 
 namespace {
@@ -35,6 +36,11 @@ QString scratchGoodsOwner(const QString &operatorName)
 void dropStagedComponents(const QString &owner)
 {
     execSql(QStringLiteral("delete from jxc_plxx where g_sn=?"), {owner});
+}
+
+void dropOwnStagedComponents(const QString &operatorName)
+{
+    execSql(QStringLiteral("delete from jxc_plxx where g_sn=? and a_name=?"), {scratchGoodsOwner(operatorName), operatorName});
 }
 
 QSqlQuery openBomRows(const QString &owner, bool scratch, const QString &operatorName)
@@ -143,6 +149,58 @@ bool goodsNameTaken(const QString &name, qint64 excludeId)
                         {name.trimmed(), excludeId});
 }
 
+Decimal newGoodsPurchasePrice(const GoodsInput &in)
+{
+    return in.purchasePrice.isZero() && !in.averageCost.isZero() ? in.averageCost : in.purchasePrice;
+}
+
+const db::RowShape &newGoodsShape()
+{
+    static const db::RowShape shape{
+        QStringLiteral("jxc_goods"),
+        QStringLiteral("g_sn,g_name,g_jm,g_jj,g_scjj,g_cbj,g_sj,g_sj1,g_sj2,g_sj3,g_sj4,g_sj5,g_pjjj,g_zdkc,g_kc,g_tjsp,"
+                       "g_cgpl,g_xspl,g_jgpl,g_plpl,g_jy,g_clxs,g_tjqx,g_dxdz,g_tj,g_tsjf,g_tclb,g_tc,g_dzll,g_hyj,g_sccs,"
+                       "g_bz,g_sptm,gg_name,dw_name,color_name,hj_name,gc_cid,gc_sn,ghs_sn,g_tssp,g_iszp")
+            .split(QLatin1Char(',')),
+        QStringLiteral("?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0,0,0,0,0,0,0,0,0,0,0,0,1,?,?,?,?,?,?,?,?,?,?,?,?,?")
+            .split(QLatin1Char(','))};
+    return shape;
+}
+
+QVariantList newGoodsValues(const GoodsInput &in, const Decimal &purchasePrice, const Decimal &average,
+                            const Decimal &stock, const QString &defaultSupplier)
+{
+    const QString name = in.name.trimmed();
+    return {in.code.trimmed(), name, getPyjmCode(name), purchasePrice.toVariant(), purchasePrice.toVariant(),
+            purchasePrice.toVariant(), in.salePrice.toVariant(), in.levelPrices[0].toVariant(),
+            in.levelPrices[1].toVariant(), in.levelPrices[2].toVariant(), in.levelPrices[3].toVariant(),
+            in.levelPrices[4].toVariant(), average.toVariant(), minStockValue(in), stock.toVariant(),
+            in.costTotal.toVariant(), in.origin.trimmed(), in.note.trimmed(), in.barcode.trimmed(), in.spec.trimmed(),
+            in.unit.trimmed(), in.colour.trimmed(), in.shelf.trimmed(), in.classCid, in.classSn, defaultSupplier,
+            in.composite ? 1 : 0, in.gift ? 1 : 0};
+}
+
+const db::RowShape &openingLedgerShape()
+{
+    static const db::RowShape shape{
+        QStringLiteral("jxc_goodslist"),
+        QStringLiteral("gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,gl_zje,gl_lr,gl_dzl,u_name,a_name,"
+                       "ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,gl_fdmc,gl_dqkc,gl_kc,gl_pjjj,gl_kczje,"
+                       "gl_checker,gl_chkrq,gl_sqsl,gl_sqje,gl_note,g_xlh")
+            .split(QLatin1Char(',')),
+        QStringLiteral("'qc','',?,?,?,?,?,?,?,?,0,1,?,?,?,?,'',?,?,?,?,'',0,?,?,?,?,?,0,0,?,''").split(QLatin1Char(','))};
+    return shape;
+}
+
+QVariantList openingLedgerValues(const OpeningLedgerRow &r)
+{
+    const auto field = [&r](int i) { return r.goodsFields.value(i); };
+    return {r.date, r.code, field(0), field(1), field(2), r.cost.toVariant(), r.qty.toVariant(), r.value.toVariant(),
+            r.defaultUser, r.operatorName, r.warehouseSn, r.warehouseName, kOpeningStockSupplier, field(3), field(4),
+            r.qty.toVariant(), r.running.qty.toVariant(), r.running.average.toVariant(), r.running.value.toVariant(),
+            r.operatorName, r.date, field(5)};
+}
+
 GoodsSaveResult addGoodsItem(const GoodsInput &in, const QString &warehouseSn, const QString &warehouseName,
                              const PictureSource &picture)
 {
@@ -162,23 +220,11 @@ GoodsSaveResult addGoodsItem(const GoodsInput &in, const QString &warehouseSn, c
     if (goodsCodeTaken(code))
         return {kAddCodeTakenText, {}};
 
-    Decimal purchasePrice = in.purchasePrice;
-    if (purchasePrice.isZero() && !in.averageCost.isZero())
-        purchasePrice = in.averageCost;
+    const Decimal purchasePrice = newGoodsPurchasePrice(in);
     const Decimal average = storedAverageCost(in.averageCost, purchasePrice);
 
-    execSql(QStringLiteral(
-                "insert into jxc_goods (g_sn,g_name,g_jm,g_jj,g_scjj,g_cbj,g_sj,g_sj1,g_sj2,g_sj3,g_sj4,g_sj5,g_pjjj,"
-                "g_zdkc,g_kc,g_tjsp,g_cgpl,g_xspl,g_jgpl,g_plpl,g_jy,g_clxs,g_tjqx,g_dxdz,g_tj,g_tsjf,g_tclb,g_tc,"
-                "g_dzll,g_hyj,g_sccs,g_bz,g_sptm,gg_name,dw_name,color_name,hj_name,gc_cid,gc_sn,ghs_sn,g_tssp,g_iszp) "
-                "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-            {code, name, getPyjmCode(name), purchasePrice.toVariant(), purchasePrice.toVariant(),
-             purchasePrice.toVariant(), in.salePrice.toVariant(), in.levelPrices[0].toVariant(),
-             in.levelPrices[1].toVariant(), in.levelPrices[2].toVariant(), in.levelPrices[3].toVariant(),
-             in.levelPrices[4].toVariant(), average.toVariant(), minStockValue(in), in.costTotal.toVariant(),
-             in.origin.trimmed(), in.note.trimmed(), in.barcode.trimmed(), in.spec.trimmed(), in.unit.trimmed(),
-             in.colour.trimmed(), in.shelf.trimmed(), in.classCid, in.classSn, getDefaultGhsSn(),
-             in.composite ? 1 : 0, in.gift ? 1 : 0});
+    execSql(newGoodsShape().insertStatement(),
+            newGoodsValues(in, purchasePrice, average, Decimal(), getDefaultGhsSn()));
 
     // Components picked while the item was being entered wait under the
     // scratch owner.
@@ -186,7 +232,7 @@ GoodsSaveResult addGoodsItem(const GoodsInput &in, const QString &warehouseSn, c
     if (in.composite)
         execSql(QStringLiteral("update jxc_plxx set g_sn=? where g_sn=? and a_name=?"), {code, owner, rt.curOperatorName});
     else
-        execSql(QStringLiteral("delete from jxc_plxx where g_sn=? and a_name=?"), {owner, rt.curOperatorName});
+        dropOwnStagedComponents(rt.curOperatorName);
 
     writeOpeningStock(code, warehouseSn, warehouseName, in.openingQty, purchasePrice, average);
 
@@ -226,16 +272,9 @@ void writeOpeningStock(const QString &code, const QString &warehouseSn, const QS
         for (int i = 0; i < 6; ++i)
             fields[i] = db::valueText(goods.value(i));
     goods.finish();
-    auto field = [&fields](int i) { return fields.at(i); };
-    execSql(QStringLiteral(
-                "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,gl_zje,gl_lr,"
-                "gl_dzl,u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,gl_fdmc,gl_dqkc,gl_kc,"
-                "gl_pjjj,gl_kczje,gl_checker,gl_chkrq,gl_sqsl,gl_sqje,gl_note,g_xlh) "
-                "values ('qc','',?,?,?,?,?,?,?,?,0,1,?,?,?,?,'',?,?,?,?,'',0,?,?,?,?,?,0,0,?,'')"),
-            {row.date, code, field(0), field(1), field(2), ledgerCost.toVariant(), qty.toVariant(), value.toVariant(),
-             getDefaultUserName(), rt.curOperatorName, warehouseSn, warehouseName, kOpeningStockSupplier, field(3),
-             field(4), qty.toVariant(), qty.toVariant(), ledgerCost.toVariant(), value.toVariant(),
-             rt.curOperatorName, row.date, field(5)});
+    OpeningLedgerRow opening{row.date, code, fields, ledgerCost, qty, value, {qty, ledgerCost, value},
+                             warehouseSn, warehouseName, getDefaultUserName(), rt.curOperatorName};
+    execSql(openingLedgerShape().insertStatement(), openingLedgerValues(opening));
     // The running columns as every later replay will compute them; the
     // warehouse cost stays the booked cost.
     replayPairs({row}, QString());

@@ -13,6 +13,8 @@
 #include <optional>
 
 #include "decimal.h"
+#include "multirowinsert.h"
+#include "stockledger.h"
 
 inline const QString kAddUnitItem = QStringLiteral("增加新单位...");
 inline const QString kAddShelfItem = QStringLiteral("增加新货架...");
@@ -85,6 +87,9 @@ QString scratchGoodsOwner(const QString &operatorName);
 // Drops every component row staged under this scratch owner (an item
 // whose adding was abandoned). One statement.
 void dropStagedComponents(const QString &owner);
+// Drops the operator's own staged rows (an item added that is not
+// composite).
+void dropOwnStagedComponents(const QString &operatorName);
 // The bill of materials of an owner, with each component's name, unit and
 // size (gg_name), by id, for the dialog's grid. Staged rows (scratch) are
 // only the operator's own.
@@ -97,6 +102,31 @@ QSqlQuery openBomRows(const QString &owner, bool scratch, const QString &operato
 // inside the transaction.
 GoodsSaveResult addGoodsItem(const GoodsInput &input, const QString &warehouseSn, const QString &warehouseName,
                              const PictureSource &picture = {});
+
+// The rows a new item brings, for writers of many items at once.
+// The purchase price a new item is stored with (its average cost where no
+// purchase price is given).
+Decimal newGoodsPurchasePrice(const GoodsInput &input);
+// The goods row: its values with the stock total g_kc given.
+const db::RowShape &newGoodsShape();
+QVariantList newGoodsValues(const GoodsInput &input, const Decimal &purchasePrice, const Decimal &average,
+                            const Decimal &stock, const QString &defaultSupplier);
+// The "qc" ledger row of an opening stock, with its running columns.
+struct OpeningLedgerRow {
+    QString date;
+    QString code;
+    QStringList goodsFields;  // g_name, g_jm, dw_name, gg_name, color_name, g_bz as stored
+    Decimal cost;             // gl_dj
+    Decimal qty;
+    Decimal value;            // gl_zje
+    LedgerState running;      // gl_kc, gl_pjjj, gl_kczje
+    QString warehouseSn;
+    QString warehouseName;
+    QString defaultUser;
+    QString operatorName;
+};
+const db::RowShape &openingLedgerShape();
+QVariantList openingLedgerValues(const OpeningLedgerRow &row);
 
 // A price as opening stock is booked at: rounded to the amount decimals,
 // as the ledger keeps its averages, so that the stock row and the ledger

@@ -10,6 +10,7 @@
 #include "dberror.h"
 #include "goodscodes.h"
 #include "goodseditops.h"
+#include "importnames.h"
 #include "partnerops.h"
 #include "textsafety.h"
 #include "transaction.h"
@@ -17,35 +18,6 @@
 namespace {
 
 const QString kImportedText = QStringLiteral("导入成功");
-const QString kFailedPrefix = QStringLiteral("导入失败,");
-const QString kDefaultShelfName = QStringLiteral("默认货架");
-
-// Apostrophes in goods codes and names are stored as "‘", as everywhere
-// goods are entered.
-QString goodsText(const QString &text)
-{
-    return QString(text).replace(QLatin1Char('\''), QChar(0x2018));
-}
-
-// A small list of names (units, sizes, colours, shelves, supplier types)
-// that imported rows name: its table, its columns and the values of its
-// further columns for a name added.
-struct NameList {
-    QString table;
-    QString codeColumn;
-    QString nameColumn;
-    QStringList extraColumns = {};
-    QVariantList extraValues = {};
-};
-
-const NameList kUnits{QStringLiteral("jxc_dw"), QStringLiteral("dw_sn"), QStringLiteral("dw_name")};
-const NameList kSizes{QStringLiteral("jxc_ggxh"), QStringLiteral("gg_sn"), QStringLiteral("gg_name")};
-const NameList kColours{QStringLiteral("jxc_color"), QStringLiteral("color_sn"), QStringLiteral("color_name")};
-const NameList kShelves{QStringLiteral("jxc_hjxx"), QStringLiteral("hj_sn"), QStringLiteral("hj_name"),
-                        {QStringLiteral("hj_wz"), QStringLiteral("hj_flag")},
-                        {QStringLiteral("默认位置"), QStringLiteral("0")}};
-const NameList kSupplierTypes{QStringLiteral("jxc_ghstype"), QStringLiteral("gt_sn"), QStringLiteral("gt_name"),
-                              {QStringLiteral("gt_default")}, {0}};
 
 PartnerKind partnerKind(MasterImportTarget t)
 {
@@ -75,54 +47,6 @@ QString nameField(MasterImportTarget t)
 
 }  // namespace
 
-// The names of the small lists during a run, read once per list: a row
-// adds the names the list lacks (under the next code, in the row's part of
-// the transaction), and the rows after it know them once the row is kept.
-class MasterImport::NameLists {
-public:
-    void ensure(const NameList &list, const QString &name)
-    {
-        if (name.isEmpty())
-            return;
-        QSet<QString> &known = names(list);
-        if (known.contains(name) || m_rowAdded.contains({list.table, name}))
-            return;
-        QStringList columns{list.codeColumn, list.nameColumn};
-        columns += list.extraColumns;
-        QVariantList values{getNextSn(list.table, list.codeColumn), name};
-        values += list.extraValues;
-        execSql(QStringLiteral("insert into %1 (%2) values (%3)")
-                    .arg(list.table, columns.join(QLatin1Char(',')),
-                         QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-                values);
-        m_rowAdded.insert({list.table, name});
-    }
-    // The row was kept: its names are in the lists.
-    void keepRow()
-    {
-        for (const auto &[table, name] : std::as_const(m_rowAdded))
-            m_names[table].insert(name);
-        m_rowAdded.clear();
-    }
-    // The row was undone, its names with it.
-    void dropRow() { m_rowAdded.clear(); }
-
-private:
-    QSet<QString> &names(const NameList &list)
-    {
-        auto it = m_names.find(list.table);
-        if (it == m_names.end()) {
-            const QStringList stored =
-                getSqlColumn(QStringLiteral("select %1 from %2").arg(list.nameColumn, list.table));
-            it = m_names.insert(list.table, QSet<QString>(stored.begin(), stored.end()));
-        }
-        return it.value();
-    }
-
-    QHash<QString, QSet<QString>> m_names;  // table -> names
-    QSet<QPair<QString, QString>> m_rowAdded;
-};
-
 QString MasterImportSummary::message() const
 {
     if (stopped)
@@ -134,10 +58,10 @@ QString MasterImportSummary::message() const
         .arg(cancelled);
 }
 
-QString freeGoodsCode(const QString &code)
+QString freeGoodsCode(const QString &code, const std::function<bool(const QString &)> &taken)
 {
     QString candidate = code;
-    while (goodsCodeTaken(candidate)) {
+    while (taken(candidate)) {
         bool ok = false;
         const qlonglong n = candidate.toLongLong(&ok);
         if (!ok)
@@ -145,6 +69,11 @@ QString freeGoodsCode(const QString &code)
         candidate = QString::number(n + 1).rightJustified(int(candidate.size()), QLatin1Char('0'));
     }
     return candidate;
+}
+
+QString freeGoodsCode(const QString &code)
+{
+    return freeGoodsCode(code, [](const QString &c) { return goodsCodeTaken(c); });
 }
 
 MasterImport::MasterImport(MasterImportTarget target) : m_target(target) {}
@@ -305,29 +234,10 @@ MasterImportSummary MasterImport::run(const GoodsImportOptions &goods, const Wor
     struct Stopped {};
     const QList<ImportPreviewRow> before = m_preview;
     try {
-        NameLists lists;
         Transaction tx;
         int done = 0;
-        for (int i : rows) {
-            ImportPreviewRow &p = m_preview[i];
-            QString refusal = uncomputedOf(p.sheetRow);
-            if (refusal.isEmpty()) {
-                try {
-                    Savepoint part;
-                    refusal = m_target == MasterImportTarget::Goods ? importGoods(p, goods, lists)
-                                                                    : importPartner(p, lists);
-                    if (refusal.isEmpty()) {
-                        part.release();
-                        lists.keepRow();
-                    }
-                } catch (const ConnectionLostError &) {
-                    throw;  // no later row could be written either
-                } catch (const DbError &e) {
-                    refusal = kFailedPrefix + e.message();
-                }
-                if (!refusal.isEmpty())
-                    lists.dropRow();
-            }
+        const RowEnd ended = [&](int index, const QString &refusal) {
+            ImportPreviewRow &p = m_preview[index];
             if (refusal.isEmpty()) {
                 p.state = ImportRowState::Imported;
                 p.status = kImportedText;
@@ -339,6 +249,13 @@ MasterImportSummary MasterImport::run(const GoodsImportOptions &goods, const Wor
             }
             if (progress && !progress(++done, int(rows.size())))
                 throw Stopped();
+        };
+        if (m_target == MasterImportTarget::Goods && m_writing.inSets) {
+            importGoodsInSets(rows, goods, ended);
+        } else {
+            NameLists lists;
+            for (int i : rows)
+                ended(i, importRowAlone(m_preview[i], goods, lists));
         }
         tx.commit();
     } catch (const Stopped &) {
@@ -353,73 +270,26 @@ MasterImportSummary MasterImport::run(const GoodsImportOptions &goods, const Wor
     return s;
 }
 
-QString MasterImport::importGoods(ImportPreviewRow &p, const GoodsImportOptions &o, NameLists &lists)
+QString MasterImport::importRowAlone(ImportPreviewRow &p, const GoodsImportOptions &o, NameLists &lists)
 {
-    const int r = p.sheetRow;
-    const QString name = goodsText(cellOf(r, QStringLiteral("g_name")).trimmed()).left(64);
-    if (name.isEmpty())
-        return kFailedPrefix + QStringLiteral("商品名称不能为空!");
-
-    GoodsInput in;
-    const QString qtyText = cellOf(r, QStringLiteral("g_kc")).trimmed();
-    if (!qtyText.isEmpty()) {
-        const std::optional<Decimal> qty = Decimal::parse(qtyText);
-        if (!qty)
-            return kFailedPrefix + QStringLiteral("期初库存必须是数字!");
-        if (qty->isNegative())
-            return kFailedPrefix + QStringLiteral("期初库存不能小于0!");
-        in.openingQty = *qty;
+    QString refusal = uncomputedOf(p.sheetRow);
+    if (!refusal.isEmpty())
+        return refusal;
+    try {
+        Savepoint part;
+        refusal = m_target == MasterImportTarget::Goods ? importGoods(p, o, lists) : importPartner(p, lists);
+        if (refusal.isEmpty()) {
+            part.release();
+            lists.keepRow();
+        }
+    } catch (const ConnectionLostError &) {
+        throw;  // no later row could be written either
+    } catch (const DbError &e) {
+        refusal = kFailedPrefix + e.message();
     }
-    in.minStock = cellOf(r, QStringLiteral("g_zdkc")).trimmed();
-    if (!in.minStock.isEmpty()) {
-        bool whole = false;
-        in.minStock.toInt(&whole);
-        if (!whole)
-            return kFailedPrefix + QStringLiteral("最低库存必须是整数!");
-    }
-    if (o.warehouseSn.isEmpty())
-        return kFailedPrefix + QStringLiteral("请添加仓库信息！");
-
-    Transaction tx;
-    QString code;
-    if (o.autoNumber) {
-        // The proposed code, unless another item took it meanwhile.
-        code = !p.code.isEmpty() && !goodsCodeTaken(p.code) ? p.code : freeGoodsCode(getNextGoodsSn(o.classCid));
-    } else {
-        code = goodsText(cellOf(r, QStringLiteral("g_sn")).trimmed());
-        if (code.isEmpty())
-            code = freeGoodsCode(getNextGoodsSn(o.classCid));
-        else if (goodsCodeTaken(code))
-            return kFailedPrefix + QStringLiteral("商品编号已经存在!");
-    }
-    if (o.uniqueNames && goodsNameTaken(name))
-        return kFailedPrefix + QStringLiteral("商品名称已经存在!");
-
-    in.classSn = o.classSn;
-    in.classCid = o.classCid.toInt();
-    in.code = code;
-    in.name = name;
-    in.unit = cellOf(r, QStringLiteral("dw_name")).trimmed();
-    in.spec = cellOf(r, QStringLiteral("gg_name")).trimmed();
-    in.colour = cellOf(r, QStringLiteral("color_name")).trimmed();
-    in.shelf = columnOf(QStringLiteral("hj_name")) >= 0 ? cellOf(r, QStringLiteral("hj_name")).trimmed()
-                                                         : kDefaultShelfName;
-    in.origin = cellOf(r, QStringLiteral("g_sccs")).trimmed();
-    in.note = cellOf(r, QStringLiteral("g_bz")).trimmed();
-    in.barcode = cellOf(r, QStringLiteral("g_sptm")).trimmed();
-
-    lists.ensure(kUnits, in.unit);
-    lists.ensure(kSizes, in.spec);
-    lists.ensure(kColours, in.colour);
-    lists.ensure(kShelves, in.shelf);
-
-    const GoodsSaveResult saved = addGoodsItem(in, o.warehouseSn, o.warehouseName);
-    if (!saved.saved())
-        return kFailedPrefix + saved.message;
-    tx.commit();
-    p.code = code;
-    p.text = QLatin1Char('[') + code + QLatin1Char(']') + name;
-    return {};
+    if (!refusal.isEmpty())
+        lists.dropRow();
+    return refusal;
 }
 
 QString MasterImport::importPartner(const ImportPreviewRow &p, NameLists &lists)

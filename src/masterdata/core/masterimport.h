@@ -10,11 +10,17 @@
 // part of it that is undone alone: a row that is refused (with its reason
 // in the preview) leaves nothing behind and the rows after it go on; a run
 // stopped by the user keeps nothing.
+//
+// Goods rows are checked in memory (against the codes and names read once)
+// and written in sets, many rows to a statement; a set that the database
+// refuses is undone and its rows go again one by one, each checked against
+// the database, so that every row ends as it would have alone.
 
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "importsheet.h"
 
@@ -49,6 +55,13 @@ struct GoodsImportOptions {
     bool uniqueNames = false;
     QString warehouseSn;
     QString warehouseName;
+};
+
+// How a goods run writes: in sets of rows checked in memory, or each row
+// alone against the database (as a refused set goes again).
+struct GoodsImportWriting {
+    bool inSets = true;
+    int rowsPerSet = 1000;
 };
 
 struct MasterImportSummary {
@@ -108,21 +121,34 @@ public:
     // and may stop the run, which then leaves the database and the preview
     // as they were. No preview rows: nothing is written.
     MasterImportSummary run(const GoodsImportOptions &goods = {}, const WorkProgress &progress = {});
+    void setGoodsWriting(const GoodsImportWriting &writing) { m_writing = writing; }
+
+    // The cell of the column that fills the field (empty when none).
+    QString cellOf(int row, const QString &field) const;
+    // The refusal of a row with a formula without its result in a column
+    // read; empty when none.
+    QString uncomputedOf(int row) const;
 
 private:
     class NameLists;
-    QString cellOf(int row, const QString &field) const;
-    QString uncomputedOf(int row) const;
+    // Hears of each row's end (the preview index and its refusal, empty
+    // when imported).
+    using RowEnd = std::function<void(int index, const QString &refusal)>;
+    QString importRowAlone(ImportPreviewRow &row, const GoodsImportOptions &o, NameLists &lists);
     QString importGoods(ImportPreviewRow &row, const GoodsImportOptions &o, NameLists &lists);
     QString importPartner(const ImportPreviewRow &row, NameLists &lists);
+    void importGoodsInSets(const QList<int> &rows, const GoodsImportOptions &o, const RowEnd &ended);
 
     MasterImportTarget m_target;
     ImportSheet m_sheet;
     bool m_hasSheet = false;
     QList<ImportMappingRow> m_mapping;
     QList<ImportPreviewRow> m_preview;
+    GoodsImportWriting m_writing;
 };
 
 // The next goods code from `code` on (itself included) that no goods item
 // carries: the number counted up at its own length.
 QString freeGoodsCode(const QString &code);
+// The same over the codes that taken says are taken.
+QString freeGoodsCode(const QString &code, const std::function<bool(const QString &)> &taken);

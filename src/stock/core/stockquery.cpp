@@ -232,68 +232,117 @@ QString ledgerKeyCondition(const QString &key, const QString &warehouseName, QVa
 }
 
 namespace {
-// The rows of the stock at a date, without their order. Where the goods
-// lead, they are walked along their code, so that a page in code order
-// stops after its rows; otherwise the stock rows of the warehouse lead, in
-// storage order, which reads them all fastest.
-SqlStatement stockAtDateRows(const StockAtDateFilter &f, bool goodsLead)
+// The goods conditions of the stock at a date (alias a): enabled, not the
+// discount item, the category and the key, which a warehouse's list also
+// matches in the warehouse name column given.
+QString atDateGoodsConditions(const StockAtDateFilter &f, const QString &warehouseName, QVariantList *params)
 {
-    SqlStatement s;
-    const bool all = f.warehouse == kAllWarehouses;
-    const QString bound = f.date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
-    const QString pairs = stockRowsWithLastLedgerRow(bound, &s.params);
-    QString from;
-    if (all) {
-        // Summed over the warehouses; the cost of the sum as in the current
-        // stock, the goods' average where the sum is 0.
-        from = QStringLiteral("(select b.g_sn,sum(d.gl_kc) as gl_kc,sum(d.gl_kczje) as zje,sum(b.kc_sl) as kc_sl "
-                              "from %1 where d.id is not null group by b.g_sn) r join jxc_goods a on a.g_sn=r.g_sn")
-                   .arg(pairs);
-    } else {
-        // SQLite keeps the order of a cross join: the stock rows would
-        // otherwise find their goods along the code's index, one more
-        // lookup per row, to spare a sort the totals do not need.
-        from = goodsLead ? QStringLiteral("jxc_goods a cross join %1").arg(pairs)
-                         : QStringLiteral("%1 cross join jxc_goods a").arg(pairs);
-    }
     QString where = QStringLiteral("a.g_jy=0 and a.g_sn<>?");
-    if (!all) {
-        where = QStringLiteral("a.g_sn=b.g_sn and b.ck_sn=? and d.id is not null and ") + where;
-        s.params << f.warehouse;
-    }
-    s.params << kDiscountGoods;
+    *params << kDiscountGoods;
     // Unlike the current stock, a goods item without a category code is
     // listed while no category is chosen.
     if (!f.category.trimmed().isEmpty()) {
         where += QStringLiteral(" and ") + db::likeMatch(QStringLiteral("a.gc_sn"));
-        s.params << categoryPattern(f.category);
+        *params << categoryPattern(f.category);
     }
-    const QString key = ledgerKeyCondition(f.key, all ? QString() : QStringLiteral("d.ck_name"), &s.params);
+    const QString key = ledgerKeyCondition(f.key, warehouseName, params);
     if (!key.isEmpty())
         where += QStringLiteral(" and ") + key;
-    const QString columns =
-        all ? QStringLiteral("r.gl_kc,case when r.gl_kc<>0 then abs(%1) else a.g_pjjj end as gl_pjjj,"
-                             "case when r.gl_kc<>0 then r.zje else 0 end as gl_kczje,a.g_pjjj,r.kc_sl,'' as ck_name")
-                  .arg(rounded(QStringLiteral("r.zje*1.0/r.gl_kc"), runtime().amountDecimals))
-            : QStringLiteral("d.gl_kc,d.gl_pjjj,d.gl_kczje,a.g_pjjj,b.kc_sl,d.ck_name");
+    return where;
+}
+
+QString atDateBound(const StockAtDateFilter &f)
+{
+    return f.date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
+}
+
+// The stock of one warehouse at a date, without its order. Where the goods
+// lead, they are walked along their code, so that a page in code order
+// stops after its rows; otherwise the stock rows of the warehouse lead, in
+// storage order, which reads them all fastest.
+SqlStatement stockAtDateOfWarehouse(const StockAtDateFilter &f, bool goodsLead)
+{
+    SqlStatement s;
+    const QString pairs = stockRowsWithLastLedgerRow(atDateBound(f), &s.params);
+    // SQLite keeps the order of a cross join: the stock rows would
+    // otherwise find their goods along the code's index, one more lookup
+    // per row, to spare a sort the totals do not need.
+    const QString from = goodsLead ? QStringLiteral("jxc_goods a cross join %1").arg(pairs)
+                                   : QStringLiteral("%1 cross join jxc_goods a").arg(pairs);
+    s.params << f.warehouse;
+    const QString where = QStringLiteral("a.g_sn=b.g_sn and b.ck_sn=? and d.id is not null and ")
+        + atDateGoodsConditions(f, QStringLiteral("d.ck_name"), &s.params);
     // One name per category code: a code stored twice must not double a
     // goods row.
-    s.sql = QStringLiteral("select a.g_sn,a.g_name,c.gc_name,a.dw_name,a.gg_name,a.color_name,a.hj_name,%1 from %2 "
+    s.sql = QStringLiteral("select a.g_sn,a.g_name,c.gc_name,a.dw_name,a.gg_name,a.color_name,a.hj_name,"
+                           "d.gl_kc,d.gl_pjjj,d.gl_kczje,a.g_pjjj,b.kc_sl,d.ck_name from %1 "
                            "left join (select gc_sn,max(gc_name) as gc_name from jxc_goodsclass group by gc_sn) c "
-                           "on c.gc_sn=a.gc_sn where %3")
-                .arg(columns, from, where);
+                           "on c.gc_sn=a.gc_sn where %2")
+                .arg(from, where);
+    return s;
+}
+
+// The stock over all warehouses at a date, without its order: per goods
+// item the last rows of its pairs summed, the cost of the sum as in the
+// current stock (the goods' average where the sum is 0). The goods lead
+// along their code and each one's pairs follow it along theirs, so that
+// the sums come goods item by goods item: a page in code order stops after
+// its own goods and the footer sums them as they come, every pair looked up
+// once and nothing sorted (SQLite groups along the goods' code; the server
+// sums each goods item's pairs in a lateral subquery, where a grouping
+// would first sum every goods item in a hash). The footer takes only the
+// columns it sums.
+SqlStatement stockAtDateOfAllWarehouses(const StockAtDateFilter &f, bool listColumns)
+{
+    SqlStatement s;
+    const QString pairs = stockRowsWithLastLedgerRow(atDateBound(f), &s.params);
+    const bool server = db::currentDialect() == db::Dialect::Postgres;
+    QString from;
+    QString where;
+    QString qty, value, stock, group;
+    if (server) {
+        from = QStringLiteral("jxc_goods a cross join lateral (select sum(d.gl_kc) as gl_kc,sum(d.gl_kczje) as zje,"
+                              "sum(b.kc_sl) as kc_sl,count(d.id) as pairs from %1 "
+                              "where b.g_sn=a.g_sn and d.id is not null) r")
+                   .arg(pairs);
+        where = QStringLiteral("r.pairs>0");
+        qty = QStringLiteral("r.gl_kc");
+        value = QStringLiteral("r.zje");
+        stock = QStringLiteral("r.kc_sl");
+    } else {
+        from = QStringLiteral("jxc_goods a cross join ") + pairs;
+        where = QStringLiteral("b.g_sn=a.g_sn and d.id is not null");
+        qty = QStringLiteral("sum(d.gl_kc)");
+        value = QStringLiteral("sum(d.gl_kczje)");
+        stock = QStringLiteral("sum(b.kc_sl)");
+        group = QStringLiteral(" group by a.g_sn");
+    }
+    where += QStringLiteral(" and ") + atDateGoodsConditions(f, QString(), &s.params);
+    QString columns = QStringLiteral("%1 as gl_kc,case when %1<>0 then %2 else 0 end as gl_kczje").arg(qty, value);
+    if (listColumns)
+        columns = QStringLiteral("a.g_sn as g_sn,a.g_name as g_name,"
+                                 "(select max(c.gc_name) from jxc_goodsclass c where c.gc_sn=a.gc_sn) as gc_name,"
+                                 "a.dw_name as dw_name,a.gg_name as gg_name,a.color_name as color_name,"
+                                 "a.hj_name as hj_name,%1,case when %2<>0 then abs(%3) else a.g_pjjj end as gl_pjjj,"
+                                 "a.g_pjjj as g_pjjj,%4 as kc_sl,'' as ck_name")
+                      .arg(columns, qty,
+                           rounded(QStringLiteral("%1*1.0/%2").arg(value, qty), runtime().amountDecimals), stock);
+    s.sql = QStringLiteral("select %1 from %2 where %3%4").arg(columns, from, where, group);
     return s;
 }
 }  // namespace
 
 SqlStatement stockAtDateStatement(const StockAtDateFilter &f)
 {
-    SqlStatement s = stockAtDateRows(f, true);
+    SqlStatement s = f.warehouse == kAllWarehouses ? stockAtDateOfAllWarehouses(f, true)
+                                                   : stockAtDateOfWarehouse(f, true);
     s.sql += QStringLiteral(" order by a.g_sn");
     return s;
 }
 
 StockTotals stockAtDateTotals(const StockAtDateFilter &f)
 {
-    return totalsOf(stockAtDateRows(f, false), {"gl_kc", nullptr, "gl_kczje", nullptr});
+    return totalsOf(f.warehouse == kAllWarehouses ? stockAtDateOfAllWarehouses(f, false)
+                                                  : stockAtDateOfWarehouse(f, false),
+                    {"gl_kc", nullptr, "gl_kczje", nullptr});
 }

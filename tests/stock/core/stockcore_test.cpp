@@ -12,6 +12,7 @@
 #include "approval.h"
 #include "enginefixture.h"
 #include "kcdb_rules.h"
+#include "queryplan.h"
 #include "stockalarm.h"
 #include "stockquery.h"
 #include "stockrows.h"
@@ -269,12 +270,7 @@ TEST_F(StockCore, StockAtADateFindsTheLastRowsThroughTheIndex)
     if (onServer())
         GTEST_SKIP() << "the plan is read from SQLite";
     for (const QString &warehouse : {kMain, kAllWarehouses}) {
-        const SqlStatement s = stockAtDateStatement({warehouse, QDate(2026, 3, 5), "", ""});
-        QStringList plan;
-        QSqlQuery q = openSelectQuery(QStringLiteral("explain query plan ") + s.sql, s.params);
-        while (q.next())
-            plan << q.value(3).toString();
-        const QString text = plan.join('\n');
+        const QString text = queryPlan(stockAtDateStatement({warehouse, QDate(2026, 3, 5), "", ""}));
         EXPECT_TRUE(text.contains(QRegularExpression("SEARCH x USING (COVERING )?INDEX ix_jxc_goodslist")))
             << qPrintable(text);
         EXPECT_FALSE(text.contains(QRegularExpression("SCAN (x|d)\\b"))) << qPrintable(text);

@@ -16,8 +16,9 @@ packages=(
   # desktop's programs
   libqt6sql6-sqlite libqt6sql6-psql postgresql-client xdg-utils fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core qt6-translations-l10n
   xvfb xauth imagemagick
-  # tests and benchmarks; zbar-tools scans the printed barcodes
-  googletest libgtest-dev libgmock-dev libbenchmark-dev poppler-utils zbar-tools python3
+  # tests and benchmarks; zbar-tools scans the printed barcodes; sqlite3
+  # writes into a set as a user's session would
+  googletest libgtest-dev libgmock-dev libbenchmark-dev poppler-utils zbar-tools python3 sqlite3
 )
 
 missing=()

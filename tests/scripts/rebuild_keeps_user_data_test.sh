@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # A rebuild never writes over what the user wrote in the program folder.
 #  1. The account sets: a build tree of its own (only the shipped databases
-#     and the program folder's files are built in it) makes the templates
-#     and no set (the sets live in the user's data folder). A set an older
-#     build left in the program folder gets a row, then the database tool
-#     is made newer, as any change under src/data makes it, and the build
-#     runs again: it makes new templates and the row is still there.
+#     and the program folder's files are built in it, with a copy of the
+#     database tool the calling build made, so nothing is compiled again)
+#     makes the templates and no set (the sets live in the user's data
+#     folder). A set an older build left in the program folder gets a row,
+#     then the database tool is made newer, as any change under src/data
+#     makes it, and the build runs again: it makes new templates and the
+#     row is still there.
 #  2. The files beside the program: the notepad and a report template the
 #     user changed stay through a rebuild; a file the user left as shipped
 #     takes the newer shipped one.
 #
-#   rebuild_keeps_user_data_test.sh SOURCE_DIR TREE_DIR
+#   rebuild_keeps_user_data_test.sh SOURCE_DIR TREE_DIR JXC_MKDB
 set -uo pipefail
 src=$1
 tree=$2
+built_tool=$3
+tool="$tree/tool/jxc-mkdb"
 data="$tree/program/data"
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
@@ -25,14 +29,18 @@ build() {
   fi
 }
 rows() {
-  python3 - "$data/jxc.db" <<'PY'
-import sqlite3, sys
-db = sqlite3.connect(sys.argv[1])
-print(db.execute("select count(*) from jxc_log where log_note='用户录入的单据'").fetchone()[0])
-PY
+  sqlite3 "$data/jxc.db" "select count(*) from jxc_log where log_note='用户录入的单据'"
 }
 
-cmake -S "$src" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJXC_BUILD_TESTS=OFF >/dev/null || exit 1
+[ -x "$built_tool" ] || { echo "FAILED: no database tool at $built_tool (build the target jxc-mkdb first)"; exit 1; }
+mkdir -p "$tree/tool"
+cp "$built_tool" "$tool" || exit 1
+# Configured once; the tree's own build runs cmake again when a CMakeLists
+# changes.
+if ! grep -qx "JXC_MKDB:FILEPATH=$tool" "$tree/CMakeCache.txt" 2>/dev/null || [ ! -f "$tree/build.ninja" ]; then
+  cmake -S "$src" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJXC_BUILD_TESTS=OFF \
+    -DJXC_MKDB="$tool" >/dev/null || exit 1
+fi
 # The tree is this test's own: its program folder starts empty.
 rm -rf "$tree/program" "$tree/shipped-resources"
 build
@@ -41,18 +49,12 @@ build
 cmp -s "$src/resources/note.rtf" "$tree/program/note.rtf" || fail "the first build laid out no note.rtf"
 cp "$data/template/jxc.db" "$data/jxc.db"  # as an older build left it
 
-python3 - "$data/jxc.db" <<'PY'
-import sqlite3, sys
-db = sqlite3.connect(sys.argv[1])
-db.execute("insert into jxc_log (log_time,a_name,log_note) values ('2026-12-12 08:00:00','admin','用户录入的单据')")
-db.commit()
-PY
+sqlite3 "$data/jxc.db" "insert into jxc_log (log_time,a_name,log_note) values ('2026-12-12 08:00:00','admin','用户录入的单据')"
 [ "$(rows)" = 1 ] || fail "the row was not written"
 echo "<p>用户的便签</p>" >"$tree/program/note.rtf"
 echo "<p>用户设计的报表</p>" >"$tree/program/report/cgjh.html"
 
-sleep 1  # a newer time than the templates', also on coarse clocks
-touch "$tree/src/data/jxc-mkdb"
+touch -d '+2 seconds' "$tool"  # newer than the templates, also on coarse clocks
 build
 grep -q "Building the shipped databases" "$tree/build.log" || fail "the rebuild did not build the databases again: $(cat "$tree/build.log")"
 [ "$(rows)" = 1 ] || fail "the rebuild wrote over the account set"

@@ -385,7 +385,16 @@ void replayGroup(std::vector<SharedPair> &group, const QString &costFlag, const 
                   replay.step(AfterPlace(row));
               });
     finish();
-    writeChangedRows(changed, {});
+    // The server finds the rows through the ledger's index by each pair's
+    // part of it: the rows of many pairs lie all over the table.
+    db::RowScope scope;
+    QStringList parts;
+    for (const SharedPair *p : shallow) {
+        parts << QStringLiteral("(g_sn=? and ck_sn=? and gl_kdrq>=?)");
+        scope.params << p->pair->goods << p->pair->warehouse << p->pair->fromDate;
+    }
+    scope.condition = parts.join(QLatin1String(" or "));
+    writeChangedRows(changed, scope);
 
     if (!rd.costFromLedger || costFlag.isEmpty())
         return;

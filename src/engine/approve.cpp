@@ -2,12 +2,17 @@
 
 #include <QSqlQuery>
 
+#include <QHash>
+#include <QSet>
+
 #include "balances.h"
+#include "boundrows.h"
 #include "datamodule.h"
 #include "decimal.h"
 #include "documentkind.h"
 #include "posting.h"
 #include "rights.h"
+#include "rowwalk.h"
 #include "transaction.h"
 
 namespace {
@@ -85,6 +90,56 @@ void insertLedgerRows(const DocumentKind &k, const Header &h, const QString &num
             {h.note, actor.name, actor.date, number});
 }
 
+// The goods' counters of the kind and, where the kind takes the average
+// from the price, the goods' averages.
+void countGoods(const DocumentKind &k, const Header &h, const QMap<QString, GoodsSummary> &goods)
+{
+    // A receipt also names the goods' last price and supplier.
+    countGoodsRows(goods, k.purchaseCount, k.saleCount, k.purchaseCount > 0 ? h.partner : QString());
+    if (k.averageFromPrice)
+        updateGoodsAverages(lastPrices(goods));
+}
+
+// The price of the last sale of each goods item becomes the customer's
+// quote; a gift says nothing about the price. Quotes that exist are
+// updated, the others added, each in one statement.
+void quoteCustomer(const Header &h, const QList<LedgerRow> &rows, const Actor &actor)
+{
+    QStringList order;
+    QHash<QString, Decimal> prices;
+    for (const LedgerRow &r : rows) {
+        if (!r.giftTag.isEmpty())
+            continue;
+        if (!prices.contains(r.goods))
+            order << r.goods;
+        prices.insert(r.goods, r.price);
+    }
+    db::inGroups(order.size(), [&](qsizetype first, qsizetype end) {
+        db::BoundRows v(QStringLiteral("v"), {QStringLiteral("g"), QStringLiteral("p numeric")});
+        for (qsizetype i = first; i < end; ++i)
+            v.add({order.at(i), prices.value(order.at(i)).toVariant()});
+        QSet<QString> quoted;
+        db::walkRows(db::currentConnection(),
+                     v.with() + QStringLiteral("select distinct g_sn from jxc_khbj where kh_sn=? and g_sn in (select g from v) "
+                                               "order by g_sn"),
+                     v.params() + QVariantList{h.partner},
+                     [&](const db::RowCursor &row) { quoted.insert(QString::fromUtf8(row.text(0))); });
+        if (!quoted.isEmpty())
+            db::execMade(v.with() + QStringLiteral("update jxc_khbj set kb_dj=(select v.p from v where v.g=jxc_khbj.g_sn),"
+                                                   "kb_date=?,kb_note='最近交易价' where kh_sn=? and g_sn in (select g from v)"),
+                         v.params() + QVariantList{actor.date, h.partner});
+        db::BoundRows added(QStringLiteral("v"), {QStringLiteral("g_sn"), QStringLiteral("kh_sn"), QStringLiteral("kb_dj"),
+                                                  QStringLiteral("kb_note"), QStringLiteral("kb_date"), QStringLiteral("a_name")});
+        for (qsizetype i = first; i < end; ++i)
+            if (!quoted.contains(order.at(i)))
+                added.add({order.at(i), h.partner, prices.value(order.at(i)).toVariant(), QStringLiteral("最近交易价"),
+                           actor.date, actor.name});
+        if (!added.isEmpty())
+            db::execMade(QStringLiteral("insert into jxc_khbj (g_sn,kh_sn,kb_dj,kb_note,kb_date,a_name) values %1").arg(added.values()),
+                         added.params());
+    });
+}
+
 void post(const DocumentKind &k, const QString &number, const Actor &actor)
 {
     if (!k.partner || !k.ledgerSelect)
@@ -102,36 +157,9 @@ void post(const DocumentKind &k, const QString &number, const Actor &actor)
     moveStock(rows, +1, {sales ? NewStockRowCost::Cost : NewStockRowCost::Price, sales});
     replayPairs(rows, QLatin1String(k.flag));
 
-    const auto goods = byGoods(rows);
-    for (auto it = goods.cbegin(); it != goods.cend(); ++it) {
-        const QString &g = it.key();
-        const int n = it.value().rows;
-        if (k.purchaseCount > 0)
-            // A receipt names the goods' last price and supplier.
-            execSql(QStringLiteral("update jxc_goods set g_cgpl=coalesce(g_cgpl,0)+?,g_scjj=?,ghs_sn=? where g_sn=?"),
-                    {n * k.purchaseCount, it.value().lastPrice.toVariant(), h.partner, g});
-        else if (k.purchaseCount < 0)
-            execSql(QStringLiteral("update jxc_goods set g_cgpl=coalesce(g_cgpl,0)+? where g_sn=?"),
-                    {n * k.purchaseCount, g});
-        if (k.saleCount != 0)
-            execSql(QStringLiteral("update jxc_goods set g_xspl=coalesce(g_xspl,0)+? where g_sn=?"),
-                    {n * k.saleCount, g});
-        if (k.averageFromPrice)
-            updateGoodsAverage(g, it.value().lastPrice);
-    }
-    if (k.quotesCustomer) {
-        // The price of the last sale becomes the customer's quote; a gift
-        // says nothing about the price.
-        for (const LedgerRow &r : rows) {
-            if (!r.giftTag.isEmpty())
-                continue;
-            if (execSql(QStringLiteral("update jxc_khbj set kb_dj=?,kb_date=?,kb_note='最近交易价' where kh_sn=? and g_sn=?"),
-                        {r.price.toVariant(), actor.date, h.partner, r.goods}) == 0)
-                execSql(QStringLiteral("insert into jxc_khbj (g_sn,kh_sn,kb_dj,kb_note,kb_date,a_name) "
-                                       "values (?,?,?,'最近交易价',?,?)"),
-                        {r.goods, h.partner, r.price.toVariant(), actor.date, actor.name});
-        }
-    }
+    countGoods(k, h, byGoods(rows));
+    if (k.quotesCustomer)
+        quoteCustomer(h, rows, actor);
     writeLogAs(actor.name, kindText(k.approveLog).arg(number).arg(rows.size()));
     tx.commit();
 }

@@ -174,13 +174,20 @@ QString cancelApproval(const QString &number, const Actor &actor)
         writeLogAs(actor.name, kindText(k.cancelLog) + number);
 
         const QList<LedgerRow> rows = documentLedgerRows(number);
+        // A transfer's cost is restored row by row: a goods item received
+        // twice finds the stock the rows before it left. Rows between are
+        // moved together.
+        QList<LedgerRow> moving;
+        const StockMoveOptions back{NewStockRowCost::Price, k.family == KindFamily::Sales};
         for (const LedgerRow &r : rows) {
-            // Row by row: a goods item received twice finds the stock the
-            // first row left.
-            if (k.cancelRestoresCost && r.qty > Decimal())
+            if (k.cancelRestoresCost && r.qty > Decimal()) {
+                moveStock(moving, -1, back);
+                moving.clear();
                 restoreCostWithout(r);
-            moveStock({r}, -1, {NewStockRowCost::Price, k.family == KindFamily::Sales});
+            }
+            moving.append(r);
         }
+        moveStock(moving, -1, back);
         if (k.returnsToSourceLine)
             for (const LedgerRow &r : rows)
                 execSql(QStringLiteral("update jxc_bmlysp set ly_hhsl=coalesce(ly_hhsl,0)+(?) where id=?"),
@@ -191,16 +198,9 @@ QString cancelApproval(const QString &number, const Actor &actor)
         // hold a cost, and a zero row is harmless.
 
         const auto goods = byGoods(rows);
-        for (auto it = goods.cbegin(); it != goods.cend(); ++it) {
-            if (k.purchaseCount != 0)
-                execSql(QStringLiteral("update jxc_goods set g_cgpl=coalesce(g_cgpl,0)-? where g_sn=?"),
-                        {it.value().rows * k.purchaseCount, it.key()});
-            if (k.saleCount != 0)
-                execSql(QStringLiteral("update jxc_goods set g_xspl=coalesce(g_xspl,0)-? where g_sn=?"),
-                        {it.value().rows * k.saleCount, it.key()});
-            if (k.averageFromPrice)
-                updateGoodsAverage(it.key(), it.value().lastPrice);
-        }
+        countGoodsRows(goods, -k.purchaseCount, -k.saleCount);
+        if (k.averageFromPrice)
+            updateGoodsAverages(lastPrices(goods));
 
         const int changed = execSql(QStringLiteral("update %1 set %2=0,%3='',%4='' where gl_djh=? and %2=1")
                                         .arg(QLatin1String(k.header), QLatin1String(k.status),

@@ -1,7 +1,14 @@
 #include "posting.h"
 
+#include <QHash>
 #include <QMap>
 #include <QSqlQuery>
+#include <utility>
+#include <vector>
+
+#include "boundrows.h"
+#include "bulkupdate.h"
+#include "rowwalk.h"
 
 #include "datamodule.h"
 #include "ledgerflags.h"
@@ -46,18 +53,55 @@ const db::RowShape &stockMoveShape()
 
 void moveStock(const QList<LedgerRow> &rows, int direction, const StockMoveOptions &options)
 {
+    // Summed per stock row and per goods item first, in the order the rows
+    // name them: each is written once, many in one statement.
+    struct PairMove {
+        QString goods, warehouse;
+        Decimal change, sold, cost;
+    };
+    std::vector<PairMove> pairs;
+    QHash<QPair<QString, QString>, size_t> pairAt;
+    std::vector<std::pair<QString, Decimal>> goods;
+    QHash<QString, size_t> goodsAt;
     for (const LedgerRow &r : rows) {
         const Decimal delta = stockSign(r.flag) > 0 ? r.qty : stockSign(r.flag) < 0 ? -r.qty : Decimal();
         const Decimal change = direction > 0 ? delta : -delta;
         const Decimal sold = options.soldQuantity ? (direction > 0 ? r.qty : -r.qty) : Decimal();
-        const Decimal cost = options.newRowCost == NewStockRowCost::Price ? r.price : r.cost;
-        // One stock row per goods item and warehouse, kept by its unique index.
-        execSql(stockMoveShape().insertStatement(),
-                {change.toVariant(), cost.toVariant(), sold.toVariant(), r.goods, r.warehouse});
-        if (r.flag != QLatin1String("db"))
-            execSql(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+(?) where g_sn=?"),
-                    {change.toVariant(), r.goods});
+        // A new stock row takes the cost of the pair's first row.
+        const auto key = qMakePair(r.goods, r.warehouse);
+        if (!pairAt.contains(key)) {
+            pairAt.insert(key, pairs.size());
+            pairs.push_back({r.goods, r.warehouse, {}, {},
+                             options.newRowCost == NewStockRowCost::Price ? r.price : r.cost});
+        }
+        PairMove &p = pairs[pairAt.value(key)];
+        p.change += change;
+        p.sold += sold;
+        if (r.flag == QLatin1String("db"))
+            continue;
+        if (!goodsAt.contains(r.goods)) {
+            goodsAt.insert(r.goods, goods.size());
+            goods.emplace_back(r.goods, Decimal());
+        }
+        goods[goodsAt.value(r.goods)].second += change;
     }
+    db::inGroups(qsizetype(pairs.size()), [&](qsizetype first, qsizetype end) {
+        db::BoundRows v(QStringLiteral("v"), {QStringLiteral("kc_sl"), QStringLiteral("kc_cbj"), QStringLiteral("kc_xssl"),
+                                              QStringLiteral("g_sn"), QStringLiteral("ck_sn")});
+        for (qsizetype i = first; i < end; ++i)
+            v.add({pairs[i].change.toVariant(), pairs[i].cost.toVariant(), pairs[i].sold.toVariant(), pairs[i].goods,
+                   pairs[i].warehouse});
+        // One stock row per goods item and warehouse, kept by its unique index.
+        db::execMade(stockMoveShape().insertStatement(int(end - first)), v.params());
+    });
+    db::inGroups(qsizetype(goods.size()), [&](qsizetype first, qsizetype end) {
+        db::BoundRows v(QStringLiteral("v"), {QStringLiteral("g"), QStringLiteral("d numeric")});
+        for (qsizetype i = first; i < end; ++i)
+            v.add({goods[i].first, goods[i].second.toVariant()});
+        db::execMade(v.with() + QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+(select v.d from v where "
+                                               "v.g=jxc_goods.g_sn) where g_sn in (select g from v)"),
+                     v.params());
+    });
 }
 
 void replayPairs(const QList<LedgerRow> &rows, const QString &flag)
@@ -71,8 +115,10 @@ void replayPairs(const QList<LedgerRow> &rows, const QString &flag)
         else if (r.date < it.value())
             it.value() = r.date;
     }
+    QList<ReplayedPair> pairs;
     for (auto it = earliest.cbegin(); it != earliest.cend(); ++it)
-        replayStockLedger(it.key().first, it.key().second, it.value(), flag);
+        pairs.append({it.key().first, it.key().second, it.value()});
+    replayStockLedgers(pairs, flag);
 }
 
 QMap<QString, GoodsSummary> byGoods(const QList<LedgerRow> &rows)
@@ -86,33 +132,130 @@ QMap<QString, GoodsSummary> byGoods(const QList<LedgerRow> &rows)
     return m;
 }
 
+void countGoodsRows(const QMap<QString, GoodsSummary> &goods, int purchaseCount, int saleCount, const QString &supplier)
+{
+    QStringList sets;
+    if (purchaseCount != 0)
+        sets << QStringLiteral("g_cgpl=coalesce(g_cgpl,0)+(select v.c from v where v.g=jxc_goods.g_sn)");
+    if (!supplier.isEmpty())
+        sets << QStringLiteral("g_scjj=(select v.p from v where v.g=jxc_goods.g_sn)") << QStringLiteral("ghs_sn=?");
+    if (sets.isEmpty() && saleCount == 0)
+        return;
+    if (saleCount != 0)
+        sets << QStringLiteral("g_xspl=coalesce(g_xspl,0)+(select v.s from v where v.g=jxc_goods.g_sn)");
+    const QStringList keys = goods.keys();
+    db::inGroups(keys.size(), [&](qsizetype first, qsizetype end) {
+        db::BoundRows v(QStringLiteral("v"), {QStringLiteral("g"), QStringLiteral("c integer"), QStringLiteral("s integer"),
+                                              QStringLiteral("p numeric")});
+        for (qsizetype i = first; i < end; ++i) {
+            const GoodsSummary &g = goods[keys.at(i)];
+            v.add({keys.at(i), g.rows * purchaseCount, g.rows * saleCount, g.lastPrice.toVariant()});
+        }
+        QVariantList params = v.params();
+        if (!supplier.isEmpty())
+            params << supplier;
+        db::execMade(v.with() + QStringLiteral("update jxc_goods set %1 where g_sn in (select g from v)").arg(sets.join(',')),
+                     params);
+    });
+}
+
+QMap<QString, Decimal> lastPrices(const QMap<QString, GoodsSummary> &goods)
+{
+    QMap<QString, Decimal> prices;
+    for (auto it = goods.cbegin(); it != goods.cend(); ++it)
+        prices.insert(it.key(), it.value().lastPrice);
+    return prices;
+}
+
+namespace {
+// The stock-weighted average of the rows' kc_cbj, rounded to the amount
+// decimals; -1 when their total stock is zero.
+class CostSum {
+public:
+    void add(const Decimal &qty, const Decimal &cost)
+    {
+        m_qty += qty;
+        m_value += qty * cost;
+    }
+    Decimal cost() const
+    {
+        if (m_qty.isZero())
+            return Decimal(-1);
+        return m_value.abs().dividedBy(m_qty.abs(), runtime().amountDecimals);
+    }
+
+private:
+    Decimal m_qty;
+    Decimal m_value;
+};
+
+// The weighted cost of each goods item that exists (-1 without stock), by
+// its id, in a statement per group of goods.
+struct GoodsCost {
+    qint64 id = 0;
+    CostSum sum;
+};
+QHash<QString, GoodsCost> weightedCosts(const QStringList &goods)
+{
+    QHash<QString, GoodsCost> costs;
+    db::inGroups(goods.size(), [&](qsizetype first, qsizetype end) {
+        db::BoundRows v(QStringLiteral("v"), {QStringLiteral("g")});
+        for (qsizetype i = first; i < end; ++i)
+            v.add({goods.at(i)});
+        db::walkRows(db::currentConnection(),
+                     v.with() + QStringLiteral("select a.id,a.g_sn,k.kc_sl,k.kc_cbj from jxc_goods a left join jxc_kcsp k "
+                                               "on k.g_sn=a.g_sn where a.g_sn in (select g from v) order by a.id,k.id"),
+                     v.params(), [&](const db::RowCursor &row) {
+                         GoodsCost &c = costs[QString::fromUtf8(row.text(1))];
+                         c.id = row.integer(0);
+                         c.sum.add(row.number(2), row.number(3));
+                     });
+    });
+    return costs;
+}
+}  // namespace
+
 Decimal weightedCost(const QString &goods)
 {
     QSqlQuery &q = openCachedSelect(QStringLiteral("select kc_sl,kc_cbj from jxc_kcsp where g_sn=?"), {goods});
-    Decimal qty;
-    Decimal value;
-    while (q.next()) {
-        const Decimal sl = Decimal::fromVariant(q.value(0));
-        qty += sl;
-        value += sl * Decimal::fromVariant(q.value(1));
-    }
+    CostSum sum;
+    while (q.next())
+        sum.add(Decimal::fromVariant(q.value(0)), Decimal::fromVariant(q.value(1)));
     q.finish();
-    if (qty.isZero())
-        return Decimal(-1);
-    return value.abs().dividedBy(qty.abs(), runtime().amountDecimals);
+    return sum.cost();
 }
 
 void updateGoodsAverage(const QString &goods, const Decimal &fallbackPrice)
 {
-    const Decimal c = weightedCost(goods);
-    const Decimal average = c == Decimal(-1) || c < Decimal() ? fallbackPrice : c;
-    execSql(QStringLiteral("update jxc_goods set g_pjjj=? where g_sn=?"), {average.toVariant(), goods});
+    updateGoodsAverages({{goods, fallbackPrice}});
 }
 
-void refreshGoodsAverage(const QString &goods)
+void updateGoodsAverages(const QMap<QString, Decimal> &fallbackPrices)
 {
-    const Decimal c = weightedCost(goods);
-    if (c == Decimal(-1) || c < Decimal())
-        return;
-    execSql(QStringLiteral("update jxc_goods set g_pjjj=? where g_sn=?"), {c.toVariant(), goods});
+    const QHash<QString, GoodsCost> costs = weightedCosts(fallbackPrices.keys());
+    db::NumericColumnsUpdate writer(db::currentConnection(), QStringLiteral("jxc_goods"), {QStringLiteral("g_pjjj")});
+    for (auto it = fallbackPrices.cbegin(); it != fallbackPrices.cend(); ++it) {
+        const auto c = costs.constFind(it.key());
+        if (c == costs.cend())
+            continue;
+        const Decimal cost = c->sum.cost();
+        const Decimal average = cost == Decimal(-1) || cost < Decimal() ? it.value() : cost;
+        writer.add(c->id, &average);
+    }
+    writer.flush();
+}
+
+void refreshGoodsAverage(const QString &goods) { refreshGoodsAverages({goods}); }
+
+void refreshGoodsAverages(const QStringList &goods)
+{
+    const QHash<QString, GoodsCost> costs = weightedCosts(goods);
+    db::NumericColumnsUpdate writer(db::currentConnection(), QStringLiteral("jxc_goods"), {QStringLiteral("g_pjjj")});
+    for (const GoodsCost &c : costs) {
+        const Decimal cost = c.sum.cost();
+        if (cost == Decimal(-1) || cost < Decimal())
+            continue;
+        writer.add(c.id, &cost);
+    }
+    writer.flush();
 }

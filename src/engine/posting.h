@@ -41,11 +41,14 @@ const db::RowShape &stockMoveShape();
 
 // Applies the rows' effect on the warehouse stock (sign of the flag times
 // gl_sl) and on the goods' totals (transfers move no total). direction -1
-// takes the effect back. A missing stock row is created.
+// takes the effect back. A missing stock row is created, at the cost of the
+// pair's first row. Each stock row and goods item is written once, many in
+// one statement.
 void moveStock(const QList<LedgerRow> &rows, int direction, const StockMoveOptions &options = {});
 
 // Replays each (goods item, warehouse) pair of the rows once, from the
-// earliest date it has among them; flag decides the warehouse cost update.
+// earliest date it has among them (replayStockLedgers: the pairs together);
+// flag decides the warehouse cost update.
 void replayPairs(const QList<LedgerRow> &rows, const QString &flag);
 
 // Per goods item of the rows: how many rows it has and the price of the
@@ -55,6 +58,14 @@ struct GoodsSummary {
     Decimal lastPrice;
 };
 QMap<QString, GoodsSummary> byGoods(const QList<LedgerRow> &rows);
+// The goods' counters, in a statement for many goods: g_cgpl moves by
+// purchaseCount and g_xspl by saleCount per row (negative counts take them
+// back); with a supplier, each goods item also takes its last price as
+// g_scjj and the supplier as ghs_sn.
+void countGoodsRows(const QMap<QString, GoodsSummary> &goods, int purchaseCount, int saleCount,
+                    const QString &supplier = QString());
+// The last price of each goods item.
+QMap<QString, Decimal> lastPrices(const QMap<QString, GoodsSummary> &goods);
 
 // The stock-weighted average of kc_cbj over all warehouses, rounded to the
 // amount decimals; -1 when the total stock is zero.
@@ -63,6 +74,10 @@ Decimal weightedCost(const QString &goods);
 // g_pjjj of the goods item from the warehouses (fallback: the price, also
 // when the average would be negative).
 void updateGoodsAverage(const QString &goods, const Decimal &fallbackPrice);
+// The same for each goods item of the map, with its fallback price, in a
+// few statements for all.
+void updateGoodsAverages(const QMap<QString, Decimal> &fallbackPrices);
 // The same without a price to fall back on: g_pjjj stays as it is while the
 // goods item has no stock in total or the average would be negative.
 void refreshGoodsAverage(const QString &goods);
+void refreshGoodsAverages(const QStringList &goods);

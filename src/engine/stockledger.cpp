@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "boundrows.h"
 #include "bulkupdate.h"
 #include "rowwalk.h"
 
@@ -269,6 +270,181 @@ LedgerState replayStockLedger(const QString &goods, const QString &warehouse, co
     if (!triggerSetsCost)
         refreshGoodsAverage(goods);
     return s;
+}
+
+namespace {
+// From so many rows after its date on, a pair replays by itself.
+constexpr qint64 kSharedReplayRows = 1000;
+
+// A pair of a shared replay: where it starts, its stock row (0: none),
+// whether more than kSharedReplayRows rows follow the date, and after the
+// walk where it ends.
+struct SharedPair {
+    const ReplayedPair *pair = nullptr;
+    LedgerState start;
+    qint64 stockRow = 0;
+    bool deep = false;
+    LedgerState end;
+    bool holdsCostRow = false;
+};
+
+// The pairs as the values table p(n,g,w,d), n their place in the list.
+db::BoundRows pairsTable(const std::vector<SharedPair *> &pairs)
+{
+    db::BoundRows p(QStringLiteral("p"), {QStringLiteral("n integer"), QStringLiteral("g"), QStringLiteral("w"),
+                                          QStringLiteral("d")});
+    for (size_t i = 0; i < pairs.size(); ++i)
+        p.add({qint64(i), pairs[i]->pair->goods, pairs[i]->pair->warehouse, pairs[i]->pair->fromDate});
+    return p;
+}
+
+// The rows of p.n, in order.
+void walkPairs(const std::vector<SharedPair *> &pairs, const QString &select, const QVariantList &params,
+               const std::function<void(SharedPair &, const db::RowCursor &)> &visit)
+{
+    const db::BoundRows p = pairsTable(pairs);
+    db::walkRows(db::currentConnection(), p.with() + select, p.params() + params,
+                 [&](const db::RowCursor &row) { visit(*pairs[size_t(row.integer(0))], row); });
+}
+
+// A row whose first column is the pair's place, read as the replay reads
+// its rows.
+class AfterPlace : public db::RowCursor {
+public:
+    explicit AfterPlace(const db::RowCursor &row) : m_row(row) {}
+    bool isNull(int column) const override { return m_row.isNull(column + 1); }
+    qint64 integer(int column) const override { return m_row.integer(column + 1); }
+    Decimal number(int column) const override { return m_row.number(column + 1); }
+    QByteArrayView text(int column) const override { return m_row.text(column + 1); }
+
+private:
+    const db::RowCursor &m_row;
+};
+
+// One group of pairs: each one's start, then the shallow ones replayed and
+// written together, with their warehouse costs. The deep ones and the goods
+// whose averages follow their warehouses are left to the caller.
+void replayGroup(std::vector<SharedPair> &group, const QString &costFlag, const LedgerRounding &rd,
+                 QList<const ReplayedPair *> &deep, QStringList &refresh)
+{
+    std::vector<SharedPair *> all;
+    for (SharedPair &p : group)
+        all.push_back(&p);
+    // Where each pair starts (as startingPoint), its stock row, and whether
+    // its history from the date is long.
+    walkPairs(all,
+              QStringLiteral("select p.n,s.id,s.gl_kc,s.gl_pjjj,s.gl_kczje,case when s.id is null then coalesce("
+                             "(select x.gl_dj from jxc_goodslist x where x.g_sn=p.g and x.ck_sn=p.w and x.gl_flag='qc' "
+                             "and x.ghs_name=? order by x.gl_kdrq,x.id limit 1),"
+                             "(select x.g_pjjj from jxc_goods x where x.g_sn=p.g)) end,k.id,"
+                             "(select x.id from jxc_goodslist x where x.g_sn=p.g and x.ck_sn=p.w and x.gl_kdrq>=p.d "
+                             "order by x.gl_kdrq,x.id limit 1 offset %1) "
+                             "from p ")
+                          .arg(kSharedReplayRows) +
+                  db::firstRowJoin(QStringLiteral("jxc_goodslist"), QStringLiteral("s"),
+                                   QStringLiteral("x.g_sn=p.g and x.ck_sn=p.w and x.gl_kdrq<p.d"),
+                                   QStringLiteral("x.gl_kdrq desc,x.id desc"),
+                                   QStringLiteral("x.id,x.gl_kc,x.gl_pjjj,x.gl_kczje"), QStringLiteral("p.n")) +
+                  QStringLiteral(" left join jxc_kcsp k on k.g_sn=p.g and k.ck_sn=p.w order by p.n"),
+              {kCarryForwardText}, [](SharedPair &p, const db::RowCursor &row) {
+                  p.start = row.isNull(1) ? LedgerState{{}, row.number(5), {}}
+                                          : LedgerState{row.number(2), row.number(3), row.number(4)};
+                  p.end = p.start;
+                  p.stockRow = row.isNull(6) ? 0 : row.integer(6);
+                  p.deep = !row.isNull(7);
+              });
+    std::vector<SharedPair *> shallow;
+    for (SharedPair &p : group) {
+        if (p.deep)
+            deep.append(p.pair);
+        else
+            shallow.push_back(&p);
+    }
+    if (shallow.empty())
+        return;
+
+    ChangedRows changed;
+    PairReplay replay(&changed);
+    SharedPair *current = nullptr;
+    const auto finish = [&] {
+        if (current) {
+            current->end = replay.state();
+            current->holdsCostRow = replay.holdsCostRow();
+        }
+    };
+    walkPairs(shallow,
+              QStringLiteral("select p.n,%1 from p join jxc_goodslist x on x.g_sn=p.g and x.ck_sn=p.w and x.gl_kdrq>=p.d "
+                             "order by p.n,x.gl_kdrq,x.id")
+                  .arg(walkedColumns()),
+              {kCarryForwardText}, [&](SharedPair &p, const db::RowCursor &row) {
+                  if (&p != current) {
+                      finish();
+                      current = &p;
+                      replay.start(p.start);
+                  }
+                  replay.step(AfterPlace(row));
+              });
+    finish();
+    // The server finds the rows through the ledger's index by each pair's
+    // part of it: the rows of many pairs lie all over the table.
+    db::RowScope scope;
+    QStringList parts;
+    for (const SharedPair *p : shallow) {
+        parts << QStringLiteral("(g_sn=? and ck_sn=? and gl_kdrq>=?)");
+        scope.params << p->pair->goods << p->pair->warehouse << p->pair->fromDate;
+    }
+    scope.condition = parts.join(QLatin1String(" or "));
+    writeChangedRows(changed, scope);
+
+    if (!rd.costFromLedger || costFlag.isEmpty())
+        return;
+    // As replayStockLedger: the warehouse cost follows the ledger where the
+    // flag sets it or the pair's ledger holds a row that does.
+    const bool triggerSetsCost = ledgerFlagRule(costFlag).setsCost;
+    if (!triggerSetsCost) {
+        std::vector<SharedPair *> unknown;
+        for (SharedPair *p : shallow)
+            if (!p->holdsCostRow)
+                unknown.push_back(p);
+        if (!unknown.empty()) {
+            QVariantList flags;
+            const QString in = flagPlaceholders(costSettingFlags(), flags);
+            walkPairs(unknown,
+                      QStringLiteral("select p.n from p where exists (select 1 from jxc_goodslist x where x.g_sn=p.g and "
+                                     "x.ck_sn=p.w and x.gl_kdrq<p.d and x.gl_flag in (%1)) order by p.n")
+                          .arg(in),
+                      flags, [](SharedPair &p, const db::RowCursor &) { p.holdsCostRow = true; });
+        }
+    }
+    db::NumericColumnsUpdate costs(db::currentConnection(), QStringLiteral("jxc_kcsp"), {QStringLiteral("kc_cbj")});
+    for (SharedPair *p : shallow) {
+        if (!triggerSetsCost && !p->holdsCostRow)
+            continue;
+        if (p->stockRow)
+            costs.add(p->stockRow, &p->end.average);
+        // The postings of receipts set the goods' average themselves; after
+        // any other kind it follows the warehouses.
+        if (!triggerSetsCost && !refresh.contains(p->pair->goods))
+            refresh << p->pair->goods;
+    }
+    costs.flush();
+}
+}  // namespace
+
+void replayStockLedgers(const QList<ReplayedPair> &pairs, const QString &costFlag)
+{
+    const LedgerRounding rd = currentLedgerRounding();
+    QList<const ReplayedPair *> deep;
+    QStringList refresh;
+    db::inGroups(pairs.size(), [&](qsizetype first, qsizetype end) {
+        std::vector<SharedPair> group(size_t(end - first));
+        for (qsizetype i = first; i < end; ++i)
+            group[size_t(i - first)].pair = &pairs.at(i);
+        replayGroup(group, costFlag, rd, deep, refresh);
+    });
+    for (const ReplayedPair *p : std::as_const(deep))
+        replayStockLedger(p->goods, p->warehouse, p->fromDate, costFlag);
+    refreshGoodsAverages(refresh);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // value of one goods item in one warehouse, replayed over its movement rows
 // in date and insertion order.
 
+#include <QList>
 #include <QString>
 
 #include "decimal.h"
@@ -68,6 +69,20 @@ LedgerState ledgerStateAt(const QString &goods, const QString &warehouse, const 
 // warehouses). An empty costFlag leaves the costs alone.
 LedgerState replayStockLedger(const QString &goods, const QString &warehouse, const QString &fromDate,
                               const QString &costFlag, qint64 excludeId = -1);
+
+// A pair a posting replays, from the date.
+struct ReplayedPair {
+    QString goods;
+    QString warehouse;
+    QString fromDate;
+};
+
+// replayStockLedger of each pair, with the same results, in a few
+// statements for all of them: where they start, their rows, the running
+// columns, the warehouse costs and the goods' averages each read or written
+// for many pairs at once. A pair with a long history after its date
+// replays alone.
+void replayStockLedgers(const QList<ReplayedPair> &pairs, const QString &costFlag);
 
 // The recalculation's replay, from the date, of every pair that has a stock
 // row (in the warehouse, or in all when it is empty), the discount item

@@ -16,13 +16,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "approval.h"
-#include "bulkupdate.h"
-#include "cgjh_rules.h"
 #include "datamodule.h"
 #include "largeset.h"
 #include "params.h"
 #include "programfolder.h"
+#include "receipts.h"
 #include "runtime.h"
 #include "server.h"
 #include "shippeddb.h"
@@ -97,87 +95,6 @@ double floorMs(const QString &date)
     undo.commit();
     return ms;
 }
-
-// A back-dated receipt of one line.
-void receiptOf(const QString &number, const QString &date, const QString &goods)
-{
-    Transaction tx;
-    execSql("insert into jxc_jhd (gl_djh,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,j_note,a_name,j_status,j_jsfs) "
-            "values (?,'100001','100001',?,10,10,'100001','','admin',0,1)",
-            {number, date});
-    execSql("insert into jxc_jhsp (gl_djh,jh_dj,jh_sl,jh_zje,g_sn,a_name,t_ph) values (?,5,2,10,?,'admin','')", {number, goods});
-    tx.commit();
-}
-
-// The bare updates of the running columns of the pair's rows from the date
-// on, in one transaction, the fastest way each database takes them. Each
-// row gets values other than those it holds (one unit more), as the
-// replay's rows do: SQLite leaves a page untouched when a row is written
-// with its own bytes, and a floor of such writes would write nothing. The
-// rows are put back afterwards, outside the time. The fastest ways are
-// one run of the database library's prepared statement per row on SQLite, one update from unnest() of binary arrays per
-// chunk of rows on the server (where every statement is a round trip),
-// which finds the rows through the ledger's index of the pair.
-double hotFloorMs(const QString &goods, const QString &date)
-{
-    struct Row {
-        qint64 id;
-        Decimal v[5];
-    };
-    std::vector<Row> rows;
-    {
-        QSqlQuery q(db::currentConnection());
-        q.setForwardOnly(true);
-        q.prepare("select id,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist "
-                  "where g_sn=? and ck_sn='100001' and gl_kdrq>=? order by gl_kdrq,id");
-        q.addBindValue(goods);
-        q.addBindValue(date);
-        q.exec();
-        while (q.next()) {
-            Row r{q.value(0).toLongLong(), {}};
-            for (int i = 0; i < 5; ++i)
-                r.v[i] = Decimal::fromVariant(q.value(1 + i));
-            rows.push_back(r);
-        }
-    }
-    const auto write = [&](const Decimal &shift) {
-        Transaction tx;
-        {
-            db::NumericColumnsUpdate up(db::currentConnection(), "jxc_goodslist",
-                                        {"gl_sqsl", "gl_sqje", "gl_kc", "gl_pjjj", "gl_kczje"},
-                                        db::NumericColumnsUpdate::kServerChunk,
-                                        {"g_sn=? and ck_sn='100001' and gl_kdrq>=?", {goods, date}});
-            for (const Row &r : rows) {
-                const Decimal v[5] = {r.v[0] + shift, r.v[1] + shift, r.v[2] + shift, r.v[3] + shift, r.v[4] + shift};
-                up.add(r.id, v);
-            }
-            up.flush();
-        }
-        tx.commit();
-    };
-    QElapsedTimer t;
-    t.start();
-    write(Decimal::fromUnits(1));
-    const double ms = t.nsecsElapsed() / 1e6;
-    write(Decimal());
-    return ms;
-}
-
-// The receipt is approved and cancelled as its screen does it: through its
-// rules and the one approval routine.
-const CgjhRules &receiptRules()
-{
-    static const CgjhRules rules;
-    return rules;
-}
-
-QString approveReceipt(const QString &number)
-{
-    const Actor actor = sessionActor();
-    return approveDocument(receiptRules().kind(), receiptRules(), number, actor.name, actor.date);
-}
-
-QString cancelReceipt(const QString &number) { return receiptRules().cancel(number, sessionActor()); }
 
 QByteArray g_database = "sqlite";
 
@@ -302,7 +219,7 @@ int measure(const QStringList &args)
     // in the warehouse is replayed.
     const QString hot = largeSetHotGoods(0);
     const QString hotNumber = QStringLiteral("CJ%1%2").arg(QDate::fromString(first, "yyyy-MM-dd").toString("yyMMdd")).arg(30002);
-    receiptOf(hotNumber, first, hot);
+    pendingReceipt(hotNumber, first, hot);
     std::vector<double> hotApprove, hotFloor, hotCancel;
     qint64 hotRows = 0;
     for (int run = 0; run < kRuns; ++run) {
@@ -312,7 +229,7 @@ int measure(const QStringList &args)
             return 1;
         hotApprove.push_back(t.nsecsElapsed() / 1e6);
         hotRows = replayedRowCount() - hotBefore;
-        hotFloor.push_back(hotFloorMs(hot, first));
+        hotFloor.push_back(pairUpdateFloorMs(hot, first));
         t.restart();
         if (!cancelReceipt(hotNumber).isEmpty())
             return 1;

@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <queue>
 #include <vector>
 
 #include "datamodule.h"
@@ -18,6 +19,21 @@ namespace {
 const char *const kFlags[] = {"cj", "xs", "ct", "xt", "sc", "st", "ly", "lt", "db", "pd", "bs", "by"};
 
 QString warehouseCode(int i) { return QString::number(100001 + i); }
+
+// One goods item in one warehouse while its rows are written: how many it
+// gets, the next one, and the running values and sold quantity so far.
+struct GeneratedPair {
+    int goods = 0;
+    int warehouse = 0;
+    int rows = 0;
+    int next = 0;
+    LedgerState state{Decimal(), Decimal(5), Decimal()};
+    Decimal sold;  // the sale and sale-return rows, as the postings count them
+
+    // When the next row falls, in days from the start: row r of n at r/n of
+    // the span, its date that day.
+    double timeOfNext(int days) const { return double(next) * days / rows; }
+};
 
 // Rows into one table. SQLite inserts each with one prepared statement; the
 // server takes chunks of rows as arrays, one insert from unnest() each,
@@ -98,6 +114,7 @@ private:
 
 QString largeSetGoods(int i) { return QStringLiteral("G%1").arg(i, 6, 10, QLatin1Char('0')); }
 QString largeSetHotGoods(int i) { return QStringLiteral("H%1").arg(i, 6, 10, QLatin1Char('0')); }
+QString largeSetDeepGoods() { return QStringLiteral("D000000"); }
 
 QString generateLargeSet(const LargeSetSize &size)
 {
@@ -123,6 +140,8 @@ QString generateLargeSet(const LargeSetSize &size)
         goods << largeSetGoods(g);
     for (int h = 0; h < size.hotGoods; ++h)
         goods << largeSetHotGoods(h);
+    if (size.deepRows > 0)
+        goods << largeSetDeepGoods();
     {
         // Enabled, with no minimum stock, as the program's own insert makes
         // goods: the stock query and the alarm list them.
@@ -147,45 +166,71 @@ QString generateLargeSet(const LargeSetSize &size)
                            "ck_name:text", "gl_sl:numeric",
                            "gl_dj:numeric", "gl_zje:numeric", "gl_sqsl:numeric", "gl_sqje:numeric", "gl_kc:numeric",
                            "gl_pjjj:numeric", "gl_kczje:numeric"});
-        BulkInsert stock(QStringLiteral("jxc_kcsp"),
-                         {"g_sn:text", "ck_sn:text", "kc_sl:numeric", "kc_cbj:numeric", "kc_xssl:numeric"});
-        int serial = 10001;
+        std::vector<GeneratedPair> pairs;
         for (int g = 0; g < goods.size(); ++g) {
-            const bool hot = g >= size.goods;
+            const bool hot = g >= size.goods && g < size.goods + size.hotGoods;
+            const bool deep = g >= size.goods + size.hotGoods;
             for (int w = 0; w < size.warehouses; ++w) {
-                const int n = hot && w == 0 ? size.hotRows : size.rowsPerPair;
-                LedgerState s{Decimal(), Decimal(5), Decimal()};
-                Decimal sold;  // the sale and sale-return rows, as the postings count them
-                for (int r = 0; r < n; ++r) {
-                    // Receipts outweigh issues so that stock stays mostly positive.
-                    const char *flag = r == 0 ? "qc" : kFlags[rng.bounded(12)];
-                    const int q = 1 + int(rng.bounded(20));
-                    const Decimal price = Decimal::fromUnits(1000000 + qint64(rng.bounded(9000000)));
-                    Decimal sl(q);
-                    const QString f = QLatin1String(flag);
-                    if (f == "ct" || f == "st" || f == "bs" || f == "xt" || f == "lt")
-                        sl = -sl;
-                    if (f == "db" && rng.bounded(2))
-                        sl = -sl;
-                    if (f == "xs" || f == "ly")
-                        sl = Decimal(q / 2 + 1);
-                    const Decimal amount = sl * price;
-                    const QDate d = start.addDays(qint64(r) * days / n);
-                    if (f == "xs" || f == "xt")
-                        sold += sl;
-                    const LedgerState before = s;
-                    s = nextLedgerState(before, ledgerFlagRule(f), sl, amount, price, rd);
-                    ledger.add({f, r == 0 ? QString() : QStringLiteral("%1%2%3").arg(f.toUpper(), d.toString("yyMMdd")).arg(serial++),
-                                d.toString(QStringLiteral("yyyy-MM-dd")), goods.at(g), QStringLiteral("商品%1").arg(g),
-                                warehouseCode(w), warehouseNames.at(w), sl.toString(),
-                                price.toString(), amount.toString(), before.qty.toString(), before.value.toString(),
-                                s.qty.toString(), s.average.toString(), s.value.toString()});
+                const int n = deep ? (w == 0 ? size.deepRows : 0) : hot && w == 0 ? size.hotRows : size.rowsPerPair;
+                if (n > 0) {
+                    GeneratedPair p;
+                    p.goods = g;
+                    p.warehouse = w;
+                    p.rows = n;
+                    pairs.push_back(p);
                 }
-                // Every pair opens with a stock row that sets the average,
-                // so the warehouse cost is the last average.
-                stock.add({goods.at(g), warehouseCode(w), s.qty.toString(), s.average.toString(), sold.toString()});
             }
         }
+        // The rows of all pairs in the order of their dates, as a ledger
+        // fills: each pair's rows spread evenly over the years, the pairs
+        // taking turns by when their next row falls.
+        const auto later = [&](int a, int b) {
+            const double ta = pairs[a].timeOfNext(days), tb = pairs[b].timeOfNext(days);
+            return ta != tb ? ta > tb : a > b;
+        };
+        std::priority_queue<int, std::vector<int>, decltype(later)> due(later);
+        for (int i = 0; i < int(pairs.size()); ++i)
+            due.push(i);
+        int serial = 10001;
+        while (!due.empty()) {
+            GeneratedPair &p = pairs[due.top()];
+            const int at = due.top();
+            due.pop();
+            const int r = p.next++;
+            // Receipts outweigh issues so that stock stays mostly positive.
+            const char *flag = r == 0 ? "qc" : kFlags[rng.bounded(12)];
+            const int q = 1 + int(rng.bounded(20));
+            const Decimal price = Decimal::fromUnits(1000000 + qint64(rng.bounded(9000000)));
+            Decimal sl(q);
+            const QString f = QLatin1String(flag);
+            if (f == "ct" || f == "st" || f == "bs" || f == "xt" || f == "lt")
+                sl = -sl;
+            if (f == "db" && rng.bounded(2))
+                sl = -sl;
+            if (f == "xs" || f == "ly")
+                sl = Decimal(q / 2 + 1);
+            const Decimal amount = sl * price;
+            const QDate d = start.addDays(qint64(r) * days / p.rows);
+            if (f == "xs" || f == "xt")
+                p.sold += sl;
+            const LedgerState before = p.state;
+            p.state = nextLedgerState(before, ledgerFlagRule(f), sl, amount, price, rd);
+            ledger.add({f, r == 0 ? QString() : QStringLiteral("%1%2%3").arg(f.toUpper(), d.toString("yyMMdd")).arg(serial++),
+                        d.toString(QStringLiteral("yyyy-MM-dd")), goods.at(p.goods), QStringLiteral("商品%1").arg(p.goods),
+                        warehouseCode(p.warehouse), warehouseNames.at(p.warehouse), sl.toString(), price.toString(),
+                        amount.toString(), before.qty.toString(), before.value.toString(), p.state.qty.toString(),
+                        p.state.average.toString(), p.state.value.toString()});
+            if (p.next < p.rows)
+                due.push(at);
+        }
+        ledger.flush();
+        // Every pair opens with a stock row that sets the average, so the
+        // warehouse cost is the last average.
+        BulkInsert stock(QStringLiteral("jxc_kcsp"),
+                         {"g_sn:text", "ck_sn:text", "kc_sl:numeric", "kc_cbj:numeric", "kc_xssl:numeric"});
+        for (const GeneratedPair &p : pairs)
+            stock.add({goods.at(p.goods), warehouseCode(p.warehouse), p.state.qty.toString(), p.state.average.toString(),
+                       p.sold.toString()});
     }
     execSql(QStringLiteral("update jxc_goods set g_kc=(select coalesce(sum(k.kc_sl),0) from jxc_kcsp k where k.g_sn=jxc_goods.g_sn)"));
     for (const QString &g : goods)

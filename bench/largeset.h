@@ -1,8 +1,10 @@
 #pragma once
 // Builds a large account set for benchmarks: thousands of goods, several
 // warehouses, about a million movement-ledger rows over several years with
-// every ledger flag, partners and their ledgers, and a few best-selling
-// goods with long histories in the first warehouse.
+// every ledger flag, partners and their ledgers, a few best-selling goods
+// with long histories in the first warehouse and, when asked, one goods
+// item with a very deep history there. The ledger is written in date order
+// across goods and warehouses, as a real one fills.
 
 #include <QString>
 
@@ -13,11 +15,13 @@ struct LargeSetSize {
     int years = 4;
     int hotGoods = 3;
     int hotRows = 120000;  // ledger rows of a hot goods item in the first warehouse
+    int deepRows = 0;      // ledger rows of the deep goods item in the first warehouse (0: no such item)
 };
 
-// Goods codes of the set: the ordinary ones and the hot ones.
+// Goods codes of the set: the ordinary ones, the hot ones and the deep one.
 QString largeSetGoods(int i);
 QString largeSetHotGoods(int i);
+QString largeSetDeepGoods();
 
 // Builds the set into the connected database (a fresh account set): every
 // ledger row with its running columns as the engine computes them, the

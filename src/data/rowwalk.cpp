@@ -284,6 +284,8 @@ void walkRows(const QSqlDatabase &database, const QString &sql, const QVariantLi
     walk(database, sql, params, visit, false);
 }
 
+bool walkMayWriteVisited(const QSqlDatabase &database) { return sqliteHandle(database) != nullptr; }
+
 void walkRowsInAnyOrder(const QSqlDatabase &database, const QString &sql, const QVariantList &params,
                         const std::function<void(const RowCursor &)> &visit)
 {

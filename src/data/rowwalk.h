@@ -50,6 +50,13 @@ void walkRows(const QSqlDatabase &database, const QString &sql, const QVariantLi
 void walkRowsInAnyOrder(const QSqlDatabase &database, const QString &sql, const QVariantList &params,
                         const std::function<void(const RowCursor &)> &visit);
 
+// Whether the visit of a walk on the connection may write to the rows it
+// has already visited, changing no column of the statement's condition or
+// order: SQLite steps the statement a row at a time, and such writes leave
+// the rest of its walk as it was, while the server sends further rows
+// while they are visited.
+bool walkMayWriteVisited(const QSqlDatabase &database);
+
 // The database library's handle of an open SQLite connection (sqlite3 *),
 // or null for any other connection.
 void *sqliteHandle(const QSqlDatabase &database);

@@ -1,5 +1,7 @@
 #include "stockledger.h"
 
+#include <QDate>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
@@ -14,6 +16,7 @@
 #include "rowwalk.h"
 
 #include "datamodule.h"
+#include "dberror.h"
 #include "dialect.h"
 #include "ledgerflags.h"
 #include "params.h"
@@ -130,16 +133,25 @@ private:
 
 enum class WriteOrder { AsReplayed, ById };
 
+// Hears how many rows are written so far; false stops the writes.
+using WriteProgress = std::function<bool(qint64 written)>;
+// How the writes report: every so many rows the progress hears the count,
+// and at the end the whole count. With flushing the rows so far are
+// written first, so that the count is what the database holds (a writer
+// may keep its rows until the end).
+struct WriteReports {
+    WriteProgress progress;
+    qint64 every = 10000;  // often enough for a moving bar, rarely enough to cost nothing
+    bool flushing = false;
+};
+
 // Writes the running columns of the changed rows, all in one go; the
 // server finds them through the ledger's index by the scope. Rows of many
 // pairs lie all over the table: written in id order, each page of it is
 // changed once and written once, where the order of the replay would
 // change it again long after the page cache has let it go.
-// Hears how many rows are written so far; false stops the writes.
-using WriteProgress = std::function<bool(qint64 written)>;
-
 bool writeChangedRows(const ChangedRows &changed, const db::RowScope &scope, WriteOrder order = WriteOrder::AsReplayed,
-                      const WriteProgress &progress = {})
+                      const WriteReports &reports = {})
 {
     if (changed.empty())
         return true;
@@ -147,12 +159,14 @@ bool writeChangedRows(const ChangedRows &changed, const db::RowScope &scope, Wri
                                     {QStringLiteral("gl_sqsl"), QStringLiteral("gl_sqje"), QStringLiteral("gl_kc"),
                                      QStringLiteral("gl_pjjj"), QStringLiteral("gl_kczje")},
                                     db::NumericColumnsUpdate::kServerChunk, scope);
-    // Often enough for a moving bar, rarely enough to cost nothing.
-    constexpr qint64 kReportEvery = 10000;
     qint64 written = 0;
     const auto add = [&](const ChangedRow &r) {
         writer.add(r.id, r.columns);
-        return !progress || ++written % kReportEvery != 0 || progress(written);
+        if (!reports.progress || ++written % reports.every != 0)
+            return true;
+        if (reports.flushing)
+            writer.flush();
+        return reports.progress(written);
     };
     if (order == WriteOrder::ById) {
         std::vector<const ChangedRow *> rows;
@@ -169,8 +183,73 @@ bool writeChangedRows(const ChangedRows &changed, const db::RowScope &scope, Wri
                 return false;
     }
     writer.flush();
-    return !progress || progress(qint64(changed.size()));
+    return !reports.progress || reports.progress(qint64(changed.size()));
 }
+
+thread_local ReplayProgress *g_replayProgress = nullptr;
+
+// What a replay of one pair tells the progress of the thread, once it has
+// run long enough: its reading by the date it has reached (a share of the
+// work, all of it where the rows are written as they are read), then its
+// writing by the rows written.
+class ReplayReporter {
+public:
+    // Rows written at a time when no progress is heard.
+    static constexpr qint64 kChunkRows = 50000;
+
+    ReplayReporter(const QString &fromDate, bool writesAsRead)
+        : m_hook(g_replayProgress), m_readShare(writesAsRead ? 100 : 30)
+    {
+        if (!m_hook)
+            return;
+        m_timer.start();
+        m_from = QDate::fromString(fromDate.left(10), QStringLiteral("yyyy-MM-dd"));
+        m_today = QDate::currentDate();
+    }
+    // After each row read, with the row's date.
+    void read(QByteArrayView date)
+    {
+        if (!m_hook || ++m_read % m_hook->everyRows() != 0 || !due())
+            return;
+        const QDate d = QDate::fromString(QString::fromLatin1(date.first(qMin<qsizetype>(10, date.size()))), QStringLiteral("yyyy-MM-dd"));
+        if (!m_from.isValid())
+            m_from = d;
+        const qint64 span = m_from.daysTo(m_today);
+        const qint64 reached = m_from.daysTo(d);
+        report(span <= 0 ? m_readShare : int(m_readShare * qBound<qint64>(0, reached, span) / span));
+    }
+    // How the writes report to it, for rows rows in all. They are written
+    // in chunks whether anyone hears of them or not: a writer that kept a
+    // long history whole would hold all of it in memory at once, and grow
+    // its store again and again, which costs more than the statements the
+    // chunks add.
+    WriteReports writes(qint64 rows)
+    {
+        return {[this, rows](qint64 written) {
+                    if (m_hook && due())
+                        report(m_readShare + int((100 - m_readShare) * written / qMax<qint64>(1, rows)));
+                    return true;
+                },
+                chunkRows(), true};
+    }
+    // The rows written at a time.
+    qint64 chunkRows() const { return m_hook ? m_hook->everyRows() : kChunkRows; }
+
+private:
+    bool due() const { return m_timer.elapsed() >= m_hook->afterMs(); }
+    void report(int done)
+    {
+        if (!m_hook->progress()(qMin(done, 100), 100))
+            throw DbError(kReplayStoppedText);
+    }
+
+    ReplayProgress *m_hook;
+    int m_readShare;
+    QElapsedTimer m_timer;
+    QDate m_from;
+    QDate m_today;
+    qint64 m_read = 0;
+};
 
 // A comma list of one placeholder per flag, with the flags appended to the
 // bound values.
@@ -231,18 +310,29 @@ LedgerState replayStockLedger(const QString &goods, const QString &warehouse, co
                               const QString &costFlag, qint64 excludeId)
 {
     const LedgerRounding rd = currentLedgerRounding();
-    // One ordered walk computes every row in memory; only the rows whose
-    // running columns change are written afterwards, all in one go.
+    // One ordered walk computes every row; only the rows whose running
+    // columns change are written. Where the walk may write the rows it has
+    // visited, each chunk is written as soon as it is full, while its pages
+    // are still in the cache; elsewhere after the walk, a chunk at a time.
+    const bool writeAsRead = db::walkMayWriteVisited(db::currentConnection());
+    const db::RowScope scope{QStringLiteral("g_sn=? and ck_sn=? and gl_kdrq>=?"), {goods, warehouse, fromDate}};
     ChangedRows changed;
     PairReplay replay(&changed);
+    ReplayReporter reporter(fromDate, writeAsRead);
     replay.start(startingPoint(goods, warehouse, fromDate));
     db::walkRows(db::currentConnection(),
-                 QStringLiteral("select %1 from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>=? and id<>? "
+                 QStringLiteral("select %1,gl_kdrq from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>=? and id<>? "
                                 "order by gl_kdrq,id")
                      .arg(walkedColumns()),
-                 {kCarryForwardText, goods, warehouse, fromDate, excludeId},
-                 [&](const db::RowCursor &row) { replay.step(row); });
-    writeChangedRows(changed, {QStringLiteral("g_sn=? and ck_sn=? and gl_kdrq>=?"), {goods, warehouse, fromDate}});
+                 {kCarryForwardText, goods, warehouse, fromDate, excludeId}, [&](const db::RowCursor &row) {
+                     replay.step(row);
+                     if (writeAsRead && qint64(changed.size()) >= reporter.chunkRows()) {
+                         writeChangedRows(changed, scope);
+                         changed.clear();
+                     }
+                     reporter.read(row.text(11));
+                 });
+    writeChangedRows(changed, scope, WriteOrder::AsReplayed, reporter.writes(qint64(changed.size())));
     const LedgerState s = replay.state();
     bool holdsCostRow = replay.holdsCostRow();
 
@@ -684,7 +774,7 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
         if (!writeChangedRows(changed,
                               {QStringLiteral("g_sn>=? and g_sn<=? and gl_kdrq>=?"), {run.first, run.last, fromDate}},
                               WriteOrder::ById,
-                              [&](qint64 written) { return report(before + int(written * replayed / rows)); }))
+                              {[&](qint64 written) { return report(before + int(written * replayed / rows)); }}))
             return false;
         done = before + replayed;
         changed.clear();
@@ -722,3 +812,11 @@ void recalcStockLedger(const QString &rowId, const QString &mode)
 }
 
 qint64 replayedRowCount() { return g_replayed; }
+
+ReplayProgress::ReplayProgress(WorkProgress progress, int afterMs, int everyRows)
+    : m_progress(std::move(progress)), m_afterMs(afterMs), m_everyRows(qMax(1, everyRows)),
+      m_previous(std::exchange(g_replayProgress, this))
+{
+}
+
+ReplayProgress::~ReplayProgress() { g_replayProgress = m_previous; }

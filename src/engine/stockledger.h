@@ -84,6 +84,35 @@ struct ReplayedPair {
 // replays alone.
 void replayStockLedgers(const QList<ReplayedPair> &pairs, const QString &costFlag);
 
+// While it lives, the replays of single pairs on this thread (those of an
+// approval, a cancellation, a header edit) report how far they have got,
+// so that a screen can show it: a replay that has run for afterMs reports
+// every everyRows rows read and again every everyRows rows written, in
+// hundredths of its work (done of 100). The rows read count by their date
+// between the replay's first date and today, the writes by the rows
+// written, which are then in the database. When the callback answers
+// false the replay stops with a DbError (kReplayStoppedText), so that the
+// transaction around it undoes everything. Guards nest: each restores the
+// one it found.
+class ReplayProgress {
+public:
+    explicit ReplayProgress(WorkProgress progress, int afterMs = 1000, int everyRows = 50000);
+    ~ReplayProgress();
+    ReplayProgress(const ReplayProgress &) = delete;
+    ReplayProgress &operator=(const ReplayProgress &) = delete;
+
+    const WorkProgress &progress() const { return m_progress; }
+    int afterMs() const { return m_afterMs; }
+    int everyRows() const { return m_everyRows; }
+
+private:
+    WorkProgress m_progress;
+    int m_afterMs;
+    int m_everyRows;
+    ReplayProgress *m_previous;
+};
+inline const QString kReplayStoppedText = QStringLiteral("操作已取消，所有修改已撤销。");
+
 // The recalculation's replay, from the date, of every pair that has a stock
 // row (in the warehouse, or in all when it is empty), the discount item
 // left out, by the same rule as the postings' replay: each pair from its

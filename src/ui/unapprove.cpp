@@ -3,6 +3,7 @@
 #include "cancel.h"
 #include "messages.h"
 #include "runtime.h"
+#include "workprogressdialog.h"
 
 void unapproveChecked(const QString &refusal, const QStringList &questions, const std::function<QString()> &cancel)
 {
@@ -13,7 +14,11 @@ void unapproveChecked(const QString &refusal, const QStringList &questions, cons
     for (const QString &q : questions)
         if (!messages::ask(q))
             return;
-    const QString error = cancel();
+    QString error;
+    {
+        const ReplayProgressShown progress;
+        error = cancel();
+    }
     if (!error.isEmpty()) {
         messages::notice(error);
         return;

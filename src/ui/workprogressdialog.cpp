@@ -1,5 +1,6 @@
 #include "workprogressdialog.h"
 
+#include <QApplication>
 #include <QPushButton>
 
 namespace {
@@ -23,6 +24,12 @@ WorkProgressTexts WorkProgressTexts::reading()
 WorkProgressTexts WorkProgressTexts::tool(const QString &caption)
 {
     return {caption, QStringLiteral("正在处理……"), QStringLiteral("正在处理，已完成%1项，共%2项")};
+}
+
+WorkProgressTexts WorkProgressTexts::replay()
+{
+    return {QStringLiteral("更新库存台账"), QStringLiteral("正在更新库存台账……"),
+            QStringLiteral("正在更新库存台账，已完成%1%")};
 }
 
 WorkProgressDialog::WorkProgressDialog(QWidget *parent, const WorkProgressTexts &texts)
@@ -66,3 +73,14 @@ bool WorkProgressDialog::report(int done, int total)
     }
     return !wasCanceled();
 }
+
+ReplayProgressShown::ReplayProgressShown()
+    : m_progress([this](int done, int total) {
+          if (!m_dialog)
+              m_dialog = std::make_unique<WorkProgressDialog>(QApplication::activeWindow(), WorkProgressTexts::replay());
+          return m_dialog->callback()(done, total);
+      })
+{
+}
+
+ReplayProgressShown::~ReplayProgressShown() = default;

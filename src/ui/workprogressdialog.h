@@ -7,6 +7,9 @@
 
 #include <QElapsedTimer>
 #include <QProgressDialog>
+#include <memory>
+
+#include "stockledger.h"
 
 #include "workprogress.h"
 
@@ -22,6 +25,9 @@ struct WorkProgressTexts {
     static WorkProgressTexts reading();
     // A tool of the stock ledger, titled by its caption.
     static WorkProgressTexts tool(const QString &caption);
+    // The stock ledger replayed after an approval or a cancellation, in
+    // percent of it.
+    static WorkProgressTexts replay();
 };
 
 class WorkProgressDialog : public QProgressDialog {
@@ -40,4 +46,20 @@ private:
     WorkProgressTexts m_texts;
     QElapsedTimer m_sinceShown;
     qint64 m_lastPaint = -1;
+};
+
+// While it lives, a long replay of the stock ledger (an approval or a
+// cancellation of a back-dated document on goods with a long history)
+// shows its progress over the active window. The dialog is made only when
+// the first step is reported: most approvals report none.
+class ReplayProgressShown {
+public:
+    ReplayProgressShown();
+    ~ReplayProgressShown();
+    ReplayProgressShown(const ReplayProgressShown &) = delete;
+    ReplayProgressShown &operator=(const ReplayProgressShown &) = delete;
+
+private:
+    std::unique_ptr<WorkProgressDialog> m_dialog;
+    ReplayProgress m_progress;
 };

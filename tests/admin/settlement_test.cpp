@@ -20,6 +20,7 @@
 #include "backup.h"
 #include "balances.h"
 #include "testdb.h"
+#include "ledgercheck.h"
 #include "cgjh_rules.h"
 #include "dberror.h"
 #include "headeredit.h"
@@ -50,95 +51,6 @@ void PrintTo(const Standing &s, std::ostream *os)
 
 void approve(const QString &number) { ASSERT_EQ(approveDocument(number), "") << number.toStdString(); }
 
-// The ledger rules, written apart from the program: every goods item and
-// warehouse is replayed from its first row, and each stored running value,
-// stock quantity or warehouse cost that differs from the replay is named.
-// A carry-forward row opens its pair with exactly the stock it carries, and
-// rows dated before it start from its average.
-QStringList replayDifferences()
-{
-    const LedgerRounding rd = currentLedgerRounding();
-    struct Flags {
-        QStringList adding, subtracting, averaging, noFallback;
-    } const f{{"cj", "ct", "sc", "st", "qc", "pd", "db", "jg", "bs", "by", "cf", "kb", "pl", "bf", "wp", "ws", "wt"},
-              {"xs", "xt", "ly", "lt", "dh"},
-              {"cj", "ct", "sc", "st", "qc", "pd", "db", "jg"},
-              {"qc"}};
-    QStringList out;
-    QMap<QString, QStringList> ends;  // pair -> quantity, average, whether a row set an average
-    QSqlQuery q = openSelectQuery(
-        "select g_sn,ck_sn,id,gl_flag,coalesce(ghs_name,''),gl_sl,gl_zje,gl_dj,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje "
-        "from jxc_goodslist where g_sn<>'00000000' order by g_sn,ck_sn,gl_kdrq,id");
-    QString pair;
-    Decimal qty, value, average;
-    bool setsAverage = false;
-    while (q.next()) {
-        const auto n = [&q](int i) { return Decimal::fromVariant(q.value(i)); };
-        const QString goods = q.value(0).toString();
-        const QString thisPair = goods + "|" + q.value(1).toString();
-        if (thisPair != pair) {
-            pair = thisPair;
-            const QString carried = getSqlValue("select gl_dj from jxc_goodslist where g_sn=? and ck_sn=? and "
-                                                "gl_flag='qc' and ghs_name='数据结算结转'",
-                                                {goods, q.value(1)});
-            average = Decimal::fromString(
-                carried.isEmpty() ? getSqlValue("select g_pjjj from jxc_goods where g_sn=?", {goods}) : carried);
-            qty = value = Decimal();
-            setsAverage = false;
-        }
-        const QString flag = q.value(3).toString();
-        const bool carry = flag == "qc" && q.value(4).toString() == "数据结算结转";
-        const Decimal s = n(5), amount = n(6), price = n(7);
-        const Decimal q0 = qty, v0 = value;
-        if (carry && q0.isZero() && v0.isZero()) {
-            qty = s;
-            average = price;
-            value = amount;
-        } else {
-            qty = f.adding.contains(flag) ? q0 + s : f.subtracting.contains(flag) ? q0 - s : q0;
-            const bool moves = !(q0.isZero() && s.isZero());
-            if (f.averaging.contains(flag) && (flag != "db" || s > Decimal()) && moves) {
-                qty = qty.rounded(rd.qty);
-                // Over the value before while stock stays above zero and its
-                // value does not turn negative; goods coming in otherwise
-                // at their own unit value; else the average stays.
-                if (!qty.isZero()) {
-                    if (q0 > Decimal() && qty > Decimal() && !(amount + v0 < Decimal()))
-                        average = (amount + v0).dividedBy(qty, rd.amount);
-                    else if (qty > q0 && !s.isZero())
-                        average = amount.dividedBy(s, rd.amount);
-                } else if (carry || !f.noFallback.contains(flag)) {
-                    average = price;
-                }
-            }
-            average = average.rounded(rd.amount);
-            qty = qty.rounded(rd.qty);
-            value = qty.isZero() ? Decimal()
-                                 : average.multipliedBy(qty, rd.valueToJews ? rd.jews : rd.amount).rounded(rd.amount);
-        }
-        setsAverage = setsAverage || f.averaging.contains(flag);
-        const QString want =
-            QStringList{q0.toString(), v0.toString(), qty.toString(), average.toString(), value.toString()}.join('|');
-        QStringList stored;
-        for (int i = 8; i < 13; ++i)
-            stored << n(i).toString();
-        if (stored.join('|') != want)
-            out << QString("row %1 (%2 %3): stored %4, replay %5")
-                       .arg(q.value(2).toString(), pair, flag, stored.join('|'), want);
-        ends[pair] = {qty.toString(), average.toString(), setsAverage ? "1" : "0"};
-    }
-    for (const QString &stock : testdb::rows("select g_sn,ck_sn,kc_sl,kc_cbj from jxc_kcsp where g_sn<>'00000000'")) {
-        const QStringList s = stock.split('|');
-        const QStringList end = ends.value(s[0] + "|" + s[1]);
-        if (end.isEmpty())
-            continue;
-        if (Decimal::fromString(s[2]).toString() != end[0])
-            out << QString("stock %1|%2: kc_sl %3, ledger %4").arg(s[0], s[1], s[2], end[0]);
-        if (rd.costFromLedger && end[2] == "1" && Decimal::fromString(s[3]).toString() != end[1])
-            out << QString("stock %1|%2: kc_cbj %3, ledger %4").arg(s[0], s[1], s[3], end[1]);
-    }
-    return out;
-}
 }  // namespace
 
 // An account set with two years of history: the settlement at the end of

@@ -4,6 +4,7 @@
 #include "approval.h"
 #include "checkprompt.h"
 #include "messages.h"
+#include "workprogressdialog.h"
 
 ApprovalRunner::ApprovalRunner(const DocumentKind &kind, const KindRules &rules) : m_kind(kind), m_rules(rules) {}
 
@@ -19,7 +20,11 @@ bool ApprovalRunner::run(const QString &number, const ApprovalValues *values) co
     if (!passesCheck(m_rules.checkApproval(number)))
         return false;
     const Actor actor = sessionActor();
-    const QString refusal = approveDocument(m_kind, m_rules, number, actor.name, actor.date, values);
+    QString refusal;
+    {
+        const ReplayProgressShown progress;
+        refusal = approveDocument(m_kind, m_rules, number, actor.name, actor.date, values);
+    }
     if (!refusal.isEmpty()) {
         messages::notice(refusal);
         return false;

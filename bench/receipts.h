@@ -1,0 +1,28 @@
+#pragma once
+// The purchase receipts the benchmarks approve and cancel, through their
+// rules and the one approval routine as the screen does it, and the floor
+// of a replay: the bare updates of the rows it writes.
+
+#include <QString>
+
+// A pending receipt of one line of goods into the first warehouse (two at
+// 5), dated date.
+void pendingReceipt(const QString &number, const QString &date, const QString &goods);
+
+// The receipt approved or cancelled; the refusal, or "" when it went
+// through.
+QString approveReceipt(const QString &number);
+QString cancelReceipt(const QString &number);
+
+// The bare updates of the running columns of the pair's rows in the first
+// warehouse from the date on, in one transaction, the fastest way each
+// database takes them, in milliseconds. Each row gets values other than
+// those it holds (one unit more), as the replay's rows do: SQLite leaves a
+// page untouched when a row is written with its own bytes, and a floor of
+// such writes would write nothing. The rows are read before and put back
+// afterwards, outside the time. The fastest ways are one run of the
+// database library's prepared statement per row on SQLite, one update from
+// unnest() of binary arrays per chunk of rows on the server (where every
+// statement is a round trip), which finds the rows through the ledger's
+// index of the pair.
+double pairUpdateFloorMs(const QString &goods, const QString &date);

@@ -110,8 +110,8 @@ public:
     void loadKeyed(KeyedPageReader reader, const QStringList &keyFields, int pageSize = 100);
     bool canFetchMore(const QModelIndex &parent = QModelIndex()) const override;
     void fetchMore(const QModelIndex &parent = QModelIndex()) override;
-    // Reads every row not read yet, in one statement (export, print, a sort
-    // in memory).
+    // Reads every row not read yet, in one statement (print, a sort in
+    // memory).
     void fetchAll();
 
     // Rows are the shown rows (after filter and sort), counted from 0.

@@ -88,21 +88,24 @@ QString byFlag(const std::function<bool(const CardKind &)> &passes,
 {
     QString sql = QStringLiteral("case b.gl_flag");
     for (const QString &flag : cardFlags()) {
-        QString inner;
+        QStringList whens;  // kinds of the flag that take rows of one sign
+        QString every;      // a kind that takes every row of the flag
         for (const CardKind &k : kKinds) {
             if (flag != QLatin1String(k.flag) || !passes(k))
                 continue;
             const QString sign = signCondition(k.sign);
-            inner += sign.isEmpty() ? QStringLiteral(" else %1").arg(value(k))
-                                    : QStringLiteral(" when %1 then %2").arg(sign, value(k));
+            if (sign.isEmpty())
+                every = value(k);
+            else
+                whens << QStringLiteral("when %1 then %2").arg(sign, value(k));
         }
-        if (inner.isEmpty())
+        if (whens.isEmpty() && every.isEmpty())
             continue;
-        const QString then = inner.startsWith(QLatin1String(" else ")) ? inner.mid(6)
-                                                                          : QStringLiteral("case") + inner
-                                                                                + (fallback.isEmpty() ? QString()
-                                                                                                      : QStringLiteral(" else ") + fallback)
-                                                                                + QStringLiteral(" end");
+        const QString otherwise = every.isEmpty() ? fallback : every;
+        const QString then = whens.isEmpty() ? otherwise
+                                             : QStringLiteral("case ") + whens.join(QLatin1Char(' '))
+                                                   + (otherwise.isEmpty() ? QString() : QStringLiteral(" else ") + otherwise)
+                                                   + QStringLiteral(" end");
         sql += QStringLiteral(" when '%1' then %2").arg(flag, then);
     }
     return sql + (fallback.isEmpty() ? QString() : QStringLiteral(" else ") + fallback) + QStringLiteral(" end");

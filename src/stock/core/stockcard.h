@@ -4,7 +4,8 @@
 // went in or out, the stock before the row and after it. Rows run warehouse
 // by warehouse, goods by goods, in the order the ledger replays them, so a
 // card of one goods item is read through the ledger's index a page at a
-// time; the footer comes from one aggregate over the same rows.
+// time, each page after the last row read; the footer comes from one
+// aggregate over the same rows.
 
 #include <QDate>
 #include <QString>
@@ -59,7 +60,9 @@ struct StockCardTotals {
     Decimal outAmount;
     int rowsWithoutWarehouseName = 0;
 };
-// The footer: the row count and the in and out sums of the same rows.
+// The footer: the row count and the in and out sums of the same rows. It is
+// kept for the next opening of the same card and summed again only once the
+// database changed (databaseChangeMark).
 StockCardTotals stockCardTotals(const StockCardFilter &filter);
 
 // The document number's prefixes whose approval the card may cancel (CJ,

@@ -134,8 +134,8 @@ PrintLines getPrintLinesSql(const QString &number, const QString &kind)
     }
     writeLog(text);
     PrintLines p;
-    if (k && k->printLines) {
-        p.sql = QLatin1String(k->printLines);
+    if (k && !k->printLines.isEmpty()) {
+        p.sql = k->printLines;
         if (k->printOrderParam)
             p.sql += printOrder();
         p.params << number;

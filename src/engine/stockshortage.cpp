@@ -26,7 +26,7 @@ StockShortage goodsShortage(const QString &warehouse, const QString &goods, cons
 StockShortage documentShortage(const DocumentKind &k, const QString &number, const QString &warehouse,
                                LineDirection lines)
 {
-    if (!k.stockShortQuestion)
+    if (!k.stockShort.question)
         return {};
     // Only a goods item the document takes out on balance can be short.
     const QString goods = getSqlValue(
@@ -42,6 +42,6 @@ StockShortage documentShortage(const DocumentKind &k, const QString &number, con
     // The refusal ends the approval: it names the goods fully, so that it
     // can be found without its code.
     const QString name = getSqlValue(QStringLiteral("select g_name from jxc_goods where g_sn=?"), {goods});
-    return shortageOf(head + kindText(k.stockShortQuestion),
-                      head + QLatin1Char(' ') + name + kindText(k.stockShortRefusal));
+    return shortageOf(head + kindText(k.stockShort.question),
+                      head + QLatin1Char(' ') + name + kindText(k.stockShort.refusal));
 }

@@ -155,8 +155,8 @@ PreviewData previewData(const QString &base)
         const PrintVariables v = setPrintVariables(number, QLatin1String(k->printWord));
         for (auto it = v.values.constBegin(); it != v.values.constEnd(); ++it)
             d.variables.insert(it.key().toLower(), it.value());
-        if (k->printLines) {
-            d.linesSql = QLatin1String(k->printLines);
+        if (!k->printLines.isEmpty()) {
+            d.linesSql = k->printLines;
             d.linesParams = {number};
         }
         d.source = QStringLiteral("单据 ") + number;

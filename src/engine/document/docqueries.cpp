@@ -7,25 +7,26 @@
 #include "textsafety.h"
 
 namespace {
-const char *statementText(const DocumentKind &k, DocStatement which)
+const QString &statementText(const DocumentKind &k, DocStatement which)
 {
+    const KindQueries &q = k.queries;
     switch (which) {
     case DocStatement::PendingList:
-        return k.pendingListSql;
+        return q.pendingList;
     case DocStatement::PendingLines:
-        return k.pendingLinesSql;
+        return q.pendingLines;
     case DocStatement::DocumentView:
-        return k.documentViewSql;
+        return q.documentView;
     case DocStatement::DocumentDetail:
-        return k.documentDetailSql;
+        return q.documentDetail;
     case DocStatement::SummaryView:
-        return k.summaryViewSql;
+        return q.summaryView;
     case DocStatement::SummaryDetail:
-        return k.summaryDetailSql;
+        return q.summaryDetail;
     case DocStatement::DetailView:
-        return k.detailViewSql;
+        break;
     }
-    return nullptr;
+    return q.detailView;
 }
 
 // A filter compared with '' binds an empty text, never NULL.
@@ -48,10 +49,9 @@ QString warehouseBinding(const QString &bindParam, const QString &roleSn, const 
 
 SqlStatement docStatement(const DocumentKind &k, DocStatement which, const DocQuery &q)
 {
-    const char *text = statementText(k, which);
-    if (!text)
+    QString sql = statementText(k, which);
+    if (sql.isEmpty())
         throw DbError(QStringLiteral("%1没有此查询").arg(kindText(k.name)));
-    QString sql = QString::fromUtf8(text);
     sql.replace(QStringLiteral("%scope%"),
                 q.boundOperatorSn.isEmpty() ? QString() : QStringLiteral("and c.ck_asn like :scope"));
 

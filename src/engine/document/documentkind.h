@@ -12,6 +12,8 @@
 #include <QList>
 #include <QString>
 
+#include "queries/kindqueries.h"
+
 // Who a kind deals with: a supplier or customer with an account, or only
 // warehouses (and departments).
 enum class KindFamily { Partner, Stock, Sales };
@@ -74,6 +76,13 @@ enum class Numbering {
 struct SettledSum {
     const char *expression = nullptr;  // nullptr: 0
     bool overLines = true;
+};
+
+// Ends of the negative-stock texts after the goods code: the question
+// (negative stock allowed) and the refusal.
+struct StockShortTexts {
+    const char *question = nullptr;
+    const char *refusal = nullptr;
 };
 
 struct DocumentKind {
@@ -142,10 +151,7 @@ struct DocumentKind {
     bool quotesCustomer = false;    // the last sale price becomes the customer's quote
     bool repairsSharedNumber = false;  // approval first repairs a number shared by two documents
     const char *approveLog = nullptr;  // %1 number, %2 ledger rows
-    // Ends of the negative-stock texts after the goods code: the question
-    // (negative stock allowed) and the refusal. nullptr: no stock check.
-    const char *stockShortQuestion = nullptr;
-    const char *stockShortRefusal = nullptr;
+    StockShortTexts stockShort = {};  // no texts: no stock check
 
     // cancelling
     bool sharedCancel = true;  // cancelled by the shared routine (cancelApproval)
@@ -163,7 +169,7 @@ struct DocumentKind {
 
     // printing
     PrintHeader printHeader = PrintHeader::Supplier;
-    const char *printLines = nullptr;  // statement of the lines, one ? for the number
+    QString printLines = {};  // statement of the lines, one ? for the number; empty: none
     bool printOrderParam = false;      // cs_dysx orders the lines
     const char *printLog = nullptr;
 
@@ -184,23 +190,9 @@ struct DocumentKind {
     const char *saveQuestionApprove = nullptr;  // confirmation of a save that approves at once
     const char *pendingSaveLog = nullptr;       // %1 number, %2 number of lines
 
-    // Statements of the pending list and the query views. Markers, each
-    // turned into a bound parameter in the order they appear (docqueries.h):
-    // :from and :to the date range, :partner the partner key, :key the
-    // document key, :number a document number, :goods a goods code,
-    // :department the department of the summary detail, :deptfilter the
-    // department chosen for the views ('' for every one), :ckfilter,
-    // :ck2filter and :userfilter the warehouse, second warehouse and
-    // handler chosen for the views ('' for every one), :pdonly '1' when
-    // only stocktakings' documents are asked for, and
-    // %scope% where the warehouse binding goes (the warehouse is alias c).
-    const char *pendingListSql = nullptr;
-    const char *pendingLinesSql = nullptr;
-    const char *documentViewSql = nullptr;
-    const char *documentDetailSql = nullptr;
-    const char *summaryViewSql = nullptr;
-    const char *summaryDetailSql = nullptr;
-    const char *detailViewSql = nullptr;
+    // Statements of the pending list and the query views (kindqueries.h);
+    // an empty one: the kind has no such view.
+    KindQueries queries = {};
 
     // registrations of receivables and payables (YS, SK, YF, FK): one row
     // of the header each, posted whole into the partner ledger; their

@@ -126,7 +126,7 @@ TEST_F(DocQueries, TheBindingAppliesOnlyToBoundOperatorsOutsideTheAdministrators
     EXPECT_EQ(warehouseBinding("0", "100002", "100007"), "");
     // A kind without the statement says so instead of running nothing.
     for (const DocumentKind &k : documentKinds())
-        if (!k.pendingListSql) {
+        if (k.queries.pendingList.isEmpty()) {
             EXPECT_THROW(docStatement(k, DocStatement::PendingList, march()), DbError) << k.prefix;
             break;
         }

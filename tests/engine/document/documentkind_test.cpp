@@ -128,8 +128,8 @@ TEST_F(DocumentKindStatements, RunOnAFreshAccountSet)
 {
     for (const DocumentKind &k : documentKinds()) {
         SCOPED_TRACE(k.prefix);
-        if (k.printLines) {
-            EXPECT_NO_THROW(openSelectQuery(QLatin1String(k.printLines), {"X"}));
+        if (!k.printLines.isEmpty()) {
+            EXPECT_NO_THROW(openSelectQuery(k.printLines, {"X"}));
         }
         if (k.ledgerSelect) {
             ASSERT_NE(k.partner, nullptr);

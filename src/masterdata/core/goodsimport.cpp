@@ -35,7 +35,7 @@ public:
 };
 
 // The goods as stored when first asked, and the rows of the run accepted
-// since; forget() reads them again.
+// since (written or waiting with their set); forget() reads them again.
 class RunGoods : public GoodsBook {
 public:
     bool codeTaken(const QString &code) override { return codes().contains(code.trimmed()); }
@@ -51,14 +51,20 @@ public:
     {
         const QString c = classCid.trimmed();
         if (!m_survey || m_surveyed != c) {
+            // The stored codes, then those accepted since, which may wait
+            // with their set.
             m_survey = goodsSnSurvey(c);
             m_surveyed = c;
+            for (const QString &code : std::as_const(m_accepted))
+                if (code.startsWith(c))
+                    m_survey->add(code);
         }
         return nextGoodsSn(classCid, *m_survey);
     }
     // An accepted row's code and name as the goods row stores them.
     void add(const QString &code, const QString &name)
     {
+        m_accepted << code;
         codes().insert(code);
         if (m_names)
             m_names->insert(name);
@@ -67,6 +73,7 @@ public:
     }
     void forget()
     {
+        m_accepted.clear();
         m_codes.reset();
         m_names.reset();
         m_survey.reset();
@@ -86,6 +93,7 @@ private:
     std::optional<QSet<QString>> m_names;
     std::optional<GoodsSnSurvey> m_survey;
     QString m_surveyed;
+    QStringList m_accepted;  // since the goods were read, oldest first
 };
 
 // A goods row read from the sheet and checked: its fields, or the refusal.

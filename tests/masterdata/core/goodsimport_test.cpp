@@ -98,6 +98,9 @@ TEST_F(GoodsImport, InSetsWritesWhatRowByRowWrites)
          false,
          false,
          [this] { addItem("E1", "已有"); }},
+        {"the next code counts the codes the set has not written yet",
+         {kCaptions, {{"200001", "六位", "", "", "1", "", ""}, {"", "无编号", "", "", "1", "", ""},
+                      {"", "又无编号", "", "", "1", "", ""}}}},
         {"names unique",
          {kCaptions, {{"N1", "已有", "", "", "1", "", ""}, {"N2", "新名", "", "", "1", "", ""},
                       {"N3", "新名", "", "", "1", "", ""}, {"N4", " 新名 ", "", "", "1", "", ""}}},
@@ -132,7 +135,8 @@ TEST_F(GoodsImport, InSetsWritesWhatRowByRowWrites)
     for (const ImportCase &c : cases) {
         SCOPED_TRACE(c.name);
         Transaction setUp;  // never committed: the next case starts afresh
-        c.setUp();
+        if (c.setUp)
+            c.setUp();
         // The database refuses one goods row of the fourth case.
         testdb::FailingTrigger refuse("before insert", "jxc_goods", "数据库拒绝", "new.g_name='拒绝'");
         const Outcome alone = importOnce(c, {false, 1000});

@@ -164,6 +164,19 @@ void EngineTest::saleReturn(const QString &number, const QString &date, const QL
                 {number, l.goods, l.price, l.qty, amountOf(l), runtime().curOperatorName});
 }
 
+QStringList EngineTest::postedState()
+{
+    const QStringList ledger = {"g_sn", "ck_sn", "gl_kdrq", "gl_flag", "gl_sl", "gl_dj", "gl_zje", "gl_cbj",
+                                "gl_sqsl", "gl_sqje", "gl_kc", "gl_pjjj", "gl_kczje"};
+    const QStringList stock = {"g_sn", "ck_sn", "kc_sl", "kc_cbj", "kc_xssl"};
+    const QStringList goods = {"g_sn", "g_kc", "g_pjjj", "g_cgpl", "g_xspl", "g_scjj", "ghs_sn"};
+    const QStringList quotes = {"kh_sn", "g_sn", "kb_dj", "kb_note", "kb_date"};
+    return rows("select " + ledger.join(',') + " from jxc_goodslist order by id", {}, ledger) +
+           rows("select " + stock.join(',') + " from jxc_kcsp order by id", {}, stock) +
+           rows("select " + goods.join(',') + " from jxc_goods order by id", {}, goods) +
+           rows("select " + quotes.join(',') + " from jxc_khbj order by id", {}, quotes);
+}
+
 QMap<QString, QStringList> EngineTest::snapshot(const QStringList &skipColumns)
 {
     QMap<QString, QStringList> out;

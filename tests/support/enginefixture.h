@@ -53,6 +53,11 @@ protected:
     void saleReturn(const QString &number, const QString &date, const QList<Line> &lines,
                     const QString &customer = "100001", const QString &warehouse = "100001");
 
+    // What the postings write, apart from the documents' own numbers and
+    // the partner ledger: the ledger rows in posting order (goods,
+    // warehouse, date, flag, amounts, running columns), the stock rows, the
+    // goods' totals, counters and averages, and the customers' quotes.
+    QStringList postedState();
     // Every row of every table but the log, as text, for round trips.
     QMap<QString, QStringList> snapshot(const QStringList &skipColumns = {});
     QString value(const QString &sql, const QVariantList &params = {});

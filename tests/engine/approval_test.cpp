@@ -10,7 +10,6 @@
 #include "enginefixture.h"
 #include "pgdirect.h"
 #include "stockledger.h"
-#include "testdb.h"
 #include "transaction.h"
 
 class Approval : public EngineTest {
@@ -48,15 +47,6 @@ protected:
     }
 };
 
-namespace {
-// The ledger's running columns and the stock rows.
-QStringList ledgerAndStock()
-{
-    return testdb::rows("select g_sn,ck_sn,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist order by id") +
-           testdb::rows("select g_sn,ck_sn,kc_sl,kc_cbj from jxc_kcsp order by id");
-}
-}  // namespace
-
 TEST_F(Approval, ManyLinesPostWhatTheirLinesPostOneByOne)
 {
     const struct {
@@ -90,9 +80,9 @@ TEST_F(Approval, ManyLinesPostWhatTheirLinesPostOneByOne)
             together = postedState();
             // The recalculation, which replays every pair from the start in
             // its own way, finds the ledger and the stock as they are.
-            const QStringList replayed = ledgerAndStock();
+            const QStringList replayed = replayedState();
             ASSERT_TRUE(recalculateLedger(QString(), "2000-01-01"));
-            EXPECT_EQ(ledgerAndStock(), replayed) << c.name;
+            EXPECT_EQ(replayedState(), replayed) << c.name;
         }
         Transaction undone;
         for (int i = 0; i < c.lines.size(); ++i) {

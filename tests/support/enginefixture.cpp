@@ -177,6 +177,14 @@ QStringList EngineTest::postedState()
            rows("select " + quotes.join(',') + " from jxc_khbj order by id", {}, quotes);
 }
 
+QStringList EngineTest::replayedState()
+{
+    const QStringList ledger = {"g_sn", "ck_sn", "gl_sqsl", "gl_sqje", "gl_kc", "gl_pjjj", "gl_kczje"};
+    const QStringList stock = {"g_sn", "ck_sn", "kc_sl", "kc_cbj"};
+    return rows("select " + ledger.join(',') + " from jxc_goodslist order by id", {}, ledger) +
+           rows("select " + stock.join(',') + " from jxc_kcsp order by id", {}, stock);
+}
+
 QMap<QString, QStringList> EngineTest::snapshot(const QStringList &skipColumns)
 {
     QMap<QString, QStringList> out;

@@ -58,6 +58,9 @@ protected:
     // warehouse, date, flag, amounts, running columns), the stock rows, the
     // goods' totals, counters and averages, and the customers' quotes.
     QStringList postedState();
+    // The ledger's running columns and the stock rows: what a replay
+    // writes.
+    QStringList replayedState();
     // Every row of every table but the log, as text, for round trips.
     QMap<QString, QStringList> snapshot(const QStringList &skipColumns = {});
     QString value(const QString &sql, const QVariantList &params = {});

@@ -9,8 +9,6 @@
 #include "datamodule.h"
 #include "enginefixture.h"
 #include "pgdirect.h"
-#include "stockledger.h"
-#include "transaction.h"
 
 class Approval : public EngineTest {
 protected:
@@ -68,29 +66,12 @@ TEST_F(Approval, ManyLinesPostWhatTheirLinesPostOneByOne)
         {"back-dated purchase return", "CT", "2026-02-01", "100001", {{"A", "2", "6"}, {"B", "1", "3"}, {"A", "1", "6"}}},
         {"back-dated customer return", "XT", "2026-02-01", "100002", {{"A", "2", "9"}, {"C", "1", "8"}, {"A", "1", "9"}}},
     };
-    for (const auto &c : cases) {
-        const auto number = [&](int i) { return QLatin1String(c.prefix) + QStringLiteral("260301") + QString::number(20001 + i); };
-        // Each way runs in a transaction that is rolled back: both start
-        // from the same account set.
-        QStringList together;
-        {
-            Transaction undone;
-            write(number(0), c.date, c.warehouse, c.lines);
-            ASSERT_EQ(approveDocument(number(0)), "") << c.name;
-            together = postedState();
-            // The recalculation, which replays every pair from the start in
-            // its own way, finds the ledger and the stock as they are.
-            const QStringList replayed = replayedState();
-            ASSERT_TRUE(recalculateLedger(QString(), "2000-01-01"));
-            EXPECT_EQ(replayedState(), replayed) << c.name;
-        }
-        Transaction undone;
-        for (int i = 0; i < c.lines.size(); ++i) {
-            write(number(i + 1), c.date, c.warehouse, {c.lines.at(i)});
-            ASSERT_EQ(approveDocument(number(i + 1)), "") << c.name;
-        }
-        EXPECT_EQ(postedState(), together) << c.name;
-    }
+    for (const auto &c : cases)
+        expectPostedAsLineByLine({c.name, QLatin1String(c.prefix) + "260301", c.lines,
+                                  [&](const QString &number, const QList<DocLine> &lines) {
+                                      write(number, c.date, c.warehouse, lines);
+                                  },
+                                  [](const QString &number) { return approveDocument(number); }});
 }
 
 namespace {

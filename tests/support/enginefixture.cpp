@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <gtest/gtest.h>
 
 #include "datamodule.h"
 #include "decimal.h"
@@ -9,6 +10,8 @@
 #include "posting.h"
 #include "runtime.h"
 #include "schema_build.h"
+#include "stockledger.h"
+#include "transaction.h"
 
 void EngineTest::SetUp()
 {
@@ -183,6 +186,33 @@ QStringList EngineTest::replayedState()
     const QStringList stock = {"g_sn", "ck_sn", "kc_sl", "kc_cbj"};
     return rows("select " + ledger.join(',') + " from jxc_goodslist order by id", {}, ledger) +
            rows("select " + stock.join(',') + " from jxc_kcsp order by id", {}, stock);
+}
+
+void EngineTest::expectPostedAsLineByLine(const LineByLine &c)
+{
+    const auto number = [&](int i) { return c.prefix + QString::number(20001 + i); };
+    const auto posted = [&] {
+        QStringList state = postedState();
+        if (c.inAnyOrder)
+            state.sort();
+        return state;
+    };
+    QStringList together;
+    {
+        Transaction undone;
+        c.write(number(0), c.lines);
+        ASSERT_EQ(c.approve(number(0)), "") << c.name;
+        together = posted();
+        const QStringList replayed = replayedState();
+        ASSERT_TRUE(recalculateLedger(QString(), "2000-01-01")) << c.name;
+        EXPECT_EQ(replayedState(), replayed) << c.name;
+    }
+    Transaction undone;
+    for (int i = 0; i < c.lines.size(); ++i) {
+        c.write(number(i + 1), {c.lines.at(i)});
+        ASSERT_EQ(c.approve(number(i + 1)), "") << c.name;
+    }
+    EXPECT_EQ(posted(), together) << c.name;
 }
 
 QMap<QString, QStringList> EngineTest::snapshot(const QStringList &skipColumns)

@@ -4,8 +4,6 @@
 
 #include "approval.h"
 #include "kcdb_rules.h"
-#include "stockledger.h"
-#include "transaction.h"
 #include "transferdocs.h"
 
 class TransferApproval : public TransferTest {
@@ -36,33 +34,14 @@ TEST_F(TransferApproval, ManyLinesPostWhatTheirLinesPostOneByOne)
         {"after the history", "2026-03-15", {{"A", "3", "4"}, {"B", "2", "2"}, {"A", "4", "4"}, {"C", "10", "3"}}},
         {"back-dated", "2026-02-01", {{"A", "3", "4"}, {"C", "9", "3"}, {"A", "2", "4"}, {"B", "1", "2"}}},
     };
-    for (const auto &c : cases) {
-        const auto number = [](int i) { return QStringLiteral("DB260301") + QString::number(20001 + i); };
-        // Each way runs in a transaction that is rolled back: both start
-        // from the same account set.
-        QStringList together;
-        {
-            Transaction undone;
-            header(number(0), kTransferOut, kTransferIn, c.date);
-            for (const DocLine &l : c.lines)
-                line(number(0), l.goods, l.qty, l.price);
-            ASSERT_EQ(approve(number(0)), "") << c.name;
-            together = postedState();
-            together.sort();
-            const QStringList replayed = replayedState();
-            ASSERT_TRUE(recalculateLedger(QString(), "2000-01-01"));
-            EXPECT_EQ(replayedState(), replayed) << c.name;
-        }
-        Transaction undone;
-        for (int i = 0; i < c.lines.size(); ++i) {
-            header(number(i + 1), kTransferOut, kTransferIn, c.date);
-            line(number(i + 1), c.lines.at(i).goods, c.lines.at(i).qty, c.lines.at(i).price);
-            ASSERT_EQ(approve(number(i + 1)), "") << c.name;
-        }
+    for (const auto &c : cases)
         // A transfer writes its receiving rows first, then its issuing
         // ones: the rows come in another order, each pair's in the same.
-        QStringList oneByOne = postedState();
-        oneByOne.sort();
-        EXPECT_EQ(oneByOne, together) << c.name;
-    }
+        expectPostedAsLineByLine({c.name, "DB260301", c.lines,
+                                  [&](const QString &number, const QList<DocLine> &lines) {
+                                      header(number, kTransferOut, kTransferIn, c.date);
+                                      for (const DocLine &l : lines)
+                                          line(number, l.goods, l.qty, l.price);
+                                  },
+                                  [&](const QString &number) { return approve(number); }, true});
 }

@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <gtest/gtest.h>
 
 #include "datamodule.h"
 #include "decimal.h"
@@ -9,6 +10,8 @@
 #include "posting.h"
 #include "runtime.h"
 #include "schema_build.h"
+#include "stockledger.h"
+#include "transaction.h"
 
 void EngineTest::SetUp()
 {
@@ -162,6 +165,54 @@ void EngineTest::saleReturn(const QString &number, const QString &date, const QL
         execSql("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_cbj,th_zcb,a_name,t_ph) "
                 "values (?,?,?,?,?,0,0,?,'')",
                 {number, l.goods, l.price, l.qty, amountOf(l), runtime().curOperatorName});
+}
+
+QStringList EngineTest::postedState()
+{
+    const QStringList ledger = {"g_sn", "ck_sn", "gl_kdrq", "gl_flag", "gl_sl", "gl_dj", "gl_zje", "gl_cbj",
+                                "gl_sqsl", "gl_sqje", "gl_kc", "gl_pjjj", "gl_kczje"};
+    const QStringList stock = {"g_sn", "ck_sn", "kc_sl", "kc_cbj", "kc_xssl"};
+    const QStringList goods = {"g_sn", "g_kc", "g_pjjj", "g_cgpl", "g_xspl", "g_scjj", "ghs_sn"};
+    const QStringList quotes = {"kh_sn", "g_sn", "kb_dj", "kb_note", "kb_date"};
+    return rows("select " + ledger.join(',') + " from jxc_goodslist order by id", {}, ledger) +
+           rows("select " + stock.join(',') + " from jxc_kcsp order by id", {}, stock) +
+           rows("select " + goods.join(',') + " from jxc_goods order by id", {}, goods) +
+           rows("select " + quotes.join(',') + " from jxc_khbj order by id", {}, quotes);
+}
+
+QStringList EngineTest::replayedState()
+{
+    const QStringList ledger = {"g_sn", "ck_sn", "gl_sqsl", "gl_sqje", "gl_kc", "gl_pjjj", "gl_kczje"};
+    const QStringList stock = {"g_sn", "ck_sn", "kc_sl", "kc_cbj"};
+    return rows("select " + ledger.join(',') + " from jxc_goodslist order by id", {}, ledger) +
+           rows("select " + stock.join(',') + " from jxc_kcsp order by id", {}, stock);
+}
+
+void EngineTest::expectPostedAsLineByLine(const LineByLine &c)
+{
+    const auto number = [&](int i) { return c.prefix + QString::number(20001 + i); };
+    const auto posted = [&] {
+        QStringList state = postedState();
+        if (c.inAnyOrder)
+            state.sort();
+        return state;
+    };
+    QStringList together;
+    {
+        Transaction undone;
+        c.write(number(0), c.lines);
+        ASSERT_EQ(c.approve(number(0)), "") << c.name;
+        together = posted();
+        const QStringList replayed = replayedState();
+        ASSERT_TRUE(recalculateLedger(QString(), "2000-01-01")) << c.name;
+        EXPECT_EQ(replayedState(), replayed) << c.name;
+    }
+    Transaction undone;
+    for (int i = 0; i < c.lines.size(); ++i) {
+        c.write(number(i + 1), {c.lines.at(i)});
+        ASSERT_EQ(c.approve(number(i + 1)), "") << c.name;
+    }
+    EXPECT_EQ(posted(), together) << c.name;
 }
 
 QMap<QString, QStringList> EngineTest::snapshot(const QStringList &skipColumns)

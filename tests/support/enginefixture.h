@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "actor.h"
 #include "cancel.h"
@@ -53,6 +54,31 @@ protected:
     void saleReturn(const QString &number, const QString &date, const QList<Line> &lines,
                     const QString &customer = "100001", const QString &warehouse = "100001");
 
+    // What the postings write, apart from the documents' own numbers and
+    // the partner ledger: the ledger rows in posting order (goods,
+    // warehouse, date, flag, amounts, running columns), the stock rows, the
+    // goods' totals, counters and averages, and the customers' quotes.
+    QStringList postedState();
+    // The ledger's running columns and the stock rows: what a replay
+    // writes.
+    QStringList replayedState();
+    // Approving one document of the lines posts what approving each line as
+    // a document of its own posts (postedState), and the recalculation's
+    // own replay then finds the ledger and the stock as they are. Each way
+    // runs in a transaction that is rolled back, so that both start from
+    // the same account set. write(number, lines) makes a pending document,
+    // approve(number) approves it (the refusal, or empty); numbers are the
+    // prefix and 20001, 20002, .... inAnyOrder: the rows are compared as a
+    // set, for a kind that writes its lines' rows in another order.
+    struct LineByLine {
+        const char *name;
+        QString prefix;
+        QList<DocLine> lines;
+        std::function<void(const QString &number, const QList<DocLine> &lines)> write;
+        std::function<QString(const QString &number)> approve;
+        bool inAnyOrder = false;
+    };
+    void expectPostedAsLineByLine(const LineByLine &c);
     // Every row of every table but the log, as text, for round trips.
     QMap<QString, QStringList> snapshot(const QStringList &skipColumns = {});
     QString value(const QString &sql, const QVariantList &params = {});

@@ -19,6 +19,8 @@ packages=(
   # tests and benchmarks; zbar-tools scans the printed barcodes; sqlite3
   # writes into a set as a user's session would
   googletest libgtest-dev libgmock-dev libbenchmark-dev poppler-utils zbar-tools python3 sqlite3
+  # scripts/format.sh lays out the sources
+  clang-format
 )
 
 missing=()

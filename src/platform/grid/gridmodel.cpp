@@ -61,17 +61,8 @@ QString exactDoubleText(double value)
     // of rows from the server arrive as doubles.
     if (std::fabs(value) < 1e9) {
         const qint64 millionths = std::llround(value * 1e6);
-        if (double(millionths) / 1e6 == value) {
-            const qint64 magnitude = millionths < 0 ? -millionths : millionths;
-            QString text = QString::number(magnitude / 1000000);
-            if (const qint64 fraction = magnitude % 1000000) {
-                QString digits = QString::number(fraction).rightJustified(6, QLatin1Char('0'));
-                while (digits.endsWith(u'0'))
-                    digits.chop(1);
-                text += QLatin1Char('.') + digits;
-            }
-            return millionths < 0 ? QLatin1Char('-') + text : text;
-        }
+        if (double(millionths) / 1e6 == value)
+            return millionthsText(millionths);
     }
     // "-2.67500000000000e+00": fifteen significant digits and an exponent.
     const QString e = QString::number(value, 'e', 14);
@@ -178,26 +169,57 @@ QStringList fieldsOf(const QSqlQuery &query)
     return fields;
 }
 
-// Kept as they are read: a list of thousands of rows is copied once.
-QList<QVariantList> readRows(QSqlQuery &query, int fieldCount)
+// Rows read at once from which the memory the read used in passing is
+// handed back.
+constexpr int kLongRead = 10000;
+
+// Reads every row of the query into rows: per kept field the value of its
+// query column, normalized.
+void readRows(QSqlQuery &query, const QVector<int> &columns, GridRows &rows)
 {
-    QList<QVariantList> rows;
+    const int before = rows.size();
+    QVariantList row;
+    row.reserve(columns.size());
     while (query.next()) {
-        QVariantList row;
-        row.reserve(fieldCount);
-        for (int i = 0; i < fieldCount; ++i)
-            row.append(normalized(db::columnValue(query, i)));
-        rows.append(std::move(row));
+        row.clear();
+        for (int c : columns)
+            row.append(normalized(db::columnValue(query, c)));
+        rows.append(row);
     }
-    return rows;
+    if (rows.size() - before >= kLongRead) {
+        query.finish();
+        rows.squeeze();
+        GridRows::returnFreedMemory();
+    }
 }
 }  // namespace
+
+QStringList GridModel::keptFields(const QStringList &queryFields, QVector<int> *queryColumns) const
+{
+    QStringList kept;
+    queryColumns->clear();
+    for (int i = 0; i < queryFields.size(); ++i) {
+        const QString &f = queryFields.at(i);
+        if (m_columnFieldsOnly && columnOf(f) < 0)
+            continue;
+        // A field given twice is read once, as fieldIndex finds it.
+        if (kept.contains(f, Qt::CaseInsensitive))
+            continue;
+        kept.append(f);
+        queryColumns->append(i);
+    }
+    return kept;
+}
 
 void GridModel::loadQuery(QSqlQuery &query)
 {
     m_pageReader = {};
-    const QStringList fields = fieldsOf(query);
-    adoptRecords(fields, readRows(query, int(fields.size())));
+    const QStringList fields = keptFields(fieldsOf(query), &m_queryColumns);
+    GridRows rows;
+    rows.reset(int(fields.size()));
+    readRows(query, m_queryColumns, rows);
+    rows.squeeze();
+    adoptRecords(fields, std::move(rows));
 }
 
 void GridModel::loadPaged(PageReader reader, int pageSize)
@@ -205,8 +227,10 @@ void GridModel::loadPaged(PageReader reader, int pageSize)
     m_pageReader = {};
     m_pageSize = qMax(1, pageSize);
     QSqlQuery first = reader(0, m_pageSize);
-    const QStringList fields = fieldsOf(first);
-    QList<QVariantList> rows = readRows(first, int(fields.size()));
+    const QStringList fields = keptFields(fieldsOf(first), &m_queryColumns);
+    GridRows rows;
+    rows.reset(int(fields.size()));
+    readRows(first, m_queryColumns, rows);
     if (rows.size() >= m_pageSize)
         m_pageReader = std::move(reader);
     adoptRecords(fields, std::move(rows));
@@ -237,63 +261,68 @@ void GridModel::fetchAll()
 
 void GridModel::readMore(int limit)
 {
-    QList<QVariantList> rows;
+    const int before = m_rows.size();
     try {
-        QSqlQuery page = m_pageReader(int(m_rows.size()), limit);
-        rows = readRows(page, int(m_fields.size()));
+        QSqlQuery page = m_pageReader(before, limit);
+        readRows(page, m_queryColumns, m_rows);
     } catch (const DbError &e) {
         // The view asks from its scrolling, where no command's guard
         // stands: the list keeps the rows it has and says why it stops.
+        m_rows.truncate(before);
         m_pageReader = {};
         messages::notice(e.message(), messages::kNoticeTitle, messages::Icon::Warning);
         return;
     }
-    if (rows.size() < limit)
+    if (m_rows.size() - before < limit) {
         m_pageReader = {};
-    if (!rows.isEmpty())
-        appendRecords(std::move(rows));
+        m_rows.squeeze();
+    }
+    if (m_rows.size() > before)
+        appendRecords(before);
 }
 
-void GridModel::appendRecords(QList<QVariantList> &&rows)
+void GridModel::appendRecords(int firstNew)
 {
-    const int firstNew = int(m_rows.size());
-    for (QVariantList &row : rows)
-        m_rows.append(std::move(row));
     if (m_sortColumn >= 0) {
         rearrange();
-    } else {
-        QVector<int> conditionFields;
-        for (const GridFilterCondition &condition : m_filter)
-            conditionFields.append(fieldIndex(condition.field));
-        QVector<int> shown;
-        for (int r = firstNew; r < m_rows.size(); ++r)
-            if (matches(r, conditionFields))
-                shown.append(r);
-        if (!shown.isEmpty()) {
-            beginInsertRows(QModelIndex(), int(m_shown.size()), int(m_shown.size() + shown.size() - 1));
-            m_shown += shown;
-            endInsertRows();
-        }
+        recalculate();
+        return;
     }
-    recalculate();
+    QVector<int> conditionFields;
+    for (const GridFilterCondition &condition : m_filter)
+        conditionFields.append(fieldIndex(condition.field));
+    QVector<int> shown;
+    for (int r = firstNew; r < m_rows.size(); ++r)
+        if (matches(r, conditionFields))
+            shown.append(r);
+    const int firstShown = int(m_shown.size());
+    if (!shown.isEmpty()) {
+        beginInsertRows(QModelIndex(), firstShown, int(m_shown.size() + shown.size() - 1));
+        m_shown += shown;
+        endInsertRows();
+    }
+    // The rows shown before keep their sums: only the new ones are added.
+    recalculate(firstShown);
 }
 
 void GridModel::setRecords(const QStringList &fields, const QList<QVariantList> &rows)
 {
     m_pageReader = {};
-    QList<QVariantList> kept;
-    kept.reserve(rows.size());
+    const QStringList kept = keptFields(fields, &m_queryColumns);
+    GridRows records;
+    records.reset(int(kept.size()));
+    QVariantList values;
     for (const QVariantList &row : rows) {
-        QVariantList values;
-        values.reserve(fields.size());
-        for (int i = 0; i < fields.size(); ++i)
-            values.append(normalized(row.value(i)));
-        kept.append(std::move(values));
+        values.clear();
+        for (int c : m_queryColumns)
+            values.append(normalized(row.value(c)));
+        records.append(values);
     }
-    adoptRecords(fields, std::move(kept));
+    records.squeeze();
+    adoptRecords(kept, std::move(records));
 }
 
-void GridModel::adoptRecords(const QStringList &fields, QList<QVariantList> &&rows)
+void GridModel::adoptRecords(const QStringList &fields, GridRows &&rows)
 {
     beginResetModel();
     m_fields = fields;
@@ -333,17 +362,13 @@ int GridModel::fieldIndex(const QString &field) const
 QVariant GridModel::cell(int sourceRow, int column) const
 {
     const int f = m_columnField.value(column, -1);
-    if (f < 0 || sourceRow < 0 || sourceRow >= m_rows.size())
-        return QVariant();
-    return m_rows.at(sourceRow).value(f);
+    return m_rows.value(sourceRow, f);
 }
 
 QVariant GridModel::sourceValue(int sourceRow, const QString &field) const
 {
     const int f = fieldIndex(field);
-    if (f < 0 || sourceRow < 0 || sourceRow >= m_rows.size())
-        return QVariant();
-    return m_rows.at(sourceRow).value(f);
+    return m_rows.value(sourceRow, f);
 }
 
 QVariant GridModel::value(int row, const QString &field) const
@@ -444,11 +469,10 @@ bool GridModel::matches(int sourceRow, const QVector<int> &conditionFields) cons
 {
     if (m_filter.isEmpty())
         return true;
-    const QVariantList &row = m_rows.at(sourceRow);
     for (int k = 0; k < m_filter.size(); ++k) {
         const GridFilterCondition &condition = m_filter.at(k);
         const int f = conditionFields.at(k);
-        const QVariant v = f >= 0 ? row.value(f) : QVariant();
+        const QVariant v = m_rows.value(sourceRow, f);
         if (isEmptyValue(v))
             continue;
         const QString text = v.toString();
@@ -571,9 +595,12 @@ void GridModel::sort(int column, Qt::SortOrder order)
 
 // ---- footer ----------------------------------------------------------------
 
-void GridModel::recalculate()
+void GridModel::recalculate(int fromShown)
 {
-    m_footer = QVector<FooterCell>(m_columns.size());
+    if (fromShown <= 0 || m_footer.size() != m_columns.size()) {
+        m_footer = QVector<FooterCell>(m_columns.size());
+        fromShown = 0;
+    }
     for (int c = 0; c < m_columns.size(); ++c) {
         const GridColumn &column = m_columns.at(c);
         FooterCell &cell = m_footer[c];
@@ -585,9 +612,9 @@ void GridModel::recalculate()
             cell.text = column.countLabel + QString::number(m_shown.size());
             break;
         case GridSummary::Sum: {
-            Decimal sum;
-            for (int r : m_shown) {
-                if (const auto n = Decimal::parseVariant(this->cell(r, c)))
+            Decimal sum = fromShown > 0 ? cell.number.value_or(Decimal()) : Decimal();
+            for (qsizetype i = fromShown; i < m_shown.size(); ++i) {
+                if (const auto n = Decimal::parseVariant(this->cell(m_shown.at(i), c)))
                     sum += *n;
             }
             cell.number = sum;

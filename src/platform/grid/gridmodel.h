@@ -5,6 +5,7 @@
 
 #include "decimal.h"
 #include "gridcolumn.h"
+#include "gridrows.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -82,7 +83,10 @@ public:
     void setRecords(const QStringList &fields, const QList<QVariantList> &rows);
     void clear();
     const QStringList &fields() const { return m_fields; }
-    int loadedRowCount() const { return int(m_rows.size()); }
+    int loadedRowCount() const { return m_rows.size(); }
+    // Rows loaded from now on keep only the fields of the grid's columns: a
+    // list that may be read to a great length holds nothing it cannot show.
+    void setColumnFieldsOnly(bool on) { m_columnFieldsOnly = on; }
 
     // ---- rows read a page at a time ------------------------------------
     // Runs one page of a list: at most limit rows from offset on, as an
@@ -159,11 +163,13 @@ signals:
 
 private:
     friend class GridRecord;
-    // Takes rows whose values are normalized already.
-    void appendRecords(QList<QVariantList> &&rows);
+    // Shows the rows loaded from firstNew on.
+    void appendRecords(int firstNew);
     // Reads up to limit rows more through the page reader; fewer end it.
     void readMore(int limit);
-    void adoptRecords(const QStringList &fields, QList<QVariantList> &&rows);
+    // The fields of a query the rows keep, and their columns in the query.
+    QStringList keptFields(const QStringList &queryFields, QVector<int> *queryColumns) const;
+    void adoptRecords(const QStringList &fields, GridRows &&rows);
     int fieldIndex(const QString &field) const;
     QVariant cell(int sourceRow, int column) const;
     bool matches(int sourceRow, const QVector<int> &conditionFields) const;
@@ -171,13 +177,16 @@ private:
     // Filter and sort again, keeping the rows the view points at.
     void rearrange();
     QVector<int> arrangedRows() const;
-    void recalculate();
+    // The summaries; from a shown row on, those before it summed already.
+    void recalculate(int fromShown = 0);
     QString numberText(int column, const Decimal &n) const;
 
     QList<GridColumn> m_columns;
     QVector<int> m_columnField;  // field index per column, -1 when the query lacks it
     QStringList m_fields;
-    QVector<QVariantList> m_rows;
+    GridRows m_rows;
+    QVector<int> m_queryColumns;  // per kept field, its column in the page reader's queries
+    bool m_columnFieldsOnly = false;
     QVector<int> m_shown;
     QList<GridFilterCondition> m_filter;
     int m_sortColumn = -1;

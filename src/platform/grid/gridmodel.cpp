@@ -177,7 +177,6 @@ constexpr int kLongRead = 10000;
 // query column, normalized.
 void readRows(QSqlQuery &query, const QVector<int> &columns, GridRows &rows)
 {
-    const int before = rows.size();
     QVariantList row;
     row.reserve(columns.size());
     while (query.next()) {
@@ -185,11 +184,6 @@ void readRows(QSqlQuery &query, const QVector<int> &columns, GridRows &rows)
         for (int c : columns)
             row.append(normalized(db::columnValue(query, c)));
         rows.append(row);
-    }
-    if (rows.size() - before >= kLongRead) {
-        query.finish();
-        rows.squeeze();
-        GridRows::returnFreedMemory();
     }
 }
 }  // namespace
@@ -277,6 +271,10 @@ void GridModel::readMore(int limit)
         m_pageReader = {};
         m_rows.squeeze();
     }
+    // The page's statement is gone with its result: what a long read used
+    // in passing goes back to the system.
+    if (m_rows.size() - before >= kLongRead)
+        GridRows::returnFreedMemory();
     if (m_rows.size() > before)
         appendRecords(before);
 }

@@ -9,9 +9,12 @@
 // server's shared buffers stay warm, which no unprivileged run can empty.
 //
 // usage: stats_bench [--pg "<libpq connection string>"] [ledger rows per goods item and warehouse]
+// The memory of the screens is measured in a process of its own, started as
+// stats_bench --screens <folder> [--pg ...] on the set this run made.
 // With STATS_BENCH_KEEP_PG set the server's account set is kept (its name
 // is printed) to look at the statements' plans.
-#include <QCoreApplication>
+#include <QApplication>
+#include <QProcess>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
@@ -34,6 +37,7 @@
 #include "runtime.h"
 #include "server.h"
 #include "shippeddb.h"
+#include "stats_screens_rss.h"
 #include "stockquery.h"
 #include "userfolder.h"
 
@@ -169,8 +173,18 @@ int measure(const QStringList &args)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    QString screensFolder;
+    if (args.size() >= 2 && args.first() == QLatin1String("--screens")) {
+        screensFolder = args.at(1);
+        args = args.mid(2);
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    // The screens' process needs widgets; the timings need none.
+    std::unique_ptr<QCoreApplication> app = screensFolder.isEmpty() ? std::make_unique<QCoreApplication>(argc, argv)
+                                                                     : std::make_unique<QApplication>(argc, argv);
     std::optional<ServerSettings> server;
     if (args.size() >= 2 && args.first() == QLatin1String("--pg")) {
         server = serverSettingsFromConnectionString(args.at(1));
@@ -178,6 +192,17 @@ int main(int argc, char **argv)
         server->listDatabase = server->prefix + QStringLiteral("codeinfo");
         args = args.mid(2);
         g_database = "postgresql";
+    }
+    if (!screensFolder.isEmpty()) {
+        // The set the run made, on the database its folder names.
+        ProgramFolder::set(screensFolder);
+        UserFolder::set(screensFolder);
+        try {
+            return measureStatsScreensRss(serverSettings() ? "postgresql" : "sqlite");
+        } catch (const DbError &e) {
+            std::fprintf(stderr, "stats_bench: %s\n", qPrintable(e.message()));
+            return 1;
+        }
     }
     QTemporaryDir dir;
     ProgramFolder::set(dir.path());
@@ -193,6 +218,14 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "stats_bench: %s\n", qPrintable(e.message()));
     }
     db::closeConnection(db::kMainConnection);
+    if (result == 0) {
+        std::fflush(stdout);
+        QProcess screens;
+        screens.setProcessChannelMode(QProcess::ForwardedChannels);
+        screens.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--screens"), dir.path()});
+        screens.waitForFinished(-1);
+        result = screens.exitCode();
+    }
     if (server && qEnvironmentVariableIsEmpty("STATS_BENCH_KEEP_PG"))
         ServerAdmin(*server).drop(accountSetDatabase(*server, "jxc.db"));
     else if (server)

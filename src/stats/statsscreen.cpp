@@ -119,6 +119,9 @@ StatsScreen::StatsScreen(StatsScreenConfig config, QWidget *parent) : KeyedDialo
         g->setObjectName(v.gridName);
         g->setColumns(v.columns);
         g->setAutoColumnWidth(true);
+        // A detail list read to its end holds hundreds of thousands of rows.
+        if (v.totals)
+            g->model()->setColumnFieldsOnly(true);
         m_grids << g;
         m_queries << std::nullopt;
         m_stack->addWidget(g);

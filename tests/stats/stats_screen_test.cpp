@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QTest>
 #include <QTimer>
+#include <QTableView>
 #include <QToolButton>
 
 #include "categorytree.h"
@@ -290,6 +291,13 @@ TEST_F(StatsScreens, APagedListShowsTheRowsAndFooterOfTheWholeStatement)
             ASSERT_GT(whole->rowCount(), 100);
             EXPECT_EQ(g->rowCount(), 100);
             EXPECT_TRUE(g->model()->canFetchMore());
+            // Scrolled to the end of what it has, the list reads on.
+            s->resize(1280, 760);
+            s->show();
+            g->view()->scrollToBottom();
+            QTest::qWait(50);
+            EXPECT_GT(g->rowCount(), 100);
+            shoot(s.get(), "stats_paged");
         }
         for (const char *field : {"gl_kdrq", "gl_sl", "gl_zje"})
             EXPECT_EQ(g->footerText(field), whole->footerText(field)) << field << " " << qPrintable(flag);

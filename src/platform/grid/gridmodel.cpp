@@ -61,17 +61,8 @@ QString exactDoubleText(double value)
     // of rows from the server arrive as doubles.
     if (std::fabs(value) < 1e9) {
         const qint64 millionths = std::llround(value * 1e6);
-        if (double(millionths) / 1e6 == value) {
-            const qint64 magnitude = millionths < 0 ? -millionths : millionths;
-            QString text = QString::number(magnitude / 1000000);
-            if (const qint64 fraction = magnitude % 1000000) {
-                QString digits = QString::number(fraction).rightJustified(6, QLatin1Char('0'));
-                while (digits.endsWith(u'0'))
-                    digits.chop(1);
-                text += QLatin1Char('.') + digits;
-            }
-            return millionths < 0 ? QLatin1Char('-') + text : text;
-        }
+        if (double(millionths) / 1e6 == value)
+            return millionthsText(millionths);
     }
     // "-2.67500000000000e+00": fifteen significant digits and an exponent.
     const QString e = QString::number(value, 'e', 14);
@@ -178,31 +169,55 @@ QStringList fieldsOf(const QSqlQuery &query)
     return fields;
 }
 
-// The current row of a query as a grid keeps it.
-QVariantList readRow(QSqlQuery &query, int fieldCount)
+// Rows read at once from which the memory the read used in passing is
+// handed back.
+constexpr int kLongRead = 10000;
+
+// The current row of a query as a grid keeps it: per kept field the value
+// of its query column, normalized.
+QVariantList readRow(QSqlQuery &query, const QVector<int> &columns)
 {
     QVariantList row;
-    row.reserve(fieldCount);
-    for (int i = 0; i < fieldCount; ++i)
-        row.append(normalized(db::columnValue(query, i)));
+    row.reserve(columns.size());
+    for (int c : columns)
+        row.append(normalized(db::columnValue(query, c)));
     return row;
 }
 
-// Kept as they are read: a list of thousands of rows is copied once.
-QList<QVariantList> readRows(QSqlQuery &query, int fieldCount)
+// Reads every row of the query into rows.
+void readRows(QSqlQuery &query, const QVector<int> &columns, GridRows &rows)
 {
-    QList<QVariantList> rows;
     while (query.next())
-        rows.append(readRow(query, fieldCount));
-    return rows;
+        rows.append(readRow(query, columns));
 }
 }  // namespace
+
+QStringList GridModel::keptFields(const QStringList &queryFields, QVector<int> *queryColumns) const
+{
+    QStringList kept;
+    queryColumns->clear();
+    for (int i = 0; i < queryFields.size(); ++i) {
+        const QString &f = queryFields.at(i);
+        if (m_columnFieldsOnly && columnOf(f) < 0)
+            continue;
+        // A field given twice is read once, as fieldIndex finds it.
+        if (kept.contains(f, Qt::CaseInsensitive))
+            continue;
+        kept.append(f);
+        queryColumns->append(i);
+    }
+    return kept;
+}
 
 void GridModel::loadQuery(QSqlQuery &query)
 {
     m_pageReader = {};
-    const QStringList fields = fieldsOf(query);
-    adoptRecords(fields, readRows(query, int(fields.size())));
+    const QStringList fields = keptFields(fieldsOf(query), &m_queryColumns);
+    GridRows rows;
+    rows.reset(int(fields.size()));
+    readRows(query, m_queryColumns, rows);
+    rows.squeeze();
+    adoptRecords(fields, std::move(rows));
 }
 
 void GridModel::loadPaged(PageReader reader, int pageSize)
@@ -210,8 +225,10 @@ void GridModel::loadPaged(PageReader reader, int pageSize)
     m_pageReader = {};
     m_pageSize = qMax(1, pageSize);
     QSqlQuery first = reader(0, m_pageSize);
-    const QStringList fields = fieldsOf(first);
-    QList<QVariantList> rows = readRows(first, int(fields.size()));
+    const QStringList fields = keptFields(fieldsOf(first), &m_queryColumns);
+    GridRows rows;
+    rows.reset(int(fields.size()));
+    readRows(first, m_queryColumns, rows);
     if (rows.size() >= m_pageSize)
         m_pageReader = std::move(reader);
     adoptRecords(fields, std::move(rows));
@@ -256,61 +273,70 @@ void GridModel::fetchAll()
 
 void GridModel::readMore(int limit)
 {
-    QList<QVariantList> rows;
+    const int before = m_rows.size();
     try {
-        QSqlQuery page = m_pageReader(int(m_rows.size()), limit);
-        rows = readRows(page, int(m_fields.size()));
+        QSqlQuery page = m_pageReader(before, limit);
+        readRows(page, m_queryColumns, m_rows);
     } catch (const DbError &e) {
         // The view asks from its scrolling, where no command's guard
         // stands: the list keeps the rows it has and says why it stops.
+        m_rows.truncate(before);
         m_pageReader = {};
         messages::notice(e.message(), messages::kNoticeTitle, messages::Icon::Warning);
         return;
     }
-    if (rows.size() < limit)
+    if (m_rows.size() - before < limit) {
         m_pageReader = {};
-    if (!rows.isEmpty())
-        appendRecords(std::move(rows));
+        m_rows.squeeze();
+    }
+    // The page's statement is gone with its result: what a long read used
+    // in passing goes back to the system.
+    if (m_rows.size() - before >= kLongRead)
+        GridRows::returnFreedMemory();
+    if (m_rows.size() > before)
+        appendRecords(before);
 }
 
-void GridModel::appendRecords(QList<QVariantList> &&rows)
+void GridModel::appendRecords(int firstNew)
 {
-    const int firstNew = int(m_rows.size());
-    for (QVariantList &row : rows)
-        m_rows.append(std::move(row));
     if (m_sortColumn >= 0) {
         rearrange();
-    } else {
-        const QVector<int> fields = conditionFields();
-        QVector<int> shown;
-        for (int r = firstNew; r < m_rows.size(); ++r)
-            if (matches(m_rows.at(r), fields))
-                shown.append(r);
-        if (!shown.isEmpty()) {
-            beginInsertRows(QModelIndex(), int(m_shown.size()), int(m_shown.size() + shown.size() - 1));
-            m_shown += shown;
-            endInsertRows();
-        }
+        recalculate();
+        return;
     }
-    recalculate();
+    const QVector<int> fields = conditionFields();
+    QVector<int> shown;
+    for (int r = firstNew; r < m_rows.size(); ++r)
+        if (matches(r, fields))
+            shown.append(r);
+    const int firstShown = int(m_shown.size());
+    if (!shown.isEmpty()) {
+        beginInsertRows(QModelIndex(), firstShown, int(m_shown.size() + shown.size() - 1));
+        m_shown += shown;
+        endInsertRows();
+    }
+    // The rows shown before keep their sums: only the new ones are added.
+    recalculate(firstShown);
 }
 
 void GridModel::setRecords(const QStringList &fields, const QList<QVariantList> &rows)
 {
     m_pageReader = {};
-    QList<QVariantList> kept;
-    kept.reserve(rows.size());
+    const QStringList kept = keptFields(fields, &m_queryColumns);
+    GridRows records;
+    records.reset(int(kept.size()));
+    QVariantList values;
     for (const QVariantList &row : rows) {
-        QVariantList values;
-        values.reserve(fields.size());
-        for (int i = 0; i < fields.size(); ++i)
-            values.append(normalized(row.value(i)));
-        kept.append(std::move(values));
+        values.clear();
+        for (int c : m_queryColumns)
+            values.append(normalized(row.value(c)));
+        records.append(values);
     }
-    adoptRecords(fields, std::move(kept));
+    records.squeeze();
+    adoptRecords(kept, std::move(records));
 }
 
-void GridModel::adoptRecords(const QStringList &fields, QList<QVariantList> &&rows)
+void GridModel::adoptRecords(const QStringList &fields, GridRows &&rows)
 {
     beginResetModel();
     m_fields = fields;
@@ -349,9 +375,8 @@ int GridModel::fieldIndex(const QString &field) const
 
 QVariant GridModel::cell(int sourceRow, int column) const
 {
-    if (sourceRow < 0 || sourceRow >= m_rows.size())
-        return QVariant();
-    return rowCell(m_rows.at(sourceRow), column);
+    const int f = m_columnField.value(column, -1);
+    return m_rows.value(sourceRow, f);
 }
 
 QVariant GridModel::rowCell(const QVariantList &row, int column) const
@@ -365,9 +390,7 @@ bool GridModel::rowChecked(const QVariantList &row, int column) const { return i
 QVariant GridModel::sourceValue(int sourceRow, const QString &field) const
 {
     const int f = fieldIndex(field);
-    if (f < 0 || sourceRow < 0 || sourceRow >= m_rows.size())
-        return QVariant();
-    return m_rows.at(sourceRow).value(f);
+    return m_rows.value(sourceRow, f);
 }
 
 QVariant GridModel::value(int row, const QString &field) const
@@ -382,17 +405,20 @@ QString GridModel::numberText(int column, const Decimal &n) const
 
 QString GridModel::displayText(int row, int column) const
 {
-    const int source = sourceRow(row);
-    if (source < 0 || source >= m_rows.size())
+    if (column < 0 || column >= m_columns.size())
         return QString();
-    return rowText(m_rows.at(source), column);
+    return valueText(cell(sourceRow(row), column), column);
 }
 
 QString GridModel::rowText(const QVariantList &row, int column) const
 {
     if (column < 0 || column >= m_columns.size())
         return QString();
-    const QVariant v = rowCell(row, column);
+    return valueText(rowCell(row, column), column);
+}
+
+QString GridModel::valueText(const QVariant &v, int column) const
+{
     if (isEmptyValue(v))
         return QString();
     const GridColumn &c = m_columns.at(column);
@@ -480,14 +506,23 @@ QVector<int> GridModel::conditionFields() const
     return fields;
 }
 
+bool GridModel::matches(int sourceRow, const QVector<int> &conditionFields) const
+{
+    return matchesValues(conditionFields, [&](int field) { return m_rows.value(sourceRow, field); });
+}
+
 bool GridModel::matches(const QVariantList &row, const QVector<int> &conditionFields) const
+{
+    return matchesValues(conditionFields, [&](int field) { return row.value(field); });
+}
+
+bool GridModel::matchesValues(const QVector<int> &conditionFields, const std::function<QVariant(int field)> &value) const
 {
     if (m_filter.isEmpty())
         return true;
     for (int k = 0; k < m_filter.size(); ++k) {
         const GridFilterCondition &condition = m_filter.at(k);
-        const int f = conditionFields.at(k);
-        const QVariant v = f >= 0 ? row.value(f) : QVariant();
+        const QVariant v = value(conditionFields.at(k));
         if (isEmptyValue(v))
             continue;
         const QString text = v.toString();
@@ -535,7 +570,7 @@ QVector<int> GridModel::arrangedRows() const
     QVector<int> rows;
     rows.reserve(m_rows.size());
     for (int r = 0; r < m_rows.size(); ++r) {
-        if (matches(m_rows.at(r), fields))
+        if (matches(r, fields))
             rows.append(r);
     }
     if (m_sortColumn >= 0 && m_sortColumn < m_columns.size()) {
@@ -608,13 +643,13 @@ void GridModel::sort(int column, Qt::SortOrder order)
 
 // ---- footer ----------------------------------------------------------------
 
-void GridModel::tally(Tally &t, const QVariantList &row) const
+void GridModel::tally(Tally &t, const std::function<QVariant(int column)> &cellOf) const
 {
     ++t.rows;
     for (int c = 0; c < m_columns.size(); ++c) {
         if (m_columns.at(c).summary != GridSummary::Sum)
             continue;
-        if (const auto n = Decimal::parseVariant(rowCell(row, c)))
+        if (const auto n = Decimal::parseVariant(cellOf(c)))
             t.sums[c] += *n;
     }
 }
@@ -641,35 +676,49 @@ QVector<GridFooterCell> GridModel::summariesOf(const Tally &t) const
     return footer;
 }
 
-void GridModel::recalculate()
+void GridModel::recalculate(int fromShown)
 {
-    Tally t;
-    t.sums.resize(m_columns.size());
-    for (int r : std::as_const(m_shown))
-        tally(t, m_rows.at(r));
-    m_footer = summariesOf(t);
+    if (fromShown <= 0 || m_tally.sums.size() != m_columns.size()) {
+        m_tally = Tally{};
+        m_tally.sums.resize(m_columns.size());
+        fromShown = 0;
+    }
+    for (qsizetype i = fromShown; i < m_shown.size(); ++i) {
+        const int r = m_shown.at(i);
+        tally(m_tally, [&](int c) { return cell(r, c); });
+    }
+    m_footer = summariesOf(m_tally);
     emit summariesRecalculated();
     emit footerChanged();
+}
+
+QVariantList GridModel::rowValues(int sourceRow) const
+{
+    QVariantList row;
+    row.reserve(m_rows.fieldCount());
+    for (int f = 0; f < m_rows.fieldCount(); ++f)
+        row.append(m_rows.value(sourceRow, f));
+    return row;
 }
 
 QVector<GridFooterCell> GridModel::streamRows(const std::function<void(const QVariantList &row)> &visit)
 {
     Tally t;
     t.sums.resize(m_columns.size());
-    for (int r : std::as_const(m_shown)) {
-        visit(m_rows.at(r));
-        tally(t, m_rows.at(r));
-    }
+    const auto pass = [&](const QVariantList &row) {
+        visit(row);
+        tally(t, [&](int c) { return rowCell(row, c); });
+    };
+    for (int r : std::as_const(m_shown))
+        pass(rowValues(r));
     if (m_pageReader) {
         // The rows not read yet: one statement from where the list stands.
         QSqlQuery rest = m_pageReader(int(m_rows.size()), std::numeric_limits<int>::max());
         const QVector<int> fields = conditionFields();
         while (rest.next()) {
-            const QVariantList row = readRow(rest, int(m_fields.size()));
-            if (!matches(row, fields))
-                continue;
-            visit(row);
-            tally(t, row);
+            const QVariantList row = readRow(rest, m_queryColumns);
+            if (matches(row, fields))
+                pass(row);
         }
     }
     QVector<GridFooterCell> footer = summariesOf(t);

@@ -5,6 +5,7 @@
 
 #include "decimal.h"
 #include "gridcolumn.h"
+#include "gridrows.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -88,7 +89,10 @@ public:
     void setRecords(const QStringList &fields, const QList<QVariantList> &rows);
     void clear();
     const QStringList &fields() const { return m_fields; }
-    int loadedRowCount() const { return int(m_rows.size()); }
+    int loadedRowCount() const { return m_rows.size(); }
+    // Rows loaded from now on keep only the fields of the grid's columns: a
+    // list that may be read to a great length holds nothing it cannot show.
+    void setColumnFieldsOnly(bool on) { m_columnFieldsOnly = on; }
 
     // ---- rows read a page at a time ------------------------------------
     // Runs one page of a list: at most limit rows from offset on, as an
@@ -114,20 +118,6 @@ public:
     // memory).
     void fetchAll();
 
-    // Rows are the shown rows (after filter and sort), counted from 0.
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
-
-    // Any loaded field, also one that is no column of the grid; an invalid
-    // QVariant for an unknown field or row.
-    QVariant value(int row, const QString &field) const;
-    QVariant sourceValue(int sourceRow, const QString &field) const;
-    QString displayText(int row, int column) const;
-    int sourceRow(int row) const { return m_shown.value(row, -1); }
-
     // ---- export --------------------------------------------------------
     // Hands every shown row on in the shown order, its values as loaded (in
     // the order of fields()): the rows read, then for a list read a page at
@@ -141,6 +131,20 @@ public:
     QVariant rowCell(const QVariantList &row, int column) const;
     bool rowChecked(const QVariantList &row, int column) const;
     QString rowText(const QVariantList &row, int column) const;
+
+    // Rows are the shown rows (after filter and sort), counted from 0.
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // Any loaded field, also one that is no column of the grid; an invalid
+    // QVariant for an unknown field or row.
+    QVariant value(int row, const QString &field) const;
+    QVariant sourceValue(int sourceRow, const QString &field) const;
+    QString displayText(int row, int column) const;
+    int sourceRow(int row) const { return m_shown.value(row, -1); }
 
     // ---- filter --------------------------------------------------------
     // A row is shown when any condition holds (they are joined by OR); no
@@ -185,26 +189,34 @@ signals:
 
 private:
     friend class GridRecord;
-    // Takes rows whose values are normalized already.
-    void appendRecords(QList<QVariantList> &&rows);
+    // Shows the rows loaded from firstNew on.
+    void appendRecords(int firstNew);
     // Reads up to limit rows more through the page reader; fewer end it.
     void readMore(int limit);
-    void adoptRecords(const QStringList &fields, QList<QVariantList> &&rows);
+    // The fields of a query the rows keep, and their columns in the query.
+    QStringList keptFields(const QStringList &queryFields, QVector<int> *queryColumns) const;
+    void adoptRecords(const QStringList &fields, GridRows &&rows);
     int fieldIndex(const QString &field) const;
     QVariant cell(int sourceRow, int column) const;
     QVector<int> conditionFields() const;
+    bool matches(int sourceRow, const QVector<int> &conditionFields) const;
     bool matches(const QVariantList &row, const QVector<int> &conditionFields) const;
+    bool matchesValues(const QVector<int> &conditionFields, const std::function<QVariant(int field)> &value) const;
+    // A loaded row's values, in the order of fields().
+    QVariantList rowValues(int sourceRow) const;
+    QString valueText(const QVariant &value, int column) const;
     bool lessThan(int column, int a, int b) const;
     // Filter and sort again, keeping the rows the view points at.
     void rearrange();
     QVector<int> arrangedRows() const;
-    void recalculate();
+    // The summaries; from a shown row on, those before it summed already.
+    void recalculate(int fromShown = 0);
     // The grid's own summaries over rows added one by one.
     struct Tally {
         int rows = 0;
         QVector<Decimal> sums;  // per column
     };
-    void tally(Tally &t, const QVariantList &row) const;
+    void tally(Tally &t, const std::function<QVariant(int column)> &cellOf) const;
     QVector<GridFooterCell> summariesOf(const Tally &t) const;
     // A footer cell as shown: the screen's own value where it set one.
     GridFooterCell shownFooter(int column, const GridFooterCell &summary) const;
@@ -213,13 +225,16 @@ private:
     QList<GridColumn> m_columns;
     QVector<int> m_columnField;  // field index per column, -1 when the query lacks it
     QStringList m_fields;
-    QVector<QVariantList> m_rows;
+    GridRows m_rows;
+    QVector<int> m_queryColumns;  // per kept field, its column in the page reader's queries
+    bool m_columnFieldsOnly = false;
     QVector<int> m_shown;
     QList<GridFilterCondition> m_filter;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     int m_amountDecimals = 2;
     int m_qtyDecimals = 2;
+    Tally m_tally;  // of the shown rows, kept so that a page adds only its own
     QVector<GridFooterCell> m_footer;
     QHash<QString, QVariant> m_footerValues;
     CellColor m_cellColor;

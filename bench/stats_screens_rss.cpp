@@ -1,0 +1,70 @@
+#include "stats_screens_rss.h"
+
+#include <QDate>
+#include <QDateEdit>
+#include <QFile>
+#include <cstdio>
+#include <malloc.h>
+#include <memory>
+#include <vector>
+
+#include "datagrid.h"
+#include "datamodule.h"
+#include "params.h"
+#include "runtime.h"
+#include "statsscreens.h"
+
+namespace {
+// A line of /proc/self/status ("VmRSS:", "VmHWM:") in megabytes.
+double statusMb(const QByteArray &key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
+}
+
+template <class Screen>
+std::unique_ptr<StatsScreen> make()
+{
+    return std::make_unique<Screen>();
+}
+}  // namespace
+
+int measureStatsScreensRss(const char *database)
+{
+    openAccountSet(db::kMainConnection, QStringLiteral("jxc.db"));
+    runtime().curOperatorName = "admin";
+    runtime().curOperatorSn = "100001";
+    runtime().curRoleSn = "100001";
+    runtime().costPriceRight = true;
+    runtime().salePriceRight = true;
+    loadSystemParams();
+    const auto print = [database](const char *name, double v) { std::printf("%s.%s: %.1f\n", database, name, v); };
+    print("stats_screens_start_rss_mb", statusMb("VmRSS:"));
+    const QDate first = QDate::fromString(getSqlValue("select min(gl_kdrq) from jxc_goodslist").left(10), Qt::ISODate);
+    std::vector<std::unique_ptr<StatsScreen>> screens;
+    for (const auto &open : {make<TF_Rktj>, make<TF_Rkthtj>, make<TF_Cktj>, make<TF_Cktktj>, make<TF_Shdzd>,
+                             make<TF_Fhdzd>, make<TF_Jxchz>, make<TF_Xsmltj>, make<TF_Fhcb>}) {
+        std::unique_ptr<StatsScreen> s = open();
+        s->activate();
+        s->dateFrom->setDate(first);
+        s->runQuery();
+        // To its end, as the grid reads the rest for an export or a sort.
+        s->grid()->model()->fetchAll();
+        screens.push_back(std::move(s));
+    }
+    qint64 rows = 0;
+    for (const auto &s : screens)
+        rows += s->grid()->rowCount();
+    print("stats_screens_rows", double(rows));
+    print("stats_screens_rss_mb", statusMb("VmRSS:"));
+    print("stats_screens_peak_rss_mb", statusMb("VmHWM:"));
+    malloc_trim(0);
+    print("stats_screens_trimmed_rss_mb", statusMb("VmRSS:"));
+    db::closeConnection(db::kMainConnection);
+    return 0;
+}

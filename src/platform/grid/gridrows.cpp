@@ -1,0 +1,343 @@
+#include "gridrows.h"
+
+#include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#include <optional>
+
+namespace {
+// A field turns plain once it has met this many distinct values and they
+// are more than a quarter of its rows: codes would then save little.
+constexpr int kPlainAfter = 4096;
+
+// The tag of a value's type in the bytes of a cell and in a dictionary
+// key; 0 for a type kept only as it is.
+char tagOf(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return 'n';
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return 's';
+    case QMetaType::LongLong:
+        return 'l';
+    case QMetaType::Int:
+        return 'i';
+    case QMetaType::Bool:
+        return 'b';
+    default:
+        return 0;
+    }
+}
+
+template <class T>
+void appendRaw(QByteArray &out, T value)
+{
+    out.append(reinterpret_cast<const char *>(&value), sizeof value);
+}
+
+template <class T>
+T readRaw(const char *p)
+{
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+void appendVarint(QByteArray &out, qint64 value)
+{
+    quint64 u = (quint64(value) << 1) ^ quint64(value >> 63);  // small magnitudes, few bytes
+    while (u >= 0x80) {
+        out.append(char(u | 0x80));
+        u >>= 7;
+    }
+    out.append(char(u));
+}
+
+qint64 readVarint(const char *p)
+{
+    quint64 u = 0;
+    for (int shift = 0;; shift += 7) {
+        const quint8 b = quint8(*p++);
+        u |= quint64(b & 0x7f) << shift;
+        if (!(b & 0x80))
+            break;
+    }
+    return qint64(u >> 1) ^ -qint64(u & 1);
+}
+
+// The millionths of a text that is exactly their millionthsText; none for
+// any other text.
+std::optional<qint64> millionthsOf(const QString &text)
+{
+    // At most twelve digits before the point: the millionths fit.
+    if (text.isEmpty() || text.size() > 20)
+        return std::nullopt;
+    qint64 units = 0;
+    int decimals = -1;
+    int whole = 0;
+    for (qsizetype i = text.startsWith(u'-') ? 1 : 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == u'.' && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
+        if (c < u'0' || c > u'9' || decimals >= 6 || (decimals < 0 && ++whole > 12))
+            return std::nullopt;
+        units = units * 10 + (c - u'0');
+        if (decimals >= 0)
+            ++decimals;
+    }
+    for (int d = decimals < 0 ? 0 : decimals; d < 6; ++d)
+        units *= 10;
+    if (text.startsWith(u'-'))
+        units = -units;
+    if (millionthsText(units) != text)
+        return std::nullopt;
+    return units;
+}
+
+// A cell as bytes: its tag, then its value. Texts that are numbers
+// ("12.5") are kept as their millionths, whole numbers in as few bytes as
+// they need.
+void encode(QByteArray &out, char tag, const QVariant &v)
+{
+    if (tag == 's') {
+        const QString text = v.toString();
+        if (const auto units = millionthsOf(text)) {
+            out.append('d');
+            appendVarint(out, *units);
+        } else {
+            out.append(tag);
+            out.append(text.toUtf8());
+        }
+        return;
+    }
+    out.append(tag);
+    switch (tag) {
+    case 'l':
+        appendVarint(out, v.toLongLong());
+        break;
+    case 'i':
+        appendRaw(out, v.toInt());
+        break;
+    case 'b':
+        out.append(v.toBool() ? '1' : '0');
+        break;
+    default:
+        break;
+    }
+}
+
+QVariant decode(const char *p, qsizetype size)
+{
+    if (size <= 0)
+        return QVariant();
+    switch (p[0]) {
+    case 's':
+        return QString::fromUtf8(p + 1, size - 1);
+    case 'd':
+        return millionthsText(readVarint(p + 1));
+    case 'l':
+        return qlonglong(readVarint(p + 1));
+    case 'i':
+        return readRaw<int>(p + 1);
+    case 'b':
+        return p[1] == '1';
+    default:
+        return QVariant();
+    }
+}
+
+QString keyOf(char tag, const QVariant &v)
+{
+    switch (tag) {
+    case 's':
+        return QLatin1Char('s') + v.toString();
+    case 'n':
+        return QStringLiteral("n");
+    default:
+        return QLatin1Char(tag) + v.toString();
+    }
+}
+}  // namespace
+
+QString millionthsText(qint64 units)
+{
+    const quint64 magnitude = units < 0 ? quint64(-units) : quint64(units);
+    QString text = QString::number(magnitude / 1000000);
+    if (const quint64 fraction = magnitude % 1000000) {
+        QString digits = QString::number(fraction).rightJustified(6, QLatin1Char('0'));
+        while (digits.endsWith(u'0'))
+            digits.chop(1);
+        text += QLatin1Char('.') + digits;
+    }
+    return units < 0 ? QLatin1Char('-') + text : text;
+}
+
+void GridRows::reset(int fieldCount)
+{
+    m_fields = QList<Field>(fieldCount);
+    m_size = 0;
+}
+
+void GridRows::append(const QVariantList &row)
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        appendTo(m_fields[i], row.value(i), m_size);
+    ++m_size;
+}
+
+void GridRows::appendTo(Field &f, const QVariant &value, int row)
+{
+    const char tag = tagOf(value);
+    if (!f.variants && tag == 0)
+        makeVariants(f, row);
+    if (f.variants) {
+        f.cells.append(value);
+        return;
+    }
+    if (f.plain) {
+        encode(f.bytes, tag, value);
+        f.ends.append(quint32(f.bytes.size()));
+        return;
+    }
+    const QString key = keyOf(tag, value);
+    auto it = f.codeOf.constFind(key);
+    if (it == f.codeOf.constEnd()) {
+        it = f.codeOf.insert(key, quint32(f.distinct.size()));
+        f.distinct.append(value);
+    }
+    putCode(f, *it, row);
+    const int rows = row + 1;
+    if (f.distinct.size() > kPlainAfter && f.distinct.size() * 4 > rows)
+        makePlain(f, rows);
+}
+
+quint32 GridRows::codeAt(const Field &f, int row)
+{
+    const char *p = f.codes.constData() + qsizetype(row) * f.codeWidth;
+    switch (f.codeWidth) {
+    case 0:
+        return 0;
+    case 1:
+        return quint8(*p);
+    case 2:
+        return readRaw<quint16>(p);
+    default:
+        return readRaw<quint32>(p);
+    }
+}
+
+void GridRows::putCode(Field &f, quint32 code, int rows)
+{
+    // A field of one value so far keeps no codes at all.
+    const int width = code == 0 ? 0 : code <= 0xff ? 1 : code <= 0xffff ? 2 : 4;
+    if (width > f.codeWidth) {
+        // Wider codes for every row so far.
+        QByteArray wider;
+        wider.reserve(qsizetype(rows) * width * 2);
+        for (int r = 0; r < rows; ++r) {
+            const quint32 c = codeAt(f, r);
+            if (width == 1)
+                wider.append(char(quint8(c)));
+            else if (width == 2)
+                appendRaw(wider, quint16(c));
+            else
+                appendRaw(wider, c);
+        }
+        f.codes = std::move(wider);
+        f.codeWidth = width;
+    }
+    switch (f.codeWidth) {
+    case 0:
+        break;
+    case 1:
+        f.codes.append(char(quint8(code)));
+        break;
+    case 2:
+        appendRaw(f.codes, quint16(code));
+        break;
+    default:
+        appendRaw(f.codes, code);
+        break;
+    }
+}
+
+void GridRows::makePlain(Field &f, int rows)
+{
+    f.ends.reserve(rows * 2);
+    for (int r = 0; r < rows; ++r) {
+        const QVariant &v = f.distinct.at(codeAt(f, r));
+        encode(f.bytes, tagOf(v), v);
+        f.ends.append(quint32(f.bytes.size()));
+    }
+    f.plain = true;
+    f.distinct = {};
+    f.codeOf = {};
+    f.codes = {};
+}
+
+void GridRows::makeVariants(Field &f, int rows)
+{
+    QVector<QVariant> cells;
+    cells.reserve(rows);
+    for (int r = 0; r < rows; ++r)
+        cells.append(decoded(f, r));
+    f = Field{};
+    f.variants = true;
+    f.cells = std::move(cells);
+}
+
+QVariant GridRows::decoded(const Field &f, int row)
+{
+    if (f.variants)
+        return f.cells.at(row);
+    if (f.plain) {
+        const quint32 begin = row > 0 ? f.ends.at(row - 1) : 0;
+        return decode(f.bytes.constData() + begin, qsizetype(f.ends.at(row) - begin));
+    }
+    return f.distinct.at(codeAt(f, row));
+}
+
+QVariant GridRows::value(int row, int field) const
+{
+    if (row < 0 || row >= m_size || field < 0 || field >= m_fields.size())
+        return QVariant();
+    return decoded(m_fields.at(field), row);
+}
+
+void GridRows::truncate(int count)
+{
+    if (count >= m_size)
+        return;
+    for (Field &f : m_fields) {
+        if (f.variants) {
+            f.cells.resize(count);
+        } else if (f.plain) {
+            f.bytes.truncate(count > 0 ? f.ends.at(count - 1) : 0);
+            f.ends.resize(count);
+        } else {
+            f.codes.truncate(qsizetype(count) * f.codeWidth);
+        }
+    }
+    m_size = count;
+}
+
+void GridRows::squeeze()
+{
+    for (Field &f : m_fields) {
+        f.cells.squeeze();
+        f.bytes.squeeze();
+        f.ends.squeeze();
+        f.codes.squeeze();
+    }
+}
+
+void GridRows::returnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}

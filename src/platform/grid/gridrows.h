@@ -1,0 +1,67 @@
+#pragma once
+// The loaded rows of a grid, kept field by field in little memory: a list
+// read to its end may hold millions of cells. A field keeps the distinct
+// values it has met once and each row's code into them (names, units,
+// dates and flags repeat through thousands of rows), in none (one value so
+// far), one, two or four bytes as their number grows; a field whose values
+// hardly repeat (keys, amounts, document numbers) keeps each cell's value
+// as a few bytes in one block instead, numbers as their millionths. Values come back as they went in: the same type, the same
+// value.
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+// The text of a number of millionths: no exponent, no trailing zeros
+// ("2.5", "-0.000001", "20"), as the grid keeps the numbers it reads.
+QString millionthsText(qint64 units);
+
+class GridRows {
+public:
+    // Empties the rows and takes the fields of the rows to come.
+    void reset(int fieldCount);
+    int size() const { return m_size; }
+    int fieldCount() const { return int(m_fields.size()); }
+    // One row: a value per field, as the grid keeps them (doubles already
+    // their text); a missing value is null.
+    void append(const QVariantList &row);
+    // Drops the rows from count on (a read that failed halfway).
+    void truncate(int count);
+    QVariant value(int row, int field) const;
+    // Gives back the room kept for rows to come (the list is read whole).
+    void squeeze();
+    // After a long read: the driver's buffers of the whole result (the
+    // server's driver holds every row of a statement at once) are freed
+    // amid the rows kept, where the C library would keep them from the
+    // system for the rest of the run; this hands their pages back.
+    static void returnFreedMemory();
+
+private:
+    struct Field {
+        // Distinct values and each row's code into them, codeWidth bytes a
+        // row; a plain field keeps its cells' bytes instead.
+        QVector<QVariant> distinct;
+        QHash<QString, quint32> codeOf;
+        QByteArray codes;
+        int codeWidth = 0;  // none while the field has one value
+        bool plain = false;
+        QByteArray bytes;
+        QVector<quint32> ends;  // where each row's bytes end
+        // A type a field can keep neither way: every cell as it came.
+        bool variants = false;
+        QVector<QVariant> cells;
+    };
+    static void appendTo(Field &f, const QVariant &value, int row);
+    static quint32 codeAt(const Field &f, int row);
+    // Appends the code of a new row after the rows before it.
+    static void putCode(Field &f, quint32 code, int rows);
+    static void makePlain(Field &f, int rows);
+    static void makeVariants(Field &f, int rows);
+    static QVariant decoded(const Field &f, int row);
+
+    QList<Field> m_fields;
+    int m_size = 0;
+};

@@ -4,7 +4,7 @@
 #include "messages.h"
 #include "runtime.h"
 
-void unapproveChecked(const QString &refusal, const QStringList &questions, const std::function<QString()> &cancel)
+void unapproveChecked(const QString &refusal, const QStringList &questions, const std::function<Outcome()> &cancel)
 {
     if (!refusal.isEmpty()) {
         messages::notice(refusal);
@@ -13,9 +13,8 @@ void unapproveChecked(const QString &refusal, const QStringList &questions, cons
     for (const QString &q : questions)
         if (!messages::ask(q))
             return;
-    const QString error = cancel();
-    if (!error.isEmpty()) {
-        messages::notice(error);
+    if (const Outcome done = cancel(); !done.ok()) {
+        messages::notice(done.message());
         return;
     }
     runtime().unapproveResult = QStringLiteral("ok");
@@ -33,9 +32,9 @@ bool unapproveDocument(const QString &number, bool confirm)
     const CancelCheck check = checkCancel(number, actor, confirm);
     bool cancelled = false;
     unapproveChecked(check.refusal, check.questions, [&] {
-        const QString error = cancelApproval(number, actor);
-        cancelled = error.isEmpty();
-        return error;
+        Outcome done = cancelApproval(number, actor);
+        cancelled = done.ok();
+        return done;
     });
     return cancelled;
 }

@@ -19,9 +19,9 @@ bool ApprovalRunner::run(const QString &number, const ApprovalValues *values) co
     if (!passesCheck(m_rules.checkApproval(number)))
         return false;
     const Actor actor = sessionActor();
-    const QString refusal = approveDocument(m_kind, m_rules, number, actor.name, actor.date, values);
-    if (!refusal.isEmpty()) {
-        messages::notice(refusal);
+    if (const Outcome approved = approveDocument(m_kind, m_rules, number, actor.name, actor.date, values);
+        !approved.ok()) {
+        messages::notice(approved.message());
         return false;
     }
     return true;

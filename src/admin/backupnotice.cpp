@@ -7,7 +7,8 @@ QString backUpAndTell(const BackupRoutine &backup, const QString &fileName, cons
 {
     QString path;
     if (const Outcome backedUp = backupBeforeClearing(backup, fileName, &path); !backedUp.ok()) {
-        messages::warning(backedUp.message() + QStringLiteral("\r\n\r\n") + operation + QStringLiteral("已取消，数据未作任何修改。"));
+        messages::warning(backedUp.message() + QStringLiteral("\r\n\r\n") + operation +
+                          QStringLiteral("已取消，数据未作任何修改。"));
         return QString();
     }
     messages::notice(successText + path);

@@ -196,7 +196,8 @@ void TF_Ztgl_BackUp::run()
         return;
     }
     progress->setValue(0);
-    const Outcome outcome = backupSetToFile(m_dbName, folderWithSlash(path) + backupFileName(m_name, QDateTime::currentDateTime()));
+    const Outcome outcome =
+        backupSetToFile(m_dbName, folderWithSlash(path) + backupFileName(m_name, QDateTime::currentDateTime()));
     if (!outcome.ok()) {
         messages::notice(outcome.message());
         return;

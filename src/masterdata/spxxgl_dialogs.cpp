@@ -262,7 +262,8 @@ void TF_Spxxgl_Pfj::activate(const QString &className, const QString &classSn)
 
 void TF_Spxxgl_Pfj::save()
 {
-    const Outcome outcome = applyLevelPrices(comJb->currentIndex() + 1, comJs->currentIndex(), tjgbl->text(), m_classSn, comFw->currentIndex() == 1);
+    const Outcome outcome =
+        applyLevelPrices(comJb->currentIndex() + 1, comJs->currentIndex(), tjgbl->text(), m_classSn, comFw->currentIndex() == 1);
     if (!outcome.ok()) {
         messages::notice(outcome.message());
         return;

@@ -101,7 +101,8 @@ Outcome saveTemplate(const QString &base, const QString &text)
     // half a template.
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit())
-        return Outcome::refused(QStringLiteral("报表模板保存失败：") + QDir::toNativeSeparators(path) + QStringLiteral("，") + f.errorString());
+        return Outcome::refused(QStringLiteral("报表模板保存失败：") + QDir::toNativeSeparators(path) + QStringLiteral("，") +
+                                f.errorString());
     return Outcome::success();
 }
 

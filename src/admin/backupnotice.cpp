@@ -6,9 +6,9 @@ QString backUpAndTell(const BackupRoutine &backup, const QString &fileName, cons
                       const QString &operation)
 {
     QString path;
-    const QString why = backupBeforeClearing(backup, fileName, &path);
-    if (!why.isEmpty()) {
-        messages::warning(why + QStringLiteral("\r\n\r\n") + operation + QStringLiteral("已取消，数据未作任何修改。"));
+    if (const Outcome backedUp = backupBeforeClearing(backup, fileName, &path); !backedUp.ok()) {
+        messages::warning(backedUp.message() + QStringLiteral("\r\n\r\n") + operation +
+                          QStringLiteral("已取消，数据未作任何修改。"));
         return QString();
     }
     messages::notice(successText + path);

@@ -157,9 +157,9 @@ void chooseBackupFile(QWidget *parent, QLineEdit *edit)
 bool BackupScreenBase::backupNow(const QString &folder)
 {
     progress->setValue(0);
-    const QString error = backupAccountSet(folder);
-    if (!error.isEmpty()) {
-        messages::notice(error);
+    const Outcome outcome = backupAccountSet(folder);
+    if (!outcome.ok()) {
+        messages::notice(outcome.message());
         return false;
     }
     progress->setValue(100);
@@ -284,8 +284,8 @@ void TF_Backup::restore()
         messages::notice(QStringLiteral("恢复路径必须填写！"));
         return;
     }
-    if (const QString bad = checkBackupFile(file); !bad.isEmpty()) {
-        messages::notice(bad);
+    if (const Outcome outcome = checkBackupFile(file); !outcome.ok()) {
+        messages::notice(outcome.message());
         return;
     }
     if (!messages::ask(QStringLiteral("恢复将用备份文件中的数据替换当前帐套“%1”的全部数据，恢复后需要重新登录。\r\n\r\n"
@@ -297,14 +297,15 @@ void TF_Backup::restore()
     // The set's own connection is closed while its content is replaced.
     db::closeConnection(db::kMainConnection);
     QString safety;
-    const QString error = restoreAccountSet(dbName, file, &safety);
+    const Outcome restored = restoreAccountSet(dbName, file, &safety);
     QString reopenError;
     try {
         connectDatabase(dbName);
     } catch (const DbError &e) {
         reopenError = e.message();
     }
-    if (!error.isEmpty()) {
+    if (!restored.ok()) {
+        const QString error = restored.message();
         messages::notice(reopenError.isEmpty() ? error : error + QStringLiteral("\r\n\r\n") + reopenError);
         return;
     }

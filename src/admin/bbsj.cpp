@@ -160,9 +160,9 @@ void TF_BbsjEdit::resizeEvent(QResizeEvent *event)
 
 bool TF_BbsjEdit::save()
 {
-    const QString problem = design::saveTemplate(m_base, editor->toPlainText());
-    if (!problem.isEmpty()) {
-        messages::warning(problem);
+    const Outcome saved = design::saveTemplate(m_base, editor->toPlainText());
+    if (!saved.ok()) {
+        messages::warning(saved.message());
         return false;
     }
     editor->document()->setModified(false);

@@ -194,8 +194,9 @@ void TF_Bqjl::find()
 
 void TF_Bqjl::save()
 {
-    m_saveProblem = notepad::writeNote(bqNote->toHtml());
-    if (!m_saveProblem.isEmpty())
+    const Outcome written = notepad::writeNote(bqNote->toHtml());
+    m_saveProblem = written.message();
+    if (!written.ok())
         messages::warning(m_saveProblem);
 }
 

@@ -227,10 +227,9 @@ SettingValues TF_Xtcs::values() const
 
 void TF_Xtcs::save()
 {
-    const QString refusal =
-        saveSettings({tname->text(), tjc->text(), ttele->text(), taddress->text()}, values());
-    if (!refusal.isEmpty()) {
-        messages::notice(refusal);
+    const Outcome saved = saveSettings({tname->text(), tjc->text(), ttele->text(), taddress->text()}, values());
+    if (!saved.ok()) {
+        messages::notice(saved.message());
         return;
     }
     loadSystemParams();

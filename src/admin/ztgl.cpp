@@ -80,8 +80,8 @@ void TF_Ztgl_Add::activate()
 void TF_Ztgl_Add::save()
 {
     const AccountSetAdded r = addAccountSet(tname->text(), tnote->text());
-    if (!r.message.isEmpty()) {
-        messages::notice(r.message);
+    if (!r.outcome.ok()) {
+        messages::notice(r.outcome.message());
         return;
     }
     m_saved = true;
@@ -119,9 +119,9 @@ void TF_Ztgl_Modi::activate(qint64 id, const QString &name, const QString &note,
 
 void TF_Ztgl_Modi::save()
 {
-    const QString error = modifyAccountSet(m_id, tname->text(), tnote->text(), chkDefault->isChecked());
-    if (!error.isEmpty()) {
-        messages::notice(error);
+    const Outcome outcome = modifyAccountSet(m_id, tname->text(), tnote->text(), chkDefault->isChecked());
+    if (!outcome.ok()) {
+        messages::notice(outcome.message());
         return;
     }
     m_saved = true;
@@ -196,10 +196,10 @@ void TF_Ztgl_BackUp::run()
         return;
     }
     progress->setValue(0);
-    const QString error =
+    const Outcome outcome =
         backupSetToFile(m_dbName, folderWithSlash(path) + backupFileName(m_name, QDateTime::currentDateTime()));
-    if (!error.isEmpty()) {
-        messages::notice(error);
+    if (!outcome.ok()) {
+        messages::notice(outcome.message());
         return;
     }
     progress->setValue(100);
@@ -221,8 +221,8 @@ void TF_Ztgl_Restore::run()
         messages::notice(QStringLiteral("恢复路径必须填写！"));
         return;
     }
-    if (const QString bad = checkBackupFile(path); !bad.isEmpty()) {
-        messages::notice(bad);
+    if (const Outcome outcome = checkBackupFile(path); !outcome.ok()) {
+        messages::notice(outcome.message());
         return;
     }
     if (!messages::ask(QStringLiteral("恢复将用备份文件中的数据替换帐套“%1”的全部数据，\r\n\r\n"
@@ -231,9 +231,9 @@ void TF_Ztgl_Restore::run()
         return;
     progress->setValue(0);
     QString safety;
-    const QString error = restoreAccountSet(m_dbName, path, &safety);
-    if (!error.isEmpty()) {
-        messages::notice(error);
+    const Outcome outcome = restoreAccountSet(m_dbName, path, &safety);
+    if (!outcome.ok()) {
+        messages::notice(outcome.message());
         return;
     }
     progress->setValue(100);
@@ -368,10 +368,10 @@ void TF_Ztgl::deleteSet()
     }
     if (!messages::ask(QStringLiteral("删除帐套后，该帐套所包含的数据也将一起被删除，\r\n\r\n确定要删除所选的帐套信息吗？")))
         return;
-    const QString error = deleteAccountSet(row->id, row->dbName);
+    const Outcome outcome = deleteAccountSet(row->id, row->dbName);
     reload();
-    if (!error.isEmpty())
-        messages::notice(error);
+    if (!outcome.ok())
+        messages::notice(outcome.message());
 }
 
 void TF_Ztgl::backupSet()

@@ -37,5 +37,5 @@ void registerProgramScreens()
     shell::applyOperatorSkin() = [] { setAdminSkin(); };
     // The main window's automatic and on-exit backups; their failures are
     // not shown (the main window runs them silently).
-    shell::backupDatabase() = [] { automaticBackup(); };
+    shell::backupDatabase() = [] { static_cast<void>(automaticBackup()); };
 }

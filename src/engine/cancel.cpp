@@ -154,18 +154,18 @@ CancelCheck checkCancel(const QString &number, const Actor &actor, bool confirm)
     return c;
 }
 
-QString cancelApproval(const QString &number, const Actor &actor)
+Outcome cancelApproval(const QString &number, const Actor &actor)
 {
     const DocumentKind *kind = cancelledKind(number);
     if (!kind)
-        return QStringLiteral("未知的单据类型：") + number;
+        return Outcome::refused(QStringLiteral("未知的单据类型：") + number);
     const DocumentKind &k = *kind;
     try {
         Transaction tx;
         // What was checked may have changed while the questions were open.
         const QString refusal = refusalOf(k, number, actor);
         if (!refusal.isEmpty())
-            return refusal;
+            return Outcome::refused(refusal);
         const QString date = headerValue(k, QLatin1String(k.date), number);
         const QString partner = k.partner ? headerValue(k, QLatin1String(k.partner->column), number) : QString();
 
@@ -207,14 +207,14 @@ QString cancelApproval(const QString &number, const Actor &actor)
                                              QLatin1String(k.checkDate), QLatin1String(k.checker)),
                                     {number});
         if (changed != 1)
-            return QStringLiteral("单据%1不是已审核的单据，不能取消审核！").arg(number);
+            return Outcome::refused(QStringLiteral("单据%1不是已审核的单据，不能取消审核！").arg(number));
         if (!partner.isEmpty()) {
             execSql(QStringLiteral("delete from jxc_ysyfk where gl_djh=?"), {number});
             recalcBalances(partner, QLatin1String(k.partner->type), date);
         }
         tx.commit();
     } catch (const DbError &e) {
-        return e.message();
+        return Outcome::refused(e.message());
     }
-    return QString();
+    return Outcome::success();
 }

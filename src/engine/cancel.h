@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "actor.h"
+#include "outcome.h"
 
 struct CancelCheck {
     QString refusal;        // shown as a notice; the cancellation stops
@@ -28,6 +29,6 @@ CancelCheck checkCancel(const QString &number, const Actor &actor, bool confirm 
 // item and warehouse, the partner ledger (CJ, CT, XS), the log line in the
 // actor's name. The header changes only while it is approved, so a second
 // cancellation by another workstation does nothing. Stock rows stay, at
-// zero where nothing else is left. Returns an empty text or the reason;
-// nothing is written then.
-QString cancelApproval(const QString &number, const Actor &actor);
+// zero where nothing else is left. Refused with the reason, nothing
+// written.
+Outcome cancelApproval(const QString &number, const Actor &actor);

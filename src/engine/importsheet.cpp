@@ -83,3 +83,10 @@ QString displacedCaptionsText(const ImportSheet &sheet, const QStringList &templ
             return refusal(sheet, caption, lower);
     return {};
 }
+
+Outcome documentSheetCheck(const ImportSheet &sheet, const QStringList &templateCaptions)
+{
+    if (const QString tooMany = tooManyLinesText(sheet); !tooMany.isEmpty())
+        return Outcome::refused(tooMany);
+    return Outcome::refusedIf(displacedCaptionsText(sheet, templateCaptions));
+}

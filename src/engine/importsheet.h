@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "outcome.h"
 #include "workprogress.h"
 
 // A sheet without data rows to import.
@@ -69,6 +70,10 @@ QString missingCaptionText(const ImportSheet &sheet, const QString &caption);
 // used row, found by one of the template's captions in a row further down.
 // Empty for any other sheet.
 QString displacedCaptionsText(const ImportSheet &sheet, const QStringList &templateCaptions);
+
+// A document import's sheet as a whole: refused with too many lines, then
+// with its captions displaced; before any row is read.
+Outcome documentSheetCheck(const ImportSheet &sheet, const QStringList &templateCaptions);
 
 // What a run of a document import (goods lines into a draft) gives.
 struct ImportRunResult {

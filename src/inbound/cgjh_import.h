@@ -24,7 +24,7 @@ public:
 
 protected:
     void clearRows() override;
-    QString readRows(const ImportSheet &sheet) override { return m_import.setSheet(sheet); }
+    Outcome readRows(const ImportSheet &sheet) override { return m_import.setSheet(sheet); }
     int rowCount() const override { return m_import.rowCount(); }
     QList<PreviewRow> previewRows() const override;
     ImportRunResult writeRows(const WorkProgress &progress) override { return m_import.run(target(), progress); }

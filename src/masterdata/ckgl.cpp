@@ -331,8 +331,8 @@ void TF_Ckgl::deleteWarehouse()
     }
     if (!messages::ask(kWarehouseDeleteQuestion))
         return;
-    if (const QString refusal = ::deleteWarehouse(code); !refusal.isEmpty())
-        messages::notice(refusal);
+    if (const Outcome deleted = ::deleteWarehouse(code); !deleted.ok())
+        messages::notice(deleted.message());
     load(m_sql, m_params, QString());
 }
 

@@ -100,8 +100,8 @@ void TF_Dept::deleteEntry()
     }
     if (!messages::ask(kDeptDeleteQuestion))
         return;
-    if (const QString refusal = deleteDepartment(code); !refusal.isEmpty())
-        messages::notice(refusal);
+    if (const Outcome outcome = deleteDepartment(code); !outcome.ok())
+        messages::notice(outcome.message());
     reload();
 }
 

@@ -89,9 +89,9 @@ void TF_Khbj_Sele::activate(const QString &customer, qint64 quoteId, const QStri
 
 void TF_Khbj_Sele::save()
 {
-    const QString refusal = saveQuote({m_customer, m_goods, m_quoteId, tbj->value(), tnote->text()}, sessionActor());
-    if (!refusal.isEmpty()) {
-        messages::notice(refusal);
+    const Outcome outcome = saveQuote({m_customer, m_goods, m_quoteId, tbj->value(), tnote->text()}, sessionActor());
+    if (!outcome.ok()) {
+        messages::notice(outcome.message());
         return;
     }
     accept();

@@ -159,10 +159,10 @@ void PartnerGroupEditor::modifyEntry()
 
 void PartnerGroupEditor::savePanel()
 {
-    const QString refusal = savePartnerGroup(m_group, m_mode == QLatin1String("Add") ? 0 : m_editedId, tname->text(),
+    const Outcome outcome = savePartnerGroup(m_group, m_mode == QLatin1String("Add") ? 0 : m_editedId, tname->text(),
                                              chkDefault->isChecked());
-    if (!refusal.isEmpty()) {
-        messages::notice(refusal);
+    if (!outcome.ok()) {
+        messages::notice(outcome.message());
         return;
     }
     reload();
@@ -191,9 +191,9 @@ void PartnerGroupEditor::deleteEntry()
     }
     if (!messages::ask(t.deleteQuestion, messages::kNoticeTitle))
         return;
-    const QString late = deletePartnerGroup(m_group, grid->currentValue(QStringLiteral("id")).toLongLong());
-    if (!late.isEmpty())
-        messages::notice(late);
+    const Outcome late = deletePartnerGroup(m_group, grid->currentValue(QStringLiteral("id")).toLongLong());
+    if (!late.ok())
+        messages::notice(late.message());
     reload();
 }
 
@@ -239,9 +239,9 @@ void TF_Khgl_Type_Sele::save()
         accept();
         return;
     }
-    const QString refusal = renameCustomerLevel(m_levelSn, tname->text());
-    if (!refusal.isEmpty()) {
-        messages::notice(refusal);
+    const Outcome outcome = renameCustomerLevel(m_levelSn, tname->text());
+    if (!outcome.ok()) {
+        messages::notice(outcome.message());
         return;
     }
     accept();

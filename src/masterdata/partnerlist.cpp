@@ -357,14 +357,14 @@ void PartnerListScreen::deletePartner()
     if (grid->isEmpty())
         return;
     const QString code = currentCode();
-    QString refusal = partnerDeleteRefusal(m_kind, code);
-    if (refusal.isEmpty()) {
+    Outcome deleted = Outcome::refusedIf(partnerDeleteRefusal(m_kind, code));
+    if (deleted.ok()) {
         if (!messages::ask(partnerDeleteQuestion(m_kind)))
             return;
-        refusal = ::deletePartner(m_kind, code);
+        deleted = ::deletePartner(m_kind, code);
     }
-    if (!refusal.isEmpty()) {
-        messages::notice(refusal);
+    if (!deleted.ok()) {
+        messages::notice(deleted.message());
         return;
     }
     reloadList();

@@ -157,11 +157,11 @@ void TF_Qcjz_Add::saveValue()
     const std::optional<Decimal> qty = typedQuantity(tsl);
     if (!qty)
         return;
-    const QString refusal = btnFlag == QStringLiteral("2")
-                                ? changeOpeningStock(m_code, m_screen->warehouseSn(), *qty)
-                                : bookOpeningStock(m_code, m_screen->warehouseSn(), m_screen->warehouseName(), *qty);
-    if (!refusal.isEmpty()) {
-        messages::notice(refusal);
+    const Outcome saved = btnFlag == QStringLiteral("2")
+                              ? changeOpeningStock(m_code, m_screen->warehouseSn(), *qty)
+                              : bookOpeningStock(m_code, m_screen->warehouseSn(), m_screen->warehouseName(), *qty);
+    if (!saved.ok()) {
+        messages::notice(saved.message());
         return;
     }
     if (btnFlag != QStringLiteral("2"))
@@ -511,9 +511,9 @@ void TF_Qcjz::deleteBooking()
         return;
     if (!messages::ask(kDeleteOpeningStockQuestion))
         return;
-    const QString refusal = deleteOpeningStock(gridKc->currentValue(QStringLiteral("g_sn")).toString(), warehouseSn());
-    if (!refusal.isEmpty()) {
-        messages::notice(refusal);
+    const Outcome outcome = deleteOpeningStock(gridKc->currentValue(QStringLiteral("g_sn")).toString(), warehouseSn());
+    if (!outcome.ok()) {
+        messages::notice(outcome.message());
         return;
     }
     seleGoods();

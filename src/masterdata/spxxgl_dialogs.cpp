@@ -262,10 +262,10 @@ void TF_Spxxgl_Pfj::activate(const QString &className, const QString &classSn)
 
 void TF_Spxxgl_Pfj::save()
 {
-    const QString refusal =
+    const Outcome outcome =
         applyLevelPrices(comJb->currentIndex() + 1, comJs->currentIndex(), tjgbl->text(), m_classSn, comFw->currentIndex() == 1);
-    if (!refusal.isEmpty()) {
-        messages::notice(refusal);
+    if (!outcome.ok()) {
+        messages::notice(outcome.message());
         return;
     }
     accept();

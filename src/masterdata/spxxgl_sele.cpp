@@ -102,10 +102,10 @@ bool TF_Spxxgl_Sele::activate(qint64 rowId, const Decimal &rowQty)
 void TF_Spxxgl_Sele::save()
 {
     const Decimal qty = tsl->value();
-    const QString refusal = m_modify ? changeBomQuantity(m_rowId, qty)
-                                     : addBomComponent(m_owner, m_component, qty, runtime().curOperatorName);
-    if (!refusal.isEmpty()) {
-        messages::notice(refusal);
+    const Outcome saved = m_modify ? changeBomQuantity(m_rowId, qty)
+                                   : addBomComponent(m_owner, m_component, qty, runtime().curOperatorName);
+    if (!saved.ok()) {
+        messages::notice(saved.message());
         return;
     }
     accept();

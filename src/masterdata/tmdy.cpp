@@ -89,14 +89,14 @@ void TF_Tmdy_Modi::activate(qint64 queueId, const QString &goodsSn, const QStrin
 
 void TF_Tmdy_Modi::save()
 {
-    const QString refusal = setLabelCopies(m_id, tsl->text());
-    if (refusal == kLabelRowGoneText) {
-        messages::notice(refusal);
+    const Outcome outcome = setLabelCopies(m_id, tsl->text());
+    if (outcome.code() == kLabelRowGone) {
+        messages::notice(outcome.message());
         reject();
         return;
     }
-    if (!refusal.isEmpty()) {
-        refuse(refusal, tsl);
+    if (!outcome.ok()) {
+        refuse(outcome.message(), tsl);
         return;
     }
     accept();
@@ -334,9 +334,9 @@ void TF_Tmdy::addGoods()
     }
     if (check.alreadyQueued && !messages::ask(kLabelAccumulateQuestion))
         return;
-    const QString refusal = addToLabelQueue(check.code, check.copies);
-    if (!refusal.isEmpty()) {
-        refuse(refusal, tsl);
+    const Outcome outcome = addToLabelQueue(check.code, check.copies);
+    if (!outcome.ok()) {
+        refuse(outcome.message(), tsl);
         return;
     }
     reloadQueue();

@@ -371,8 +371,8 @@ void TF_User::deleteEmployee()
     }
     if (!messages::ask(kUserDeleteQuestion))
         return;
-    if (const QString refusal = ::deleteEmployee(code); !refusal.isEmpty())
-        messages::notice(refusal);
+    if (const Outcome deleted = ::deleteEmployee(code); !deleted.ok())
+        messages::notice(deleted.message());
     loadEmployees(grid, kUserListSql, QString());
 }
 

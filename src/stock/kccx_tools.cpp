@@ -359,9 +359,9 @@ void TF_Kccx_Jj::confirm()
 {
     // The edit takes only numbers; what it holds goes on as its number.
     const QString price = editPrice->text().trimmed().isEmpty() ? QString() : editPrice->value().toString();
-    const QString refusal = changeAverageCost(labGoods->text(), labWarehouseKey->text(), price);
-    if (!refusal.isEmpty()) {
-        messages::notice(refusal);
+    const Outcome outcome = changeAverageCost(labGoods->text(), labWarehouseKey->text(), price);
+    if (!outcome.ok()) {
+        messages::notice(outcome.message());
         return;
     }
     accept();

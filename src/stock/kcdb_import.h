@@ -21,7 +21,7 @@ public:
 
 protected:
     void clearRows() override;
-    QString readRows(const ImportSheet &sheet) override { return m_import.setSheet(sheet, target()); }
+    Outcome readRows(const ImportSheet &sheet) override { return m_import.setSheet(sheet, target()); }
     int rowCount() const override { return int(m_import.rows().size()); }
     QList<PreviewRow> previewRows() const override { return goodsLinePreview(m_import.rows()); }
     DocImportResult writeRows(const WorkProgress &progress) override { return m_import.run(target(), progress); }

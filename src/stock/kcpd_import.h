@@ -28,7 +28,7 @@ public:
 
 protected:
     void clearRows() override { m_import = CountImport(m_operator); }
-    QString readRows(const ImportSheet &sheet) override
+    Outcome readRows(const ImportSheet &sheet) override
     {
         return m_import.setSheet(sheet, target().warehouse, target().number);
     }

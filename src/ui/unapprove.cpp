@@ -5,7 +5,7 @@
 #include "runtime.h"
 #include "workprogressdialog.h"
 
-void unapproveChecked(const QString &refusal, const QStringList &questions, const std::function<QString()> &cancel)
+void unapproveChecked(const QString &refusal, const QStringList &questions, const std::function<Outcome()> &cancel)
 {
     if (!refusal.isEmpty()) {
         messages::notice(refusal);
@@ -14,13 +14,13 @@ void unapproveChecked(const QString &refusal, const QStringList &questions, cons
     for (const QString &q : questions)
         if (!messages::ask(q))
             return;
-    QString error;
+    Outcome done;
     {
         const ReplayProgressShown progress;
-        error = cancel();
+        done = cancel();
     }
-    if (!error.isEmpty()) {
-        messages::notice(error);
+    if (!done.ok()) {
+        messages::notice(done.message());
         return;
     }
     runtime().unapproveResult = QStringLiteral("ok");
@@ -38,9 +38,9 @@ bool unapproveDocument(const QString &number, bool confirm)
     const CancelCheck check = checkCancel(number, actor, confirm);
     bool cancelled = false;
     unapproveChecked(check.refusal, check.questions, [&] {
-        const QString error = cancelApproval(number, actor);
-        cancelled = error.isEmpty();
-        return error;
+        Outcome done = cancelApproval(number, actor);
+        cancelled = done.ok();
+        return done;
     });
     return cancelled;
 }

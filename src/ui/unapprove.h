@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "outcome.h"
+
 void unapproveDocument(const QString &number);
 // The same with the confirmation given as an argument: confirm false asks
 // none (a command that asked once for many documents). True when the
@@ -18,8 +20,8 @@ bool unapproveDocument(const QString &number, bool confirm);
 
 // The same flow for a check made elsewhere (a kind's own rules): the
 // refusal is shown, or the questions are asked, then cancel() runs; its
-// error is shown, else unapproveResult reads "ok".
-void unapproveChecked(const QString &refusal, const QStringList &questions, const std::function<QString()> &cancel);
+// refusal is shown, else unapproveResult reads "ok".
+void unapproveChecked(const QString &refusal, const QStringList &questions, const std::function<Outcome()> &cancel);
 
 // The same under the names the screens call.
 void unapprovePurchase(const QString &number);

@@ -82,7 +82,7 @@ TEST_F(BackupScreen, BackupTabRefusesKeepsTheSettingsAndBacksUp)
 TEST_F(BackupScreen, RestoreTabAsksChecksAndAsksForALogin)
 {
     mark(QStringLiteral("备份时"));
-    ASSERT_EQ(backupAccountSet(dir.path()), QString());
+    ASSERT_TRUE(succeeded(backupAccountSet(dir.path())));
     const QString file = dir.filePath(backups().first());
     mark(QStringLiteral("备份后"));
 

@@ -44,7 +44,7 @@ protected:
         execSql("update jxc_xtcs set cs_xsws=3");
         openingStock("A", "100001", "10", "4");
         purchase("CJ26030110001", "2026-03-01", {{"A", "10", "5"}}, "0", 1, "100002");
-        ASSERT_EQ(approveDocument("CJ26030110001"), "");
+        ASSERT_TRUE(succeeded(approveDocument("CJ26030110001")));
         purchase("CJ26030210001", "2026-03-02", {{"A", "1", "5"}});
         sale("XS26030310001", "2026-03-03", {{"A", "1", "9"}});
         execSql("insert into jxc_log (log_time,a_name,log_note) values ('2026-03-03 08:00:00','admin','x')");

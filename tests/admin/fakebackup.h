@@ -16,12 +16,12 @@ struct FakeBackup {
         return [this](const QString &folder) {
             ++calls;
             if (!failure.isEmpty())
-                return failure;
+                return Outcome::refused(failure);
             QFile f(folder + "/copy.DAT");
             if (!f.open(QIODevice::WriteOnly))
-                return QStringLiteral("cannot write");
+                return Outcome::refused(QStringLiteral("cannot write"));
             f.write("copy");
-            return QString();
+            return Outcome::success();
         };
     }
 };

@@ -181,7 +181,7 @@ TEST_F(Guide, CompanyStepStoresTheFieldsAsTheSettingsDialogDoes)
         {"(A+B)-C/D.", "x", "", ""},
     };
     for (const CompanyFields &c : typed) {
-        ASSERT_EQ(saveSettings(c, readSettingValues()), "");
+        ASSERT_TRUE(succeeded(saveSettings(c, readSettingValues())));
         const QString bySettings = stored();
         execSql("update jxc_company set c_name='旧名',c_jc='旧',c_tele='1',c_address='旧址'");
         ASSERT_TRUE(guide::saveCompany(c));

@@ -30,13 +30,12 @@ TEST_F(Settings, CompanyFieldsAreRequiredTrimmedMadeSafeAndCut)
 {
     const QString before = row("select c_name,c_jc,c_tele,c_address from jxc_company");
     for (const CompanyFields &missing : {CompanyFields{"  ", "简名", "", ""}, CompanyFields{"公司", " ", "", ""}}) {
-        EXPECT_EQ(saveSettings(missing, readSettingValues()), "公司信息必须填写！");
+        EXPECT_EQ(saveSettings(missing, readSettingValues()).message(), "公司信息必须填写！");
         EXPECT_EQ(row("select c_name,c_jc,c_tele,c_address from jxc_company"), before);
     }
     const QString forty = QString(40, QChar(u'名'));
-    ASSERT_EQ(saveSettings({" " + forty + " ", QString(20, QChar(u'简')), " 0'1 ", QString(130, QChar(u'址'))},
-                           readSettingValues()),
-              "");
+    ASSERT_TRUE(succeeded(saveSettings({" " + forty + " ", QString(20, QChar(u'简')), " 0'1 ", QString(130, QChar(u'址'))},
+                           readSettingValues())));
     EXPECT_EQ(value("select c_name from jxc_company"), forty.left(32));
     EXPECT_EQ(value("select c_jc from jxc_company"), QString(16, QChar(u'简')));
     EXPECT_EQ(value("select c_tele from jxc_company"), "0‘1");
@@ -44,7 +43,7 @@ TEST_F(Settings, CompanyFieldsAreRequiredTrimmedMadeSafeAndCut)
     EXPECT_EQ(value("select count(*) from jxc_company"), "1");
     // a set whose company row is gone gets it back
     execSql("delete from jxc_company");
-    ASSERT_EQ(saveSettings(company, readSettingValues()), "");
+    ASSERT_TRUE(succeeded(saveSettings(company, readSettingValues())));
     EXPECT_EQ(row("select c_name,c_jc,c_tele,c_address from jxc_company"), "公司|简名|123|地址");
 }
 
@@ -58,7 +57,7 @@ TEST_F(Settings, SavingUpdatesTheRowInPlaceAndKeepsWhatTheDialogDoesNotOwn)
     v["cs_ys"] = 1;
     v["cs_dysx"] = 2;
     v["cs_cgyh"] = 1;
-    ASSERT_EQ(saveSettings(company, v), "");
+    ASSERT_TRUE(succeeded(saveSettings(company, v)));
     EXPECT_EQ(value("select count(*) from jxc_xtcs"), "1");
     EXPECT_EQ(value("select id from jxc_xtcs"), id);
     EXPECT_EQ(row("select cs_employdate,cs_cs013,cs_jews,cs_xgdj,cs_posfkws from jxc_xtcs"), "2026-01-01|0|3|0|0");
@@ -66,7 +65,7 @@ TEST_F(Settings, SavingUpdatesTheRowInPlaceAndKeepsWhatTheDialogDoesNotOwn)
     EXPECT_EQ(readSettingValues(), v);
 
     v["cs_cgyh"] = 0;
-    ASSERT_EQ(saveSettings(company, v), "");
+    ASSERT_TRUE(succeeded(saveSettings(company, v)));
     EXPECT_EQ(value("select cs_cgyh from jxc_xtcs"), "0");
     // only a stored "1" shows the binding checked
     execSql("update jxc_xtcs set cs_cgyh=2");
@@ -76,7 +75,7 @@ TEST_F(Settings, SavingUpdatesTheRowInPlaceAndKeepsWhatTheDialogDoesNotOwn)
 TEST_F(Settings, RestoringTheDefaultsKeepsTheSchemaVersionAndTheCompany)
 {
     execSql("update jxc_xtcs set cs_employdate='2026-01-01',cs_cbjs=4,cs_tx=0");
-    ASSERT_EQ(saveSettings(company, readSettingValues()), "");
+    ASSERT_TRUE(succeeded(saveSettings(company, readSettingValues())));
     restoreDefaultSystemParams();
     EXPECT_EQ(row("select cs_employdate,cs_cbjs,cs_tx from jxc_xtcs"), "2026-01-01|2|1");
     EXPECT_EQ(value("select count(*) from jxc_xtcs"), "1");

@@ -49,7 +49,7 @@ void PrintTo(const Standing &s, std::ostream *os)
                 .toStdString());
 }
 
-void approve(const QString &number) { ASSERT_EQ(approveDocument(number), "") << number.toStdString(); }
+void approve(const QString &number) { ASSERT_TRUE(succeeded(approveDocument(number))) << number.toStdString(); }
 
 }  // namespace
 
@@ -387,7 +387,7 @@ protected:
     // posted it, and their ledgers must still replay.
     void approveAsBefore(const QString &number)
     {
-        EXPECT_TRUE(approveDocument(number).startsWith(QStringLiteral("数据已结算到"))) << number.toStdString();
+        EXPECT_TRUE(approveDocument(number).message().startsWith(QStringLiteral("数据已结算到"))) << number.toStdString();
         const QString settled = value("select max(nj_year) from jxc_nj");
         execSql("update jxc_nj set nj_year='2000-01-01'");
         approve(number);
@@ -544,7 +544,7 @@ TEST_F(SettlementScreen, TheSetsOwnBackupWritesARestorableCopyBeforeTheSettlemen
     ASSERT_EQ(script.lastText(), "结算完成！") << script.texts().join('\n').toStdString();
     ASSERT_EQ(backupFiles().size(), 1);
     EXPECT_TRUE(backupFiles().first().startsWith("默认帐套(数据结算)"));
-    EXPECT_EQ(checkBackupFile(folder()->file(backupFiles().first())), "");
+    EXPECT_TRUE(succeeded(checkBackupFile(folder()->file(backupFiles().first()))));
     // No scratch folder is left behind.
     EXPECT_EQ(QDir(folder()->path()).entryList({"backup-*"}, QDir::Dirs).size(), 0);
 }
@@ -582,12 +582,12 @@ TEST_F(Settlement, DocumentsIntoTheSettledPeriodAreRefused)
     } catch (const DbError &e) {
         EXPECT_EQ(e.message(), refusal("保存"));
     }
-    EXPECT_EQ(approveDocument("CJ19030210001"), refusal("审核"));
+    EXPECT_EQ(approveDocument("CJ19030210001").message(), refusal("审核"));
     EXPECT_EQ(checkCancel("CJ19020110001").refusal, refusal("取消审核"));
-    EXPECT_EQ(cancelApproval("CJ19020110001"), refusal("取消审核"));
+    EXPECT_EQ(cancelApproval("CJ19020110001").message(), refusal("取消审核"));
     execSql("update jxc_jhd set j_jhrq='2019-03-02' where gl_djh='CJ19030210001'");
     const HeaderEditResult edit = editPendingHeader(cj.kind(), cj, {"CJ19030210001", "2018-12-31", "100001", "100001", "100001", {}});
-    EXPECT_EQ(edit.refusal, "数据已结算到2018-12-31，单据日期不能改为该日期及以前的日期！");
+    EXPECT_EQ(edit.outcome.message(), "数据已结算到2018-12-31，单据日期不能改为该日期及以前的日期！");
     execSql("update jxc_jhd set j_jhrq='2018-12-31' where gl_djh='CJ19030210001'");
     EXPECT_EQ(snapshot(), before);
 

@@ -75,7 +75,7 @@ TEST_F(AccountSets, ASetIsCreatedUsedBackedUpRestoredAndDeleted)
     // A mark in the built-in set, which a new set must not copy.
     mark(QStringLiteral("内置帐套的数据"));
     const AccountSetAdded added = addAccountSet(QStringLiteral("  分店  "), QStringLiteral(" 第二个 "));
-    ASSERT_EQ(added.message, QString());
+    ASSERT_TRUE(succeeded(added.outcome));
     EXPECT_EQ(added.sn, QStringLiteral("100002"));
     EXPECT_EQ(added.dbName, QStringLiteral("jxc_100002.db"));
     EXPECT_EQ(zt(QStringLiteral("select zt_name||'|'||zt_note||'|'||zt_dbname||'|'||zt_default||'|'||zt_forbid "
@@ -96,18 +96,18 @@ TEST_F(AccountSets, ASetIsCreatedUsedBackedUpRestoredAndDeleted)
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("分店.DAT"));
-    ASSERT_EQ(backupSetToFile(added.dbName, file), QString());
+    ASSERT_TRUE(succeeded(backupSetToFile(added.dbName, file)));
     onSet(added.dbName, [&] {
         mark(QStringLiteral("分店备份后"));
         return 0;
     });
     ASSERT_EQ(accountSetRestoreRefusal(added.dbName), QString());
-    ASSERT_EQ(restoreAccountSet(added.dbName, file), QString());
+    ASSERT_TRUE(succeeded(restoreAccountSet(added.dbName, file)));
     EXPECT_EQ(onSet(added.dbName, [] { return marked(); }), QStringLiteral("分店备份时"));
     EXPECT_EQ(marked(), QStringLiteral("内置帐套的数据"));
 
     ASSERT_EQ(accountSetDeleteRefusal(added.sn, false, added.dbName), QString());
-    ASSERT_EQ(deleteAccountSet(idOf(added.sn), added.dbName), QString());
+    ASSERT_TRUE(succeeded(deleteAccountSet(idOf(added.sn), added.dbName)));
     EXPECT_EQ(zt(QStringLiteral("select count(*) from jxc_xtzt where zt_sn='100002'")), QStringLiteral("0"));
     EXPECT_FALSE(setExists(added.dbName));
     EXPECT_TRUE(setExists(QStringLiteral("jxc_100003.db")));
@@ -118,16 +118,17 @@ TEST_F(AccountSets, DeleteRestoreAndDefaultRules)
 {
     const AccountSetAdded a = addAccountSet(QStringLiteral("甲"), QString());
     const AccountSetAdded b = addAccountSet(QStringLiteral("乙"), QString());
-    ASSERT_EQ(a.message + b.message, QString());
+    ASSERT_TRUE(succeeded(a.outcome));
+    ASSERT_TRUE(succeeded(b.outcome));
 
-    EXPECT_EQ(modifyAccountSet(idOf(b.sn), QStringLiteral("  "), QString(), true), QStringLiteral("帐套名称必须填写！"));
+    EXPECT_EQ(modifyAccountSet(idOf(b.sn), QStringLiteral("  "), QString(), true).message(), QStringLiteral("帐套名称必须填写！"));
     EXPECT_EQ(defaults(), QStringLiteral("100001"));
-    ASSERT_EQ(modifyAccountSet(idOf(b.sn), QStringLiteral("乙'"), QStringLiteral("注"), true), QString());
+    ASSERT_TRUE(succeeded(modifyAccountSet(idOf(b.sn), QStringLiteral("乙'"), QStringLiteral("注"), true)));
     EXPECT_EQ(defaults(), b.sn);
     // Clearing the only default gives it back to the built-in set.
-    ASSERT_EQ(modifyAccountSet(idOf(b.sn), QStringLiteral("乙"), QString(), false), QString());
+    ASSERT_TRUE(succeeded(modifyAccountSet(idOf(b.sn), QStringLiteral("乙"), QString(), false)));
     EXPECT_EQ(defaults(), QStringLiteral("100001"));
-    ASSERT_EQ(modifyAccountSet(idOf(a.sn), QStringLiteral("甲"), QString(), true), QString());
+    ASSERT_TRUE(succeeded(modifyAccountSet(idOf(a.sn), QStringLiteral("甲"), QString(), true)));
 
     const struct {
         QString sn;
@@ -160,16 +161,16 @@ TEST_F(AccountSets, ASetWhoseDatabaseCannotBeBuiltIsNotListed)
         ASSERT_TRUE(QDir().mkpath(ProgramFolder::file(QStringLiteral("data/jxc_100002.db"))));
     }
     const AccountSetAdded r = addAccountSet(QStringLiteral("分店"), QString());
-    EXPECT_NE(r.message, QString());
+    EXPECT_FALSE(r.outcome.ok());
     EXPECT_EQ(zt(QStringLiteral("select count(*) from jxc_xtzt")), before);
     EXPECT_TRUE(setExists(QStringLiteral("jxc_100002.db")));
-    EXPECT_EQ(addAccountSet(QStringLiteral(" "), QString()).message, QStringLiteral("帐套名称必须填写！"));
+    EXPECT_EQ(addAccountSet(QStringLiteral(" "), QString()).outcome.message(), QStringLiteral("帐套名称必须填写！"));
 }
 
 TEST_F(AccountSets, ScreenDeletesAfterTheQuestionAndRefusesTheSetInUse)
 {
     const AccountSetAdded a = addAccountSet(QStringLiteral("甲"), QString());
-    ASSERT_EQ(a.message, QString());
+    ASSERT_TRUE(succeeded(a.outcome));
     TF_Ztgl screen;
     screen.activate();
     ASSERT_EQ(screen.grid->rowCount(), 2);
@@ -202,7 +203,7 @@ TEST_F(AccountSets, ScreenDeletesAfterTheQuestionAndRefusesTheSetInUse)
 TEST_F(AccountSets, BackupAndRestoreDialogsOfAListedSet)
 {
     const AccountSetAdded a = addAccountSet(QStringLiteral("甲"), QStringLiteral("注"));
-    ASSERT_EQ(a.message, QString());
+    ASSERT_TRUE(succeeded(a.outcome));
     onSet(a.dbName, [] {
         mark(QStringLiteral("备份时"));
         return 0;

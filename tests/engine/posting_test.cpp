@@ -31,17 +31,17 @@ protected:
     }
     // The cancellation as the cancel command runs it, every question
     // answered Yes: the refusal or error, or empty.
-    QString cancel(const QString &number)
+    Outcome cancel(const QString &number)
     {
         const CancelCheck check = checkCancel(number, sessionActor());
-        return check.refusal.isEmpty() ? cancelApproval(number, sessionActor()) : check.refusal;
+        return check.refusal.isEmpty() ? cancelApproval(number, sessionActor()) : Outcome::refused(check.refusal);
     }
 };
 
 TEST_F(Posting, PurchaseReceiptPostsLedgerStockGoodsAndPayable)
 {
     purchase("CJ26030110001", "2026-03-01", {{"A", "10", "5"}, {"B", "2", "3"}}, "30");
-    ASSERT_EQ(approveDocument("CJ26030110001"), "");
+    ASSERT_TRUE(succeeded(approveDocument("CJ26030110001")));
 
     EXPECT_EQ(row("select j_status,j_checker from jxc_jhd"), "1|admin");
     EXPECT_EQ(row("select k_yfje,k_sfje,k_ljje,k_type,k_djlx,k_djtxt from jxc_ysyfk"),
@@ -61,7 +61,7 @@ TEST_F(Posting, PurchaseReceiptPostsLedgerStockGoodsAndPayable)
 TEST_F(Posting, ReceiptSettledAtThePaidAmountBooksTheRestAsDiscount)
 {
     purchase("CJ26030110001", "2026-03-01", {{"A", "10", "5"}}, "40", 0);
-    ASSERT_EQ(approveDocument("CJ26030110001"), "");
+    ASSERT_TRUE(succeeded(approveDocument("CJ26030110001")));
     EXPECT_EQ(row("select j_yfje,j_sfje,j_yhje from jxc_jhd"), "50|40|10");
     EXPECT_EQ(row("select k_yfje,k_sfje,k_ljje from jxc_ysyfk"), "40|40|0");
 }
@@ -71,12 +71,12 @@ TEST_F(Posting, BackDatedSaleMovesTheCostsOfLaterReceipts)
     addGoods("C", "丙商品");
     purchase("CJ26030110001", "2026-03-01", {{"C", "10", "5"}});
     purchase("CJ26031010001", "2026-03-10", {{"C", "10", "7"}});
-    ASSERT_EQ(approveDocument("CJ26030110001"), "");
-    ASSERT_EQ(approveDocument("CJ26031010001"), "");
+    ASSERT_TRUE(succeeded(approveDocument("CJ26030110001")));
+    ASSERT_TRUE(succeeded(approveDocument("CJ26031010001")));
     ASSERT_EQ(row("select k.kc_cbj,g.g_pjjj from jxc_kcsp k,jxc_goods g where k.g_sn=g.g_sn and g.g_sn='C'"), "6|6");
 
     sale("XS26030510001", "2026-03-05", {{"C", "5", "10"}});
-    ASSERT_EQ(approveDocument("XS26030510001"), "");
+    ASSERT_TRUE(succeeded(approveDocument("XS26030510001")));
     // (5 * 5 + 70) / 15
     EXPECT_EQ(row("select k.kc_cbj,g.g_pjjj from jxc_kcsp k,jxc_goods g where k.g_sn=g.g_sn and g.g_sn='C'"), "6.33|6.33");
     EXPECT_EQ(getCostPrice("C", "100001", "2026-03-20").toString(), "6.33");
@@ -96,11 +96,11 @@ TEST_F(Posting, SettlementModeDecidesThePartnerBalance)
         const QString number = QStringLiteral("CJ2603011000%1").arg(++n);
         execSql("delete from jxc_ysyfk");
         purchase(number, "2026-03-01", {{"A", "10", "5"}}, c.paid, c.mode);
-        ASSERT_EQ(approveDocument(number), "");
+        ASSERT_TRUE(succeeded(approveDocument(number)));
         EXPECT_EQ(row("select k_yfje,k_ljje from jxc_ysyfk"), c.rowDueAndBalance) << c.mode;
     }
     purchaseReturn("CT26030210001", "2026-03-02", {{"A", "3", "10"}});
-    ASSERT_EQ(approveDocument("CT26030210001"), "");
+    ASSERT_TRUE(succeeded(approveDocument("CT26030210001")));
     EXPECT_EQ(value("select ghs_lwje from jxc_ghsxx where ghs_sn='100001'"), "-20");
     EXPECT_EQ(value("select g_cgpl from jxc_goods where g_sn='A'"), "1");
 }
@@ -112,7 +112,7 @@ TEST_F(Posting, SaleAndCustomerReturnMoveSoldQuantityAndQuote)
             "values ('XS26030210001','00000000',0,0,-2,0,0,'admin','')");
     execSql("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_cbj,ls_zcb,a_name,t_zp) "
             "values ('XS26030210001','B',0,1,0,2,2,'admin','(赠品)')");
-    ASSERT_EQ(approveDocument("XS26030210001"), "");
+    ASSERT_TRUE(succeeded(approveDocument("XS26030210001")));
     EXPECT_EQ(row("select kc_sl,kc_xssl,kc_cbj from jxc_kcsp where g_sn='A'"), "7|3|4");
     EXPECT_EQ(row("select g_kc,g_xspl,g_pjjj from jxc_goods where g_sn='A'"), "7|1|4");
     EXPECT_EQ(value("select gl_lr from jxc_goodslist where g_sn='00000000'"), "-2");
@@ -122,7 +122,7 @@ TEST_F(Posting, SaleAndCustomerReturnMoveSoldQuantityAndQuote)
     EXPECT_EQ(value("select kh_lwje from jxc_khxx where kh_sn='100001'"), "30");
 
     saleReturn("XT26030310001", "2026-03-03", {{"A", "1", "10"}});
-    ASSERT_EQ(approveDocument("XT26030310001"), "");
+    ASSERT_TRUE(succeeded(approveDocument("XT26030310001")));
     EXPECT_EQ(row("select kc_sl,kc_xssl from jxc_kcsp where g_sn='A'"), "8|2");
     EXPECT_EQ(row("select g_kc,g_xspl from jxc_goods where g_sn='A'"), "8|2");
     EXPECT_EQ(value("select kh_lwje from jxc_khxx where kh_sn='100001'"), "20");
@@ -138,11 +138,11 @@ TEST_F(Posting, ApproveThenCancelLeavesEveryTableAsItWas)
             purchaseReturn(number, "2026-03-01", {{"A", "2", "6"}, {"B", "1", "3"}});
         // A later sale makes the replay reach beyond the document.
         sale(QStringLiteral("XS2603051000%1").arg(QString(number).startsWith("CJ") ? 1 : 2), "2026-03-05", {{"A", "1", "9"}});
-        ASSERT_EQ(approveDocument(QStringLiteral("XS2603051000%1").arg(QString(number).startsWith("CJ") ? 1 : 2)), "");
+        ASSERT_TRUE(succeeded(approveDocument(QStringLiteral("XS2603051000%1").arg(QString(number).startsWith("CJ") ? 1 : 2))));
         const auto before = snapshot(keptByApproval);
-        ASSERT_EQ(approveDocument(number), "") << number;
+        ASSERT_TRUE(succeeded(approveDocument(number))) << number;
         EXPECT_NE(snapshot(keptByApproval), before);
-        EXPECT_EQ(cancel(number), "") << number;
+        EXPECT_TRUE(succeeded(cancel(number))) << number;
         const auto after = snapshot(keptByApproval);
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
             if (it.key() == QLatin1String("jxc_jhd") || it.key() == QLatin1String("jxc_thd"))
@@ -165,20 +165,20 @@ TEST_F(Posting, FailureAnywhereInAnApprovalLeavesTheDatabaseUnchanged)
         {
             const QString on = QString::fromLatin1(t);
             const testdb::FailingTrigger inject(on.section(" on ", 0, 0), on.section(" on ", 1), "injected failure");
-            EXPECT_EQ(approveDocument("CJ26030110001"), dbFailureText("injected failure")) << t;
+            EXPECT_EQ(approveDocument("CJ26030110001").message(), dbFailureText("injected failure")) << t;
         }
         EXPECT_EQ(snapshot(), before) << t;
     }
-    EXPECT_EQ(approveDocument("CJ26030110001"), "");
+    EXPECT_TRUE(succeeded(approveDocument("CJ26030110001")));
 }
 
 TEST_F(Posting, MissingReferencesAreRefusedByName)
 {
     purchase("CJ26030110001", "2026-03-01", {{"A", "1", "5"}, {"Z", "1", "1"}});
-    EXPECT_EQ(approveDocument("CJ26030110001"), QStringLiteral("单据CJ26030110001中的商品“Z”不存在，不能审核！"));
+    EXPECT_EQ(approveDocument("CJ26030110001").message(), QStringLiteral("单据CJ26030110001中的商品“Z”不存在，不能审核！"));
     execSql("delete from jxc_jhsp where g_sn='Z'");
     execSql("update jxc_jhd set u_sn='999999'");
-    EXPECT_EQ(approveDocument("CJ26030110001"), QStringLiteral("单据CJ26030110001的经办人“999999”不存在，不能审核！"));
+    EXPECT_EQ(approveDocument("CJ26030110001").message(), QStringLiteral("单据CJ26030110001的经办人“999999”不存在，不能审核！"));
     EXPECT_EQ(value("select j_status from jxc_jhd"), "0");
     EXPECT_EQ(value("select count(*) from jxc_ysyfk"), "0");
     // A posting routine takes documents of its own kind only.
@@ -194,7 +194,7 @@ TEST_F(Posting, TwoWorkstationsApprovingOneDocumentPostItOnce)
         openAccountSet(name, "jxc.db");
         {
             db::UseConnection use(name);
-            results[i] = approveDocument("CJ26030110001");
+            results[i] = approveDocument("CJ26030110001").message();
         }
         db::closeConnection(name);
         QSqlDatabase::removeDatabase(name);
@@ -234,10 +234,9 @@ TEST_F(Posting, WorkstationsPostingTheSameGoodsAtOnceLeaveTheLedgerAsAReplayGive
             openAccountSet(name, "jxc.db");
             db::UseConnection use(name);
             for (const QString &n : numbers) {
-                const QString refusal = approveDocument(n);
-                if (!refusal.isEmpty()) {
+                if (const Outcome approved = approveDocument(n); !approved.ok()) {
                     const std::lock_guard<std::mutex> lock(guard);
-                    refusals << n + ": " + refusal;
+                    refusals << n + ": " + approved.message();
                 }
             }
         } catch (const DbError &e) {
@@ -293,16 +292,16 @@ TEST_F(Posting, BackDatedReceiptMovesLaterAveragesButNotStoredSaleCosts)
 {
     sale("XS26031010001", "2026-03-10", {{"A", "2", "9"}});
     execSql("update jxc_lsxssp set ls_cbj=4,ls_zcb=8");
-    ASSERT_EQ(approveDocument("XS26031010001"), "");
+    ASSERT_TRUE(succeeded(approveDocument("XS26031010001")));
     purchase("CJ26030510001", "2026-03-05", {{"A", "10", "6"}});
-    ASSERT_EQ(approveDocument("CJ26030510001"), "");
+    ASSERT_TRUE(succeeded(approveDocument("CJ26030510001")));
     EXPECT_EQ(row("select gl_pjjj,gl_kc,gl_cbj from jxc_goodslist where gl_flag='xs'"), "5|18|4");
 }
 
 TEST_F(Posting, CancelRefusals)
 {
     purchase("CJ26030110001", "2026-03-01", {{"A", "10", "5"}});
-    ASSERT_EQ(approveDocument("CJ26030110001"), "");
+    ASSERT_TRUE(succeeded(approveDocument("CJ26030110001")));
     execSql("insert into jxc_role (r_sn,r_name,cggl) values ('100002','录入员','11111111111')");
     execSql("insert into jxc_role (r_sn,r_name,cggl) values ('100003','主管','111111111111')");
     execSql("insert into jxc_admin (a_sn,a_name,r_sn) values ('100002','张三','100002'),('100003','李四','100003')");
@@ -351,8 +350,8 @@ TEST_F(Posting, CancellingKeepsAStockRowThatWasThereBefore)
     execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_xssl,kc_cbj) values ('C','100001',0,0,3)");
     purchase("CJ26030110001", "2026-03-01", {{"C", "2", "5"}});
     const QString id = value("select id from jxc_kcsp where g_sn='C'");
-    ASSERT_EQ(approveDocument("CJ26030110001"), "");
-    ASSERT_EQ(cancel("CJ26030110001"), "");
+    ASSERT_TRUE(succeeded(approveDocument("CJ26030110001")));
+    ASSERT_TRUE(succeeded(cancel("CJ26030110001")));
     EXPECT_EQ(row("select id,kc_sl,kc_xssl from jxc_kcsp where g_sn='C'"), id + "|0|0");
     EXPECT_EQ(value("select g_kc from jxc_goods where g_sn='C'"), "0");
 }
@@ -364,7 +363,7 @@ TEST_F(Posting, ApprovalAndCancellationActAsTheActorGiven)
     execSql("insert into jxc_admin (a_sn,a_name,r_sn) values ('100003','李四','100003')");
     purchase("CJ26030110001", "2026-03-01", {{"A", "1", "5"}});
     const Actor lisi{"李四", "100003", "2026-03-09"};
-    ASSERT_EQ(approveDocument("CJ26030110001", lisi), "");
+    ASSERT_TRUE(succeeded(approveDocument("CJ26030110001", lisi)));
     EXPECT_EQ(row("select j_checker,j_chkrq from jxc_jhd"), QStringLiteral("李四|2026-03-09"));
     EXPECT_EQ(row("select gl_checker,gl_chkrq from jxc_goodslist where gl_djh='CJ26030110001'"),
               QStringLiteral("李四|2026-03-09"));
@@ -374,7 +373,7 @@ TEST_F(Posting, ApprovalAndCancellationActAsTheActorGiven)
     const Actor clerk{"王五", "100002", "2026-03-09"};
     EXPECT_EQ(checkCancel("CJ26030110001", clerk).refusal, QStringLiteral("您没有取消审核采购进货单的权限！"));
     EXPECT_EQ(checkCancel("CJ26030110001", lisi).refusal, "");
-    ASSERT_EQ(cancelApproval("CJ26030110001", lisi), "");
+    ASSERT_TRUE(succeeded(cancelApproval("CJ26030110001", lisi)));
     EXPECT_EQ(value("select a_name from jxc_log order by id desc limit 1"), QStringLiteral("李四"));
 }
 
@@ -424,7 +423,7 @@ TEST_F(Posting, CancellingScreenPostedKindsRestoresStock)
             execSql("update jxc_goods set g_cgpl=coalesce(g_cgpl,0)+? where g_sn='A'", {count});
         ASSERT_NE(snapshot(), before) << d.number;
 
-        EXPECT_EQ(cancel(d.number), "") << d.number;
+        EXPECT_TRUE(succeeded(cancel(d.number))) << d.number;
         if (QString(d.flag) == "db") {
             // The stock row the transfer made in the receiving warehouse
             // stays, at zero.

@@ -61,7 +61,7 @@ TEST_F(PrintData, SaleBalancesAreThoseOfItsDay)
     execSql("update jxc_lsxsd set ls_sfje=100");
     PrintVariables p = setPrintVariables("XS26030110001", "spxs");
     EXPECT_EQ(p.values.value("khqk") + "|" + p.values.value("ljqkje"), "50|250");
-    ASSERT_EQ(approveDocument("XS26030110001"), "");
+    ASSERT_TRUE(succeeded(approveDocument("XS26030110001")));
     p = setPrintVariables("XS26030110001", "spxs");
     EXPECT_EQ(p.values.value("khqk") + "|" + p.values.value("ljqkje"), "50|250");
     EXPECT_EQ(p.values.value("yf"), QStringLiteral("叁佰元整"));
@@ -69,7 +69,7 @@ TEST_F(PrintData, SaleBalancesAreThoseOfItsDay)
 
     // A later sale moves the customer's balance, not this document's print.
     sale("XS26030510001", "2026-03-05", {{"A", "1", "10"}});
-    ASSERT_EQ(approveDocument("XS26030510001"), "");
+    ASSERT_TRUE(succeeded(approveDocument("XS26030510001")));
     p = setPrintVariables("XS26030110001", "spxs");
     EXPECT_EQ(p.values.value("khqk") + "|" + p.values.value("ljqkje"), "50|250");
 }

@@ -125,7 +125,7 @@ TEST_F(PendingDialogs, ApprovalDialogRefusalsAreShownAndTheDialogCloses)
          },
          QStringLiteral("还有未审核的库存盘点单"), "0"},
         {"approved by another workstation",
-         [](CgjhRules &r) { ASSERT_EQ(approveDocument(r.kind(), r, kNumber, "other", "2026-03-05"), ""); },
+         [](CgjhRules &r) { ASSERT_TRUE(succeeded(approveDocument(r.kind(), r, kNumber, "other", "2026-03-05"))); },
          QStringLiteral("单据CJ26030510001已经审核或不存在"), "1"},
     };
     for (const Case &c : cases) {

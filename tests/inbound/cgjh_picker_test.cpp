@@ -276,7 +276,7 @@ TEST_F(CgjhPicker, PendingCopyUpdatesTheHeaderAndIsRefusedOnceApproved)
     EXPECT_EQ(picker->run(pending, true), "CJ26030110001");
     EXPECT_EQ(row("select j_yfje from jxc_jhd"), "30");
 
-    approveDocument(rules.kind(), rules, "CJ26030110001", "admin", "2026-03-02");
+    EXPECT_TRUE(succeeded(approveDocument(rules.kind(), rules, "CJ26030110001", "admin", "2026-03-02")));
     messages::Script script;
     whenShown<TF_Cgjh_Add>([](TF_Cgjh_Add *p) {
         select(p->gridGoods1, {2});

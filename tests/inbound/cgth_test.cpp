@@ -96,7 +96,7 @@ protected:
         purchase(kReceipt, "2026-03-05", {{"A", "2", "30"}, {"B", "4", "10"}, {"A", "1", "28"}}, "", 1, "100001",
                  "100002");
         execSql("update jxc_jhd set j_note=?", {QStringLiteral("原备注")});
-        ASSERT_EQ(approveDocument(kReceipt), "");
+        ASSERT_TRUE(succeeded(approveDocument(kReceipt)));
         screen = std::make_unique<TF_Cgth>();
     }
     void TearDown() override
@@ -231,7 +231,7 @@ TEST_F(CgthScreen, ListPrintsShowTheRowsOfTheirGrids)
             << name;
     const QString today = QDate::currentDate().toString("yyyy-MM-dd");
     purchaseReturn("CT00000000001", today, {{"A", "1", "30"}}, "100001", "100002");
-    ASSERT_EQ(approveDocument("CT00000000001"), "");
+    ASSERT_TRUE(succeeded(approveDocument("CT00000000001")));
     purchaseReturn("CT00000000002", today, {{"B", "2", "10"}}, "100001", "100002");
     screen->activate();
     screen->tabs()->setCurrentIndex(1);

@@ -222,8 +222,7 @@ TEST_P(ScrkScreens, TheQueryViewsFollowTheChosenDepartment)
     departments()->setCurrentIndex(1);
     const QString second = saveOne("A", "1");
     for (const QString &n : {first, second})
-        ASSERT_EQ(approveDocument(screen->kind(), screen->rules(), n, "admin", QDate::currentDate().toString("yyyy-MM-dd")),
-                  "");
+        ASSERT_TRUE(succeeded(approveDocument(screen->kind(), screen->rules(), n, "admin", QDate::currentDate().toString("yyyy-MM-dd"))));
     screen->tabs()->setCurrentWidget(screen->queryTab());
     auto *dept = screen->queryTab()->findChild<QComboBox *>("queryDept");
     ASSERT_NE(dept, nullptr);
@@ -250,8 +249,7 @@ TEST_P(ScrkScreens, TheQueryKeyLabelFollowsTheViewAndTheKeyNarrowsIt)
     const QString first = saveOne("A", "1");
     const QString second = saveOne("B", "1");
     for (const QString &n : {first, second})
-        ASSERT_EQ(approveDocument(screen->kind(), screen->rules(), n, "admin", QDate::currentDate().toString("yyyy-MM-dd")),
-                  "");
+        ASSERT_TRUE(succeeded(approveDocument(screen->kind(), screen->rules(), n, "admin", QDate::currentDate().toString("yyyy-MM-dd"))));
     QWidget *tab = screen->queryTab();
     screen->tabs()->setCurrentWidget(tab);
     auto *label = tab->findChild<QLabel *>("queryKeyLabel");
@@ -340,9 +338,8 @@ TEST_P(ScrkScreens, PrintsShowTheRowsOfTheirGrids)
             << suffix;
     const QString approved = saveOne("A", "2");
     const QString pending = saveOne("B", "1");
-    ASSERT_EQ(approveDocument(screen->kind(), screen->rules(), approved, "admin",
-                              QDate::currentDate().toString("yyyy-MM-dd")),
-              "");
+    ASSERT_TRUE(succeeded(approveDocument(screen->kind(), screen->rules(), approved, "admin",
+                              QDate::currentDate().toString("yyyy-MM-dd"))));
     screen->tabs()->setCurrentWidget(screen->pendingTab());
     screen->tabs()->setCurrentWidget(screen->queryTab());
     const QMap<QString, QString> dates{{"date1", "2026-01-01"}, {"date2", "2026-01-31"}};

@@ -66,7 +66,7 @@ QString fixture(const QString &name) { return QStringLiteral(JXC_IMPORT_FILES "/
 
 TEST_F(Bom, ComponentsAreRefusedForTheProductItselfRepeatsUnknownGoodsAndQuantitiesNotAboveZero)
 {
-    ASSERT_EQ(addBomComponent("P1", "C2", d("2"), "admin"), "");
+    ASSERT_TRUE(succeeded(addBomComponent("P1", "C2", d("2"), "admin")));
     struct Case {
         const char *component;
         const char *qty;
@@ -81,25 +81,25 @@ TEST_F(Bom, ComponentsAreRefusedForTheProductItselfRepeatsUnknownGoodsAndQuantit
     };
     const auto before = snapshot();
     for (const Case &c : cases)
-        EXPECT_EQ(addBomComponent("P1", QString::fromLatin1(c.component), d(c.qty), "admin"), c.refusal)
+        EXPECT_EQ(addBomComponent("P1", QString::fromLatin1(c.component), d(c.qty), "admin").message(), c.refusal)
             << c.component << " " << c.qty;
     EXPECT_EQ(snapshot(), before) << "a refusal writes nothing";
 
     // The same component in another product, and a fractional quantity.
-    EXPECT_EQ(addBomComponent("C3", "C2", d("0.25"), "admin"), "");
-    EXPECT_EQ(addBomComponent("P1", "C3", d("2.5"), "admin"), "");
+    EXPECT_TRUE(succeeded(addBomComponent("C3", "C2", d("0.25"), "admin")));
+    EXPECT_TRUE(succeeded(addBomComponent("P1", "C3", d("2.5"), "admin")));
     EXPECT_EQ(bomOf("P1"), (QStringList{"C2:2", "C3:2.5"}));
     EXPECT_EQ(value("select a_name from jxc_plxx where g_sn='P1' and pl_gsn='C3'"), "admin");
 }
 
 TEST_F(Bom, QuantityChangeDeleteAndCopyFromAnotherProduct)
 {
-    ASSERT_EQ(addBomComponent("P1", "C2", d("2"), "admin"), "");
+    ASSERT_TRUE(succeeded(addBomComponent("P1", "C2", d("2"), "admin")));
     const qint64 id = value("select id from jxc_plxx where g_sn='P1'").toLongLong();
-    EXPECT_EQ(changeBomQuantity(id, d("0")), kBomQtyNotPositiveText);
-    EXPECT_EQ(changeBomQuantity(id, d("3.5")), "");
+    EXPECT_EQ(changeBomQuantity(id, d("0")).message(), kBomQtyNotPositiveText);
+    EXPECT_TRUE(succeeded(changeBomQuantity(id, d("3.5"))));
     EXPECT_EQ(bomOf("P1"), QStringList{"C2:3.5"});
-    EXPECT_EQ(changeBomQuantity(id + 1000, d("1")), kBomRowGoneText);
+    EXPECT_EQ(changeBomQuantity(id + 1000, d("1")).message(), kBomRowGoneText);
 
     // C7's bill holds P1 itself and C2, which P1 has: only C3 and C4 come over,
     // in C7's order, with their notes.
@@ -116,7 +116,7 @@ TEST_F(Bom, QuantityChangeDeleteAndCopyFromAnotherProduct)
 
 TEST_F(Bom, PickListsLeaveOutTheOwnerItsComponentsAndDisabledGoods)
 {
-    ASSERT_EQ(addBomComponent("P1", "C2", d("1"), "admin"), "");
+    ASSERT_TRUE(succeeded(addBomComponent("P1", "C2", d("1"), "admin")));
     execSql("update jxc_goods set g_jy=1 where g_sn='C5'");
     execSql("update jxc_goods set g_tssp=1 where g_sn in ('C6','C7')");
     execSql("update jxc_goods set g_jy=1 where g_sn='C7'");
@@ -132,7 +132,7 @@ TEST_F(Bom, PickListsLeaveOutTheOwnerItsComponentsAndDisabledGoods)
 
 TEST_F(Bom, ImportPreviewGivesEachRowItsStatusAndReason)
 {
-    ASSERT_EQ(addBomComponent("P1", "C4", d("1"), "admin"), "");
+    ASSERT_TRUE(succeeded(addBomComponent("P1", "C4", d("1"), "admin")));
     const QList<BomImportRow> rows = previewBomImport(
         "P1", sheet({{"C2", "1"}, {"C4", "2"}, {"P1", "1"}, {"C2", "3"}, {"C3", "1O"}, {"C3", "-2"}, {" C5 ", " 2.5 "},
                      {"", "1"}, {"C6", ""}}));
@@ -203,7 +203,7 @@ TEST_F(Bom, ImportOfLibreOfficeWorkbooksWritesTheGoodRowsAndReportsTheBadOnes)
         EXPECT_EQ(dialog.grid->rowCount(), 9);
         EXPECT_EQ(dialog.grid->value(7, "ts_sl").toString(), "2024-03-01");
         // Meanwhile another operator gives P1 the component C7.
-        ASSERT_EQ(addBomComponent("P1", "C7", d("8"), "other"), "");
+        ASSERT_TRUE(succeeded(addBomComponent("P1", "C7", d("8"), "other")));
         dialog.show();
         QTest::keyClick(&dialog, Qt::Key_F5);
         EXPECT_EQ(script.texts(), QStringList{"导入完毕\r\n\r\n共9条记录\r\n\r\n成功导入2条\r\n\r\n失败7条"});
@@ -335,7 +335,7 @@ TEST_F(Bom, ComponentsImportedWhileAddingAnItemMoveToItsCodeWhenSaved)
     const BomImportResult r = importBomRows(scratch, rows, "admin");
     EXPECT_EQ(r.summary(), "导入完毕\r\n\r\n共2条记录\r\n\r\n成功导入2条\r\n\r\n失败0条");
     // Another operator's item being added keeps its own staged rows.
-    ASSERT_EQ(addBomComponent(scratchGoodsOwner("op2"), "C4", d("1"), "op2"), "");
+    ASSERT_TRUE(succeeded(addBomComponent(scratchGoodsOwner("op2"), "C4", d("1"), "op2")));
 
     GoodsInput in;
     in.classSn = "1000";

@@ -207,11 +207,11 @@ TEST_F(GoodsList, LevelPricesFromABasePriceTimesAFactor)
         {"all goods", 1, 0, "0.3333", true, "g_sj1", {"3.333", "0", "3.333", "3.333"}},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(applyLevelPrices(c.level, c.base, c.factor, "1001", c.all), "") << c.name;
+        EXPECT_TRUE(succeeded(applyLevelPrices(c.level, c.base, c.factor, "1001", c.all))) << c.name;
         EXPECT_EQ(column(QString("select %1 from jxc_goods where g_sn like 'L%' order by g_sn").arg(c.column)), c.expected)
             << c.name;
     }
-    EXPECT_EQ(applyLevelPrices(2, 0, "x1", "1001", true), "批发价系数必须是数字！");
+    EXPECT_EQ(applyLevelPrices(2, 0, "x1", "1001", true).message(), "批发价系数必须是数字！");
 }
 
 // The grid menu's "批量定义批发价(&J)" opens the batch level prices of the

@@ -111,20 +111,20 @@ TEST_F(Labels, AddingChecksTheCodeAndTheCopiesAndAccumulatesUpTo999)
     ASSERT_EQ(c.message, "");
     EXPECT_EQ(c.code, "C3");
     EXPECT_FALSE(c.alreadyQueued);
-    ASSERT_EQ(addToLabelQueue(c.code, c.copies), "");
+    ASSERT_TRUE(succeeded(addToLabelQueue(c.code, c.copies)));
     c = checkLabelQueueAdd("A1", "2");
-    ASSERT_EQ(addToLabelQueue(c.code, c.copies), "");
+    ASSERT_TRUE(succeeded(addToLabelQueue(c.code, c.copies)));
 
     c = checkLabelQueueAdd("A1", "3");
     EXPECT_TRUE(c.alreadyQueued);
-    ASSERT_EQ(addToLabelQueue(c.code, c.copies), "");
+    ASSERT_TRUE(succeeded(addToLabelQueue(c.code, c.copies)));
     EXPECT_EQ(queueRows(), QStringList({"C3|2", "A1|5"}));
 
     // Past 999 in all nothing is added, and the user learns the total.
     const QString refusal = addToLabelQueue("A1", 995);
     EXPECT_TRUE(refusal.contains("1000")) << refusal.toStdString();
     EXPECT_TRUE(refusal.contains("999"));
-    EXPECT_EQ(addToLabelQueue("A1", 994), "");
+    EXPECT_TRUE(succeeded(addToLabelQueue("A1", 994)));
     EXPECT_EQ(queueRows(), QStringList({"C3|2", "A1|999"}));
 }
 
@@ -133,17 +133,17 @@ TEST_F(Labels, ChangingAndRemovingQueuedItems)
     queue("A1", "2");
     queue("B2", "1");
     const qint64 id = value("select id from jxc_tm where g_sn='A1'").toLongLong();
-    EXPECT_EQ(setLabelCopies(id, "0"), kLabelCopiesPositiveText);
-    EXPECT_EQ(setLabelCopies(id, "1000"), kLabelCopiesRangeText);
+    EXPECT_EQ(setLabelCopies(id, "0").message(), kLabelCopiesPositiveText);
+    EXPECT_EQ(setLabelCopies(id, "1000").message(), kLabelCopiesRangeText);
     EXPECT_EQ(queueRows(), QStringList({"A1|2", "B2|1"}));
-    EXPECT_EQ(setLabelCopies(id, "7"), "");
+    EXPECT_TRUE(succeeded(setLabelCopies(id, "7")));
     EXPECT_EQ(queueRows(), QStringList({"A1|7", "B2|1"}));
 
     removeFromLabelQueue("A1");
     EXPECT_EQ(queueRows(), QStringList({"B2|1"}));
     // A row another workstation removed meanwhile is reported, not
     // silently taken as changed.
-    EXPECT_EQ(setLabelCopies(id, "3"), kLabelRowGoneText);
+    EXPECT_EQ(setLabelCopies(id, "3").message(), kLabelRowGoneText);
 }
 
 TEST_F(Labels, LabelsComeFromEachQueuedItemsOwnGoodsRowInQueueOrder)

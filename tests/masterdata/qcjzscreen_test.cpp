@@ -125,7 +125,7 @@ TEST_F(QcjzScreen, ChangeIsRefusedOnceADocumentMovedTheItem)
     EXPECT_EQ(value("select g_kc from jxc_goods where g_sn='A1'"), "9");
 
     purchase("CJ20260105-0001", "2026-01-05", {{"A1", "2", "3"}});
-    ASSERT_EQ(approveDocument("CJ20260105-0001"), "");
+    ASSERT_TRUE(succeeded(approveDocument("CJ20260105-0001")));
     s->seleGoods();
     ASSERT_TRUE(s->gridKc->locate("g_sn", "A1"));
     QTest::keyClick(s, Qt::Key_F3);

@@ -290,7 +290,7 @@ TEST_F(SpxsScreen, ListPrintsShowTheirRowsUnderTheCustomersTitle)
         salerows::header(n, today, "100", "100", 1);
         salerows::line(n, "A", "1", "100");
     }
-    ASSERT_EQ(approveDocument(screen->kind(), screen->rules(), sold, "admin", today), "");
+    ASSERT_TRUE(succeeded(approveDocument(screen->kind(), screen->rules(), sold, "admin", today)));
     screen->pendingTab()->enter();
     QueryTab *query = screen->queryTab();
     query->enter();

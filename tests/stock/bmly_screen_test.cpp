@@ -95,7 +95,7 @@ TEST_F(BmlyScreens, ReturnTakesTheRestOfARequisitionAndDeclaresTheRestConsumed)
     execSql("insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_dj,ly_zje,a_name,ly_flag,t_ph) values (?,'A',3,4,12,'admin',1,'')",
             {ly});
     BmlyRules rules;
-    ASSERT_EQ(approveDocument(rules.kind(), rules, ly, "admin", "2026-03-07"), "");
+    ASSERT_TRUE(succeeded(approveDocument(rules.kind(), rules, ly, "admin", "2026-03-07")));
 
     TF_Bmth screen;
     screen.activate();
@@ -132,7 +132,7 @@ TEST_F(BmlyScreens, ReturnTakesTheRestOfARequisitionAndDeclaresTheRestConsumed)
     EXPECT_EQ(value("select ly_qxsl from jxc_bmlysp where gl_djh=?", {ly}), "3");
     // The pending return is then refused at approval.
     BmthRules lt;
-    EXPECT_NE(approveDocument(lt.kind(), lt, number, "admin", "2026-03-07"), "");
+    EXPECT_FALSE(approveDocument(lt.kind(), lt, number, "admin", "2026-03-07").ok());
 }
 
 TEST_F(BmlyScreens, AScanBeyondTheStockIsAskedAndNoLeavesTheLinesAsTheyWere)

@@ -84,7 +84,7 @@ protected:
         departmentdocs::line(ly, "A", "10", "4", 1);
         departmentdocs::line(ly, "B", "5", "2", 1);
         BmlyRules rules;
-        EXPECT_EQ(approveDocument(rules.kind(), rules, ly, "admin", today), "");
+        EXPECT_TRUE(succeeded(approveDocument(rules.kind(), rules, ly, "admin", today)));
         a = value("select id from jxc_bmlysp where gl_djh=? and g_sn='A'", {ly}).toLongLong();
         b = value("select id from jxc_bmlysp where gl_djh=? and g_sn='B'", {ly}).toLongLong();
         execSql("update jxc_bmlysp set ly_hhsl=4 where id=?", {a});

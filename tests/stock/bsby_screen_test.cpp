@@ -104,7 +104,7 @@ protected:
         draft(qty);
         return savePending();
     }
-    QString approve(const QString &number)
+    Outcome approve(const QString &number)
     {
         const KindRules &rules = screen->rulesOf(number);
         return approveDocument(rules.kind(), rules, number, "admin", QDate::currentDate().toString("yyyy-MM-dd"));
@@ -233,7 +233,7 @@ TEST_F(BsbyScreen, TheLineDialogRefusesAQuantityOfZero)
 TEST_F(BsbyScreen, TheQueryTabListsOneKindAndCancelsIt)
 {
     const QString overflow = pendingDocument(1, "3");
-    ASSERT_EQ(approve(overflow), "");
+    ASSERT_TRUE(succeeded(approve(overflow)));
     QueryTab *query = screen->queryTab();
     screen->tabs()->setCurrentWidget(query);
     DataGrid *documents = grid(query, "queryDocuments");
@@ -259,7 +259,7 @@ TEST_F(BsbyScreen, TheQueryTabListsOneKindAndCancelsIt)
     EXPECT_TRUE(listed(documents, "djh").isEmpty());
 
     // The advanced query: a warehouse without documents empties the list.
-    ASSERT_EQ(approve(overflow), "");
+    ASSERT_TRUE(succeeded(approve(overflow)));
     addWarehouse("100002", QStringLiteral("分仓库"));
     registerAdvancedQueryDialogs();
     const auto choose = [this](const QString &warehouse) {

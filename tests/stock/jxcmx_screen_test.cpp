@@ -132,7 +132,7 @@ TEST_F(JxcmxScreen, ReadsAPageAtATimeWithTheFooterOfEveryRow)
 TEST_F(JxcmxScreen, CancelsTheApprovalOfAPurchaseAndReadsTheCardAgainButNotOfASale)
 {
     purchase("CJ0001", today(), {{"A", "5", "2"}});
-    ASSERT_EQ(approveDocument("CJ0001"), QString());
+    ASSERT_TRUE(succeeded(approveDocument("CJ0001")));
     screen->activate();
     DataGrid *g = screen->grid;
     ASSERT_EQ(column(g, "gl_djh"), QStringList({"", "CJ0001", "XS0001", ""}));

@@ -67,7 +67,7 @@ protected:
         header(number, kOut, in, QDate::currentDate().toString("yyyy-MM-dd"));
         line(number, "A", "1", "4");
         const KcdbRules rules;
-        ASSERT_EQ(approveDocument(rules.kind(), rules, number, "admin", "2026-03-07"), "");
+        ASSERT_TRUE(succeeded(approveDocument(rules.kind(), rules, number, "admin", "2026-03-07")));
     }
 
     std::unique_ptr<TF_Kcdb> screen;
@@ -98,7 +98,7 @@ TEST_F(KcdbScreen, TheIssuingWarehouseIsLockedWhileTheDraftHasLinesWhicheverWayT
     // Imported.
     ImportSheet sheet(transferImportCaptions(), {{"B", QStringLiteral("乙商品"), QStringLiteral("个"), "", "", "2"}});
     TransferImport import("admin");
-    import.setSheet(sheet, screen->entryTab()->target());
+    EXPECT_TRUE(succeeded(import.setSheet(sheet, screen->entryTab()->target())));
     screen->entryTab()->showNumber(import.run(screen->entryTab()->target()).number);
     EXPECT_FALSE(outWarehouse()->isEnabled());
 

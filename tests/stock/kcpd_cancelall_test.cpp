@@ -24,13 +24,13 @@ protected:
                 "pd_chkrq) values ('PD26030510001','2026-03-05',10,10,1,'','100001','100001','admin','admin',"
                 "'2026-03-05')");
         purchase("CJ26030610001", "2026-03-06", {{"A", "5", "4"}});
-        ASSERT_EQ(approveDocument("CJ26030610001"), "");
+        ASSERT_TRUE(succeeded(approveDocument("CJ26030610001")));
         departmentdocs::header("LY26030710001", 1, "2026-03-07", 0, QString());
         departmentdocs::line("LY26030710001", "A", "2", "4", 1, 0, "");
         BmlyRules ly;
-        ASSERT_EQ(approveDocument(ly.kind(), ly, "LY26030710001", "admin", "2026-03-07"), "");
+        ASSERT_TRUE(succeeded(approveDocument(ly.kind(), ly, "LY26030710001", "admin", "2026-03-07")));
         sale("XS26030810001", "2026-03-08", {{"A", "1", "6"}});
-        ASSERT_EQ(approveDocument("XS26030810001"), "");
+        ASSERT_TRUE(succeeded(approveDocument("XS26030810001")));
         // A loss, approved: its rules are not this screen's.
         execSql("insert into jxc_bsd (gl_djh,ck_sn,bs_bsrq,bs_status,bs_checker,bs_chkrq,u_sn,bs_note,a_name) values "
                 "('BS26030910001','100001','2026-03-09',1,'admin','2026-03-09','100001','','admin')");

@@ -15,10 +15,10 @@
 // one approval routine (document/approval.h), as the actor given or the
 // logged-in operator of the fixture, today. The screens ask the approval's
 // questions first; this answers them Yes.
-QString approveDocument(const QString &number, const Actor &actor = sessionActor());
+Outcome approveDocument(const QString &number, const Actor &actor = sessionActor());
 // Cancelling as the logged-in operator of the fixture, today.
 inline CancelCheck checkCancel(const QString &number) { return checkCancel(number, sessionActor()); }
-inline QString cancelApproval(const QString &number) { return cancelApproval(number, sessionActor()); }
+inline Outcome cancelApproval(const QString &number) { return cancelApproval(number, sessionActor()); }
 
 struct DocLine {
     QString goods;

@@ -20,10 +20,10 @@ const KindRules *rulesOf(const QString &number)
 }
 }  // namespace
 
-QString approveDocument(const QString &number, const Actor &actor)
+Outcome approveDocument(const QString &number, const Actor &actor)
 {
     const KindRules *rules = rulesOf(number);
     if (!rules)
-        return QStringLiteral("未知的单据类型：") + number;
+        return Outcome::refused(QStringLiteral("未知的单据类型：") + number);
     return approveDocument(rules->kind(), *rules, number, actor.name, actor.date);
 }

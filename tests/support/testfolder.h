@@ -12,6 +12,7 @@
 #include <optional>
 #include <ostream>
 
+#include "outcomecheck.h"
 #include "server.h"
 
 // Readable QString values in failure messages.

@@ -20,7 +20,7 @@ protected:
 TEST_F(CancelCommand, AsksAndStopsAtNo)
 {
     purchase("CJ26030110001", "2026-03-01", {{"A", "1", "5"}});
-    ASSERT_EQ(approveDocument("CJ26030110001"), "");
+    ASSERT_TRUE(succeeded(approveDocument("CJ26030110001")));
     {
         messages::Script script;
         script.answer(messages::Answer::No);
@@ -45,7 +45,7 @@ TEST_F(CancelCommand, AsksAndStopsAtNo)
 TEST_F(CancelCommand, UnderTheStocktakingsCancelAllAsksNothing)
 {
     purchase("CJ26030110001", "2026-03-01", {{"A", "1", "5"}});
-    ASSERT_EQ(approveDocument("CJ26030110001"), "");
+    ASSERT_TRUE(succeeded(approveDocument("CJ26030110001")));
     messages::Script script;
     {
         ExchangeValue all(&Runtime::dialogResult, "kcpd");

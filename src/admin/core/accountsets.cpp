@@ -49,13 +49,13 @@ AccountSetAdded addAccountSet(const QString &name, const QString &note)
     AccountSetAdded r;
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty()) {
-        r.message = QStringLiteral("帐套名称必须填写！");
+        r.outcome = Outcome::refused(QStringLiteral("帐套名称必须填写！"));
         return r;
     }
     try {
         r.sn = getNextSnZt();
     } catch (const DbError &e) {
-        r.message = e.message();
+        r.outcome = Outcome::refused(e.message());
         return r;
     }
     r.dbName = accountSetDbName(r.sn);
@@ -74,7 +74,7 @@ AccountSetAdded addAccountSet(const QString &name, const QString &note)
             } catch (const DbError &) {
             }
         }
-        r.message = QStringLiteral("建立帐套数据库失败：") + e.message();
+        r.outcome = Outcome::refused(QStringLiteral("建立帐套数据库失败：") + e.message());
         return r;
     }
     closeBuildConnection();
@@ -89,16 +89,16 @@ AccountSetAdded addAccountSet(const QString &name, const QString &note)
             dropAccountSet(r.dbName);
         } catch (const DbError &) {
         }
-        r.message = QStringLiteral("保存帐套信息失败：") + e.message();
+        r.outcome = Outcome::refused(QStringLiteral("保存帐套信息失败：") + e.message());
     }
     return r;
 }
 
-QString modifyAccountSet(qint64 id, const QString &name, const QString &note, bool isDefault)
+Outcome modifyAccountSet(qint64 id, const QString &name, const QString &note, bool isDefault)
 {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
-        return QStringLiteral("帐套名称必须填写！");
+        return Outcome::refused(QStringLiteral("帐套名称必须填写！"));
     try {
         Transaction t(db::kZtConnection);
         execZt(QStringLiteral("update jxc_xtzt set zt_name=?,zt_note=?,zt_default=? where id=?"),
@@ -108,9 +108,9 @@ QString modifyAccountSet(qint64 id, const QString &name, const QString &note, bo
         ensureDefaultAccountSet();
         t.commit();
     } catch (const DbError &e) {
-        return e.message();
+        return Outcome::refused(e.message());
     }
-    return QString();
+    return Outcome::success();
 }
 
 void ensureDefaultAccountSet()
@@ -132,7 +132,7 @@ QString accountSetDeleteRefusal(const QString &sn, bool isDefault, const QString
     return QString();
 }
 
-QString deleteAccountSet(qint64 id, const QString &dbName)
+Outcome deleteAccountSet(qint64 id, const QString &dbName)
 {
     try {
         Transaction t(db::kZtConnection);
@@ -140,7 +140,7 @@ QString deleteAccountSet(qint64 id, const QString &dbName)
         ensureDefaultAccountSet();
         t.commit();
     } catch (const DbError &e) {
-        return e.message();
+        return Outcome::refused(e.message());
     }
     // The row is gone first: a database left behind by a failed delete is
     // no longer offered, while a row without its database would be.
@@ -148,11 +148,11 @@ QString deleteAccountSet(qint64 id, const QString &dbName)
     try {
         dropAccountSet(dbName);
         if (setExists(dbName))
-            return leftOver + dbName;
+            return Outcome::refused(leftOver + dbName);
     } catch (const DbError &e) {
-        return leftOver + e.message();
+        return Outcome::refused(leftOver + e.message());
     }
-    return QString();
+    return Outcome::success();
 }
 
 QString accountSetRestoreRefusal(const QString &dbName)

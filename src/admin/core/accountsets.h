@@ -2,10 +2,12 @@
 // The account-set list jxc_xtzt on the account-set connection: adding a set
 // (its database built first, its list row written after), modifying,
 // deleting, the default guard, and the backup and restore of a listed set.
-// Every routine returns "" or the text to show.
+// Every routine that can be refused says why in its outcome.
 
 #include <QSqlQuery>
 #include <QString>
+
+#include "outcome.h"
 
 inline const QString kBuiltInAccountSetSn = QStringLiteral("100001");
 
@@ -17,7 +19,7 @@ QSqlQuery openAccountSetList();
 QString accountSetDbName(const QString &sn);
 
 struct AccountSetAdded {
-    QString message;  // empty when the set was made
+    Outcome outcome;
     QString sn;
     QString dbName;
 };
@@ -27,13 +29,13 @@ AccountSetAdded addAccountSet(const QString &name, const QString &note);
 
 // Name, note and the default flag of the row; a default set takes the flag
 // from every other row. Then the default guard.
-QString modifyAccountSet(qint64 id, const QString &name, const QString &note, bool isDefault);
+Outcome modifyAccountSet(qint64 id, const QString &name, const QString &note, bool isDefault);
 
 // Why the set may not be deleted: the default set, the built-in set, the
 // set in use. Empty when it may.
 QString accountSetDeleteRefusal(const QString &sn, bool isDefault, const QString &dbName);
 // Deletes the row and the set's database, then the default guard.
-QString deleteAccountSet(qint64 id, const QString &dbName);
+Outcome deleteAccountSet(qint64 id, const QString &dbName);
 
 // When no row is the default, the built-in set becomes it.
 void ensureDefaultAccountSet();

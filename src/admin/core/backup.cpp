@@ -433,41 +433,40 @@ QString backupFileName(const QString &setName, const QDateTime &when, const QStr
     return setName + tag + when.toString(QStringLiteral("yy_MM_dd_hh_mm_ss")) + QStringLiteral(".DAT");
 }
 
-QString backupSetToFile(const QString &dbName, const QString &filePath)
+Outcome backupSetToFile(const QString &dbName, const QString &filePath)
 {
     if (const auto server = serverSettings())
-        return serverDump(*server, accountSetDatabase(*server, dbName), filePath);
-    return sqliteBackup(dbName, filePath);
+        return Outcome::refusedIf(serverDump(*server, accountSetDatabase(*server, dbName), filePath));
+    return Outcome::refusedIf(sqliteBackup(dbName, filePath));
 }
 
-QString backupAccountSet(const QString &folder, const QString &tag)
+Outcome backupAccountSet(const QString &folder, const QString &tag)
 {
     const QString dbName = runtime().curZtDbName;
     if (dbName.isEmpty())
-        return QStringLiteral("备份失败，没有登录的帐套！");
+        return Outcome::refused(QStringLiteral("备份失败，没有登录的帐套！"));
     if (folder.trimmed().isEmpty())
-        return QStringLiteral("备份路径必须填写！");
+        return Outcome::refused(QStringLiteral("备份路径必须填写！"));
     const QString dir = withSlash(folder.trimmed());
     if (!QFileInfo(dir).isDir())
-        return QStringLiteral("备份失败，文件夹不存在！");
+        return Outcome::refused(QStringLiteral("备份失败，文件夹不存在！"));
     return backupSetToFile(dbName, dir + backupFileName(runtime().curZtName, QDateTime::currentDateTime(), tag));
 }
 
-QString checkBackupFile(const QString &filePath)
+Outcome checkBackupFile(const QString &filePath)
 {
     try {
         if (const auto server = serverSettings())
-            return checkServerFile(*server, filePath);
+            return Outcome::refusedIf(checkServerFile(*server, filePath));
     } catch (const DbError &e) {
-        return e.message();
+        return Outcome::refused(e.message());
     }
-    return checkSqliteFile(filePath);
+    return Outcome::refusedIf(checkSqliteFile(filePath));
 }
 
-QString restoreAccountSet(const QString &dbName, const QString &filePath, QString *safetyCopy)
+Outcome restoreAccountSet(const QString &dbName, const QString &filePath, QString *safetyCopy)
 {
-    const QString check = checkBackupFile(filePath);
-    if (!check.isEmpty())
+    if (Outcome check = checkBackupFile(filePath); !check.ok())
         return check;
     std::optional<ServerSettings> server;
     QString database;
@@ -477,14 +476,14 @@ QString restoreAccountSet(const QString &dbName, const QString &filePath, QStrin
             database = accountSetDatabase(*server, dbName);
             ServerAdmin admin(*server);
             if (const QString refusal = othersConnectedRefusal(admin, database); !refusal.isEmpty())
-                return refusal;
+                return Outcome::refused(refusal);
         }
     } catch (const DbError &e) {
-        return serverFailure(e);
+        return Outcome::refused(serverFailure(e));
     }
     if (server)
         if (const QString staged = stageServerRestore(*server, database, filePath); !staged.isEmpty())
-            return staged;
+            return Outcome::refused(staged);
 
     QString setName = dbName;
     if (dbName == runtime().curZtDbName && !runtime().curZtName.isEmpty())
@@ -495,17 +494,16 @@ QString restoreAccountSet(const QString &dbName, const QString &filePath, QStrin
     QString copy = stem;
     for (int n = 2; QFileInfo::exists(copy) || QFileInfo::exists(partName(copy)); ++n)
         copy = stem.chopped(4) + QStringLiteral("_%1.DAT").arg(n);
-    const QString copied = backupSetToFile(dbName, copy);
-    if (!copied.isEmpty()) {
+    if (const Outcome copied = backupSetToFile(dbName, copy); !copied.ok()) {
         if (server)
             dropStagedRestore(*server, database);
-        return QStringLiteral("恢复前不能保存当前帐套的安全副本，未恢复。\r\n\r\n") + copied;
+        return Outcome::refused(QStringLiteral("恢复前不能保存当前帐套的安全副本，未恢复。\r\n\r\n") + copied.message());
     }
     if (safetyCopy)
         *safetyCopy = copy;
     if (server)
-        return swapServerRestore(*server, database);
-    return sqliteRestore(dbName, filePath);
+        return Outcome::refusedIf(swapServerRestore(*server, database));
+    return Outcome::refusedIf(sqliteRestore(dbName, filePath));
 }
 
 namespace {
@@ -601,17 +599,16 @@ void saveBackupSettings(const BackupSettings &s)
     t.commit();
 }
 
-QString automaticBackup()
+Outcome automaticBackup()
 {
     const BackupSettings s = readBackupSettings();
     const QString folder = s.path.trimmed();
     if (folder.isEmpty())
-        return QString();
-    const QString error = backupAccountSet(folder);
-    if (!error.isEmpty())
-        return error;
+        return Outcome::success();
+    if (Outcome backedUp = backupAccountSet(folder); !backedUp.ok())
+        return backedUp;
     const QStringList failed = pruneAfterBackup(folder, s.days);
     if (!failed.isEmpty())
-        return QStringLiteral("不能删除过期的备份文件：") + failed.join(QStringLiteral("，"));
-    return QString();
+        return Outcome::refused(QStringLiteral("不能删除过期的备份文件：") + failed.join(QStringLiteral("，")));
+    return Outcome::success();
 }

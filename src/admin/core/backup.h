@@ -6,13 +6,15 @@
 // (VACUUM INTO on a connection of its own), so that a set in use by this or
 // another workstation is copied in a consistent state; a set on a PostgreSQL
 // server is written by the server's pg_dump in its custom format and read
-// back by pg_restore. Every routine returns "" when it succeeded, otherwise
-// the text to show.
+// back by pg_restore. Every routine is refused with the text to show when it
+// fails.
 
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+
+#include "outcome.h"
 
 // The longest backup folder kept in the settings and accepted by the screens.
 inline constexpr int kMaxBackupPathLength = 128;
@@ -28,19 +30,19 @@ QString backupFileName(const QString &setName, const QDateTime &when, const QStr
 // Writes a complete copy of the logged-in account set (runtime's curZtDbName
 // and curZtName) into the folder, as a new file named after the set, the
 // tag and the time (an older file of that name is replaced only by a
-// complete copy). Returns "" once the copy is complete, or else the text
-// that tells why it failed; no half-written file is left behind. The
+// complete copy). Succeeds once the copy is complete, or else is refused with
+// the text that tells why it failed; no half-written file is left behind. The
 // settlement and the clean-up call it before they delete anything and stop
 // when it fails.
-QString backupAccountSet(const QString &folder, const QString &tag = QString());
+Outcome backupAccountSet(const QString &folder, const QString &tag = QString());
 // The same for any account set (zt_dbname) into the given file.
-QString backupSetToFile(const QString &dbName, const QString &filePath);
+Outcome backupSetToFile(const QString &dbName, const QString &filePath);
 
 // Whether a file is a backup that can be restored: it opens, passes the
 // integrity check and holds every table of an account set with every
 // column (a dump of the server: every table; its columns are checked once
 // it is restored aside, before it replaces the set).
-QString checkBackupFile(const QString &filePath);
+Outcome checkBackupFile(const QString &filePath);
 
 // The tag of the safety copy that a restore keeps, in the program's
 // folder, of the set as it was.
@@ -52,7 +54,7 @@ inline const QString kSafetyCopyTag = QStringLiteral("(恢复前)");
 // server is refused while other workstations are connected to it. The
 // caller closes its connections to that set before and opens them again
 // after.
-QString restoreAccountSet(const QString &dbName, const QString &filePath, QString *safetyCopy = nullptr);
+Outcome restoreAccountSet(const QString &dbName, const QString &filePath, QString *safetyCopy = nullptr);
 
 // Deletes the backup files of the folder (regular files named *.DAT, of
 // any account set; nothing in sub-folders, no links) whose modification
@@ -87,4 +89,4 @@ void saveBackupSettings(const BackupSettings &settings);
 
 // The automatic backup and the backup on exit: the logged-in set into the
 // folder of the settings, then the pruning. Nothing when no folder is set.
-QString automaticBackup();
+Outcome automaticBackup();

@@ -25,14 +25,14 @@ QString readNote()
     return QString::fromUtf8(bytes);
 }
 
-QString writeNote(const QString &html)
+Outcome writeNote(const QString &html)
 {
     // Written aside and renamed over the old note, so that a failing write
     // never leaves half a note.
     QSaveFile f(noteFile());
     if (!f.open(QIODevice::WriteOnly) || f.write(html.toUtf8()) < 0 || !f.commit())
-        return QStringLiteral("便签文件保存失败：") + f.errorString();
-    return QString();
+        return Outcome::refused(QStringLiteral("便签文件保存失败：") + f.errorString());
+    return Outcome::success();
 }
 
 QString rtfPlainText(const QByteArray &rtf)

@@ -8,13 +8,15 @@
 #include <QDateTime>
 #include <QString>
 
+#include "outcome.h"
+
 namespace notepad {
 
 QString noteFile();
 // The note as rich text for the editor; "" when there is no file.
 QString readNote();
-// Writes the note, replacing the file; "" or the reason it failed.
-QString writeNote(const QString &html);
+// Writes the note, replacing the file; refused with the reason it failed.
+Outcome writeNote(const QString &html);
 // The plain text of an RTF document: groups of destinations (font and
 // colour tables, pictures) dropped, \par and \line as line breaks, \'hh
 // bytes and \uN characters decoded.

@@ -20,25 +20,24 @@ QString cleanupBackupName(const QString &ztName, const QDateTime &now)
     return ztName + stamp(now) + QStringLiteral(".DAT");
 }
 
-QString backupBeforeClearing(const BackupRoutine &backup, const QString &fileName, QString *path)
+Outcome backupBeforeClearing(const BackupRoutine &backup, const QString &fileName, QString *path)
 {
     // The routine names its file itself: it writes into a folder of its own
     // beside the target, and the one file it wrote is moved into place.
     QTemporaryDir scratch(UserFolder::file(QStringLiteral("backup-XXXXXX")));
     if (!scratch.isValid())
-        return QStringLiteral("备份失败：无法在用户数据文件夹中建立临时文件夹（%1）。").arg(scratch.errorString());
-    const QString why = backup(scratch.path());
-    if (!why.isEmpty())
-        return why;
+        return Outcome::refused(QStringLiteral("备份失败：无法在用户数据文件夹中建立临时文件夹（%1）。").arg(scratch.errorString()));
+    if (Outcome backedUp = backup(scratch.path()); !backedUp.ok())
+        return backedUp;
     const QStringList written = QDir(scratch.path()).entryList(QDir::Files);
     if (written.size() != 1)
-        return QStringLiteral("备份失败：没有得到备份文件。");
+        return Outcome::refused(QStringLiteral("备份失败：没有得到备份文件。"));
     const QString target = UserFolder::file(fileName);
     if (QFile::exists(target) && !QFile::remove(target))
-        return QStringLiteral("备份失败：无法替换已有的文件 %1。").arg(QDir::toNativeSeparators(target));
+        return Outcome::refused(QStringLiteral("备份失败：无法替换已有的文件 %1。").arg(QDir::toNativeSeparators(target)));
     if (!QFile::rename(scratch.filePath(written.first()), target))
-        return QStringLiteral("备份失败：无法写入文件 %1。").arg(QDir::toNativeSeparators(target));
+        return Outcome::refused(QStringLiteral("备份失败：无法写入文件 %1。").arg(QDir::toNativeSeparators(target)));
     if (path)
         *path = QDir::toNativeSeparators(target);
-    return QString();
+    return Outcome::success();
 }

@@ -7,17 +7,19 @@
 #include <QString>
 #include <functional>
 
-// What writes a backup of the logged-in set into a folder: "" once it is
-// complete, or the reason it failed (backupAccountSet; tests put in their
-// own).
-using BackupRoutine = std::function<QString(const QString &folder)>;
+#include "outcome.h"
+
+// What writes a backup of the logged-in set into a folder: success once it
+// is complete, or refused with the reason it failed (backupAccountSet; tests
+// put in their own).
+using BackupRoutine = std::function<Outcome(const QString &folder)>;
 
 // "<set>(数据结算)yy_MM_dd_hh_mm_ss.DAT" and "<set>yy_MM_dd_hh_mm_ss.DAT".
 QString settlementBackupName(const QString &ztName, const QDateTime &now);
 QString cleanupBackupName(const QString &ztName, const QDateTime &now);
 
 // Backs the set up through the routine into the user's data folder under the
-// file name, replacing an older file of that name. Returns "" and the full
-// path of the file, or the reason it failed; a failed backup leaves no file
-// of that name behind.
-QString backupBeforeClearing(const BackupRoutine &backup, const QString &fileName, QString *path);
+// file name, replacing an older file of that name. Succeeds with the full
+// path of the file, or is refused with the reason it failed; a failed backup
+// leaves no file of that name behind.
+Outcome backupBeforeClearing(const BackupRoutine &backup, const QString &fileName, QString *path);

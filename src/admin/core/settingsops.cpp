@@ -64,12 +64,12 @@ SettingValues readSettingValues()
     return values;
 }
 
-QString saveSettings(const CompanyFields &company, const SettingValues &values)
+Outcome saveSettings(const CompanyFields &company, const SettingValues &values)
 {
     const QString name = company.name.trimmed();
     const QString shortName = company.shortName.trimmed();
     if (name.isEmpty() || shortName.isEmpty())
-        return QStringLiteral("公司信息必须填写！");
+        return Outcome::refused(QStringLiteral("公司信息必须填写！"));
 
     Transaction tx;
     writeCompanyRow(company);
@@ -90,5 +90,5 @@ QString saveSettings(const CompanyFields &company, const SettingValues &values)
     if (execSql(QStringLiteral("update jxc_xtcs set ") + sets.join(QLatin1Char(',')), params) == 0)
         throw DbError(QStringLiteral("系统参数表没有数据，请先恢复默认系统设置！"));
     tx.commit();
-    return QString();
+    return Outcome::success();
 }

@@ -10,6 +10,8 @@
 #include <QMap>
 #include <QString>
 
+#include "outcome.h"
+
 enum class SettingKind {
     Check,   // a bit, 0 or 1
     Number,  // an integer typed in the dialog
@@ -56,5 +58,5 @@ using SettingValues = QMap<QString, int>;
 SettingValues readSettingValues();
 
 // Checks, then writes the company row and the parameters in one
-// transaction. Returns the refusal ("公司信息必须填写！") or an empty text.
-QString saveSettings(const CompanyFields &company, const SettingValues &values);
+// transaction. Refused with "公司信息必须填写！".
+Outcome saveSettings(const CompanyFields &company, const SettingValues &values);

@@ -93,7 +93,7 @@ LoadedTemplate loadTemplate(const QString &base)
     return {QString::fromUtf8(f.readAll()), QString()};
 }
 
-QString saveTemplate(const QString &base, const QString &text)
+Outcome saveTemplate(const QString &base, const QString &text)
 {
     const QString path = templateFile(base);
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -101,8 +101,9 @@ QString saveTemplate(const QString &base, const QString &text)
     // half a template.
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit())
-        return QStringLiteral("报表模板保存失败：") + QDir::toNativeSeparators(path) + QStringLiteral("，") + f.errorString();
-    return QString();
+        return Outcome::refused(QStringLiteral("报表模板保存失败：") + QDir::toNativeSeparators(path) + QStringLiteral("，") +
+                                f.errorString());
+    return Outcome::success();
 }
 
 namespace {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include "outcome.h"
+
 namespace design {
 
 struct TemplateButton {
@@ -29,8 +31,8 @@ struct LoadedTemplate {
 };
 // The template's text; a missing file gives an empty text and the notice.
 LoadedTemplate loadTemplate(const QString &base);
-// Writes the template, replacing the file whole; "" or the reason.
-QString saveTemplate(const QString &base, const QString &text);
+// Writes the template, replacing the file whole; refused with the reason.
+Outcome saveTemplate(const QString &base, const QString &text);
 
 struct PreviewData {
     QHash<QString, QString> variables;

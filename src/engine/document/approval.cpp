@@ -32,11 +32,11 @@ void KindRules::applyApprovalValues(const QString &number, const ApprovalValues 
     execSql(QStringLiteral("update %1 set %2 where gl_djh=?").arg(QLatin1String(k.header), sets.join(',')), params);
 }
 
-QString approveDocument(const DocumentKind &k, const KindRules &rules, const QString &number,
+Outcome approveDocument(const DocumentKind &k, const KindRules &rules, const QString &number,
                         const QString &operatorName, const QString &day, const ApprovalValues *values)
 {
     if (&rules.kind() != &k || documentKindOf(number) != &k)
-        return QStringLiteral("单据%1不是%2！").arg(number, kindText(k.name));
+        return Outcome::refused(QStringLiteral("单据%1不是%2！").arg(number, kindText(k.name)));
     try {
         Transaction tx;
         // Two workstations may have saved under one number where the header
@@ -48,22 +48,22 @@ QString approveDocument(const DocumentKind &k, const KindRules &rules, const QSt
         if (const QString settled =
                 settledPeriodRefusal(headerValue(k, QLatin1String(k.date), number), SettledAction::Approve);
             !settled.isEmpty())
-            return settled;
+            return Outcome::refused(settled);
         const CheckResult check = rules.checkApproval(number);
         if (!check.refusal.isEmpty())
-            return check.refusal;
+            return Outcome::refused(check.refusal);
         const int changed = execSql(QStringLiteral("update %1 set %2=1,%3=?,%4=? where gl_djh=? and %2=0")
                                         .arg(QLatin1String(k.header), QLatin1String(k.status),
                                              QLatin1String(k.checker), QLatin1String(k.checkDate)),
                                     {operatorName, day, number});
         if (changed != 1)
-            return QStringLiteral("单据%1已经审核或不存在，不能再审核！").arg(number);
+            return Outcome::refused(QStringLiteral("单据%1已经审核或不存在，不能再审核！").arg(number));
         if (values)
             rules.applyApprovalValues(number, *values);
         rules.post(number, Actor{operatorName, QString(), day});
         tx.commit();
     } catch (const DbError &e) {
-        return e.message();
+        return Outcome::refused(e.message());
     }
-    return QString();
+    return Outcome::success();
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "decimal.h"
+#include "outcome.h"
 #include "kindrules.h"
 
 // What the approval dialog hands to the approval.
@@ -27,8 +28,8 @@ QString approvalNote(const QString &typed);
 // refused); the header set approved by the operator on the day only while
 // it is still pending (the update must change exactly one row); the
 // dialog's values when given (KindRules::applyApprovalValues: note, paid,
-// settlement, balancing); then the kind's posting. Returns an empty text or
-// the refusal; nothing is written then. The questions of checkApproval are
+// settlement, balancing); then the kind's posting. Refused (nothing
+// written) by any of these. The questions of checkApproval are
 // the screen's to ask before.
-QString approveDocument(const DocumentKind &k, const KindRules &rules, const QString &number,
+Outcome approveDocument(const DocumentKind &k, const KindRules &rules, const QString &number,
                         const QString &operatorName, const QString &day, const ApprovalValues *values = nullptr);

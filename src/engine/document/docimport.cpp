@@ -13,16 +13,14 @@ DocImport::DocImport(const DocumentKind &kind, QString operatorName, QString not
 {
 }
 
-QString DocImport::setSheet(const ImportSheet &sheet)
+Outcome DocImport::setSheet(const ImportSheet &sheet)
 {
     m_rows.clear();
-    if (const QString tooMany = tooManyLinesText(sheet); !tooMany.isEmpty())
-        return tooMany;
     // The columns are read by position; the template names them so.
-    const QString displaced = displacedCaptionsText(
-        sheet, {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("数量"), QStringLiteral("备注")});
-    if (!displaced.isEmpty())
-        return displaced;
+    if (Outcome layout = documentSheetCheck(
+            sheet, {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("数量"), QStringLiteral("备注")});
+        !layout.ok())
+        return layout;
     QSet<QString> staged;
     for (int r = 0; r < sheet.rowCount(); ++r) {
         DocImportRow row;
@@ -75,7 +73,7 @@ QString DocImport::setSheet(const ImportSheet &sheet)
             staged.insert(row.code);
         m_rows.append(row);
     }
-    return {};
+    return Outcome::success();
 }
 
 int DocImport::failCount() const

@@ -62,7 +62,7 @@ public:
     // Reads and checks the rows of the sheet (replacing earlier ones). A
     // sheet whose captions stand below a title row is refused whole: the
     // refusal is returned and no row is read.
-    QString setSheet(const ImportSheet &sheet);
+    Outcome setSheet(const ImportSheet &sheet);
     const QList<DocImportRow> &rows() const { return m_rows; }
     int rowCount() const { return int(m_rows.size()); }
     int failCount() const;

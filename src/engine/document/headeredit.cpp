@@ -6,6 +6,7 @@
 #include "codes.h"
 #include "datamodule.h"
 #include "params.h"
+#include "pendingdoc.h"
 #include "runtime.h"
 #include "settledperiod.h"
 #include "stockshortage.h"
@@ -118,16 +119,16 @@ QString headerEditRefusal(const DocumentKind &k, const HeaderEdit &e)
 HeaderEditResult editPendingHeader(const DocumentKind &k, const KindRules &rules, const HeaderEdit &e)
 {
     if (&rules.kind() != &k || documentKindOf(e.number) != &k)
-        return {QString(), QStringLiteral("单据%1不是%2！").arg(e.number, kindText(k.name))};
+        return {QString(), Outcome::refused(QStringLiteral("单据%1不是%2！").arg(e.number, kindText(k.name)))};
     if (const QString refusal = headerEditRefusal(k, e); !refusal.isEmpty())
-        return {QString(), refusal};
+        return {QString(), Outcome::refused(refusal)};
     try {
         Transaction tx;
         const DocumentHeader old = readDocumentHeader(k, e.number);
         if (!old.pending)
-            return {QString(), QStringLiteral("单据%1已经审核或不存在，不能修改！").arg(e.number)};
+            return {QString(), notPending(e.number)};
         if (const HeaderEditCheck check = rules.checkHeaderEdit(e); !check.refusal.isEmpty())
-            return {QString(), check.refusal};
+            return {QString(), Outcome::refused(check.refusal)};
         // The number is taken again under the write lock: the one the editor
         // showed may have been issued meanwhile.
         const QString number = headerEditNumber(k, e.number, old.date, e.date);
@@ -151,14 +152,14 @@ HeaderEditResult editPendingHeader(const DocumentKind &k, const KindRules &rules
                                         .arg(QLatin1String(k.header), sets.join(','), QLatin1String(k.status)),
                                     params);
         if (changed != 1)
-            return {QString(), QStringLiteral("单据%1已经审核或不存在，不能修改！").arg(e.number)};
+            return {QString(), notPending(e.number)};
         if (number != e.number)
             execSql(QStringLiteral("update %1 set gl_djh=? where gl_djh=?").arg(QLatin1String(k.lines)),
                     {number, e.number});
         rules.afterHeaderEdit(number, e);
         tx.commit();
-        return {number, QString()};
+        return {number, Outcome::success()};
     } catch (const DbError &ex) {
-        return {QString(), ex.message()};
+        return {QString(), Outcome::refused(ex.message())};
     }
 }

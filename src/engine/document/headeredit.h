@@ -11,6 +11,7 @@
 
 #include "decimal.h"
 #include "kindrules.h"
+#include "outcome.h"
 
 // A document's header as the approval dialog and the header editor show
 // it. Amounts are as the document means them (a return's stored negative
@@ -76,7 +77,7 @@ QString headerEditRefusal(const DocumentKind &k, const HeaderEdit &e);
 
 struct HeaderEditResult {
     QString number;   // the document's number afterwards; empty when refused
-    QString refusal;  // empty when saved
+    Outcome outcome;
 };
 
 // The edit in one transaction: refused without a selection, when the

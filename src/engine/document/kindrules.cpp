@@ -130,7 +130,7 @@ CheckResult KindRules::checkCancel(const QString &number, const Actor &actor) co
     return {c.refusal, c.questions};
 }
 
-QString KindRules::cancel(const QString &number, const Actor &actor) const { return cancelApproval(number, actor); }
+Outcome KindRules::cancel(const QString &number, const Actor &actor) const { return cancelApproval(number, actor); }
 
 StagedLine KindRules::stage(const QString &goods, const DocTarget &) const
 {

@@ -20,6 +20,7 @@
 #include "decimal.h"
 #include "docqueries.h"
 #include "documentkind.h"
+#include "outcome.h"
 #include "stockshortage.h"
 
 struct CheckResult {
@@ -165,7 +166,7 @@ public:
     virtual void applyApprovalValues(const QString &number, const ApprovalValues &v) const;
     // Cancelling: the shared checks and routine by default.
     virtual CheckResult checkCancel(const QString &number, const Actor &actor) const;
-    virtual QString cancel(const QString &number, const Actor &actor) const;
+    virtual Outcome cancel(const QString &number, const Actor &actor) const;
 
     // The unit price of a goods item put on the document; by default its
     // average cost, rounded to the amount decimals.

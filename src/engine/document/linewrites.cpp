@@ -6,6 +6,7 @@
 #include "dberror.h"
 #include "drafts.h"
 #include "params.h"
+#include "pendingdoc.h"
 #include "runtime.h"
 #include "textsafety.h"
 #include "transaction.h"
@@ -17,11 +18,6 @@ db::FieldNumber typedNumber(const QString &field, const QString &text, const QSt
     if (text.trimmed().isEmpty())
         return {{}, notNumber};
     return db::fieldNumber(field, text);
-}
-
-QString notPending(const QString &number)
-{
-    return QStringLiteral("单据%1已经审核或不存在，不能修改！").arg(number);
 }
 }  // namespace
 
@@ -190,17 +186,17 @@ bool editDraftLine(const KindRules &rules, const QString &operatorName, qint64 i
     return true;
 }
 
-QString editPendingLine(const KindRules &rules, const QString &operatorName, qint64 id, const LineValues &v)
+Outcome editPendingLine(const KindRules &rules, const QString &operatorName, qint64 id, const LineValues &v)
 {
     if (QString refusal = lineValuesRefusal(v); !refusal.isEmpty())
-        return refusal;
+        return Outcome::refused(refusal);
     const DocumentKind &k = rules.kind();
     const LineColumns c = lineColumns(rules, v);
     Transaction tx;
     const QString number =
         getSqlValue(QStringLiteral("select gl_djh from %1 where id=?").arg(QLatin1String(k.lines)), {id});
     if (number.isEmpty())
-        return kLineGoneText;
+        return Outcome::refused(kLineGoneText);
     const int changed =
         execSql(QStringLiteral("update %1 set %2,a_name=? where id=? and exists (select 1 from %3 where "
                                "%3.gl_djh=%1.gl_djh and %3.%4=0)")
@@ -211,5 +207,5 @@ QString editPendingLine(const KindRules &rules, const QString &operatorName, qin
     rules.completeLines(number, DocTarget{number, {}, {}, {}});
     rules.refreshPendingTotals(number);
     tx.commit();
-    return QString();
+    return Outcome::success();
 }

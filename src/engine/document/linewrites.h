@@ -11,6 +11,7 @@
 #include "decimal.h"
 #include "numberrange.h"
 #include "kindrules.h"
+#include "outcome.h"
 
 inline const QString kZeroQtyText = QStringLiteral("数量不能为0！");
 inline const QString kQtyNotNumberText = QStringLiteral("数量必须是数字！");
@@ -92,7 +93,7 @@ QString addDraftLine(const KindRules &rules, const QString &operatorName, const 
 // line is gone, belongs to another operator or to a saved document.
 bool editDraftLine(const KindRules &rules, const QString &operatorName, qint64 id, const LineValues &v);
 // Changes one line of a pending document; the line becomes the operator's
-// and the header's totals follow (rules.refreshPendingTotals). Returns the
-// refusal when the document is no longer pending, the line is gone or its
-// values are out of range.
-QString editPendingLine(const KindRules &rules, const QString &operatorName, qint64 id, const LineValues &v);
+// and the header's totals follow (rules.refreshPendingTotals). Refused when
+// the document is no longer pending, the line is gone or its values are out
+// of range.
+Outcome editPendingLine(const KindRules &rules, const QString &operatorName, qint64 id, const LineValues &v);

@@ -4,14 +4,12 @@
 #include "rights.h"
 #include "transaction.h"
 
-namespace {
-QString notPending(const QString &number)
+Outcome notPending(const QString &number)
 {
-    return QStringLiteral("单据%1已经审核或不存在，不能修改！").arg(number);
+    return Outcome::refused(QStringLiteral("单据%1已经审核或不存在，不能修改！").arg(number));
 }
-}  // namespace
 
-QString deletePendingDocument(const DocumentKind &k, const QString &number, const QString &operatorName)
+Outcome deletePendingDocument(const DocumentKind &k, const QString &number, const QString &operatorName)
 {
     try {
         Transaction tx;
@@ -23,9 +21,9 @@ QString deletePendingDocument(const DocumentKind &k, const QString &number, cons
         writeLogAs(operatorName, log + number);
         tx.commit();
     } catch (const DbError &e) {
-        return e.message();
+        return Outcome::refused(e.message());
     }
-    return QString();
+    return Outcome::success();
 }
 
 LineDeletion deletePendingLine(const DocumentKind &k, const KindRules &rules, qint64 lineId)
@@ -40,7 +38,7 @@ LineDeletion deletePendingLine(const DocumentKind &k, const KindRules &rules, qi
                                    "and %2.%3=0)")
                         .arg(lines, header, QLatin1String(k.status)),
                     {lineId}) != 1) {
-            result.refusal = notPending(number);
+            result.outcome = notPending(number);
             return result;
         }
         if (!recordExists(QStringLiteral("select 1 from %1 where gl_djh=?").arg(lines), {number})) {
@@ -51,7 +49,7 @@ LineDeletion deletePendingLine(const DocumentKind &k, const KindRules &rules, qi
         }
         tx.commit();
     } catch (const DbError &e) {
-        return {e.message(), false};
+        return {Outcome::refused(e.message()), false};
     }
     return result;
 }

@@ -6,14 +6,18 @@
 #include <QString>
 
 #include "kindrules.h"
+#include "outcome.h"
+
+// The refusal of a change to a document that is no longer pending.
+Outcome notPending(const QString &number);
 
 // Deletes the pending document, its header and all its lines, and logs it
-// ("删除" + document name + "：" + number). Returns an empty text or the
-// refusal; nothing is written then.
-QString deletePendingDocument(const DocumentKind &k, const QString &number, const QString &operatorName);
+// ("删除" + document name + "：" + number). Refused, nothing written, when
+// it is no longer pending.
+Outcome deletePendingDocument(const DocumentKind &k, const QString &number, const QString &operatorName);
 
 struct LineDeletion {
-    QString refusal;
+    Outcome outcome;
     bool documentRemoved = false;  // it was the last line: the header went too
 };
 // Deletes one line of a pending document. The header follows: its totals

@@ -79,29 +79,29 @@ QSqlQuery openBomSources(const QString &owner)
                            {owner});
 }
 
-QString addBomComponent(const QString &owner, const QString &component, const Decimal &qty,
+Outcome addBomComponent(const QString &owner, const QString &component, const Decimal &qty,
                         const QString &operatorName)
 {
     if (qty <= Decimal())
-        return kBomQtyNotPositiveText;
+        return Outcome::refused(kBomQtyNotPositiveText);
     Transaction tx;
     if (const QString refusal = componentRefusal(owner, component, {kBomSelfText, kBomNoGoodsText, kBomRepeatText});
         !refusal.isEmpty())
-        return refusal;
+        return Outcome::refused(refusal);
     insertComponent(owner, component, qty, operatorName);
     tx.commit();
-    return {};
+    return Outcome::success();
 }
 
-QString changeBomQuantity(qint64 id, const Decimal &qty)
+Outcome changeBomQuantity(qint64 id, const Decimal &qty)
 {
     if (qty <= Decimal())
-        return kBomQtyNotPositiveText;
+        return Outcome::refused(kBomQtyNotPositiveText);
     Transaction tx;
     if (execSql(QStringLiteral("update jxc_plxx set pl_sl=? where id=?"), {qty.toVariant(), id}) != 1)
-        return kBomRowGoneText;
+        return Outcome::refused(kBomRowGoneText);
     tx.commit();
-    return {};
+    return Outcome::success();
 }
 
 void deleteBomComponent(qint64 id)

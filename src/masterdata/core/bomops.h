@@ -13,6 +13,7 @@
 
 #include "decimal.h"
 #include "importsheet.h"
+#include "outcome.h"
 
 inline const QString kBomQtyNotPositiveText = QStringLiteral("配料数量必须大于0，重新输入！");
 inline const QString kBomSelfText = QStringLiteral("该配料信息不能加入！");
@@ -42,13 +43,13 @@ QSqlQuery openBomCandidates(const QString &owner);
 // other than the owner, by code.
 QSqlQuery openBomSources(const QString &owner);
 
-// Adds a component with its quantity per unit. Refused (the text returned)
+// Adds a component with its quantity per unit. Refused
 // when the quantity is not above 0, the component is the owner itself, the
 // goods item does not exist, or the owner has it already.
-QString addBomComponent(const QString &owner, const QString &component, const Decimal &qty,
+Outcome addBomComponent(const QString &owner, const QString &component, const Decimal &qty,
                         const QString &operatorName);
 // The quantity of one component row; refused when not above 0.
-QString changeBomQuantity(qint64 id, const Decimal &qty);
+Outcome changeBomQuantity(qint64 id, const Decimal &qty);
 void deleteBomComponent(qint64 id);
 // Copies the components of another product that the owner lacks (never
 // the owner itself), in that product's order; returns how many.

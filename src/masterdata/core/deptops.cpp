@@ -59,13 +59,13 @@ QString departmentDeleteRefusal(const QString &code)
     return ref.found() ? referenceRefusal(kDeptInUse, ref) : QString();
 }
 
-QString deleteDepartment(const QString &code)
+Outcome deleteDepartment(const QString &code)
 {
     Transaction tx;
     const QString refusal = departmentDeleteRefusal(code);
     if (!refusal.isEmpty())
-        return refusal;
+        return Outcome::refused(refusal);
     execSql(QStringLiteral("delete from jxc_dept where de_sn=?"), {code});
     tx.commit();
-    return {};
+    return Outcome::success();
 }

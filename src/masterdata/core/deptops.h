@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "outcome.h"
+
 inline const QString kDeptListSql = QStringLiteral("select * from jxc_dept order by id");
 inline const QString kDeptNameRequired = QStringLiteral("部门名称必须填写！");
 inline const QString kDeptInUse = QStringLiteral("该部门已经在使用，不能删除！");
@@ -29,5 +31,5 @@ DeptSaveResult renameDepartment(const QString &code, const QString &typedName);
 // used; empty when it may go.
 QString departmentDeleteRefusal(const QString &code);
 // Deletes the department after the same check inside the transaction;
-// returns the refusal (empty when deleted).
-QString deleteDepartment(const QString &code);
+// refused with its reason.
+Outcome deleteDepartment(const QString &code);

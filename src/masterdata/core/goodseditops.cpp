@@ -237,8 +237,8 @@ GoodsSaveResult addGoodsItem(const GoodsInput &in, const QString &warehouseSn, c
     writeOpeningStock(code, warehouseSn, warehouseName, in.openingQty, purchasePrice, average);
 
     if (!picture.path.isEmpty())
-        if (const QString problem = savePic(picture.path, code + QStringLiteral(".jpg")); !problem.isEmpty())
-            return {problem, {}};
+        if (const Outcome stored = savePic(picture.path, code + QStringLiteral(".jpg")); !stored.ok())
+            return {stored.message(), {}};
     tx.commit();
     if (picture.deleteAfterStore)
         QFile::remove(picture.path);
@@ -380,15 +380,16 @@ GoodsSaveResult modifyGoodsItem(qint64 id, const GoodsInput &in, const GoodsPost
     const bool codeChanged = code != oldCode;
     if (codeChanged) {
         cascadeGoodsCode(oldCode, code);
-        if (const QString problem = renameGoodsPicture(oldCode, code); !problem.isEmpty())
-            return {problem, {}};
+        if (const Outcome renamed = renameGoodsPicture(oldCode, code); !renamed.ok())
+            return {renamed.message(), {}};
     }
     if (!picture.path.isEmpty())
-        if (const QString problem = savePic(picture.path, code + QStringLiteral(".jpg")); !problem.isEmpty()) {
-            // The rows go back to the old code, and so does the picture.
+        if (const Outcome stored = savePic(picture.path, code + QStringLiteral(".jpg")); !stored.ok()) {
+            // The rows go back to the old code, and so does the picture
+            // (as far as it can: the refusal shown is the picture's).
             if (codeChanged)
-                renameGoodsPicture(code, oldCode);
-            return {problem, {}};
+                static_cast<void>(renameGoodsPicture(code, oldCode));
+            return {stored.message(), {}};
         }
     tx.commit();
     if (picture.deleteAfterStore)

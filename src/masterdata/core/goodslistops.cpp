@@ -150,14 +150,14 @@ const QStringList &levelPriceBaseTexts()
     return texts;
 }
 
-QString applyLevelPrices(int level, int base, const QString &factorText, const QString &classSn, bool allGoods)
+Outcome applyLevelPrices(int level, int base, const QString &factorText, const QString &classSn, bool allGoods)
 {
     bool ok = false;
     const Decimal factor = Decimal::fromString(factorText.trimmed(), &ok);
     if (!ok || factorText.trimmed().isEmpty())
-        return QStringLiteral("批发价系数必须是数字！");
+        return Outcome::refused(QStringLiteral("批发价系数必须是数字！"));
     if (level < 1 || level > 5 || base < 0 || base > 5)
-        return QStringLiteral("请选择批发价级别！");
+        return Outcome::refused(QStringLiteral("请选择批发价级别！"));
     const QString target = QStringLiteral("g_sj") + QString::number(level);
     const QString source = base == 0 ? QStringLiteral("g_sj") : QStringLiteral("g_sj") + QString::number(base);
     QString sql = QStringLiteral("select id,%1 from jxc_goods").arg(source);
@@ -177,5 +177,5 @@ QString applyLevelPrices(int level, int base, const QString &factorText, const Q
     for (const auto &[id, price] : prices)
         execSql(QStringLiteral("update jxc_goods set %1=? where id=?").arg(target), {price.toVariant(), id});
     tx.commit();
-    return {};
+    return Outcome::success();
 }

@@ -10,6 +10,7 @@
 #include <QVariantList>
 
 #include "decimal.h"
+#include "outcome.h"
 
 inline const QString kDiscountGoodsSn = QStringLiteral("00000000");
 
@@ -70,8 +71,8 @@ void setGoodsPinyinCode(qint64 id, const QString &text);
 // The batch level prices: level price 1..5 := base price × factor, the
 // base being 0 (the preset sale price g_sj) or a level 1..5; over the
 // goods of one class (not its subclasses) or, with an empty class code and
-// allGoods, over every item. Returns the refusal text (a factor that is not
-// a number), or empty after the prices were stored in one transaction.
-QString applyLevelPrices(int level, int base, const QString &factorText, const QString &classSn, bool allGoods);
+// allGoods, over every item, in one transaction. Refused for a factor that
+// is not a number.
+Outcome applyLevelPrices(int level, int base, const QString &factorText, const QString &classSn, bool allGoods);
 const QStringList &levelPriceTexts();  // "一级批发价" .. "五级批发价"
 const QStringList &levelPriceBaseTexts();  // "预设售价", then the five levels

@@ -43,48 +43,48 @@ QString pictureReadProblem(const QString &sourcePath)
     return {};
 }
 
-QString savePic(const QString &sourcePath, const QString &targetFileName)
+Outcome savePic(const QString &sourcePath, const QString &targetFileName)
 {
     if (!QDir().mkpath(pictureFolder()))
-        return QStringLiteral("不能建立图片文件夹：") + pictureFolder();
+        return Outcome::refused(QStringLiteral("不能建立图片文件夹：") + pictureFolder());
     const QString target = pictureFolder() + QLatin1Char('/') + targetFileName;
     QImageReader reader(sourcePath);
     const QByteArray format = reader.format();
     if (format.isEmpty())
-        return QStringLiteral("图片文件无法读取：") + sourcePath;
+        return Outcome::refused(QStringLiteral("图片文件无法读取：") + sourcePath);
     if (format == "jpeg" || format == "jpg") {
         if (QFileInfo(sourcePath).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
-            return {};
+            return Outcome::success();
         QFile source(sourcePath);
         if (!source.open(QIODevice::ReadOnly))
-            return QStringLiteral("图片文件无法读取：") + sourcePath;
+            return Outcome::refused(QStringLiteral("图片文件无法读取：") + sourcePath);
         QSaveFile out(target);
         if (!out.open(QIODevice::WriteOnly) || out.write(source.readAll()) < 0 || !out.commit())
-            return QStringLiteral("图片保存失败：") + target;
-        return {};
+            return Outcome::refused(QStringLiteral("图片保存失败：") + target);
+        return Outcome::success();
     }
     const QImage image = reader.read();
     if (image.isNull())
-        return QStringLiteral("图片文件无法读取：") + sourcePath;
+        return Outcome::refused(QStringLiteral("图片文件无法读取：") + sourcePath);
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "JPG") || !out.commit())
-        return QStringLiteral("图片保存失败：") + target;
-    return {};
+        return Outcome::refused(QStringLiteral("图片保存失败：") + target);
+    return Outcome::success();
 }
 
-QString renameGoodsPicture(const QString &oldCode, const QString &newCode)
+Outcome renameGoodsPicture(const QString &oldCode, const QString &newCode)
 {
     if (oldCode == newCode || !isSafeGoodsFileName(oldCode) || !isSafeGoodsFileName(newCode))
-        return {};
+        return Outcome::success();
     const QString from = goodsPicturePath(oldCode);
     if (!QFile::exists(from))
-        return {};
+        return Outcome::success();
     const QString to = goodsPicturePath(newCode);
     if (QFile::exists(to) && !QFile::remove(to))
-        return QStringLiteral("图片保存失败：") + to;
+        return Outcome::refused(QStringLiteral("图片保存失败：") + to);
     if (!QFile::rename(from, to))
-        return QStringLiteral("图片保存失败：") + to;
-    return {};
+        return Outcome::refused(QStringLiteral("图片保存失败：") + to);
+    return Outcome::success();
 }
 
 void deleteGoodsPicture(const QString &code)

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "outcome.h"
+
 // The folder picture/ (created when missing by the routines that write).
 QString pictureFolder();
 // picture/<code>.jpg.
@@ -23,13 +25,12 @@ QString pictureReadProblem(const QString &sourcePath);
 
 // Stores the picture at sourcePath as picture/<targetFileName> in JPEG
 // form: a JPEG source is copied as it is, any other format Qt reads is
-// converted. Returns an empty text, or what went wrong (nothing is then
-// written).
-QString savePic(const QString &sourcePath, const QString &targetFileName);
+// converted. Refused with what went wrong (nothing is then written).
+Outcome savePic(const QString &sourcePath, const QString &targetFileName);
 
 // Renames the picture of a goods item whose code changed; a picture that
-// sat under the new code already is replaced. Empty text, or what went
+// sat under the new code already is replaced. Refused with what went
 // wrong.
-QString renameGoodsPicture(const QString &oldCode, const QString &newCode);
+Outcome renameGoodsPicture(const QString &oldCode, const QString &newCode);
 // Deletes picture/<code>.jpg when it exists.
 void deleteGoodsPicture(const QString &code);

@@ -50,10 +50,10 @@ QString accumulatedTooManyText(const Decimal &total)
 
 }  // namespace
 
-QString addToLabelQueue(const QString &code, int copies)
+Outcome addToLabelQueue(const QString &code, int copies)
 {
     if (copies < 1 || copies > kMaxLabelCopies)
-        return copies < 1 ? kLabelCopiesPositiveText : kLabelCopiesRangeText;
+        return Outcome::refused(copies < 1 ? kLabelCopiesPositiveText : kLabelCopiesRangeText);
     Transaction t;
     QSqlQuery queued = openSelectQuery(QStringLiteral("select tm_sl from jxc_tm where g_sn=?"), {code});
     if (queued.next()) {
@@ -63,24 +63,24 @@ QString addToLabelQueue(const QString &code, int copies)
             total += Decimal::fromVariant(queued.value(0));
         queued.finish();
         if (total > Decimal(kMaxLabelCopies))
-            return accumulatedTooManyText(total);
+            return Outcome::refused(accumulatedTooManyText(total));
         execSql(QStringLiteral("update jxc_tm set tm_sl=tm_sl+? where g_sn=?"), {copies, code});
     } else {
         queued.finish();
         execSql(QStringLiteral("insert into jxc_tm (g_sn,tm_sl) values (?,?)"), {code, copies});
     }
     t.commit();
-    return {};
+    return Outcome::success();
 }
 
-QString setLabelCopies(qint64 queueId, const QString &typedCopies)
+Outcome setLabelCopies(qint64 queueId, const QString &typedCopies)
 {
     const LabelCopies copies = parseLabelCopies(typedCopies);
     if (!copies.message.isEmpty())
-        return copies.message;
+        return Outcome::refused(copies.message);
     if (execSql(QStringLiteral("update jxc_tm set tm_sl=? where id=?"), {copies.copies, queueId}) != 1)
-        return kLabelRowGoneText;
-    return {};
+        return Outcome::refused(kLabelRowGoneText, kLabelRowGone);
+    return Outcome::success();
 }
 
 void removeFromLabelQueue(const QString &code)

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include "decimal.h"
+#include "outcome.h"
 
 inline const QString kLabelCodeEmptyText = QStringLiteral("请输入商品编号！");
 inline const QString kLabelGoodsUnknownText = QStringLiteral("系统中没有所查询的商品，请核对后输入！");
@@ -24,6 +25,8 @@ inline const QString kLabelCopiesRangeText = QStringLiteral("条码数量必须�
 inline const QString kLabelDeleteQuestion = QStringLiteral("您确定要删除选中的商品条码吗？");
 inline const QString kLabelRowGoneText =
     QStringLiteral("所选商品已不在条码打印队列中（可能已被其他操作员删除），请重新选择！");
+// The code of that refusal: the screen lists the queue again.
+inline constexpr int kLabelRowGone = 1;
 
 // The most labels of one goods item in the queue.
 constexpr int kMaxLabelCopies = 999;
@@ -50,14 +53,13 @@ struct LabelQueueCheck {
 LabelQueueCheck checkLabelQueueAdd(const QString &typedCode, const QString &typedCopies);
 
 // Queues the goods item, or adds the copies to its queued count. Refused
-// (nothing written) when the count would pass 999. Returns the refusal,
-// empty when queued.
-QString addToLabelQueue(const QString &code, int copies);
+// (nothing written) when the count would pass 999.
+Outcome addToLabelQueue(const QString &code, int copies);
 
-// Sets the copies of one queue row (by its id). Returns the refusal: the
-// typed number (parseLabelCopies), or kLabelRowGoneText when the row was
-// deleted meanwhile; empty when set.
-QString setLabelCopies(qint64 queueId, const QString &typedCopies);
+// Sets the copies of one queue row (by its id). Refused for the typed
+// number (parseLabelCopies), or with kLabelRowGoneText and the code
+// kLabelRowGone when the row was deleted meanwhile.
+Outcome setLabelCopies(qint64 queueId, const QString &typedCopies);
 
 // Removes the goods item from the queue.
 void removeFromLabelQueue(const QString &code);

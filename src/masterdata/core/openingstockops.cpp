@@ -73,30 +73,30 @@ void settleOpeningAverage(const QString &goods, const QString &warehouseSn, cons
         updateGoodsAverage(goods, cost);
 }
 
-QString bookOpeningStock(const QString &goods, const QString &warehouseSn, const QString &warehouseName,
+Outcome bookOpeningStock(const QString &goods, const QString &warehouseSn, const QString &warehouseName,
                          const Decimal &qty)
 {
     if (qty.isNegative())
-        return kNegativeOpeningStockText;
+        return Outcome::refused(kNegativeOpeningStockText);
     Transaction tx;
     if (booked(goods, warehouseSn))
-        return kAlreadyBookedText;
+        return Outcome::refused(kAlreadyBookedText);
     bookAt(goods, warehouseSn, warehouseName, qty, purchasePrice(goods));
     tx.commit();
-    return {};
+    return Outcome::success();
 }
 
-QString changeOpeningStock(const QString &goods, const QString &warehouseSn, const Decimal &qty)
+Outcome changeOpeningStock(const QString &goods, const QString &warehouseSn, const Decimal &qty)
 {
     if (qty.isNegative())
-        return kNegativeOpeningStockText;
+        return Outcome::refused(kNegativeOpeningStockText);
     Transaction tx;
     if (movedByDocuments(goods, warehouseSn))
-        return kMovedByDocumentsText;
+        return Outcome::refused(kMovedByDocumentsText);
     QSqlQuery stock =
         openSelectQuery(QStringLiteral("select kc_sl,kc_cbj from jxc_kcsp where g_sn=? and ck_sn=?"), {goods, warehouseSn});
     if (!stock.next())
-        return {};
+        return Outcome::success();
     const Decimal oldQty = Decimal::fromVariant(stock.value(0));
     // A booking of an older version may hold more decimals than the
     // ledger: the change brings the two together.
@@ -114,20 +114,20 @@ QString changeOpeningStock(const QString &goods, const QString &warehouseSn, con
             {(qty - oldQty).toVariant(), cost.toVariant(), cost.toVariant(), goods});
     settleOpeningAverage(goods, warehouseSn, cost);
     tx.commit();
-    return {};
+    return Outcome::success();
 }
 
-QString deleteOpeningStock(const QString &goods, const QString &warehouseSn)
+Outcome deleteOpeningStock(const QString &goods, const QString &warehouseSn)
 {
     Transaction tx;
     if (movedByDocuments(goods, warehouseSn))
-        return kMovedByDocumentsText;
+        return Outcome::refused(kMovedByDocumentsText);
     QSqlQuery stock = openSelectQuery(
         QStringLiteral("select p.kc_sl,m.g_name from jxc_kcsp p left outer join jxc_goods m on p.g_sn=m.g_sn "
                        "where p.g_sn=? and p.ck_sn=?"),
         {goods, warehouseSn});
     if (!stock.next())
-        return {};
+        return Outcome::success();
     const Decimal qty = Decimal::fromVariant(stock.value(0));
     const QString name = db::valueText(stock.value(1));
     stock.finish();
@@ -138,7 +138,7 @@ QString deleteOpeningStock(const QString &goods, const QString &warehouseSn)
     execSql(QStringLiteral("update jxc_goods set g_kc=g_kc-? where g_sn=?"), {qty.toVariant(), goods});
     execSql(QStringLiteral("delete from jxc_goodslist where ") + kOpeningRows, {goods, warehouseSn});
     tx.commit();
-    return {};
+    return Outcome::success();
 }
 
 BatchBookingResult bookOpeningStockBatch(const QString &warehouseSn, const QString &warehouseName,

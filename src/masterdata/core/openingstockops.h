@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "decimal.h"
+#include "outcome.h"
 
 inline const QString kNoWarehouseText = QStringLiteral("没有仓库信息，需要先添加仓库信息！");
 inline const QString kAlreadyBookedText = QStringLiteral("当前仓库中已存在该商品，不能重复建账！");
@@ -31,19 +32,19 @@ bool movedByDocuments(const QString &goods, const QString &warehouse);
 
 // Books one goods item into the warehouse at its purchase price g_jj (empty
 // reads as 0). Refused when the warehouse holds the item already or the
-// quantity is below 0. Returns the refusal, empty when booked.
-QString bookOpeningStock(const QString &goods, const QString &warehouseSn, const QString &warehouseName,
+// quantity is below 0.
+Outcome bookOpeningStock(const QString &goods, const QString &warehouseSn, const QString &warehouseName,
                          const Decimal &qty);
 
 // Changes the booked quantity at the stock row's cost; the item's total
 // follows by the difference. Refused once a document has moved the item in
 // the warehouse. Only the rows marked "期初建账" are rewritten.
-QString changeOpeningStock(const QString &goods, const QString &warehouseSn, const Decimal &qty);
+Outcome changeOpeningStock(const QString &goods, const QString &warehouseSn, const Decimal &qty);
 
 // Deletes the booking: the stock row, its quantity from the item's total and
 // the rows marked "期初建账"; logged. Refused once a document has moved the
 // item in the warehouse.
-QString deleteOpeningStock(const QString &goods, const QString &warehouseSn);
+Outcome deleteOpeningStock(const QString &goods, const QString &warehouseSn);
 
 // Books every goods item that the warehouse does not hold yet, of exactly
 // the class code (empty: of all classes; disabled items included), each at

@@ -36,12 +36,12 @@ QString partnerGroupListSql(PartnerGroup group)
     return QStringLiteral("select * from %1 order by id").arg(partnerGroupTable(group).table);
 }
 
-QString savePartnerGroup(PartnerGroup group, qint64 id, const QString &typedName, bool isDefault)
+Outcome savePartnerGroup(PartnerGroup group, qint64 id, const QString &typedName, bool isDefault)
 {
     const PartnerGroupTable &t = partnerGroupTable(group);
     const QString name = safeText2(typedName.trimmed());
     if (name.isEmpty())
-        return t.emptyNameText;
+        return Outcome::refused(t.emptyNameText);
     Transaction tx;
     if (isDefault)
         execSql(QStringLiteral("update %1 set %2=0").arg(t.table, t.defaultColumn));
@@ -66,7 +66,7 @@ QString savePartnerGroup(PartnerGroup group, qint64 id, const QString &typedName
                 values);
     }
     tx.commit();
-    return {};
+    return Outcome::success();
 }
 
 QString partnerGroupDeleteRefusal(PartnerGroup group, const QString &name)
@@ -81,7 +81,7 @@ QString partnerGroupDeleteRefusal(PartnerGroup group, const QString &name)
     return used ? t.inUseText : QString();
 }
 
-QString deletePartnerGroup(PartnerGroup group, qint64 id)
+Outcome deletePartnerGroup(PartnerGroup group, qint64 id)
 {
     const PartnerGroupTable &t = partnerGroupTable(group);
     Transaction tx;
@@ -89,10 +89,10 @@ QString deletePartnerGroup(PartnerGroup group, qint64 id)
         getSqlValue(QStringLiteral("select %1 from %2 where id=?").arg(t.nameColumn, t.table), {id});
     const QString refusal = partnerGroupDeleteRefusal(group, name);
     if (!refusal.isEmpty())
-        return refusal;
+        return Outcome::refused(refusal);
     execSql(QStringLiteral("delete from %1 where id=?").arg(t.table), {id});
     tx.commit();
-    return {};
+    return Outcome::success();
 }
 
 bool customerLevelFixed(const QString &customerSn)
@@ -100,16 +100,16 @@ bool customerLevelFixed(const QString &customerSn)
     return customerSn == QLatin1String("100001");
 }
 
-QString renameCustomerLevel(const QString &levelSn, const QString &typedName)
+Outcome renameCustomerLevel(const QString &levelSn, const QString &typedName)
 {
     const QString name = safeText(typedName.trimmed());
     if (name.isEmpty())
-        return QStringLiteral("级别名称必须填写！");
+        return Outcome::refused(QStringLiteral("级别名称必须填写！"));
     Transaction tx;
     execSql(QStringLiteral("update jxc_khtype set kt_name=? where kt_sn=?"), {name, levelSn});
     execSql(QStringLiteral("update jxc_khxx set kt_name=? where kt_sn=?"), {name, levelSn});
     tx.commit();
-    return {};
+    return Outcome::success();
 }
 
 QString customerQuotesSql()
@@ -141,16 +141,16 @@ QuotedGoods readQuotedGoods(const QString &goodsSn)
     return g;
 }
 
-QString saveQuote(const QuoteInput &input, const Actor &actor)
+Outcome saveQuote(const QuoteInput &input, const Actor &actor)
 {
     if (input.price <= Decimal())
-        return QStringLiteral("商品价格必须大于0，重新输入！");
+        return Outcome::refused(QStringLiteral("商品价格必须大于0，重新输入！"));
     const QString note = safeText(input.note.trimmed());
     Transaction tx;
     if (input.id == 0) {
         if (recordExists(QStringLiteral("select g_sn from jxc_khbj where g_sn=? and kh_sn=?"),
                          {input.goods, input.customer}))
-            return QStringLiteral("商品报价信息已存在，不能加入！");
+            return Outcome::refused(QStringLiteral("商品报价信息已存在，不能加入！"));
         execSql(QStringLiteral("insert into jxc_khbj (g_sn,kh_sn,kb_dj,a_name,kb_note,kb_date) values (?,?,?,?,?,?)"),
                 {input.goods, input.customer, input.price.toVariant(), actor.name, note, actor.date});
     } else {
@@ -158,7 +158,7 @@ QString saveQuote(const QuoteInput &input, const Actor &actor)
                 {input.price.toVariant(), note, actor.date, input.id});
     }
     tx.commit();
-    return {};
+    return Outcome::success();
 }
 
 void deleteQuote(qint64 id)

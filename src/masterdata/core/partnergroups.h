@@ -9,6 +9,7 @@
 
 #include "actor.h"
 #include "decimal.h"
+#include "outcome.h"
 
 // ---- supplier types and regions --------------------------------------------
 
@@ -32,14 +33,14 @@ QString partnerGroupListSql(PartnerGroup group);
 // Adds (id 0) or renames the entry: the name trimmed and through
 // safeText2, required; a checked default clears the flag of every other
 // entry first. Partners keep the name they carry. One transaction.
-// Returns the refusal, or empty.
-QString savePartnerGroup(PartnerGroup group, qint64 id, const QString &typedName, bool isDefault);
+// Refused with the reason.
+Outcome savePartnerGroup(PartnerGroup group, qint64 id, const QString &typedName, bool isDefault);
 
 // The refusal while a supplier (types) or a supplier or customer
 // (regions) carries the name, else empty.
 QString partnerGroupDeleteRefusal(PartnerGroup group, const QString &name);
-// Deletes after the check again; returns the refusal (empty when deleted).
-QString deletePartnerGroup(PartnerGroup group, qint64 id);
+// Deletes after the check again; refused with its reason.
+Outcome deletePartnerGroup(PartnerGroup group, qint64 id);
 
 // ---- customer levels -------------------------------------------------------
 
@@ -50,8 +51,8 @@ inline const QString kCustomerLevelListSql = QStringLiteral("select * from jxc_k
 
 // Renames the level: its own row gets the trimmed name through safeText,
 // and every customer of the level (by code) the same text. One
-// transaction. Returns the refusal ("级别名称必须填写！"), or empty.
-QString renameCustomerLevel(const QString &levelSn, const QString &typedName);
+// transaction. Refused with "级别名称必须填写！".
+Outcome renameCustomerLevel(const QString &levelSn, const QString &typedName);
 
 // ---- quotes ------------------------------------------------------------------
 
@@ -83,7 +84,7 @@ struct QuoteInput {
     QString note;
 };
 // Stores the quote dated the actor's day, by the actor; the note trimmed
-// through safeText. Returns the refusal, or empty.
-QString saveQuote(const QuoteInput &input, const Actor &actor);
+// through safeText. Refused with the reason.
+Outcome saveQuote(const QuoteInput &input, const Actor &actor);
 void deleteQuote(qint64 id);
 inline const QString kDeleteQuoteQuestion = QStringLiteral("您确定要删除当前客户报价吗！");

@@ -315,19 +315,19 @@ QString partnerDeleteQuestion(PartnerKind kind)
     return QStringLiteral("您确定要删除当前%1吗！").arg(partnerTable(kind).noun);
 }
 
-QString deletePartner(PartnerKind kind, const QString &code)
+Outcome deletePartner(PartnerKind kind, const QString &code)
 {
     const PartnerTable &t = partnerTable(kind);
     Transaction tx;
     const QString refusal = partnerDeleteRefusal(kind, code);
     if (!refusal.isEmpty())
-        return refusal;
+        return Outcome::refused(refusal);
     execSql(QStringLiteral("delete from %1 where %2=?").arg(t.table, t.column("sn")), {code});
     for (const char *table : {"jxc_ysyfk_dj", "jxc_ysyfk"})
         execSql(QStringLiteral("delete from %1 where k_type=? and k_ghskh=?").arg(QLatin1String(table)),
                 {t.ledgerType, code});
     tx.commit();
-    return {};
+    return Outcome::success();
 }
 
 void setPartnerForbidden(PartnerKind kind, qint64 id, bool forbidden)

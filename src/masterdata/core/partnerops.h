@@ -18,6 +18,7 @@
 #include "actor.h"
 #include "decimal.h"
 #include "orgreferences.h"
+#include "outcome.h"
 #include "partnertables.h"
 
 
@@ -103,8 +104,8 @@ PartnerReference partnerReference(PartnerKind kind, const QString &code);
 QString partnerDeleteRefusal(PartnerKind kind, const QString &code);
 QString partnerDeleteQuestion(PartnerKind kind);
 // Deletes the partner with its remaining opening rows, after the checks
-// again, in one transaction; returns the refusal (empty when deleted).
-QString deletePartner(PartnerKind kind, const QString &code);
+// again, in one transaction; refused with their reason.
+Outcome deletePartner(PartnerKind kind, const QString &code);
 
 void setPartnerForbidden(PartnerKind kind, qint64 id, bool forbidden);
 // The pinyin code as typed: trimmed, upper case, safeText2.

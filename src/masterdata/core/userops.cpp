@@ -122,15 +122,15 @@ QString employeeDeleteRefusal(const QString &code)
     return ref.found() ? referenceRefusal(kUserInUse, ref) : QString();
 }
 
-QString deleteEmployee(const QString &code)
+Outcome deleteEmployee(const QString &code)
 {
     Transaction tx;
     const QString refusal = employeeDeleteRefusal(code);
     if (!refusal.isEmpty())
-        return refusal;
+        return Outcome::refused(refusal);
     execSql(QStringLiteral("delete from jxc_user where u_sn=?"), {code});
     tx.commit();
-    return {};
+    return Outcome::success();
 }
 
 void setEmployeeDisabled(qint64 id, bool disabled)

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "outcome.h"
+
 inline const QString kUserListSql = QStringLiteral("select * from jxc_user where u_name<>'' order by id");
 inline const QString kUserPickerSql = QStringLiteral("select * from jxc_user where u_jy=0 order by id");
 inline const QString kBuiltInEmployeeSn = QStringLiteral("100001");
@@ -52,8 +54,9 @@ EmployeeSaveResult modifyEmployee(qint64 id, const EmployeeFields &fields);
 // The refusal of the delete (the built-in employee, or where he is named),
 // or empty.
 QString employeeDeleteRefusal(const QString &code);
-// Deletes after the same check inside the transaction; returns the refusal.
-QString deleteEmployee(const QString &code);
+// Deletes after the same check inside the transaction; refused with its
+// reason.
+Outcome deleteEmployee(const QString &code);
 void setEmployeeDisabled(qint64 id, bool disabled);
 
 // ---- searches ----

@@ -171,15 +171,15 @@ QString warehouseDeleteRefusal(const QString &code)
     return {};
 }
 
-QString deleteWarehouse(const QString &code)
+Outcome deleteWarehouse(const QString &code)
 {
     Transaction tx;
     const QString refusal = warehouseDeleteRefusal(code);
     if (!refusal.isEmpty())
-        return refusal;
+        return Outcome::refused(refusal);
     execSql(QStringLiteral("delete from jxc_ckxx where ck_sn=?"), {code});
     tx.commit();
-    return {};
+    return Outcome::success();
 }
 
 QString warehouseListSql(const QString &key, QVariantList *params)

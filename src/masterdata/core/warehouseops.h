@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include "outcome.h"
+
 inline const QString kBuiltInWarehouseSn = QStringLiteral("100001");
 inline const QString kWarehouseNameRequired = QStringLiteral("仓库名称必须填写！");
 inline const QString kWarehouseNoOperatorOnAdd = QStringLiteral("必须选择操作员！");
@@ -73,7 +75,7 @@ WarehouseSaveResult modifyWarehouse(const QString &code, const WarehouseFields &
 // The refusal of the delete (where the warehouse is used, or the built-in
 // warehouse), or empty.
 QString warehouseDeleteRefusal(const QString &code);
-QString deleteWarehouse(const QString &code);
+Outcome deleteWarehouse(const QString &code);
 
 // The list's statement: every warehouse, by id, narrowed by the key in
 // name, pinyin code, keeper, telephone or address.

@@ -26,13 +26,11 @@ QStringList saleImportCaptions()
 
 SaleImport::SaleImport(QString operatorName) : m_operator(std::move(operatorName)) {}
 
-QString SaleImport::setSheet(const ImportSheet &sheet, const DocTarget &target)
+Outcome SaleImport::setSheet(const ImportSheet &sheet, const DocTarget &target)
 {
     clear();
-    if (const QString tooMany = tooManyLinesText(sheet); !tooMany.isEmpty())
-        return tooMany;
-    if (const QString displaced = displacedCaptionsText(sheet, saleImportCaptions()); !displaced.isEmpty())
-        return displaced;
+    if (Outcome layout = documentSheetCheck(sheet, saleImportCaptions()); !layout.ok())
+        return layout;
     QSet<QString> seen;
     for (int r = 0; r < sheet.rowCount(); ++r) {
         SaleImportRow s;
@@ -104,7 +102,7 @@ QString SaleImport::setSheet(const ImportSheet &sheet, const DocTarget &target)
             s.cost = getCostPrice(row.code, target.warehouse, target.date);
         m_rows.append(s);
     }
-    return {};
+    return Outcome::success();
 }
 
 int SaleImport::failCount() const

@@ -30,7 +30,7 @@ public:
     // Reads and checks the rows of the sheet for the draft (its warehouse
     // and date give the unit cost), replacing earlier ones. A sheet whose
     // captions stand below a title row is refused whole.
-    QString setSheet(const ImportSheet &sheet, const DocTarget &target);
+    Outcome setSheet(const ImportSheet &sheet, const DocTarget &target);
     const QList<SaleImportRow> &rows() const { return m_rows; }
     int failCount() const;
     void clear() { m_rows.clear(); }

@@ -20,14 +20,11 @@ Decimal importedValue(const CountImportRow &r)
 
 CountImport::CountImport(QString operatorName) : m_operator(std::move(operatorName)) {}
 
-QString CountImport::setSheet(const ImportSheet &sheet, const QString &warehouse, const QString &number)
+Outcome CountImport::setSheet(const ImportSheet &sheet, const QString &warehouse, const QString &number)
 {
     m_rows.clear();
-    if (const QString tooMany = tooManyLinesText(sheet); !tooMany.isEmpty())
-        return tooMany;
-    const QString displaced = displacedCaptionsText(sheet, {QStringLiteral("数量"), QStringLiteral("商品编号")});
-    if (!displaced.isEmpty())
-        return displaced;
+    if (Outcome layout = documentSheetCheck(sheet, {QStringLiteral("数量"), QStringLiteral("商品编号")}); !layout.ok())
+        return layout;
     QSet<QString> staged;
     for (int r = 0; r < sheet.rowCount(); ++r) {
         CountImportRow row;
@@ -74,7 +71,7 @@ QString CountImport::setSheet(const ImportSheet &sheet, const QString &warehouse
             staged.insert(row.code);
         m_rows.append(row);
     }
-    return {};
+    return Outcome::success();
 }
 
 int CountImport::failCount() const

@@ -41,7 +41,7 @@ public:
     // Reads and checks the rows of the sheet for the warehouse and the
     // document (replacing earlier rows). A sheet whose captions stand below
     // a title row is refused whole.
-    QString setSheet(const ImportSheet &sheet, const QString &warehouse, const QString &number);
+    Outcome setSheet(const ImportSheet &sheet, const QString &warehouse, const QString &number);
     const QList<CountImportRow> &rows() const { return m_rows; }
     int rowCount() const { return int(m_rows.size()); }
     int failCount() const;

@@ -232,14 +232,14 @@ bool recalculateStock(const QString &warehouse, const QDate &from, const WorkPro
     return true;
 }
 
-QString changeAverageCost(const QString &goods, const QString &warehouse, const QString &priceText)
+Outcome changeAverageCost(const QString &goods, const QString &warehouse, const QString &priceText)
 {
     bool ok = false;
     const Decimal price = Decimal::fromString(priceText.trimmed(), &ok);
     if (!ok || priceText.trimmed().isEmpty())
-        return QStringLiteral("新均价必须是数字！");
+        return Outcome::refused(QStringLiteral("新均价必须是数字！"));
     if (price < Decimal())
-        return QStringLiteral("商品均价不能为负数！");
+        return Outcome::refused(QStringLiteral("商品均价不能为负数！"));
     StockToolTransaction tx;
     if (warehouse == kAllWarehouses) {
         execSql(QStringLiteral("update jxc_kcsp set kc_cbj=? where g_sn=?"), {price.toVariant(), goods});
@@ -259,5 +259,5 @@ QString changeAverageCost(const QString &goods, const QString &warehouse, const 
                     {average.toVariant(), average.toVariant(), goods});
     }
     tx.commit();
-    return {};
+    return Outcome::success();
 }

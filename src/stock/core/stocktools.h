@@ -14,6 +14,7 @@
 
 #include "decimal.h"
 #include "docqueries.h"
+#include "outcome.h"
 #include "stockquery.h"
 #include "workprogress.h"
 
@@ -62,6 +63,6 @@ bool recalculateStock(const QString &warehouse, const QDate &from, const WorkPro
 // Sets the moving-average cost of the goods item in one warehouse or in all
 // (kAllWarehouses) to the typed price: the stock rows, the last ledger row
 // of each warehouse concerned (latest date, highest id) with its value, and
-// the goods' average. Returns the refusal shown to the user ("系统提示"),
-// empty when done; an empty, non-numeric or negative price changes nothing.
-QString changeAverageCost(const QString &goods, const QString &warehouse, const QString &priceText);
+// the goods' average. Refused with the text shown to the user ("系统提示");
+// an empty, non-numeric or negative price changes nothing.
+Outcome changeAverageCost(const QString &goods, const QString &warehouse, const QString &priceText);

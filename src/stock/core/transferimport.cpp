@@ -26,13 +26,11 @@ void TransferImport::clear()
     m_skipped = 0;
 }
 
-QString TransferImport::setSheet(const ImportSheet &sheet, const DocTarget &target)
+Outcome TransferImport::setSheet(const ImportSheet &sheet, const DocTarget &target)
 {
     clear();
-    if (const QString tooMany = tooManyLinesText(sheet); !tooMany.isEmpty())
-        return tooMany;
-    if (const QString displaced = displacedCaptionsText(sheet, transferImportCaptions()); !displaced.isEmpty())
-        return displaced;
+    if (Outcome layout = documentSheetCheck(sheet, transferImportCaptions()); !layout.ok())
+        return layout;
     m_read = sheet.rowCount();
     // What the draft and the rows before hold of each goods item: a row that
     // would take more than the issuing warehouse has is met as the picker
@@ -111,7 +109,7 @@ QString TransferImport::setSheet(const ImportSheet &sheet, const DocTarget &targ
         }
         m_rows.append(row);
     }
-    return {};
+    return Outcome::success();
 }
 
 int TransferImport::failCount() const

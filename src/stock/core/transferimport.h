@@ -23,7 +23,7 @@ public:
     // date and issuing warehouse), replacing earlier ones. A row without a
     // code or a name is skipped: neither shown nor counted as failed. A
     // sheet whose captions stand below a title row is refused whole.
-    QString setSheet(const ImportSheet &sheet, const DocTarget &target);
+    Outcome setSheet(const ImportSheet &sheet, const DocTarget &target);
     const QList<DocImportRow> &rows() const { return m_rows; }
     int readCount() const { return m_read; }
     int skippedCount() const { return m_skipped; }

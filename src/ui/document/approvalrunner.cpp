@@ -20,13 +20,13 @@ bool ApprovalRunner::run(const QString &number, const ApprovalValues *values) co
     if (!passesCheck(m_rules.checkApproval(number)))
         return false;
     const Actor actor = sessionActor();
-    QString refusal;
+    Outcome approved;
     {
         const ReplayProgressShown progress;
-        refusal = approveDocument(m_kind, m_rules, number, actor.name, actor.date, values);
+        approved = approveDocument(m_kind, m_rules, number, actor.name, actor.date, values);
     }
-    if (!refusal.isEmpty()) {
-        messages::notice(refusal);
+    if (!approved.ok()) {
+        messages::notice(approved.message());
         return false;
     }
     return true;

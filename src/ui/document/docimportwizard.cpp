@@ -110,8 +110,8 @@ bool DocumentImportWizard::openWorkbook(const QString &path)
     if (!sheet)
         return false;
     try {
-        if (const QString refusal = readRows(*sheet); !refusal.isEmpty()) {
-            messages::notice(refusal);
+        if (const Outcome read = readRows(*sheet); !read.ok()) {
+            messages::notice(read.message());
             return false;
         }
     } catch (const DbError &e) {

@@ -43,11 +43,11 @@ protected:
     void restart(const DocTarget &target);
     const DocTarget &target() const { return m_target; }
 
-    // The kind's rows: read from the sheet (the refusal of a sheet, else
-    // empty), counted, shown (status 0, 1 or 2, then the cells: code,
+    // The kind's rows: read from the sheet (a sheet may be refused whole),
+    // counted, shown (status 0, 1 or 2, then the cells: code,
     // name, unit, model (规格型号), price, quantity, note) and written.
     virtual void clearRows() = 0;
-    virtual QString readRows(const ImportSheet &sheet) = 0;
+    virtual Outcome readRows(const ImportSheet &sheet) = 0;
     virtual int rowCount() const = 0;
     struct PreviewRow {
         int status = 0;

@@ -159,8 +159,8 @@ void HeaderEditor::save()
     // A refusal here means the document changed under the editor (approved
     // or deleted meanwhile): nothing is left to edit.
     const HeaderEditResult r = editPendingHeader(k, m_rules, e);
-    if (!r.refusal.isEmpty()) {
-        messages::notice(r.refusal);
+    if (!r.outcome.ok()) {
+        messages::notice(r.outcome.message());
         reject();
         return;
     }

@@ -374,28 +374,28 @@ void LineDialog::confirm()
         return;
     }
     const QString op = runtime().curOperatorName;
-    QString refusal;
+    Outcome written = Outcome::success();
     switch (m_mode) {
     case LineDialogMode::EntryNew:
         m_number = addDraftLine(m_rules, op, m_target, m_goods, in.values);
         break;
     case LineDialogMode::EntryEdit:
         if (!editDraftLine(m_rules, op, m_id, in.values))
-            refusal = kLineGoneText;
+            written = Outcome::refused(kLineGoneText);
         break;
     case LineDialogMode::PickerAdd:
         Basket(m_rules, op).add(m_goods, in.values, basketSource(), m_rules.stage(m_goods, m_target).startQty);
         break;
     case LineDialogMode::PickerEdit:
         if (!Basket(m_rules, op).edit(m_id, in.values))
-            refusal = kLineGoneText;
+            written = Outcome::refused(kLineGoneText);
         break;
     case LineDialogMode::PendingEdit:
-        refusal = editPendingLine(m_rules, op, m_id, in.values);
+        written = editPendingLine(m_rules, op, m_id, in.values);
         break;
     }
-    if (!refusal.isEmpty()) {
-        messages::notice(refusal);
+    if (!written.ok()) {
+        messages::notice(written.message());
         reject();
         return;
     }

@@ -290,10 +290,10 @@ void PendingTab::deleteDocument()
     if (number.isEmpty() || !m_deleteRight)
         return;
     if (messages::ask(kDeleteQuestion)) {
-        const QString refusal =
+        const Outcome deleted =
             deletePendingDocument(m_screen->rulesOf(number).kind(), number, runtime().curOperatorName);
-        if (!refusal.isEmpty())
-            messages::notice(refusal);
+        if (!deleted.ok())
+            messages::notice(deleted.message());
     }
     search();
 }
@@ -427,7 +427,7 @@ void PendingTab::deleteLine()
         return;
     const KindRules &rules = m_screen->rulesOf(number);
     const LineDeletion done = deletePendingLine(rules.kind(), rules, lineId);
-    if (!done.refusal.isEmpty())
-        messages::notice(done.refusal);
+    if (!done.outcome.ok())
+        messages::notice(done.outcome.message());
     relist(done.documentRemoved ? QString() : number);
 }

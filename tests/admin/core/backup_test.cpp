@@ -34,10 +34,10 @@ protected:
     }
     // As the backup screen restores the logged-in set: its connection is
     // closed while the content is replaced, and opened again after.
-    static QString restoreAsTheScreenDoes(const QString &file, QString *safety)
+    static Outcome restoreAsTheScreenDoes(const QString &file, QString *safety)
     {
         db::closeConnection(db::kMainConnection);
-        const QString result = restoreAccountSet(QStringLiteral("jxc.db"), file, safety);
+        Outcome result = restoreAccountSet(QStringLiteral("jxc.db"), file, safety);
         connectDatabase(QStringLiteral("jxc.db"));
         return result;
     }
@@ -45,7 +45,7 @@ protected:
     QString backupBetween(const QString &before, const QString &after)
     {
         mark(before);
-        EXPECT_EQ(backupAccountSet(target.path()), QString());
+        EXPECT_TRUE(succeeded(backupAccountSet(target.path())));
         mark(after);
         return target.filePath(datFiles().value(0));
     }
@@ -80,20 +80,20 @@ TEST_F(BackupTest, FileNameIsTheSetNameAndTheTimeStamp)
 TEST_F(BackupTest, RoundTripWhileTheSetIsOpen)
 {
     mark(QStringLiteral("备份时的名称"));
-    ASSERT_EQ(backupAccountSet(target.path()), QString());
+    ASSERT_TRUE(succeeded(backupAccountSet(target.path())));
     const QStringList files = datFiles();
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(files.first().startsWith(QStringLiteral("演示帐套")));
     EXPECT_FALSE(QFileInfo::exists(target.filePath(files.first() + QStringLiteral(".part"))));
     const QString backup = target.filePath(files.first());
-    EXPECT_EQ(checkBackupFile(backup), QString());
+    EXPECT_TRUE(succeeded(checkBackupFile(backup)));
 
     // Work goes on after the backup; the restore brings the backed-up state.
     mark(QStringLiteral("备份后的名称"));
     execSql(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-02 00:00:00','x',?)"),
             {QStringLiteral("备份后写的日志")});
     QString safety;
-    ASSERT_EQ(restoreAsTheScreenDoes(backup, &safety), QString());
+    ASSERT_TRUE(succeeded(restoreAsTheScreenDoes(backup, &safety)));
     EXPECT_EQ(marked(), QStringLiteral("备份时的名称"));
     EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_log where log_note=?"),
                           {QStringLiteral("备份后写的日志")}),
@@ -102,8 +102,8 @@ TEST_F(BackupTest, RoundTripWhileTheSetIsOpen)
     // The safety copy holds the set as it was before the restore.
     ASSERT_TRUE(QFileInfo(safety).isFile());
     EXPECT_TRUE(QFileInfo(safety).fileName().startsWith(QStringLiteral("演示帐套(恢复前)")));
-    EXPECT_EQ(checkBackupFile(safety), QString());
-    ASSERT_EQ(restoreAsTheScreenDoes(safety, nullptr), QString());
+    EXPECT_TRUE(succeeded(checkBackupFile(safety)));
+    ASSERT_TRUE(succeeded(restoreAsTheScreenDoes(safety, nullptr)));
     EXPECT_EQ(marked(), QStringLiteral("备份后的名称"));
 }
 
@@ -116,13 +116,13 @@ TEST_F(BackupTest, PermissionsOfBackupsSafetyCopiesAndAutomaticBackupsAreTheOwne
         struct stat st {};
         return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
     };
-    ASSERT_EQ(backupAccountSet(target.path()), QString());
+    ASSERT_TRUE(succeeded(backupAccountSet(target.path())));
     ASSERT_EQ(datFiles().size(), 1);
     const QString backup = target.filePath(datFiles().first());
     EXPECT_EQ(mode(backup), 0600);
 
     QString safety;
-    ASSERT_EQ(restoreAsTheScreenDoes(backup, &safety), QString());
+    ASSERT_TRUE(succeeded(restoreAsTheScreenDoes(backup, &safety)));
     EXPECT_EQ(mode(safety), 0600) << safety.toStdString();
 
     QTemporaryDir automatic;
@@ -132,16 +132,15 @@ TEST_F(BackupTest, PermissionsOfBackupsSafetyCopiesAndAutomaticBackupsAreTheOwne
     s.days = 10;
     s.path = automatic.path();
     saveBackupSettings(s);
-    ASSERT_EQ(automaticBackup(), QString());
+    ASSERT_TRUE(succeeded(automaticBackup()));
     const QStringList made = QDir(automatic.path()).entryList({QStringLiteral("*.DAT")}, QDir::Files);
     ASSERT_EQ(made.size(), 1);
     EXPECT_EQ(mode(automatic.filePath(made.first())), 0600);
 
     QString beforeClearing;
-    ASSERT_EQ(backupBeforeClearing([](const QString &folder) { return backupAccountSet(folder); },
+    ASSERT_TRUE(succeeded(backupBeforeClearing([](const QString &folder) { return backupAccountSet(folder); },
                                    cleanupBackupName(QStringLiteral("演示帐套"), QDateTime::currentDateTime()),
-                                   &beforeClearing),
-              QString());
+                                   &beforeClearing)));
     EXPECT_EQ(mode(beforeClearing), 0600);
     ::umask(previous);
 }
@@ -149,7 +148,7 @@ TEST_F(BackupTest, PermissionsOfBackupsSafetyCopiesAndAutomaticBackupsAreTheOwne
 TEST_F(BackupTest, FilesThatAreNoGoodBackupsAreRefusedAndTheSetStays)
 {
     mark(QStringLiteral("原有数据"));
-    ASSERT_EQ(backupAccountSet(target.path()), QString());
+    ASSERT_TRUE(succeeded(backupAccountSet(target.path())));
     const QString good = target.filePath(datFiles().first());
     QFile goodFile(good);
     ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
@@ -169,7 +168,7 @@ TEST_F(BackupTest, FilesThatAreNoGoodBackupsAreRefusedAndTheSetStays)
         damaged[i] = char(damaged[i] ^ 0x5a);
     // The account-set list is a database but no account set.
     const QString listBackup = target.filePath(QStringLiteral("list.DAT"));
-    ASSERT_EQ(backupSetToFile(QStringLiteral("codeinfo.db"), listBackup), QString());
+    ASSERT_TRUE(succeeded(backupSetToFile(QStringLiteral("codeinfo.db"), listBackup)));
 
     const struct {
         const char *what;
@@ -185,9 +184,9 @@ TEST_F(BackupTest, FilesThatAreNoGoodBackupsAreRefusedAndTheSetStays)
     mark(QStringLiteral("恢复前的数据"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_NE(checkBackupFile(c.file), QString());
+        EXPECT_FALSE(checkBackupFile(c.file).ok());
         QString safety;
-        expectOurSentenceFirst(restoreAsTheScreenDoes(c.file, &safety));
+        expectOurSentenceFirst(restoreAsTheScreenDoes(c.file, &safety).message());
         EXPECT_TRUE(safety.isEmpty());
         EXPECT_EQ(marked(), QStringLiteral("恢复前的数据"));
     }
@@ -227,11 +226,12 @@ TEST_F(BackupTest, IncompleteSetsAreRefusedBeforeAnythingIsReplaced)
                 execSql(sql);
         }
         const QString file = target.filePath(QString::fromLatin1(c.what) + QStringLiteral(".DAT"));
-        ASSERT_EQ(backupSetToFile(cut, file), QString());
+        ASSERT_TRUE(succeeded(backupSetToFile(cut, file)));
 
-        EXPECT_EQ(checkBackupFile(file).contains(c.lacks), c.fileCheckSeesIt) << checkBackupFile(file).toStdString();
+        EXPECT_EQ(checkBackupFile(file).message().contains(c.lacks), c.fileCheckSeesIt)
+            << checkBackupFile(file).message().toStdString();
         QString safety;
-        const QString refusal = restoreAsTheScreenDoes(file, &safety);
+        const QString refusal = restoreAsTheScreenDoes(file, &safety).message();
         EXPECT_TRUE(refusal.startsWith(QStringLiteral("恢复失败，所选文件不是完整的帐套备份文件：")))
             << refusal.toStdString();
         EXPECT_TRUE(refusal.contains(c.lacks)) << refusal.toStdString();
@@ -266,7 +266,7 @@ TEST_F(BackupTest, AFailingServerToolIsReportedAfterOurSentence)
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", tools.path().toLocal8Bit() + ':' + path);
     QString safety;
-    const QString said = restoreAsTheScreenDoes(backup, &safety);
+    const QString said = restoreAsTheScreenDoes(backup, &safety).message();
     qputenv("PATH", path);
 
     EXPECT_EQ(said, QStringLiteral("恢复失败，数据库服务器的恢复程序没有完成恢复，帐套数据没有改变。\r\n\r\n"
@@ -288,7 +288,7 @@ TEST_F(BackupTest, AServerSetIsNotReplacedWhileOtherWorkstationsUseIt)
 
     const QString other = openSecondConnection();
     QString safety;
-    EXPECT_EQ(restoreAsTheScreenDoes(backup, &safety),
+    EXPECT_EQ(restoreAsTheScreenDoes(backup, &safety).message(),
               QStringLiteral("恢复失败，其他工作站正在使用该帐套（1个连接），帐套数据没有改变。\r\n\r\n"
                              "请在其他工作站退出后再恢复！"));
     EXPECT_TRUE(safety.isEmpty());
@@ -299,25 +299,25 @@ TEST_F(BackupTest, AServerSetIsNotReplacedWhileOtherWorkstationsUseIt)
     }
 
     db::closeConnection(other);
-    EXPECT_EQ(restoreAsTheScreenDoes(backup, &safety), QString());
+    EXPECT_TRUE(succeeded(restoreAsTheScreenDoes(backup, &safety)));
     EXPECT_EQ(marked(), QStringLiteral("备份时的数据"));
 }
 
 TEST_F(BackupTest, FailuresAreReportedAndLeaveNoFile)
 {
-    EXPECT_EQ(backupAccountSet(target.filePath(QStringLiteral("no-such-folder"))),
+    EXPECT_EQ(backupAccountSet(target.filePath(QStringLiteral("no-such-folder"))).message(),
               QStringLiteral("备份失败，文件夹不存在！"));
-    EXPECT_EQ(backupAccountSet(QStringLiteral("  ")), QStringLiteral("备份路径必须填写！"));
-    EXPECT_NE(backupSetToFile(QStringLiteral("jxc_999999.db"), target.filePath(QStringLiteral("x.DAT"))), QString());
-    EXPECT_NE(backupSetToFile(QStringLiteral("jxc.db"), target.filePath(QStringLiteral("no-such/x.DAT"))), QString());
+    EXPECT_EQ(backupAccountSet(QStringLiteral("  ")).message(), QStringLiteral("备份路径必须填写！"));
+    EXPECT_FALSE(backupSetToFile(QStringLiteral("jxc_999999.db"), target.filePath(QStringLiteral("x.DAT"))).ok());
+    EXPECT_FALSE(backupSetToFile(QStringLiteral("jxc.db"), target.filePath(QStringLiteral("no-such/x.DAT"))).ok());
     EXPECT_TRUE(QDir(target.path()).entryList(QDir::Files).isEmpty());
     runtime().curZtDbName.clear();
-    EXPECT_NE(backupAccountSet(target.path()), QString());
+    EXPECT_FALSE(backupAccountSet(target.path()).ok());
 }
 
 TEST_F(BackupTest, SettingsRoundTripAndTheAutomaticBackup)
 {
-    EXPECT_EQ(automaticBackup(), QString());  // no folder set: nothing
+    EXPECT_TRUE(succeeded(automaticBackup()));  // no folder set: nothing
     EXPECT_TRUE(datFiles().isEmpty());
 
     BackupSettings s;
@@ -342,7 +342,7 @@ TEST_F(BackupTest, SettingsRoundTripAndTheAutomaticBackup)
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.setFileTime(QDateTime::currentDateTime().addDays(-30), QFileDevice::FileModificationTime);
     old.close();
-    EXPECT_EQ(automaticBackup(), QString());
+    EXPECT_TRUE(succeeded(automaticBackup()));
     const QStringList files = datFiles();
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(files.first().startsWith(QStringLiteral("演示帐套")));
@@ -372,7 +372,7 @@ TEST_F(BackupTest, OldSafetyCopiesArePrunedWithTheBackups)
     s.days = 7;
     s.path = target.path();
     saveBackupSettings(s);
-    EXPECT_EQ(automaticBackup(), QString());
+    EXPECT_TRUE(succeeded(automaticBackup()));
     for (const auto &f : files)
         EXPECT_EQ(QFileInfo::exists(ProgramFolder::file(f.name)), f.kept) << f.name.toStdString();
 }

@@ -15,7 +15,7 @@ protected:
         v.settlementMode = 1;
         return saved({{"A", "2", "30"}, {"B", "4", "10"}}, v);
     }
-    QString approveWith(const QString &number, const ApprovalValues &a)
+    Outcome approveWith(const QString &number, const ApprovalValues &a)
     {
         return approveDocument(cj(), rules, number, "admin", "2026-03-05", &a);
     }
@@ -59,7 +59,7 @@ TEST_F(ApproveWithValues, PaidSettlementAndDiscountRule)
         if (c.paid)
             a.paid = Decimal::fromString(*c.paid);
         a.settlementMode = c.mode;
-        ASSERT_EQ(approveWith(n, a), "");
+        ASSERT_TRUE(succeeded(approveWith(n, a)));
         EXPECT_EQ(row("select j_yfje,j_sfje,j_yhje,j_jsfs from jxc_jhd where gl_djh=?", {n}), c.header);
         EXPECT_EQ(row("select j_status,j_checker,j_chkrq from jxc_jhd where gl_djh=?", {n}), "1|admin|2026-03-05");
         EXPECT_EQ(value("select jh_zje from jxc_jhsp where g_sn='00000000'"), c.discount);
@@ -75,7 +75,7 @@ TEST_F(ApproveWithValues, PaidIsRoundedToTheTotalDecimals)
     setParam("cs_jews", 0);
     setParam("cs_xsjgts", "1");
     const QString n = pending();
-    ASSERT_EQ(approveWith(n, paying("80.5", 0)), "");
+    ASSERT_TRUE(succeeded(approveWith(n, paying("80.5", 0))));
     EXPECT_EQ(row("select j_yfje,j_sfje,j_yhje from jxc_jhd"), "100|81|19");
     EXPECT_EQ(row("select jh_zje from jxc_jhsp where g_sn='00000000'"), "-19");
 }
@@ -84,7 +84,7 @@ TEST_F(ApproveWithValues, TheNoteIsCutTo100CharactersAndMadeSafe)
 {
     const QString n = pending();
     const QString typed = "  " + QString("'") + QString(98, 'x') + "yz" + QString(20, '!') + "  ";
-    ASSERT_EQ(approveWith(n, paying("100", 1, typed)), "");
+    ASSERT_TRUE(succeeded(approveWith(n, paying("100", 1, typed))));
     const QString stored = value("select j_note from jxc_jhd");
     EXPECT_EQ(stored.size(), 100);
     EXPECT_EQ(stored, QStringLiteral("\u2018") + QString(98, 'x') + "y");
@@ -94,9 +94,9 @@ TEST_F(ApproveWithValues, ADocumentApprovedMeanwhileIsNotPostedTwice)
 {
     setParam("cs_xsjgts", "1");
     const QString n = pending();
-    ASSERT_EQ(approve(n), "");  // another workstation, while the dialog was open
+    ASSERT_TRUE(succeeded(approve(n)));  // another workstation, while the dialog was open
     const auto approved = snapshot();
-    EXPECT_EQ(approveWith(n, paying("80", 0, "dialog")),
+    EXPECT_EQ(approveWith(n, paying("80", 0, "dialog")).message(),
               QStringLiteral("单据%1已经审核或不存在，不能再审核！").arg(n));
     EXPECT_EQ(snapshot(), approved);
 }
@@ -111,7 +111,7 @@ TEST_F(ApproveWithValues, AFailureAnywhereLeavesTheDocumentPending)
         {
             const QString t = QString::fromLatin1(on);
             const testdb::FailingTrigger inject(t.section(" on ", 0, 0), t.section(" on ", 1), "injected failure");
-            EXPECT_EQ(approveWith(n, paying("80", 0, "dialog")), dbFailureText("injected failure")) << on;
+            EXPECT_EQ(approveWith(n, paying("80", 0, "dialog")).message(), dbFailureText("injected failure")) << on;
         }
         EXPECT_EQ(snapshot(), before) << on;
     }
@@ -120,8 +120,8 @@ TEST_F(ApproveWithValues, AFailureAnywhereLeavesTheDocumentPending)
     const auto spreading = snapshot();
     {
         const testdb::FailingTrigger inject("before update", "jxc_jhsp", "injected failure");
-        EXPECT_EQ(approveWith(n, paying("80", 0)), dbFailureText("injected failure"));
+        EXPECT_EQ(approveWith(n, paying("80", 0)).message(), dbFailureText("injected failure"));
     }
     EXPECT_EQ(snapshot(), spreading);
-    EXPECT_EQ(approveWith(n, paying("80", 0)), "");
+    EXPECT_TRUE(succeeded(approveWith(n, paying("80", 0))));
 }

@@ -119,7 +119,7 @@ TEST_F(BasketTest, CopyIntoAPendingDocumentBringsItsTotalsAndIsRefusedOnceApprov
     EXPECT_EQ(row("select j_yfje,j_sfje from jxc_jhd where gl_djh='CJ26030110001'"), "20|20");
     EXPECT_EQ(x.count(), 0);
 
-    approve("CJ26030110001");
+    EXPECT_TRUE(succeeded(approve("CJ26030110001")));
     x.add("C", line("1", "7"));
     const auto before = snapshot();
     const Basket::Copy refused = x.copyToPending("CJ26030110001");
@@ -171,15 +171,15 @@ TEST_F(BasketTest, PendingLineEditFollowsWithTheTotalsAndIsRefusedOnceApproved)
 {
     purchase("CJ26030110001", "2026-03-01", {{"A", "1", "10"}, {"B", "1", "5"}});
     const qint64 id = value("select id from jxc_jhsp where g_sn='A'").toLongLong();
-    EXPECT_EQ(editPendingLine(rules, "X", id, line("2", "20")), "");
+    EXPECT_TRUE(succeeded(editPendingLine(rules, "X", id, line("2", "20"))));
     EXPECT_EQ(row("select jh_sl,jh_zje,a_name from jxc_jhsp where id=?", {id}), "2|40|X");
     EXPECT_EQ(row("select j_yfje,j_sfje from jxc_jhd"), "45|45");
 
-    approve("CJ26030110001");
+    EXPECT_TRUE(succeeded(approve("CJ26030110001")));
     const auto before = snapshot();
-    EXPECT_EQ(editPendingLine(rules, "X", id, line("3", "20")), "单据CJ26030110001已经审核或不存在，不能修改！");
+    EXPECT_EQ(editPendingLine(rules, "X", id, line("3", "20")).message(), "单据CJ26030110001已经审核或不存在，不能修改！");
     EXPECT_EQ(snapshot(), before);
-    EXPECT_EQ(editPendingLine(rules, "X", 999999, line("3", "20")), kLineGoneText);
+    EXPECT_EQ(editPendingLine(rules, "X", 999999, line("3", "20")).message(), kLineGoneText);
 }
 
 TEST_F(BasketTest, TypedLineValues)
@@ -289,8 +289,8 @@ TEST_F(BasketTest, PurchasePickerListsGoodsByPurchaseCountCategoryAndSupplier)
     purchase("CJ26030110001", "2026-03-01", {{"A", "1", "1"}, {"C", "1", "1"}});
     purchase("CJ26030110002", "2026-03-01", {{"B", "1", "1"}});
     purchase("CJ26030110003", "2026-03-01", {{"B", "1", "1"}}, "", 1, "100002");
-    approve("CJ26030110001");
-    approve("CJ26030110003");
+    EXPECT_TRUE(succeeded(approve("CJ26030110001")));
+    EXPECT_TRUE(succeeded(approve("CJ26030110003")));
     EXPECT_EQ(column(rules.pickerGoods(q), "g_sn"), QStringList({"C", "A"}));
 
     // Sorting by a column of the list; the stock column is the goods total.

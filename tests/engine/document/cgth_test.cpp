@@ -34,7 +34,7 @@ protected:
     {
         return saveDocument(ct(), ret, returnDrafts(lines, v.operatorName, v.date), v);
     }
-    QString approveReturn(const QString &number, const QString &day = "2026-03-05")
+    Outcome approveReturn(const QString &number, const QString &day = "2026-03-05")
     {
         return approveDocument(ct(), ret, number, "admin", day);
     }
@@ -112,7 +112,7 @@ TEST_F(CgthTest, SaveAndApprovalRefuseAReturnAboveTheStock)
         EXPECT_EQ(refused.refusal.isEmpty(), c.refusal.isEmpty()) << refused.refusal.toStdString();
         if (!c.refusal.isEmpty()) {
             // Inside the approval's transaction too: nothing is posted.
-            EXPECT_EQ(approveReturn(saved), refused.refusal);
+            EXPECT_EQ(approveReturn(saved).message(), refused.refusal);
             EXPECT_EQ(value("select th_status from jxc_thd"), "0");
         }
     }
@@ -149,7 +149,7 @@ TEST_F(CgthTest, ApproveAndCancelMoveStockAndPayablesAndLeaveEveryTableAsBefore)
     const QStringList keptByApproval = {"jxc_goods.g_scjj", "jxc_goods.ghs_sn"};
     const auto start = snapshot(keptByApproval);
     const QString n = savedReturn({{"A", "4", "5"}, {"B", "1", "3"}}, values());
-    ASSERT_EQ(approveReturn(n), "");
+    ASSERT_TRUE(succeeded(approveReturn(n)));
     EXPECT_EQ(row("select th_status,th_checker,th_chkrq from jxc_thd"), "1|admin|2026-03-05");
     EXPECT_EQ(row("select kc_sl from jxc_kcsp where g_sn='A' and ck_sn='100001'"), "6");
     EXPECT_EQ(row("select kc_sl from jxc_kcsp where g_sn='B' and ck_sn='100001'"), "4");
@@ -157,14 +157,14 @@ TEST_F(CgthTest, ApproveAndCancelMoveStockAndPayablesAndLeaveEveryTableAsBefore)
     // The supplier's account: the return's due and refund, both negative.
     EXPECT_EQ(row("select k_djlx,k_yfje,k_sfje,k_djtxt from jxc_ysyfk where gl_djh=?", {n}),
               QStringLiteral("CT|-23|-23|采购退货单"));
-    EXPECT_EQ(approveReturn(n), QStringLiteral("单据CT26030110001已经审核或不存在，不能再审核！"));
+    EXPECT_EQ(approveReturn(n).message(), QStringLiteral("单据CT26030110001已经审核或不存在，不能再审核！"));
 
     const Actor actor{"admin", "100001", "2026-03-06"};
     ASSERT_EQ(ret.checkCancel(n, actor).refusal, "");
-    ASSERT_EQ(ret.cancel(n, actor), "");
+    ASSERT_TRUE(succeeded(ret.cancel(n, actor)));
     EXPECT_EQ(value("select th_status from jxc_thd"), "0");
     EXPECT_EQ(value("select count(*) from jxc_ysyfk where gl_djh=?", {n}), "0");
-    ASSERT_EQ(deletePendingDocument(ct(), n, "admin"), "");
+    ASSERT_TRUE(succeeded(deletePendingDocument(ct(), n, "admin")));
     EXPECT_EQ(snapshot(keptByApproval), start);
 }
 
@@ -179,17 +179,17 @@ TEST_F(CgthTest, AFailureAnywhereInTheApprovalLeavesTheDatabaseUnchanged)
         {
             const QString t = QString::fromLatin1(on);
             const testdb::FailingTrigger inject(t.section(" on ", 0, 0), t.section(" on ", 1), "injected failure");
-            EXPECT_EQ(approveReturn(n), dbFailureText("injected failure")) << on;
+            EXPECT_EQ(approveReturn(n).message(), dbFailureText("injected failure")) << on;
         }
         EXPECT_EQ(snapshot(), before) << on;
     }
-    EXPECT_EQ(approveReturn(n), "");
+    EXPECT_TRUE(succeeded(approveReturn(n)));
 }
 
 TEST_F(CgthTest, AWholeReceiptReturnSavesWithTheReceiptsPricesAndIsCheckedLikeAnyReturn)
 {
     const QString receipt = saved({{"A", "3", "12.5"}, {"B", "2", "7"}}, values("admin", "2026-03-02"));
-    ASSERT_EQ(approve(receipt), "");
+    ASSERT_TRUE(succeeded(approve(receipt)));
     execSql("delete from jxc_kcsp where g_sn='B'");  // B has left the warehouse since
     const WholeReturn r = copyReceiptToReturn(receipt, getTodayDjh("jxc_thd", "gl_djh", "CT"), "admin", "2026-03-20");
     ASSERT_EQ(r.refusal, "");
@@ -203,7 +203,7 @@ TEST_F(CgthTest, AWholeReceiptReturnSavesWithTheReceiptsPricesAndIsCheckedLikeAn
     execSql("delete from jxc_thsp where g_sn='B'");
     const QString n = saveDocument(ct(), ret, r.number, v);
     EXPECT_EQ(row("select th_yfje,th_sfje from jxc_thd where gl_djh=?", {n}), "-37.5|-37.5");
-    ASSERT_EQ(approveReturn(n, "2026-03-20"), "");
+    ASSERT_TRUE(succeeded(approveReturn(n, "2026-03-20")));
     EXPECT_EQ(row("select kc_sl from jxc_kcsp where g_sn='A' and ck_sn='100001'"), "0");
 }
 

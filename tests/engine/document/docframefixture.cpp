@@ -74,7 +74,7 @@ QString DocFrameTest::saved(const QList<DocLine> &lines, const HeaderValues &v)
     return saveDocument(cj(), rules, n, v);
 }
 
-QString DocFrameTest::approve(const QString &number, const QString &day)
+Outcome DocFrameTest::approve(const QString &number, const QString &day)
 {
     return approveDocument(cj(), rules, number, "admin", day);
 }

@@ -31,7 +31,7 @@ protected:
     // Drafts of the values' operator under the shown number, saved;
     // returns the number.
     QString saved(const QList<DocLine> &lines, const HeaderValues &v);
-    QString approve(const QString &number, const QString &day = "2026-03-05");
+    Outcome approve(const QString &number, const QString &day = "2026-03-05");
     // Every header with its lines: "number=op:goods,op:goods" sorted.
     QStringList headersWithLines() const;
 

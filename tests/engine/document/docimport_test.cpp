@@ -14,14 +14,14 @@ TEST_F(DocImportTest, LinesGoUnderTheClaimedNumberBesideTheOperatorsDrafts)
     const QString shownNumber = shown();
     draft("other", shownNumber, "A");
     DocImport import(cj(), "admin");
-    import.setSheet(ImportSheet{{"商品编号", "商品名称", "数量", "备注"}, {{"B", "乙商品", "2", ""}}});
+    EXPECT_TRUE(succeeded(import.setSheet(ImportSheet{{"商品编号", "商品名称", "数量", "备注"}, {{"B", "乙商品", "2", ""}}})));
     const DocImportResult r = import.run(target(shownNumber));
     EXPECT_NE(r.number, shownNumber);
     EXPECT_EQ(lines(r.number), QStringList({"B|0|2|0||admin"}));
     EXPECT_EQ(lines(shownNumber), QStringList({"A|10|1|10||other"}));
 
     // The same sheet again adds its lines again beside the operator's own.
-    import.setSheet(ImportSheet{{"商品编号", "商品名称", "数量", "备注"}, {{"B", "乙商品", "1", ""}}});
+    EXPECT_TRUE(succeeded(import.setSheet(ImportSheet{{"商品编号", "商品名称", "数量", "备注"}, {{"B", "乙商品", "1", ""}}})));
     EXPECT_EQ(import.run(target(r.number)).number, r.number);
     EXPECT_EQ(lines(r.number), QStringList({"B|0|2|0||admin", "B|0|1|0||admin"}));
 }
@@ -32,7 +32,7 @@ TEST_F(DocImportTest, AQuantityBeyondWhatTheDatabaseKeepsExactlyIsRefused)
     ImportSheet sheet;
     sheet.captions = {"商品编号", "商品名称", "数量", "备注"};
     sheet.rows = {{"000123", "", "12345678901234567890123", ""}};
-    import.setSheet(sheet);
+    EXPECT_TRUE(succeeded(import.setSheet(sheet)));
     ASSERT_EQ(import.rows().size(), 1);
     EXPECT_EQ(import.rows().at(0).status, DocImportStatus::Refused);
     EXPECT_EQ(import.rows().at(0).message, QStringLiteral("数量超出了数据库能准确保存的范围（%1），不能保存！")
@@ -42,12 +42,12 @@ TEST_F(DocImportTest, AQuantityBeyondWhatTheDatabaseKeepsExactlyIsRefused)
 TEST_F(DocImportTest, NothingToImportWritesNothing)
 {
     DocImport import(cj(), "admin");
-    import.setSheet(ImportSheet{{"商品编号", "商品名称", "数量", "备注"}, {}});
+    EXPECT_TRUE(succeeded(import.setSheet(ImportSheet{{"商品编号", "商品名称", "数量", "备注"}, {}})));
     const auto before = snapshot();
     DocImportResult r = import.run(target(shown()));
     EXPECT_EQ(r.message, kImportNoDataText);
     // Only refused rows: the summary, and no line.
-    import.setSheet(ImportSheet{{"商品编号"}, {{"X"}, {"A"}}});
+    EXPECT_TRUE(succeeded(import.setSheet(ImportSheet{{"商品编号"}, {{"X"}, {"A"}}})));
     r = import.run(target(shown()));
     EXPECT_EQ(r.imported, 0);
     EXPECT_EQ(r.message, "导入完毕\r\n\r\n共2条记录\r\n\r\n成功导入0条\r\n\r\n失败2条\r\n\r\n重复的商品不能导入！");
@@ -57,7 +57,7 @@ TEST_F(DocImportTest, NothingToImportWritesNothing)
 TEST_F(DocImportTest, AFailingLineWritesNoneOfThem)
 {
     DocImport import(cj(), "admin");
-    import.setSheet(ImportSheet{{"商品编号", "商品名称", "数量", "备注"}, {{"A", "", "1", ""}, {"B", "", "2", ""}}});
+    EXPECT_TRUE(succeeded(import.setSheet(ImportSheet{{"商品编号", "商品名称", "数量", "备注"}, {{"A", "", "1", ""}, {"B", "", "2", ""}}})));
     const auto before = snapshot();
     {
         testdb::FailingTrigger fail("before insert", "jxc_jhsp", "line refused");
@@ -70,12 +70,12 @@ TEST_F(DocImportTest, ASheetWithItsCaptionsBelowATitleRowIsRefusedWhole)
 {
     DocImport import(cj(), "admin");
     ImportSheet titled{{"2024年3月进货", "F2", "F3", "F4"}, {{"商品编号", "商品名称", "数量", "备注"}, {"A", "", "1", ""}}};
-    EXPECT_EQ(import.setSheet(titled),
+    EXPECT_EQ(import.setSheet(titled).message(),
               "工作表第1行的列标题中没有“商品编号”，不能进行导入操作！\r\n\r\n"
               "“商品编号”在第2行：请删除它上面的行（例如合并单元格的表头），使列标题位于第一行后再导入。");
     EXPECT_EQ(import.rowCount(), 0);
     // Captions of its own in the first row: the columns are read by position.
-    EXPECT_EQ(import.setSheet(ImportSheet{{"编号", "名称", "数目", "注"}, {{"A", "", "1", ""}}}), "");
+    EXPECT_TRUE(succeeded(import.setSheet(ImportSheet{{"编号", "名称", "数目", "注"}, {{"A", "", "1", ""}}})));
     EXPECT_EQ(import.rowCount(), 1);
 }
 
@@ -85,7 +85,7 @@ TEST_F(DocImportTest, AQuantityThatIsAFormulaWithoutItsResultIsRefused)
     ImportSheet sheet{{"商品编号", "商品名称", "数量", "备注"}, {{"A", "", "", ""}, {"B", "", "2", ""}}};
     sheet.rowNumbers = {5, 6};
     sheet.uncomputed.insert({0, 2}, "C5");
-    import.setSheet(sheet);
+    EXPECT_TRUE(succeeded(import.setSheet(sheet)));
     ASSERT_EQ(import.rowCount(), 2);
     EXPECT_EQ(import.rows()[0].status, DocImportStatus::Refused);
     EXPECT_EQ(import.rows()[0].message,
@@ -96,7 +96,7 @@ TEST_F(DocImportTest, AQuantityThatIsAFormulaWithoutItsResultIsRefused)
 TEST_F(DocImportTest, AStoppedImportWritesNothingAndKeepsItsRows)
 {
     DocImport import(cj(), "admin");
-    import.setSheet(ImportSheet{{"商品编号", "商品名称", "数量", "备注"}, {{"A", "", "1", ""}, {"B", "", "2", ""}}});
+    EXPECT_TRUE(succeeded(import.setSheet(ImportSheet{{"商品编号", "商品名称", "数量", "备注"}, {{"A", "", "1", ""}, {"B", "", "2", ""}}})));
     const auto before = snapshot();
     QStringList heard;
     const DocImportResult r = import.run(target(shown()), [&heard](int done, int total) {

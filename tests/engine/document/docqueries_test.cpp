@@ -32,7 +32,7 @@ protected:
         v4.partnerText = QStringLiteral("另一家供货商");
         r4 = saved({{"C", "2", "5"}}, v4);
         for (const QString &n : {r1, r3, r4})
-            ASSERT_EQ(approve(n), "") << n.toStdString();
+            ASSERT_TRUE(succeeded(approve(n))) << n.toStdString();
     }
     HeaderValues at(const QString &date) const { return values("admin", date); }
 
@@ -220,7 +220,7 @@ TEST_F(DocQueries, EachViewOfTheReturnListsExactlyItsDocuments)
         n << saveDocument(ct, returns, number, v);
     }
     for (int i : {0, 2, 3})
-        ASSERT_EQ(approveDocument(ct, returns, n[i], "admin", "2026-03-05"), "") << n[i].toStdString();
+        ASSERT_TRUE(succeeded(approveDocument(ct, returns, n[i], "admin", "2026-03-05"))) << n[i].toStdString();
     const auto list = [this, &ct](DocStatement which, const DocQuery &q, const QString &column) {
         return listOf(ct, which, q, column);
     };

@@ -171,9 +171,7 @@ TEST_F(Drafts, TwoWorkstationsEnteringAtOnceNeverShareANumber)
                     number = draft(op, number, "B");
                     HeaderValues v = values(op);
                     const QString saved = saveDocument(cj(), rules, number, v);
-                    const QString refusal = approveDocument(cj(), rules, saved, op, "2026-03-02");
-                    if (!refusal.isEmpty())
-                        ADD_FAILURE() << saved.toStdString() << ": " << refusal.toStdString();
+                    EXPECT_TRUE(succeeded(approveDocument(cj(), rules, saved, op, "2026-03-02"))) << saved.toStdString();
                 }
             }
         } catch (const DbError &e) {

@@ -49,7 +49,7 @@ TEST_F(HeaderEditTest, WarehouseSupplierAndHandlerKeepTheNumber)
     e.partner = "100002";
     e.handler = "100009";
     const HeaderEditResult r = save(e);
-    EXPECT_EQ(r.refusal, "");
+    EXPECT_TRUE(succeeded(r.outcome));
     EXPECT_EQ(r.number, n);
     EXPECT_EQ(row("select gl_djh,ck_sn,ghs_sn,u_sn,j_jhrq,j_status from jxc_jhd"),
               n + "|100002|100002|100009|2026-03-05|0");
@@ -81,7 +81,7 @@ TEST_F(HeaderEditTest, ANewDateTakesTheLargerNextNumberAndMovesEveryLine)
         const QString n = receiptOfThe5th();
         EXPECT_EQ(headerEditNumber(cj(), n, "2026-03-05", "2026-03-06"), c.expected);
         const HeaderEditResult r = save(edit(n, "2026-03-06"));
-        ASSERT_EQ(r.refusal, "");
+        ASSERT_TRUE(succeeded(r.outcome));
         EXPECT_EQ(r.number, c.expected);
         EXPECT_EQ(row("select j_jhrq from jxc_jhd where gl_djh=?", {c.expected}), "2026-03-06");
         EXPECT_EQ(row("select count(*) from jxc_jhd where gl_djh=?", {n}), "0");
@@ -114,7 +114,7 @@ TEST_F(HeaderEditTest, RefusalsWriteNothing)
         HeaderEdit e = edit(n, "2026-03-06");
         c.change(e);
         const HeaderEditResult r = save(e);
-        EXPECT_EQ(r.refusal, c.refusal);
+        EXPECT_EQ(r.outcome.message(), c.refusal);
         EXPECT_EQ(r.number, "");
         EXPECT_EQ(snapshot(), before);
     }
@@ -123,10 +123,10 @@ TEST_F(HeaderEditTest, RefusalsWriteNothing)
 TEST_F(HeaderEditTest, ADocumentApprovedMeanwhileIsNotChanged)
 {
     const QString n = receiptOfThe5th();
-    ASSERT_EQ(approve(n), "");
+    ASSERT_TRUE(succeeded(approve(n)));
     const auto approved = snapshot();
     const HeaderEditResult r = save(edit(n, "2026-03-06"));
-    EXPECT_EQ(r.refusal, QStringLiteral("单据%1已经审核或不存在，不能修改！").arg(n));
+    EXPECT_EQ(r.outcome.message(), QStringLiteral("单据%1已经审核或不存在，不能修改！").arg(n));
     EXPECT_EQ(snapshot(), approved);
 }
 
@@ -137,7 +137,7 @@ TEST_F(HeaderEditTest, AFailureMovingTheLinesLeavesTheHeaderAsItWas)
     for (const char *table : {"jxc_jhd", "jxc_jhsp"}) {
         {
             const testdb::FailingTrigger inject("before update", table, "injected failure");
-            EXPECT_EQ(save(edit(n, "2026-03-06")).refusal, dbFailureText("injected failure")) << table;
+            EXPECT_EQ(save(edit(n, "2026-03-06")).outcome.message(), dbFailureText("injected failure")) << table;
         }
         EXPECT_EQ(snapshot(), before) << table;
     }
@@ -161,7 +161,7 @@ TEST_F(HeaderEditTest, AReturnNeedsItsGoodsInTheNewWarehouse)
     const HeaderEditCheck missing = returns.checkHeaderEdit(e);
     EXPECT_EQ(missing.refusal, QStringLiteral("当前仓库中不存在商品：“B”，不能更换仓库！"));
     EXPECT_FALSE(missing.closesEditor);
-    EXPECT_EQ(editPendingHeader(ct, returns, e).refusal, missing.refusal);
+    EXPECT_EQ(editPendingHeader(ct, returns, e).outcome.message(), missing.refusal);
     EXPECT_EQ(snapshot(), before);
 
     // B now has a row there, but A's stock (1) does not cover the return (2).
@@ -171,7 +171,7 @@ TEST_F(HeaderEditTest, AReturnNeedsItsGoodsInTheNewWarehouse)
     const HeaderEditCheck refused = returns.checkHeaderEdit(e);
     EXPECT_EQ(refused.refusal, QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“A 甲商品”：不能退货！"));
     EXPECT_TRUE(refused.closesEditor);
-    EXPECT_EQ(editPendingHeader(ct, returns, e).refusal, refused.refusal);
+    EXPECT_EQ(editPendingHeader(ct, returns, e).outcome.message(), refused.refusal);
     EXPECT_EQ(snapshot(), stocked);
 
     setParam("cs_kc", 1);
@@ -181,7 +181,7 @@ TEST_F(HeaderEditTest, AReturnNeedsItsGoodsInTheNewWarehouse)
               QStringList{QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“A”：退货将会出现负库存，是否继续？")});
     // Answered Yes: the save goes through.
     const HeaderEditResult r = editPendingHeader(ct, returns, e);
-    EXPECT_EQ(r.refusal, "");
+    EXPECT_TRUE(succeeded(r.outcome));
     EXPECT_EQ(r.number, "CT26030510001");
     EXPECT_EQ(row("select ck_sn,th_yfje from jxc_thd"), "100002|-30");
 
@@ -230,7 +230,7 @@ TEST_F(HeaderEditTest, AProductionReceiptMovesWithItsDepartmentAndNote)
     e.partner = "100002";
     e.note = "  'x" + QString(120, 'y');
     const HeaderEditResult r = editPendingHeader(sc.kind(), sc, e);
-    ASSERT_EQ(r.refusal, "");
+    ASSERT_TRUE(succeeded(r.outcome));
     EXPECT_EQ(r.number, "SC26030610002");
     EXPECT_EQ(row("select de_sn,sc_rq,length(sc_note),substr(sc_note,1,2) from jxc_scrkd where gl_djh=?", {r.number}),
               QStringLiteral("100002|2026-03-06|100|\u2018x"));

@@ -112,14 +112,14 @@ TEST_F(SaveApprove, DraftSaveApproveCancelLeavesEveryTableAsBefore)
     const auto start = snapshot(keptByApproval);
     const QString n = saved({{"A", "10", "5"}, {"B", "2", "3"}}, values());
     const auto pending = snapshot(keptByApproval);
-    ASSERT_EQ(approve(n), "");
+    ASSERT_TRUE(succeeded(approve(n)));
     EXPECT_EQ(row("select j_status,j_checker,j_chkrq from jxc_jhd"), "1|admin|2026-03-05");
     EXPECT_EQ(row("select kc_sl,kc_cbj from jxc_kcsp where g_sn='A'"), "20|4.5");
-    EXPECT_EQ(approve(n), QStringLiteral("单据CJ26030110001已经审核或不存在，不能再审核！"));
-    ASSERT_EQ(rules.cancel(n, Actor{"admin", "100001", "2026-03-06"}), "");
+    EXPECT_EQ(approve(n).message(), QStringLiteral("单据CJ26030110001已经审核或不存在，不能再审核！"));
+    ASSERT_TRUE(succeeded(rules.cancel(n, Actor{"admin", "100001", "2026-03-06"})));
     // What the approval fixes about the goods stays: the last price and supplier.
     EXPECT_EQ(snapshot(keptByApproval), pending);
-    ASSERT_EQ(deletePendingDocument(cj(), n, "admin"), "");
+    ASSERT_TRUE(succeeded(deletePendingDocument(cj(), n, "admin")));
     EXPECT_EQ(snapshot(keptByApproval), start);
 }
 
@@ -160,11 +160,11 @@ TEST_F(SaveApprove, AFailureAnywhereInAnApprovalLeavesTheDatabaseUnchanged)
         {
             const QString t = QString::fromLatin1(on);
             const testdb::FailingTrigger inject(t.section(" on ", 0, 0), t.section(" on ", 1), "injected failure");
-            EXPECT_EQ(approve(n), dbFailureText("injected failure")) << on;
+            EXPECT_EQ(approve(n).message(), dbFailureText("injected failure")) << on;
         }
         EXPECT_EQ(snapshot(), before) << on;
     }
-    EXPECT_EQ(approve(n), "");
+    EXPECT_TRUE(succeeded(approve(n)));
 }
 
 TEST_F(SaveApprove, AFailureAnywhereInACancellationLeavesTheDatabaseUnchanged)
@@ -172,7 +172,7 @@ TEST_F(SaveApprove, AFailureAnywhereInACancellationLeavesTheDatabaseUnchanged)
     openingStock("A", "100001", "10", "4");
     openingStock("C", "100001", "1", "3");
     const QString n = saved({{"A", "10", "5"}, {"C", "1", "3"}}, values());
-    ASSERT_EQ(approve(n), "");
+    ASSERT_TRUE(succeeded(approve(n)));
     const auto before = snapshot();
     const Actor actor{"admin", "100001", "2026-03-06"};
     for (const char *on : {"before update on jxc_jhd", "before delete on jxc_ysyfk", "before update on jxc_ghsxx",
@@ -181,12 +181,12 @@ TEST_F(SaveApprove, AFailureAnywhereInACancellationLeavesTheDatabaseUnchanged)
         {
             const QString t = QString::fromLatin1(on);
             const testdb::FailingTrigger inject(t.section(" on ", 0, 0), t.section(" on ", 1), "injected failure");
-            EXPECT_EQ(rules.cancel(n, actor), dbFailureText("injected failure")) << on;
+            EXPECT_EQ(rules.cancel(n, actor).message(), dbFailureText("injected failure")) << on;
         }
         EXPECT_EQ(snapshot(), before) << on;
     }
     EXPECT_EQ(rules.checkCancel(n, actor).refusal, "");
-    EXPECT_EQ(rules.cancel(n, actor), "");
+    EXPECT_TRUE(succeeded(rules.cancel(n, actor)));
 }
 
 TEST_F(SaveApprove, ApprovalRechecksTheStocktakingLockAndTheKind)
@@ -197,17 +197,17 @@ TEST_F(SaveApprove, ApprovalRechecksTheStocktakingLockAndTheKind)
     const QString n = saved({{"A", "1", "5"}}, v);
     execSql("insert into jxc_kcpd (gl_djh,ck_sn,pd_rq,pd_status,a_name) values ('PD26022810001','100001','2026-02-28',0,'admin')");
     execSql("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,a_name) values ('PD26022810001','A',1,1,'admin')");
-    const QString lock = approve(n);
-    EXPECT_TRUE(lock.startsWith(QStringLiteral("还有未审核的库存盘点单"))) << lock.toStdString();
+    const Outcome lock = approve(n);
+    EXPECT_TRUE(lock.message().startsWith(QStringLiteral("还有未审核的库存盘点单"))) << lock.message().toStdString();
     EXPECT_EQ(value("select j_status from jxc_jhd"), "0");
     EXPECT_EQ(value("select count(*) from jxc_goodslist"), "0");
     EXPECT_EQ(value("select count(*) from jxc_log where log_note like '增加未审核%'"), "0");
     execSql("delete from jxc_kcpd");
     // Only documents of the rules' own kind.
     purchaseReturn("CT26030110001", "2026-03-01", {{"A", "1", "5"}});
-    EXPECT_NE(approveDocument(cj(), rules, "CT26030110001", "admin", "2026-03-05"), "");
+    EXPECT_FALSE(approveDocument(cj(), rules, "CT26030110001", "admin", "2026-03-05").ok());
     EXPECT_EQ(value("select th_status from jxc_thd"), "0");
-    EXPECT_EQ(approve(n), "");
+    EXPECT_TRUE(succeeded(approve(n)));
 }
 
 // Without the unique index on the header numbers (dropped here, as a
@@ -224,7 +224,7 @@ TEST_F(SaveApprove, ApprovalFirstRepairsANumberTwoWorkstationsSaved)
             {n});
     rawLine("Y", n, "B", "1", "5");
 
-    ASSERT_EQ(approve(n), "");
+    ASSERT_TRUE(succeeded(approve(n)));
 
     EXPECT_EQ(headersWithLines(), QStringList({"10001=admin:A", "10002=Y:B"}));
     EXPECT_EQ(row("select j_status,a_name from jxc_jhd where gl_djh=?", {n}), "1|admin");
@@ -238,7 +238,7 @@ TEST_F(SaveApprove, PendingLinesAndDocumentsAreDeletedOnlyWhilePending)
     const QString n = saved({{"A", "2", "10"}, {"B", "1", "5"}}, v);
     const qint64 lineA = value("select id from jxc_jhsp where g_sn='A'").toLongLong();
     const LineDeletion first = deletePendingLine(cj(), rules, lineA);
-    EXPECT_EQ(first.refusal, "");
+    EXPECT_TRUE(succeeded(first.outcome));
     EXPECT_FALSE(first.documentRemoved);
     EXPECT_EQ(row("select j_yfje,j_sfje from jxc_jhd"), "5|5");
     // With the rest booked as payable and cs_cgje on, paid stays as saved.
@@ -253,14 +253,14 @@ TEST_F(SaveApprove, PendingLinesAndDocumentsAreDeletedOnlyWhilePending)
     EXPECT_EQ(value("select count(*) from jxc_jhd"), "0");
 
     const QString m = saved({{"A", "1", "10"}, {"B", "1", "5"}}, v);
-    ASSERT_EQ(approve(m), "");
+    ASSERT_TRUE(succeeded(approve(m)));
     const auto approved = snapshot();
-    EXPECT_NE(deletePendingDocument(cj(), m, "admin"), "");
-    EXPECT_NE(deletePendingLine(cj(), rules, value("select min(id) from jxc_jhsp").toLongLong()).refusal, "");
+    EXPECT_FALSE(deletePendingDocument(cj(), m, "admin").ok());
+    EXPECT_FALSE(deletePendingLine(cj(), rules, value("select min(id) from jxc_jhsp").toLongLong()).outcome.ok());
     EXPECT_EQ(snapshot(), approved);
 
-    ASSERT_EQ(rules.cancel(m, Actor{"admin", "100001", "2026-03-06"}), "");
-    EXPECT_EQ(deletePendingDocument(cj(), m, "admin"), "");
+    ASSERT_TRUE(succeeded(rules.cancel(m, Actor{"admin", "100001", "2026-03-06"})));
+    EXPECT_TRUE(succeeded(deletePendingDocument(cj(), m, "admin")));
     EXPECT_EQ(value("select count(*) from jxc_jhsp"), "0");
     EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), QStringLiteral("删除采购进货单：") + m);
 }

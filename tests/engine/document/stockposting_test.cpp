@@ -49,7 +49,7 @@ protected:
 
 TEST_F(StockPostingTest, LedgerRowsStockAndTheKindsOwnStepInOneApproval)
 {
-    ASSERT_EQ(approveDocument(documentKind("BS"), rules, "BS26030110001", "admin", "2026-03-02"), "");
+    ASSERT_TRUE(succeeded(approveDocument(documentKind("BS"), rules, "BS26030110001", "admin", "2026-03-02")));
     EXPECT_EQ(row("select bs_status,bs_checker,bs_chkrq from jxc_bsd"), "1|admin|2026-03-02");
     EXPECT_EQ(row("select gl_sl,gl_kc,gl_checker,gl_chkrq,ck_name from jxc_goodslist where gl_flag='bs' and g_sn='A'"),
               QStringLiteral("-3|7|admin|2026-03-02|主仓库"));
@@ -68,7 +68,7 @@ TEST_F(StockPostingTest, AFailureAnywhereLeavesTheDatabaseUnchanged)
         {
             const QString t = QString::fromLatin1(on);
             const testdb::FailingTrigger inject(t.section(" on ", 0, 0), t.section(" on ", 1), "injected failure");
-            EXPECT_EQ(approveDocument(documentKind("BS"), rules, "BS26030110001", "admin", "2026-03-02"),
+            EXPECT_EQ(approveDocument(documentKind("BS"), rules, "BS26030110001", "admin", "2026-03-02").message(),
                       dbFailureText("injected failure"))
                 << on;
         }

@@ -25,7 +25,7 @@ TEST_F(WholeReturnTest, CopiesTheApprovedReceiptsLinesAndPrices)
 {
     const QString receipt = saved({{"A", "3", "12.5"}, {"B", "2", "7"}, {"C", "1", "0.333"}}, values("admin", "2026-03-02"));
     execSql("update jxc_jhsp set t_ph='批号7' where gl_djh=? and g_sn='B'", {receipt});
-    ASSERT_EQ(approve(receipt), "");
+    ASSERT_TRUE(succeeded(approve(receipt)));
     const auto before = snapshot({"id"});
 
     const QString shownNumber = returnShown();
@@ -55,7 +55,7 @@ TEST_F(WholeReturnTest, RefusesWhatIsNotAnApprovedReceiptAndWritesNothing)
 {
     const QString pending = saved({{"A", "1", "5"}}, values("admin", "2026-03-02"));
     const QString approved = saved({{"B", "1", "5"}}, values("admin", "2026-03-03"));
-    ASSERT_EQ(approve(approved), "");
+    ASSERT_TRUE(succeeded(approve(approved)));
     execSql("update jxc_jhd set u_sn='999999' where gl_djh=?", {approved});  // its handler is gone
 
     struct Case {
@@ -84,7 +84,7 @@ TEST_F(WholeReturnTest, RefusesWhatIsNotAnApprovedReceiptAndWritesNothing)
 TEST_F(WholeReturnTest, ClaimsTheReturnNumberForTheOperator)
 {
     const QString receipt = saved({{"A", "2", "4"}}, values("admin", "2026-03-02"));
-    ASSERT_EQ(approve(receipt), "");
+    ASSERT_TRUE(succeeded(approve(receipt)));
     const QString shownNumber = returnShown();
     const QString today = QDate::currentDate().toString("yyyy-MM-dd");
 

@@ -48,13 +48,13 @@ protected:
                  (flag < 0 ? -total : total).toVariant()});
     }
 
-    QString approve(const QString &number)
+    Outcome approve(const QString &number)
     {
         const ScrkRules rules(number.left(2));
         return approveDocument(rules.kind(), rules, number, "admin", kDay);
     }
 
-    QString cancel(const QString &number)
+    Outcome cancel(const QString &number)
     {
         const ScrkRules rules(number.left(2));
         Actor actor = sessionActor();
@@ -74,7 +74,7 @@ TEST_F(ScrkRulesTest, ApproveAndCancelRoundTripsOfBothKinds)
     execSql("update jxc_goods set g_cgpl=3,g_scjj=7 where g_sn='A'");
     document("SC26030510001", {{"A", "5", "10"}});
     const auto pending = snapshot({"jxc_goods.g_scjj"});
-    ASSERT_EQ(approve("SC26030510001"), "");
+    ASSERT_TRUE(succeeded(approve("SC26030510001")));
     EXPECT_EQ(row("select sc_status,sc_checker,sc_chkrq from jxc_scrkd where gl_djh='SC26030510001'"), "1|admin|2026-03-05");
     EXPECT_EQ(row("select gl_flag,gl_sl,gl_zje,gl_sysl,ghs_sn,ghs_name,gl_note,gl_checker,gl_chkrq,ck_name,u_name,gl_kc "
                   "from jxc_goodslist where gl_djh='SC26030510001'"),
@@ -85,12 +85,12 @@ TEST_F(ScrkRulesTest, ApproveAndCancelRoundTripsOfBothKinds)
     EXPECT_EQ(goods("A"), "15|4|10|6");
     EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"),
               QStringLiteral("生产入库单SC26030510001通过审核，共1种商品"));
-    ASSERT_EQ(cancel("SC26030510001"), "");
+    ASSERT_TRUE(succeeded(cancel("SC26030510001")));
     EXPECT_EQ(snapshot({"jxc_goods.g_scjj"}), pending);
 
     document("ST26030510001", {{"A", "3", "4"}});
     const auto beforeReturn = snapshot();
-    ASSERT_EQ(approve("ST26030510001"), "");
+    ASSERT_TRUE(succeeded(approve("ST26030510001")));
     EXPECT_EQ(row("select gl_flag,gl_sl,gl_zje,gl_sysl,gl_kc from jxc_goodslist where gl_djh='ST26030510001'"),
               "st|-3|-12|3|7");
     EXPECT_EQ(stock("A"), "7|4");
@@ -98,7 +98,7 @@ TEST_F(ScrkRulesTest, ApproveAndCancelRoundTripsOfBothKinds)
     EXPECT_EQ(goods("A"), "7|2|10|4");
     EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"),
               QStringLiteral("次品返工单ST26030510001通过审核，共1种商品"));
-    ASSERT_EQ(cancel("ST26030510001"), "");
+    ASSERT_TRUE(succeeded(cancel("ST26030510001")));
     EXPECT_EQ(snapshot(), beforeReturn);
 }
 
@@ -106,7 +106,7 @@ TEST_F(ScrkRulesTest, ApproveAndCancelRoundTripsOfBothKinds)
 TEST_F(ScrkRulesTest, AReceiptIntoNoStockMakesTheLineCostTheAverage)
 {
     document("SC26030510001", {{"B", "2", "3.5"}});
-    ASSERT_EQ(approve("SC26030510001"), "");
+    ASSERT_TRUE(succeeded(approve("SC26030510001")));
     EXPECT_EQ(goods("B"), "2|1|3.5|3.5");
     EXPECT_EQ(stock("B"), "2|3.5");
 }
@@ -150,7 +150,7 @@ TEST_F(ScrkRulesTest, ARefusedApprovalLeavesTheDocumentPendingAndNothingPosted)
         const auto before = snapshot();
         const ScrkRules rules(c.number.left(2));
         EXPECT_EQ(rules.checkApproval(c.number).refusal, c.refusal);
-        EXPECT_EQ(approve(c.number), c.refusal);
+        EXPECT_EQ(approve(c.number).message(), c.refusal);
         EXPECT_EQ(snapshot(), before);
         EXPECT_EQ(value("select sc_status from jxc_scrkd where gl_djh=?", {c.number}), "0");
         EXPECT_EQ(value("select count(*) from jxc_goodslist where gl_djh=?", {c.number}), "0");
@@ -172,15 +172,15 @@ TEST_F(ScrkRulesTest, TheReworkReturnIsRefusedForShortage)
     // Refused, the goods are named by code and name.
     const QString refusedA = QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“A 甲产品”：不能退货！");
     EXPECT_EQ(st.checkApproval("ST26030510001").refusal, refusedA);
-    EXPECT_EQ(approve("ST26030510001"), refusedA);
-    EXPECT_EQ(approve("ST26030510002"), QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“B 乙产品”：不能退货！"));
+    EXPECT_EQ(approve("ST26030510001").message(), refusedA);
+    EXPECT_EQ(approve("ST26030510002").message(), QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“B 乙产品”：不能退货！"));
     EXPECT_EQ(snapshot(), before);
 
     setParam("cs_kc", 1);
     const CheckResult asked = st.checkApproval("ST26030510001");
     EXPECT_EQ(asked.refusal, "");
     EXPECT_EQ(asked.questions, QStringList{shortA + QStringLiteral("：退货将会出现负库存，是否继续？")});
-    ASSERT_EQ(approve("ST26030510001"), "");
+    ASSERT_TRUE(succeeded(approve("ST26030510001")));
     EXPECT_EQ(stock("A"), "-2|4");
     EXPECT_EQ(row("select g_kc from jxc_goods where g_sn='A'"), "-2");
 }
@@ -194,7 +194,7 @@ TEST_F(ScrkRulesTest, AFailureAnywhereInTheApprovalLeavesTheDatabaseUnchanged)
         {
             const QString t = QString::fromLatin1(on);
             const testdb::FailingTrigger inject(t.section(" on ", 0, 0), t.section(" on ", 1), "injected failure");
-            EXPECT_EQ(approve("SC26030510001"), dbFailureText("injected failure")) << on;
+            EXPECT_EQ(approve("SC26030510001").message(), dbFailureText("injected failure")) << on;
         }
         EXPECT_EQ(snapshot(), before) << on;
     }
@@ -219,10 +219,10 @@ TEST_F(ScrkRulesTest, PickerListsOfBothKinds)
     EXPECT_EQ(listed(st, "100001"), QStringList());
     document("SC26030510001", {{"A", "2", "4"}});
     EXPECT_EQ(listed(st, "100001"), QStringList()) << "still pending";
-    ASSERT_EQ(approve("SC26030510001"), "");
+    ASSERT_TRUE(succeeded(approve("SC26030510001")));
     EXPECT_EQ(listed(st, "100001"), QStringList{"A:12"});
     EXPECT_EQ(listed(st, "100002"), QStringList());
-    ASSERT_EQ(cancel("SC26030510001"), "");
+    ASSERT_TRUE(succeeded(cancel("SC26030510001")));
     EXPECT_EQ(listed(st, "100001"), QStringList());
     EXPECT_EQ(listed(sc, "100002").size(), 2);
 }

@@ -29,7 +29,7 @@ TEST_F(OpeningStock, BookingWritesStockRowTotalsAndOpeningRowAtThePurchasePrice)
 {
     addItem("A1", "扳手");
     setPurchasePrice("A1", "5");
-    ASSERT_EQ(bookOpeningStock("A1", "100002", "二号库", d("10")), "");
+    ASSERT_TRUE(succeeded(bookOpeningStock("A1", "100002", "二号库", d("10"))));
     EXPECT_EQ(row("select kc_sl,kc_cbj,kc_xssl from jxc_kcsp where g_sn='A1' and ck_sn='100002'"), "10|5|0");
     EXPECT_EQ(row("select g_kc,g_jj,g_scjj,g_pjjj from jxc_goods where g_sn='A1'"), "10|5|5|5");
     EXPECT_EQ(row("select gl_flag,gl_djh,gl_sl,gl_dj,gl_zje,gl_kc,gl_pjjj,gl_kczje,ghs_name,ck_name,g_name,dw_name "
@@ -37,7 +37,7 @@ TEST_F(OpeningStock, BookingWritesStockRowTotalsAndOpeningRowAtThePurchasePrice)
               "qc||10|5|50|10|5|50|期初建账|二号库|扳手|个");
     // A second booking in the same warehouse is refused and writes nothing.
     const auto before = snapshot();
-    EXPECT_EQ(bookOpeningStock("A1", "100002", "二号库", d("3")), kAlreadyBookedText);
+    EXPECT_EQ(bookOpeningStock("A1", "100002", "二号库", d("3")).message(), kAlreadyBookedText);
     EXPECT_EQ(snapshot(), before);
 }
 
@@ -50,7 +50,7 @@ TEST_F(OpeningStock, CostWithMoreDecimalsThanTheAmountsIsBookedAsTheLedgerKeepsI
     addItem("A2", "钳子");
     setPurchasePrice("A1", "3.333");
     setPurchasePrice("A2", "2.675");
-    ASSERT_EQ(bookOpeningStock("A1", "100002", "二号库", d("7")), "");
+    ASSERT_TRUE(succeeded(bookOpeningStock("A1", "100002", "二号库", d("7"))));
     ASSERT_EQ(bookOpeningStockBatch("100002", "二号库", "", d("2")).message, "");
     const char *ledger = "select k.kc_cbj,l.gl_dj,l.gl_zje,l.gl_pjjj,l.gl_kczje,g.g_jj,g.g_pjjj from jxc_kcsp k,"
                          "jxc_goodslist l,jxc_goods g where k.g_sn=? and k.ck_sn='100002' and l.g_sn=k.g_sn and "
@@ -61,7 +61,7 @@ TEST_F(OpeningStock, CostWithMoreDecimalsThanTheAmountsIsBookedAsTheLedgerKeepsI
     // A booking that still holds the longer cost is brought together by
     // its change.
     execSql("update jxc_kcsp set kc_cbj=3.333 where g_sn='A1' and ck_sn='100002'");
-    ASSERT_EQ(changeOpeningStock("A1", "100002", d("8")), "");
+    ASSERT_TRUE(succeeded(changeOpeningStock("A1", "100002", d("8"))));
     EXPECT_EQ(row(ledger, {"A1"}), "3.33|3.33|26.64|3.33|26.64|3.33|3.33");
 }
 
@@ -89,8 +89,8 @@ TEST_F(OpeningStock, QuantityMustBeANumberOfAtLeastZero)
     }
     addItem("A1", "扳手");
     const auto before = snapshot();
-    EXPECT_EQ(bookOpeningStock("A1", "100002", "二号库", d("-1")), kNegativeOpeningStockText);
-    EXPECT_EQ(changeOpeningStock("A1", "100001", d("-1")), kNegativeOpeningStockText);
+    EXPECT_EQ(bookOpeningStock("A1", "100002", "二号库", d("-1")).message(), kNegativeOpeningStockText);
+    EXPECT_EQ(changeOpeningStock("A1", "100001", d("-1")).message(), kNegativeOpeningStockText);
     EXPECT_EQ(bookOpeningStockBatch("100002", "二号库", "", d("-1")).message, kNegativeOpeningStockText);
     EXPECT_EQ(snapshot(), before);
 }
@@ -119,7 +119,7 @@ TEST_F(OpeningStock, AverageCostRule)
         const QString code = QStringLiteral("AV%1").arg(++n);
         addItem(code, QStringLiteral("商品%1").arg(n), "1000", c.mainQty, c.mainPrice);
         setPurchasePrice(code, c.purchasePrice);
-        ASSERT_EQ(bookOpeningStock(code, "100002", "二号库", d(c.qty)), "") << c.name;
+        ASSERT_TRUE(succeeded(bookOpeningStock(code, "100002", "二号库", d(c.qty)))) << c.name;
         EXPECT_EQ(Decimal::fromString(value("select g_pjjj from jxc_goods where g_sn=?", {code})), d(c.average))
             << c.name;
         EXPECT_EQ(Decimal::fromString(value("select g_jj from jxc_goods where g_sn=?", {code})), d(c.purchasePrice))
@@ -127,7 +127,7 @@ TEST_F(OpeningStock, AverageCostRule)
     }
     // A change follows the same rule: 10 at 4 in the main warehouse, the
     // second booked at 6 and raised from 10 to 30.
-    ASSERT_EQ(changeOpeningStock("AV2", "100002", d("30")), "");
+    ASSERT_TRUE(succeeded(changeOpeningStock("AV2", "100002", d("30"))));
     EXPECT_EQ(Decimal::fromString(value("select g_pjjj from jxc_goods where g_sn='AV2'")), d("5.5"));
 }
 
@@ -139,14 +139,14 @@ TEST_F(OpeningStock, ChangeRewritesOnlyTheOpeningRowsAndMovesTheTotal)
     execSql("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_dj,gl_zje,ghs_name) "
             "values ('qc','','2026-01-01','A1','100001',7,2,14,'结转')");
     const QStringList others = column("select gl_sl || '|' || gl_dj from jxc_goodslist where ghs_name<>'期初建账'");
-    ASSERT_EQ(changeOpeningStock("A1", "100001", d("12")), "");
+    ASSERT_TRUE(succeeded(changeOpeningStock("A1", "100001", d("12"))));
     EXPECT_EQ(row("select kc_sl,kc_cbj from jxc_kcsp where g_sn='A1'"), "12|5");
     EXPECT_EQ(value("select g_kc from jxc_goods where g_sn='A1'"), "12");
     EXPECT_EQ(row("select gl_sl,gl_dj,gl_zje,gl_kc,gl_kczje from jxc_goodslist where ghs_name='期初建账'"),
               "12|5|60|12|60");
     EXPECT_EQ(column("select gl_sl || '|' || gl_dj from jxc_goodslist where ghs_name<>'期初建账'"), others);
 
-    ASSERT_EQ(deleteOpeningStock("A1", "100001"), "");
+    ASSERT_TRUE(succeeded(deleteOpeningStock("A1", "100001")));
     EXPECT_EQ(count("select count(*) from jxc_kcsp where g_sn='A1'"), 0);
     EXPECT_EQ(value("select g_kc from jxc_goods where g_sn='A1'"), "0");
     EXPECT_EQ(count("select count(*) from jxc_goodslist where g_sn='A1' and ghs_name='期初建账'"), 0);
@@ -157,17 +157,17 @@ TEST_F(OpeningStock, ChangeRewritesOnlyTheOpeningRowsAndMovesTheTotal)
 TEST_F(OpeningStock, ChangeAndDeleteRefusedOnceADocumentMovedTheItemThere)
 {
     addItem("A1", "扳手", "1000", "10", "5");
-    ASSERT_EQ(bookOpeningStock("A1", "100002", "二号库", d("4")), "");
+    ASSERT_TRUE(succeeded(bookOpeningStock("A1", "100002", "二号库", d("4"))));
     purchase("CJ20260105-0001", "2026-01-05", {{"A1", "2", "5"}});
-    ASSERT_EQ(approveDocument("CJ20260105-0001"), "");
+    ASSERT_TRUE(succeeded(approveDocument("CJ20260105-0001")));
     EXPECT_TRUE(movedByDocuments("A1", "100001"));
     EXPECT_FALSE(movedByDocuments("A1", "100002"));
     const auto before = snapshot();
-    EXPECT_EQ(changeOpeningStock("A1", "100001", d("20")), kMovedByDocumentsText);
-    EXPECT_EQ(deleteOpeningStock("A1", "100001"), kMovedByDocumentsText);
+    EXPECT_EQ(changeOpeningStock("A1", "100001", d("20")).message(), kMovedByDocumentsText);
+    EXPECT_EQ(deleteOpeningStock("A1", "100001").message(), kMovedByDocumentsText);
     EXPECT_EQ(snapshot(), before);
     // The other warehouse, untouched by the document, can still be changed.
-    EXPECT_EQ(changeOpeningStock("A1", "100002", d("6")), "");
+    EXPECT_TRUE(succeeded(changeOpeningStock("A1", "100002", d("6"))));
     EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn='A1' and ck_sn='100002'"), "6");
 }
 
@@ -179,7 +179,7 @@ TEST_F(OpeningStock, BatchBooksTheClassOrAllGoodsNotHeldYetEachAtItsOwnPrice)
     addItem("C1", "三");
     setPurchasePrice("B1", "3");
     execSql("update jxc_goods set g_jj=null,g_jy=1 where g_sn='B2'");  // disabled, no purchase price
-    ASSERT_EQ(bookOpeningStock("B1", "100002", "二号库", d("1")), "");
+    ASSERT_TRUE(succeeded(bookOpeningStock("B1", "100002", "二号库", d("1"))));
 
     const BatchBookingResult r = bookOpeningStockBatch("100002", "二号库", "2000", d("2"));
     EXPECT_EQ(r.message, "");

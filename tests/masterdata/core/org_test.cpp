@@ -75,15 +75,15 @@ TEST_F(Organisation, EmployeeDeleteIsRefusedWhileAnythingNamesHim)
         execSql(c.insert, {byName ? QString("王 五") : code});
         const QString refusal = employeeDeleteRefusal(code);
         EXPECT_EQ(refusal, QString("该员工已发生过业务，不能删除！\r\n") + c.place);
-        EXPECT_EQ(deleteEmployee(code), refusal);
+        EXPECT_EQ(deleteEmployee(code).message(), refusal);
         EXPECT_EQ(count("select count(*) from jxc_user where u_sn=?", {code}), 1);
         for (const char *t : {"jxc_jhd", "jxc_lsxsd", "jxc_scrkd", "jxc_kcdbd", "jxc_ysyfk_dj", "jxc_ysyfk",
                               "jxc_goodslist"})
             execSql(QString("delete from %1").arg(t));
-        EXPECT_EQ(deleteEmployee(code), "");
+        EXPECT_TRUE(succeeded(deleteEmployee(code)));
         EXPECT_EQ(count("select count(*) from jxc_user where u_sn=?", {code}), 0);
     }
-    EXPECT_EQ(deleteEmployee("100001"), "系统内置员工，不能删除！");
+    EXPECT_EQ(deleteEmployee("100001").message(), "系统内置员工，不能删除！");
 }
 
 TEST_F(Organisation, DepartmentDeleteIsRefusedWhileAnythingNamesIt)
@@ -107,16 +107,16 @@ TEST_F(Organisation, DepartmentDeleteIsRefusedWhileAnythingNamesIt)
         execSql(c.insert, {code});
         const QString refusal = departmentDeleteRefusal(code);
         EXPECT_EQ(refusal, QString("该部门已经在使用，不能删除！\r\n") + c.place);
-        EXPECT_EQ(deleteDepartment(code), refusal);
+        EXPECT_EQ(deleteDepartment(code).message(), refusal);
         EXPECT_EQ(count("select count(*) from jxc_dept where de_sn=?", {code}), 1);
         for (const char *t : {"jxc_bmlyd", "jxc_scrkd", "jxc_scjgd", "jxc_goodslist"})
             execSql(QString("delete from %1").arg(t));
-        EXPECT_EQ(deleteDepartment(code), "");
+        EXPECT_TRUE(succeeded(deleteDepartment(code)));
     }
     // A supplier's ledger row under the same code is not the department's.
     execSql("insert into jxc_goodslist (gl_flag,gl_djh,ghs_sn) values ('cj','CJ26010110001','100002')");
-    EXPECT_EQ(deleteDepartment("100002"), "");
-    EXPECT_EQ(deleteDepartment("100001"), "") << "seed departments are not built in";
+    EXPECT_TRUE(succeeded(deleteDepartment("100002")));
+    EXPECT_TRUE(succeeded(deleteDepartment("100001"))) << "seed departments are not built in";
 }
 
 TEST_F(Organisation, WarehouseDeleteIsRefusedWhileAnythingNamesIt)
@@ -138,14 +138,14 @@ TEST_F(Organisation, WarehouseDeleteIsRefusedWhileAnythingNamesIt)
         execSql(c.insert, {code});
         const QString refusal = warehouseDeleteRefusal(code);
         EXPECT_EQ(refusal, QString("该仓库中有商品，或已发生过业务，不能删除！\r\n") + c.place);
-        EXPECT_EQ(deleteWarehouse(code), refusal);
+        EXPECT_EQ(deleteWarehouse(code).message(), refusal);
         EXPECT_EQ(count("select count(*) from jxc_ckxx where ck_sn=?", {code}), 1);
         for (const char *t : {"jxc_lsxsd", "jxc_kcdbd", "jxc_kcpd", "jxc_goodslist", "jxc_kcsp"})
             execSql(QString("delete from %1").arg(t));
-        EXPECT_EQ(deleteWarehouse(code), "");
+        EXPECT_TRUE(succeeded(deleteWarehouse(code)));
         EXPECT_EQ(count("select count(*) from jxc_ckxx where ck_sn=?", {code}), 0);
     }
-    EXPECT_EQ(deleteWarehouse("100001"), "该该仓库为系统内置仓库，不能删除！");
+    EXPECT_EQ(deleteWarehouse("100001").message(), "该该仓库为系统内置仓库，不能删除！");
 }
 
 TEST_F(Organisation, DepartmentRenameReachesItsLedgerRowsByCodeAndKind)

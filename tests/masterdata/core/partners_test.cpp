@@ -165,12 +165,12 @@ TEST_F(Partners, DeleteIsRefusedWhileAnythingNamesThePartner)
     execSql("insert into jxc_lsxsd (gl_djh,kh_sn) values ('XS2',?)", {code});
     execSql("insert into jxc_ysyfk (gl_djh,k_type,k_ghskh,k_djtxt,k_yfje) values ('YF2','ghs',?,'期初应付款',0)", {code});
     execSql("insert into jxc_ysyfk (gl_djh,k_type,k_ghskh,k_djtxt,k_yfje) values ('YS2','kh',?,'期初应收款',0)", {code});
-    EXPECT_EQ(deletePartner(PartnerKind::Supplier, code), "");
+    EXPECT_TRUE(succeeded(deletePartner(PartnerKind::Supplier, code)));
     EXPECT_EQ(count("select count(*) from jxc_ghsxx where ghs_sn=?", {code}), 0);
     EXPECT_EQ(count("select count(*) from jxc_ysyfk where k_ghskh=?", {code}), 1) << "the customer's row stays";
     // The built-in partners stay.
-    EXPECT_EQ(deletePartner(PartnerKind::Supplier, "100001"), "该供货商为系统内置供货商，不能删除！");
-    EXPECT_EQ(deletePartner(PartnerKind::Customer, "100001"), "该客户为系统内置客户，不能删除！");
+    EXPECT_EQ(deletePartner(PartnerKind::Supplier, "100001").message(), "该供货商为系统内置供货商，不能删除！");
+    EXPECT_EQ(deletePartner(PartnerKind::Customer, "100001").message(), "该客户为系统内置客户，不能删除！");
 }
 
 TEST_F(Partners, SearchesFindTextsTypedWithSigns)
@@ -211,8 +211,8 @@ TEST_F(Partners, CustomerListJoinsTheLevelAndALevelRenameFollowsByCode)
     execSql("update jxc_khxx set kt_sn='1002',kt_name='一级' where kh_sn=?", {b});
     execSql("insert into jxc_khxx (kh_sn,kh_name,kt_sn) values ('200000','无级别','9999')");
     EXPECT_EQ(listed(PartnerKind::Customer, {}), QStringList({"普通客户", "甲", "乙"}));
-    EXPECT_EQ(renameCustomerLevel("1001", "  "), "级别名称必须填写！");
-    EXPECT_EQ(renameCustomerLevel("1001", " 批发'一 "), "");
+    EXPECT_EQ(renameCustomerLevel("1001", "  ").message(), "级别名称必须填写！");
+    EXPECT_TRUE(succeeded(renameCustomerLevel("1001", " 批发'一 ")));
     EXPECT_EQ(value("select kt_name from jxc_khtype where kt_sn='1001'"), "批发‘一");
     EXPECT_EQ(value("select kt_name from jxc_khxx where kh_sn=?", {a}), "批发‘一");
     EXPECT_EQ(value("select kt_name from jxc_khxx where kh_sn=?", {b}), "一级");
@@ -222,8 +222,8 @@ TEST_F(Partners, CustomerListJoinsTheLevelAndALevelRenameFollowsByCode)
 
 TEST_F(Partners, TypesAndRegionsKeepNamesInUse)
 {
-    EXPECT_EQ(savePartnerGroup(PartnerGroup::Region, 0, " ", false), "地区名称必须填写！");
-    EXPECT_EQ(savePartnerGroup(PartnerGroup::Region, 0, " 华北(一) ", true), "");
+    EXPECT_EQ(savePartnerGroup(PartnerGroup::Region, 0, " ", false).message(), "地区名称必须填写！");
+    EXPECT_TRUE(succeeded(savePartnerGroup(PartnerGroup::Region, 0, " 华北(一) ", true)));
     EXPECT_EQ(row("select z_sn,z_name,z_jm,z_default from jxc_zone where z_name='华北(一)'"), "100004|华北(一)|HB(Y)|1");
     EXPECT_EQ(count("select count(*) from jxc_zone where z_default=1"), 1);
     const qint64 zoneId = value("select id from jxc_zone where z_sn='100004'").toLongLong();
@@ -234,9 +234,9 @@ TEST_F(Partners, TypesAndRegionsKeepNamesInUse)
     in.group = "1000";
     in.zone = "华北(一)";
     const QString kh = addPartner(PartnerKind::Customer, in, {}, actor());
-    EXPECT_EQ(deletePartnerGroup(PartnerGroup::Region, zoneId), "该地区供货商在使用，不能删除！");
+    EXPECT_EQ(deletePartnerGroup(PartnerGroup::Region, zoneId).message(), "该地区供货商在使用，不能删除！");
     execSql("delete from jxc_khxx where kh_sn=?", {kh});
-    EXPECT_EQ(deletePartnerGroup(PartnerGroup::Region, zoneId), "");
+    EXPECT_TRUE(succeeded(deletePartnerGroup(PartnerGroup::Region, zoneId)));
     // A region typed for a partner joins the list.
     in.zone = "新区";
     addPartner(PartnerKind::Customer, in, {}, actor());
@@ -247,11 +247,11 @@ TEST_F(Partners, TypesAndRegionsKeepNamesInUse)
     s.group = "A级供货商";
     addPartner(PartnerKind::Supplier, s, {}, actor());
     const qint64 typeId = value("select id from jxc_ghstype where gt_name='A级供货商'").toLongLong();
-    EXPECT_EQ(deletePartnerGroup(PartnerGroup::SupplierType, typeId), "该类型供货商在使用，不能删除！");
+    EXPECT_EQ(deletePartnerGroup(PartnerGroup::SupplierType, typeId).message(), "该类型供货商在使用，不能删除！");
     // A rename leaves the supplier's type as it was.
-    EXPECT_EQ(savePartnerGroup(PartnerGroup::SupplierType, typeId, "甲类", false), "");
+    EXPECT_TRUE(succeeded(savePartnerGroup(PartnerGroup::SupplierType, typeId, "甲类", false)));
     EXPECT_EQ(value("select gt_name from jxc_ghsxx where ghs_name='供'"), "A级供货商");
-    EXPECT_EQ(deletePartnerGroup(PartnerGroup::SupplierType, typeId), "");
+    EXPECT_TRUE(succeeded(deletePartnerGroup(PartnerGroup::SupplierType, typeId)));
 }
 
 TEST_F(Partners, QuotesAreOnePerGoodsItemAndPositive)
@@ -259,16 +259,16 @@ TEST_F(Partners, QuotesAreOnePerGoodsItemAndPositive)
     addItem("00000001", "笔", "1000", "0", "2");
     const QString kh = add(PartnerKind::Customer, "客");
     QuoteInput q{kh, "00000001", 0, Decimal::fromString("0"), ""};
-    EXPECT_EQ(saveQuote(q, actor()), "商品价格必须大于0，重新输入！");
+    EXPECT_EQ(saveQuote(q, actor()).message(), "商品价格必须大于0，重新输入！");
     q.price = Decimal::fromString("3.5");
     q.note = " 含'税 ";
-    EXPECT_EQ(saveQuote(q, actor()), "");
-    EXPECT_EQ(saveQuote(q, actor()), "商品报价信息已存在，不能加入！");
+    EXPECT_TRUE(succeeded(saveQuote(q, actor())));
+    EXPECT_EQ(saveQuote(q, actor()).message(), "商品报价信息已存在，不能加入！");
     EXPECT_EQ(row("select kb_dj,kb_note,kb_date,a_name from jxc_khbj where kh_sn=?", {kh}),
               "3.5|含‘税|2026-03-05|系统管理员");
     q.id = value("select id from jxc_khbj where kh_sn=?", {kh}).toLongLong();
     q.price = Decimal::fromString("4");
-    EXPECT_EQ(saveQuote(q, actor()), "");
+    EXPECT_TRUE(succeeded(saveQuote(q, actor())));
     EXPECT_EQ(row("select kb_dj from jxc_khbj where kh_sn=?", {kh}), "4");
     deleteQuote(q.id);
     EXPECT_EQ(count("select count(*) from jxc_khbj"), 0);

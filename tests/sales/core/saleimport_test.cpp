@@ -43,7 +43,7 @@ protected:
 TEST_F(SaleImportTest, EveryRowGetsItsStatusAndNote)
 {
     SaleImport import("admin");
-    ASSERT_EQ(import.setSheet(sheet({{"A", "甲商品", "10", "0.9", "2"},
+    ASSERT_TRUE(succeeded(import.setSheet(sheet({{"A", "甲商品", "10", "0.9", "2"},
                                      {"B", "别名", "5", "", "1"},
                                      {"X9", "未知", "5", "1", "1"},
                                      {"A", "甲商品", "10", "1", "3"},
@@ -55,8 +55,7 @@ TEST_F(SaleImportTest, EveryRowGetsItsStatusAndNote)
                                      {"B", "乙商品", "0", "1", "1"},
                                      {"00000000", "折扣", "1", "1", "1"},
                                      {"C", "", "1", "0", "1"}}),
-                              target()),
-              "");
+                              target())));
     EXPECT_EQ(statuses(import),
               QStringList({"A|0|可顺利导入", "B|1|商品名称和编号不一致", "X9|2|商品不存在", "A|2|该商品已存在",
                            "B|2|该商品已存在", "B|2|该商品已存在", "B|2|该商品已存在", "B|2|该商品已存在",
@@ -91,7 +90,7 @@ TEST_F(SaleImportTest, NumberCellsAreCheckedAndARefusedRowIsNeverRaised)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.row.join(',').toStdString());
         SaleImport import("admin");
-        ASSERT_EQ(import.setSheet(sheet({c.row}), target()), "");
+        ASSERT_TRUE(succeeded(import.setSheet(sheet({c.row}), target())));
         ASSERT_EQ(import.rows().size(), 1);
         const DocImportRow &r = import.rows().first().line;
         EXPECT_EQ(int(r.status), c.status);
@@ -106,11 +105,11 @@ TEST_F(SaleImportTest, WritesTheGoodRowsPricedDiscountedAndCosted)
     setParam("cs_zjews", 1);
     setParam("cs_jews", 2);
     SaleImport import("admin");
-    import.setSheet(sheet({{"A", "甲商品", "3.33", "0.9", "3"},
+    EXPECT_TRUE(succeeded(import.setSheet(sheet({{"A", "甲商品", "3.33", "0.9", "3"},
                            {"B", "别名", "5", "abc", "2"},
                            {"X9", "未知", "5", "1", "1"},
                            {"A", "甲商品", "10", "1", "1"}}),
-                    target());
+                    target())));
     const DocImportResult r = import.run(target());
     EXPECT_EQ(r.number, kXs);
     EXPECT_EQ(r.imported, 2);
@@ -133,17 +132,17 @@ TEST_F(SaleImportTest, WritesTheGoodRowsPricedDiscountedAndCosted)
 TEST_F(SaleImportTest, EmptySheetAndAStoppedRunWriteNothing)
 {
     SaleImport empty("admin");
-    ASSERT_EQ(empty.setSheet(sheet({}), target()), "");
+    ASSERT_TRUE(succeeded(empty.setSheet(sheet({}), target())));
     EXPECT_EQ(empty.run(target()).message, kImportNoDataText);
 
     SaleImport import("admin");
-    import.setSheet(sheet({{"A", "甲商品", "10", "1", "1"}, {"B", "乙商品", "5", "1", "1"}}), target());
+    EXPECT_TRUE(succeeded(import.setSheet(sheet({{"A", "甲商品", "10", "1", "1"}, {"B", "乙商品", "5", "1", "1"}}), target())));
     const DocImportResult stopped = import.run(target(), [](int done, int) { return done < 1; });
     EXPECT_TRUE(stopped.stopped);
     EXPECT_EQ(value("select count(*) from jxc_lsxssp"), "0");
     // The rows are kept for another run, which counts only its own rows.
     EXPECT_EQ(import.run(target()).imported, 2);
-    import.setSheet(sheet({{"A", "甲商品", "10", "1", "1"}}), target());
+    EXPECT_TRUE(succeeded(import.setSheet(sheet({{"A", "甲商品", "10", "1", "1"}}), target())));
     EXPECT_EQ(import.run(target()).message,
               "导入完毕\r\n\r\n共1条记录\r\n\r\n成功导入1条\r\n\r\n失败0条\r\n\r\n重复的商品不能导入！");
 }

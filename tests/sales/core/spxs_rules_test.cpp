@@ -56,10 +56,10 @@ protected:
         DraftLines drafts(rules.kind(), "admin");
         return rules.checkSave({kXs, drafts.count(kXs), drafts.total(kXs)}, h);
     }
-    QString approve(const QString &number)
+    Outcome approve(const QString &number)
     {
         if (const CheckResult c = rules.checkApproval(number); !c.refusal.isEmpty())
-            return c.refusal;
+            return Outcome::refused(c.refusal);
         return approveDocument(rules.kind(), rules, number, "admin", "2026-03-02");
     }
     // A prepayment of the customer: his balance becomes -amount.
@@ -202,7 +202,7 @@ TEST_F(SpxsRulesTest, SettlementStoresTheReceivedAmountAndBalancesTheLines)
                       "(select ls_zje from jxc_lsxssp where gl_djh=? and g_sn='00000000')",
                       {kXs, kXs}),
                   c.lines.endsWith('|') ? c.lines + "null" : c.lines);
-        ASSERT_EQ(approve(kXs), "");
+        ASSERT_TRUE(succeeded(approve(kXs)));
         EXPECT_EQ(row("select ls_yhje,ls_status from jxc_lsxsd where gl_djh=?", {kXs}), c.approved + "|1");
         EXPECT_EQ(Decimal::fromString(value("select k_ljje from jxc_ysyfk where gl_djh=?", {kXs})).toString(), c.balance);
     }
@@ -220,7 +220,7 @@ TEST_F(SpxsRulesTest, ApprovalDialogSpreadsTheReceivedAmount)
     v.paid = Decimal(90);
     v.settlementMode = 0;
     v.note = QStringLiteral("审核");
-    ASSERT_EQ(approveDocument(rules.kind(), rules, kXs, "admin", "2026-03-02", &v), "");
+    ASSERT_TRUE(succeeded(approveDocument(rules.kind(), rules, kXs, "admin", "2026-03-02", &v)));
     EXPECT_EQ(row("select ls_yfje,ls_sfje,ls_yhje,ls_jsfs,ls_note from jxc_lsxsd where gl_djh=?", {kXs}),
               QStringLiteral("90|90|0|0|审核"));
     EXPECT_EQ(value("select sum(ls_zje) from jxc_lsxssp where gl_djh=?", {kXs}), "90");
@@ -259,10 +259,10 @@ TEST_F(SpxsRulesTest, CancelUndoesTheApprovalOfASaleWithAGiftOfTheSameGoods)
     salerows::line(kXs, "A", "1", "0", kGiftTag, "1", "4");
     // A later receipt of A, replayed after the sale.
     purchase("CJ26030510001", "2026-03-05", {{"A", "5", "6"}});
-    ASSERT_EQ(approveDocument("CJ26030510001"), "");
+    ASSERT_TRUE(succeeded(approveDocument("CJ26030510001")));
     auto before = snapshot();
 
-    ASSERT_EQ(approve(kXs), "");
+    ASSERT_TRUE(succeeded(approve(kXs)));
     const QStringList skip{"jxc_goodslist.id", "jxc_ysyfk.id"};
     const auto once = snapshot(skip);
     EXPECT_EQ(row("select kc_sl,kc_xssl from jxc_kcsp where g_sn='A' and ck_sn='100001'"), "12|3");
@@ -272,7 +272,7 @@ TEST_F(SpxsRulesTest, CancelUndoesTheApprovalOfASaleWithAGiftOfTheSameGoods)
     const CheckResult c = rules.checkCancel(kXs, sessionActor());
     EXPECT_EQ(c.refusal, "");
     EXPECT_TRUE(c.questions.isEmpty());  // a sale's cancellation asks nothing
-    ASSERT_EQ(rules.cancel(kXs, sessionActor()), "");
+    ASSERT_TRUE(succeeded(rules.cancel(kXs, sessionActor())));
     // The customer's last price stays as the approval wrote it.
     auto after = snapshot();
     EXPECT_EQ(after.take("jxc_khbj").size(), 1);
@@ -280,7 +280,7 @@ TEST_F(SpxsRulesTest, CancelUndoesTheApprovalOfASaleWithAGiftOfTheSameGoods)
     EXPECT_EQ(after, before);
     expectLedgerInvariants();
 
-    ASSERT_EQ(approve(kXs), "");
+    ASSERT_TRUE(succeeded(approve(kXs)));
     EXPECT_EQ(snapshot(skip), once);
     expectLedgerInvariants();
 }
@@ -291,7 +291,7 @@ TEST_F(SpxsRulesTest, CancelOfAnotherApproverNeedsTheApproversRight)
 {
     salerows::header(kXs, "2026-03-01", "20", "20", 1);
     salerows::line(kXs, "A", "2", "10");
-    ASSERT_EQ(approveDocument(rules.kind(), rules, kXs, "zhang", "2026-03-02"), "");
+    ASSERT_TRUE(succeeded(approveDocument(rules.kind(), rules, kXs, "zhang", "2026-03-02")));
     // The clerk may cancel; the approver's role lacks position 8.
     execSql("insert into jxc_role (r_sn,r_name,xsgl) values ('100002','clerk',?),('100003','approver',?)",
             {QString(20, '1'), QString(20, '1').replace(7, 1, '0')});

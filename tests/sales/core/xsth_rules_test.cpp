@@ -62,10 +62,10 @@ protected:
         h.settlementMode = 0;  // whatever a hidden combo holds: a return books the rest
         return h;
     }
-    QString approve(const QString &number, const QString &day = "2026-03-02")
+    Outcome approve(const QString &number, const QString &day = "2026-03-02")
     {
         if (const CheckResult c = rules.checkApproval(number); !c.refusal.isEmpty())
-            return c.refusal;
+            return Outcome::refused(c.refusal);
         return approveDocument(rules.kind(), rules, number, "admin", day);
     }
     Decimal balance() { return Decimal::fromString(value("select kh_lwje from jxc_khxx where kh_sn='100001'")); }
@@ -112,7 +112,7 @@ TEST_F(XsthRulesTest, RefundIsStoredNegatedAndTheRestLowersTheBalance)
         draft(kXt, "B", "4", "10");
         ASSERT_EQ(saveDocument(rules.kind(), rules, kXt, values(c.refund, note)), kXt);
         EXPECT_EQ(row("select th_yfje,th_sfje,th_jsfs,th_qk from jxc_xsthd where gl_djh=?", {kXt}), c.header);
-        ASSERT_EQ(approve(kXt), "");
+        ASSERT_TRUE(succeeded(approve(kXt)));
         EXPECT_EQ(balance().toString(), c.balance);
         EXPECT_EQ(row("select k_yfje,k_sfje,k_djlx,k_note from jxc_ysyfk where gl_djh=?", {kXt}),
                   c.header.section('|', 0, 1) + "|XT|" + note);
@@ -124,9 +124,9 @@ TEST_F(XsthRulesTest, RefundIsStoredNegatedAndTheRestLowersTheBalance)
     const QString pending = QStringLiteral("XT26030110002");
     draft(pending, "A", "10", "10");
     ASSERT_EQ(saveDocument(rules.kind(), rules, pending, values(Decimal(30))), pending);
-    ASSERT_EQ(approve(pending), "");
+    ASSERT_TRUE(succeeded(approve(pending)));
     EXPECT_EQ(listed(DocStatement::DocumentView).first(), pending + ":70");  // newest first
-    ASSERT_EQ(rules.cancel(pending, sessionActor()), "");
+    ASSERT_TRUE(succeeded(rules.cancel(pending, sessionActor())));
     EXPECT_EQ(listed(DocStatement::PendingList), QStringList{pending + ":-70"});
 }
 
@@ -141,10 +141,10 @@ TEST_F(XsthRulesTest, CancelRestoresEverythingForTwoLinesOfOneGoods)
     execSql("update jxc_xsthd set th_checker='',th_chkrq=''");
     // A later sale of A, replayed after the return.
     sale("XS26030510001", "2026-03-05", {{"A", "4", "12"}});
-    ASSERT_EQ(approveDocument("XS26030510001"), "");
+    ASSERT_TRUE(succeeded(approveDocument("XS26030510001")));
     const auto before = snapshot();
 
-    ASSERT_EQ(approve(kXt), "");
+    ASSERT_TRUE(succeeded(approve(kXt)));
     const QStringList skip{"jxc_goodslist.id", "jxc_ysyfk.id"};
     const auto once = snapshot(skip);
     EXPECT_EQ(row("select kc_sl,kc_xssl from jxc_kcsp where g_sn='A' and ck_sn='100001'"), "11|-1");
@@ -155,11 +155,11 @@ TEST_F(XsthRulesTest, CancelRestoresEverythingForTwoLinesOfOneGoods)
     const CheckResult c = rules.checkCancel(kXt, sessionActor());
     EXPECT_EQ(c.refusal, "");
     EXPECT_TRUE(c.questions.isEmpty());
-    ASSERT_EQ(rules.cancel(kXt, sessionActor()), "");
+    ASSERT_TRUE(succeeded(rules.cancel(kXt, sessionActor())));
     EXPECT_EQ(snapshot(), before);
     expectLedgerInvariants();
 
-    ASSERT_EQ(approve(kXt), "");
+    ASSERT_TRUE(succeeded(approve(kXt)));
     EXPECT_EQ(snapshot(skip), once);
 }
 
@@ -169,9 +169,9 @@ TEST_F(XsthRulesTest, CancelRestoresEverythingForTwoLinesOfOneGoods)
 TEST_F(XsthRulesTest, CancelChecksTheStockAndTheStocktakingLocks)
 {
     saleReturn(kXt, "2026-03-01", {{"B", "3", "10"}});
-    ASSERT_EQ(approve(kXt), "");
+    ASSERT_TRUE(succeeded(approve(kXt)));
     sale("XS26030510001", "2026-03-05", {{"B", "7", "12"}});
-    ASSERT_EQ(approveDocument("XS26030510001"), "");  // 5 + 3 - 7 = 1 left
+    ASSERT_TRUE(succeeded(approveDocument("XS26030510001")));  // 5 + 3 - 7 = 1 left
     const QString head = QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“B");
     setParam("cs_kc", "0");
     EXPECT_EQ(rules.checkCancel(kXt, sessionActor()).refusal, head + QStringLiteral(" 乙”：不能出库！"));
@@ -191,7 +191,7 @@ TEST_F(XsthRulesTest, CancelChecksTheStockAndTheStocktakingLocks)
     execSql("insert into jxc_kcpd (gl_djh,ck_sn,pd_rq,pd_status,a_name) values ('PD26020110001','100001',"
             "'2026-02-01',0,'admin')");
     execSql("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,a_name) values ('PD26020110001','B',1,1,'admin')");
-    EXPECT_TRUE(approve(locked).startsWith(QStringLiteral("还有未审核的库存盘点单")));
+    EXPECT_TRUE(approve(locked).message().startsWith(QStringLiteral("还有未审核的库存盘点单")));
     EXPECT_EQ(value("select th_status from jxc_xsthd where gl_djh=?", {locked}), "0");
 }
 
@@ -202,7 +202,7 @@ TEST_F(XsthRulesTest, ANegativeReturnLineIsShortLikeASale)
 {
     saleReturn(kXt, "2026-03-01", {{"B", "-7", "10"}, {"A", "-3", "10"}});  // 5 of B in stock, 10 of A
     setParam("cs_kc", "0");
-    const QString refusal = approve(kXt);
+    const QString refusal = approve(kXt).message();
     EXPECT_TRUE(refusal.contains(QStringLiteral("库存不足")) && refusal.contains(QStringLiteral("B"))) << refusal.toStdString();
     EXPECT_EQ(value("select th_status from jxc_xsthd where gl_djh=?", {kXt}), "0");
     EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn='B'"), "5");
@@ -215,7 +215,7 @@ TEST_F(XsthRulesTest, ANegativeReturnLineIsShortLikeASale)
     const QString more = QStringLiteral("XT26030110003");
     saleReturn(more, "2026-03-01", {{"B", "-7", "10"}, {"B", "9", "10"}});
     setParam("cs_kc", "0");
-    EXPECT_EQ(approve(more), "");
+    EXPECT_TRUE(succeeded(approve(more)));
 }
 
 // With cs_xt on, only goods the customer bought from this warehouse in

@@ -54,10 +54,10 @@ protected:
         return value("select id from jxc_bmlysp where gl_djh=? and g_sn=? order by id limit 1", {kLy, goods})
             .toLongLong();
     }
-    QString approve(const KindRules &rules, const QString &number)
+    Outcome approve(const KindRules &rules, const QString &number)
     {
         if (const CheckResult c = rules.checkApproval(number); !c.refusal.isEmpty())
-            return c.refusal;
+            return Outcome::refused(c.refusal);
         return approveDocument(rules.kind(), rules, number, "admin", "2026-03-07");
     }
     // A return of qty of the requisition's first line of goods.
@@ -74,7 +74,7 @@ protected:
 TEST_F(BmlyRulesTest, RequisitionPostsOneIssueRowPerLineWithTheDepartmentAndCancelsBackToTheStart)
 {
     const auto before = snapshot({"jxc_bmlysp.id2"});
-    ASSERT_EQ(approve(ly, kLy), "");
+    ASSERT_TRUE(succeeded(approve(ly, kLy)));
     EXPECT_EQ(row("select ly_status,ly_checker,ly_chkrq from jxc_bmlyd where gl_djh=?", {kLy}), "1|admin|2026-03-07");
     EXPECT_EQ(value("select count(*) from jxc_bmlysp where gl_djh=? and id2=id and ly_hhsl=0 and ly_qxsl=0", {kLy}),
               "3");
@@ -88,33 +88,33 @@ TEST_F(BmlyRulesTest, RequisitionPostsOneIssueRowPerLineWithTheDepartmentAndCanc
     EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"),
               QStringLiteral("部门领用单%1通过审核，共3种商品").arg(kLy));
     // Approving again does nothing.
-    EXPECT_NE(approve(ly, kLy), "");
+    EXPECT_FALSE(approve(ly, kLy).ok());
     EXPECT_EQ(value("select count(*) from jxc_goodslist where gl_djh=?", {kLy}), "3");
 
-    ASSERT_EQ(cancelApproval(kLy), "");
+    ASSERT_TRUE(succeeded(cancelApproval(kLy)));
     // The lines keep their own id as source key; nothing else stays.
     EXPECT_EQ(snapshot({"jxc_bmlysp.id2"}), before);
 }
 
 TEST_F(BmlyRulesTest, ReturnRaisesStockAndTheSourceLineAndCancelsBackToTheStart)
 {
-    ASSERT_EQ(approve(ly, kLy), "");
+    ASSERT_TRUE(succeeded(approve(ly, kLy)));
     returnOf(kLt, "A", "3");
     const auto before = snapshot();
-    ASSERT_EQ(approve(lt, kLt), "");
+    ASSERT_TRUE(succeeded(approve(lt, kLt)));
     EXPECT_EQ(row("select gl_sl,gl_zje,gl_sysl,ghs_name,id2 from jxc_goodslist where gl_flag='lt'"),
               QStringLiteral("-3|-12|3|生产部|%1").arg(sourceLine("A")));
     EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn='A' and ck_sn='100001'"), "7");
     EXPECT_EQ(value("select ly_hhsl from jxc_bmlysp where id=?", {sourceLine("A")}), "3");
     EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"),
               QStringLiteral("部门退回单%1通过审核，共1种商品").arg(kLt));
-    ASSERT_EQ(cancelApproval(kLt), "");
+    ASSERT_TRUE(succeeded(cancelApproval(kLt)));
     EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(BmlyRulesTest, OverReturnIsRefusedAtApprovalAndNothingIsWritten)
 {
-    ASSERT_EQ(approve(ly, kLy), "");  // line A: 4
+    ASSERT_TRUE(succeeded(approve(ly, kLy)));  // line A: 4
     struct Case {
         const char *name;
         std::function<void()> setUp;
@@ -132,7 +132,7 @@ TEST_F(BmlyRulesTest, OverReturnIsRefusedAtApprovalAndNothingIsWritten)
         {"a second return after the first was approved",
          [&] {
              returnOf(kLt2, "A", "3");
-             ASSERT_EQ(approve(lt, kLt2), "");
+             ASSERT_TRUE(succeeded(approve(lt, kLt2)));
              returnOf(kLt, "A", "2");
          },
          "退回商品“A”的退回数量2大于部门领用单LY26030510001的剩余数量1"},
@@ -151,15 +151,15 @@ TEST_F(BmlyRulesTest, OverReturnIsRefusedAtApprovalAndNothingIsWritten)
         execSql("update jxc_bmlysp set ly_hhsl=0,ly_qxsl=0 where ly_flag=1");
         c.setUp();
         const auto before = snapshot();
-        const QString r = approve(lt, kLt);
+        const Outcome r = approve(lt, kLt);
         if (QString::fromUtf8(c.expected).isEmpty()) {
-            EXPECT_EQ(r, "");
+            EXPECT_TRUE(succeeded(r));
             continue;
         }
-        EXPECT_TRUE(r.startsWith(QString::fromUtf8(c.expected))) << r.toStdString();
+        EXPECT_TRUE(r.message().startsWith(QString::fromUtf8(c.expected))) << r.message().toStdString();
         EXPECT_EQ(snapshot(), before);
         // The engine's own approval refuses it too (inside its transaction).
-        EXPECT_NE(approveDocument(lt.kind(), lt, kLt, "admin", "2026-03-07"), "");
+        EXPECT_FALSE(approveDocument(lt.kind(), lt, kLt, "admin", "2026-03-07").ok());
         EXPECT_EQ(value("select ly_status from jxc_bmlyd where gl_djh=?", {kLt}), "0");
     }
 }
@@ -167,10 +167,10 @@ TEST_F(BmlyRulesTest, OverReturnIsRefusedAtApprovalAndNothingIsWritten)
 TEST_F(BmlyRulesTest, ReturnAgainstARequisitionNoLongerApprovedOrAMissingLineIsRefused)
 {
     returnOf(kLt, "A", "1");  // the requisition is still pending
-    EXPECT_EQ(approve(lt, kLt), QStringLiteral("退回商品“A”的部门领用单%1不是已审核的单据，不能审核！").arg(kLy));
-    ASSERT_EQ(approve(ly, kLy), "");
+    EXPECT_EQ(approve(lt, kLt).message(), QStringLiteral("退回商品“A”的部门领用单%1不是已审核的单据，不能审核！").arg(kLy));
+    ASSERT_TRUE(succeeded(approve(ly, kLy)));
     execSql("update jxc_bmlysp set id2=999999 where gl_djh=?", {kLt});
-    EXPECT_EQ(approve(lt, kLt), QStringLiteral("退回商品“A”的领用明细已不存在，不能审核！"));
+    EXPECT_EQ(approve(lt, kLt).message(), QStringLiteral("退回商品“A”的领用明细已不存在，不能审核！"));
     EXPECT_EQ(value("select count(*) from jxc_goodslist where gl_flag='lt'"), "0");
 }
 
@@ -194,7 +194,7 @@ TEST_F(BmlyRulesTest, MissingRowsAreNamedBeforeAnythingIsWritten)
         Transaction tx;  // rolled back: each case starts from the fixture
         execSql(c.sql);
         const auto before = snapshot();
-        EXPECT_EQ(approve(ly, kLy), c.expected);
+        EXPECT_EQ(approve(ly, kLy).message(), c.expected);
         EXPECT_EQ(snapshot(), before);
     }
 }
@@ -213,17 +213,17 @@ TEST_F(BmlyRulesTest, NegativeStockIsAskedOrRefusedByTheParameter)
 
 TEST_F(BmlyRulesTest, CancellingARequisitionIsRefusedWhileApprovedReturnsOrConsumptionReferToIt)
 {
-    ASSERT_EQ(approve(ly, kLy), "");
+    ASSERT_TRUE(succeeded(approve(ly, kLy)));
     // A pending return alone does not block it; that return is then refused.
     returnOf(kLt, "A", "1");
-    ASSERT_EQ(cancelApproval(kLy), "");
-    EXPECT_NE(approve(lt, kLt), "");
-    ASSERT_EQ(approve(ly, kLy), "");
-    ASSERT_EQ(approve(lt, kLt), "");
+    ASSERT_TRUE(succeeded(cancelApproval(kLy)));
+    EXPECT_FALSE(approve(lt, kLt).ok());
+    ASSERT_TRUE(succeeded(approve(ly, kLy)));
+    ASSERT_TRUE(succeeded(approve(lt, kLt)));
     EXPECT_EQ(checkCancel(kLy).refusal,
               QStringLiteral("部门领用单%1已有部门退回单【%2】，不能取消审核！").arg(kLy, kLt));
-    EXPECT_NE(cancelApproval(kLy), "");
-    ASSERT_EQ(cancelApproval(kLt), "");
+    EXPECT_FALSE(cancelApproval(kLy).ok());
+    ASSERT_TRUE(succeeded(cancelApproval(kLt)));
     ASSERT_TRUE(declareRestConsumed(kLy, "admin"));
     EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"),
               QStringLiteral("取消退回部门领用单：") + kLy);
@@ -232,9 +232,9 @@ TEST_F(BmlyRulesTest, CancellingARequisitionIsRefusedWhileApprovedReturnsOrConsu
 
 TEST_F(BmlyRulesTest, WholeRequisitionReturnCopiesTheRestOfEveryLine)
 {
-    ASSERT_EQ(approve(ly, kLy), "");
+    ASSERT_TRUE(succeeded(approve(ly, kLy)));
     returnOf(kLt2, "A", "1");
-    ASSERT_EQ(approve(lt, kLt2), "");
+    ASSERT_TRUE(succeeded(approve(lt, kLt2)));
     // The operator's draft under the shown number is replaced.
     line(kLt, "B", "1", "2", -1, sourceLine("B"), kLy);
     const QString number = copyRequisitionRest(kLy, kLt, "2026-03-06", "admin");

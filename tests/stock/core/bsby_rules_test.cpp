@@ -49,11 +49,11 @@ protected:
                     {number, goods, qty, price,
                      (Decimal::fromString(qty) * Decimal::fromString(price)).toVariant()});
     }
-    QString approve(const QString &number)
+    Outcome approve(const QString &number)
     {
         const BsbyRules &r = rules(number);
         if (const CheckResult c = r.checkApproval(number); !c.refusal.isEmpty())
-            return c.refusal;
+            return Outcome::refused(c.refusal);
         return approveDocument(r.kind(), r, number, "admin", kApprovalDay);
     }
     QString stock(const QString &goods) { return row("select kc_sl,kc_cbj from jxc_kcsp where g_sn=?", {goods}); }
@@ -95,7 +95,7 @@ TEST_F(BsbyRulesTest, PostingsMoveTheStockByTheirSignAndCancelBack)
         SCOPED_TRACE(c.number);
         const auto before = snapshot();
         document(c.number, {{c.goods, "3"}}, c.price);
-        ASSERT_EQ(approve(c.number), "");
+        ASSERT_TRUE(succeeded(approve(c.number)));
         EXPECT_EQ(row("select gl_flag,gl_sl,gl_zje,gl_dj,gl_sysl,ghs_name from jxc_goodslist where gl_djh=?", {c.number}),
                   c.ledger);
         EXPECT_EQ(row("select gl_kdrq,gl_note,gl_dzl,gl_lr,ghs_sn,ck_name,gl_checker,gl_chkrq from jxc_goodslist "
@@ -110,7 +110,7 @@ TEST_F(BsbyRulesTest, PostingsMoveTheStockByTheirSignAndCancelBack)
                   "1|admin|" + kApprovalDay);
 
         ASSERT_EQ(checkCancel(c.number).refusal, "");
-        ASSERT_EQ(cancelApproval(c.number), "");
+        ASSERT_TRUE(succeeded(cancelApproval(c.number)));
         EXPECT_EQ(stock(c.goods), c.afterCancel);
         EXPECT_EQ(value("select count(*) from jxc_goodslist where gl_djh=?", {c.number}), "0");
         execSql(QString("delete from %1").arg(k.lines));
@@ -125,11 +125,11 @@ TEST_F(BsbyRulesTest, PostingsMoveTheStockByTheirSignAndCancelBack)
 TEST_F(BsbyRulesTest, ASecondApprovalPostsNothing)
 {
     document("BS26030510001", {{"A", "3"}});
-    ASSERT_EQ(approve("BS26030510001"), "");
+    ASSERT_TRUE(succeeded(approve("BS26030510001")));
     const auto after = snapshot();
     const QString refusal = QStringLiteral("单据BS26030510001已经审核或不存在，不能再审核！");
-    EXPECT_EQ(approve("BS26030510001"), refusal);
-    EXPECT_EQ(approveDocument(loss.kind(), loss, "BS26030510001", "admin", kApprovalDay), refusal);
+    EXPECT_EQ(approve("BS26030510001").message(), refusal);
+    EXPECT_EQ(approveDocument(loss.kind(), loss, "BS26030510001", "admin", kApprovalDay).message(), refusal);
     EXPECT_EQ(snapshot(), after);
     EXPECT_EQ(stock("A"), "7|4");
 }
@@ -163,8 +163,8 @@ TEST_F(BsbyRulesTest, RefusalsWriteNothing)
         document("BS26030510001", {{"A", "3"}});
         execSql(c.prepare);
         const auto before = snapshot();
-        EXPECT_EQ(approve("BS26030510001"), c.refusal);
-        EXPECT_EQ(approveDocument(loss.kind(), loss, "BS26030510001", "admin", kApprovalDay), c.refusal);
+        EXPECT_EQ(approve("BS26030510001").message(), c.refusal);
+        EXPECT_EQ(approveDocument(loss.kind(), loss, "BS26030510001", "admin", kApprovalDay).message(), c.refusal);
         EXPECT_EQ(snapshot(), before);
         for (const char *t : {"jxc_bsd", "jxc_bssp", "jxc_kcpd", "jxc_kcpdsp"})
             execSql(QString("delete from ") + t);
@@ -173,7 +173,7 @@ TEST_F(BsbyRulesTest, RefusalsWriteNothing)
     }
     // A number of the other kind is not this one's.
     document("BY26030510001", {{"A", "3"}});
-    EXPECT_NE(approveDocument(loss.kind(), loss, "BY26030510001", "admin", kApprovalDay), "");
+    EXPECT_FALSE(approveDocument(loss.kind(), loss, "BY26030510001", "admin", kApprovalDay).ok());
     EXPECT_EQ(value("select by_status from jxc_byd"), "0");
     EXPECT_FALSE(qtyAllowed(loss.kind(), Decimal()));
     EXPECT_FALSE(qtyAllowed(overflow.kind(), Decimal(-1)));
@@ -256,7 +256,7 @@ TEST_F(BsbyRulesTest, LossSummaryFiltersStocktakingLosses)
     EXPECT_EQ(value("select count(*) from jxc_bsd where gl_djh='BS26030510004' and bs_note=''"), "1");
     document("BY26030510001", {{"A", "16"}}, "4", kStocktakingLossNote);
     for (const char *n : {"BS26030510001", "BS26030510002", "BS26030510003", "BS26030510004", "BY26030510001"})
-        ASSERT_EQ(approve(n), "") << n;
+        ASSERT_TRUE(succeeded(approve(n))) << n;
 
     DocQuery q;
     q.from = QDate(2026, 3, 1);

@@ -36,16 +36,16 @@ TEST_F(DocumentImports, RefuseASheetWithTooManyLinesBeforeWritingAnything)
     const DocTarget target{"CJ26030110001", "2026-03-01", "100001", "100001"};
 
     DocImport receipt(documentKind("CJ"), "admin");
-    EXPECT_EQ(receipt.setSheet(sheet), refusal);
+    EXPECT_EQ(receipt.setSheet(sheet).message(), refusal);
     EXPECT_EQ(receipt.rowCount(), 0);
     SaleImport sale("admin");
-    EXPECT_EQ(sale.setSheet(sheet, target), refusal);
+    EXPECT_EQ(sale.setSheet(sheet, target).message(), refusal);
     EXPECT_TRUE(sale.rows().isEmpty());
     TransferImport transfer("admin");
-    EXPECT_EQ(transfer.setSheet(sheet, target), refusal);
+    EXPECT_EQ(transfer.setSheet(sheet, target).message(), refusal);
     EXPECT_TRUE(transfer.rows().isEmpty());
     CountImport count("admin");
-    EXPECT_EQ(count.setSheet(sheet, "100001", "PD26030110001"), refusal);
+    EXPECT_EQ(count.setSheet(sheet, "100001", "PD26030110001").message(), refusal);
     EXPECT_EQ(count.rowCount(), 0);
 
     // Nothing to write: the runs write no line.

@@ -23,10 +23,10 @@ const QString &kIn = kTransferIn;
 
 class KcdbRulesTest : public TransferTest {
 protected:
-    QString approve(const QString &number)
+    Outcome approve(const QString &number)
     {
         if (const CheckResult c = db.checkApproval(number); !c.refusal.isEmpty())
-            return c.refusal;
+            return Outcome::refused(c.refusal);
         return approveDocument(db.kind(), db, number, "admin", "2026-03-07");
     }
     QString stock(const QString &goods, const QString &warehouse)
@@ -60,7 +60,7 @@ TEST_F(KcdbRulesTest, ThreeLinesPostSixRowsMovingOnlyBetweenTheWarehouses)
     line(kDb, "B", "2", "2");
     line(kDb, "C", "1.5", "3");
     const QString totals = value("select sum(g_kc) from jxc_goods");
-    ASSERT_EQ(approve(kDb), "");
+    ASSERT_TRUE(succeeded(approve(kDb)));
 
     EXPECT_EQ(row("select db_status,db_checker,db_chkrq from jxc_kcdbd where gl_djh=?", {kDb}), "1|admin|2026-03-07");
     QStringList rows;
@@ -84,11 +84,11 @@ TEST_F(KcdbRulesTest, ThreeLinesPostSixRowsMovingOnlyBetweenTheWarehouses)
     EXPECT_EQ(brokenInvariants(), QStringList());
 
     // A second approval writes nothing.
-    EXPECT_NE(approveDocument(db.kind(), db, kDb, "admin", "2026-03-08"), "");
+    EXPECT_FALSE(approveDocument(db.kind(), db, kDb, "admin", "2026-03-08").ok());
     EXPECT_EQ(value("select count(*) from jxc_goodslist where gl_djh=?", {kDb}), "6");
 
     // The engine's cancel is the screen's: everything back, the invariant kept.
-    ASSERT_EQ(db.cancel(kDb, sessionActor()), "");
+    ASSERT_TRUE(succeeded(db.cancel(kDb, sessionActor())));
     EXPECT_EQ(value("select count(*) from jxc_goodslist where gl_djh=?", {kDb}), "0");
     EXPECT_EQ(row("select db_status,db_checker,db_chkrq from jxc_kcdbd where gl_djh=?", {kDb}), "0||");
     EXPECT_EQ(stock("A", kOut), "10|4");
@@ -105,7 +105,7 @@ TEST_F(KcdbRulesTest, TransferMovesTheValueItTakesOutAtTheIssuingAverage)
     header(kDb);         // dated 03-05
     line(kDb, "A", "3", "4");  // A: 10 at 4 when entered
     purchase("CJ26030210001", "2026-03-02", {{"A", "10", "8"}});
-    ASSERT_EQ(::approveDocument("CJ26030210001"), "");  // 20 at 6, back-dated before the transfer
+    ASSERT_TRUE(succeeded(::approveDocument("CJ26030210001")));  // 20 at 6, back-dated before the transfer
     const auto worth = [this] {
         Decimal sum;
         for (const QString &w : {kOut, kIn})
@@ -115,7 +115,7 @@ TEST_F(KcdbRulesTest, TransferMovesTheValueItTakesOutAtTheIssuingAverage)
         return sum;
     };
     const Decimal before = worth();
-    ASSERT_EQ(approve(kDb), "");
+    ASSERT_TRUE(succeeded(approve(kDb)));
     EXPECT_EQ(worth(), before);
     EXPECT_EQ(testdb::rows("select ck_sn,gl_sl,gl_dj,gl_zje,gl_kczje from jxc_goodslist where gl_djh=? order by id", {kDb}),
               QStringList({"100002|3|6|18|18", "100001|-3|6|-18|102"}));
@@ -131,10 +131,10 @@ TEST_F(KcdbRulesTest, ApproveThenCancelLeavesEveryTableAsItWas)
     line(kDb, "A", "4", "4");
     line(kDb, "B", "1", "2");
     const auto before = snapshot({"jxc_kcsp.id"});
-    ASSERT_EQ(approve(kDb), "");
+    ASSERT_TRUE(succeeded(approve(kDb)));
     const CancelCheck c = checkCancel(kDb);
     ASSERT_EQ(c.refusal, "");
-    ASSERT_EQ(cancelApproval(kDb), "");
+    ASSERT_TRUE(succeeded(cancelApproval(kDb)));
     // B's new stock row in the receiving warehouse stays, at zero.
     execSql("delete from jxc_kcsp where g_sn='B' and ck_sn=?", {kIn});
     EXPECT_EQ(snapshot({"jxc_kcsp.id"}), before);
@@ -164,10 +164,10 @@ TEST_P(KcdbCancelCost, TheReceivingWarehouseLosesTheValueTheTransferBrought)
                 {kIn, c.priorQty, c.priorPrice});
     header(kDb);
     line(kDb, "A", "4", "5");
-    ASSERT_EQ(approve(kDb), "");
+    ASSERT_TRUE(succeeded(approve(kDb)));
     if (*c.costAfter)
         execSql("update jxc_kcsp set kc_cbj=? where g_sn='A' and ck_sn=?", {c.costAfter, kIn});
-    ASSERT_EQ(cancelApproval(kDb), "");
+    ASSERT_TRUE(succeeded(cancelApproval(kDb)));
     EXPECT_EQ(stock("A", kIn), c.expected);
 }
 
@@ -198,7 +198,7 @@ TEST_F(KcdbRulesTest, ApprovalTestsTheIssuingAndCancelTheReceivingWarehouse)
         }
     }
     // Allowed: the issuing warehouse goes negative.
-    ASSERT_EQ(approveDocument(db.kind(), db, kDb, "admin", "2026-03-07"), "");
+    ASSERT_TRUE(succeeded(approveDocument(db.kind(), db, kDb, "admin", "2026-03-07")));
     EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn='B' and ck_sn=?", {kOut}), "-1");
 
     // The receiving warehouse has given 2 of the 6 away since.
@@ -230,13 +230,13 @@ TEST_F(KcdbRulesTest, ApprovalRefusesMissingRowsAndUnpricedLinesBeforeWriting)
           Case{"update jxc_kcdbd set u_sn='999999'", "update jxc_kcdbd set u_sn='100001'",
                "的经办人（编号：999999）已不存在"}}) {
         execSql(c.fault);
-        EXPECT_TRUE(approve(kDb).contains(QString::fromUtf8(c.expected))) << c.fault;
-        EXPECT_NE(approveDocument(db.kind(), db, kDb, "admin", "2026-03-07"), "");
+        EXPECT_TRUE(approve(kDb).message().contains(QString::fromUtf8(c.expected))) << c.fault;
+        EXPECT_FALSE(approveDocument(db.kind(), db, kDb, "admin", "2026-03-07").ok());
         EXPECT_EQ(value("select count(*) from jxc_goodslist where gl_djh=?", {kDb}), "0");
         EXPECT_EQ(value("select db_status from jxc_kcdbd where gl_djh=?", {kDb}), "0");
         execSql(c.undo);
     }
-    EXPECT_EQ(approve(kDb), "");
+    EXPECT_TRUE(succeeded(approve(kDb)));
 }
 
 TEST_F(KcdbRulesTest, SaveNeedsTwoDifferentWarehousesByCode)
@@ -273,7 +273,7 @@ TEST_P(KcdbValuation, LinesArePricedAndValuedByTheRule)
     // the line's price and amount.
     execSql("update jxc_dbsp set a_name='admin'");
     header(copied.number);
-    ASSERT_EQ(approve(copied.number), "");
+    ASSERT_TRUE(succeeded(approve(copied.number)));
     EXPECT_EQ(value("select gl_zje from jxc_goodslist where gl_djh=? and gl_sl>0", {copied.number}), "12");
 }
 
@@ -362,7 +362,7 @@ TEST_F(KcdbImportTest, EveryRowGetsItsStatusAndOnlyGoodRowsAreWrittenPriced)
     execSql("update jxc_goods set g_jy=1 where g_sn='C'");
     execSql("update jxc_goods set gg_name='小号' where g_sn='B'");
     TransferImport import("admin");
-    ASSERT_EQ(import.setSheet(sheet({{"A", "甲商品", "个", "", "", "5"},
+    ASSERT_TRUE(succeeded(import.setSheet(sheet({{"A", "甲商品", "个", "", "", "5"},
                                      {"X99", "未知", "个", "", "", "2"},
                                      {"B", "乙商品", "箱", "小号", "", "1"},
                                      {"", "", "", "", "", ""},
@@ -373,8 +373,7 @@ TEST_F(KcdbImportTest, EveryRowGetsItsStatusAndOnlyGoodRowsAreWrittenPriced)
                                      {"C", "丙商品", "个", "", "", "1"},
                                      {"00000000", "折扣", "", "", "", "1"},
                                      {"A", "甲商品", "个", "", "", "6"}}),
-                              target()),
-              "");
+                              target())));
     QStringList rows;
     for (const DocImportRow &r : import.rows())
         rows << r.code + "|" + QString::number(int(r.status)) + "|" + r.message;
@@ -397,7 +396,7 @@ TEST_F(KcdbImportTest, EveryRowGetsItsStatusAndOnlyGoodRowsAreWrittenPriced)
     EXPECT_EQ(lines, QStringList({"A|5|4|20|admin", "B|1|2|2|admin", "B|1|2|2|admin"}));
     // Approvable as written.
     header(r.number);
-    EXPECT_EQ(approve(r.number), "");
+    EXPECT_TRUE(succeeded(approve(r.number)));
 }
 
 TEST_F(KcdbImportTest, NegativeStockAllowedImportsTheShortRowWithItsNote)
@@ -405,7 +404,7 @@ TEST_F(KcdbImportTest, NegativeStockAllowedImportsTheShortRowWithItsNote)
     setParam("cs_kc", 1);
     TransferImport import("admin");
     line(kDb, "A", "8", "4");  // 8 of 10 drafted already
-    import.setSheet(sheet({{"A", "甲商品", "个", "", "", "3"}}), target());
+    EXPECT_TRUE(succeeded(import.setSheet(sheet({{"A", "甲商品", "个", "", "", "3"}}), target())));
     ASSERT_EQ(import.rows().size(), 1);
     EXPECT_EQ(int(import.rows().first().status), 1);
     EXPECT_EQ(import.rows().first().message, "库存不足，调拨后将产生负库存");
@@ -418,7 +417,7 @@ TEST_F(KcdbImportTest, StoppedImportWritesNothingAndTenThousandRowsGoInOneRun)
     for (int i = 0; i < 10000; ++i)
         rows << QStringList{"A", "甲商品", "个", "", "", "1"};
     TransferImport import("admin");
-    import.setSheet(sheet(rows), target());
+    EXPECT_TRUE(succeeded(import.setSheet(sheet(rows), target())));
     const DocImportResult stopped = import.run(target(), [](int done, int) { return done < 500; });
     EXPECT_TRUE(stopped.stopped);
     EXPECT_EQ(value("select count(*) from jxc_dbsp"), "0");

@@ -54,10 +54,10 @@ protected:
         execSql("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,pd_dj,pd_zje,a_name) values (?,?,?,?,?,0,'admin')",
                 {number, goods, qty, book, cost});
     }
-    QString approve(const QString &number)
+    Outcome approve(const QString &number)
     {
         if (const CheckResult c = pd.checkApproval(number); !c.refusal.isEmpty())
-            return c.refusal;
+            return Outcome::refused(c.refusal);
         return approveDocument(pd.kind(), pd, number, "admin", "2026-03-07");
     }
     // An approved requisition of qty of the goods on the date.
@@ -67,7 +67,7 @@ protected:
         departmentdocs::line(number, goods, qty, "4", 1, 0, "");
         BmlyRules ly;
         ASSERT_EQ(ly.checkApproval(number).refusal, "");
-        ASSERT_EQ(approveDocument(ly.kind(), ly, number, "admin", date), "");
+        ASSERT_TRUE(succeeded(approveDocument(ly.kind(), ly, number, "admin", date)));
     }
     // g_kc is the sum of the warehouses' kc_sl and the last running
     // quantity of each pair is its kc_sl.
@@ -119,7 +119,7 @@ TEST_F(KcpdRulesTest, ApprovalBooksTheCountAgainstTheBookQuantityOfTheApprovalAn
             requisition(QStringLiteral("LY2603%1").arg(8 + n) + QStringLiteral("10001"),
                         QStringLiteral("2026-03-%1").arg(8 + n), "A", c.movedAfterAdding);
         const Decimal bookAtApproval = stockOf("A");
-        ASSERT_EQ(approve(number), "");
+        ASSERT_TRUE(succeeded(approve(number)));
         EXPECT_EQ(row("select pd_status,pd_checker,pd_chkrq,pd_sl,kc_sl from jxc_kcpd where gl_djh=?", {number}),
                   QStringLiteral("1|admin|2026-03-07|%1|%2")
                       .arg(Decimal::fromString(c.counted).toString(), Decimal::fromString(c.book).toString()));
@@ -137,7 +137,7 @@ TEST_F(KcpdRulesTest, ApprovalBooksTheCountAgainstTheBookQuantityOfTheApprovalAn
         EXPECT_EQ(stockOf("A"), Decimal::fromString(c.counted));
         expectStockConsistent("A");
 
-        ASSERT_EQ(cancelApproval(number, sessionActor()), "");
+        ASSERT_TRUE(succeeded(cancelApproval(number, sessionActor())));
         EXPECT_EQ(row("select pd_status,pd_checker from jxc_kcpd where gl_djh=?", {number}), "0|");
         EXPECT_EQ(value("select count(*) from jxc_goodslist where gl_djh=?", {number}), "0");
         EXPECT_EQ(stockOf("A"), bookAtApproval);
@@ -156,8 +156,8 @@ TEST_F(KcpdRulesTest, StocktakingDifferenceIsValuedAtTheAverageOfItsDate)
     stocktaking(kPd, "2026-03-05");
     counted(kPd, "B", "3");  // B: 5 at 2 when the line is added
     purchase("CJ26030410001", "2026-03-04", {{"B", "5", "8"}});
-    ASSERT_EQ(::approveDocument("CJ26030410001"), "");  // 10 at 5
-    ASSERT_EQ(approve(kPd), "");
+    ASSERT_TRUE(succeeded(::approveDocument("CJ26030410001")));  // 10 at 5
+    ASSERT_TRUE(succeeded(approve(kPd)));
     EXPECT_EQ(row("select gl_sl,gl_dj,gl_zje,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where gl_djh=?", {kPd}),
               "-7|5|-35|3|5|15");
     EXPECT_EQ(row("select pd_dj,pd_zje from jxc_kcpdsp where gl_djh=?", {kPd}), "5|-35");
@@ -167,7 +167,7 @@ TEST_F(KcpdRulesTest, StocktakingDifferenceIsValuedAtTheAverageOfItsDate)
     const QString second = QStringLiteral("PD26030610001");
     stocktaking(second, "2026-03-06");
     counted(second, "B", "12");
-    ASSERT_EQ(approve(second), "");
+    ASSERT_TRUE(succeeded(approve(second)));
     EXPECT_EQ(row("select gl_sl,gl_dj,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where gl_djh=?", {second}),
               "9|5|12|5|60");
 }
@@ -176,10 +176,10 @@ TEST_F(KcpdRulesTest, ApprovingTwiceOrAfterALaterNumberedMovementPostsNothing)
 {
     stocktaking(kPd, "2026-03-05");
     counted(kPd, "A", "8");
-    ASSERT_EQ(approve(kPd), "");
+    ASSERT_TRUE(succeeded(approve(kPd)));
     const QString rows = value("select count(*) from jxc_goodslist");
-    EXPECT_EQ(approve(kPd), QStringLiteral("单据%1已经审核或不存在，不能再审核！").arg(kPd));
-    EXPECT_EQ(approveDocument(pd.kind(), pd, kPd, "admin", "2026-03-07"),
+    EXPECT_EQ(approve(kPd).message(), QStringLiteral("单据%1已经审核或不存在，不能再审核！").arg(kPd));
+    EXPECT_EQ(approveDocument(pd.kind(), pd, kPd, "admin", "2026-03-07").message(),
               QStringLiteral("单据%1已经审核或不存在，不能再审核！").arg(kPd));
     EXPECT_EQ(value("select count(*) from jxc_goodslist"), rows);
     EXPECT_EQ(stockOf("A"), Decimal(8));
@@ -206,7 +206,7 @@ TEST_F(KcpdRulesTest, TheLockTable)
             "('ly','LY26030610001','2026-03-06','A','100002',-1)");
     EXPECT_EQ(stocktakingSaveLock(kPd, "2026-03-05"), saveMoved);
     EXPECT_EQ(pd.checkApproval(kPd).refusal, approvalLock);
-    EXPECT_EQ(approveDocument(pd.kind(), pd, kPd, "admin", "2026-03-07"), approvalLock);
+    EXPECT_EQ(approveDocument(pd.kind(), pd, kPd, "admin", "2026-03-07").message(), approvalLock);
     EXPECT_EQ(value("select pd_status from jxc_kcpd where gl_djh=?", {kPd}), "0");
     // A movement of a goods item not counted does not count.
     execSql("update jxc_goodslist set g_sn='B' where gl_djh='LY26030610001'");
@@ -241,12 +241,13 @@ TEST_F(KcpdRulesTest, ApprovalRefusesMissingRowsRepeatedGoodsAndNegativeCountsBe
         counted(kPd, "A", "8");
         counted(kPd, c.secondGoods, c.secondCount);
         const auto before = snapshot();
-        const QString refusal = approve(kPd);
-        EXPECT_FALSE(refusal.isEmpty());
+        const Outcome approved = approve(kPd);
+        const QString refusal = approved.message();
+        EXPECT_FALSE(approved.ok());
         if (c.refusal != QLatin1String("?")) {
             EXPECT_EQ(refusal, c.refusal);
         }
-        EXPECT_EQ(approveDocument(pd.kind(), pd, kPd, "admin", "2026-03-07"), refusal);
+        EXPECT_EQ(approveDocument(pd.kind(), pd, kPd, "admin", "2026-03-07").message(), refusal);
         EXPECT_EQ(snapshot(), before);
         execSql("delete from jxc_kcpdsp where gl_djh=?", {kPd});
         execSql("delete from jxc_kcpd where gl_djh=?", {kPd});
@@ -301,11 +302,11 @@ TEST_F(KcpdRulesTest, DateChangeRunsTheLocksForTheNewDateAndReadsTheBookQuantiti
     execSql("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl) values "
             "('ly','LY26030810001','2026-03-08','A','100002',-1)");
     HeaderEdit e{kPd, "2026-03-07", kWarehouse, QString(), "100001", std::nullopt};
-    EXPECT_EQ(editPendingHeader(pd.kind(), pd, e).refusal,
+    EXPECT_EQ(editPendingHeader(pd.kind(), pd, e).outcome.message(),
               QStringLiteral("在【2026-03-07】日期之后盘点的商品已发生业务，不能盘点！"));
     e.date = "2026-03-08";
     const HeaderEditResult r = editPendingHeader(pd.kind(), pd, e);
-    ASSERT_EQ(r.refusal, "");
+    ASSERT_TRUE(succeeded(r.outcome));
     EXPECT_EQ(r.number, "PD26030810001");
     // The book quantity is the stock now: 10 less the requisition's 3.
     EXPECT_EQ(row("select pd_sl,kc_sl,pd_zje from jxc_kcpdsp where gl_djh=?", {r.number}), "8|7|4");
@@ -314,7 +315,7 @@ TEST_F(KcpdRulesTest, DateChangeRunsTheLocksForTheNewDateAndReadsTheBookQuantiti
     execSql("update jxc_kcpd set pd_status=1");
     e.number = r.number;
     e.date = "2026-03-10";
-    EXPECT_FALSE(editPendingHeader(pd.kind(), pd, e).refusal.isEmpty());
+    EXPECT_FALSE(editPendingHeader(pd.kind(), pd, e).outcome.ok());
 }
 
 TEST_F(KcpdRulesTest, DifferenceValuesRoundToTheLineDecimalsOnlyWhenAsked)
@@ -355,7 +356,7 @@ TEST_F(KcpdRulesTest, ImportChecksEveryRowAndWritesTheGoodOnesWithBookQuantityAn
                              {"", "D"},     // counted already, but first of all empty
                              {"-2", "B"}}); // on the document, but first of all negative
     CountImport import("admin");
-    ASSERT_EQ(import.setSheet(sheet, kWarehouse, shown), "");
+    ASSERT_TRUE(succeeded(import.setSheet(sheet, kWarehouse, shown)));
     QStringList statuses;
     for (const CountImportRow &r : import.rows())
         statuses << QStringLiteral("%1 %2").arg(r.status).arg(r.message);

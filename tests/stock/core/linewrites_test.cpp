@@ -99,7 +99,7 @@ TEST_F(LineWrites, EveryKindsWritersWriteItsLines)
         EXPECT_TRUE(editDraftLine(*rules, "admin", id, {Decimal(4), Decimal(3), Decimal(12), "m"}));
         EXPECT_TRUE(lines(k, number).first().startsWith("3|4|")) << lines(k, number).first().toStdString();
         pendingHeader(k, number);
-        EXPECT_EQ(editPendingLine(*rules, "admin", id, {Decimal(5), Decimal(3), Decimal(15), "p"}), QString());
+        EXPECT_TRUE(succeeded(editPendingLine(*rules, "admin", id, {Decimal(5), Decimal(3), Decimal(15), "p"})));
         EXPECT_TRUE(lines(k, number).first().startsWith("3|5|")) << lines(k, number).first().toStdString();
     }
 }
@@ -138,7 +138,7 @@ TEST_F(LineWrites, ALineAmountOutOfRangeIsRefusedByEveryWriter)
             EXPECT_THROW(Basket(*rules, "admin").add("A", o.values), DbError);
         }
         pendingHeader(k, number);
-        EXPECT_EQ(editPendingLine(*rules, "admin", id, outOfRange[0].values), amountRefusal);
+        EXPECT_EQ(editPendingLine(*rules, "admin", id, outOfRange[0].values).message(), amountRefusal);
         EXPECT_EQ(lines(k, number), before);
         EXPECT_EQ(value("select count(*) from jxc_tempspxf"), "0");
     }

@@ -429,7 +429,7 @@ TEST_F(StockTools, AToolStoppedOnTheWayLeavesEveryTableAsItWas)
         {"synchronisation into the ledger", "before insert", "jxc_goodslist",
          [] { synchroniseStock({}, SyncMode::LedgerFromStock, "admin", QDate(2026, 4, 1)); }},
         {"average change of one warehouse: the ledger after the stock row", "before update", "jxc_goodslist",
-         [] { changeAverageCost("A", kMain, "3"); }},
+         [] { static_cast<void>(changeAverageCost("A", kMain, "3")); }},
     };
     for (const auto &f : faults) {
         {
@@ -477,7 +477,7 @@ TEST_F(StockTools, AToolHoldsOffOtherWorkstationsWhileItRuns)
 
 TEST_F(StockTools, AverageCostChangeSetsTheStockRowsAndTheLastLedgerRows)
 {
-    EXPECT_EQ(changeAverageCost("A", kMain, "3"), "");
+    EXPECT_TRUE(succeeded(changeAverageCost("A", kMain, "3")));
     EXPECT_EQ(row("select kc_cbj from jxc_kcsp where g_sn='A' and ck_sn=?", {kMain}), "3");
     // The last row is the latest day's, not the highest id.
     EXPECT_EQ(row("select gl_pjjj,gl_kczje from jxc_goodslist where id=?", {lastA}), "3|24");
@@ -485,7 +485,7 @@ TEST_F(StockTools, AverageCostChangeSetsTheStockRowsAndTheLastLedgerRows)
     // (10 × 3 + 5 × 4) / 15
     EXPECT_EQ(row("select g_pjjj,g_cbj from jxc_goods where g_sn='A'"), "3.33|3.33");
 
-    EXPECT_EQ(changeAverageCost("A", kAllWarehouses, " 2.5 "), "");
+    EXPECT_TRUE(succeeded(changeAverageCost("A", kAllWarehouses, " 2.5 ")));
     EXPECT_EQ(row("select min(kc_cbj),max(kc_cbj) from jxc_kcsp where g_sn='A'"), "2.5|2.5");
     EXPECT_EQ(row("select g_pjjj,g_cbj from jxc_goods where g_sn='A'"), "2.5|2.5");
     EXPECT_EQ(row("select gl_pjjj,gl_kczje from jxc_goodslist where g_sn='A' and ck_sn=? order by id desc", {kBranch}),
@@ -505,7 +505,7 @@ TEST_F(StockTools, AverageCostChangeRefusesWhatIsNoPrice)
         {"-0.01", QStringLiteral("商品均价不能为负数！")},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(changeAverageCost("A", kMain, c.typed), c.message) << c.typed;
+        EXPECT_EQ(changeAverageCost("A", kMain, c.typed).message(), c.message) << c.typed;
     EXPECT_EQ(snapshot(), before);
 }
 
@@ -524,7 +524,7 @@ protected:
         addWarehouse("100002", QStringLiteral("分仓库"));
         openingStock("A", "100001", "10", "4", "2026-01-01");
         openingStock("B", "100001", "5", "2.04", "2026-01-01");
-        const auto post = [](const QString &number) { ASSERT_EQ(approveDocument(number), "") << number.toStdString(); };
+        const auto post = [](const QString &number) { ASSERT_TRUE(succeeded(approveDocument(number))) << number.toStdString(); };
         purchase("CJ26020110001", "2026-02-01", {{"A", "5", "4.4"}, {"B", "3", "2.1"}});
         post("CJ26020110001");
         sale("XS26020510001", "2026-02-05", {{"A", "22", "9"}, {"B", "2", "5"}});
@@ -537,13 +537,13 @@ protected:
         post("CJ26020310001");  // back-dated: every later row of A moves
         sale("XS26021510001", "2026-02-15", {{"B", "1", "5"}});
         post("XS26021510001");
-        ASSERT_EQ(cancelApproval("XS26021510001"), "");
+        ASSERT_TRUE(succeeded(cancelApproval("XS26021510001")));
         execSql("insert into jxc_kcdbd (gl_djh,ck_out,ck_in,db_dbrq,u_sn,db_note,a_name,db_status,db_checker,db_chkrq) "
                 "values ('DB26021610001','100001','100002','2026-02-16','100001','','admin',0,'','')");
         execSql("insert into jxc_dbsp (gl_djh,g_sn,db_sl,db_dj,db_sj,db_zje,a_name) values "
                 "('DB26021610001','A','4',1,0,4,'admin')");
         KcdbRules transfer;
-        ASSERT_EQ(approveDocument(transfer.kind(), transfer, "DB26021610001", "admin", "2026-02-16"), "");
+        ASSERT_TRUE(succeeded(approveDocument(transfer.kind(), transfer, "DB26021610001", "admin", "2026-02-16")));
     }
 };
 

@@ -658,7 +658,7 @@ TEST_P(EntryTabKinds, ALineWrittenAnyOtherWayIsRefusedBySaveAndApproval)
     setQty(saved, forbidden.first());
     const auto before = snapshot();
     EXPECT_EQ(rules.checkApproval(saved).refusal, refusal);
-    EXPECT_EQ(approveDocument(k, rules, saved, "admin", "2026-03-05"), refusal);
+    EXPECT_EQ(approveDocument(k, rules, saved, "admin", "2026-03-05").message(), refusal);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(GetParam().headers(QString("%1=0").arg(k.status)), 1);
 }

@@ -32,7 +32,7 @@ class DocImportWorkbook : public DocImportTest, public ::testing::WithParamInter
 TEST_P(DocImportWorkbook, EveryRowGetsItsStatusAndTheGoodOnesBecomeDraftLines)
 {
     DocImport import(cj(), "admin");
-    import.setSheet(receiptSheet(GetParam()));
+    EXPECT_TRUE(succeeded(import.setSheet(receiptSheet(GetParam()))));
     QStringList rows;
     for (const DocImportRow &r : import.rows())
         rows << r.code + "|" + QString::number(int(r.status)) + "|" + r.message + "|" + r.note;
@@ -92,25 +92,25 @@ TEST_F(DocImportTest, FormulaCellsOfAnOpenpyxlWorkbookFailTheirRowsInEveryImport
         {"receipt", {"商品编号", "商品名称", "数量", "备注"}, 0, 1, 2,
          [](const ImportSheet &s) {
              DocImport i(documentKind("CJ"), "admin");
-             EXPECT_EQ(i.setSheet(s), QString());
+             EXPECT_TRUE(succeeded(i.setSheet(s)));
              return previewRows(i.rows());
          }},
         {"sale", saleImportCaptions(), 0, 1, 7,
          [t](const ImportSheet &s) {
              SaleImport i("admin");
-             EXPECT_EQ(i.setSheet(s, t), QString());
+             EXPECT_TRUE(succeeded(i.setSheet(s, t)));
              return previewRows(i.rows());
          }},
         {"transfer", transferImportCaptions(), 0, 1, 5,
          [t](const ImportSheet &s) {
              TransferImport i("admin");
-             EXPECT_EQ(i.setSheet(s, t), QString());
+             EXPECT_TRUE(succeeded(i.setSheet(s, t)));
              return previewRows(i.rows());
          }},
         {"stocktaking", {"数量", "商品编号"}, 1, 1, 0,
          [](const ImportSheet &s) {
              CountImport i("admin");
-             EXPECT_EQ(i.setSheet(s, "100001", "PD26030110001"), QString());
+             EXPECT_TRUE(succeeded(i.setSheet(s, "100001", "PD26030110001")));
              return previewRows(i.rows());
          }},
     };

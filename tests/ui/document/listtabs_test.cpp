@@ -163,7 +163,7 @@ public:
         purchase(number, d, lines, "", 1, supplier);
         return number;
     }
-    QString approve(const QString &number)
+    Outcome approve(const QString &number)
     {
         return approveDocument(documentKind("CJ"), screen->rules(), number, "admin", day());
     }
@@ -389,7 +389,7 @@ TEST_F(ListTabs, QueryViewsPresetsAndTheChooser)
     const QString old = receipt(3, {{"C", "1", "5"}}, QDate::currentDate().addMonths(-2).toString("yyyy-MM-dd"));
     const QString other = receipt(4, {{"C", "2", "5"}}, QString(), "100002");
     for (const QString &n : {inRange, old, other})
-        ASSERT_EQ(approve(n), "");
+        ASSERT_TRUE(succeeded(approve(n)));
     (void)stillPending;
     openQuery();
     DataGrid *documents = child<DataGrid>(query(), "queryDocuments");
@@ -481,7 +481,7 @@ TEST_F(ListTabs, ApproveAllThenCancelRestoresEveryTable)
 TEST_F(ListTabs, CancelAndWholeReturnOnlyInTheDocumentView)
 {
     const QString r1 = receipt(1, {{"A", "1", "5"}});
-    ASSERT_EQ(approve(r1), "");
+    ASSERT_TRUE(succeeded(approve(r1)));
     openQuery();
     QPushButton *cancel = button(query(), "取消审核");
     QPushButton *wholeReturn = button(query(), "整单退货");
@@ -522,7 +522,7 @@ TEST_F(ListTabs, CancelAndWholeReturnOnlyInTheDocumentView)
         EXPECT_EQ(status(r1), 0);
         EXPECT_EQ(listed(child<DataGrid>(query(), "queryDocuments"), "djh"), QStringList());
     }
-    ASSERT_EQ(approve(r1), "");
+    ASSERT_TRUE(succeeded(approve(r1)));
     query()->search();
     screen->show();
     wholeReturn->click();
@@ -541,7 +541,7 @@ TEST_F(ListTabs, ListPrintsShowTheRowsOfTheirGrids)
             << name;
     const QString r1 = receipt(1, {{"A", "1", "5"}});
     const QString r2 = receipt(2, {{"B", "2", "5"}});
-    ASSERT_EQ(approve(r1), "");
+    ASSERT_TRUE(succeeded(approve(r1)));
     openPending();
     openQuery();
 

@@ -48,8 +48,8 @@ bool measureReplay(const QString &number, const QString &date, ReplayTimes &out)
         reports = 0;
         QElapsedTimer t;
         t.start();
-        if (const QString refusal = approveReceipt(number); !refusal.isEmpty()) {
-            std::fprintf(stderr, "deep_bench: %s\n", qPrintable(refusal));
+        if (const Outcome done = approveReceipt(number); !done.ok()) {
+            std::fprintf(stderr, "deep_bench: %s\n", qPrintable(done.message()));
             return false;
         }
         approve << t.nsecsElapsed() / 1e6;
@@ -57,8 +57,8 @@ bool measureReplay(const QString &number, const QString &date, ReplayTimes &out)
         out.progressReports = reports;
         floor << pairUpdateFloorMs(goods, date);
         t.restart();
-        if (const QString refusal = cancelReceipt(number); !refusal.isEmpty()) {
-            std::fprintf(stderr, "deep_bench: %s\n", qPrintable(refusal));
+        if (const Outcome done = cancelReceipt(number); !done.ok()) {
+            std::fprintf(stderr, "deep_bench: %s\n", qPrintable(done.message()));
             return false;
         }
         cancel << t.nsecsElapsed() / 1e6;

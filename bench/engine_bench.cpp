@@ -185,11 +185,11 @@ int measure(const QStringList &args)
         receipt(number, today);
         QElapsedTimer t;
         t.start();
-        if (!approveReceipt(number).isEmpty())
+        if (!approveReceipt(number).ok())
             return 1;
         approve.push_back(t.nsecsElapsed() / 1e6);
         t.restart();
-        if (!cancelReceipt(number).isEmpty())
+        if (!cancelReceipt(number).ok())
             return 1;
         cancel.push_back(t.nsecsElapsed() / 1e6);
         floor.push_back(floorMs(today));
@@ -204,7 +204,7 @@ int measure(const QStringList &args)
     const qint64 before = replayedRowCount();
     QElapsedTimer t;
     t.start();
-    if (!approveReceipt(number).isEmpty())
+    if (!approveReceipt(number).ok())
         return 1;
     const double ms = t.nsecsElapsed() / 1e6;
     const qint64 rows = replayedRowCount() - before;
@@ -212,7 +212,8 @@ int measure(const QStringList &args)
     print("backdated_ms", ms);
     print("replay_rows_per_s", rows / (ms / 1000.0));
     t.restart();
-    cancelReceipt(number);
+    if (!cancelReceipt(number).ok())
+        return 1;
     print("backdated_cancel_ms", t.nsecsElapsed() / 1e6);
 
     // A back-dated receipt of a best-selling item: its whole later history
@@ -225,13 +226,13 @@ int measure(const QStringList &args)
     for (int run = 0; run < kRuns; ++run) {
         const qint64 hotBefore = replayedRowCount();
         t.restart();
-        if (!approveReceipt(hotNumber).isEmpty())
+        if (!approveReceipt(hotNumber).ok())
             return 1;
         hotApprove.push_back(t.nsecsElapsed() / 1e6);
         hotRows = replayedRowCount() - hotBefore;
         hotFloor.push_back(pairUpdateFloorMs(hot, first));
         t.restart();
-        if (!cancelReceipt(hotNumber).isEmpty())
+        if (!cancelReceipt(hotNumber).ok())
             return 1;
         hotCancel.push_back(t.nsecsElapsed() / 1e6);
     }
@@ -243,7 +244,7 @@ int measure(const QStringList &args)
     print("hot_backdated_cancel_ms", median(hotCancel));
     // The set is left with the back-dated receipt posted, for a check of
     // the kept database.
-    if (!approveReceipt(hotNumber).isEmpty())
+    if (!approveReceipt(hotNumber).ok())
         return 1;
     return 0;
 }

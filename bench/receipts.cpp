@@ -32,13 +32,13 @@ void pendingReceipt(const QString &number, const QString &date, const QString &g
     tx.commit();
 }
 
-QString approveReceipt(const QString &number)
+Outcome approveReceipt(const QString &number)
 {
     const Actor actor = sessionActor();
     return approveDocument(receiptRules().kind(), receiptRules(), number, actor.name, actor.date);
 }
 
-QString cancelReceipt(const QString &number) { return receiptRules().cancel(number, sessionActor()); }
+Outcome cancelReceipt(const QString &number) { return receiptRules().cancel(number, sessionActor()); }
 
 double pairUpdateFloorMs(const QString &goods, const QString &date)
 {

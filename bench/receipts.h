@@ -5,14 +5,15 @@
 
 #include <QString>
 
+#include "outcome.h"
+
 // A pending receipt of one line of goods into the first warehouse (two at
 // 5), dated date.
 void pendingReceipt(const QString &number, const QString &date, const QString &goods);
 
-// The receipt approved or cancelled; the refusal, or "" when it went
-// through.
-QString approveReceipt(const QString &number);
-QString cancelReceipt(const QString &number);
+// The receipt approved or cancelled, or the refusal.
+Outcome approveReceipt(const QString &number);
+Outcome cancelReceipt(const QString &number);
 
 // The bare updates of the running columns of the pair's rows in the first
 // warehouse from the date on, in one transaction, the fastest way each

@@ -9,6 +9,7 @@
 #include "datamodule.h"
 #include "enginefixture.h"
 #include "pgdirect.h"
+#include "outcomecheck.h"
 
 class Approval : public EngineTest {
 protected:
@@ -26,8 +27,8 @@ protected:
         // A history after the back-dated documents' date, which they replay.
         purchase("CJ26031010001", "2026-03-10", {{"A", "10", "6"}, {"B", "4", "3"}});
         sale("XS26031210001", "2026-03-12", {{"A", "3", "9"}, {"B", "2", "4"}});
-        EXPECT_EQ(approveDocument("CJ26031010001"), "");
-        EXPECT_EQ(approveDocument("XS26031210001"), "");
+        EXPECT_TRUE(succeeded(approveDocument("CJ26031010001")));
+        EXPECT_TRUE(succeeded(approveDocument("XS26031210001")));
         execSql("insert into jxc_khbj (g_sn,kh_sn,kb_dj,kb_note,kb_date,a_name) values ('A','100001',9,'','2026-03-12','admin')");
     }
 
@@ -131,7 +132,7 @@ TEST_F(Approval, ManyLinesTakeAsManyRoundTripsAsOne)
     const auto roundTrips = [&](const QString &number, const QList<DocLine> &docLines) {
         write(number, "2025-12-01", "100001", docLines);
         ServerStatements statements;
-        EXPECT_EQ(approveDocument(number), "");
+        EXPECT_TRUE(succeeded(approveDocument(number)));
         return statements.count();
     };
     // The first approval prepares the statements that the others reuse.

@@ -9,6 +9,7 @@
 #include "stockledger.h"
 #include "testdb.h"
 #include "transaction.h"
+#include "outcomecheck.h"
 
 namespace {
 // One progress report of a replay.
@@ -109,7 +110,7 @@ TEST_F(DeepReplay, BackDatedReceiptOnALongHistoryGivesTheLedgerAnIndependentRepl
         testdb::rows("select id,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where g_sn<>'G' or ck_sn<>'100001'");
     {
         const ReplayProgress progress(recorder(), 0, kEveryRows);
-        ASSERT_EQ(approveDocument("CJ25010110001"), "");
+        ASSERT_TRUE(succeeded(approveDocument("CJ25010110001")));
     }
     EXPECT_EQ(replayDifferences(), QStringList());
     // Every later row of the pair moved by the two received, the others not.
@@ -122,7 +123,7 @@ TEST_F(DeepReplay, BackDatedReceiptOnALongHistoryGivesTheLedgerAnIndependentRepl
     // A cancellation replays it all again, back to the ledger before.
     {
         const ReplayProgress progress(recorder(), 0, kEveryRows);
-        ASSERT_EQ(cancelApproval("CJ25010110001"), "");
+        ASSERT_TRUE(succeeded(cancelApproval("CJ25010110001")));
     }
     EXPECT_EQ(ledgerState(), before);
     EXPECT_EQ(replayDifferences(), QStringList());
@@ -134,17 +135,17 @@ TEST_F(DeepReplay, LongReplayReportsItsProgressAndStoppingItUndoesTheWholeApprov
     // shows nothing.
     {
         const ReplayProgress progress(recorder(), 60000, kEveryRows);
-        ASSERT_EQ(approveDocument("CJ25010110001"), "");
+        ASSERT_TRUE(succeeded(approveDocument("CJ25010110001")));
     }
     EXPECT_TRUE(m_steps.empty());
-    ASSERT_EQ(cancelApproval("CJ25010110001"), "");
+    ASSERT_TRUE(succeeded(cancelApproval("CJ25010110001")));
 
     // Reading reports by the date reached, writing (where it follows the
     // reading) by the rows written, in hundredths, rising to the whole: at
     // least once per so many rows.
     {
         const ReplayProgress progress(recorder(), 0, kEveryRows);
-        ASSERT_EQ(approveDocument("CJ25010110001"), "");
+        ASSERT_TRUE(succeeded(approveDocument("CJ25010110001")));
     }
     ASSERT_GE(m_steps.size(), size_t(kDeepRows / kEveryRows));
     for (size_t i = 0; i < m_steps.size(); ++i) {
@@ -155,7 +156,7 @@ TEST_F(DeepReplay, LongReplayReportsItsProgressAndStoppingItUndoesTheWholeApprov
     }
     EXPECT_LT(m_steps.front().done, 30);
     EXPECT_EQ(m_steps.back().done, 100);
-    ASSERT_EQ(cancelApproval("CJ25010110001"), "");
+    ASSERT_TRUE(succeeded(cancelApproval("CJ25010110001")));
 
     // 取消 while reading or while writing: the approval is refused with the
     // text and leaves the ledger, the stock and the document as they were.
@@ -165,7 +166,7 @@ TEST_F(DeepReplay, LongReplayReportsItsProgressAndStoppingItUndoesTheWholeApprov
         {
             const ReplayProgress progress(recorder([&](const Step &) { return int(m_steps.size()) < stopAt; }), 0,
                                           kEveryRows);
-            EXPECT_EQ(approveDocument("CJ25010110001"), kReplayStoppedText) << stopAt;
+            EXPECT_EQ(approveDocument("CJ25010110001").message(), kReplayStoppedText) << stopAt;
         }
         EXPECT_EQ(int(m_steps.size()), stopAt);
         EXPECT_EQ(ledgerState(), before) << stopAt;
@@ -176,7 +177,7 @@ TEST_F(DeepReplay, LongReplayReportsItsProgressAndStoppingItUndoesTheWholeApprov
     {
         const ReplayProgress outer(recorder(), 0, kEveryRows);
         { const ReplayProgress inner([](int, int) { return true; }, 0, kEveryRows); }
-        ASSERT_EQ(approveDocument("CJ25010110001"), "");
+        ASSERT_TRUE(succeeded(approveDocument("CJ25010110001")));
     }
     EXPECT_FALSE(m_steps.empty());
     EXPECT_EQ(replayDifferences(), QStringList());

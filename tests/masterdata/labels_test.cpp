@@ -121,7 +121,9 @@ TEST_F(Labels, AddingChecksTheCodeAndTheCopiesAndAccumulatesUpTo999)
     EXPECT_EQ(queueRows(), QStringList({"C3|2", "A1|5"}));
 
     // Past 999 in all nothing is added, and the user learns the total.
-    const QString refusal = addToLabelQueue("A1", 995);
+    const Outcome refused = addToLabelQueue("A1", 995);
+    ASSERT_FALSE(refused.ok());
+    const QString refusal = refused.message();
     EXPECT_TRUE(refusal.contains("1000")) << refusal.toStdString();
     EXPECT_TRUE(refusal.contains("999"));
     EXPECT_TRUE(succeeded(addToLabelQueue("A1", 994)));

@@ -12,6 +12,7 @@
 #include "schema_build.h"
 #include "stockledger.h"
 #include "transaction.h"
+#include "outcomecheck.h"
 
 void EngineTest::SetUp()
 {
@@ -201,7 +202,7 @@ void EngineTest::expectPostedAsLineByLine(const LineByLine &c)
     {
         Transaction undone;
         c.write(number(0), c.lines);
-        ASSERT_EQ(c.approve(number(0)), "") << c.name;
+        ASSERT_TRUE(succeeded(c.approve(number(0)))) << c.name;
         together = posted();
         const QStringList replayed = replayedState();
         ASSERT_TRUE(recalculateLedger(QString(), "2000-01-01")) << c.name;
@@ -210,7 +211,7 @@ void EngineTest::expectPostedAsLineByLine(const LineByLine &c)
     Transaction undone;
     for (int i = 0; i < c.lines.size(); ++i) {
         c.write(number(i + 1), {c.lines.at(i)});
-        ASSERT_EQ(c.approve(number(i + 1)), "") << c.name;
+        ASSERT_TRUE(succeeded(c.approve(number(i + 1)))) << c.name;
     }
     EXPECT_EQ(posted(), together) << c.name;
 }

@@ -75,7 +75,7 @@ protected:
         QString prefix;
         QList<DocLine> lines;
         std::function<void(const QString &number, const QList<DocLine> &lines)> write;
-        std::function<QString(const QString &number)> approve;
+        std::function<Outcome(const QString &number)> approve;
         bool inAnyOrder = false;
     };
     void expectPostedAsLineByLine(const LineByLine &c);

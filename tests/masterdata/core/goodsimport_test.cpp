@@ -25,7 +25,7 @@ struct ImportCase {
     std::function<void()> meanwhile = {};
 };
 
-struct Outcome {
+struct ImportRun {
     QStringList preview;
     QString summary;
     QMap<QString, QStringList> tables;
@@ -58,7 +58,7 @@ protected:
     // The import run inside a part of the transaction that is undone
     // afterwards, so that the next way of writing starts from the same
     // tables.
-    Outcome importOnce(const ImportCase &c, const GoodsImportWriting &writing)
+    ImportRun importOnce(const ImportCase &c, const GoodsImportWriting &writing)
     {
         Savepoint undone;
         MasterImport import(MasterImportTarget::Goods);
@@ -67,7 +67,7 @@ protected:
         import.buildPreview(true, options(c));
         if (c.meanwhile)
             c.meanwhile();
-        Outcome out;
+        ImportRun out;
         out.summary = import.run(options(c)).message();
         for (const ImportPreviewRow &p : import.preview())
             out.preview << p.text + "=" + p.status;
@@ -139,10 +139,10 @@ TEST_F(GoodsImport, InSetsWritesWhatRowByRowWrites)
             c.setUp();
         // The database refuses one goods row of the fourth case.
         testdb::FailingTrigger refuse("before insert", "jxc_goods", "数据库拒绝", "new.g_name='拒绝'");
-        const Outcome alone = importOnce(c, {false, 1000});
+        const ImportRun alone = importOnce(c, {false, 1000});
         for (int rowsPerSet : {1000, 2}) {
             SCOPED_TRACE(rowsPerSet);
-            const Outcome sets = importOnce(c, {true, rowsPerSet});
+            const ImportRun sets = importOnce(c, {true, rowsPerSet});
             EXPECT_EQ(sets.preview, alone.preview);
             EXPECT_EQ(sets.summary, alone.summary);
             EXPECT_EQ(sets.tables, alone.tables);

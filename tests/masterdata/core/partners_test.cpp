@@ -150,7 +150,7 @@ TEST_F(Partners, DeleteIsRefusedWhileAnythingNamesThePartner)
         const PartnerTable &t = partnerTable(c.kind);
         const QString code = add(c.kind, "用过的");
         execSql(c.insert, {code});
-        const QString refusal = deletePartner(c.kind, code);
+        const QString refusal = deletePartner(c.kind, code).message();
         EXPECT_EQ(refusal, QString("该%1已发生过业务，不能删除！\r\n%2").arg(t.noun, c.where));
         EXPECT_EQ(count(QString("select count(*) from %1 where %2=?").arg(t.table, t.column("sn")), {code}), 1);
         execSql(QString("delete from %1 where %2=?").arg(t.table, t.column("sn")), {code});

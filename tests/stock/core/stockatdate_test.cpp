@@ -15,6 +15,7 @@
 #include "stockquery.h"
 #include "testdb.h"
 #include "transferdocs.h"
+#include "outcomecheck.h"
 
 namespace {
 
@@ -80,11 +81,11 @@ TEST_F(StockAtDate, AllWarehousesAreEachWarehouseSummed)
     line("DB26030510001", "A", "3", "4");
     line("DB26030510001", "B", "5", "2");
     KcdbRules transfer;
-    ASSERT_EQ(approveDocument(transfer.kind(), transfer, "DB26030510001", "admin", "2026-03-07"), "");
+    ASSERT_TRUE(succeeded(approveDocument(transfer.kind(), transfer, "DB26030510001", "admin", "2026-03-07")));
     purchase("CJ26030210001", "2026-03-02", {{"A", "10", "8"}, {"C", "1", "5"}});
-    ASSERT_EQ(approveDocument("CJ26030210001"), "");
+    ASSERT_TRUE(succeeded(approveDocument("CJ26030210001")));
     purchase("CJ26030410001", "2026-03-04", {{"B", "2", "3.3"}}, "", 1, "100001", kTransferIn);
-    ASSERT_EQ(approveDocument("CJ26030410001"), "");
+    ASSERT_TRUE(succeeded(approveDocument("CJ26030410001")));
 
     for (const char *day : {"2025-12-31", "2026-01-01", "2026-03-02", "2026-03-04", "2026-03-05", "2026-03-31"}) {
         SCOPED_TRACE(day);

@@ -5,13 +5,14 @@
 #include "approval.h"
 #include "kcdb_rules.h"
 #include "transferdocs.h"
+#include "outcomecheck.h"
 
 class TransferApproval : public TransferTest {
 protected:
-    QString approve(const QString &number)
+    Outcome approve(const QString &number)
     {
         if (const CheckResult c = rules.checkApproval(number); !c.refusal.isEmpty())
-            return c.refusal;
+            return Outcome::refused(c.refusal);
         return approveDocument(rules.kind(), rules, number, "admin", "2026-03-20");
     }
     KcdbRules rules;
@@ -22,9 +23,9 @@ TEST_F(TransferApproval, ManyLinesPostWhatTheirLinesPostOneByOne)
     // A history after the back-dated transfer's date, in both warehouses.
     header("DB26031010001", kTransferOut, kTransferIn, "2026-03-10");
     line("DB26031010001", "A", "2", "4");
-    ASSERT_EQ(approve("DB26031010001"), "");
+    ASSERT_TRUE(succeeded(approve("DB26031010001")));
     purchase("CJ26031210001", "2026-03-12", {{"A", "5", "6"}}, "", 1, "100001", kTransferIn);
-    ASSERT_EQ(::approveDocument("CJ26031210001"), "");
+    ASSERT_TRUE(succeeded(::approveDocument("CJ26031210001")));
 
     const struct {
         const char *name;

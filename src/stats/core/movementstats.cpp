@@ -89,9 +89,11 @@ QString categoryCondition(const MovementRules &r, const StatsFilter &f, QVariant
     return QStringLiteral(" and g.gc_sn=?");
 }
 
+// A hidden amount is a numeric null: the server types a bare null of a
+// subquery as text, which the footer's sums cannot add.
 QString shown(bool right, const QString &expression, const QString &alias)
 {
-    return (right ? expression : QStringLiteral("null")) + QStringLiteral(" as ") + alias;
+    return (right ? expression : QStringLiteral("cast(null as numeric)")) + QStringLiteral(" as ") + alias;
 }
 
 const QStringList kPlainColumns = words({"id", "gl_flag", "gl_djh", "gl_kdrq", "g_sn", "g_name", "g_jm", "dw_name",

@@ -90,8 +90,9 @@ int main(int argc, char **argv)
     const QDate start = QDate::fromString(first, QStringLiteral("yyyy-MM-dd"));
     const QString last = getSqlValue(QStringLiteral("select max(gl_kdrq) from jxc_goodslist where g_sn=?"),
                                      {largeSetDeepGoods()});
-    const QString middle =
-        start.addDays(start.daysTo(QDate::fromString(last.left(10), QStringLiteral("yyyy-MM-dd"))) / 2).toString("yyyy-MM-dd");
+    const QString middle = start
+                               .addDays(start.daysTo(QDate::fromString(last.left(10), QStringLiteral("yyyy-MM-dd"))) / 2)
+                               .toString("yyyy-MM-dd");
 
     ReplayTimes whole, half;
     if (!measureReplay(QStringLiteral("CJ%1%2").arg(start.toString("yyMMdd")).arg(40001), first, whole) ||

@@ -79,7 +79,8 @@ double floorMs(const QString &date)
             goods.exec();
         }
         execSql("insert into jxc_ysyfk (k_ghskh,k_type,k_rq,k_yfje,k_sfje,k_ljje,gl_djh) "
-                "values ('100001','ghs',?,500,500,0,'FLOOR')", {date});
+                "values ('100001','ghs',?,500,500,0,'FLOOR')",
+                {date});
         execSql("update jxc_jhd set j_status=j_status where gl_djh='FLOOR'");
         tx.commit();
     }
@@ -151,7 +152,8 @@ int main(int argc, char **argv)
             execSql(QStringLiteral("vacuum into ?"), {target});
             std::fprintf(stderr, "engine_bench: kept %s\n", qPrintable(target));
         } catch (const DbError &e) {
-            std::fprintf(stderr, "engine_bench: cannot keep the account set in %s: %s\n", qPrintable(keep), qPrintable(e.message()));
+            std::fprintf(stderr, "engine_bench: cannot keep the account set in %s: %s\n", qPrintable(keep),
+                         qPrintable(e.message()));
             result = 1;
         }
     }
@@ -199,7 +201,8 @@ int measure(const QStringList &args)
     print("floor_today_ms", median(floor));
     print("approve_today_ratio", median(approve) / median(floor));
 
-    const QString number = QStringLiteral("CJ%1%2").arg(QDate::fromString(first, "yyyy-MM-dd").toString("yyMMdd")).arg(30001);
+    const QString number =
+        QStringLiteral("CJ%1%2").arg(QDate::fromString(first, "yyyy-MM-dd").toString("yyMMdd")).arg(30001);
     receipt(number, first);
     const qint64 before = replayedRowCount();
     QElapsedTimer t;
@@ -219,7 +222,8 @@ int measure(const QStringList &args)
     // A back-dated receipt of a best-selling item: its whole later history
     // in the warehouse is replayed.
     const QString hot = largeSetHotGoods(0);
-    const QString hotNumber = QStringLiteral("CJ%1%2").arg(QDate::fromString(first, "yyyy-MM-dd").toString("yyMMdd")).arg(30002);
+    const QString hotNumber =
+        QStringLiteral("CJ%1%2").arg(QDate::fromString(first, "yyyy-MM-dd").toString("yyMMdd")).arg(30002);
     pendingReceipt(hotNumber, first, hot);
     std::vector<double> hotApprove, hotFloor, hotCancel;
     qint64 hotRows = 0;

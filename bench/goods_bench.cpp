@@ -66,7 +66,8 @@ void dropGoods(const QString &prefix)
 {
     Transaction tx;
     for (const char *table : {"jxc_goodslist", "jxc_kcsp", "jxc_goods"})
-        execSql(QStringLiteral("delete from %1 where g_sn like ?").arg(QLatin1String(table)), {prefix + QLatin1Char('%')});
+        execSql(QStringLiteral("delete from %1 where g_sn like ?").arg(QLatin1String(table)),
+                {prefix + QLatin1Char('%')});
     tx.commit();
 }
 
@@ -97,8 +98,16 @@ double floorMs(const ImportSheet &sheet, const GoodsImportOptions &o)
         stock << QVariantList{in.openingQty.toVariant(), Decimal().toVariant(), Decimal().toVariant(), in.code,
                               o.warehouseSn};
         const QStringList fields{in.name, goods.last().at(2).toString(), in.unit, in.spec, in.colour, in.note};
-        ledger << openingLedgerValues({date, in.code, fields, Decimal(), in.openingQty, Decimal(),
-                                       {in.openingQty, Decimal(), Decimal()}, o.warehouseSn, o.warehouseName, user,
+        ledger << openingLedgerValues({date,
+                                       in.code,
+                                       fields,
+                                       Decimal(),
+                                       in.openingQty,
+                                       Decimal(),
+                                       {in.openingQty, Decimal(), Decimal()},
+                                       o.warehouseSn,
+                                       o.warehouseName,
+                                       user,
                                        operatorName});
     }
     const db::RowShape stockShape{QStringLiteral("jxc_kcsp"), stockMoveShape().columns};

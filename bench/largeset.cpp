@@ -51,8 +51,10 @@ public:
             casts << QStringLiteral("cast(? as %1[])").arg(c.section(':', 1));
         }
         m_columns = int(columns.size());
-        m_sql = m_server ? QStringLiteral("insert into %1 (%2) select * from unnest(%3)").arg(table, names.join(','), casts.join(','))
-                         : QStringLiteral("insert into %1 (%2) values (%3)").arg(table, names.join(','), marks.join(','));
+        m_sql = m_server
+                    ? QStringLiteral("insert into %1 (%2) select * from unnest(%3)")
+                          .arg(table, names.join(','), casts.join(','))
+                    : QStringLiteral("insert into %1 (%2) values (%3)").arg(table, names.join(','), marks.join(','));
         prepare();
         m_arrays.assign(m_columns, QString());
     }
@@ -71,7 +73,9 @@ public:
             QString &a = m_arrays[i];
             a += m_rows == 0 ? QLatin1Char('{') : QLatin1Char(',');
             a += QLatin1Char('"');
-            a += QString(values.at(i)).replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+            a += QString(values.at(i))
+                     .replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+                     .replace(QLatin1Char('"'), QLatin1String("\\\""));
             a += QLatin1Char('"');
         }
         if (++m_rows == 20000)
@@ -131,7 +135,8 @@ QString generateLargeSet(const LargeSetSize &size)
         BulkInsert customers(QStringLiteral("jxc_khxx"), {"kh_sn:text", "kh_name:text", "kh_lwje:numeric", "kt_sn:text"});
         for (int p = 2; p <= 200; ++p) {
             suppliers.add({QString::number(100000 + p), QStringLiteral("供货商%1").arg(p), QStringLiteral("0")});
-            customers.add({QString::number(100000 + p), QStringLiteral("客户%1").arg(p), QStringLiteral("0"), QStringLiteral("1000")});
+            customers.add({QString::number(100000 + p), QStringLiteral("客户%1").arg(p), QStringLiteral("0"),
+                           QStringLiteral("1000")});
         }
     }
 
@@ -145,9 +150,9 @@ QString generateLargeSet(const LargeSetSize &size)
     {
         // Enabled, with no minimum stock, as the program's own insert makes
         // goods: the stock query and the alarm list them.
-        BulkInsert rows(QStringLiteral("jxc_goods"), {"g_sn:text", "g_name:text", "g_jm:text", "g_kc:numeric", "g_pjjj:numeric",
-                                                      "g_cgpl:integer", "g_xspl:integer", "gc_sn:text", "dw_name:text",
-                                                      "g_jy:integer", "g_zdkc:numeric"});
+        BulkInsert rows(QStringLiteral("jxc_goods"),
+                        {"g_sn:text", "g_name:text", "g_jm:text", "g_kc:numeric", "g_pjjj:numeric", "g_cgpl:integer",
+                         "g_xspl:integer", "gc_sn:text", "dw_name:text", "g_jy:integer", "g_zdkc:numeric"});
         for (int g = 0; g < goods.size(); ++g)
             rows.add({goods.at(g), QStringLiteral("商品%1").arg(g), QString(), QStringLiteral("0"), QStringLiteral("5"),
                       QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1000"), QStringLiteral("个"),
@@ -160,12 +165,12 @@ QString generateLargeSet(const LargeSetSize &size)
         // The names the postings copy into each row, as the stock card lists them.
         QStringList warehouseNames;
         for (int w = 0; w < size.warehouses; ++w)
-            warehouseNames << getSqlValue(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=?"), {warehouseCode(w)});
+            warehouseNames << getSqlValue(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=?"),
+                                          {warehouseCode(w)});
         BulkInsert ledger(QStringLiteral("jxc_goodslist"),
                           {"gl_flag:text", "gl_djh:text", "gl_kdrq:text", "g_sn:text", "g_name:text", "ck_sn:text",
-                           "ck_name:text", "gl_sl:numeric",
-                           "gl_dj:numeric", "gl_zje:numeric", "gl_sqsl:numeric", "gl_sqje:numeric", "gl_kc:numeric",
-                           "gl_pjjj:numeric", "gl_kczje:numeric"});
+                           "ck_name:text", "gl_sl:numeric", "gl_dj:numeric", "gl_zje:numeric", "gl_sqsl:numeric",
+                           "gl_sqje:numeric", "gl_kc:numeric", "gl_pjjj:numeric", "gl_kczje:numeric"});
         std::vector<GeneratedPair> pairs;
         for (int g = 0; g < goods.size(); ++g) {
             const bool hot = g >= size.goods && g < size.goods + size.hotGoods;
@@ -215,11 +220,12 @@ QString generateLargeSet(const LargeSetSize &size)
                 p.sold += sl;
             const LedgerState before = p.state;
             p.state = nextLedgerState(before, ledgerFlagRule(f), sl, amount, price, rd);
-            ledger.add({f, r == 0 ? QString() : QStringLiteral("%1%2%3").arg(f.toUpper(), d.toString("yyMMdd")).arg(serial++),
-                        d.toString(QStringLiteral("yyyy-MM-dd")), goods.at(p.goods), QStringLiteral("商品%1").arg(p.goods),
-                        warehouseCode(p.warehouse), warehouseNames.at(p.warehouse), sl.toString(), price.toString(),
-                        amount.toString(), before.qty.toString(), before.value.toString(), p.state.qty.toString(),
-                        p.state.average.toString(), p.state.value.toString()});
+            ledger.add(
+                {f, r == 0 ? QString() : QStringLiteral("%1%2%3").arg(f.toUpper(), d.toString("yyMMdd")).arg(serial++),
+                 d.toString(QStringLiteral("yyyy-MM-dd")), goods.at(p.goods), QStringLiteral("商品%1").arg(p.goods),
+                 warehouseCode(p.warehouse), warehouseNames.at(p.warehouse), sl.toString(), price.toString(),
+                 amount.toString(), before.qty.toString(), before.value.toString(), p.state.qty.toString(),
+                 p.state.average.toString(), p.state.value.toString()});
             if (p.next < p.rows)
                 due.push(at);
         }
@@ -229,16 +235,18 @@ QString generateLargeSet(const LargeSetSize &size)
         BulkInsert stock(QStringLiteral("jxc_kcsp"),
                          {"g_sn:text", "ck_sn:text", "kc_sl:numeric", "kc_cbj:numeric", "kc_xssl:numeric"});
         for (const GeneratedPair &p : pairs)
-            stock.add({goods.at(p.goods), warehouseCode(p.warehouse), p.state.qty.toString(), p.state.average.toString(),
-                       p.sold.toString()});
+            stock.add({goods.at(p.goods), warehouseCode(p.warehouse), p.state.qty.toString(),
+                       p.state.average.toString(), p.sold.toString()});
     }
-    execSql(QStringLiteral("update jxc_goods set g_kc=(select coalesce(sum(k.kc_sl),0) from jxc_kcsp k where k.g_sn=jxc_goods.g_sn)"));
+    execSql(QStringLiteral(
+        "update jxc_goods set g_kc=(select coalesce(sum(k.kc_sl),0) from jxc_kcsp k where k.g_sn=jxc_goods.g_sn)"));
     for (const QString &g : goods)
         refreshGoodsAverage(g);
 
     {
-        BulkInsert partner(QStringLiteral("jxc_ysyfk"), {"k_ghskh:text", "k_type:text", "k_rq:text", "k_yfje:numeric",
-                                                         "k_sfje:numeric", "k_qcje:numeric", "k_ljje:numeric", "gl_djh:text"});
+        BulkInsert partner(QStringLiteral("jxc_ysyfk"),
+                           {"k_ghskh:text", "k_type:text", "k_rq:text", "k_yfje:numeric", "k_sfje:numeric",
+                            "k_qcje:numeric", "k_ljje:numeric", "gl_djh:text"});
         for (int i = 0; i < 20000; ++i)
             partner.add({QString::number(100001 + rng.bounded(200)), i % 2 ? QStringLiteral("kh") : QStringLiteral("ghs"),
                          start.addDays(rng.bounded(days)).toString(QStringLiteral("yyyy-MM-dd")),

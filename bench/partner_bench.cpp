@@ -30,7 +30,9 @@ qint64 generate(int customers)
         execSql("insert into jxc_khxx (kh_sn,kh_name,kh_lwje,kt_sn,kh_forbid) values (?,?,0,'1000',0)",
                 {QStringLiteral("B%1").arg(c, 6, 10, QLatin1Char('0')), QStringLiteral("客户%1").arg(c)});
     for (int d = 0; d < kDates; ++d) {
-        const QString date = QStringLiteral("2025-%1-%2").arg(1 + d / 2, 2, 10, QLatin1Char('0')).arg(1 + (d % 2) * 14, 2, 10, QLatin1Char('0'));
+        const QString date = QStringLiteral("2025-%1-%2")
+                                 .arg(1 + d / 2, 2, 10, QLatin1Char('0'))
+                                 .arg(1 + (d % 2) * 14, 2, 10, QLatin1Char('0'));
         execSql("insert into jxc_ysyfk (gl_djh,k_rq,k_ghskh,k_type,k_djlx,k_djtxt,k_fkfs,k_yfje,k_sfje,k_qcje,k_yhje,"
                 "k_ljje,k_flag,k_note,u_sn,a_name) "
                 "with recursive n(i) as (select 1 union all select i+1 from n where i<?) "

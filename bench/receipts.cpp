@@ -28,7 +28,8 @@ void pendingReceipt(const QString &number, const QString &date, const QString &g
     execSql("insert into jxc_jhd (gl_djh,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,j_note,a_name,j_status,j_jsfs) "
             "values (?,'100001','100001',?,10,10,'100001','','admin',0,1)",
             {number, date});
-    execSql("insert into jxc_jhsp (gl_djh,jh_dj,jh_sl,jh_zje,g_sn,a_name,t_ph) values (?,5,2,10,?,'admin','')", {number, goods});
+    execSql("insert into jxc_jhsp (gl_djh,jh_dj,jh_sl,jh_zje,g_sn,a_name,t_ph) values (?,5,2,10,?,'admin','')",
+            {number, goods});
     tx.commit();
 }
 

@@ -152,8 +152,11 @@ int measure(const QStringList &args)
     StatsFilter current;
     current.from = QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1);
     current.to = QDate::currentDate();
-    const double scanMs =
-        timedRuns([] { readAll({QStringLiteral("select count(*),sum(gl_sl) from jxc_goodslist"), {}}); }, true);
+    const double scanMs = timedRuns(
+        [] {
+            readAll({QStringLiteral("select count(*),sum(gl_sl) from jxc_goodslist"), {}});
+        },
+        true);
     print("ledger_scan_cold_ms", scanMs);
     const double currentMs = timedRuns([&] { firstPageAndFooter(MovementKind::Inbound, current); }, true);
     print("movement_stats_month_ms", currentMs);
@@ -184,7 +187,7 @@ int main(int argc, char **argv)
     }
     // The screens' process needs widgets; the timings need none.
     std::unique_ptr<QCoreApplication> app = screensFolder.isEmpty() ? std::make_unique<QCoreApplication>(argc, argv)
-                                                                     : std::make_unique<QApplication>(argc, argv);
+                                                                    : std::make_unique<QApplication>(argc, argv);
     std::optional<ServerSettings> server;
     if (args.size() >= 2 && args.first() == QLatin1String("--pg")) {
         server = serverSettingsFromConnectionString(args.at(1));

@@ -76,19 +76,23 @@ void addCardPair()
         QStringList rows;
         QVariantList params;
         for (int i = first; i < qMin(kCardRows, first + chunk); ++i) {
-            QString flag = i == 0 ? QStringLiteral("qc") : i % 5 == 0 ? QStringLiteral("xs") : i % 7 == 0 ? QStringLiteral("ct") : QStringLiteral("cj");
+            QString flag = i == 0       ? QStringLiteral("qc")
+                           : i % 5 == 0 ? QStringLiteral("xs")
+                           : i % 7 == 0 ? QStringLiteral("ct")
+                                        : QStringLiteral("cj");
             const qint64 qty = flag == QLatin1String("xs") ? 3 : flag == QLatin1String("ct") ? -1 : 2;
             const qint64 change = flag == QLatin1String("xs") ? -qty : qty;
             const QDate day = start.addDays(qint64(i) * 1460 / kCardRows);
             rows << row;
-            params << flag << (i == 0 ? QString() : flag.toUpper() + day.toString(QStringLiteral("yyMMdd")) + QString::number(i))
-                   << day.toString(QStringLiteral("yyyy-MM-dd")) << kCardGoods << QStringLiteral("明细卡商品") << warehouse
-                   << warehouseName << qty << 5 << qty * 5 << stock << stock + change;
+            params << flag
+                   << (i == 0 ? QString() : flag.toUpper() + day.toString(QStringLiteral("yyMMdd")) + QString::number(i))
+                   << day.toString(QStringLiteral("yyyy-MM-dd")) << kCardGoods << QStringLiteral("明细卡商品")
+                   << warehouse << warehouseName << qty << 5 << qty * 5 << stock << stock + change;
             stock += change;
         }
         execSql(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,ck_name,gl_sl,gl_dj,"
-                               "gl_zje,gl_sqsl,gl_kc) values ")
-                    + rows.join(QLatin1Char(',')),
+                               "gl_zje,gl_sqsl,gl_kc) values ") +
+                    rows.join(QLatin1Char(',')),
                 params);
     }
     tx.commit();
@@ -98,8 +102,8 @@ void addCardPair()
 QList<GridColumn> cardColumns()
 {
     QList<GridColumn> columns;
-    for (const char *f : {"gl_djh", "gl_kdrq", "ghs_name", "g_sn", "g_name", "gc_name", "dw_name", "gg_name", "dnote",
-                          "ck_name"})
+    for (const char *f :
+         {"gl_djh", "gl_kdrq", "ghs_name", "g_sn", "g_name", "gc_name", "dw_name", "gg_name", "dnote", "ck_name"})
         columns << textColumn(QLatin1String(f), QLatin1String(f), 80);
     for (const char *f : {"gl_sqsl", "rksl", "cksl", "gl_kc"})
         columns << typedColumn(QLatin1String(f), QLatin1String(f), GridColumnType::Quantity, 70);

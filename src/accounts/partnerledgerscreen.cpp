@@ -48,9 +48,8 @@ RecalcDialog::RecalcDialog(const LedgerSide &side, PartnerLedgerScreen *screen)
     labStart->setObjectName(QStringLiteral("labDate"));
     auto *body = new QVBoxLayout;
     auto *who = new QHBoxLayout;
-    who->addWidget(new QLabel(side.partnerKind == PartnerKind::Customer ? QStringLiteral("客户：")
-                                                                        : QStringLiteral("供货商："),
-                              this));
+    who->addWidget(new QLabel(
+        side.partnerKind == PartnerKind::Customer ? QStringLiteral("客户：") : QStringLiteral("供货商："), this));
     who->addWidget(labPartner);
     who->addSpacing(24);
     who->addWidget(new QLabel(QStringLiteral("开始日期："), this));
@@ -60,11 +59,11 @@ RecalcDialog::RecalcDialog(const LedgerSide &side, PartnerLedgerScreen *screen)
     auto *title = boldLabel(this, side.recalcTitle);
     body->addWidget(title);
     const QString closing = side.partnerKind == PartnerKind::Customer ? QStringLiteral("应收") : QStringLiteral("应付");
-    auto *text = new QLabel(QStringLiteral("一般情况下不需要重新计算。只有当期末%1金额与期初%1金额、本期%1金额和本期已%2金额"
-                                           "不相符时，才需要从开始日期起重新计算往来单位的余额。")
-                                .arg(closing, side.partnerKind == PartnerKind::Customer ? QStringLiteral("收")
-                                                                                        : QStringLiteral("付")),
-                            this);
+    auto *text = new QLabel(
+        QStringLiteral("一般情况下不需要重新计算。只有当期末%1金额与期初%1金额、本期%1金额和本期已%2金额"
+                       "不相符时，才需要从开始日期起重新计算往来单位的余额。")
+            .arg(closing, side.partnerKind == PartnerKind::Customer ? QStringLiteral("收") : QStringLiteral("付")),
+        this);
     text->setWordWrap(true);
     body->addWidget(text);
     btnSave = plainButton(QStringLiteral("确定(F5)"), this);
@@ -150,9 +149,10 @@ PartnerLedgerScreen::PartnerLedgerScreen(const LedgerSide &side, QWidget *parent
     detail->setColumns(d);
     summary = new DataGrid(this);
     summary->setObjectName(QStringLiteral("cxGridHz"));
-    summary->setColumns({code, textColumn(name, side.nameCaption, 180), summed(QStringLiteral("qcje"), side.openingCaption),
-                         summed(QStringLiteral("yfje"), side.owedCaption), summed(QStringLiteral("sfje"), side.paidCaption),
-                         summed(QStringLiteral("wfje"), side.closingCaption)});
+    summary->setColumns(
+        {code, textColumn(name, side.nameCaption, 180), summed(QStringLiteral("qcje"), side.openingCaption),
+         summed(QStringLiteral("yfje"), side.owedCaption), summed(QStringLiteral("sfje"), side.paidCaption),
+         summed(QStringLiteral("wfje"), side.closingCaption)});
     for (DataGrid *g : {detail, summary}) {
         g->setAutoColumnWidth(true);
         g->setSortMode(DataGrid::SortMode::None);
@@ -172,8 +172,7 @@ PartnerLedgerScreen::PartnerLedgerScreen(const LedgerSide &side, QWidget *parent
     connect(chkAll, &QCheckBox::clicked, this, &PartnerLedgerScreen::search);
     connect(btnRecalc, &QPushButton::clicked, this, &PartnerLedgerScreen::recalculate);
     connect(btnPrint, &QPushButton::clicked, this, [this] { listReport()->preview(this); });
-    connect(btnExport, &QPushButton::clicked, this,
-            [this] { (summaryShown() ? summary : detail)->exportWithDialog(); });
+    connect(btnExport, &QPushButton::clicked, this, [this] { (summaryShown() ? summary : detail)->exportWithDialog(); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     bar->bindKeys(this, [this] { search(); });
 }

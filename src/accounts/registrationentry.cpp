@@ -101,8 +101,7 @@ void RegistrationEntryDialog::dateChanged()
 
 void RegistrationEntryDialog::save()
 {
-    const RegistrationInput in{dateCg->date().toString(QStringLiteral("yyyy-MM-dd")), tAmount->value(),
-                               tNote->text()};
+    const RegistrationInput in{dateCg->date().toString(QStringLiteral("yyyy-MM-dd")), tAmount->value(), tNote->text()};
     const QString refusal = registrationRefusal(m_screen, in);
     if (!refusal.isEmpty()) {
         messages::notice(refusal);

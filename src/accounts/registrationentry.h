@@ -19,9 +19,9 @@ class QPushButton;
 // What the list hands the dialog: the partner, and the focused entry when
 // modifying.
 struct EntryContext {
-    QString partner;      // code
+    QString partner;  // code
     QString partnerName;
-    qint64 id = 0;        // the entry modified
+    qint64 id = 0;  // the entry modified
     QString number;
     QString date;
     Decimal amount;

@@ -60,10 +60,10 @@ RegistrationList::RegistrationList(const RegistrationScreen &screen, QWidget *pa
     grid = new DataGrid(this);
     GridColumn number = textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据编号"), 130);
     number.summary = GridSummary::Count;
-    QList<GridColumn> columns{number, typedColumn(QStringLiteral("k_rq"), QStringLiteral("开单日期"), GridColumnType::Date, 90),
-                              textColumn(screen.nameColumn(), screen.partnerNoun() + QStringLiteral("名称"), 180),
-                              typedColumn(amountField(screen), screen.amountCaption, GridColumnType::Amount, 100,
-                                          GridSummary::Sum)};
+    QList<GridColumn> columns{
+        number, typedColumn(QStringLiteral("k_rq"), QStringLiteral("开单日期"), GridColumnType::Date, 90),
+        textColumn(screen.nameColumn(), screen.partnerNoun() + QStringLiteral("名称"), 180),
+        typedColumn(amountField(screen), screen.amountCaption, GridColumnType::Amount, 100, GridSummary::Sum)};
     if (!screen.settlementCaption.isEmpty())
         columns << textColumn(QStringLiteral("k_fkfs"), screen.settlementCaption, 90);
     columns << typedColumn(QStringLiteral("k_check"), QStringLiteral("审核"), GridColumnType::Bit, 50)

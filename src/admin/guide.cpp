@@ -58,8 +58,9 @@ TF_Guide::TF_Guide(QWidget *parent) : KeyedDialog(parent)
     auto *stepBox = new QFrame(this);
     stepBox->setFrameShape(QFrame::StyledPanel);
     auto *stepLayout = new QVBoxLayout(stepBox);
-    for (const QString &s : {QStringLiteral("第一步：使用方式"), QStringLiteral("第二步：单位信息"), QStringLiteral("第三步：清理数据"),
-                             QStringLiteral("第四步：基本信息"), QStringLiteral("第五步：建立库存")}) {
+    for (const QString &s :
+         {QStringLiteral("第一步：使用方式"), QStringLiteral("第二步：单位信息"), QStringLiteral("第三步：清理数据"),
+          QStringLiteral("第四步：基本信息"), QStringLiteral("第五步：建立库存")}) {
         auto *l = new QLabel(s, stepBox);
         steps << l;
         stepLayout->addWidget(l);
@@ -179,14 +180,16 @@ void TF_Guide::activate()
 {
     const QString title = productInfo().titleWord;
     heading->setText(QStringLiteral("欢迎使用") + title + QStringLiteral("进销存管理系统"));
-    footer->setText(QStringLiteral("注：本向导适用于刚接触") + title + QStringLiteral("软件的用户。目的在于为用户展现软件的设置及使用顺序。"));
+    footer->setText(QStringLiteral("注：本向导适用于刚接触") + title +
+                    QStringLiteral("软件的用户。目的在于为用户展现软件的设置及使用顺序。"));
     rData->setChecked(true);
     rClear1->setChecked(true);
     for (const auto &[screen, button] : basicButtons)
         button->setEnabled(screens::isRegistered(screen));
     const bool canBackUp = screens::isRegistered(QStringLiteral("TF_Backup2"));
     backupLink->setEnabled(canBackUp);
-    backupLink->setText(canBackUp ? QStringLiteral("<a href=\"backup\">对数据库进行备份</a>") : QStringLiteral("对数据库进行备份"));
+    backupLink->setText(canBackUp ? QStringLiteral("<a href=\"backup\">对数据库进行备份</a>")
+                                  : QStringLiteral("对数据库进行备份"));
     showPanel(1);
 }
 

@@ -41,13 +41,12 @@ TF_Nzjs::TF_Nzjs(QWidget *parent)
     GridColumn amount = typedColumn(QStringLiteral("nj_je"), QStringLiteral("金额"), GridColumnType::Amount, 110,
                                     GridSummary::Sum);
     amount.visible = false;
-    grid->setColumns({count, textColumn(QStringLiteral("nj_year"), QStringLiteral("年份"), 100),
-                      textColumn(QStringLiteral("nj_xm"), QStringLiteral("结算项目"), 140),
-                      typedColumn(QStringLiteral("nj_ds"), QStringLiteral("单据数"), GridColumnType::Integer, 80,
-                                  GridSummary::Sum),
-                      typedColumn(QStringLiteral("nj_sl"), QStringLiteral("数量"), GridColumnType::Quantity, 110,
-                                  GridSummary::Sum),
-                      amount});
+    grid->setColumns(
+        {count, textColumn(QStringLiteral("nj_year"), QStringLiteral("年份"), 100),
+         textColumn(QStringLiteral("nj_xm"), QStringLiteral("结算项目"), 140),
+         typedColumn(QStringLiteral("nj_ds"), QStringLiteral("单据数"), GridColumnType::Integer, 80, GridSummary::Sum),
+         typedColumn(QStringLiteral("nj_sl"), QStringLiteral("数量"), GridColumnType::Quantity, 110, GridSummary::Sum),
+         amount});
 
     auto *notice = new QLabel(
         QStringLiteral("数据结算将统计并删除结算日期及之前的全部单据，把库存明细账和往来账结转为结算日期的期初记录，"

@@ -71,8 +71,8 @@ TF_Sjql::TF_Sjql(QWidget *parent)
     auto *note2 = noteLabel(QStringLiteral("2：数据删除后将不可恢复；"), this);
     note1->setStyleSheet(QStringLiteral("color: red"));
     note2->setStyleSheet(QStringLiteral("color: red"));
-    panel2 = choicePanel(rSele21, QStringLiteral("保留基本信息"), rSele23, QStringLiteral("删除所有数据(admin密码为空)"),
-                         btnOk2, QStringLiteral("确定(F6)"), btnExit2,
+    panel2 = choicePanel(rSele21, QStringLiteral("保留基本信息"), rSele23,
+                         QStringLiteral("删除所有数据(admin密码为空)"), btnOk2, QStringLiteral("确定(F6)"), btnExit2,
                          {noteLabel(QStringLiteral("提示："), this), note1, note2}, {});
 
     auto *layout = new QVBoxLayout(this);

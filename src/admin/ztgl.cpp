@@ -196,8 +196,8 @@ void TF_Ztgl_BackUp::run()
         return;
     }
     progress->setValue(0);
-    const Outcome outcome =
-        backupSetToFile(m_dbName, folderWithSlash(path) + backupFileName(m_name, QDateTime::currentDateTime()));
+    const Outcome outcome = backupSetToFile(m_dbName, folderWithSlash(path) +
+                                                          backupFileName(m_name, QDateTime::currentDateTime()));
     if (!outcome.ok()) {
         messages::notice(outcome.message());
         return;
@@ -312,8 +312,12 @@ std::optional<TF_Ztgl::Row> TF_Ztgl::currentRow() const
     if (grid->isEmpty())
         return std::nullopt;
     auto text = [this](const char *field) { return db::valueText(grid->currentValue(QLatin1String(field))); };
-    return Row{grid->currentValue(QStringLiteral("id")).toLongLong(), text("zt_sn"), text("zt_name"), text("zt_note"),
-               text("zt_dbname"), isTrue(text("zt_default"))};
+    return Row{grid->currentValue(QStringLiteral("id")).toLongLong(),
+               text("zt_sn"),
+               text("zt_name"),
+               text("zt_note"),
+               text("zt_dbname"),
+               isTrue(text("zt_default"))};
 }
 
 namespace {
@@ -366,7 +370,8 @@ void TF_Ztgl::deleteSet()
         messages::notice(refusal);
         return;
     }
-    if (!messages::ask(QStringLiteral("删除帐套后，该帐套所包含的数据也将一起被删除，\r\n\r\n确定要删除所选的帐套信息吗？")))
+    if (!messages::ask(
+            QStringLiteral("删除帐套后，该帐套所包含的数据也将一起被删除，\r\n\r\n确定要删除所选的帐套信息吗？")))
         return;
     const Outcome outcome = deleteAccountSet(row->id, row->dbName);
     reload();

@@ -19,10 +19,7 @@ ErrorVerdict judgeException(const std::exception &e)
     return {messages::kNoticeTitle, text.toLower(), false};
 }
 
-ErrorVerdict judgeUnknownException()
-{
-    return {messages::kNoticeTitle, QStringLiteral("unknown error"), false};
-}
+ErrorVerdict judgeUnknownException() { return {messages::kNoticeTitle, QStringLiteral("unknown error"), false}; }
 
 bool ApplicationEvents1Exception(const std::exception &e)
 {

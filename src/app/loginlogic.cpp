@@ -65,15 +65,19 @@ bool operatorHasEmptyPassword(const QString &name)
 std::optional<LoginOperator> checkLogin(const QString &name, const QString &typed)
 {
     db::UseConnection login(kLoginConnection);
-    QSqlQuery q = openSelectQuery(
-        QStringLiteral("select a_name,a_sn,r_sn,a_pwd,id from jxc_admin where ") + kByName + QStringLiteral(" order by id"),
-        {name});
+    QSqlQuery q = openSelectQuery(QStringLiteral("select a_name,a_sn,r_sn,a_pwd,id from jxc_admin where ") + kByName +
+                                      QStringLiteral(" order by id"),
+                                  {name});
     std::optional<LoginOperator> found;
     while (!found && q.next()) {
         const QString stored = db::valueText(q.value(3));
         if (passwords::matches(stored.trimmed(), typed))
-            found = LoginOperator{db::valueText(q.value(0)), db::valueText(q.value(1)), db::valueText(q.value(2)),
-                                  db::valueText(q.value(4)), stored, passwords::renewedHash(stored.trimmed(), typed)};
+            found = LoginOperator{db::valueText(q.value(0)),
+                                  db::valueText(q.value(1)),
+                                  db::valueText(q.value(2)),
+                                  db::valueText(q.value(4)),
+                                  stored,
+                                  passwords::renewedHash(stored.trimmed(), typed)};
     }
     q.finish();
     return found;

@@ -25,7 +25,7 @@ MainCommand screen(const char *id, P place, const QString &caption, const char *
 }
 
 MainCommand unguarded(const char *id, P place, const QString &caption, const char *screenClass,
-                 CommandKind kind = CommandKind::Screen)
+                      CommandKind kind = CommandKind::Screen)
 {
     MainCommand c;
     c.id = QLatin1String(id);
@@ -49,7 +49,8 @@ MainCommand registrationList(const char *id, const QString &caption, const char 
 {
     for (const DocumentKind &k : otherDocumentKinds())
         if (k.prefix && qstrcmp(k.prefix, prefix) == 0)
-            return screen(id, P::Receivables, caption, k.module, {k.enterRight}, screenClass, caption + QStringLiteral("！"));
+            return screen(id, P::Receivables, caption, k.module, {k.enterRight}, screenClass,
+                          caption + QStringLiteral("！"));
     throw DbError(QStringLiteral("未知的单据类型：") + QLatin1String(prefix));
 }
 
@@ -74,13 +75,13 @@ QList<MainCommand> buildTable()
     receipt.handsBackTo = QStringLiteral("btn_Menu1_Btn2");
     t << receipt;
     t << documentScreen("btn_Menu1_Btn2", P::Inbound, QStringLiteral("采购退货"), "CT", "TF_Cgth",
-                QStringLiteral("采购退货！"));
+                        QStringLiteral("采购退货！"));
     t << screen("btn_Menu1_Btn3", P::Inbound, QStringLiteral("入库统计"), "cggl", {9}, "TF_Rktj",
                 QStringLiteral("入库统计！"));
     t << documentScreen("btn_Menu1_Btn4", P::Inbound, QStringLiteral("次品返工"), "ST", "TF_Sctk",
-                QStringLiteral("次品返工！"));
+                        QStringLiteral("次品返工！"));
     t << documentScreen("btn_Menu1_Btn5", P::Inbound, QStringLiteral("生产入库"), "SC", "TF_Scrk",
-                QStringLiteral("生产入库！"));
+                        QStringLiteral("生产入库！"));
     t << screen("btn_Menu1_Btn6", P::Inbound, QStringLiteral("退货统计"), "cggl", {10}, "TF_Rkthtj",
                 QStringLiteral("退货统计！"));
     t << stockPicture("img_Menu1_Cangku", P::Inbound, "cggl", 11);
@@ -96,7 +97,7 @@ QList<MainCommand> buildTable()
     t << documentScreen("btn_Menu2_Btn4", P::Outbound, QStringLiteral("顾客退货"), "XT", "TF_Xsth",
                         QStringLiteral("顾客退货！"));
     t << documentScreen("btn_Menu2_Btn2", P::Outbound, QStringLiteral("部门退回"), "LT", "TF_Bmth",
-                QStringLiteral("部门退回！"));
+                        QStringLiteral("部门退回！"));
     MainCommand requisition = documentScreen("btn_Menu2_Btn5", P::Outbound, QStringLiteral("部门领用"), "LY", "TF_Bmly",
                                              QStringLiteral("部门领用！"));
     requisition.docFormOpened = true;
@@ -108,11 +109,11 @@ QList<MainCommand> buildTable()
     t << stockPicture("img_Menu2_Cangku", P::Outbound, "xsgl", 7);
     // Stock.
     t << documentScreen("btn_Menu3_Btn1", P::Stock, QStringLiteral("库存调拨"), "DB", "TF_Kcdb",
-                QStringLiteral("库存调拨！"));
+                        QStringLiteral("库存调拨！"));
     t << documentScreen("btn_Menu3_Btn3", P::Stock, QStringLiteral("报损报溢"), "BS", "TF_Bsby",
-                QStringLiteral("报损报溢！"));
+                        QStringLiteral("报损报溢！"));
     t << documentScreen("btn_Menu3_Btn4", P::Stock, QStringLiteral("库存盘点"), "PD", "TF_Kcpd",
-                QStringLiteral("库存盘点录入！"));
+                        QStringLiteral("库存盘点录入！"));
     t << screen("btn_Menu3_Btn6", P::Stock, QStringLiteral("库存报警"), "kcgl", {4}, "TF_Kcbj",
                 QStringLiteral("库存报警！"));
     t << screen("img_Menu3_Cangku", P::Stock, QStringLiteral("商品库存查询"), "kcgl", {3}, "TF_Kccx",
@@ -231,16 +232,20 @@ QString commandRefusal(const MainCommand &command)
 
 const QList<PanelButton> &panelButtons()
 {
-    static const QStringList trading = {"btn_Menu1_Right1", "btn_Menu1_Right2", "btn_Menu1_Right4",
-                                        "btn_Menu1_Right5", "btn_Menu1_Right6"};
+    static const QStringList trading = {"btn_Menu1_Right1", "btn_Menu1_Right2", "btn_Menu1_Right4", "btn_Menu1_Right5",
+                                        "btn_Menu1_Right6"};
     static const QList<PanelButton> list = {
         {"menu1_btn", CommandPlace::Inbound, QStringLiteral("入库管理"), trading},
-        {"menu2_btn", CommandPlace::Outbound, QStringLiteral("出库管理"),
+        {"menu2_btn",
+         CommandPlace::Outbound,
+         QStringLiteral("出库管理"),
          {"btn_Menu1_Right1", "btn_Menu1_Right4", "btn_Menu1_Right5", "btn_Menu1_Right6"}},
         {"menu3_btn", CommandPlace::Stock, QStringLiteral("库存管理"), trading},
         {"menu4_btn", CommandPlace::Statistics, QStringLiteral("统计报表"), trading},
         {"menu5_btn", CommandPlace::Receivables, QStringLiteral("应收应付"), trading},
-        {"menu6_btn", CommandPlace::System, QStringLiteral("基础资料"),
+        {"menu6_btn",
+         CommandPlace::System,
+         QStringLiteral("基础资料"),
          {"btn_Menu1_Right6", "btn_Menu1_Right7", "btn_Menu1_Right8", "btn_Menu1_RightA"}},
     };
     return list;

@@ -27,9 +27,9 @@ enum class CommandKind {
 };
 
 struct MainCommand {
-    QString id;        // the button's object name
+    QString id;  // the button's object name
     CommandPlace place;
-    QString caption;   // the text under the button
+    QString caption;  // the text under the button
     // The right tested: module and 1-based positions, any of which suffices.
     // No module: the command needs no right.
     QString module;

@@ -99,22 +99,25 @@ QList<Cell> cellsOf(CommandPlace place)
 {
     switch (place) {
     case CommandPlace::Inbound:
-        return {{"btn_Menu1_Btn1", 0, 0}, {"btn_Menu1_Btn5", 0, 1}, {"btn_Menu1_Btn3", 0, 2},
+        return {{"btn_Menu1_Btn1", 0, 0},   {"btn_Menu1_Btn5", 0, 1}, {"btn_Menu1_Btn3", 0, 2},
                 {"img_Menu1_Cangku", 1, 1}, {"btn_Menu1_Btn2", 2, 0}, {"btn_Menu1_Btn4", 2, 1},
                 {"btn_Menu1_Btn6", 2, 2}};
     case CommandPlace::Outbound:
-        return {{"btn_Menu2_Btn5", 0, 0}, {"btn_Menu2_Btn1", 0, 1}, {"btn_Menu2_Btn6", 0, 2},
+        return {{"btn_Menu2_Btn5", 0, 0},   {"btn_Menu2_Btn1", 0, 1}, {"btn_Menu2_Btn6", 0, 2},
                 {"img_Menu2_Cangku", 1, 1}, {"btn_Menu2_Btn2", 2, 0}, {"btn_Menu2_Btn3", 2, 1},
-                {"btn_Menu2_Btn7", 2, 2}, {"btn_Menu2_Btn4", 1, 0}};
+                {"btn_Menu2_Btn7", 2, 2},   {"btn_Menu2_Btn4", 1, 0}};
     case CommandPlace::Stock:
-        return {{"btn_Menu3_Btn1", 0, 0}, {"btn_Menu3_Btn3", 0, 2}, {"img_Menu3_Cangku", 1, 1},
-                {"btn_Menu3_Btn4", 2, 0}, {"btn_Menu3_Btn6", 2, 2}};
+        return {{"btn_Menu3_Btn1", 0, 0},
+                {"btn_Menu3_Btn3", 0, 2},
+                {"img_Menu3_Cangku", 1, 1},
+                {"btn_Menu3_Btn4", 2, 0},
+                {"btn_Menu3_Btn6", 2, 2}};
     case CommandPlace::Statistics:
         return {{"btn_Menu4_Btn1", 0, 0}, {"btn_Menu4_Btn2", 0, 2}, {"img_Menu4_Cangku", 1, 1},
                 {"btn_Menu4_Btn3", 2, 0}, {"btn_Menu4_Btn4", 2, 2}, {"btn_Menu4_Btn5", 1, 0},
                 {"btn_Menu4_Btn6", 1, 2}};
     case CommandPlace::Receivables:
-        return {{"btn_Menu5_Btn1", 0, 0}, {"btn_Menu5_Btn2", 0, 1}, {"btn_Menu5_Btn3", 0, 2},
+        return {{"btn_Menu5_Btn1", 0, 0},   {"btn_Menu5_Btn2", 0, 1}, {"btn_Menu5_Btn3", 0, 2},
                 {"img_Menu5_Cangku", 1, 1}, {"btn_Menu5_Btn4", 2, 0}, {"btn_Menu5_Btn5", 2, 1},
                 {"btn_Menu5_Btn6", 2, 2}};
     case CommandPlace::System:
@@ -221,12 +224,12 @@ QWidget *TF_MainForm::buildLeftBar()
     auto *bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("leftBar"));
     bar->setFixedWidth(168);
-    bar->setStyleSheet(QStringLiteral(
-        "#leftBar { background: #e4edf7; border-right: 1px solid #c5d3e3; }"
-        "#leftBar QToolButton { text-align: left; border: none; border-radius: 6px; padding: 8px;"
-        " color: #1d3550; font-size: 15px; }"
-        "#leftBar QToolButton:hover { background: #d3e2f3; }"
-        "#leftBar QToolButton:checked { background: #ffffff; color: #16528f; font-weight: bold; }"));
+    bar->setStyleSheet(
+        QStringLiteral("#leftBar { background: #e4edf7; border-right: 1px solid #c5d3e3; }"
+                       "#leftBar QToolButton { text-align: left; border: none; border-radius: 6px; padding: 8px;"
+                       " color: #1d3550; font-size: 15px; }"
+                       "#leftBar QToolButton:hover { background: #d3e2f3; }"
+                       "#leftBar QToolButton:checked { background: #ffffff; color: #16528f; font-weight: bold; }"));
     auto *layout = new QVBoxLayout(bar);
     layout->setContentsMargins(10, 16, 10, 16);
     layout->setSpacing(8);
@@ -296,12 +299,12 @@ QWidget *TF_MainForm::buildSideBar()
     auto *bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("RzPanel_Right"));
     bar->setFixedWidth(184);
-    bar->setStyleSheet(QStringLiteral(
-        "#RzPanel_Right { background: #e4edf7; border-left: 1px solid #c5d3e3; }"
-        "#RzPanel_Right QToolButton { text-align: left; border: none; border-radius: 6px; padding: 6px;"
-        " color: #1d3550; }"
-        "#RzPanel_Right QToolButton:hover { background: #d3e2f3; }"
-        "#RzPanel_Right QToolButton:disabled { color: #9aa5b1; }"));
+    bar->setStyleSheet(
+        QStringLiteral("#RzPanel_Right { background: #e4edf7; border-left: 1px solid #c5d3e3; }"
+                       "#RzPanel_Right QToolButton { text-align: left; border: none; border-radius: 6px; padding: 6px;"
+                       " color: #1d3550; }"
+                       "#RzPanel_Right QToolButton:hover { background: #d3e2f3; }"
+                       "#RzPanel_Right QToolButton:disabled { color: #9aa5b1; }"));
     auto *layout = new QVBoxLayout(bar);
     layout->setContentsMargins(10, 16, 10, 16);
     layout->setSpacing(6);
@@ -501,8 +504,8 @@ void TF_MainForm::activation()
     runtime().returnSourceDjh.clear();
     setWindowTitle(info.titleWord + QStringLiteral("仓库管理系统 [") + runtime().companyShortName +
                    QStringLiteral("] ") + info.version);
-    const BackupTimerStep step = backupTimerStep(runtime().backupAuto, runtime().backupHours,
-                                                 TimerBackUp->isActive(), TimerBackUp->interval());
+    const BackupTimerStep step = backupTimerStep(runtime().backupAuto, runtime().backupHours, TimerBackUp->isActive(),
+                                                 TimerBackUp->interval());
     if (step.action == BackupTimerStep::Stop)
         TimerBackUp->stop();
     else if (step.action == BackupTimerStep::Start)
@@ -661,7 +664,8 @@ void TF_MainForm::showEvent(QShowEvent *event)
         m_firstShown = true;
         // The login comes once the window is on screen and the message loop
         // runs.
-        QMetaObject::invokeMethod(this, [this] { firstShow(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { firstShow(); }, Qt::QueuedConnection);
     }
 }
 

@@ -1,9 +1,6 @@
 #include "mainformlogic.h"
 
-bool shownAfterLogin(const QString &param)
-{
-    return param != QLatin1String("0") && param != QLatin1String("False");
-}
+bool shownAfterLogin(const QString &param) { return param != QLatin1String("0") && param != QLatin1String("False"); }
 
 BackupTimerStep backupTimerStep(const QString &backupAuto, int backupHours, bool running, int runningIntervalMs)
 {

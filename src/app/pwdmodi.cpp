@@ -89,8 +89,8 @@ void TF_PwdModi::modify()
 {
     // The operator is found by code: a renamed operator still changes his
     // own password.
-    const PasswordChange change =
-        changeOperatorPassword(runtime().curOperatorSn, tOldPwd->text(), tnewpwd->text(), tnewpwd2->text());
+    const PasswordChange change = changeOperatorPassword(runtime().curOperatorSn, tOldPwd->text(), tnewpwd->text(),
+                                                         tnewpwd2->text());
     messages::notice(change.message);
     if (change.changed)
         accept();

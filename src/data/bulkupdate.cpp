@@ -79,9 +79,8 @@ bool sqliteHasBulkValue(sqlite3 *handle)
     sqlite3_stmt *probe = nullptr;
     const int rc = sqlite3_prepare_v2(handle, "select jxc_bulk_value(null,0,0)", -1, &probe, nullptr);
     sqlite3_finalize(probe);
-    return rc == SQLITE_OK ||
-           sqlite3_create_function_v2(handle, kSqliteValueFunction, 3, SQLITE_UTF8, nullptr, sqliteBulkValue, nullptr,
-                                      nullptr, nullptr) == SQLITE_OK;
+    return rc == SQLITE_OK || sqlite3_create_function_v2(handle, kSqliteValueFunction, 3, SQLITE_UTF8, nullptr,
+                                                         sqliteBulkValue, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 }  // namespace
 
@@ -125,8 +124,8 @@ struct NumericColumnsUpdate::Impl {
     }
 };
 
-NumericColumnsUpdate::NumericColumnsUpdate(const QSqlDatabase &database, const QString &table, const QStringList &columns,
-                                           int serverChunk, const RowScope &scope)
+NumericColumnsUpdate::NumericColumnsUpdate(const QSqlDatabase &database, const QString &table,
+                                           const QStringList &columns, int serverChunk, const RowScope &scope)
     : d(new Impl)
 {
     d->database = database;

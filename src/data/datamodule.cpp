@@ -166,7 +166,8 @@ void openSqliteConnection(const QString &connectionName, const QString &filePath
     d.setDatabaseName(filePath);
     d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
     if (!d.open())
-        throw DbOpenError(QStringLiteral("数据库文件“%1”无法打开。驱动程序返回的信息：%2").arg(filePath, d.lastError().text()));
+        throw DbOpenError(
+            QStringLiteral("数据库文件“%1”无法打开。驱动程序返回的信息：%2").arg(filePath, d.lastError().text()));
 
     // A file that is not a SQLite database opens fine and fails at first read.
     QSqlQuery probe(d);
@@ -319,15 +320,9 @@ QString getSqlValueZt(const QString &sql, const QVariantList &params)
     return firstValue(db::kZtConnection, sql, params);
 }
 
-int execSql(const QString &sql, const QVariantList &params)
-{
-    return execOn(db::currentConnectionName(), sql, params);
-}
+int execSql(const QString &sql, const QVariantList &params) { return execOn(db::currentConnectionName(), sql, params); }
 
-int execSqlZt(const QString &sql, const QVariantList &params)
-{
-    return execOn(db::kZtConnection, sql, params);
-}
+int execSqlZt(const QString &sql, const QVariantList &params) { return execOn(db::kZtConnection, sql, params); }
 
 QSqlQuery openSelectQuery(const QString &sql, const QVariantList &params)
 {

@@ -13,8 +13,8 @@
 
 namespace db {
 
-inline const QString kMainConnection = QStringLiteral("ADOConn");    // current account set
-inline const QString kZtConnection = QStringLiteral("ADOConnZT");    // account-set list
+inline const QString kMainConnection = QStringLiteral("ADOConn");  // current account set
+inline const QString kZtConnection = QStringLiteral("ADOConnZT");  // account-set list
 
 // The connection the statement helpers use. It is the main connection,
 // except inside a UseConnection scope (a second workstation in tests, a

@@ -11,10 +11,7 @@ QString widthCheckName(const QString &table, const QString &column)
     return QStringLiteral("len_%1_%2").arg(table, column);
 }
 
-QString busyText()
-{
-    return QStringLiteral("另一台工作站正在保存数据，本次操作没有执行。请稍等片刻后再试一次。");
-}
+QString busyText() { return QStringLiteral("另一台工作站正在保存数据，本次操作没有执行。请稍等片刻后再试一次。"); }
 
 QString connectionLostText(bool insideTransaction)
 {

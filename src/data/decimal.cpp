@@ -49,10 +49,7 @@ QString digitsOf(__int128 value)
     return out;
 }
 
-bool isAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // A Decimal inside a QVariant reads as its text and as a double wherever Qt
 // converts variants (item views, a driver's fallback to text).
@@ -63,10 +60,7 @@ const bool kConvertersRegistered = [] {
 }();
 }  // namespace
 
-QVariant Decimal::toVariant() const
-{
-    return QVariant::fromValue(*this);
-}
+QVariant Decimal::toVariant() const { return QVariant::fromValue(*this); }
 
 std::optional<Decimal> Decimal::parse(const QString &text)
 {
@@ -195,10 +189,7 @@ std::optional<Decimal> Decimal::fromDouble(double value)
     return fromUnits(roundScaled(digits, decimalPow10(-shift)));
 }
 
-Decimal Decimal::fromVariant(const QVariant &value)
-{
-    return parseVariant(value).value_or(Decimal());
-}
+Decimal Decimal::fromVariant(const QVariant &value) { return parseVariant(value).value_or(Decimal()); }
 
 Decimal Decimal::rounded(int decimals) const
 {
@@ -246,10 +237,7 @@ Decimal Decimal::multipliedBy(const Decimal &o, int decimals) const
     return (m_units < 0) != (o.m_units < 0) ? -largest() : largest();
 }
 
-Decimal Decimal::operator*(const Decimal &o) const
-{
-    return multipliedBy(o, kScale);
-}
+Decimal Decimal::operator*(const Decimal &o) const { return multipliedBy(o, kScale); }
 
 int Decimal::significantDigits() const
 {

@@ -95,8 +95,16 @@ public:
     Decimal multipliedBy(const Decimal &o, int decimals) const;
     // The same, or nothing when the product is beyond largest().
     std::optional<Decimal> checkedProduct(const Decimal &o, int decimals = kScale) const;
-    Decimal &operator+=(const Decimal &o) { m_units += o.m_units; return *this; }
-    Decimal &operator-=(const Decimal &o) { m_units -= o.m_units; return *this; }
+    Decimal &operator+=(const Decimal &o)
+    {
+        m_units += o.m_units;
+        return *this;
+    }
+    Decimal &operator-=(const Decimal &o)
+    {
+        m_units -= o.m_units;
+        return *this;
+    }
     auto operator<=>(const Decimal &) const = default;
     Decimal abs() const { return fromUnits(m_units < 0 ? -m_units : m_units); }
     // Digits from the first non-zero one to the last non-zero one, the

@@ -23,10 +23,7 @@ bool probe(const QSqlDatabase &database, const QString &sql, const QVariantList 
 }
 }  // namespace
 
-Dialect dialectOf(const QSqlDatabase &database)
-{
-    return isPostgres(database) ? Dialect::Postgres : Dialect::Sqlite;
-}
+Dialect dialectOf(const QSqlDatabase &database) { return isPostgres(database) ? Dialect::Postgres : Dialect::Sqlite; }
 
 Dialect currentDialect() { return dialectOf(currentConnection()); }
 
@@ -95,7 +92,8 @@ QString firstRowJoin(const QString &table, const QString &alias, const QString &
                      const QString &columns, const QString &outerKey, Dialect dialect)
 {
     if (dialect == Dialect::Postgres) {
-        const QString keyed = outerKey.isEmpty() ? condition : QStringLiteral("%1 and %2 is not null").arg(condition, outerKey);
+        const QString keyed = outerKey.isEmpty() ? condition
+                                                 : QStringLiteral("%1 and %2 is not null").arg(condition, outerKey);
         return QStringLiteral("left join lateral (select %1 from %2 x where %3 order by %4 limit 1) %5 on true")
             .arg(columns, table, keyed, order, alias);
     }

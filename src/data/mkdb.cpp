@@ -22,8 +22,9 @@ int main(int argc, char **argv)
     try {
         if (server) {
             const QStringList built = buildServerDatabases(args.last());
-            std::printf("%s\n", built.isEmpty() ? "jxc-mkdb: the databases exist already, nothing built"
-                                                : qPrintable(QStringLiteral("jxc-mkdb: built ") + built.join(QStringLiteral(", "))));
+            std::printf("%s\n", built.isEmpty()
+                                    ? "jxc-mkdb: the databases exist already, nothing built"
+                                    : qPrintable(QStringLiteral("jxc-mkdb: built ") + built.join(QStringLiteral(", "))));
         } else {
             buildShippedDatabases(args.last());
         }

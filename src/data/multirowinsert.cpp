@@ -14,9 +14,10 @@ constexpr int kMaxBoundValues = 30000;
 
 QString RowShape::insertStatement(int rows) const
 {
-    const QString row = QLatin1Char('(')
-        + (values.isEmpty() ? QStringList(columns.size(), QStringLiteral("?")) : values).join(QLatin1Char(','))
-        + QLatin1Char(')');
+    const QString row =
+        QLatin1Char('(') +
+        (values.isEmpty() ? QStringList(columns.size(), QStringLiteral("?")) : values).join(QLatin1Char(',')) +
+        QLatin1Char(')');
     QString sql = QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(QLatin1Char(',')));
     sql.reserve(sql.size() + rows * (row.size() + 1) + suffix.size() + 1);
     for (int i = 0; i < rows; ++i) {

@@ -41,7 +41,7 @@ QString numberRangeRefusal(const QString &field, const Decimal &value, Dialect d
 // A number for a field, or the refusal to show.
 struct FieldNumber {
     Decimal value;
-    QString refusal;  // empty when the value can be written
+    QString refusal;          // empty when the value can be written
     bool outOfRange = false;  // refused for its size, not for being no number
     bool ok() const { return refusal.isEmpty(); }
 };

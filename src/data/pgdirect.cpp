@@ -168,7 +168,10 @@ PgResultPtr pgExec(const QSqlDatabase &database, const QString &sql, const std::
     return pgReceive(database, sql);
 }
 
-qint64 pgChangedRows(const PGresult *result) { return QByteArray(PQcmdTuples(const_cast<PGresult *>(result))).toLongLong(); }
+qint64 pgChangedRows(const PGresult *result)
+{
+    return QByteArray(PQcmdTuples(const_cast<PGresult *>(result))).toLongLong();
+}
 
 Decimal pgNumeric(const char *bytes, int length)
 {
@@ -208,8 +211,8 @@ Decimal pgNumeric(const char *bytes, int length)
         fraction.prepend(QStringLiteral("0000"));
     while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
         whole.remove(0, 1);
-    const QString text = (sign == kNegative ? QStringLiteral("-") : QString()) + (whole.isEmpty() ? QStringLiteral("0") : whole) +
-                         QLatin1Char('.') + fraction;
+    const QString text = (sign == kNegative ? QStringLiteral("-") : QString()) +
+                         (whole.isEmpty() ? QStringLiteral("0") : whole) + QLatin1Char('.') + fraction;
     return Decimal::fromString(text);
 }
 
@@ -249,7 +252,8 @@ int writePgNumeric(char *out, const Decimal &value)
         ++low;
     const int ndigits = n - low;
     const quint16 header[4] = {qToBigEndian(quint16(ndigits)), qToBigEndian(quint16(qint16(ndigits == 0 ? 0 : n - 3))),
-                               qToBigEndian(value.units() < 0 ? kNegative : kPositive), qToBigEndian(quint16(Decimal::kScale))};
+                               qToBigEndian(value.units() < 0 ? kNegative : kPositive),
+                               qToBigEndian(quint16(Decimal::kScale))};
     memcpy(out, header, sizeof header);
     char *p = out + sizeof header;
     for (int i = n - 1; i >= low; --i, p += 2) {
@@ -319,8 +323,9 @@ PgParam PgBinaryArray::take()
     // bound, then the elements; an empty array has no dimension.
     QByteArray out = std::move(m_elements);
     out.truncate(m_used);
-    quint32 header[5] = {qToBigEndian(quint32(m_count == 0 ? 0 : 1)), 0, qToBigEndian(quint32(m_kind == Numeric ? kNumeric : kInt8)),
-                         qToBigEndian(quint32(m_count)), qToBigEndian(quint32(1))};
+    quint32 header[5] = {qToBigEndian(quint32(m_count == 0 ? 0 : 1)), 0,
+                         qToBigEndian(quint32(m_kind == Numeric ? kNumeric : kInt8)), qToBigEndian(quint32(m_count)),
+                         qToBigEndian(quint32(1))};
     memcpy(out.data(), header, kArrayHeader);
     if (m_count == 0)
         out.truncate(12);

@@ -28,7 +28,4 @@ QString ProgramFolder::path()
     return folder();
 }
 
-QString ProgramFolder::file(const QString &relative)
-{
-    return path() + relative;
-}
+QString ProgramFolder::file(const QString &relative) { return path() + relative; }

@@ -28,8 +28,7 @@ void insertSeed(const QString &table, const Seed &seed)
     QStringList marks;
     for (int i = 0; i < seed.columns.size(); ++i)
         marks << QStringLiteral("?");
-    execSql(QStringLiteral("insert into %1 (%2) values (%3)")
-                .arg(table, seed.columns.join(','), marks.join(',')),
+    execSql(QStringLiteral("insert into %1 (%2) values (%3)").arg(table, seed.columns.join(','), marks.join(',')),
             seed.values);
 }
 
@@ -172,7 +171,7 @@ void createTable(const QString &tableName, const QString &suffix)
 
 }  // namespace schema
 
-#define JXC_DEFINE_CREATE(Routine, table) \
+#define JXC_DEFINE_CREATE(Routine, table)                                                                              \
     void createTable##Routine(const QString &suffix) { schema::createTable(QStringLiteral(#table), suffix); }
 JXC_TABLES(JXC_DEFINE_CREATE)
 #undef JXC_DEFINE_CREATE

@@ -66,21 +66,72 @@ std::vector<Seed> runtimeSeeds(const QString &tableName);
 }  // namespace schema
 
 // The creating routines, one per table, under their own names.
-#define JXC_TABLES(X)                                                                                        \
-    X(Skin, jxc_skin) X(Goodsclass, jxc_goodsclass) X(Goods, jxc_goods) X(Color, jxc_color) X(Dw, jxc_dw)   \
-    X(Ggxh, jxc_ggxh) X(Ghsxx, jxc_ghsxx) X(Import, jxc_import) X(Importchk, jxc_importchk)                 \
-    X(Importdata, jxc_importdata) X(Ghstype, jxc_ghstype) X(Zone, jxc_zone) X(Khxx, jxc_khxx)               \
-    X(Khtype, jxc_khtype) X(Admin, jxc_admin) X(Company, jxc_company) X(Goodslist, jxc_goodslist)           \
-    X(Jhsp, jxc_jhsp) X(Jhd, jxc_jhd) X(Tempspxf, jxc_tempspxf) X(Wxfk, jxc_wxfk) X(Thd, jxc_thd)           \
-    X(Thsp, jxc_thsp) X(Log, jxc_log) X(Lsxssp, jxc_lsxssp) X(Lsxsd, jxc_lsxsd) X(Xsthsp, jxc_xsthsp)       \
-    X(Xsthd, jxc_xsthd) X(Backup, jxc_backup) X(Nj, jxc_nj) X(Role, jxc_role) X(Mryt, jxc_mryt)             \
-    X(Xtcs, jxc_xtcs) X(Dept, jxc_dept) X(Ysyfk, jxc_ysyfk) X(Plxx, jxc_plxx) X(Plxxtmp, jxc_plxxtmp)       \
-    X(Hjxx, jxc_hjxx) X(Scrkd, jxc_scrkd) X(Scrksp, jxc_scrksp) X(Bmlyd, jxc_bmlyd) X(Bmlysp, jxc_bmlysp)   \
-    X(Kcpd, jxc_kcpd) X(Kcpdsp, jxc_kcpdsp) X(Jxchz, jxc_jxchz) X(Khbj, jxc_khbj) X(Txm, jxc_txm)           \
-    X(Tm, jxc_tm) X(YsyfkDj, jxc_ysyfk_dj) X(Ckxx, jxc_ckxx) X(Kcsp, jxc_kcsp) X(User, jxc_user)            \
-    X(Kcdbd, jxc_kcdbd) X(Dbsp, jxc_dbsp) X(Bsd, jxc_bsd) X(Bssp, jxc_bssp) X(Byd, jxc_byd)                 \
-    X(Bysp, jxc_bysp) X(Plan, jxc_plan) X(Planlb, jxc_planlb) X(Planpl, jxc_planpl) X(Scjgd, jxc_scjgd)     \
-    X(Scjgdlb, jxc_scjgdlb) X(Scjgdpl, jxc_scjgdpl) X(Scjgdpltmp, jxc_scjgdpltmp)
+#define JXC_TABLES(X)                                                                                                  \
+    X(Skin, jxc_skin)                                                                                                  \
+    X(Goodsclass, jxc_goodsclass)                                                                                      \
+    X(Goods, jxc_goods)                                                                                                \
+    X(Color, jxc_color)                                                                                                \
+    X(Dw, jxc_dw)                                                                                                      \
+    X(Ggxh, jxc_ggxh)                                                                                                  \
+    X(Ghsxx, jxc_ghsxx)                                                                                                \
+    X(Import, jxc_import)                                                                                              \
+    X(Importchk, jxc_importchk)                                                                                        \
+    X(Importdata, jxc_importdata)                                                                                      \
+    X(Ghstype, jxc_ghstype)                                                                                            \
+    X(Zone, jxc_zone)                                                                                                  \
+    X(Khxx, jxc_khxx)                                                                                                  \
+    X(Khtype, jxc_khtype)                                                                                              \
+    X(Admin, jxc_admin)                                                                                                \
+    X(Company, jxc_company)                                                                                            \
+    X(Goodslist, jxc_goodslist)                                                                                        \
+    X(Jhsp, jxc_jhsp)                                                                                                  \
+    X(Jhd, jxc_jhd)                                                                                                    \
+    X(Tempspxf, jxc_tempspxf)                                                                                          \
+    X(Wxfk, jxc_wxfk)                                                                                                  \
+    X(Thd, jxc_thd)                                                                                                    \
+    X(Thsp, jxc_thsp)                                                                                                  \
+    X(Log, jxc_log)                                                                                                    \
+    X(Lsxssp, jxc_lsxssp)                                                                                              \
+    X(Lsxsd, jxc_lsxsd)                                                                                                \
+    X(Xsthsp, jxc_xsthsp)                                                                                              \
+    X(Xsthd, jxc_xsthd)                                                                                                \
+    X(Backup, jxc_backup)                                                                                              \
+    X(Nj, jxc_nj)                                                                                                      \
+    X(Role, jxc_role)                                                                                                  \
+    X(Mryt, jxc_mryt)                                                                                                  \
+    X(Xtcs, jxc_xtcs)                                                                                                  \
+    X(Dept, jxc_dept)                                                                                                  \
+    X(Ysyfk, jxc_ysyfk)                                                                                                \
+    X(Plxx, jxc_plxx)                                                                                                  \
+    X(Plxxtmp, jxc_plxxtmp)                                                                                            \
+    X(Hjxx, jxc_hjxx)                                                                                                  \
+    X(Scrkd, jxc_scrkd)                                                                                                \
+    X(Scrksp, jxc_scrksp)                                                                                              \
+    X(Bmlyd, jxc_bmlyd)                                                                                                \
+    X(Bmlysp, jxc_bmlysp)                                                                                              \
+    X(Kcpd, jxc_kcpd)                                                                                                  \
+    X(Kcpdsp, jxc_kcpdsp)                                                                                              \
+    X(Jxchz, jxc_jxchz)                                                                                                \
+    X(Khbj, jxc_khbj)                                                                                                  \
+    X(Txm, jxc_txm)                                                                                                    \
+    X(Tm, jxc_tm)                                                                                                      \
+    X(YsyfkDj, jxc_ysyfk_dj)                                                                                           \
+    X(Ckxx, jxc_ckxx)                                                                                                  \
+    X(Kcsp, jxc_kcsp)                                                                                                  \
+    X(User, jxc_user)                                                                                                  \
+    X(Kcdbd, jxc_kcdbd)                                                                                                \
+    X(Dbsp, jxc_dbsp)                                                                                                  \
+    X(Bsd, jxc_bsd)                                                                                                    \
+    X(Bssp, jxc_bssp)                                                                                                  \
+    X(Byd, jxc_byd)                                                                                                    \
+    X(Bysp, jxc_bysp)                                                                                                  \
+    X(Plan, jxc_plan)                                                                                                  \
+    X(Planlb, jxc_planlb)                                                                                              \
+    X(Planpl, jxc_planpl)                                                                                              \
+    X(Scjgd, jxc_scjgd)                                                                                                \
+    X(Scjgdlb, jxc_scjgdlb)                                                                                            \
+    X(Scjgdpl, jxc_scjgdpl)                                                                                            \
+    X(Scjgdpltmp, jxc_scjgdpltmp)
 
 #define JXC_DECLARE_CREATE(Routine, table) void createTable##Routine(const QString &suffix = QString());
 JXC_TABLES(JXC_DECLARE_CREATE)

@@ -26,7 +26,7 @@ struct Seed {
 };
 
 struct Table {
-    const char *name;          // full table name, e.g. "jxc_goods"
+    const char *name;             // full table name, e.g. "jxc_goods"
     std::vector<Column> columns;  // in creation order, without id
     std::vector<Seed> seeds;      // in insertion order
 };

@@ -11,15 +11,12 @@
 namespace {
 // Tables that a clearing keeps in either case.
 const QStringList kKeptAlways = {
-    "jxc_skin", "jxc_admin", "jxc_role", "jxc_company", "jxc_backup", "jxc_nj", "jxc_mryt", "jxc_xtcs",
-    "jxc_goods", "jxc_goodsclass", "jxc_color", "jxc_dw", "jxc_ggxh", "jxc_import",
+    "jxc_skin", "jxc_admin", "jxc_role",       "jxc_company", "jxc_backup", "jxc_nj",   "jxc_mryt",
+    "jxc_xtcs", "jxc_goods", "jxc_goodsclass", "jxc_color",   "jxc_dw",     "jxc_ggxh", "jxc_import",
 };
 const QStringList kPartnerTables = {"jxc_ghsxx", "jxc_ghstype", "jxc_zone", "jxc_khxx", "jxc_khtype"};
 
-void resetGoodsStock()
-{
-    execSql(QStringLiteral("update jxc_goods set g_kc=0,ghs_sn='100001'"));
-}
+void resetGoodsStock() { execSql(QStringLiteral("update jxc_goods set g_kc=0,ghs_sn='100001'")); }
 
 void recreateBusinessTables()
 {
@@ -39,7 +36,8 @@ void refuseWhileOthersConnected()
         return;
     const int others = otherSessions(db::currentConnectionName());
     if (others > 0)
-        throw DbError(QStringLiteral("其他工作站正在使用本帐套（%1个连接），请在其他工作站退出后再进行此操作！").arg(others));
+        throw DbError(
+            QStringLiteral("其他工作站正在使用本帐套（%1个连接），请在其他工作站退出后再进行此操作！").arg(others));
 }
 
 void createAllTables()

@@ -110,10 +110,7 @@ void Transaction::commit()
     }
 }
 
-bool Transaction::active(const QString &connectionName)
-{
-    return states().value(connectionName).depth > 0;
-}
+bool Transaction::active(const QString &connectionName) { return states().value(connectionName).depth > 0; }
 
 bool Transaction::activeOn(const QSqlDriver *driver)
 {

@@ -31,7 +31,8 @@ void addColumn(const QString &table, const char *column, Type type, int width = 
     const schema::Column c{column, type, width};
     for (const QString &sql : schema::columnTypeStatements(table, c, schema::currentDialect()))
         execSql(sql);
-    execSql(QStringLiteral("alter table %1 add column %2").arg(table, schema::columnDefinition(table, c, schema::currentDialect())));
+    execSql(QStringLiteral("alter table %1 add column %2")
+                .arg(table, schema::columnDefinition(table, c, schema::currentDialect())));
 }
 
 // Sets built while the ledger's width checks were the table's: each checked
@@ -56,8 +57,10 @@ void moveWidthChecksToDomains(const QString &table)
             continue;
         const QString domain = schema::widthDomainName(table, column);
         execSql(QStringLiteral("drop domain if exists ") + domain);
-        execSql(QStringLiteral("create domain %1 as %2").arg(domain, db::columnType(c.type, c.width, db::Dialect::Postgres)));
-        alters << QStringLiteral("drop constraint ") + check << QStringLiteral("alter column %1 type %2").arg(column, domain);
+        execSql(
+            QStringLiteral("create domain %1 as %2").arg(domain, db::columnType(c.type, c.width, db::Dialect::Postgres)));
+        alters << QStringLiteral("drop constraint ") + check
+               << QStringLiteral("alter column %1 type %2").arg(column, domain);
         domainChecks << QStringLiteral("alter domain %1 add %2 not valid")
                             .arg(domain, db::widthCheck(check, QStringLiteral("value"), c.width));
     }
@@ -109,7 +112,8 @@ void makeStockRowsUnique()
                            "kc_xssl=(select sum(d.kc_xssl) from jxc_kcsp d where %1) "
                            "where id in (%2 having count(*)>1)")
                 .arg(pair, keep));
-    execSql(QStringLiteral("delete from jxc_kcsp where g_sn is not null and ck_sn is not null and id not in (%1)").arg(keep));
+    execSql(
+        QStringLiteral("delete from jxc_kcsp where g_sn is not null and ck_sn is not null and id not in (%1)").arg(keep));
     execSql(QStringLiteral("create unique index %1 on jxc_kcsp (g_sn,ck_sn)").arg(index));
     tx.commit();
 }
@@ -168,12 +172,14 @@ void widenTextColumn(const QString &table, const QString &column)
         QStringList statements = schema::createStatements(*t, QString(), db::Dialect::Sqlite);
         const QString widened = table + QStringLiteral("_widened");
         const QString create = statements.takeFirst();
-        execSql(QStringLiteral("create table ") + widened + create.mid(QStringLiteral("create table ").size() + table.size()));
+        execSql(QStringLiteral("create table ") + widened +
+                create.mid(QStringLiteral("create table ").size() + table.size()));
         QStringList columns{QStringLiteral("id")};
         for (const schema::Column &c : t->columns)
             if (columnExists(table, QLatin1String(c.name)))
                 columns << QLatin1String(c.name);
-        execSql(QStringLiteral("insert into %1 (%3) select %3 from %2").arg(widened, table, columns.join(QLatin1Char(','))));
+        execSql(
+            QStringLiteral("insert into %1 (%3) select %3 from %2").arg(widened, table, columns.join(QLatin1Char(','))));
         execSql(QStringLiteral("drop table ") + table);
         execSql(QStringLiteral("alter table %1 rename to %2").arg(widened, table));
         for (const QString &sql : statements)
@@ -206,8 +212,7 @@ std::function<bool()> hasCurrentLayout(const QString &table)
 void addBits(const QString &table, int from, int to)
 {
     for (int i = from; i <= to; ++i)
-        addColumn(table, QStringLiteral("cs_cs%1").arg(i, 3, 10, QLatin1Char('0')).toLatin1().constData(),
-                  Type::Bit);
+        addColumn(table, QStringLiteral("cs_cs%1").arg(i, 3, 10, QLatin1Char('0')).toLatin1().constData(), Type::Bit);
 }
 
 const std::vector<Step> &steps()

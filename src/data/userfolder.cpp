@@ -90,8 +90,7 @@ bool makePrivateFolder(const QString &f)
     // Each folder this makes is the owner's alone; folders that exist
     // (the user's home) keep theirs.
     QStringList missing;
-    for (QString p = target; !QFileInfo::exists(p) && !p.isEmpty() && p != QLatin1String("/");
-         p = QFileInfo(p).path())
+    for (QString p = target; !QFileInfo::exists(p) && !p.isEmpty() && p != QLatin1String("/"); p = QFileInfo(p).path())
         missing.prepend(p);
     for (const QString &p : missing) {
         if (!QDir().mkdir(p) && !QFileInfo(p).isDir())
@@ -152,6 +151,5 @@ QString moveOldUserFiles()
     return QStringLiteral("帐套数据已移到用户数据文件夹“%1”，但以下文件在那里已有同名文件，没有移动，仍在原处“%2”：\n%3\n"
                           "两处的文件都没有改动；如需要其中的数据，请在程序退出后自行比较、移动。")
         .arg(QDir::toNativeSeparators(QDir::cleanPath(UserFolder::path())),
-             QDir::toNativeSeparators(QDir::cleanPath(ProgramFolder::path())),
-             left.join(QStringLiteral("、")));
+             QDir::toNativeSeparators(QDir::cleanPath(ProgramFolder::path())), left.join(QStringLiteral("、")));
 }

@@ -64,14 +64,14 @@ struct LineColumns {
 LineColumns lineColumns(const char *prefix, const char *eligible, const char *discountInsert)
 {
     const DocumentKind &k = documentKind(QLatin1String(prefix));
-    return {k.header, k.lines, k.lineQty, k.linePrice, k.lineAmount, k.partner->due, k.partner->paid, eligible,
-            discountInsert};
+    return {k.header,       k.lines,         k.lineQty, k.linePrice,   k.lineAmount,
+            k.partner->due, k.partner->paid, eligible,  discountInsert};
 }
 
 LineColumns purchaseColumns()
 {
-    return lineColumns("CJ", "",
-                       "insert into jxc_jhsp (gl_djh,jh_dj,jh_sl,jh_zje,g_sn,a_name,t_ph) values (?,0,0,?,'00000000',?,'')");
+    return lineColumns(
+        "CJ", "", "insert into jxc_jhsp (gl_djh,jh_dj,jh_sl,jh_zje,g_sn,a_name,t_ph) values (?,0,0,?,'00000000',?,'')");
 }
 
 LineColumns saleColumns()
@@ -83,9 +83,9 @@ LineColumns saleColumns()
 
 Decimal sumOf(const LineColumns &c, const QString &number, const QString &extra)
 {
-    return Decimal::fromString(getSqlValue(
-        QStringLiteral("select sum(%1) from %2 where gl_djh=?%3").arg(QLatin1String(c.amount), QLatin1String(c.lines), extra),
-        {number}));
+    return Decimal::fromString(getSqlValue(QStringLiteral("select sum(%1) from %2 where gl_djh=?%3")
+                                               .arg(QLatin1String(c.amount), QLatin1String(c.lines), extra),
+                                           {number}));
 }
 
 void balanceLines(const LineColumns &c, const QString &number, const Decimal &paid)
@@ -117,7 +117,8 @@ void balanceLines(const LineColumns &c, const QString &number, const Decimal &pa
         if (!lines.isEmpty()) {
             Decimal remaining = sumOf(c, number, QString()) - paid;
             const bool cutting = remaining > Decimal();
-            std::stable_sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) { return a.amount < b.amount; });
+            std::stable_sort(lines.begin(), lines.end(),
+                             [](const Line &a, const Line &b) { return a.amount < b.amount; });
             // An equal share per line; a line smaller than its share keeps
             // its amount for now and the others take more.
             for (int i = 0; i < lines.size(); ++i) {
@@ -160,14 +161,14 @@ void balanceLines(const LineColumns &c, const QString &number, const Decimal &pa
 QString checkBeforeApprove(const QString &number, const QString &date)
 {
     const DocumentKind &k = documentKind(number);
-    const QString warehouse =
-        getSqlValue(QStringLiteral("select %1 from %2 where gl_djh=?").arg(QLatin1String(k.warehouse), QLatin1String(k.header)),
-                    {number});
+    const QString warehouse = getSqlValue(
+        QStringLiteral("select %1 from %2 where gl_djh=?").arg(QLatin1String(k.warehouse), QLatin1String(k.header)),
+        {number});
     QString result = stocktakingLock(number, k, warehouse, date);
     if (result == QLatin1String("ok") && k.secondWarehouse && !warehouse.isEmpty()) {
-        const QString receiving = getSqlValue(
-            QStringLiteral("select %1 from %2 where gl_djh=?").arg(QLatin1String(k.secondWarehouse), QLatin1String(k.header)),
-            {number});
+        const QString receiving = getSqlValue(QStringLiteral("select %1 from %2 where gl_djh=?")
+                                                  .arg(QLatin1String(k.secondWarehouse), QLatin1String(k.header)),
+                                              {number});
         if (!receiving.isEmpty())
             result = stocktakingLock(number, k, receiving, date);
     }
@@ -193,9 +194,9 @@ QString checkBeforeUnapprove(const QString &number)
         {date, id, number});
     if (later.isEmpty())
         return QStringLiteral("ok");
-    return QStringLiteral("在此单据‘") + number + QStringLiteral("’之后已做过库存盘点单，") + QStringLiteral("\r\n\r\n") +
-           QStringLiteral("单号为：【") + later + QStringLiteral("】，") + QStringLiteral("\r\n\r\n") +
-           QStringLiteral("在库存盘点单之前的单据不能取消审核！");
+    return QStringLiteral("在此单据‘") + number + QStringLiteral("’之后已做过库存盘点单，") +
+           QStringLiteral("\r\n\r\n") + QStringLiteral("单号为：【") + later + QStringLiteral("】，") +
+           QStringLiteral("\r\n\r\n") + QStringLiteral("在库存盘点单之前的单据不能取消审核！");
 }
 
 QString checkNegativeStock(const QString &number, const QString &warehouse, const QString &kind)

@@ -55,11 +55,11 @@ void requireReferences(const DocumentKind &k, const Header &h, const QString &nu
     if (!recordExists(QStringLiteral("select 1 from %1 where %2=?").arg(QLatin1String(p.table), QLatin1String(p.key)),
                       {h.partner}))
         throw DbError(QStringLiteral("单据%1的往来单位“%2”不存在，不能审核！").arg(number, h.partner));
-    const QString missing = getSqlValue(
-        QStringLiteral("select b.g_sn from %1 b where b.gl_djh=? and not exists "
-                       "(select 1 from jxc_goods d where d.g_sn=b.g_sn) order by b.id limit 1")
-            .arg(QLatin1String(k.lines)),
-        {number});
+    const QString missing = getSqlValue(QStringLiteral(
+                                            "select b.g_sn from %1 b where b.gl_djh=? and not exists "
+                                            "(select 1 from jxc_goods d where d.g_sn=b.g_sn) order by b.id limit 1")
+                                            .arg(QLatin1String(k.lines)),
+                                        {number});
     if (!missing.isEmpty())
         throw DbError(QStringLiteral("单据%1中的商品“%2”不存在，不能审核！").arg(number, missing));
 }
@@ -74,8 +74,8 @@ void appendPartnerRow(const DocumentKind &k, const Header &h, const QString &num
     execSql(QStringLiteral("insert into jxc_ysyfk (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_yfje,k_ljje,k_type,"
                            "k_djlx,k_djtxt,k_note,k_flag,k_rq,gl_djh) values (?,?,?,'',?,0,0,?,?,?,?,?,?,1,?,?)"),
             {h.partner, h.operatorName, h.handler, h.paid.toVariant(), (settleAtPaid ? h.paid : h.due).toVariant(),
-             balance.toVariant(), QLatin1String(p.type), QLatin1String(k.prefix), kindText(p.ledgerText), h.note, h.date,
-             number});
+             balance.toVariant(), QLatin1String(p.type), QLatin1String(k.prefix), kindText(p.ledgerText), h.note,
+             h.date, number});
     recalcBalances(h.partner, QLatin1String(p.type), h.date);
 }
 
@@ -120,22 +120,26 @@ void quoteCustomer(const Header &h, const QList<LedgerRow> &rows, const Actor &a
             v.add({order.at(i), prices.value(order.at(i)).toVariant()});
         QSet<QString> quoted;
         db::walkRows(db::currentConnection(),
-                     v.with() + QStringLiteral("select distinct g_sn from jxc_khbj where kh_sn=? and g_sn in (select g from v) "
-                                               "order by g_sn"),
+                     v.with() +
+                         QStringLiteral("select distinct g_sn from jxc_khbj where kh_sn=? and g_sn in (select g from v) "
+                                        "order by g_sn"),
                      v.params() + QVariantList{h.partner},
                      [&](const db::RowCursor &row) { quoted.insert(QString::fromUtf8(row.text(0))); });
         if (!quoted.isEmpty())
-            db::execMade(v.with() + QStringLiteral("update jxc_khbj set kb_dj=(select v.p from v where v.g=jxc_khbj.g_sn),"
-                                                   "kb_date=?,kb_note='最近交易价' where kh_sn=? and g_sn in (select g from v)"),
+            db::execMade(v.with() + QStringLiteral(
+                                        "update jxc_khbj set kb_dj=(select v.p from v where v.g=jxc_khbj.g_sn),"
+                                        "kb_date=?,kb_note='最近交易价' where kh_sn=? and g_sn in (select g from v)"),
                          v.params() + QVariantList{actor.date, h.partner});
-        db::BoundRows added(QStringLiteral("v"), {QStringLiteral("g_sn"), QStringLiteral("kh_sn"), QStringLiteral("kb_dj"),
-                                                  QStringLiteral("kb_note"), QStringLiteral("kb_date"), QStringLiteral("a_name")});
+        db::BoundRows added(QStringLiteral("v"),
+                            {QStringLiteral("g_sn"), QStringLiteral("kh_sn"), QStringLiteral("kb_dj"),
+                             QStringLiteral("kb_note"), QStringLiteral("kb_date"), QStringLiteral("a_name")});
         for (qsizetype i = first; i < end; ++i)
             if (!quoted.contains(order.at(i)))
                 added.add({order.at(i), h.partner, prices.value(order.at(i)).toVariant(), QStringLiteral("最近交易价"),
                            actor.date, actor.name});
         if (!added.isEmpty())
-            db::execMade(QStringLiteral("insert into jxc_khbj (g_sn,kh_sn,kb_dj,kb_note,kb_date,a_name) values %1").arg(added.values()),
+            db::execMade(QStringLiteral("insert into jxc_khbj (g_sn,kh_sn,kb_dj,kb_note,kb_date,a_name) values %1")
+                             .arg(added.values()),
                          added.params());
     });
 }

@@ -53,10 +53,10 @@ void writeBalances(const std::vector<ChangedBalance> &changed, const db::RowScop
 
 void recalcBalances(const QString &partner, const QString &type, const QString &date)
 {
-    Decimal balance = Decimal::fromString(getSqlValue(
-        QStringLiteral("select k_ljje from jxc_ysyfk where k_type=? and k_ghskh=? and k_rq<? "
-                       "order by k_rq desc,id desc limit 1"),
-        {type, partner, date}));
+    Decimal balance = Decimal::fromString(
+        getSqlValue(QStringLiteral("select k_ljje from jxc_ysyfk where k_type=? and k_ghskh=? and k_rq<? "
+                                   "order by k_rq desc,id desc limit 1"),
+                    {type, partner, date}));
     // One ordered walk computes every balance; only the rows whose stored
     // balance differs are written, all at once.
     std::vector<ChangedBalance> changed;
@@ -147,7 +147,7 @@ public:
     bool before(int place) const { return m_before[size_t(place)]; }
 
 private:
-    std::vector<int> m_place;  // by number; the last entry is the missing date's
+    std::vector<int> m_place;    // by number; the last entry is the missing date's
     std::vector<bool> m_before;  // by place
 };
 }  // namespace

@@ -17,9 +17,9 @@
 namespace {
 bool isApproved(const DocumentKind &k, const QString &number)
 {
-    return recordExists(QStringLiteral("select 1 from %1 where %2=1 and gl_djh=?")
-                            .arg(QLatin1String(k.header), QLatin1String(k.status)),
-                        {number});
+    return recordExists(
+        QStringLiteral("select 1 from %1 where %2=1 and gl_djh=?").arg(QLatin1String(k.header), QLatin1String(k.status)),
+        {number});
 }
 
 QString headerValue(const DocumentKind &k, const QString &column, const QString &number)
@@ -37,16 +37,16 @@ QString stocktakingLock(const DocumentKind &k, const QString &number)
         getSqlValue(QStringLiteral("select id from jxc_goodslist where gl_djh=? order by id desc limit 1"), {number});
     const QString date = getSqlValue(
         QStringLiteral("select %1 from %2 where gl_djh=?").arg(QLatin1String(k.date), QLatin1String(k.header)), {number});
-    const QString later = getSqlValue(
-        QStringLiteral("select gl_djh from jxc_goodslist where gl_kdrq>=? and id>? and g_sn in "
-                       "(select distinct g_sn from %1 where gl_djh=?) order by id limit 1")
-            .arg(QLatin1String(k.lines)),
-        {date + QStringLiteral(" 23:59:59"), last.isEmpty() ? 0 : last.toLongLong(), number});
+    const QString later =
+        getSqlValue(QStringLiteral("select gl_djh from jxc_goodslist where gl_kdrq>=? and id>? and g_sn in "
+                                   "(select distinct g_sn from %1 where gl_djh=?) order by id limit 1")
+                        .arg(QLatin1String(k.lines)),
+                    {date + QStringLiteral(" 23:59:59"), last.isEmpty() ? 0 : last.toLongLong(), number});
     if (later.isEmpty())
         return QString();
-    return QStringLiteral("在【") + date + QStringLiteral("】日期之后盘点商品已发生业务，") + QStringLiteral("\r\n\r\n") +
-           QStringLiteral("单号为：【") + later + QStringLiteral("】，") + QStringLiteral("\r\n\r\n") +
-           QStringLiteral("该盘点单 ") + number + QStringLiteral(" 不能撤销！");
+    return QStringLiteral("在【") + date + QStringLiteral("】日期之后盘点商品已发生业务，") +
+           QStringLiteral("\r\n\r\n") + QStringLiteral("单号为：【") + later + QStringLiteral("】，") +
+           QStringLiteral("\r\n\r\n") + QStringLiteral("该盘点单 ") + number + QStringLiteral(" 不能撤销！");
 }
 
 // A department return booked against the requisition's lines.
@@ -86,8 +86,7 @@ QString refusalOf(const DocumentKind &k, const QString &number, const Actor &act
         const QString ret = returnAgainstRequisition(number);
         if (!ret.isEmpty())
             return QStringLiteral("部门领用单%1已有部门退回单【%2】，不能取消审核！").arg(number, ret);
-        if (recordExists(QStringLiteral("select 1 from jxc_bmlysp where gl_djh=? and ly_flag=1 and ly_qxsl>0"),
-                         {number}))
+        if (recordExists(QStringLiteral("select 1 from jxc_bmlysp where gl_djh=? and ly_flag=1 and ly_qxsl>0"), {number}))
             return QStringLiteral("部门领用单%1的商品已作为消耗品处理，不能取消审核！").arg(number);
     }
     return QString();
@@ -115,8 +114,8 @@ void restoreCostWithout(const LedgerRow &r)
     const Decimal amount = Decimal::fromVariant(q.value(2));
     q.finish();
     const Decimal left = stock - r.qty;
-    const Decimal restored =
-        left > Decimal() ? (stock * cost - amount).dividedBy(left, runtime().amountDecimals) : r.price;
+    const Decimal restored = left > Decimal() ? (stock * cost - amount).dividedBy(left, runtime().amountDecimals)
+                                              : r.price;
     execSql(QStringLiteral("update jxc_kcsp set kc_cbj=? where g_sn=? and ck_sn=?"),
             {restored.toVariant(), r.goods, r.warehouse});
 }
@@ -169,8 +168,9 @@ Outcome cancelApproval(const QString &number, const Actor &actor)
         const QString date = headerValue(k, QLatin1String(k.date), number);
         const QString partner = k.partner ? headerValue(k, QLatin1String(k.partner->column), number) : QString();
 
-        execSql(QStringLiteral("delete from %1 where %2=0 and gl_djh=?").arg(QLatin1String(k.header), QLatin1String(k.status)),
-                {number});
+        execSql(
+            QStringLiteral("delete from %1 where %2=0 and gl_djh=?").arg(QLatin1String(k.header), QLatin1String(k.status)),
+            {number});
         writeLogAs(actor.name, kindText(k.cancelLog) + number);
 
         const QList<LedgerRow> rows = documentLedgerRows(number);

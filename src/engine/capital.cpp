@@ -2,16 +2,10 @@
 
 namespace {
 
-bool isAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // Group positions carry 万, 亿, 万亿, ...: 7, 11, 15, ...
-bool isGroupPosition(int p)
-{
-    return p >= 7 && p % 4 == 3;
-}
+bool isGroupPosition(int p) { return p >= 7 && p % 4 == 3; }
 
 // The cents string of an unsigned amount text already checked to hold only
 // digits and at most one full stop: the integer digits followed by exactly
@@ -44,8 +38,7 @@ QString centsString(const QString &text)
 
 QString digitToCapital(QChar digit)
 {
-    static const char16_t *const kDigits[] = {u"零", u"壹", u"贰", u"叁", u"肆",
-                                              u"伍", u"陆", u"柒", u"捌", u"玖"};
+    static const char16_t *const kDigits[] = {u"零", u"壹", u"贰", u"叁", u"肆", u"伍", u"陆", u"柒", u"捌", u"玖"};
     if (!isAsciiDigit(digit))
         return QString();
     return QString::fromUtf16(kDigits[digit.unicode() - u'0']);
@@ -54,23 +47,36 @@ QString digitToCapital(QChar digit)
 QString capitalUnitName(int p)
 {
     switch (p) {
-    case 1: return QStringLiteral("分");
-    case 2: return QStringLiteral("角");
-    case 7: return QStringLiteral("万");
-    case 11: return QStringLiteral("亿");
-    case 15: return QStringLiteral("万亿");
-    case 19: return QStringLiteral("亿亿");
-    case 23: return QStringLiteral("万亿亿");
-    case 27: return QStringLiteral("亿亿亿");
-    default: break;
+    case 1:
+        return QStringLiteral("分");
+    case 2:
+        return QStringLiteral("角");
+    case 7:
+        return QStringLiteral("万");
+    case 11:
+        return QStringLiteral("亿");
+    case 15:
+        return QStringLiteral("万亿");
+    case 19:
+        return QStringLiteral("亿亿");
+    case 23:
+        return QStringLiteral("万亿亿");
+    case 27:
+        return QStringLiteral("亿亿亿");
+    default:
+        break;
     }
     if (p < 4 || p > 30)
         return QString();
     switch (p % 4) {
-    case 0: return QStringLiteral("拾");
-    case 1: return QStringLiteral("佰");
-    case 2: return QStringLiteral("仟");
-    default: return QString();
+    case 0:
+        return QStringLiteral("拾");
+    case 1:
+        return QStringLiteral("佰");
+    case 2:
+        return QStringLiteral("仟");
+    default:
+        return QString();
     }
 }
 

@@ -97,8 +97,8 @@ QString nextNumber(const QString &prefix, const QString &date, std::vector<Numbe
     const QString base = prefix + documentDate(date).toString(QStringLiteral("yyMMdd"));
     // Registrations of receivables and payables are numbered across the
     // posted ledger and the pending registrations.
-    static const QStringList registrationPrefixes = {QStringLiteral("YF"), QStringLiteral("FK"),
-                                                     QStringLiteral("YS"), QStringLiteral("SK")};
+    static const QStringList registrationPrefixes = {QStringLiteral("YF"), QStringLiteral("FK"), QStringLiteral("YS"),
+                                                     QStringLiteral("SK")};
     if (registrationPrefixes.contains(prefix))
         columns.push_back({QStringLiteral("jxc_ysyfk_dj"), QStringLiteral("gl_djh")});
     // Serials start at 10001, also after a stored number with a smaller one.
@@ -117,8 +117,8 @@ void repairDuplicates(const QString &number, const DocumentKind &k)
 
     // An approved header keeps the number; its operator's pending copies of
     // it are stale and go.
-    const bool approved =
-        recordExists(QStringLiteral("select id from %1 where %2=1 and gl_djh=?").arg(header, status), {number});
+    const bool approved = recordExists(QStringLiteral("select id from %1 where %2=1 and gl_djh=?").arg(header, status),
+                                       {number});
     if (approved) {
         const QString owner = getSqlValue(
             QStringLiteral("select a_name from %1 where %2=1 and gl_djh=? order by id desc limit 1").arg(header, status),
@@ -172,10 +172,7 @@ QString getNextSn(const QString &table, const QString &column)
     return nextSnOn(db::currentConnectionName(), table, column);
 }
 
-QString getNextSnZt()
-{
-    return nextSnOn(db::kZtConnection, QStringLiteral("jxc_xtzt"), QStringLiteral("zt_sn"));
-}
+QString getNextSnZt() { return nextSnOn(db::kZtConnection, QStringLiteral("jxc_xtzt"), QStringLiteral("zt_sn")); }
 
 QString getNextDjh(const QString &table, const QString &column, const QString &prefix, const QString &date)
 {

@@ -4,10 +4,7 @@
 
 namespace {
 
-bool supported(int decimals)
-{
-    return decimals >= 0 && decimals <= 6;
-}
+bool supported(int decimals) { return decimals >= 0 && decimals <= 6; }
 
 // A full stop and the decimals' zeros; nothing for no decimals.
 QString zeros(int decimals)
@@ -15,10 +12,7 @@ QString zeros(int decimals)
     return decimals > 0 ? QLatin1Char('.') + QString(decimals, QLatin1Char('0')) : QString();
 }
 
-bool isPatternChar(QChar c)
-{
-    return c == u'0' || c == u'#' || c == u',' || c == u'.';
-}
+bool isPatternChar(QChar c) { return c == u'0' || c == u'#' || c == u',' || c == u'.'; }
 
 struct Section {
     QString prefix;

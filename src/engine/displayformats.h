@@ -20,7 +20,7 @@ struct DisplayFormatSettings {
 // leave the control's format as it was, which the empty optional says.
 std::optional<QString> amountDisplayFormat(int decimals, bool hashSign);  // edits, columns
 std::optional<QString> amountSummaryFormat(int decimals);                 // footer summaries
-std::optional<QString> qtyDisplayFormat(int decimals);  // quantity edits, columns, summaries
+std::optional<QString> qtyDisplayFormat(int decimals);                    // quantity edits, columns, summaries
 
 // The maximum length the edit setters give a currency edit.
 inline int currencyEditMaxLength(int decimals) { return decimals + 13; }

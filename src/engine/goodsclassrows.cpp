@@ -6,8 +6,9 @@
 
 QList<GoodsClassRow> loadGoodsClassRows(GoodsClassOrder order)
 {
-    QSqlQuery q = openSelectQuery(QStringLiteral("select id,gc_key,gc_pid,gc_cid,gc_sn,gc_name,gc_jm from jxc_goodsclass order by ")
-                                  + (order == GoodsClassOrder::ById ? QStringLiteral("id") : QStringLiteral("gc_key,id")));
+    QSqlQuery q = openSelectQuery(
+        QStringLiteral("select id,gc_key,gc_pid,gc_cid,gc_sn,gc_name,gc_jm from jxc_goodsclass order by ") +
+        (order == GoodsClassOrder::ById ? QStringLiteral("id") : QStringLiteral("gc_key,id")));
     QList<GoodsClassRow> rows;
     while (q.next()) {
         GoodsClassRow r;

@@ -45,8 +45,7 @@ QString getNextClassSn(int gcKey)
     const QString key = QString::number(gcKey);
     if (!recordExists(QStringLiteral("select gc_key from jxc_goodsclass where gc_key=?"), {gcKey}))
         throw DbError(QStringLiteral("找不到商品类别：") + key);
-    const QString parent =
-        getSqlValue(QStringLiteral("select gc_pid from jxc_goodsclass where gc_key=?"), {gcKey});
+    const QString parent = getSqlValue(QStringLiteral("select gc_pid from jxc_goodsclass where gc_key=?"), {gcKey});
 
     if (parent == QLatin1String("1")) {
         const std::optional<int> largest =
@@ -58,13 +57,12 @@ QString getNextClassSn(int gcKey)
         return QString::number(*largest + 1);
     }
 
-    const QString parentSn =
-        getSqlValue(QStringLiteral("select gc_sn from jxc_goodsclass where gc_key=?"), {parent});
+    const QString parentSn = getSqlValue(QStringLiteral("select gc_sn from jxc_goodsclass where gc_key=?"), {parent});
     if (parentSn.isEmpty())
         throw DbError(QStringLiteral("上级商品类别没有编号，不能生成类别编号！"));
     const std::optional<int> largest = largestTail(
         getSqlColumn(QStringLiteral("select gc_sn from jxc_goodsclass where gc_sn like ? and length(gc_sn)=?"),
-                    {parentSn + QLatin1Char('%'), parentSn.size() + 3}),
+                     {parentSn + QLatin1Char('%'), parentSn.size() + 3}),
         parentSn.size());
     if (!largest)
         return parentSn + QStringLiteral("100");
@@ -119,7 +117,7 @@ GoodsSnSurvey goodsSnSurvey(const QString &categoryNumber)
     GoodsSnSurvey survey;
     // Numeric codes that begin with the category's digits, oldest first.
     for (const QString &code : getSqlColumn(QStringLiteral("select g_sn from jxc_goods where g_sn like ? order by id"),
-                                           {categoryNumber.trimmed() + QLatin1Char('%')}))
+                                            {categoryNumber.trimmed() + QLatin1Char('%')}))
         survey.add(code);
     return survey;
 }

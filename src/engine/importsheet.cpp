@@ -32,11 +32,13 @@ int lowerRowOf(const ImportSheet &sheet, const QString &caption)
 
 QString refusal(const ImportSheet &sheet, const QString &caption, int lowerRow)
 {
-    const QString head = QStringLiteral("工作表第%1行的列标题中没有“%2”，不能进行导入操作！\r\n\r\n").arg(sheet.captionRow).arg(caption);
+    const QString head =
+        QStringLiteral("工作表第%1行的列标题中没有“%2”，不能进行导入操作！\r\n\r\n").arg(sheet.captionRow).arg(caption);
     if (lowerRow > 0)
-        return head + QStringLiteral("“%1”在第%2行：请删除它上面的行（例如合并单元格的表头），使列标题位于第一行后再导入。")
-                          .arg(caption)
-                          .arg(lowerRow);
+        return head +
+               QStringLiteral("“%1”在第%2行：请删除它上面的行（例如合并单元格的表头），使列标题位于第一行后再导入。")
+                   .arg(caption)
+                   .arg(lowerRow);
     return head + QStringLiteral("请按软件提供的Excel模板，在第一行写上各列的标题后再导入。");
 }
 

@@ -16,8 +16,8 @@ SqlStatement keyedList(const KeyedStatement &statement)
 SqlStatement keyedPage(const KeyedStatement &statement, const QVariantList &after, int offset, int limit)
 {
     SqlStatement s = statement.rows;
-    const bool keyed = !statement.byOffset && after.size() == statement.order.size()
-                       && std::none_of(after.begin(), after.end(), [](const QVariant &v) { return v.isNull(); });
+    const bool keyed = !statement.byOffset && after.size() == statement.order.size() &&
+                       std::none_of(after.begin(), after.end(), [](const QVariant &v) { return v.isNull(); });
     if (keyed) {
         // A row comparison, which both databases seek in an index whose
         // columns (after those bound by equality) are the order's.

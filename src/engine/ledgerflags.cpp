@@ -44,6 +44,6 @@ Decimal recomputedAverage(const Decimal &qtyBefore, const Decimal &qtyAfter, con
 
 QStringList costSettingFlags()
 {
-    return {QStringLiteral("cj"), QStringLiteral("ct"), QStringLiteral("sc"), QStringLiteral("st"), QStringLiteral("pd"),
-            QStringLiteral("jg"), QStringLiteral("qc"), QStringLiteral("db")};
+    return {QStringLiteral("cj"), QStringLiteral("ct"), QStringLiteral("sc"), QStringLiteral("st"),
+            QStringLiteral("pd"), QStringLiteral("jg"), QStringLiteral("qc"), QStringLiteral("db")};
 }

@@ -9,11 +9,11 @@
 // cancellation, a back-dated document, the recalculation tool) follows
 // this one table and the average rule below.
 struct LedgerFlagRule {
-    int sign = 0;              // +1: quantity + gl_sl, -1: quantity - gl_sl, 0: unchanged
-    bool recomputes = false;   // the moving average follows the row's amount
-    bool zeroFallback = false; // at zero stock the average becomes gl_dj
-    bool setsCost = false;     // as the flag of a postings' replay, it sets kc_cbj
-    bool onlyInbound = false;  // recomputes only for a positive quantity (db)
+    int sign = 0;               // +1: quantity + gl_sl, -1: quantity - gl_sl, 0: unchanged
+    bool recomputes = false;    // the moving average follows the row's amount
+    bool zeroFallback = false;  // at zero stock the average becomes gl_dj
+    bool setsCost = false;      // as the flag of a postings' replay, it sets kc_cbj
+    bool onlyInbound = false;   // recomputes only for a positive quantity (db)
 };
 
 LedgerFlagRule ledgerFlagRule(const QString &flag);

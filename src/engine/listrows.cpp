@@ -43,7 +43,7 @@ QList<KeyedRow> keyedRows(const QString &table, const QString &displayColumn, co
 }
 
 QList<KeyedRow> accountSetRows(const QString &table, const QString &displayColumn, const QString &orderColumn,
-                                   const QString &keyColumn)
+                               const QString &keyColumn)
 {
     QSqlQuery q(QSqlDatabase::database(db::kZtConnection, false));
     q.setForwardOnly(true);

@@ -30,7 +30,7 @@ QList<KeyedRow> keyedRows(const QString &table, const QString &displayColumn, co
 // The account sets of the account-set list that are not forbidden, the
 // default set first, then by the order column.
 QList<KeyedRow> accountSetRows(const QString &table, const QString &displayColumn, const QString &orderColumn,
-                                   const QString &keyColumn);
+                               const QString &keyColumn);
 
 // Every row of the table in the given order, for a pick list grid to load.
 QSqlQuery openLookupRows(const QString &table, const QString &order);

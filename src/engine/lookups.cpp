@@ -47,17 +47,14 @@ QString getDefaultKhName()
 
 QString getDefaultCkName()
 {
-    const QString flagged =
-        getSqlValue(QStringLiteral("select ck_name from jxc_ckxx where ck_default<>0 order by id limit 1"));
+    const QString flagged = getSqlValue(
+        QStringLiteral("select ck_name from jxc_ckxx where ck_default<>0 order by id limit 1"));
     if (!flagged.isEmpty())
         return flagged;
     return getSqlValue(QStringLiteral("select ck_name from jxc_ckxx order by id limit 1"));
 }
 
-QString getDefaultUserName()
-{
-    return getSqlValue(QStringLiteral("select u_name from jxc_user order by id limit 1"));
-}
+QString getDefaultUserName() { return getSqlValue(QStringLiteral("select u_name from jxc_user order by id limit 1")); }
 
 bool recordExists(const QString &table, const QString &column, const QString &condition, const QVariantList &params)
 {
@@ -81,9 +78,9 @@ const QList<HandlerCaller> &handlerCallers()
     static const QString sales = QStringLiteral("where u_jy=0 and u_xs<>0");
     static const QString stock = QStringLiteral("where u_jy=0 and u_kc<>0");
     static const QList<HandlerCaller> callers{
-        {QStringLiteral("jh"), purchase},   {QStringLiteral("th"), purchase},  {QStringLiteral("scrk"), purchase},
-        {QStringLiteral("sctk"), purchase}, {QStringLiteral("xs"), sales},     {QStringLiteral("xsth"), sales},
-        {QStringLiteral("bmly"), sales},    {QStringLiteral("bmth"), sales},   {QStringLiteral("kcdb"), stock},
+        {QStringLiteral("jh"), purchase},   {QStringLiteral("th"), purchase}, {QStringLiteral("scrk"), purchase},
+        {QStringLiteral("sctk"), purchase}, {QStringLiteral("xs"), sales},    {QStringLiteral("xsth"), sales},
+        {QStringLiteral("bmly"), sales},    {QStringLiteral("bmth"), sales},  {QStringLiteral("kcdb"), stock},
         {QStringLiteral("kcpd"), stock},    {QStringLiteral("bsby"), stock},
     };
     return callers;

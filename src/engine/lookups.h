@@ -27,8 +27,7 @@ QString getDefaultUserName();
 // has a non-empty value in that column. The condition (beginning with
 // "where", or empty) is written by the program with '?' placeholders for
 // its values, which come in params.
-bool recordExists(const QString &table, const QString &column, const QString &condition,
-                  const QVariantList &params = {});
+bool recordExists(const QString &table, const QString &column, const QString &condition, const QVariantList &params = {});
 
 // Adds a region of this name unless the name is empty or the region exists
 // (the partner dialogs call it with the region typed for a partner). Joins

@@ -114,7 +114,9 @@ std::unique_ptr<OperatorSession> OperatorSession::claim(const QString &dbName, c
     openAccountSet(name, dbName);
     db::UseConnection use(name);
     execSql(QStringLiteral("select set_config('application_name', ?, false)"), {describeHere()});
-    if (getSqlValue(QStringLiteral("select case when pg_try_advisory_lock(%1, %2) then 1 else 0 end").arg(kSessionLockClass).arg(kOperatorKey),
+    if (getSqlValue(QStringLiteral("select case when pg_try_advisory_lock(%1, %2) then 1 else 0 end")
+                        .arg(kSessionLockClass)
+                        .arg(kOperatorKey),
                     {operatorSn}) == QLatin1String("1"))
         return session;
     if (heldAt)
@@ -131,7 +133,8 @@ std::unique_ptr<OperatorSession> OperatorSession::claim(const QString &dbName, c
 
 QString sameOperatorRefusal(const QString &operatorName, const QString &setName, const SessionPlace &place)
 {
-    const QString where = place.host.isEmpty() ? QStringLiteral("另一处") : QStringLiteral("计算机“%1”上").arg(place.host);
+    const QString where = place.host.isEmpty() ? QStringLiteral("另一处")
+                                               : QStringLiteral("计算机“%1”上").arg(place.host);
     const QString since = place.since.isEmpty() ? QString() : QStringLiteral("（%1 登录）").arg(place.since);
     return QStringLiteral("操作员“%1”已在%2登录帐套“%3”%4，同一操作员不能同时在两处登录同一帐套！\n"
                           "请先在那里退出，或以其他操作员登录。")

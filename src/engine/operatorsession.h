@@ -43,8 +43,8 @@ private:
     OperatorSession(const QString &dbName, const QString &operatorSn);
     QString m_dbName;
     QString m_operatorSn;
-    int m_fd = -1;        // SQLite: the locked file
-    QString m_connection; // server: the connection holding the lock
+    int m_fd = -1;         // SQLite: the locked file
+    QString m_connection;  // server: the connection holding the lock
 };
 
 // The login's refusal of a second session.

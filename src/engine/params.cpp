@@ -49,15 +49,15 @@ QString backupFlag(const QVariant &value)
 const QStringList &loadedParamKeys()
 {
     static const QStringList keys = {
-        "cs_cgdj",   "cs_xsdj",      "cs_xgdj",    "cs_kc",          "cs_ysdh",    "cs_spbh",      "cs_hcj",
-        "cs_ct",     "cs_xt",        "cs_shdj",    "cs_xjyh",        "cs_cbjs",    "cs_tx",        "cs_mryt",
-        "cs_djrq",   "cs_dysx",      "cs_cs001",   "cs_cs002",       "cs_cs003",   "cs_cs007",     "cs_cs008",
-        "cs_cs009",  "cs_cs010",     "cs_cs011",   "cs_cs013",       "cs_cs014",   "cs_bcqdy",     "cs_djzddy",
-        "cs_djzddysl", "cs_tmzdsc",  "cs_tmscff",  "cs_tmtype",      "cs_posfkws", "cs_poshooktoday", "cs_barcode",
-        "cs_barunique", "cs_zerocost", "cs_zjews", "cs_jews",        "cs_pyjm",    "cs_zjbj",      "cs_possk",
-        "cs_ys",     "cs_huojia",    "cs_chandi",  "cs_xsjgts",      "cs_activatets", "cs_activate", "cs_employ",
-        "cs_wxzf",   "cs_mchid",     "cs_key",     "cs_cgje",        "cs_xsje",    "cs_cgyh",      "cs_dbdj",
-        "cs_jhzk",   "cs_zdzk",
+        "cs_cgdj",      "cs_xsdj",     "cs_xgdj",   "cs_kc",     "cs_ysdh",       "cs_spbh",         "cs_hcj",
+        "cs_ct",        "cs_xt",       "cs_shdj",   "cs_xjyh",   "cs_cbjs",       "cs_tx",           "cs_mryt",
+        "cs_djrq",      "cs_dysx",     "cs_cs001",  "cs_cs002",  "cs_cs003",      "cs_cs007",        "cs_cs008",
+        "cs_cs009",     "cs_cs010",    "cs_cs011",  "cs_cs013",  "cs_cs014",      "cs_bcqdy",        "cs_djzddy",
+        "cs_djzddysl",  "cs_tmzdsc",   "cs_tmscff", "cs_tmtype", "cs_posfkws",    "cs_poshooktoday", "cs_barcode",
+        "cs_barunique", "cs_zerocost", "cs_zjews",  "cs_jews",   "cs_pyjm",       "cs_zjbj",         "cs_possk",
+        "cs_ys",        "cs_huojia",   "cs_chandi", "cs_xsjgts", "cs_activatets", "cs_activate",     "cs_employ",
+        "cs_wxzf",      "cs_mchid",    "cs_key",    "cs_cgje",   "cs_xsje",       "cs_cgyh",         "cs_dbdj",
+        "cs_jhzk",      "cs_zdzk",
     };
     return keys;
 }

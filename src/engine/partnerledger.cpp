@@ -24,13 +24,12 @@ bool readPartnerEntry(const QString &number, PartnerEntry *entry)
     if (!k)
         return false;
     const PartnerAccount &p = *k->partner;
-    QSqlQuery q = openSelectQuery(
-        QStringLiteral("select a.id,a.gl_djh,a.k_rq,a.k_ghskh,a.k_note,a.%1,a.k_check,"
-                       "(select c.%2 from %3 c where c.%4=a.k_ghskh) from jxc_ysyfk_dj a "
-                       "where a.gl_djh=? and a.k_djlx=? and a.k_type=? order by a.id")
-            .arg(QLatin1String(k->entryAmount), QLatin1String(p.nameColumn), QLatin1String(p.table),
-                 QLatin1String(p.key)),
-        {number, QLatin1String(k->prefix), QLatin1String(p.type)});
+    QSqlQuery q = openSelectQuery(QStringLiteral("select a.id,a.gl_djh,a.k_rq,a.k_ghskh,a.k_note,a.%1,a.k_check,"
+                                                 "(select c.%2 from %3 c where c.%4=a.k_ghskh) from jxc_ysyfk_dj a "
+                                                 "where a.gl_djh=? and a.k_djlx=? and a.k_type=? order by a.id")
+                                      .arg(QLatin1String(k->entryAmount), QLatin1String(p.nameColumn),
+                                           QLatin1String(p.table), QLatin1String(p.key)),
+                                  {number, QLatin1String(k->prefix), QLatin1String(p.type)});
     if (!q.next())
         return false;
     entry->id = q.value(0).toLongLong();
@@ -54,13 +53,12 @@ namespace {
 // operator made it first. Two entries under one number are refused whole.
 bool changeState(const QString &number, bool approve, const Actor &actor)
 {
-    const int changed =
-        approve ? execSql(QStringLiteral("update jxc_ysyfk_dj set k_check=1,k_checker=?,k_chkrq=? "
-                                         "where gl_djh=? and coalesce(k_check,0)=0"),
-                          {actor.name, actor.date, number})
-                : execSql(QStringLiteral("update jxc_ysyfk_dj set k_check=0,k_checker='',k_chkrq='' "
-                                         "where gl_djh=? and k_check=1"),
-                          {number});
+    const int changed = approve ? execSql(QStringLiteral("update jxc_ysyfk_dj set k_check=1,k_checker=?,k_chkrq=? "
+                                                         "where gl_djh=? and coalesce(k_check,0)=0"),
+                                          {actor.name, actor.date, number})
+                                : execSql(QStringLiteral("update jxc_ysyfk_dj set k_check=0,k_checker='',k_chkrq='' "
+                                                         "where gl_djh=? and k_check=1"),
+                                          {number});
     if (changed > 1)
         throw DbError(QStringLiteral("单据号%1重复，不能审核！").arg(number));
     return changed == 1;
@@ -112,9 +110,9 @@ EntryPosting cancelPartnerEntry(const QString &number, const Actor &actor)
     return changeEntry(number, false, actor, [&number](const QString &type, const PartnerEntry &e) {
         // The replay starts at the earliest of the rows taken out, should
         // one carry another date than the entry.
-        QString from = getSqlValue(
-            QStringLiteral("select min(k_rq) from jxc_ysyfk where gl_djh=? and k_type=? and k_ghskh=?"),
-            {number, type, e.partner});
+        QString from =
+            getSqlValue(QStringLiteral("select min(k_rq) from jxc_ysyfk where gl_djh=? and k_type=? and k_ghskh=?"),
+                        {number, type, e.partner});
         if (from.isEmpty() || e.date < from)
             from = e.date;
         execSql(QStringLiteral("delete from jxc_ysyfk where gl_djh=?"), {number});

@@ -16,12 +16,12 @@ QStringList ledgerFlagsOf(const char *type)
 PartnerTable makeTable(PartnerKind kind)
 {
     if (kind == PartnerKind::Supplier)
-        return {QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs"), QStringLiteral("ghs"), QStringLiteral("YF"),
-                QStringLiteral("期初应付款"), QStringLiteral("供货商的期初应付款"), QStringLiteral("供货商"),
-                ledgerFlagsOf("ghs")};
-    return {QStringLiteral("jxc_khxx"), QStringLiteral("kh"), QStringLiteral("kh"), QStringLiteral("YS"),
-            QStringLiteral("期初应收款"), QStringLiteral("客户的期初应收款"), QStringLiteral("客户"),
-            ledgerFlagsOf("kh")};
+        return {QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs"),        QStringLiteral("ghs"),
+                QStringLiteral("YF"),        QStringLiteral("期初应付款"), QStringLiteral("供货商的期初应付款"),
+                QStringLiteral("供货商"),    ledgerFlagsOf("ghs")};
+    return {QStringLiteral("jxc_khxx"), QStringLiteral("kh"),         QStringLiteral("kh"),
+            QStringLiteral("YS"),       QStringLiteral("期初应收款"), QStringLiteral("客户的期初应收款"),
+            QStringLiteral("客户"),     ledgerFlagsOf("kh")};
 }
 
 }  // namespace

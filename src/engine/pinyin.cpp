@@ -15,15 +15,11 @@ struct Level1Range {
 };
 
 constexpr Level1Range kLevel1[] = {
-    {0xB0A1, 0xB0C4, 'A'}, {0xB0C5, 0xB2C0, 'B'}, {0xB2C1, 0xB2CD, 'C'},
-    {0xB2CE, 0xB2CE, 'S'}, {0xB2CF, 0xB4ED, 'C'}, {0xB4EE, 0xB6E9, 'D'},
-    {0xB6EA, 0xB7A1, 'E'}, {0xB7A2, 0xB8C0, 'F'}, {0xB8C1, 0xB9FD, 'G'},
-    {0xB9FE, 0xBBF6, 'H'}, {0xBBF7, 0xBFA5, 'J'}, {0xBFA6, 0xC0AB, 'K'},
-    {0xC0AC, 0xC2E7, 'L'}, {0xC2E8, 0xC4C2, 'M'}, {0xC4C3, 0xC5B5, 'N'},
-    {0xC5B6, 0xC5BD, 'O'}, {0xC5BE, 0xC6D9, 'P'}, {0xC6DA, 0xC8BA, 'Q'},
-    {0xC8BB, 0xC8F5, 'R'}, {0xC8F6, 0xCBF9, 'S'}, {0xCBFA, 0xCDD9, 'T'},
-    {0xCDDA, 0xCEF3, 'W'}, {0xCEF4, 0xD1B8, 'X'}, {0xD1B9, 0xD4D0, 'Y'},
-    {0xD4D1, 0xD7FE, 'Z'},
+    {0xB0A1, 0xB0C4, 'A'}, {0xB0C5, 0xB2C0, 'B'}, {0xB2C1, 0xB2CD, 'C'}, {0xB2CE, 0xB2CE, 'S'}, {0xB2CF, 0xB4ED, 'C'},
+    {0xB4EE, 0xB6E9, 'D'}, {0xB6EA, 0xB7A1, 'E'}, {0xB7A2, 0xB8C0, 'F'}, {0xB8C1, 0xB9FD, 'G'}, {0xB9FE, 0xBBF6, 'H'},
+    {0xBBF7, 0xBFA5, 'J'}, {0xBFA6, 0xC0AB, 'K'}, {0xC0AC, 0xC2E7, 'L'}, {0xC2E8, 0xC4C2, 'M'}, {0xC4C3, 0xC5B5, 'N'},
+    {0xC5B6, 0xC5BD, 'O'}, {0xC5BE, 0xC6D9, 'P'}, {0xC6DA, 0xC8BA, 'Q'}, {0xC8BB, 0xC8F5, 'R'}, {0xC8F6, 0xCBF9, 'S'},
+    {0xCBFA, 0xCDD9, 'T'}, {0xCDDA, 0xCEF3, 'W'}, {0xCEF4, 0xD1B8, 'X'}, {0xD1B9, 0xD4D0, 'Y'}, {0xD4D1, 0xD7FE, 'Z'},
 };
 
 // GB2312 level-2 hanzi (lead bytes D8 to F7) are ordered by radical, so
@@ -66,10 +62,7 @@ constexpr const char *kLevel2[] = {
 };
 static_assert(sizeof(kLevel2) / sizeof(kLevel2[0]) == 0xF7 - 0xD8 + 1);
 
-bool isGb2312Trail(unsigned char trail)
-{
-    return trail >= 0xA1 && trail <= 0xFE;
-}
+bool isGb2312Trail(unsigned char trail) { return trail >= 0xA1 && trail <= 0xFE; }
 
 char level1Letter(unsigned code)
 {
@@ -94,10 +87,7 @@ char level1RowLetter(unsigned char lead)
     return first;
 }
 
-char asciiUpper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
+char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
 // One open conversion to GBK for the length of one call.
 class GbkEncoder {
@@ -196,7 +186,4 @@ QString getPyjm(const QString &text)
     return code;
 }
 
-QString getPyjmCode(const QString &text)
-{
-    return getPyjm(text).left(32);
-}
+QString getPyjmCode(const QString &text) { return getPyjm(text).left(32); }

@@ -71,8 +71,8 @@ void moveStock(const QList<LedgerRow> &rows, int direction, const StockMoveOptio
         const auto key = qMakePair(r.goods, r.warehouse);
         if (!pairAt.contains(key)) {
             pairAt.insert(key, pairs.size());
-            pairs.push_back({r.goods, r.warehouse, {}, {},
-                             options.newRowCost == NewStockRowCost::Price ? r.price : r.cost});
+            pairs.push_back(
+                {r.goods, r.warehouse, {}, {}, options.newRowCost == NewStockRowCost::Price ? r.price : r.cost});
         }
         PairMove &p = pairs[pairAt.value(key)];
         p.change += change;
@@ -86,8 +86,9 @@ void moveStock(const QList<LedgerRow> &rows, int direction, const StockMoveOptio
         goods[goodsAt.value(r.goods)].second += change;
     }
     db::inGroups(qsizetype(pairs.size()), [&](qsizetype first, qsizetype end) {
-        db::BoundRows v(QStringLiteral("v"), {QStringLiteral("kc_sl"), QStringLiteral("kc_cbj"), QStringLiteral("kc_xssl"),
-                                              QStringLiteral("g_sn"), QStringLiteral("ck_sn")});
+        db::BoundRows v(QStringLiteral("v"),
+                        {QStringLiteral("kc_sl"), QStringLiteral("kc_cbj"), QStringLiteral("kc_xssl"),
+                         QStringLiteral("g_sn"), QStringLiteral("ck_sn")});
         for (qsizetype i = first; i < end; ++i)
             v.add({pairs[i].change.toVariant(), pairs[i].cost.toVariant(), pairs[i].sold.toVariant(), pairs[i].goods,
                    pairs[i].warehouse});
@@ -145,8 +146,8 @@ void countGoodsRows(const QMap<QString, GoodsSummary> &goods, int purchaseCount,
         sets << QStringLiteral("g_xspl=coalesce(g_xspl,0)+(select v.s from v where v.g=jxc_goods.g_sn)");
     const QStringList keys = goods.keys();
     db::inGroups(keys.size(), [&](qsizetype first, qsizetype end) {
-        db::BoundRows v(QStringLiteral("v"), {QStringLiteral("g"), QStringLiteral("c integer"), QStringLiteral("s integer"),
-                                              QStringLiteral("p numeric")});
+        db::BoundRows v(QStringLiteral("v"), {QStringLiteral("g"), QStringLiteral("c integer"),
+                                              QStringLiteral("s integer"), QStringLiteral("p numeric")});
         for (qsizetype i = first; i < end; ++i) {
             const GoodsSummary &g = goods[keys.at(i)];
             v.add({keys.at(i), g.rows * purchaseCount, g.rows * saleCount, g.lastPrice.toVariant()});
@@ -154,7 +155,8 @@ void countGoodsRows(const QMap<QString, GoodsSummary> &goods, int purchaseCount,
         QVariantList params = v.params();
         if (!supplier.isEmpty())
             params << supplier;
-        db::execMade(v.with() + QStringLiteral("update jxc_goods set %1 where g_sn in (select g from v)").arg(sets.join(',')),
+        db::execMade(v.with() +
+                         QStringLiteral("update jxc_goods set %1 where g_sn in (select g from v)").arg(sets.join(',')),
                      params);
     });
 }

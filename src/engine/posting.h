@@ -17,9 +17,9 @@ struct LedgerRow {
     QString warehouse;
     QString date;
     QString flag;
-    Decimal qty;    // gl_sl, signed as posted
-    Decimal price;  // gl_dj
-    Decimal cost;   // gl_cbj
+    Decimal qty;            // gl_sl, signed as posted
+    Decimal price;          // gl_dj
+    Decimal cost;           // gl_cbj
     qint64 sourceLine = 0;  // id2
     QString giftTag;        // t_zp
 };

@@ -31,8 +31,7 @@ QString getCustomerPriceLevel(const QString &customer)
 {
     if (!isTrue(runtime().param(QStringLiteral("cs_cs013"))))
         return QStringLiteral("1000");
-    const QString level =
-        getSqlValue(QStringLiteral("select kt_sn from jxc_khxx where kh_sn=? limit 1"), {customer});
+    const QString level = getSqlValue(QStringLiteral("select kt_sn from jxc_khxx where kh_sn=? limit 1"), {customer});
     return level.isEmpty() ? QStringLiteral("1000") : level;
 }
 

@@ -21,7 +21,7 @@ struct PrintLog {
 // Print log lines of the kinds that this program keeps no documents of;
 // the twelve document kinds name theirs in the kind table.
 const PrintLog kOtherLogTexts[] = {
-    {"XH", "打印商品换货单"}, {"CD", "打印采购订单"},   {"XD", "打印销售订单"},   {"CF", "打印商品拆分单"},
+    {"XH", "打印商品换货单"}, {"CD", "打印采购订单"},     {"XD", "打印销售订单"},   {"CF", "打印商品拆分单"},
     {"KB", "打印商品捆绑单"}, {"khjh", "打印客户借货单"}, {"JG", "打印产品加工单"}, {"WF", "打印外发加工单"},
     {"WS", "打印外发收货单"}, {"WT", "打印外发调整单"},
 };
@@ -75,7 +75,8 @@ QString capital(const QString &amount, bool negate = false)
 
 void addSupplier(QMap<QString, QString> &v, const QString &supplier)
 {
-    const auto s = headerRow(QStringLiteral("select ghs_name,ghs_lxr,ghs_tele,ghs_address from jxc_ghsxx where ghs_sn=?"), supplier);
+    const auto s = headerRow(QStringLiteral("select ghs_name,ghs_lxr,ghs_tele,ghs_address from jxc_ghsxx where ghs_sn=?"),
+                             supplier);
     v.insert(QStringLiteral("ghsName"), s.value("ghs_name"));
     v.insert(QStringLiteral("ghsLxr"), s.value("ghs_lxr"));
     v.insert(QStringLiteral("ghsTele"), s.value("ghs_tele"));
@@ -107,7 +108,8 @@ void addCustomerBalances(QMap<QString, QString> &v, const QString &number, const
                                    number);
         if (!row.isEmpty()) {
             const Decimal after = Decimal::fromString(row.value("k_ljje"));
-            const Decimal before = after - Decimal::fromString(row.value("k_yfje")) + Decimal::fromString(row.value("k_sfje"));
+            const Decimal before = after - Decimal::fromString(row.value("k_yfje")) +
+                                   Decimal::fromString(row.value("k_sfje"));
             v.insert(QStringLiteral("khqk"), before.toString());
             v.insert(QStringLiteral("ljqkje"), after.toString());
             return;
@@ -149,9 +151,9 @@ void addPartnerDocument(QMap<QString, QString> &v, const DocumentKind &k, const 
     const PartnerAccount &p = *k.partner;
     const bool returned = k.totalSign < 0;
     addCompany(v);
-    const auto h = headerRow(QStringLiteral("select h.*,c.ck_name,u.u_name from %1 h%2where h.gl_djh=?")
-                                 .arg(QLatin1String(k.header), joins),
-                             number);
+    const auto h = headerRow(
+        QStringLiteral("select h.*,c.ck_name,u.u_name from %1 h%2where h.gl_djh=?").arg(QLatin1String(k.header), joins),
+        number);
     v.insert("ckName", h.value("ck_name"));
     v.insert("jhDate", h.value(k.date));
     v.insert("uName", h.value("u_name"));
@@ -222,7 +224,8 @@ PrintVariables setPrintVariables(const QString &number, const QString &word)
         return out;
     const DocumentKind &k = *kind;
     const QString header = QLatin1String(k.header);
-    const QString joins = QStringLiteral(" left join jxc_ckxx c on c.ck_sn=h.ck_sn left join jxc_user u on u.u_sn=h.u_sn ");
+    const QString joins = QStringLiteral(
+        " left join jxc_ckxx c on c.ck_sn=h.ck_sn left join jxc_user u on u.u_sn=h.u_sn ");
     switch (k.printHeader) {
     case PrintHeader::Supplier:
     case PrintHeader::Customer:
@@ -244,9 +247,9 @@ PrintVariables setPrintVariables(const QString &number, const QString &word)
         break;
     }
     case PrintHeader::Stocktaking: {
-        const auto h = headerRow(QStringLiteral("select %1,%2 from %3 where gl_djh=?")
-                                     .arg(QLatin1String(k.date), QLatin1String(k.note), header),
-                                 number);
+        const auto h = headerRow(
+            QStringLiteral("select %1,%2 from %3 where gl_djh=?").arg(QLatin1String(k.date), QLatin1String(k.note), header),
+            number);
         v.insert("jhDate", h.value(k.date));
         v.insert("Note", h.value(k.note));
         break;
@@ -265,8 +268,8 @@ PrintVariables setPrintVariables(const QString &number, const QString &word)
     }
     case PrintHeader::LossOverflow: {
         v.insert("title", kindText(k.name));
-        const auto h = headerRow(QStringLiteral("select h.*,c.ck_name,u.u_name from %1 h%2where h.gl_djh=?").arg(header, joins),
-                                 number);
+        const auto h = headerRow(
+            QStringLiteral("select h.*,c.ck_name,u.u_name from %1 h%2where h.gl_djh=?").arg(header, joins), number);
         v.insert("jhDate", h.value(k.date));
         v.insert("aName", h.value("a_name"));
         v.insert("ckName", h.value("ck_name"));

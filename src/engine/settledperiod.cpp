@@ -2,10 +2,7 @@
 
 #include "datamodule.h"
 
-QString lastSettlementDate()
-{
-    return getSqlValue(QStringLiteral("select max(nj_year) from jxc_nj")).left(10);
-}
+QString lastSettlementDate() { return getSqlValue(QStringLiteral("select max(nj_year) from jxc_nj")).left(10); }
 
 QString settledPeriodRefusal(const QString &date, SettledAction action)
 {

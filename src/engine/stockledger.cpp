@@ -29,9 +29,9 @@ qint64 g_replayed = 0;
 LedgerState startingPoint(const QString &goods, const QString &warehouse, const QString &date)
 {
     QSqlQuery &q = openCachedSelect(QStringLiteral("select gl_kc,gl_pjjj,gl_kczje from jxc_goodslist "
-                                                 "where g_sn=? and ck_sn=? and gl_kdrq<? "
-                                                 "order by gl_kdrq desc,id desc limit 1"),
-                                  {goods, warehouse, date});
+                                                   "where g_sn=? and ck_sn=? and gl_kdrq<? "
+                                                   "order by gl_kdrq desc,id desc limit 1"),
+                                    {goods, warehouse, date});
     LedgerState s;
     if (q.next()) {
         s.qty = Decimal::fromVariant(q.value(0));
@@ -211,7 +211,8 @@ public:
     {
         if (!m_hook || ++m_read % m_hook->everyRows() != 0 || !due())
             return;
-        const QDate d = QDate::fromString(QString::fromLatin1(date.first(qMin<qsizetype>(10, date.size()))), QStringLiteral("yyyy-MM-dd"));
+        const QDate d = QDate::fromString(QString::fromLatin1(date.first(qMin<qsizetype>(10, date.size()))),
+                                          QStringLiteral("yyyy-MM-dd"));
         if (!m_from.isValid())
             m_from = d;
         const qint64 span = m_from.daysTo(m_today);
@@ -286,8 +287,7 @@ LedgerState nextLedgerState(const LedgerState &before, const LedgerFlagRule &rul
     q = q.rounded(rd.qty);
     // The exact product, rounded once to the value decimals (and then to
     // the amount decimals).
-    const Decimal v =
-        q.isZero() ? Decimal() : a.multipliedBy(q, rd.valueToJews ? rd.jews : rd.amount).rounded(rd.amount);
+    const Decimal v = q.isZero() ? Decimal() : a.multipliedBy(q, rd.valueToJews ? rd.jews : rd.amount).rounded(rd.amount);
     return {q, a, v};
 }
 
@@ -381,8 +381,8 @@ struct SharedPair {
 // The pairs as the values table p(n,g,w,d), n their place in the list.
 db::BoundRows pairsTable(const std::vector<SharedPair *> &pairs)
 {
-    db::BoundRows p(QStringLiteral("p"), {QStringLiteral("n integer"), QStringLiteral("g"), QStringLiteral("w"),
-                                          QStringLiteral("d")});
+    db::BoundRows p(QStringLiteral("p"),
+                    {QStringLiteral("n integer"), QStringLiteral("g"), QStringLiteral("w"), QStringLiteral("d")});
     for (size_t i = 0; i < pairs.size(); ++i)
         p.add({qint64(i), pairs[i]->pair->goods, pairs[i]->pair->warehouse, pairs[i]->pair->fromDate});
     return p;
@@ -430,7 +430,7 @@ void replayGroup(std::vector<SharedPair> &group, const QString &costFlag, const 
                              "(select x.id from jxc_goodslist x where x.g_sn=p.g and x.ck_sn=p.w and x.gl_kdrq>=p.d "
                              "order by x.gl_kdrq,x.id limit 1 offset %1) "
                              "from p ")
-                          .arg(kSharedReplayRows) +
+                      .arg(kSharedReplayRows) +
                   db::firstRowJoin(QStringLiteral("jxc_goodslist"), QStringLiteral("s"),
                                    QStringLiteral("x.g_sn=p.g and x.ck_sn=p.w and x.gl_kdrq<p.d"),
                                    QStringLiteral("x.gl_kdrq desc,x.id desc"),
@@ -564,8 +564,8 @@ std::vector<RecalculatedPair> recalculatedPairs(const QString &warehouse, const 
     QString sql = QStringLiteral("select k.id,k.g_sn,k.ck_sn,k.kc_cbj,d.id,d.gl_kc,d.gl_pjjj,d.gl_kczje from jxc_kcsp k ") +
                   db::firstRowJoin(QStringLiteral("jxc_goodslist"), QStringLiteral("d"),
                                    QStringLiteral("x.g_sn=k.g_sn and x.ck_sn=k.ck_sn and x.gl_kdrq<?"),
-                                   QStringLiteral("x.gl_kdrq desc,x.id desc"), QStringLiteral("x.id,x.gl_kc,x.gl_pjjj,x.gl_kczje"),
-                                   QStringLiteral("k.id")) +
+                                   QStringLiteral("x.gl_kdrq desc,x.id desc"),
+                                   QStringLiteral("x.id,x.gl_kc,x.gl_pjjj,x.gl_kczje"), QStringLiteral("k.id")) +
                   QStringLiteral(" where k.g_sn<>?");
     if (!warehouse.isEmpty()) {
         sql += QStringLiteral(" and k.ck_sn=?");
@@ -592,7 +592,9 @@ std::vector<RecalculatedPair> recalculatedPairs(const QString &warehouse, const 
     if (someWithout) {
         QHash<QByteArray, Decimal> averages;
         db::walkRowsInAnyOrder(db::currentConnection(), QStringLiteral("select g_sn,g_pjjj from jxc_goods"), {},
-                               [&](const db::RowCursor &row) { averages.insert(row.text(0).toByteArray(), row.number(1)); });
+                               [&](const db::RowCursor &row) {
+                                   averages.insert(row.text(0).toByteArray(), row.number(1));
+                               });
         QHash<QByteArray, Decimal> carried;
         db::walkRows(db::currentConnection(),
                      QStringLiteral("select g_sn,ck_sn,gl_dj,id from jxc_goodslist where gl_flag='qc' and ghs_name=? "
@@ -614,10 +616,10 @@ std::vector<RecalculatedPair> recalculatedPairs(const QString &warehouse, const 
         QVariantList p{fromDate};
         const QString in = flagPlaceholders(costSettingFlags(), p);
         QSet<QByteArray> holding;
-        db::walkRowsInAnyOrder(db::currentConnection(),
-                               QStringLiteral("select distinct g_sn,ck_sn from jxc_goodslist where gl_kdrq<? and gl_flag in (%1)")
-                                   .arg(in),
-                               p, [&](const db::RowCursor &row) { holding.insert(pairKey(row.text(0), row.text(1))); });
+        db::walkRowsInAnyOrder(
+            db::currentConnection(),
+            QStringLiteral("select distinct g_sn,ck_sn from jxc_goodslist where gl_kdrq<? and gl_flag in (%1)").arg(in),
+            p, [&](const db::RowCursor &row) { holding.insert(pairKey(row.text(0), row.text(1))); });
         for (RecalculatedPair &pair : pairs)
             pair.holdsCostRow = pair.hasHistory && holding.contains(pairKey(pair.goods, pair.warehouse));
     }
@@ -637,8 +639,9 @@ void refreshAveragesOf(const std::vector<RecalculatedPair> &pairs)
     };
     QHash<QByteArray, Sum> sums;
     db::walkRows(db::currentConnection(),
-                 QStringLiteral("select a.id,a.g_sn,a.g_pjjj,k.kc_sl,k.kc_cbj from jxc_goods a join jxc_kcsp k on k.g_sn=a.g_sn "
-                                "order by k.id"),
+                 QStringLiteral(
+                     "select a.id,a.g_sn,a.g_pjjj,k.kc_sl,k.kc_cbj from jxc_goods a join jxc_kcsp k on k.g_sn=a.g_sn "
+                     "order by k.id"),
                  {}, [&](const db::RowCursor &row) {
                      const QByteArrayView g = row.text(1);
                      if (!goods.contains(g.toByteArray()))
@@ -814,7 +817,9 @@ void recalcStockLedger(const QString &rowId, const QString &mode)
 qint64 replayedRowCount() { return g_replayed; }
 
 ReplayProgress::ReplayProgress(WorkProgress progress, int afterMs, int everyRows)
-    : m_progress(std::move(progress)), m_afterMs(afterMs), m_everyRows(qMax(1, everyRows)),
+    : m_progress(std::move(progress)),
+      m_afterMs(afterMs),
+      m_everyRows(qMax(1, everyRows)),
       m_previous(std::exchange(g_replayProgress, this))
 {
 }

@@ -23,8 +23,7 @@ StockShortage goodsShortage(const QString &warehouse, const QString &goods, cons
     return shortageOf(question, refusal);
 }
 
-StockShortage documentShortage(const DocumentKind &k, const QString &number, const QString &warehouse,
-                               LineDirection lines)
+StockShortage documentShortage(const DocumentKind &k, const QString &number, const QString &warehouse, LineDirection lines)
 {
     if (!k.stockShort.question)
         return {};

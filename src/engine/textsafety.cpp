@@ -10,24 +10,11 @@ struct Replacement {
 
 // In this order; no replacement produces a sign that a later one replaces.
 constexpr Replacement kReplacements[] = {
-    {u'\'', u"\u2018", false},
-    {u'?', u"\uFF1F", false},
-    {u'.', u"\uFF0E", true},
-    {u'%', u"\uFF05", false},
-    {u'!', u"\uFF01", false},
-    {u'$', u"\uFFE5", false},
-    {u'&', u"\uFF06", false},
-    {u',', u"\uFF0C", false},
-    {u'(', u"\uFF08", true},
-    {u')', u"\uFF09", true},
-    {u'+', u"\uFF0B", true},
-    {u'-', u"\uFF0D", true},
-    {u'/', u"\uFF0F", true},
-    {u'@', u"\uFF20", false},
-    {u'^', u"", false},
-    {u'~', u"\uFF5E", false},
-    {u'`', u"", false},
-    {u'"', u"\u201C", false},
+    {u'\'', u"\u2018", false}, {u'?', u"\uFF1F", false}, {u'.', u"\uFF0E", true},  {u'%', u"\uFF05", false},
+    {u'!', u"\uFF01", false},  {u'$', u"\uFFE5", false}, {u'&', u"\uFF06", false}, {u',', u"\uFF0C", false},
+    {u'(', u"\uFF08", true},   {u')', u"\uFF09", true},  {u'+', u"\uFF0B", true},  {u'-', u"\uFF0D", true},
+    {u'/', u"\uFF0F", true},   {u'@', u"\uFF20", false}, {u'^', u"", false},       {u'~', u"\uFF5E", false},
+    {u'`', u"", false},        {u'"', u"\u201C", false},
 };
 
 QString replaceSigns(QString text, bool keepNameSigns)
@@ -42,15 +29,9 @@ QString replaceSigns(QString text, bool keepNameSigns)
 
 }  // namespace
 
-QString safeText(const QString &text)
-{
-    return replaceSigns(text, false);
-}
+QString safeText(const QString &text) { return replaceSigns(text, false); }
 
-QString safeText2(const QString &text)
-{
-    return replaceSigns(text, true);
-}
+QString safeText2(const QString &text) { return replaceSigns(text, true); }
 
 QString likePattern(const QString &key)
 {

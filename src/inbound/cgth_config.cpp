@@ -54,8 +54,11 @@ DocumentScreenConfig cgthScreenConfig()
         textColumn(QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 120),
         textColumn(QStringLiteral("g_bz"), QStringLiteral("备注"), 140),
     };
-    setReturnListColumns(c, {QStringLiteral("th_thrq"), QStringLiteral("ghs_name"), QStringLiteral("供货商名称"),
-                             QStringLiteral("ghs_sn"), QStringLiteral("ghs_jm"),
+    setReturnListColumns(c, {QStringLiteral("th_thrq"),
+                             QStringLiteral("ghs_name"),
+                             QStringLiteral("供货商名称"),
+                             QStringLiteral("ghs_sn"),
+                             QStringLiteral("ghs_jm"),
                              {docMoneyColumn(QStringLiteral("yfje"), QStringLiteral("应付金额")),
                               docMoneyColumn(QStringLiteral("sfje"), QStringLiteral("实付金额"))},
                              {docMoneyColumn(QStringLiteral("yfje"), QStringLiteral("应付金额")),

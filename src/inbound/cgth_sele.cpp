@@ -17,7 +17,6 @@ QList<GridColumn> TF_Cgth_Sele::historyColumns() const
     amount.visible = money;
     return {typedColumn(QStringLiteral("j_jhrq"), QStringLiteral("供货日期"), GridColumnType::Date, 90),
             textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
-            typedColumn(QStringLiteral("jh_sl"), QStringLiteral("数量"), GridColumnType::Quantity, 80,
-                        GridSummary::Sum),
+            typedColumn(QStringLiteral("jh_sl"), QStringLiteral("数量"), GridColumnType::Quantity, 80, GridSummary::Sum),
             price, amount};
 }

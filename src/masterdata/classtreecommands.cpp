@@ -72,9 +72,13 @@ void ClassTreeCommands::deleteClass()
         return;
     const GoodsClassRow row = m_tree->current();
     switch (checkGoodsClassDelete(row.key)) {
-    case ClassDeleteCheck::HasGoods: messages::notice(kClassHasGoodsText); return;
-    case ClassDeleteCheck::Protected: return;
-    case ClassDeleteCheck::Allowed: break;
+    case ClassDeleteCheck::HasGoods:
+        messages::notice(kClassHasGoodsText);
+        return;
+    case ClassDeleteCheck::Protected:
+        return;
+    case ClassDeleteCheck::Allowed:
+        break;
     }
     if (!messages::ask(kClassDeleteQuestion))
         return;

@@ -265,7 +265,4 @@ void TF_Khbj::deleteQuote()
     reload();
 }
 
-void TF_Khbj::exportQuotes()
-{
-    grid->exportWithDialog();
-}
+void TF_Khbj::exportQuotes() { grid->exportWithDialog(); }

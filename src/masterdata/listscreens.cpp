@@ -65,4 +65,3 @@ QFormLayout *entryForm(QWidget *parent, std::initializer_list<EntryField> fields
     }
     return form;
 }
-

@@ -42,4 +42,3 @@ struct EntryField {
 };
 class QFormLayout;
 QFormLayout *entryForm(QWidget *parent, std::initializer_list<EntryField> fields);
-

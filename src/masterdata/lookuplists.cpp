@@ -26,7 +26,8 @@ LookupListSpec specOf(LookupKind kind)
     case LookupKind::Colour:
         return {QStringLiteral("颜色管理"), t.table, t.codeColumn, t.nameColumn, t.order, QStringLiteral("编号"),
                 QStringLiteral("颜色名称")};
-    case LookupKind::Shelf: break;
+    case LookupKind::Shelf:
+        break;
     }
     return {QStringLiteral("货架信息"), t.table, t.codeColumn, t.nameColumn, t.order, QStringLiteral("货架编号"),
             QStringLiteral("货架名称")};
@@ -41,9 +42,12 @@ struct AddDialogText {
 AddDialogText addTextOf(LookupKind kind)
 {
     switch (kind) {
-    case LookupKind::Unit: return {QStringLiteral("增加单位"), QStringLiteral("单位名称："), 32};
-    case LookupKind::Colour: return {QStringLiteral("颜色"), QStringLiteral("颜色名称："), 16};
-    case LookupKind::Shelf: break;
+    case LookupKind::Unit:
+        return {QStringLiteral("增加单位"), QStringLiteral("单位名称："), 32};
+    case LookupKind::Colour:
+        return {QStringLiteral("颜色"), QStringLiteral("颜色名称："), 16};
+    case LookupKind::Shelf:
+        break;
     }
     return {QStringLiteral("增加货架信息"), QStringLiteral("货架名称："), 16};
 }
@@ -86,7 +90,8 @@ void LookupAddDialog::save()
     accept();
 }
 
-LookupListScreen::LookupListScreen(LookupKind kind, QWidget *parent) : LookupListDialog(specOf(kind), parent), m_kind(kind)
+LookupListScreen::LookupListScreen(LookupKind kind, QWidget *parent)
+    : LookupListDialog(specOf(kind), parent), m_kind(kind)
 {
 }
 
@@ -153,9 +158,15 @@ LookupListScreen *lookupListScreen(LookupKind kind, QWidget *owner)
     if (!s) {
         QWidget *parent = owner ? owner->window() : nullptr;
         switch (kind) {
-        case LookupKind::Unit: s = new TF_Dwgl(parent); break;
-        case LookupKind::Colour: s = new TF_Color(parent); break;
-        case LookupKind::Shelf: s = new TF_HJxx(parent); break;
+        case LookupKind::Unit:
+            s = new TF_Dwgl(parent);
+            break;
+        case LookupKind::Colour:
+            s = new TF_Color(parent);
+            break;
+        case LookupKind::Shelf:
+            s = new TF_HJxx(parent);
+            break;
         }
     }
     return s;

@@ -7,10 +7,7 @@
 #include "spxxgl_add.h"
 
 namespace {
-QWidget *ownerWindow(QWidget *owner)
-{
-    return owner ? owner->window() : nullptr;
-}
+QWidget *ownerWindow(QWidget *owner) { return owner ? owner->window() : nullptr; }
 }  // namespace
 
 TF_Spxxgl *goodsScreen(QWidget *owner)

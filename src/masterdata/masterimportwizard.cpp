@@ -181,7 +181,8 @@ void MasterImportWizard::buildMappingPage()
                                                                                     : QStringLiteral("客户模板.xlsx"),
                                   page));
     }
-    m_mappingGrid = newGrid({QStringLiteral("导入"), QStringLiteral("Excel文件的字段"), QStringLiteral("数据库的字段")}, page);
+    m_mappingGrid = newGrid({QStringLiteral("导入"), QStringLiteral("Excel文件的字段"), QStringLiteral("数据库的字段")},
+                            page);
     m_mappingGrid->setColumnWidth(0, 48);
     m_mappingGrid->setColumnWidth(1, 260);
     l->addWidget(m_mappingGrid, 1);
@@ -409,7 +410,8 @@ void MasterImportWizard::activate()
     m_importedSomething = false;
     fillMappingGrid();
     fillPreviewGrid();
-    m_mappingTitle->setText(goods() ? QStringLiteral("第二步：请选择要导入的字段") : QStringLiteral("请选择要导入的字段"));
+    m_mappingTitle->setText(goods() ? QStringLiteral("第二步：请选择要导入的字段")
+                                    : QStringLiteral("请选择要导入的字段"));
     btnMapNext->setEnabled(false);
     if (goods()) {
         fillWarehouseCombo(m_warehouse);

@@ -75,17 +75,17 @@ int main(int argc, char **argv)
     const QStringList textColumns{QStringLiteral("商品编号"), QStringLiteral("商品条码"), QStringLiteral("联系电话")};
     const bool ok =
         writeTemplate(out + QStringLiteral("商品信息模板.xlsx"), captionsOf("jxc_goods"), textColumns,
-                      {QStringLiteral("商品名称")})
-        && writeTemplate(out + QStringLiteral("供货商模板.xlsx"), captionsOf("jxc_ghsxx"), textColumns,
-                         {QStringLiteral("供货商名称")})
-        && writeTemplate(out + QStringLiteral("客户模板.xlsx"), captionsOf("jxc_khxx"), textColumns,
-                         {QStringLiteral("客户名称")})
-        && writeTemplate(out + QStringLiteral("采购进货单模板.xlsx"),
-                         {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("数量"),
-                          QStringLiteral("备注")},
-                         textColumns, {QStringLiteral("商品编号"), QStringLiteral("数量")})
-        && writeTemplate(out + QStringLiteral("配料模板.xlsx"), {QStringLiteral("商品编号"), QStringLiteral("数量")},
-                         textColumns, {QStringLiteral("商品编号"), QStringLiteral("数量")})
+                      {QStringLiteral("商品名称")}) &&
+        writeTemplate(out + QStringLiteral("供货商模板.xlsx"), captionsOf("jxc_ghsxx"), textColumns,
+                      {QStringLiteral("供货商名称")}) &&
+        writeTemplate(out + QStringLiteral("客户模板.xlsx"), captionsOf("jxc_khxx"), textColumns,
+                      {QStringLiteral("客户名称")}) &&
+        writeTemplate(out + QStringLiteral("采购进货单模板.xlsx"),
+                      {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("数量"),
+                       QStringLiteral("备注")},
+                      textColumns, {QStringLiteral("商品编号"), QStringLiteral("数量")}) &&
+        writeTemplate(out + QStringLiteral("配料模板.xlsx"), {QStringLiteral("商品编号"), QStringLiteral("数量")},
+                      textColumns, {QStringLiteral("商品编号"), QStringLiteral("数量")})
         // The transfer's columns are read by position; the fifth is not read.
         && writeTemplate(out + QStringLiteral("库存调拨单模板.xlsx"),
                          {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"),
@@ -96,8 +96,7 @@ int main(int argc, char **argv)
                          {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"),
                           QStringLiteral("规格型号"), QStringLiteral("颜色"), QStringLiteral("单价"),
                           QStringLiteral("打折率"), QStringLiteral("数量")},
-                         textColumns,
-                         {QStringLiteral("商品编号"), QStringLiteral("单价"), QStringLiteral("数量")})
+                         textColumns, {QStringLiteral("商品编号"), QStringLiteral("单价"), QStringLiteral("数量")})
         // The stocktaking import reads the counted quantity first, then the code.
         && writeTemplate(out + QStringLiteral("库存盘点模板.xlsx"), {QStringLiteral("数量"), QStringLiteral("商品编号")},
                          textColumns, {QStringLiteral("数量"), QStringLiteral("商品编号")});

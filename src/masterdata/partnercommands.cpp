@@ -53,8 +53,7 @@ QString addCustomerForSale(QWidget *owner)
     ExchangeValue result(&Runtime::dialogResult, QStringLiteral("xs"));
     TF_Khgl_Add *d = customerAddDialog(owner);
     d->activate();
-    return d->exec() == QDialog::Accepted && runtime().dialogResult == QLatin1String("xs9") ? d->savedCode()
-                                                                                          : QString();
+    return d->exec() == QDialog::Accepted && runtime().dialogResult == QLatin1String("xs9") ? d->savedCode() : QString();
 }
 
 bool modifyCustomer(QWidget *owner, const QString &code)

@@ -94,8 +94,10 @@ PartnerEditDialog::PartnerEditDialog(PartnerKind kind, bool adding, QWidget *par
     tOpening->setDisplayFormat(QStringLiteral("￥,0.00;￥-,0.00"));
     tOpening->setEditMaxLength(10);
     lblOpeningNote = redLabel(
-        suppliers ? QStringLiteral("(期初应付:新增此供应商时,我方目前欠此供应商的货款金额.\n在往来帐款的应付款功能中输入期初金额.)")
-                  : QStringLiteral("(期初应收:新增此客户时,此客户目前欠我方的货款金额,在往来帐款\n中的应收款功能输入期初金额.)"),
+        suppliers
+            ? QStringLiteral(
+                  "(期初应付:新增此供应商时,我方目前欠此供应商的货款金额.\n在往来帐款的应付款功能中输入期初金额.)")
+            : QStringLiteral("(期初应收:新增此客户时,此客户目前欠我方的货款金额,在往来帐款\n中的应收款功能输入期初金额.)"),
         this);
     chkDefault = new QCheckBox(suppliers ? QStringLiteral("默认供货商") : QStringLiteral("默认客户"), this);
     chkForbid = new QCheckBox(QStringLiteral("禁用"), this);
@@ -194,8 +196,8 @@ QString PartnerEditDialog::callerWord() const
 void PartnerEditDialog::fillTypes()
 {
     if (m_kind == PartnerKind::Supplier)
-        fillCxComboBox(comType, QStringLiteral("jxc_ghstype"), QStringLiteral("gt_name"), QString(), QStringLiteral("1"),
-                       QStringLiteral("id"));
+        fillCxComboBox(comType, QStringLiteral("jxc_ghstype"), QStringLiteral("gt_name"), QString(),
+                       QStringLiteral("1"), QStringLiteral("id"));
     else
         fillKeyedComboBox(comType, QStringLiteral("jxc_khtype"), QStringLiteral("kt_name"), QString(),
                           QStringLiteral("id"), QStringLiteral("kt_sn"));
@@ -323,8 +325,8 @@ void PartnerEditDialog::save()
         return;
     }
     const QString storedName = storedPartnerInput(in).name;
-    if (partnerNameTaken(m_kind, storedName, m_adding ? 0 : m_id)
-        && !messages::ask(duplicateNameQuestion(m_kind, m_adding)))
+    if (partnerNameTaken(m_kind, storedName, m_adding ? 0 : m_id) &&
+        !messages::ask(duplicateNameQuestion(m_kind, m_adding)))
         return;
     if (m_adding) {
         m_savedCode = addPartner(m_kind, in, tOpening->value(), sessionActor());

@@ -54,8 +54,8 @@ PartnerGroupEditor::PartnerGroupEditor(PartnerGroup group, QWidget *parent) : Ke
     grid = new DataGrid(page);
     grid->setSortMode(DataGrid::SortMode::None);
     QList<GridColumn> columns{textColumn(t.codeColumn, QStringLiteral("编号"), 90),
-                              textColumn(t.nameColumn, regions ? QStringLiteral("所属地区") : QStringLiteral("供货商类型"),
-                                         180)};
+                              textColumn(t.nameColumn,
+                                         regions ? QStringLiteral("所属地区") : QStringLiteral("供货商类型"), 180)};
     if (regions)
         columns << textColumn(t.pinyinColumn, QStringLiteral("简码"), 90);
     columns << typedColumn(t.defaultColumn, QStringLiteral("默认选择"), GridColumnType::Bit, 70);
@@ -125,10 +125,7 @@ void PartnerGroupEditor::reload()
         grid->locate(QStringLiteral("id"), id);
 }
 
-void PartnerGroupEditor::filterRegions()
-{
-    filterRegionGrid(grid, tKey->text());
-}
+void PartnerGroupEditor::filterRegions() { filterRegionGrid(grid, tKey->text()); }
 
 void PartnerGroupEditor::addEntry()
 {
@@ -200,8 +197,8 @@ void PartnerGroupEditor::deleteEntry()
 void PartnerGroupEditor::exitEditor()
 {
     const QString caller = runtime().callerForm;
-    if (m_group == PartnerGroup::SupplierType
-        && (caller == QLatin1String("ghsgl_add") || caller == QLatin1String("ghsgl_modi")))
+    if (m_group == PartnerGroup::SupplierType &&
+        (caller == QLatin1String("ghsgl_add") || caller == QLatin1String("ghsgl_modi")))
         m_handBack = grid->isEmpty() ? QString()
                                      : db::valueText(grid->currentValue(partnerGroupTable(m_group).nameColumn));
     accept();

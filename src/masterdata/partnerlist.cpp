@@ -36,7 +36,10 @@ report::Layout partnerListLayout(PartnerKind kind)
     l.orientation = QStringLiteral("landscape");
     l.fields = {{QStringLiteral("打印日期："), QStringLiteral("[date]")}};
     l.columns = {{kind == PartnerKind::Supplier ? QStringLiteral("供货商名称") : QStringLiteral("客户名称"),
-                  t.column("name"), {}, false, 24},
+                  t.column("name"),
+                  {},
+                  false,
+                  24},
                  {QStringLiteral("联系人"), t.column("lxr"), {}, false, 12},
                  {QStringLiteral("联系电话"), t.column("tele"), {}, false, 16},
                  {QStringLiteral("联系地址"), t.column("address"), {}, false, 26},
@@ -85,8 +88,8 @@ void PartnerSearchDialog::activate()
     for (QLineEdit *e : {tname, tlxr, ttele, taddress})
         e->clear();
     if (m_kind == PartnerKind::Supplier)
-        fillCxComboBox(comType, QStringLiteral("jxc_ghstype"), QStringLiteral("gt_name"), QString(), QStringLiteral("1"),
-                       QStringLiteral("id"));
+        fillCxComboBox(comType, QStringLiteral("jxc_ghstype"), QStringLiteral("gt_name"), QString(),
+                       QStringLiteral("1"), QStringLiteral("id"));
     else
         fillCxComboBox(comType, QStringLiteral("jxc_khtype"), QStringLiteral("kt_name"), QString(), QStringLiteral("1"),
                        QStringLiteral("id"));
@@ -163,7 +166,8 @@ PartnerListScreen::PartnerListScreen(PartnerKind kind, QWidget *parent) : KeyedD
                                   T::Text, 180, GridSummary::Count);
     if (suppliers)
         name.countLabel.clear();
-    GridColumn balance = typedColumn(t.column("lwje"), suppliers ? QStringLiteral("我方应付金额") : QStringLiteral("我方应收金额"),
+    GridColumn balance = typedColumn(t.column("lwje"),
+                                     suppliers ? QStringLiteral("我方应付金额") : QStringLiteral("我方应收金额"),
                                      T::Amount, 90);
     balance.visible = false;
     QList<GridColumn> columns{
@@ -176,7 +180,8 @@ PartnerListScreen::PartnerListScreen(PartnerKind kind, QWidget *parent) : KeyedD
         textColumn(QStringLiteral("z_name"), QStringLiteral("所属地区"), 80),
         balance,
         textColumn(t.column("address"), QStringLiteral("联系地址"), 180),
-        typedColumn(t.column("default"), suppliers ? QStringLiteral("默认供货商") : QStringLiteral("默认客户"), T::Bit, 84),
+        typedColumn(t.column("default"), suppliers ? QStringLiteral("默认供货商") : QStringLiteral("默认客户"), T::Bit,
+                    84),
         typedColumn(t.column("forbid"), QStringLiteral("禁用"), T::Bit, 45),
         textColumn(t.column("jm"), QStringLiteral("简码"), 80),
         textColumn(t.column("note"), QStringLiteral("备注"), 160),
@@ -430,6 +435,6 @@ void PartnerListScreen::updateMenu()
     const bool rows = !grid->isEmpty();
     for (QAction *a : {actModify, actDelete, actDisable, actPinyin, actPrint})
         a->setEnabled(rows);
-    actDisable->setChecked(rows && db::valueText(grid->currentValue(partnerTable(m_kind).column("forbid")))
-                                       == QLatin1String("1"));
+    actDisable->setChecked(rows && db::valueText(grid->currentValue(partnerTable(m_kind).column("forbid"))) ==
+                                       QLatin1String("1"));
 }

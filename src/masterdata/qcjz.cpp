@@ -224,9 +224,8 @@ void TF_Qcjz_Pl::qcjz()
         reject();
         return;
     }
-    const BatchBookingResult r =
-        bookOpeningStockBatch(m_screen->warehouseSn(), m_screen->warehouseName(), wholeRange ? QString() : m_classSn,
-                              *qty);
+    const BatchBookingResult r = bookOpeningStockBatch(m_screen->warehouseSn(), m_screen->warehouseName(),
+                                                       wholeRange ? QString() : m_classSn, *qty);
     if (!r.message.isEmpty()) {
         messages::notice(r.message);
         return;
@@ -393,20 +392,11 @@ TF_Qcjz::TF_Qcjz(QWidget *parent) : KeyedDialog(parent)
     connect(actDelete, &QAction::triggered, this, &TF_Qcjz::deleteBooking);
 }
 
-QString TF_Qcjz::warehouseSn() const
-{
-    return currentComboKey(cbCk);
-}
+QString TF_Qcjz::warehouseSn() const { return currentComboKey(cbCk); }
 
-QString TF_Qcjz::warehouseName() const
-{
-    return cbCk->currentText();
-}
+QString TF_Qcjz::warehouseName() const { return cbCk->currentText(); }
 
-DataGrid *TF_Qcjz::shownGoodsGrid() const
-{
-    return tabs->currentIndex() == 1 ? gridGoods2 : gridGoods1;
-}
+DataGrid *TF_Qcjz::shownGoodsGrid() const { return tabs->currentIndex() == 1 ? gridGoods2 : gridGoods1; }
 
 void TF_Qcjz::activate()
 {
@@ -531,15 +521,9 @@ void TF_Qcjz::batchBooking()
     d->exec();
 }
 
-void TF_Qcjz::searchStock()
-{
-    gridKc->setQuickFilter(tkcKey->text().trimmed().toUpper(), kSearchFields);
-}
+void TF_Qcjz::searchStock() { gridKc->setQuickFilter(tkcKey->text().trimmed().toUpper(), kSearchFields); }
 
-void TF_Qcjz::searchGoods()
-{
-    shownGoodsGrid()->setQuickFilter(tkey->text().trimmed().toUpper(), kSearchFields);
-}
+void TF_Qcjz::searchGoods() { shownGoodsGrid()->setQuickFilter(tkey->text().trimmed().toUpper(), kSearchFields); }
 
 TF_Qcjz_Add *TF_Qcjz::addDialog()
 {

@@ -106,10 +106,9 @@ TF_Spxxgl::TF_Spxxgl(QWidget *parent) : KeyedDialog(parent)
         l->setStyleSheet(QStringLiteral("color: red"));
         classLayout->addWidget(l);
     }
-    classCommands = new ClassTreeCommands(tree, GoodsClassOrder::ByKey,
-                                          {QStringLiteral("创建类别(&W)"), QStringLiteral("重命名(&X)"),
-                                           QStringLiteral("删除类别(&Y)")},
-                                          false, this);
+    classCommands = new ClassTreeCommands(
+        tree, GoodsClassOrder::ByKey,
+        {QStringLiteral("创建类别(&W)"), QStringLiteral("重命名(&X)"), QStringLiteral("删除类别(&Y)")}, false, this);
     actClassMove = new QAction(QStringLiteral("类别移动(&Z)"), this);
     treeMenu = new QMenu(tree);
     treeMenu->addAction(classCommands->actCreate);
@@ -310,10 +309,7 @@ void TF_Spxxgl::buildGridColumns()
     grid->setColumns(columns);
 }
 
-bool TF_Spxxgl::databaseSearch() const
-{
-    return isTrue(runtime().param(QStringLiteral("cs_hcj")));
-}
+bool TF_Spxxgl::databaseSearch() const { return isTrue(runtime().param(QStringLiteral("cs_hcj"))); }
 
 void TF_Spxxgl::activate()
 {
@@ -347,8 +343,8 @@ void TF_Spxxgl::applyColumnRules()
     grid->setColumnVisible(QStringLiteral("color_name"), isTrue(rt.param(QStringLiteral("cs_ys"))));
     grid->setColumnVisible(QStringLiteral("g_sccs"), isTrue(rt.param(QStringLiteral("cs_chandi"))));
     // Operators bound to warehouses do not see the stock of all of them.
-    grid->setColumnVisible(QStringLiteral("g_kc"), !(rt.param(QStringLiteral("cs_cgyh")) == QLatin1String("1")
-                                                      && rt.curRoleSn != QLatin1String("100001")));
+    grid->setColumnVisible(QStringLiteral("g_kc"), !(rt.param(QStringLiteral("cs_cgyh")) == QLatin1String("1") &&
+                                                     rt.curRoleSn != QLatin1String("100001")));
     const DisplayFormatSettings settings = currentDisplayFormatSettings();
     grid->setDecimals(settings.amountDecimals, settings.qtyDecimals);
     setAmountColumnFormat(grid->view(), grid->columnOf(QStringLiteral("g_jj")), settings);
@@ -410,15 +406,9 @@ void TF_Spxxgl::filterByClass()
     updateFooter();
 }
 
-qint64 TF_Spxxgl::currentId() const
-{
-    return grid->currentValue(QStringLiteral("id")).toLongLong();
-}
+qint64 TF_Spxxgl::currentId() const { return grid->currentValue(QStringLiteral("id")).toLongLong(); }
 
-QString TF_Spxxgl::currentCode() const
-{
-    return db::valueText(grid->currentValue(QStringLiteral("g_sn")));
-}
+QString TF_Spxxgl::currentCode() const { return db::valueText(grid->currentValue(QStringLiteral("g_sn"))); }
 
 QList<qint64> TF_Spxxgl::selectedIds() const
 {
@@ -753,8 +743,8 @@ void TF_Spxxgl::openLevelPrices()
 void TF_Spxxgl::updateGridMenu()
 {
     const bool rows = !grid->isEmpty();
-    for (QAction *a : {actModify, actDelete, actCopy, actReclass, actBatchDelete, actDisable, actBatchDisable, actPinyin,
-                       actShowClass, actTagSelected, actTagAll, actPrintList, actPicture})
+    for (QAction *a : {actModify, actDelete, actCopy, actReclass, actBatchDelete, actDisable, actBatchDisable,
+                       actPinyin, actShowClass, actTagSelected, actTagAll, actPrintList, actPicture})
         a->setEnabled(rows);
     // The wizard opens this screen without the goods right; the level
     // prices stay with those who hold it.

@@ -64,10 +64,7 @@ QToolButton *smallButton(const QString &text, QWidget *parent)
     return b;
 }
 
-bool paramOn(const char *key)
-{
-    return isTrue(runtime().param(QLatin1String(key)));
-}
+bool paramOn(const char *key) { return isTrue(runtime().param(QLatin1String(key))); }
 
 // The warehouses the operator may use: all of them, or with cs_cgyh those
 // whose access list holds his code.
@@ -76,8 +73,9 @@ void fillWarehouses(QComboBox *box)
     const Runtime &rt = runtime();
     if (rt.param(QStringLiteral("cs_cgyh")) == QLatin1String("1") && rt.curRoleSn != QLatin1String("100001"))
         fillKeyedComboBoxWhereAll(box, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QString(),
-                                  QStringLiteral("where ") + db::likeMatch(QStringLiteral("ck_asn")), QStringLiteral("id"),
-                                  QStringLiteral("ck_sn"), {likePattern(rt.curOperatorSn + QLatin1Char(','))});
+                                  QStringLiteral("where ") + db::likeMatch(QStringLiteral("ck_asn")),
+                                  QStringLiteral("id"), QStringLiteral("ck_sn"),
+                                  {likePattern(rt.curOperatorSn + QLatin1Char(','))});
     else
         fillKeyedStdComboBox(box, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("id"),
                              QStringLiteral("ck_sn"));
@@ -139,7 +137,8 @@ GoodsEditDialog::GoodsEditDialog(Mode mode, QWidget *parent) : KeyedDialog(paren
         e = new CurrencyEdit(this);
     g_pjjj = new CurrencyEdit(this);
     costTotal = new CurrencyEdit(this);
-    for (CurrencyEdit *e : {g_jj, g_sj, g_sjLevel[0], g_sjLevel[1], g_sjLevel[2], g_sjLevel[3], g_sjLevel[4], g_pjjj, costTotal})
+    for (CurrencyEdit *e :
+         {g_jj, g_sj, g_sjLevel[0], g_sjLevel[1], g_sjLevel[2], g_sjLevel[3], g_sjLevel[4], g_pjjj, costTotal})
         e->hide();
 
     auto *grid = new QGridLayout(info);
@@ -247,10 +246,10 @@ GoodsEditDialog::GoodsEditDialog(Mode mode, QWidget *parent) : KeyedDialog(paren
     GridColumn second = textColumn(QStringLiteral("g_name"), QStringLiteral("配料名称"), 200);
     second.summary = GridSummary::Count;
     second.countLabel = QString();
-    bomGrid->setColumns({first, second, textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 70),
-                         textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 120),
-                         typedColumn(QStringLiteral("pl_sl"), QStringLiteral("数量"), GridColumnType::Quantity, 90,
-                                     GridSummary::Sum)});
+    bomGrid->setColumns(
+        {first, second, textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 70),
+         textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 120),
+         typedColumn(QStringLiteral("pl_sl"), QStringLiteral("数量"), GridColumnType::Quantity, 90, GridSummary::Sum)});
     // The goods panel: the goods to add, or the products to copy from.
     goodsPanel = new QWidget(bomGroup);
     goodsGrid = new DataGrid(goodsPanel);
@@ -301,10 +300,9 @@ GoodsEditDialog::GoodsEditDialog(Mode mode, QWidget *parent) : KeyedDialog(paren
     btnClassMenu->setAutoDefault(false);
     btnClassConfirm = plainButton(QStringLiteral("确认"), classPanel);
     btnClassExit = plainButton(QStringLiteral("退出"), classPanel);
-    classCommands = new ClassTreeCommands(classTree, GoodsClassOrder::ById,
-                                          {QStringLiteral("创建类别(&X)"), QStringLiteral("重命名(&Y)"),
-                                           QStringLiteral("删除类别(&Z)")},
-                                          true, this);
+    classCommands = new ClassTreeCommands(
+        classTree, GoodsClassOrder::ById,
+        {QStringLiteral("创建类别(&X)"), QStringLiteral("重命名(&Y)"), QStringLiteral("删除类别(&Z)")}, true, this);
     auto *classMenu = new QMenu(classPanel);
     classMenu->addAction(classCommands->actCreate);
     classMenu->addAction(classCommands->actDelete);
@@ -375,10 +373,7 @@ GoodsEditDialog::GoodsEditDialog(Mode mode, QWidget *parent) : KeyedDialog(paren
     resize(900, 420);
 }
 
-GoodsEditDialog::~GoodsEditDialog()
-{
-    releaseHandDowns();
-}
+GoodsEditDialog::~GoodsEditDialog() { releaseHandDowns(); }
 
 GoodsInput GoodsEditDialog::input() const
 {
@@ -469,7 +464,8 @@ void GoodsEditDialog::applyVisibility()
     g_sccs->setVisible(paramOn("cs_chandi"));
     lblSccs->setVisible(paramOn("cs_chandi"));
     const DisplayFormatSettings settings = currentDisplayFormatSettings();
-    for (CurrencyEdit *e : {g_jj, g_sj, g_sjLevel[0], g_sjLevel[1], g_sjLevel[2], g_sjLevel[3], g_sjLevel[4], g_pjjj, costTotal})
+    for (CurrencyEdit *e :
+         {g_jj, g_sj, g_sjLevel[0], g_sjLevel[1], g_sjLevel[2], g_sjLevel[3], g_sjLevel[4], g_pjjj, costTotal})
         setAmountEditFormat(e, settings);
     setQtyEditFormat(g_kc, settings);
     g_kc->setEditMaxLength(7);
@@ -549,8 +545,8 @@ void GoodsEditDialog::modifyComponent()
     ExchangeValue component(&Runtime::curGoodsSn, bomGrid->currentValue(QStringLiteral("pl_gsn")).toString());
     ExchangeValue mode(&Runtime::lineDialogMode, QStringLiteral("modi"));
     TF_Spxxgl_Sele *dialog = lineDialog();
-    if (dialog->activate(id, Decimal::fromVariant(bomGrid->currentValue(QStringLiteral("pl_sl"))))
-        && dialog->exec() == QDialog::Accepted) {
+    if (dialog->activate(id, Decimal::fromVariant(bomGrid->currentValue(QStringLiteral("pl_sl")))) &&
+        dialog->exec() == QDialog::Accepted) {
         reloadBom();
         bomGrid->locate(QStringLiteral("id"), id);
     }
@@ -642,10 +638,7 @@ void GoodsEditDialog::chooseClass()
     g_sn->setFocus();
 }
 
-void GoodsEditDialog::placeClassPanel()
-{
-    classPanel->setGeometry(8, 8, std::min(360, width() - 16), height() - 16);
-}
+void GoodsEditDialog::placeClassPanel() { classPanel->setGeometry(8, 8, std::min(360, width() - 16), height() - 16); }
 
 void GoodsEditDialog::resizeEvent(QResizeEvent *event)
 {
@@ -691,8 +684,8 @@ void GoodsEditDialog::browsePicture()
     QStringList patterns;
     for (const QByteArray &format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-    const QString path = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                      QStringLiteral("图片文件 (%1)").arg(patterns.join(QLatin1Char(' '))));
+    const QString path = QFileDialog::getOpenFileName(
+        this, QString(), QString(), QStringLiteral("图片文件 (%1)").arg(patterns.join(QLatin1Char(' '))));
     if (path.isEmpty())
         return;
     if (const QString problem = pictureReadProblem(path); !problem.isEmpty()) {
@@ -774,8 +767,7 @@ bool TF_Spxxgl_Add::activate()
     fillLists();
     classTree->selectNth(classTree->nodeCount() == 1 ? 0 : 1);
     // A class chosen before stays chosen while it exists.
-    if (!classSn().isEmpty()
-        && !goodsClassExists(classSn()))
+    if (!classSn().isEmpty() && !goodsClassExists(classSn()))
         setClass({}, 0, {});
     reset();
 
@@ -809,7 +801,8 @@ void TF_Spxxgl_Add::reset()
     comHjxx->setCurrentIndex(-1);
     ComDw->setCurrentIndex(-1);
     g_zdkc->setText(QStringLiteral("0"));
-    for (CurrencyEdit *e : {g_jj, g_sj, g_sjLevel[0], g_sjLevel[1], g_sjLevel[2], g_sjLevel[3], g_sjLevel[4], g_pjjj, costTotal, g_kc})
+    for (CurrencyEdit *e :
+         {g_jj, g_sj, g_sjLevel[0], g_sjLevel[1], g_sjLevel[2], g_sjLevel[3], g_sjLevel[4], g_pjjj, costTotal, g_kc})
         e->setValue(Decimal());
     chkTssp->setChecked(false);
     bomGroup->hide();

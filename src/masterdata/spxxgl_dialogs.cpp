@@ -149,7 +149,8 @@ TF_Spxxgl_Dele::TF_Spxxgl_Dele(QWidget *parent) : KeyedDialog(parent)
     countRow->addWidget(new QLabel(QStringLiteral("选择商品个数："), confirmBox));
     countRow->addWidget(lblCount, 1);
     confirmLayout->addLayout(countRow);
-    for (const char *note : {"已经发生业务的商品不会删除，", "商品删除之后无法恢复，", "请确认无误后点击“确认删除”按钮。"}) {
+    for (const char *note :
+         {"已经发生业务的商品不会删除，", "商品删除之后无法恢复，", "请确认无误后点击“确认删除”按钮。"}) {
         auto *l = new QLabel(QString::fromUtf8(note), confirmBox);
         l->setStyleSheet(QStringLiteral("color: red"));
         confirmLayout->addWidget(l);
@@ -226,7 +227,8 @@ TF_Spxxgl_Pfj::TF_Spxxgl_Pfj(QWidget *parent) : KeyedDialog(parent)
     comJs = new QComboBox(this);
     comJs->addItems(levelPriceBaseTexts());
     tjgbl = new QLineEdit(this);
-    tjgbl->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,9}(\\.\\d{0,4})?")), tjgbl));
+    tjgbl->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,9}(\\.\\d{0,4})?")), tjgbl));
     tjgbl->setAlignment(Qt::AlignRight);
     tjgbl->setMaximumWidth(100);
     comFw = new QComboBox(this);
@@ -262,8 +264,8 @@ void TF_Spxxgl_Pfj::activate(const QString &className, const QString &classSn)
 
 void TF_Spxxgl_Pfj::save()
 {
-    const Outcome outcome =
-        applyLevelPrices(comJb->currentIndex() + 1, comJs->currentIndex(), tjgbl->text(), m_classSn, comFw->currentIndex() == 1);
+    const Outcome outcome = applyLevelPrices(comJb->currentIndex() + 1, comJs->currentIndex(), tjgbl->text(), m_classSn,
+                                             comFw->currentIndex() == 1);
     if (!outcome.ok()) {
         messages::notice(outcome.message());
         return;

@@ -111,8 +111,9 @@ void TF_Spxxgl_Pic::startCamera()
             m_photoTaken = true;
             showPicture(image);
         });
-        connect(m_imageCapture, &QImageCapture::errorOccurred, this,
-                [](int, QImageCapture::Error, const QString &) { messages::notice(QStringLiteral("不能拍照，请检查摄像头！")); });
+        connect(m_imageCapture, &QImageCapture::errorOccurred, this, [](int, QImageCapture::Error, const QString &) {
+            messages::notice(QStringLiteral("不能拍照，请检查摄像头！"));
+        });
     }
     stopCamera();
     m_camera = new QCamera(QMediaDevices::defaultVideoInput(), this);
@@ -150,8 +151,8 @@ void TF_Spxxgl_Pic::done(int result)
 
 void TF_Spxxgl_Pic::showPicture(const QImage &image)
 {
-    pictureBox->setPixmap(
-        QPixmap::fromImage(image.scaled(pictureBox->size() - QSize(4, 4), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    pictureBox->setPixmap(QPixmap::fromImage(
+        image.scaled(pictureBox->size() - QSize(4, 4), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void TF_Spxxgl_Pic::stopCamera()

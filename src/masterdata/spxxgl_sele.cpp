@@ -38,7 +38,7 @@ TF_Spxxgl_Sele::TF_Spxxgl_Sele(QWidget *parent) : KeyedDialog(parent)
     lblStock = value();
     lblNote = value();
     const std::pair<const char *, QLabel *> rows[] = {
-        {"商品编号：", lblCode}, {"商品名称：", lblName},   {"规格型号：", lblSpec},  {"单        位：", lblUnit},
+        {"商品编号：", lblCode},   {"商品名称：", lblName},       {"规格型号：", lblSpec},  {"单        位：", lblUnit},
         {"生产厂商：", lblOrigin}, {"颜        色：", lblColour}, {"当前库存：", lblStock}, {"备        注：", lblNote},
     };
     int r = 0;

@@ -154,7 +154,8 @@ TF_Tmdy::TF_Tmdy(QWidget *parent) : KeyedDialog(parent)
     goodsPanel->setFrameShadow(QFrame::Raised);
     goodsPanel->setAutoFillBackground(true);
     goodsGrid = new DataGrid(goodsPanel);
-    GridColumn goodsCode = typedColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), T::Text, 110, GridSummary::Count);
+    GridColumn goodsCode = typedColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), T::Text, 110,
+                                       GridSummary::Count);
     goodsCode.countLabel = QStringLiteral("商品合计:");
     goodsGrid->setColumns({goodsCode, textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 200),
                            textColumn(QStringLiteral("g_sptm"), QStringLiteral("商品条码"), 130),
@@ -329,7 +330,8 @@ void TF_Tmdy::addGoods()
     goodsPanel->hide();
     const LabelQueueCheck check = checkLabelQueueAdd(tgsn->text(), tsl->text());
     if (!check.message.isEmpty()) {
-        refuse(check.message, check.message == kLabelCodeEmptyText || check.message == kLabelGoodsUnknownText ? tgsn : tsl);
+        refuse(check.message,
+               check.message == kLabelCodeEmptyText || check.message == kLabelGoodsUnknownText ? tgsn : tsl);
         return;
     }
     if (check.alreadyQueued && !messages::ask(kLabelAccumulateQuestion))
@@ -411,8 +413,8 @@ void TF_Tmdy::designLabels()
 report::Dataset labelDataset(const LabelRun &run)
 {
     report::Dataset d;
-    d.columns = {QStringLiteral("id"),      QStringLiteral("tm_code"), QStringLiteral("g_sn"),
-                 QStringLiteral("g_name"),  QStringLiteral("g_sptm"),  QStringLiteral("dw_name"),
+    d.columns = {QStringLiteral("id"),      QStringLiteral("tm_code"),    QStringLiteral("g_sn"),
+                 QStringLiteral("g_name"),  QStringLiteral("g_sptm"),     QStringLiteral("dw_name"),
                  QStringLiteral("gg_name"), QStringLiteral("color_name"), QStringLiteral("g_sj")};
     int id = 0;
     for (const QueuedLabel &l : run.labels)

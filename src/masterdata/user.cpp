@@ -47,9 +47,8 @@ QList<GridColumn> employeeColumns(bool list)
             << textColumn(QStringLiteral("u_address"), QStringLiteral("联系地址"), 200);
     if (list)
         columns << typedColumn(QStringLiteral("u_jy"), QStringLiteral("禁用"), GridColumnType::Bit, 45);
-    columns << textColumn(QStringLiteral("u_note"), QStringLiteral("备注"), 180)
-            << hiddenColumn(QStringLiteral("u_sn")) << hiddenColumn(QStringLiteral("u_jm"))
-            << hiddenColumn(QStringLiteral("id"));
+    columns << textColumn(QStringLiteral("u_note"), QStringLiteral("备注"), 180) << hiddenColumn(QStringLiteral("u_sn"))
+            << hiddenColumn(QStringLiteral("u_jm")) << hiddenColumn(QStringLiteral("id"));
     return columns;
 }
 
@@ -62,10 +61,7 @@ void loadEmployees(DataGrid *grid, const QString &sql, const QString &locateCode
         grid->locate(QStringLiteral("u_sn"), locateCode);
 }
 
-QString currentText(const DataGrid *grid, const QString &field)
-{
-    return db::valueText(grid->currentValue(field));
-}
+QString currentText(const DataGrid *grid, const QString &field) { return db::valueText(grid->currentValue(field)); }
 
 report::Layout employeeListLayout()
 {
@@ -317,10 +313,7 @@ void TF_User::activate()
     grid->setFocus();
 }
 
-void TF_User::reload()
-{
-    loadEmployees(grid, kUserListSql, currentText(grid, QStringLiteral("u_sn")));
-}
+void TF_User::reload() { loadEmployees(grid, kUserListSql, currentText(grid, QStringLiteral("u_sn"))); }
 
 void TF_User::searchKeys() { filterAnyContains(grid, employeeKeySearch(tkey->text())); }
 
@@ -446,10 +439,7 @@ void TF_User2::activate()
     tkey->setFocus();
 }
 
-void TF_User2::reload(const QString &locateCode)
-{
-    loadEmployees(grid, kUserPickerSql, locateCode);
-}
+void TF_User2::reload(const QString &locateCode) { loadEmployees(grid, kUserPickerSql, locateCode); }
 
 void TF_User2::search() { filterAnyContains(grid, employeeKeySearch(tkey->text())); }
 

@@ -36,7 +36,8 @@ bool XlsxDateCells::write(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column,
     // Excel's calendar starts in 1900.
     if (!date.isValid() || !time.isValid() || date.year() < 1900 || date.year() > 9999)
         return false;
-    lxw_datetime cell = {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second() + time.msec() / 1000.0};
+    lxw_datetime cell = {date.year(), date.month(),  date.day(),
+                         time.hour(), time.minute(), time.second() + time.msec() / 1000.0};
     worksheet_write_datetime(sheet, row, column, &cell, format(withTime));
     return true;
 }

@@ -55,7 +55,8 @@ QList<GridColumn> TF_Spxs_Add::basketColumns() const
         if (c.field == QLatin1String("ts_dj")) {
             GridColumn rate = typedColumn(QStringLiteral("ts_dzl"), QStringLiteral("打折率"), GridColumnType::Price, 60);
             rate.decimals = 4;
-            GridColumn discounted = typedColumn(QStringLiteral("zhj"), QStringLiteral("折后价"), GridColumnType::Price, 70);
+            GridColumn discounted = typedColumn(QStringLiteral("zhj"), QStringLiteral("折后价"), GridColumnType::Price,
+                                                70);
             // A gift's rate and price say nothing without the right.
             rate.visible = discounted.visible = money || hasDefaultQty();
             columns.insert(i + 1, rate);

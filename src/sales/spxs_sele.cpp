@@ -109,10 +109,7 @@ void TF_Spxs_Sele::amountTyped()
     showDiscounted();
 }
 
-void TF_Spxs_Sele::showDiscounted()
-{
-    lblDiscounted->setText((tgpjjj->value() * trate->value()).toString());
-}
+void TF_Spxs_Sele::showDiscounted() { lblDiscounted->setText((tgpjjj->value() * trate->value()).toString()); }
 
 void TF_Spxs_Sele::setKindColumns(LineValues &v, const Decimal &rate, const QString &giftTag) const
 {
@@ -150,10 +147,7 @@ CheckResult TF_Spxs_Sele::quantityShortage(const Decimal &qty, const DocTarget &
     return r;
 }
 
-void TF_Spxs_Sele::choosePrice()
-{
-    choosePriceInto(this, tgpjjj, goods(), lblName->text(), QStringLiteral("spxs"));
-}
+void TF_Spxs_Sele::choosePrice() { choosePriceInto(this, tgpjjj, goods(), lblName->text(), QStringLiteral("spxs")); }
 
 bool TF_Spxs_Sele::eventFilter(QObject *watched, QEvent *event)
 {

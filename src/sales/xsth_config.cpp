@@ -47,8 +47,11 @@ DocumentScreenConfig xsthScreenConfig()
     c.summaryColumns = goodsSummaryColumns();
     // The pending list shows the amounts as stored (negative), the document
     // view as the return means them, with what is left owed.
-    setReturnListColumns(c, {QStringLiteral("th_xsrq"), QStringLiteral("kh_name"), QStringLiteral("客户名称"),
-                             QStringLiteral("kh_sn"), QStringLiteral("kh_jm"),
+    setReturnListColumns(c, {QStringLiteral("th_xsrq"),
+                             QStringLiteral("kh_name"),
+                             QStringLiteral("客户名称"),
+                             QStringLiteral("kh_sn"),
+                             QStringLiteral("kh_jm"),
                              {docMoneyColumn(QStringLiteral("th_yfje"), QStringLiteral("应付金额")),
                               docMoneyColumn(QStringLiteral("th_sfje"), QStringLiteral("实付金额")),
                               docMoneyColumn(QStringLiteral("wfje"), QStringLiteral("未付金额"))},

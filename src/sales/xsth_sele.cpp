@@ -57,7 +57,4 @@ QString TF_Xsth_Sele::checkValues(LineValues &v)
     return QString();
 }
 
-void TF_Xsth_Sele::choosePrice()
-{
-    choosePriceInto(this, tgpjjj, goods(), lblName->text(), QStringLiteral("xsth"));
-}
+void TF_Xsth_Sele::choosePrice() { choosePriceInto(this, tgpjjj, goods(), lblName->text(), QStringLiteral("xsth")); }

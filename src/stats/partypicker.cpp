@@ -17,12 +17,12 @@ PartyPicker::PartyPicker(MovementKind kind, QWidget *host) : QFrame(host), m_kin
     const bool suppliers = movementRules(kind).parties == PartyTable::Suppliers;
     grid = new DataGrid(this);
     grid->setObjectName(QStringLiteral("cxGridGhs"));
-    grid->setColumns({textColumn(QStringLiteral("code"), QStringLiteral("编号"), 70),
-                      textColumn(QStringLiteral("name"), suppliers ? QStringLiteral("供货商名称") : QStringLiteral("客户名称"), 160),
-                      textColumn(QStringLiteral("contact"), QStringLiteral("联系人"), 70),
-                      textColumn(QStringLiteral("tele"), QStringLiteral("联系电话"), 100),
-                      textColumn(QStringLiteral("address"), QStringLiteral("联系地址"), 160),
-                      hiddenColumn(QStringLiteral("jm"))});
+    grid->setColumns(
+        {textColumn(QStringLiteral("code"), QStringLiteral("编号"), 70),
+         textColumn(QStringLiteral("name"), suppliers ? QStringLiteral("供货商名称") : QStringLiteral("客户名称"), 160),
+         textColumn(QStringLiteral("contact"), QStringLiteral("联系人"), 70),
+         textColumn(QStringLiteral("tele"), QStringLiteral("联系电话"), 100),
+         textColumn(QStringLiteral("address"), QStringLiteral("联系地址"), 160), hiddenColumn(QStringLiteral("jm"))});
     btnOk = plainButton(QStringLiteral("确定(F5)"), this);
     btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
     auto *buttons = new QHBoxLayout;
@@ -67,7 +67,8 @@ void PartyPicker::confirm()
     if (grid->isEmpty() || grid->currentRow() < 0)
         return;
     hide();
-    emit chosen(grid->currentValue(QStringLiteral("code")).toString(), grid->currentValue(QStringLiteral("name")).toString());
+    emit chosen(grid->currentValue(QStringLiteral("code")).toString(),
+                grid->currentValue(QStringLiteral("name")).toString());
 }
 
 void PartyPicker::placeBelow(const QWidget *anchor)

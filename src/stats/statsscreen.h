@@ -40,8 +40,8 @@ class Report;
 enum class ColumnRight { None, Cost, Sale, CostAndSale };
 
 struct StatsView {
-    QString caption;     // the radio button of a screen with two views
-    QString gridName;    // object name of the grid and its layout file
+    QString caption;   // the radio button of a screen with two views
+    QString gridName;  // object name of the grid and its layout file
     QList<GridColumn> columns;
     QList<QPair<QString, ColumnRight>> rights;  // fields shown only by right
     std::function<SqlStatement(const StatsFilter &)> statement;
@@ -50,7 +50,7 @@ struct StatsView {
     // (rows counted, the named columns summed). A grouped list has none: it
     // is one pass, read whole, summed by the grid.
     std::function<SqlStatement(const StatsFilter &, const QStringList &sumFields)> totals;
-    QString printTemplate;  // report/<name>.html, the built-in list where missing
+    QString printTemplate;    // report/<name>.html, the built-in list where missing
     bool printTitle = false;  // the print receives the caption as title
     bool ledgerRows = false;  // rows are ledger rows: flag filter, preview, copy
 };
@@ -69,11 +69,11 @@ struct StatsScreenConfig {
     // profit); otherwise the tree's current category always does.
     bool categoryNeedsText = false;
     bool warehouse = false;
-    bool periodBox = false;      // "统计本期"
+    bool periodBox = false;  // "统计本期"
     QString searchCaption = QStringLiteral("查询(F2)");
-    bool exportEmpty = false;    // export offered also for an empty grid
+    bool exportEmpty = false;  // export offered also for an empty grid
     bool printNeedsBothRights = false;
-    QList<StatsView> views;      // one or two
+    QList<StatsView> views;  // one or two
 };
 
 class StatsScreen : public KeyedDialog {
@@ -138,8 +138,8 @@ private:
     QStackedWidget *m_stack = nullptr;
     QList<DataGrid *> m_grids;
     QList<std::optional<StatsFilter>> m_queries;  // per view: its last query, none while it has none
-    QString m_flag;  // the flag filter in force; a new query clears it
-    QString m_party;  // the party chosen last (a code, or "d" + a department code)
+    QString m_flag;                               // the flag filter in force; a new query clears it
+    QString m_party;                              // the party chosen last (a code, or "d" + a department code)
     int m_view = 0;
     bool m_refreshing = false;
 };

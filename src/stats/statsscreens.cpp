@@ -35,8 +35,8 @@ GridColumn inBand(GridColumn c, const QString &band)
     return c;
 }
 
-const QList<GridColumn> kLedgerHidden = {hiddenColumn(QStringLiteral("id")), hiddenColumn(QStringLiteral("gl_flag")),
-                                         hiddenColumn(QStringLiteral("g_jm")), hiddenColumn(QStringLiteral("ghs_sn")),
+const QList<GridColumn> kLedgerHidden = {hiddenColumn(QStringLiteral("id")),    hiddenColumn(QStringLiteral("gl_flag")),
+                                         hiddenColumn(QStringLiteral("g_jm")),  hiddenColumn(QStringLiteral("ghs_sn")),
                                          hiddenColumn(QStringLiteral("ck_sn")), hiddenColumn(QStringLiteral("u_name")),
                                          hiddenColumn(QStringLiteral("a_name"))};
 
@@ -49,11 +49,19 @@ GridColumn amount() { return hidden(col("gl_zje", QStringLiteral("总金额"), T
 // The columns of a movement list: with or without the document note.
 QList<GridColumn> movementColumns(const QString &dateCaption, bool withNote)
 {
-    QList<GridColumn> c = {number(), dated(dateCaption), col("ghs_name", QStringLiteral("相关单位"), T::Text, 120),
-                           col("g_sn", QStringLiteral("商品编号"), T::Text, 90), col("g_name", QStringLiteral("商品名称"), T::Text, 140),
-                           price(), qty(), amount(), col("dw_name", QStringLiteral("单位"), T::Text, 50),
-                           col("gg_name", QStringLiteral("规格型号")), col("color_name", QStringLiteral("颜色"), T::Text, 60),
-                           col("ck_name", QStringLiteral("仓库名称")), col("t_ph", QStringLiteral("备注"), T::Text, 100)};
+    QList<GridColumn> c = {number(),
+                           dated(dateCaption),
+                           col("ghs_name", QStringLiteral("相关单位"), T::Text, 120),
+                           col("g_sn", QStringLiteral("商品编号"), T::Text, 90),
+                           col("g_name", QStringLiteral("商品名称"), T::Text, 140),
+                           price(),
+                           qty(),
+                           amount(),
+                           col("dw_name", QStringLiteral("单位"), T::Text, 50),
+                           col("gg_name", QStringLiteral("规格型号")),
+                           col("color_name", QStringLiteral("颜色"), T::Text, 60),
+                           col("ck_name", QStringLiteral("仓库名称")),
+                           col("t_ph", QStringLiteral("备注"), T::Text, 100)};
     if (withNote)
         c << col("gl_note", QStringLiteral("单据备注"), T::Text, 120);
     return c + kLedgerHidden;
@@ -72,8 +80,8 @@ std::function<SqlStatement(const StatsFilter &)> ledgerOf(MovementKind kind)
     return [kind](const StatsFilter &f) { return movementStatement(kind, f); };
 }
 
-StatsView ledgerView(const QString &gridName, QList<GridColumn> columns, MovementKind kind, const QString &printTemplate,
-                     bool printTitle = false)
+StatsView ledgerView(const QString &gridName, QList<GridColumn> columns, MovementKind kind,
+                     const QString &printTemplate, bool printTitle = false)
 {
     StatsView v;
     v.caption = QStringLiteral("单据表");
@@ -99,28 +107,41 @@ StatsScreenConfig movementScreen(const char *objectName, const QString &caption,
     return c;
 }
 
-StatsScreenConfig rktj(const char *objectName, const QString &caption, MovementKind kind, bool suppliers,
-                       bool fullKey, const QString &dateCaption, const char *templateName,
+StatsScreenConfig rktj(const char *objectName, const QString &caption, MovementKind kind, bool suppliers, bool fullKey,
+                       const QString &dateCaption, const char *templateName,
                        std::initializer_list<std::pair<const char *, const char *>> items)
 {
     StatsScreenConfig c = movementScreen(objectName, caption, kind, suppliers,
-                                         fullKey ? QStringLiteral("商品及相关信息：") : QStringLiteral("商品名称或编码："));
+                                         fullKey ? QStringLiteral("商品及相关信息：")
+                                                 : QStringLiteral("商品名称或编码："));
     c.flagMenu = menu(items);
-    c.views = {ledgerView(QStringLiteral("cxGrid1"), movementColumns(dateCaption, fullKey), kind, QLatin1String(templateName))};
+    c.views = {ledgerView(QStringLiteral("cxGrid1"), movementColumns(dateCaption, fullKey), kind,
+                          QLatin1String(templateName))};
     return c;
 }
 
 StatsScreenConfig shdzd()
 {
-    StatsScreenConfig c = movementScreen("F_Shdzd", QStringLiteral("收货对帐单"), MovementKind::ReceivingStatement, true,
-                                         QStringLiteral("商品名称或编码："));
-    c.flagMenu = menu({{"所有单据(&V)", ""}, {"采购入库单(&W)", "cj"}, {"采购退货单(&X)", "ct"},
-                       {"生产入库单(&Y)", "sc"}, {"次品返工单(&Z)", "st"}});
-    QList<GridColumn> cols = {number(), dated(QStringLiteral("开单日期")), col("ghs_name", QStringLiteral("相关单位"), T::Text, 120),
-                              col("g_sn", QStringLiteral("商品编号"), T::Text, 90), col("g_name", QStringLiteral("商品名称"), T::Text, 140),
-                              col("dw_name", QStringLiteral("单位"), T::Text, 50), col("gg_name", QStringLiteral("规格型号")),
-                              price(), qty(), amount(), col("color_name", QStringLiteral("颜色"), T::Text, 60),
-                              col("ck_name", QStringLiteral("仓库名称")), col("t_ph", QStringLiteral("备注"), T::Text, 100)};
+    StatsScreenConfig c = movementScreen("F_Shdzd", QStringLiteral("收货对帐单"), MovementKind::ReceivingStatement,
+                                         true, QStringLiteral("商品名称或编码："));
+    c.flagMenu = menu({{"所有单据(&V)", ""},
+                       {"采购入库单(&W)", "cj"},
+                       {"采购退货单(&X)", "ct"},
+                       {"生产入库单(&Y)", "sc"},
+                       {"次品返工单(&Z)", "st"}});
+    QList<GridColumn> cols = {number(),
+                              dated(QStringLiteral("开单日期")),
+                              col("ghs_name", QStringLiteral("相关单位"), T::Text, 120),
+                              col("g_sn", QStringLiteral("商品编号"), T::Text, 90),
+                              col("g_name", QStringLiteral("商品名称"), T::Text, 140),
+                              col("dw_name", QStringLiteral("单位"), T::Text, 50),
+                              col("gg_name", QStringLiteral("规格型号")),
+                              price(),
+                              qty(),
+                              amount(),
+                              col("color_name", QStringLiteral("颜色"), T::Text, 60),
+                              col("ck_name", QStringLiteral("仓库名称")),
+                              col("t_ph", QStringLiteral("备注"), T::Text, 100)};
     c.views = {ledgerView(QStringLiteral("cxGrid1"), cols + kLedgerHidden, MovementKind::ReceivingStatement,
                           QStringLiteral("shdzd"))};
     return c;
@@ -128,17 +149,28 @@ StatsScreenConfig shdzd()
 
 StatsScreenConfig fhdzd()
 {
-    StatsScreenConfig c = movementScreen("F_Fhdzd", QStringLiteral("发货对帐单"), MovementKind::DeliveryStatement, false,
-                                         QStringLiteral("商品名称或编码："));
-    c.flagMenu = menu({{"所有单据(&V)", ""}, {"销售出库单(&W)", "xs"}, {"顾客退货单(&X)", "xt"},
-                       {"部门领用单(&Y)", "ly"}, {"部门退回单(&Z)", "lt"}});
+    StatsScreenConfig c = movementScreen("F_Fhdzd", QStringLiteral("发货对帐单"), MovementKind::DeliveryStatement,
+                                         false, QStringLiteral("商品名称或编码："));
+    c.flagMenu = menu({{"所有单据(&V)", ""},
+                       {"销售出库单(&W)", "xs"},
+                       {"顾客退货单(&X)", "xt"},
+                       {"部门领用单(&Y)", "ly"},
+                       {"部门退回单(&Z)", "lt"}});
     c.category = true;
     c.warehouse = true;
-    QList<GridColumn> cols = {number(), dated(QStringLiteral("出库日期")), col("ghs_name", QStringLiteral("相关单位"), T::Text, 120),
-                              col("g_sn", QStringLiteral("商品编号"), T::Text, 90), col("g_name", QStringLiteral("商品名称"), T::Text, 140),
-                              col("gc_name", QStringLiteral("类别名称")), price(), qty(), amount(),
-                              col("dw_name", QStringLiteral("单位"), T::Text, 50), col("gg_name", QStringLiteral("规格型号")),
-                              col("color_name", QStringLiteral("颜色"), T::Text, 60), col("ck_name", QStringLiteral("仓库名称")),
+    QList<GridColumn> cols = {number(),
+                              dated(QStringLiteral("出库日期")),
+                              col("ghs_name", QStringLiteral("相关单位"), T::Text, 120),
+                              col("g_sn", QStringLiteral("商品编号"), T::Text, 90),
+                              col("g_name", QStringLiteral("商品名称"), T::Text, 140),
+                              col("gc_name", QStringLiteral("类别名称")),
+                              price(),
+                              qty(),
+                              amount(),
+                              col("dw_name", QStringLiteral("单位"), T::Text, 50),
+                              col("gg_name", QStringLiteral("规格型号")),
+                              col("color_name", QStringLiteral("颜色"), T::Text, 60),
+                              col("ck_name", QStringLiteral("仓库名称")),
                               col("t_ph", QStringLiteral("备注"), T::Text, 100)};
     c.views = {ledgerView(QStringLiteral("cxGrid1"), cols + kLedgerHidden, MovementKind::DeliveryStatement,
                           QStringLiteral("fhdzd"), true)};
@@ -156,27 +188,34 @@ StatsScreenConfig xsmltj()
     GridColumn first = col("gl_djh", QStringLiteral("单据号"), T::Text, 110, S::Count);
     StatsView detail = ledgerView(
         QStringLiteral("cxGrid1"),
-        QList<GridColumn>{first, col("ghs_name", QStringLiteral("客户名称"), T::Text, 120),
-                          col("g_sn", QStringLiteral("商品编号"), T::Text, 90), col("g_name", QStringLiteral("商品名称"), T::Text, 140),
-                          col("gc_name", QStringLiteral("商品类别")), qty(), col("gl_cbj", QStringLiteral("成本价"), T::Price),
-                          col("glcbj", QStringLiteral("成本额"), T::Amount, 90, S::Sum), col("gl_dj", QStringLiteral("销售价"), T::Price),
-                          col("gl_zje", QStringLiteral("销售额"), T::Amount, 90, S::Sum),
-                          col("xslr", QStringLiteral("毛利"), T::Amount, 90, S::Sum), dated(QStringLiteral("销售日期")),
-                          col("dw_name", QStringLiteral("单位"), T::Text, 50), col("gg_name", QStringLiteral("规格型号")),
-                          col("color_name", QStringLiteral("颜色"), T::Text, 60), col("ck_name", QStringLiteral("仓库名称")),
-                          col("gl_fdmc", QStringLiteral("客户地址"), T::Text, 120), col("t_ph", QStringLiteral("备注"), T::Text, 100)} +
+        QList<GridColumn>{
+            first, col("ghs_name", QStringLiteral("客户名称"), T::Text, 120),
+            col("g_sn", QStringLiteral("商品编号"), T::Text, 90), col("g_name", QStringLiteral("商品名称"), T::Text, 140),
+            col("gc_name", QStringLiteral("商品类别")), qty(), col("gl_cbj", QStringLiteral("成本价"), T::Price),
+            col("glcbj", QStringLiteral("成本额"), T::Amount, 90, S::Sum),
+            col("gl_dj", QStringLiteral("销售价"), T::Price),
+            col("gl_zje", QStringLiteral("销售额"), T::Amount, 90, S::Sum),
+            col("xslr", QStringLiteral("毛利"), T::Amount, 90, S::Sum), dated(QStringLiteral("销售日期")),
+            col("dw_name", QStringLiteral("单位"), T::Text, 50), col("gg_name", QStringLiteral("规格型号")),
+            col("color_name", QStringLiteral("颜色"), T::Text, 60), col("ck_name", QStringLiteral("仓库名称")),
+            col("gl_fdmc", QStringLiteral("客户地址"), T::Text, 120), col("t_ph", QStringLiteral("备注"), T::Text, 100)} +
             kLedgerHidden,
         MovementKind::GrossProfit, QStringLiteral("xsmldjb"));
-    detail.rights = {{QStringLiteral("gl_cbj"), ColumnRight::Cost},  {QStringLiteral("glcbj"), ColumnRight::Cost},
-                     {QStringLiteral("gl_dj"), ColumnRight::Sale},   {QStringLiteral("gl_zje"), ColumnRight::Sale},
+    detail.rights = {{QStringLiteral("gl_cbj"), ColumnRight::Cost},
+                     {QStringLiteral("glcbj"), ColumnRight::Cost},
+                     {QStringLiteral("gl_dj"), ColumnRight::Sale},
+                     {QStringLiteral("gl_zje"), ColumnRight::Sale},
                      {QStringLiteral("xslr"), ColumnRight::CostAndSale}};
     StatsView summary;
     summary.caption = QStringLiteral("汇总表");
     summary.gridName = QStringLiteral("cxGrid2");
     summary.columns = {col("kh_name", QStringLiteral("客户名称"), T::Text, 120, S::Count),
-                       col("g_sn", QStringLiteral("商品编号"), T::Text, 90), col("g_name", QStringLiteral("商品名称"), T::Text, 140),
-                       col("gc_name", QStringLiteral("商品类别")), col("dw_name", QStringLiteral("单位"), T::Text, 50),
-                       col("gg_name", QStringLiteral("规格型号")), col("color_name", QStringLiteral("颜色"), T::Text, 60),
+                       col("g_sn", QStringLiteral("商品编号"), T::Text, 90),
+                       col("g_name", QStringLiteral("商品名称"), T::Text, 140),
+                       col("gc_name", QStringLiteral("商品类别")),
+                       col("dw_name", QStringLiteral("单位"), T::Text, 50),
+                       col("gg_name", QStringLiteral("规格型号")),
+                       col("color_name", QStringLiteral("颜色"), T::Text, 60),
                        col("glzcb", QStringLiteral("销售成本"), T::Amount, 90, S::Sum),
                        col("zsl", QStringLiteral("销售数量"), T::Quantity, 80, S::Sum),
                        col("zje", QStringLiteral("销售额"), T::Amount, 90, S::Sum),
@@ -195,28 +234,37 @@ StatsScreenConfig fhcb()
 {
     StatsScreenConfig c = movementScreen("F_Fhcb", QStringLiteral("发货成本统计"), MovementKind::ShipmentCost, false,
                                          QStringLiteral("商品名称或编码："));
-    c.flagMenu = menu({{"所有单据(&V)", ""}, {"销售出库单(&W)", "xs"}, {"顾客退货单(&X)", "xt"},
-                       {"部门领用单(&Y)", "ly"}, {"部门退回单(&Z)", "lt"}});
+    c.flagMenu = menu({{"所有单据(&V)", ""},
+                       {"销售出库单(&W)", "xs"},
+                       {"顾客退货单(&X)", "xt"},
+                       {"部门领用单(&Y)", "ly"},
+                       {"部门退回单(&Z)", "lt"}});
     c.printNeedsBothRights = true;
     StatsView detail = ledgerView(
         QStringLiteral("cxGrid1"),
-        QList<GridColumn>{number(), dated(QStringLiteral("出库日期")), col("ghs_name", QStringLiteral("相关单位"), T::Text, 120),
-                          col("g_sn", QStringLiteral("商品编号"), T::Text, 90), col("g_name", QStringLiteral("商品名称"), T::Text, 140),
-                          col("gl_dj", QStringLiteral("单价"), T::Price), col("gl_cbj", QStringLiteral("成本价"), T::Price), qty(),
-                          col("gl_zje", QStringLiteral("总金额"), T::Amount, 90, S::Sum),
-                          col("zje", QStringLiteral("总成本"), T::Amount, 90, S::Sum), col("dw_name", QStringLiteral("单位"), T::Text, 50),
-                          col("gg_name", QStringLiteral("规格型号")), col("color_name", QStringLiteral("颜色"), T::Text, 60),
-                          col("ck_name", QStringLiteral("仓库名称")), col("t_ph", QStringLiteral("备注"), T::Text, 100)} +
+        QList<GridColumn>{
+            number(), dated(QStringLiteral("出库日期")), col("ghs_name", QStringLiteral("相关单位"), T::Text, 120),
+            col("g_sn", QStringLiteral("商品编号"), T::Text, 90), col("g_name", QStringLiteral("商品名称"), T::Text, 140),
+            col("gl_dj", QStringLiteral("单价"), T::Price), col("gl_cbj", QStringLiteral("成本价"), T::Price), qty(),
+            col("gl_zje", QStringLiteral("总金额"), T::Amount, 90, S::Sum),
+            col("zje", QStringLiteral("总成本"), T::Amount, 90, S::Sum),
+            col("dw_name", QStringLiteral("单位"), T::Text, 50), col("gg_name", QStringLiteral("规格型号")),
+            col("color_name", QStringLiteral("颜色"), T::Text, 60), col("ck_name", QStringLiteral("仓库名称")),
+            col("t_ph", QStringLiteral("备注"), T::Text, 100)} +
             kLedgerHidden,
         MovementKind::ShipmentCost, QStringLiteral("fhcbdjb"), true);
-    detail.rights = {{QStringLiteral("gl_dj"), ColumnRight::Sale}, {QStringLiteral("gl_zje"), ColumnRight::Sale},
-                     {QStringLiteral("gl_cbj"), ColumnRight::CostAndSale}, {QStringLiteral("zje"), ColumnRight::CostAndSale}};
+    detail.rights = {{QStringLiteral("gl_dj"), ColumnRight::Sale},
+                     {QStringLiteral("gl_zje"), ColumnRight::Sale},
+                     {QStringLiteral("gl_cbj"), ColumnRight::CostAndSale},
+                     {QStringLiteral("zje"), ColumnRight::CostAndSale}};
     StatsView summary;
     summary.caption = QStringLiteral("汇总表");
     summary.gridName = QStringLiteral("cxGrid2");
     summary.columns = {col("ghs_name", QStringLiteral("相关单位"), T::Text, 120, S::Count),
-                       col("g_sn", QStringLiteral("商品编号"), T::Text, 90), col("g_name", QStringLiteral("商品名称"), T::Text, 140),
-                       col("dw_name", QStringLiteral("单位"), T::Text, 50), col("gg_name", QStringLiteral("规格型号")),
+                       col("g_sn", QStringLiteral("商品编号"), T::Text, 90),
+                       col("g_name", QStringLiteral("商品名称"), T::Text, 140),
+                       col("dw_name", QStringLiteral("单位"), T::Text, 50),
+                       col("gg_name", QStringLiteral("规格型号")),
                        col("color_name", QStringLiteral("颜色"), T::Text, 60),
                        col("zsl", QStringLiteral("数量"), T::Quantity, 80, S::Sum),
                        col("zje", QStringLiteral("成本"), T::Amount, 90, S::Sum)};
@@ -240,7 +288,8 @@ StatsScreenConfig jxchz()
     c.exportEmpty = true;
     const QString goods = QStringLiteral("商品信息");
     const auto figure = [](const char *field, const QString &band, T type) {
-        GridColumn g = inBand(col(field, type == T::Quantity ? QStringLiteral("数量") : QStringLiteral("金额"), type, 80, S::Sum), band);
+        GridColumn g = inBand(
+            col(field, type == T::Quantity ? QStringLiteral("数量") : QStringLiteral("金额"), type, 80, S::Sum), band);
         g.visible = type == T::Quantity;
         return g;
     };
@@ -276,8 +325,8 @@ StatsScreenConfig statsScreenConfig(const QString &screenClass)
         return rktj("F_Rkthtj", QStringLiteral("退货统计表"), K::InboundReturn, true, false, QStringLiteral("退货日期"),
                     "thtjb", {{"所有单据(&X)", ""}, {"采购退单(&Y)", "ct"}, {"次品返工单(&Z)", "st"}});
     if (screenClass == QLatin1String("TF_Cktj"))
-        return rktj("F_Cktj", QStringLiteral("出库统计表"), K::Outbound, false, true, QStringLiteral("出库日期"), "cktjb",
-                    {{"所有单据(&X)", ""}, {"销售出库单(&Y)", "xs"}, {"部门领用单(&Z)", "ly"}});
+        return rktj("F_Cktj", QStringLiteral("出库统计表"), K::Outbound, false, true, QStringLiteral("出库日期"),
+                    "cktjb", {{"所有单据(&X)", ""}, {"销售出库单(&Y)", "xs"}, {"部门领用单(&Z)", "ly"}});
     if (screenClass == QLatin1String("TF_Cktktj"))
         return rktj("F_Cktktj", QStringLiteral("退库统计表"), K::OutboundReturn, false, false, QStringLiteral("退库日期"),
                     "tktjb", {{"所有单据(&X)", ""}, {"顾客退货单(&Y)", "xt"}, {"部门退回单(&Z)", "lt"}});

@@ -9,10 +9,10 @@
 // The configuration of each screen, by class name ("TF_Rktj", ...).
 StatsScreenConfig statsScreenConfig(const QString &screenClass);
 
-#define JXC_STATS_SCREEN(Name)                                                                             \
-    class Name : public StatsScreen {                                                                      \
-    public:                                                                                                \
-        explicit Name(QWidget *parent = nullptr) : StatsScreen(statsScreenConfig(QStringLiteral(#Name)), parent) {} \
+#define JXC_STATS_SCREEN(Name)                                                                                         \
+    class Name : public StatsScreen {                                                                                  \
+    public:                                                                                                            \
+        explicit Name(QWidget *parent = nullptr) : StatsScreen(statsScreenConfig(QStringLiteral(#Name)), parent) {}    \
     };
 
 JXC_STATS_SCREEN(TF_Rktj)

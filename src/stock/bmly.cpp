@@ -65,20 +65,17 @@ LineDialog *DepartmentScreen::lineDialog()
 
 QString DepartmentScreen::openPicker(const DocTarget &target, bool pending)
 {
-    const ExchangeValue context(&Runtime::docContext,
-                                pending ? config().pendingWord : kindText(kind().screenWord));
+    const ExchangeValue context(&Runtime::docContext, pending ? config().pendingWord : kindText(kind().screenWord));
     auto *picker = findChild<GoodsPicker *>(QString(), Qt::FindDirectChildrenOnly);
     if (!picker)
         picker = makePicker(lineDialog());
     return picker->run(target, pending);
 }
 
-bool DepartmentScreen::openLineDialog(LineDialogMode mode, const DocTarget &target, const QString &goods,
-                                      qint64 lineId)
+bool DepartmentScreen::openLineDialog(LineDialogMode mode, const DocTarget &target, const QString &goods, qint64 lineId)
 {
-    const ExchangeValue context(&Runtime::docContext, mode == LineDialogMode::PendingEdit
-                                                          ? config().pendingWord
-                                                          : kindText(kind().screenWord));
+    const ExchangeValue context(&Runtime::docContext, mode == LineDialogMode::PendingEdit ? config().pendingWord
+                                                                                          : kindText(kind().screenWord));
     return lineDialog()->open(mode, target, goods, lineId);
 }
 
@@ -142,8 +139,7 @@ void TF_Bmly::addExtraTabs(QTabWidget *tabs)
 
 void TF_Bmly::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F3 && event->modifiers() == Qt::NoModifier &&
-        tabs()->currentWidget() == entryTab()) {
+    if (event->key() == Qt::Key_F3 && event->modifiers() == Qt::NoModifier && tabs()->currentWidget() == entryTab()) {
         kitRequisition();
         return;
     }

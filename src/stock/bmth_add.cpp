@@ -39,15 +39,14 @@ TF_Bmth_Sele::TF_Bmth_Sele(const KindRules &rules, const DocumentScreenConfig &c
 
     // The source line first, then what is typed.
     QGridLayout *grid = inputGrid();
-    const QList<std::pair<QWidget *, QWidget *>> rows = {
-        {new QLabel(QStringLiteral("领用单号："), this), lblSourceNumber},
-        {new QLabel(QStringLiteral("领用数量："), this), lblTaken},
-        {new QLabel(QStringLiteral("已退回数："), this), lblReturned},
-        {qtyCaption(), tsl},
-        {priceCaption(), tgpjjj},
-        {lblNote, tnote},
-        {amountCaption(), tzje},
-        {lastPriceCaption(), lblLastPrice}};
+    const QList<std::pair<QWidget *, QWidget *>> rows = {{new QLabel(QStringLiteral("领用单号："), this), lblSourceNumber},
+                                                         {new QLabel(QStringLiteral("领用数量："), this), lblTaken},
+                                                         {new QLabel(QStringLiteral("已退回数："), this), lblReturned},
+                                                         {qtyCaption(), tsl},
+                                                         {priceCaption(), tgpjjj},
+                                                         {lblNote, tnote},
+                                                         {amountCaption(), tzje},
+                                                         {lastPriceCaption(), lblLastPrice}};
     for (const auto &[caption, field] : rows) {
         grid->removeWidget(caption);
         grid->removeWidget(field);
@@ -179,8 +178,8 @@ void TF_Bmth_Add::wholeRequisition()
     if (grid->isEmpty() || grid->currentRow() < 0)
         return;
     const QString requisition = db::valueText(grid->currentValue(QStringLiteral("gl_djh")));
-    const Basket::Copy c =
-        returnWholeRequisition(rules(), requisition, target(), picksForPending(), runtime().curOperatorName);
+    const Basket::Copy c = returnWholeRequisition(rules(), requisition, target(), picksForPending(),
+                                                  runtime().curOperatorName);
     if (!c.refusal.isEmpty()) {
         messages::notice(c.refusal);
         reloadGoods();

@@ -81,8 +81,8 @@ DocumentScreenConfig bsbyScreenConfig(int kindIndex)
 
     c.pendingTabCaption = QStringLiteral("报损/报溢审核");
     c.pendingWord = QStringLiteral("bsby_sh");
-    c.approveAllQuestion =
-        QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
+    c.approveAllQuestion = QStringLiteral(
+        "您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
     c.headerEditCaption = QStringLiteral("更改日期");
     c.approveOneCaption = QStringLiteral("审核单据(&Y)");
     c.pendingExplanation = {QStringLiteral("说明："), QStringLiteral("“待审核”的报损报溢单只有变成“已审核”状态后，"),
@@ -120,18 +120,18 @@ DocumentScreenConfig bsbyScreenConfig(int kindIndex)
                         text("gg_name", QStringLiteral("规格型号"), 100),
                         text("color_name", QStringLiteral("颜色"), 60),
                         text("g_bz", QStringLiteral("备注"), 160)};
-    c.summaryDetailColumns = QList<GridColumn>{docCountedColumn(QStringLiteral("gl_djh"), w + QStringLiteral("单号"), 120),
-                                               docDateColumn(QStringLiteral("rq"), w + QStringLiteral("日期")),
-                                               text("g_sn", QStringLiteral("商品编号"), 90),
-                                               docQtyColumn(QStringLiteral("sl"), w + QStringLiteral("数量"),
-                                                            GridSummary::Sum),
-                                               text("ck_name", QStringLiteral("仓库名称"), 100),
-                                               text("checker", QStringLiteral("审核人"), 70),
-                                               docDateColumn(QStringLiteral("chkrq"), QStringLiteral("审核日期")),
-                                               text("u_name", QStringLiteral("经办人"), 70),
-                                               text("a_name", QStringLiteral("操作员"), 70),
-                                               text("dnote", QStringLiteral("备注"), 160)} +
-                             hiddenMoney();
+    c.summaryDetailColumns =
+        QList<GridColumn>{docCountedColumn(QStringLiteral("gl_djh"), w + QStringLiteral("单号"), 120),
+                          docDateColumn(QStringLiteral("rq"), w + QStringLiteral("日期")),
+                          text("g_sn", QStringLiteral("商品编号"), 90),
+                          docQtyColumn(QStringLiteral("sl"), w + QStringLiteral("数量"), GridSummary::Sum),
+                          text("ck_name", QStringLiteral("仓库名称"), 100),
+                          text("checker", QStringLiteral("审核人"), 70),
+                          docDateColumn(QStringLiteral("chkrq"), QStringLiteral("审核日期")),
+                          text("u_name", QStringLiteral("经办人"), 70),
+                          text("a_name", QStringLiteral("操作员"), 70),
+                          text("dnote", QStringLiteral("备注"), 160)} +
+        hiddenMoney();
     c.detailColumns = QList<GridColumn>{docCountedColumn(QStringLiteral("gl_djh"), w + QStringLiteral("单号"), 120),
                                         docDateColumn(QStringLiteral("rq"), w + QStringLiteral("日期")),
                                         text("g_sn", QStringLiteral("商品编号"), 90),

@@ -327,7 +327,4 @@ void TF_Jxcmx::copyNumber()
     QApplication::clipboard()->setText(grid->currentValue(QStringLiteral("gl_djh")).toString());
 }
 
-void registerStockCardScreen()
-{
-    screens::registerScreen(QStringLiteral("TF_Jxcmx"), screens::entryOf<TF_Jxcmx>());
-}
+void registerStockCardScreen() { screens::registerScreen(QStringLiteral("TF_Jxcmx"), screens::entryOf<TF_Jxcmx>()); }

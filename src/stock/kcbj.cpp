@@ -134,7 +134,4 @@ std::unique_ptr<report::Report> TF_Kcbj::listReport() const
 // below its minimum.
 void TF_Kcbj::print() { listReport()->preview(this); }
 
-void registerStockAlarmScreen()
-{
-    screens::registerScreen(QStringLiteral("TF_Kcbj"), screens::entryOf<TF_Kcbj>());
-}
+void registerStockAlarmScreen() { screens::registerScreen(QStringLiteral("TF_Kcbj"), screens::entryOf<TF_Kcbj>()); }

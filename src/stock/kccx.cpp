@@ -200,8 +200,7 @@ QWidget *TF_Kccx::buildCurrentTab()
             [this] { copyField(QStringLiteral("g_name")); });
     connect(menu->addAction(QStringLiteral("复制商品编号(&Z)")), &QAction::triggered, this,
             [this] { copyField(QStringLiteral("g_sn")); });
-    connect(menu->addAction(QStringLiteral("导出为Excel(&E)")), &QAction::triggered, this,
-            [this] { exportGrid(grid); });
+    connect(menu->addAction(QStringLiteral("导出为Excel(&E)")), &QAction::triggered, this, [this] { exportGrid(grid); });
     grid->addLayoutCommand(kGridName, &runtime().layoutHintOk);
 
     auto *hint = new QLabel(QStringLiteral("红色代表当前库存小于最低库存"), page);
@@ -293,10 +292,7 @@ void TF_Kccx::chooseCategory()
     }
 }
 
-QString TF_Kccx::categoryCode() const
-{
-    return classPanel->chosenCode();
-}
+QString TF_Kccx::categoryCode() const { return classPanel->chosenCode(); }
 
 void TF_Kccx::activate()
 {
@@ -480,7 +476,4 @@ void TF_Kccx::printList()
     stockReport()->preview(this);
 }
 
-void registerStockQueryScreen()
-{
-    screens::registerScreen(QStringLiteral("TF_Kccx"), screens::entryOf<TF_Kccx>());
-}
+void registerStockQueryScreen() { screens::registerScreen(QStringLiteral("TF_Kccx"), screens::entryOf<TF_Kccx>()); }

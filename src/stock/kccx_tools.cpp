@@ -24,7 +24,8 @@
 
 namespace {
 const QString kSyncQuestion = QStringLiteral("库存数据同步将修改商品的库存，\r\n\r\n并且不可恢复。现在是否同步？");
-const QString kRecalcQuestion = QStringLiteral("重新计算会修改期末结存及其他数据，\r\n\r\n并且不可恢复。现在是否重新计算？");
+const QString kRecalcQuestion = QStringLiteral(
+    "重新计算会修改期末结存及其他数据，\r\n\r\n并且不可恢复。现在是否重新计算？");
 
 QList<GridColumn> checkColumns()
 {
@@ -36,8 +37,10 @@ QList<GridColumn> checkColumns()
             textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 100),
             textColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 70),
             textColumn(QStringLiteral("ck_name"), QStringLiteral("所在仓库"), 100),
-            typedColumn(QStringLiteral("kc_sl"), QStringLiteral("当前库存"), GridColumnType::Quantity, 100, GridSummary::Sum),
-            typedColumn(QStringLiteral("gl_kc"), QStringLiteral("结存数量"), GridColumnType::Quantity, 100, GridSummary::Sum),
+            typedColumn(QStringLiteral("kc_sl"), QStringLiteral("当前库存"), GridColumnType::Quantity, 100,
+                        GridSummary::Sum),
+            typedColumn(QStringLiteral("gl_kc"), QStringLiteral("结存数量"), GridColumnType::Quantity, 100,
+                        GridSummary::Sum),
             hiddenColumn(QStringLiteral("g_jm")),
             hiddenColumn(QStringLiteral("g_pjjj")),
             hiddenColumn(QStringLiteral("ck_sn")),
@@ -110,8 +113,8 @@ TF_kccx_Hd::TF_kccx_Hd(QWidget *parent) : KeyedDialog(parent)
     btnExit = plainButton(QStringLiteral("退出"), this);
 
     comCk = warehouseCombo(this);
-    QHBoxLayout *filters = searchRow(this, QStringLiteral("请输入商品名称或编号或规格颜色或仓库名称："), &tkey, &btnSearch,
-                                     QStringLiteral("查询(F2)"));
+    QHBoxLayout *filters = searchRow(this, QStringLiteral("请输入商品名称或编号或规格颜色或仓库名称："), &tkey,
+                                     &btnSearch, QStringLiteral("查询(F2)"));
     filters->insertWidget(0, new QLabel(QStringLiteral("当前仓库："), this));
     filters->insertWidget(1, comCk);
     filters->addStretch();
@@ -119,9 +122,10 @@ TF_kccx_Hd::TF_kccx_Hd(QWidget *parent) : KeyedDialog(parent)
     auto *notes = new QVBoxLayout;
     notes->setSpacing(2);
     notes->addWidget(boldLabel(this, QStringLiteral("说明：")));
-    for (const QString &line : {QStringLiteral("下表中列出的是库存数量与进销存统计表中的结存数量不符的信息。"),
-                                QStringLiteral("出现库存数量不符的信息时，可以通过重新计算功能，重新计算进销存统计表的结存数量。"),
-                                QStringLiteral("重新计算后库存数量仍然不符时，可以使用库存同步功能进行库存调整。")})
+    for (const QString &line :
+         {QStringLiteral("下表中列出的是库存数量与进销存统计表中的结存数量不符的信息。"),
+          QStringLiteral("出现库存数量不符的信息时，可以通过重新计算功能，重新计算进销存统计表的结存数量。"),
+          QStringLiteral("重新计算后库存数量仍然不符时，可以使用库存同步功能进行库存调整。")})
         notes->addWidget(redLabel(line, this));
 
     grid = new DataGrid(this);
@@ -157,10 +161,7 @@ void TF_kccx_Hd::activate()
     search();
 }
 
-StockCheckFilter TF_kccx_Hd::filter() const
-{
-    return {currentComboKey(comCk), tkey->text().trimmed()};
-}
+StockCheckFilter TF_kccx_Hd::filter() const { return {currentComboKey(comCk), tkey->text().trimmed()}; }
 
 void TF_kccx_Hd::search()
 {
@@ -213,7 +214,8 @@ TF_Kccx_Tb::TF_Kccx_Tb(QWidget *parent) : KeyedDialog(parent)
     QGroupBox *notes = noteGroup(
         QStringLiteral("库存数据同步说明"),
         {QStringLiteral("1、用结存数量替换当前库存数量：把商品的当前库存改为进销存统计表中的结存数量。"),
-         QStringLiteral("2、用当前库存数量替换结存数量：按当前库存与结存数量的差额，在进销存统计表中增加一条期初调整记录。"),
+         QStringLiteral(
+             "2、用当前库存数量替换结存数量：按当前库存与结存数量的差额，在进销存统计表中增加一条期初调整记录。"),
          QStringLiteral("同步后的数据不能恢复，同步前请先备份数据库。")},
         this);
 
@@ -262,13 +264,13 @@ TF_Kccx_Js::TF_Kccx_Js(QWidget *parent) : KeyedDialog(parent)
     form->addRow(QStringLiteral("开始计算日期："), dateFrom);
     form->addRow(QStringLiteral("当前仓库："), comCk);
 
-    QGroupBox *notes = noteGroup(
-        QStringLiteral("重新计算进销存统计说明"),
-        {QStringLiteral("当库存核对中列出库存数量与结存数量不符，或商品的成本均价不正确时，可以使用本功能，"
-                        "从开始计算日期起重新计算进销存统计表中每条记录的结存数量、成本均价和库存金额。"),
-         QStringLiteral("计算完成后重新统计商品的库存总数和销售数量。"),
-         QStringLiteral("重新计算的数据不能恢复，计算前请先备份数据库。")},
-        this);
+    QGroupBox *notes =
+        noteGroup(QStringLiteral("重新计算进销存统计说明"),
+                  {QStringLiteral("当库存核对中列出库存数量与结存数量不符，或商品的成本均价不正确时，可以使用本功能，"
+                                  "从开始计算日期起重新计算进销存统计表中每条记录的结存数量、成本均价和库存金额。"),
+                   QStringLiteral("计算完成后重新统计商品的库存总数和销售数量。"),
+                   QStringLiteral("重新计算的数据不能恢复，计算前请先备份数据库。")},
+                  this);
 
     btnOk = plainButton(QStringLiteral("确定(F5)"), this);
     btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
@@ -327,8 +329,9 @@ TF_Kccx_Jj::TF_Kccx_Jj(QWidget *parent) : KeyedDialog(parent)
     auto *priceRow = new QFormLayout;
     priceRow->addRow(QStringLiteral("新均价："), editPrice);
     // The note breaks its line where the screen always did.
-    auto *note = redLabel(QStringLiteral("(注意：因为成本均价是由程序累计计算得到，在计算销售毛利的时候会用到。所以，成本均价\n"
-                                         "             不建议经常手动修改。)"),
+    auto *note = redLabel(QStringLiteral(
+                              "(注意：因为成本均价是由程序累计计算得到，在计算销售毛利的时候会用到。所以，成本均价\n"
+                              "             不建议经常手动修改。)"),
                           this);
 
     btnOk = plainButton(QStringLiteral("确定(F5)"), this);

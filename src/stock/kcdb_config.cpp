@@ -22,8 +22,9 @@ QList<GridColumn> lineColumns(bool quantityAfterName)
       << text("color_name", QStringLiteral("颜色"), 60);
     if (!quantityAfterName)
         c << qty;
-    c << hidden("db_dj", T::Price) << hidden("db_sj", T::Price) << hidden("db_zje", T::Amount) << hidden("id", T::Integer)
-      << hidden("gl_djh") << hidden("a_name") << hidden("g_jm") << hidden("g_sccs") << hidden("g_bz");
+    c << hidden("db_dj", T::Price) << hidden("db_sj", T::Price) << hidden("db_zje", T::Amount)
+      << hidden("id", T::Integer) << hidden("gl_djh") << hidden("a_name") << hidden("g_jm") << hidden("g_sccs")
+      << hidden("g_bz");
     return c;
 }
 
@@ -34,7 +35,8 @@ QList<GridColumn> headerColumns(bool approved)
                         text("dcck", QStringLiteral("调出仓库"), 100), text("drck", QStringLiteral("调入仓库"), 100),
                         docDateColumn(QStringLiteral("db_dbrq"), QStringLiteral("调拨日期"))};
     if (approved)
-        c << text("db_checker", QStringLiteral("审核人"), 70) << docDateColumn(QStringLiteral("db_chkrq"), QStringLiteral("审核日期"));
+        c << text("db_checker", QStringLiteral("审核人"), 70)
+          << docDateColumn(QStringLiteral("db_chkrq"), QStringLiteral("审核日期"));
     c << text("u_name", QStringLiteral("经办人"), 70) << text("a_name", QStringLiteral("操作员"), 70)
       << text("db_note", QStringLiteral("备注"), 160) << hidden("id", T::Integer) << hidden("ck_out") << hidden("ck_in")
       << hidden("u_sn") << hidden("db_status", T::Integer);
@@ -118,7 +120,8 @@ DocumentScreenConfig kcdbScreenConfig()
                        text("u_name", QStringLiteral("经办人"), 70),
                        text("a_name", QStringLiteral("操作员"), 70),
                        text("db_note", QStringLiteral("备注"), 160),
-                       hidden("db_dj", T::Price), hidden("db_zje", T::Amount)};
+                       hidden("db_dj", T::Price),
+                       hidden("db_zje", T::Amount)};
     // Prices never show: a list print holds none.
     c.listPrintsShowMoney = false;
     c.cancelOnlyInDocumentsText = QStringLiteral("取消审核操作只能在“单据表”进行。");

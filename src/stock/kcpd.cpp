@@ -35,10 +35,10 @@ TF_Kcpd_Sele::TF_Kcpd_Sele(const KindRules &rules, const DocumentScreenConfig &c
 bool TF_Kcpd_Sele::fillKindFields(const std::optional<LineRow> &)
 {
     // A count carries no money the operator sees, and its line no note.
-    for (QWidget *w : {static_cast<QWidget *>(tgpjjj), static_cast<QWidget *>(tzje),
-                       static_cast<QWidget *>(priceCaption()), static_cast<QWidget *>(amountCaption()),
-                       static_cast<QWidget *>(lastPriceCaption()), static_cast<QWidget *>(lblLastPrice),
-                       static_cast<QWidget *>(lblNote), static_cast<QWidget *>(tnote)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(tgpjjj), static_cast<QWidget *>(tzje), static_cast<QWidget *>(priceCaption()),
+          static_cast<QWidget *>(amountCaption()), static_cast<QWidget *>(lastPriceCaption()),
+          static_cast<QWidget *>(lblLastPrice), static_cast<QWidget *>(lblNote), static_cast<QWidget *>(tnote)})
         w->hide();
     const QString op = runtime().curOperatorName;
     switch (mode()) {

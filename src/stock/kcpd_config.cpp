@@ -20,7 +20,8 @@ GridColumn text(const char *field, const QString &caption, int width = 80)
 // Counted, book and their difference, summed in the footer.
 QList<GridColumn> quantities()
 {
-    return {qty(QStringLiteral("pd_sl"), QStringLiteral("盘点数量")), qty(QStringLiteral("kc_sl"), QStringLiteral("库存数量")),
+    return {qty(QStringLiteral("pd_sl"), QStringLiteral("盘点数量")),
+            qty(QStringLiteral("kc_sl"), QStringLiteral("库存数量")),
             qty(QStringLiteral("cysl"), QStringLiteral("差异数量"))};
 }
 
@@ -55,8 +56,8 @@ QList<GridColumn> documentLines(bool pending)
     if (pending)
         c << text("gl_djh", QStringLiteral("单据号"), 120);
     c << counted(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90) << goodsColumns()
-      << (pending ? pendingQuantities() : quantities())
-      << hiddenMoney() << hiddenColumn(QStringLiteral("id"), QString(), T::Integer) << hiddenColumn(QStringLiteral("a_name"));
+      << (pending ? pendingQuantities() : quantities()) << hiddenMoney()
+      << hiddenColumn(QStringLiteral("id"), QString(), T::Integer) << hiddenColumn(QStringLiteral("a_name"));
     return c;
 }
 }  // namespace
@@ -135,8 +136,8 @@ DocumentScreenConfig kcpdScreenConfig()
         date(QStringLiteral("pd_rq"), QStringLiteral("盘点日期")),
     };
     c.documentColumns << quantities();
-    c.documentColumns << text("ck_name", QStringLiteral("仓库名称"), 100) << text("a_name", QStringLiteral("操作员"), 70)
-                      << text("pd_checker", QStringLiteral("审核人"), 70)
+    c.documentColumns << text("ck_name", QStringLiteral("仓库名称"), 100)
+                      << text("a_name", QStringLiteral("操作员"), 70) << text("pd_checker", QStringLiteral("审核人"), 70)
                       << date(QStringLiteral("pd_chkrq"), QStringLiteral("审核日期"))
                       << text("pd_note", QStringLiteral("备注"), 160) << hiddenColumn(QStringLiteral("ck_sn"));
     c.documentDetailColumns = documentLines(false);

@@ -34,7 +34,7 @@ QList<DocumentImportWizard::PreviewRow> TF_Kcpd_Import::previewRows() const
 {
     QList<PreviewRow> out;
     for (const CountImportRow &row : m_import.rows())
-        out.append({row.status,
-                    {row.code, row.goodsName, row.unit, row.spec, row.cost.toString(), row.qtyCell, row.message}});
+        out.append(
+            {row.status, {row.code, row.goodsName, row.unit, row.spec, row.cost.toString(), row.qtyCell, row.message}});
     return out;
 }

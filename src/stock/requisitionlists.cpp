@@ -122,9 +122,8 @@ void RequisitionListTab::enter()
     dateFrom->setDate(QDate(today.year(), today.month(), 1));
     dateTo->setDate(today);
     tkey->clear();
-    fillKeyedComboBoxWhereAll(comDept, QStringLiteral("jxc_dept"), QStringLiteral("de_name"),
-                              QStringLiteral("所有部门"), QStringLiteral("where 1=1"), QStringLiteral("id"),
-                              QStringLiteral("de_sn"));
+    fillKeyedComboBoxWhereAll(comDept, QStringLiteral("jxc_dept"), QStringLiteral("de_name"), QStringLiteral("所有部门"),
+                              QStringLiteral("where 1=1"), QStringLiteral("id"), QStringLiteral("de_sn"));
     comDept->setCurrentIndex(0);
     btnPrint->setEnabled(runtime().costPriceRight || m_returnable);
     search();
@@ -182,7 +181,8 @@ void RequisitionListTab::print()
     v.insert(QStringLiteral("date1"), dateFrom->date().toString(kDay));
     v.insert(QStringLiteral("date2"), dateTo->date().toString(kDay));
     previewGridList(m_returnable ? QStringLiteral("bmthdth") : QStringLiteral("bmlyzhb"),
-                    m_returnable ? QStringLiteral("待退回部门领用单") : QStringLiteral("部门领用综合查询"), *grid, v, this);
+                    m_returnable ? QStringLiteral("待退回部门领用单") : QStringLiteral("部门领用综合查询"), *grid, v,
+                    this);
 }
 
 void RequisitionListTab::wholeReturn()

@@ -39,9 +39,9 @@ public:
     QPushButton *btnView;
     QPushButton *btnPrint;
     QPushButton *btnExport;
-    QPushButton *btnWhole = nullptr;    // "整单退回"
-    QPushButton *btnConsumed = nullptr; // "取消退回"
-    QPushButton *btnExit = nullptr;     // "退出" (returnable tab)
+    QPushButton *btnWhole = nullptr;     // "整单退回"
+    QPushButton *btnConsumed = nullptr;  // "取消退回"
+    QPushButton *btnExit = nullptr;      // "退出" (returnable tab)
 
 signals:
     // "整单退回" put the rest of a requisition on the entry tab.

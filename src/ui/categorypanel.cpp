@@ -39,10 +39,7 @@ void CategoryPanel::reloadAtRoot()
     m_tree->selectNth(0);
 }
 
-void CategoryPanel::openFrom(QLineEdit *edit)
-{
-    edit->installEventFilter(this);
-}
+void CategoryPanel::openFrom(QLineEdit *edit) { edit->installEventFilter(this); }
 
 bool CategoryPanel::eventFilter(QObject *watched, QEvent *event)
 {
@@ -59,15 +56,9 @@ void CategoryPanel::showBelow(QWidget *edit)
     show();
 }
 
-QString CategoryPanel::chosenCode() const
-{
-    return m_tree->hasCurrent() ? m_tree->current().sn : QString();
-}
+QString CategoryPanel::chosenCode() const { return m_tree->hasCurrent() ? m_tree->current().sn : QString(); }
 
-QString CategoryPanel::chosenName() const
-{
-    return m_tree->hasCurrent() ? m_tree->current().name : kAllCategories;
-}
+QString CategoryPanel::chosenName() const { return m_tree->hasCurrent() ? m_tree->current().name : kAllCategories; }
 
 void CategoryPanel::choose()
 {

@@ -55,10 +55,7 @@ CategoryTree::CategoryTree(QWidget *parent) : QTreeWidget(parent)
     setItemDelegate(new NameDelegate(&m_renameMaxLength, this));
 }
 
-void CategoryTree::reload(GoodsClassOrder order)
-{
-    setRows(loadGoodsClassRows(order));
-}
+void CategoryTree::reload(GoodsClassOrder order) { setRows(loadGoodsClassRows(order)); }
 
 void CategoryTree::setRows(const QList<GoodsClassRow> &rows)
 {

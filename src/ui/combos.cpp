@@ -23,10 +23,7 @@ private:
     QSignalBlocker m_blocker;
 };
 
-void addKeyed(QComboBox *box, const QString &text, const QString &key)
-{
-    box->addItem(text, QVariant(key));
-}
+void addKeyed(QComboBox *box, const QString &text, const QString &key) { box->addItem(text, QVariant(key)); }
 
 void addKeyedRows(QComboBox *box, const QList<KeyedRow> &rows)
 {
@@ -65,8 +62,8 @@ void fillZtComboBox(QComboBox *box, const QString &table, const QString &display
     addKeyedRows(box, accountSetRows(table, displayColumn, orderColumn, keyColumn));
 }
 
-void fillKeyedComboBox(QComboBox *box, const QString &table, const QString &displayColumn,
-                       const QString &leadingItem, const QString &order, const QString &keyColumn)
+void fillKeyedComboBox(QComboBox *box, const QString &table, const QString &displayColumn, const QString &leadingItem,
+                       const QString &order, const QString &keyColumn)
 {
     Filling filling(box);
     if (!leadingItem.isEmpty())

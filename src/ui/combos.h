@@ -37,8 +37,8 @@ void fillZtComboBox(QComboBox *box, const QString &table, const QString &display
                     const QString &keyColumn);
 
 // The leading item with key "-1" when given, then one keyed item per row.
-void fillKeyedComboBox(QComboBox *box, const QString &table, const QString &displayColumn,
-                       const QString &leadingItem, const QString &order, const QString &keyColumn);
+void fillKeyedComboBox(QComboBox *box, const QString &table, const QString &displayColumn, const QString &leadingItem,
+                       const QString &order, const QString &keyColumn);
 
 // One keyed item per row of the condition; then the trailing item with key
 // "-1", only when both it and the condition are given.

@@ -9,15 +9,9 @@
 #include "keyeddialog.h"
 #include "keyfilter.h"
 
-QHBoxLayout *leftButtons(std::initializer_list<QPushButton *> buttons)
-{
-    return splitButtons(buttons, {});
-}
+QHBoxLayout *leftButtons(std::initializer_list<QPushButton *> buttons) { return splitButtons(buttons, {}); }
 
-QHBoxLayout *rightButtons(std::initializer_list<QPushButton *> buttons)
-{
-    return splitButtons({}, buttons);
-}
+QHBoxLayout *rightButtons(std::initializer_list<QPushButton *> buttons) { return splitButtons({}, buttons); }
 
 QHBoxLayout *splitButtons(std::initializer_list<QPushButton *> left, std::initializer_list<QPushButton *> right)
 {

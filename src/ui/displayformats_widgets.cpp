@@ -18,8 +18,7 @@ class NumberValidator : public QRegularExpressionValidator {
 public:
     enum class Refused { No, Range, Length };
 
-    NumberValidator(const QRegularExpression &pattern, QObject *parent)
-        : QRegularExpressionValidator(pattern, parent)
+    NumberValidator(const QRegularExpression &pattern, QObject *parent) : QRegularExpressionValidator(pattern, parent)
     {
     }
 
@@ -70,15 +69,16 @@ CurrencyEdit::CurrencyEdit(QWidget *parent) : QLineEdit(parent)
         const auto *v = dynamic_cast<const NumberValidator *>(validator());
         if (!v || v->refused() == NumberValidator::Refused::No)
             return;
-        const QString text =
-            v->refused() == NumberValidator::Refused::Range ? rangeRefusalText() : lengthRefusalText(v->maxLength());
+        const QString text = v->refused() == NumberValidator::Refused::Range ? rangeRefusalText()
+                                                                             : lengthRefusalText(v->maxLength());
         QToolTip::showText(mapToGlobal(QPoint(0, height())), text, this);
     });
 }
 
 QString CurrencyEdit::rangeRefusalText()
 {
-    return QStringLiteral("数值超出了数据库能准确保存的范围（%1），不能输入！").arg(db::exactRangeText(db::currentDialect()));
+    return QStringLiteral("数值超出了数据库能准确保存的范围（%1），不能输入！")
+        .arg(db::exactRangeText(db::currentDialect()));
 }
 
 QString CurrencyEdit::lengthRefusalText(int length)
@@ -94,10 +94,7 @@ Decimal CurrencyEdit::parsedText() const
     return ok ? typed : Decimal();
 }
 
-Decimal CurrencyEdit::value() const
-{
-    return m_editing ? parsedText() : m_value;
-}
+Decimal CurrencyEdit::value() const { return m_editing ? parsedText() : m_value; }
 
 void CurrencyEdit::setValue(const Decimal &value)
 {
@@ -137,9 +134,8 @@ void CurrencyEdit::setEditMaxLength(int length)
 void CurrencyEdit::updateValidator()
 {
     const int decimals = qBound(0, m_decimalPlaces, int(Decimal::kScale));
-    const QString pattern = decimals > 0
-        ? QStringLiteral("-?[0-9]*(\\.[0-9]{0,%1})?").arg(decimals)
-        : QStringLiteral("-?[0-9]*");
+    const QString pattern = decimals > 0 ? QStringLiteral("-?[0-9]*(\\.[0-9]{0,%1})?").arg(decimals)
+                                         : QStringLiteral("-?[0-9]*");
     const QValidator *old = validator();
     auto *validator = new NumberValidator(QRegularExpression(pattern), this);
     if (const auto *before = dynamic_cast<const NumberValidator *>(old))
@@ -222,15 +218,13 @@ QString DisplayFormatDelegate::displayText(const QVariant &value, const QLocale 
     return formatDecimal(number, m_format);
 }
 
-void DisplayFormatDelegate::initStyleOption(QStyleOptionViewItem *option,
-                                            const QModelIndex &index) const
+void DisplayFormatDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
     option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
 }
 
-QWidget *DisplayFormatDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
-                                             const QModelIndex &) const
+QWidget *DisplayFormatDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
 {
     auto *editor = new CurrencyEdit(parent);
     editor->setDisplayFormat(m_format);
@@ -243,8 +237,7 @@ void DisplayFormatDelegate::setEditorData(QWidget *editor, const QModelIndex &in
         edit->setValue(Decimal::fromVariant(index.data(Qt::EditRole)));
 }
 
-void DisplayFormatDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
-                                         const QModelIndex &index) const
+void DisplayFormatDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     if (auto *edit = qobject_cast<CurrencyEdit *>(editor))
         model->setData(index, edit->value().toVariant(), Qt::EditRole);

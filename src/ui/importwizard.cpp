@@ -29,7 +29,8 @@ namespace {
 // The template link: blue, red while the mouse is over it.
 class LinkLabel : public QLabel {
 public:
-    LinkLabel(const QString &file, QWidget *parent) : QLabel(QStringLiteral("软件提供的Excel模板"), parent), m_file(file)
+    LinkLabel(const QString &file, QWidget *parent)
+        : QLabel(QStringLiteral("软件提供的Excel模板"), parent), m_file(file)
     {
         setCursor(Qt::PointingHandCursor);
         paint(false);
@@ -44,7 +45,10 @@ protected:
     }
 
 private:
-    void paint(bool hover) { setStyleSheet(hover ? "color: red; text-decoration: underline" : "color: blue; text-decoration: underline"); }
+    void paint(bool hover)
+    {
+        setStyleSheet(hover ? "color: red; text-decoration: underline" : "color: blue; text-decoration: underline");
+    }
     QString m_file;
 };
 
@@ -90,10 +94,7 @@ std::optional<ImportSheet> readImportWorkbook(const QString &path, QWidget *pare
     }
 }
 
-QLabel *templateLink(const QString &fileName, QWidget *parent)
-{
-    return new LinkLabel(fileName, parent);
-}
+QLabel *templateLink(const QString &fileName, QWidget *parent) { return new LinkLabel(fileName, parent); }
 
 // ---- ImportWizard ----------------------------------------------------------
 

@@ -59,11 +59,9 @@ protected:
     // otherwise the run goes under the progress dialog and its message
     // (or the database's refusal) is shown. Nothing when there was no run
     // to its end (no rows, stopped, refused): the wizard stays open.
-    std::optional<ImportRunResult> runRows(int rowCount,
-                                           const std::function<ImportRunResult(const WorkProgress &)> &run);
+    std::optional<ImportRunResult> runRows(int rowCount, const std::function<ImportRunResult(const WorkProgress &)> &run);
 
 private:
     QStackedWidget *m_pages;
     QString m_nextWorkbook;
 };
-

@@ -3,8 +3,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-KeyedDialog::KeyedDialog(QWidget *parent, Qt::WindowFlags flags)
-    : QDialog(parent, flags), m_keys(new KeyRouter(this))
+KeyedDialog::KeyedDialog(QWidget *parent, Qt::WindowFlags flags) : QDialog(parent, flags), m_keys(new KeyRouter(this))
 {
     setModal(true);
 }
@@ -20,7 +19,8 @@ void KeyedDialog::setF5Action(std::function<void()> action)
 void KeyedDialog::setEnterMovesFocus(bool on)
 {
     if (on)
-        m_keys->bind(Qt::Key_Return, [this] { focusNextChild(); }, KeyRouter::PlainKey);
+        m_keys->bind(
+            Qt::Key_Return, [this] { focusNextChild(); }, KeyRouter::PlainKey);
     else
         m_keys->unbind(Qt::Key_Return);
 }

@@ -30,7 +30,4 @@ const QString &forbiddenKeyChars()
     return chars;
 }
 
-void refuseForbiddenKeys(QWidget *edit)
-{
-    edit->installEventFilter(new ForbiddenKeyFilter(edit));
-}
+void refuseForbiddenKeys(QWidget *edit) { edit->installEventFilter(new ForbiddenKeyFilter(edit)); }

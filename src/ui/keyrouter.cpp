@@ -4,10 +4,7 @@
 #include <QWidget>
 
 namespace {
-int boundKey(int key)
-{
-    return key == Qt::Key_Enter ? Qt::Key_Return : key;
-}
+int boundKey(int key) { return key == Qt::Key_Enter ? Qt::Key_Return : key; }
 }  // namespace
 
 KeyRouter::KeyRouter(QWidget *window) : QObject(window), m_window(window) {}
@@ -22,10 +19,7 @@ void KeyRouter::swallow(int key)
     bind(key, [] {});
 }
 
-void KeyRouter::unbind(int key)
-{
-    m_bindings.remove(boundKey(key));
-}
+void KeyRouter::unbind(int key) { m_bindings.remove(boundKey(key)); }
 
 bool KeyRouter::route(QKeyEvent *event)
 {

@@ -20,7 +20,8 @@ LookupListDialog::LookupListDialog(const LookupListSpec &spec, QWidget *parent) 
 
     grid = new DataGrid(this);
     grid->setSortMode(DataGrid::SortMode::None);
-    grid->setColumns({textColumn(spec.codeColumn, spec.codeCaption, 100), textColumn(spec.nameColumn, spec.nameCaption, 220)});
+    grid->setColumns(
+        {textColumn(spec.codeColumn, spec.codeCaption, 100), textColumn(spec.nameColumn, spec.nameCaption, 220)});
     grid->setAutoColumnWidth(true);
 
     btnAdd = plainButton(QStringLiteral("增加"), this);

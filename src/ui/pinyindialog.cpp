@@ -33,7 +33,4 @@ void PinyinCodeDialog::showEntry(const QString &name, const QString &jm)
     tjm->selectAll();
 }
 
-void PinyinCodeDialog::save()
-{
-    accept();
-}
+void PinyinCodeDialog::save() { accept(); }

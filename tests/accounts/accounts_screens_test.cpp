@@ -88,7 +88,7 @@ TEST_F(AccountsScreens, EachRegistrationListEntersApprovesAndCancelsItsKind)
 {
     struct Case {
         const char *screen;
-        const char *typed;    // finds one partner
+        const char *typed;  // finds one partner
         const char *partner;
     };
     const Case cases[] = {

@@ -19,11 +19,10 @@
 
 namespace {
 
-const char *kReceipt =
-    "<html><head><meta charset=\"utf-8\"><title>采购入库单</title></head><body>\n"
-    "<p>[comName] 采购入库单 [gl_djh]</p>\n"
-    "<table>\n<!-- lines -->\n<tr><td>[g_name]</td><td>[jh_sl:0.##]</td></tr>\n<!-- /lines -->\n</table>\n"
-    "<p>合计 [sum(jh_zje):0.00]</p>\n</body></html>\n";
+const char *kReceipt = "<html><head><meta charset=\"utf-8\"><title>采购入库单</title></head><body>\n"
+                       "<p>[comName] 采购入库单 [gl_djh]</p>\n"
+                       "<table>\n<!-- lines -->\n<tr><td>[g_name]</td><td>[jh_sl:0.##]</td></tr>\n<!-- /lines -->\n</table>\n"
+                       "<p>合计 [sum(jh_zje):0.00]</p>\n</body></html>\n";
 
 class Designer : public EngineTest {
 protected:
@@ -57,9 +56,9 @@ TEST_F(Designer, ButtonsNameTheirOwnTemplatesOnly)
     struct Case {
         const char *base;
         const char *caption;
-    } shown[] = {{"cgjh", "采购入库单"}, {"sctkd", "次品返工单"},  {"kcbjb", "库存报警表"},
-                 {"bsby", "商品报损报溢单"}, {"fhdzd", "发货对账单"}, {"ygxxb", "员工信息表"},
-                 {"spxs", "商品销售单"}, {"xsthhzb", "顾客退货汇总表"}, {"yskdjb", "应收款登记表"},
+    } shown[] = {{"cgjh", "采购入库单"},       {"sctkd", "次品返工单"},       {"kcbjb", "库存报警表"},
+                 {"bsby", "商品报损报溢单"},   {"fhdzd", "发货对账单"},       {"ygxxb", "员工信息表"},
+                 {"spxs", "商品销售单"},       {"xsthhzb", "顾客退货汇总表"}, {"yskdjb", "应收款登记表"},
                  {"xsmlhzb", "销售毛利汇总表"}};
     for (const Case &c : shown) {
         ASSERT_NE(window->button(c.base), nullptr) << c.base;
@@ -105,28 +104,29 @@ TEST(DesignerTemplates, EveryGroupListsItsTemplatesInOrder)
             buttons << b.caption + " " + b.base;
         shown << g.caption + ": " + buttons.join(", ");
     }
-    EXPECT_EQ(shown,
-              (QStringList{
-                  "表单类: 采购入库单 cgjh, 采购退货单 cgth, 生产入库单 scrkd, 次品返工单 sctkd, 部门领用单 bmlyd, "
-                  "部门退回单 bmthd, 商品销售单 spxs, 顾客退货单 xsth",
-                  "入库管理类: 待审核采购单 cgjhdsh, 采购入库单据表 cgjhdjb, 采购入库汇总表 cgjhhzb, 采购入库明细表 cgjhmxb, "
-                  "采购退货待审核 cgthdsh, 采购退货单据表 cgthdjb, 采购退货汇总表 cgthhzb, 采购退货明细表 cgthmxb, "
-                  "生产入库待审核 scrkdsh, 生产入库单据表 scrkdjb, 生产入库汇总表 scrkhzb, 生产入库明细表 scrkmxb, "
-                  "生产退库待审核 sctkdsh, 生产退库单据表 sctkdjb, 生产退库汇总表 sctkhzb, 生产退库明细表 sctkmxb, "
-                  "入库统计表 rktjb, 退货统计表 thtjb",
-                  "出库管理类: 部门领用待审核 bmlydsh, 部门领用单据表 bmlydjb, 部门领用汇总表 bmlyhzb, 部门领用明细表 bmlymxb, "
-                  "部门退回待审核 bmthdsh, 部门退回单据表 bmthdjb, 部门退回汇总表 bmthhzb, 部门退回明细表 bmthmxb, "
-                  "出库统计表 cktjb, 退库统计表 tktjb, 部门领用综合表 bmlyzhb, 待审核销售单 spxsdsh, 商品销售据表 spxsdjb, "
-                  "商品销售汇总表 spxshzb, 商品销售明细表 spxsmxb, 顾客退货待审核 xsthdsh, 顾客退货单据表 xsthdjb, "
-                  "顾客退货汇总表 xsthhzb, 顾客退货明细表 xsthmxb",
-                  "库存管理类: 库存盘点待审核 kcpddsh, 库存盘点单据表 kcpddjb, 库存盘点明细表 kcpdmxb, 库存报警表 kcbjb, "
-                  "库存查询表 kccx, 库存盘点单 kcpdd, 库存调拨单 kcdbd, 库存调拨待审核 kcdbdsh, 库存调拨单据表 kcdbdjb, "
-                  "库存调拨汇总表 kcdbhzb, 库存调拨明细表 kcdbmxb, 商品报损报溢单 bsby",
-                  "统计报表类: 进销存明细表 jxcmxb, 进销存汇总表 jxchzb, 收货对账单 shdzd, 发货对账单 fhdzd, "
-                  "发货成本单据表 fhcbdjb, 发货成本汇总表 fhcbhzb, 销售毛利单据表 xsmldjb, 销售毛利汇总表 xsmlhzb",
-                  "往来账款类: 应收款登记表 yskdjb, 收款登记表 skdjb, 应收款汇总表 yshzb, 应付款登记表 yfkdjb, 付款登记表 fkdjb, "
-                  "应付款汇总表 yfkhzb, 应收款明细表 yskmxb, 应付款明细表 yfkmxb",
-                  "系统设置类: 商品信息表 spxx, 供货商信息表 ghsxx, 客户信息表 khxx, 仓库信息表 ckxxb, 员工信息表 ygxxb"}));
+    EXPECT_EQ(
+        shown,
+        (QStringList{
+            "表单类: 采购入库单 cgjh, 采购退货单 cgth, 生产入库单 scrkd, 次品返工单 sctkd, 部门领用单 bmlyd, "
+            "部门退回单 bmthd, 商品销售单 spxs, 顾客退货单 xsth",
+            "入库管理类: 待审核采购单 cgjhdsh, 采购入库单据表 cgjhdjb, 采购入库汇总表 cgjhhzb, 采购入库明细表 cgjhmxb, "
+            "采购退货待审核 cgthdsh, 采购退货单据表 cgthdjb, 采购退货汇总表 cgthhzb, 采购退货明细表 cgthmxb, "
+            "生产入库待审核 scrkdsh, 生产入库单据表 scrkdjb, 生产入库汇总表 scrkhzb, 生产入库明细表 scrkmxb, "
+            "生产退库待审核 sctkdsh, 生产退库单据表 sctkdjb, 生产退库汇总表 sctkhzb, 生产退库明细表 sctkmxb, "
+            "入库统计表 rktjb, 退货统计表 thtjb",
+            "出库管理类: 部门领用待审核 bmlydsh, 部门领用单据表 bmlydjb, 部门领用汇总表 bmlyhzb, 部门领用明细表 bmlymxb, "
+            "部门退回待审核 bmthdsh, 部门退回单据表 bmthdjb, 部门退回汇总表 bmthhzb, 部门退回明细表 bmthmxb, "
+            "出库统计表 cktjb, 退库统计表 tktjb, 部门领用综合表 bmlyzhb, 待审核销售单 spxsdsh, 商品销售据表 spxsdjb, "
+            "商品销售汇总表 spxshzb, 商品销售明细表 spxsmxb, 顾客退货待审核 xsthdsh, 顾客退货单据表 xsthdjb, "
+            "顾客退货汇总表 xsthhzb, 顾客退货明细表 xsthmxb",
+            "库存管理类: 库存盘点待审核 kcpddsh, 库存盘点单据表 kcpddjb, 库存盘点明细表 kcpdmxb, 库存报警表 kcbjb, "
+            "库存查询表 kccx, 库存盘点单 kcpdd, 库存调拨单 kcdbd, 库存调拨待审核 kcdbdsh, 库存调拨单据表 kcdbdjb, "
+            "库存调拨汇总表 kcdbhzb, 库存调拨明细表 kcdbmxb, 商品报损报溢单 bsby",
+            "统计报表类: 进销存明细表 jxcmxb, 进销存汇总表 jxchzb, 收货对账单 shdzd, 发货对账单 fhdzd, "
+            "发货成本单据表 fhcbdjb, 发货成本汇总表 fhcbhzb, 销售毛利单据表 xsmldjb, 销售毛利汇总表 xsmlhzb",
+            "往来账款类: 应收款登记表 yskdjb, 收款登记表 skdjb, 应收款汇总表 yshzb, 应付款登记表 yfkdjb, 付款登记表 fkdjb, "
+            "应付款汇总表 yfkhzb, 应收款明细表 yskmxb, 应付款明细表 yfkmxb",
+            "系统设置类: 商品信息表 spxx, 供货商信息表 ghsxx, 客户信息表 khxx, 仓库信息表 ckxxb, 员工信息表 ygxxb"}));
 }
 
 TEST_F(Designer, LoadsPreviewsWithTheNewestDocumentAndSaves)
@@ -177,7 +177,8 @@ TEST_F(Designer, AMissingTemplateOpensEmptyWithANoticeAndIsCreatedBySaving)
     window->button("kcbjb")->click();
     TF_BbsjEdit *edit = window->editWindow();
     ASSERT_EQ(script.texts().size(), 1);
-    EXPECT_TRUE(script.lastText().startsWith("报表模板文件不存在：" + QDir::toNativeSeparators(design::templateFile("kcbjb"))));
+    EXPECT_TRUE(
+        script.lastText().startsWith("报表模板文件不存在：" + QDir::toNativeSeparators(design::templateFile("kcbjb"))));
     EXPECT_TRUE(edit->editor->toPlainText().isEmpty());
     EXPECT_EQ(edit->previewPages(), 0);
     EXPECT_EQ(edit->statusLabel->text(), "没有可预览的数据，字段显示为空");
@@ -196,7 +197,9 @@ TEST_F(Designer, MasterListsPreviewTheirRows)
 {
     addGoods("A", "乙商品");
     addGoods("B", "丙商品");
-    writeTemplate("spxx", "<html><body><p>商品</p><table><!-- lines --><tr><td>[g_sn]=[g_name]</td></tr><!-- /lines --></table></body></html>");
+    writeTemplate(
+        "spxx",
+        "<html><body><p>商品</p><table><!-- lines --><tr><td>[g_sn]=[g_name]</td></tr><!-- /lines --></table></body></html>");
     window->design("商品信息表", "spxx");
     const QString text = window->editWindow()->previewText();
     EXPECT_TRUE(text.contains("A=乙商品")) << text.toStdString();

@@ -67,8 +67,7 @@ protected:
     QStringList backupFiles() { return QDir(folder()->path()).entryList({"*.DAT"}, QDir::Files); }
 
     // Columns that the clearing of business data resets in kept tables.
-    const QStringList resetColumns = {"jxc_goods.g_kc", "jxc_goods.ghs_sn", "jxc_ghsxx.ghs_lwje",
-                                      "jxc_khxx.kh_lwje"};
+    const QStringList resetColumns = {"jxc_goods.g_kc", "jxc_goods.ghs_sn", "jxc_ghsxx.ghs_lwje", "jxc_khxx.kh_lwje"};
     QMap<QString, QStringList> fresh;
     std::unique_ptr<TF_Sjql> screen;
     std::unique_ptr<messages::Script> script;
@@ -80,10 +79,10 @@ TEST_F(Cleanup, EachChoiceClearsWhatItSaysAndNothingElse)
     // Kept tables keep their rows; the goods lose their stock and the
     // partners the balances of the emptied ledger. Every other table is
     // as a fresh set has it.
-    const QStringList basicInfo = {"jxc_goods", "jxc_goodsclass", "jxc_dw", "jxc_color", "jxc_ggxh", "jxc_ghsxx",
-                                   "jxc_ghstype", "jxc_zone", "jxc_khxx", "jxc_khtype", "jxc_admin", "jxc_role",
-                                   "jxc_xtcs", "jxc_company", "jxc_skin", "jxc_backup", "jxc_nj", "jxc_mryt",
-                                   "jxc_import"};
+    const QStringList basicInfo = {"jxc_goods",  "jxc_goodsclass", "jxc_dw",   "jxc_color",   "jxc_ggxh",
+                                   "jxc_ghsxx",  "jxc_ghstype",    "jxc_zone", "jxc_khxx",    "jxc_khtype",
+                                   "jxc_admin",  "jxc_role",       "jxc_xtcs", "jxc_company", "jxc_skin",
+                                   "jxc_backup", "jxc_nj",         "jxc_mryt", "jxc_import"};
     const struct {
         bool deleteAll;
         QStringList kept;

@@ -40,7 +40,10 @@ protected:
         w->forward();
         ASSERT_EQ(w->panel(), 3);
     }
-    QString operators() { return getSqlColumn("select a_name || ':' || coalesce(a_pwd,'') from jxc_admin order by a_sn").join(','); }
+    QString operators()
+    {
+        return getSqlColumn("select a_name || ':' || coalesce(a_pwd,'') from jxc_admin order by a_sn").join(',');
+    }
     std::unique_ptr<TF_Guide> w;
 };
 
@@ -50,7 +53,8 @@ TEST_F(Guide, FirstPanelClosesForTheSampleDataOrGoesOnForRealUse)
 {
     const QString title = productInfo().titleWord;
     EXPECT_EQ(w->heading->text(), "欢迎使用" + title + "进销存管理系统");
-    EXPECT_EQ(w->footer->text(), "注：本向导适用于刚接触" + title + "软件的用户。目的在于为用户展现软件的设置及使用顺序。");
+    EXPECT_EQ(w->footer->text(),
+              "注：本向导适用于刚接触" + title + "软件的用户。目的在于为用户展现软件的设置及使用顺序。");
     EXPECT_EQ(w->panel(), 1);
     EXPECT_TRUE(w->rData->isChecked());
     EXPECT_EQ(w->btnOK1->text(), "确定");
@@ -177,7 +181,8 @@ TEST_F(Guide, CompanyStepStoresTheFieldsAsTheSettingsDialogDoes)
     };
     const QList<CompanyFields> typed{
         {" 甲'公司 ", " 甲\"简 ", " 0'1 ", " 杭州;路 "},
-        {QString(40, QChar(u'名')) + "'", QString(20, QChar(u'简')), QString(31, QChar(u'1')) + "''", QString(130, QChar(u'址'))},
+        {QString(40, QChar(u'名')) + "'", QString(20, QChar(u'简')), QString(31, QChar(u'1')) + "''",
+         QString(130, QChar(u'址'))},
         {"(A+B)-C/D.", "x", "", ""},
     };
     for (const CompanyFields &c : typed) {

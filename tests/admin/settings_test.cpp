@@ -34,8 +34,8 @@ TEST_F(Settings, CompanyFieldsAreRequiredTrimmedMadeSafeAndCut)
         EXPECT_EQ(row("select c_name,c_jc,c_tele,c_address from jxc_company"), before);
     }
     const QString forty = QString(40, QChar(u'名'));
-    ASSERT_TRUE(succeeded(saveSettings({" " + forty + " ", QString(20, QChar(u'简')), " 0'1 ", QString(130, QChar(u'址'))},
-                           readSettingValues())));
+    ASSERT_TRUE(succeeded(saveSettings(
+        {" " + forty + " ", QString(20, QChar(u'简')), " 0'1 ", QString(130, QChar(u'址'))}, readSettingValues())));
     EXPECT_EQ(value("select c_name from jxc_company"), forty.left(32));
     EXPECT_EQ(value("select c_jc from jxc_company"), QString(16, QChar(u'简')));
     EXPECT_EQ(value("select c_tele from jxc_company"), "0‘1");

@@ -230,7 +230,7 @@ TEST_F(Settlement, AFailureAnywhereLeavesTheSetAsItWas)
         const char *timing;
         const char *table;
     } failures[] = {
-        {"before insert", "jxc_nj"},         {"before delete", "jxc_lsxssp"}, {"before delete", "jxc_jhd"},
+        {"before insert", "jxc_nj"},        {"before delete", "jxc_lsxssp"}, {"before delete", "jxc_jhd"},
         {"before update", "jxc_goodslist"}, {"before update", "jxc_ysyfk"},  {"before delete", "jxc_ysyfk_dj"},
         {"before delete", "jxc_log"},
     };
@@ -285,35 +285,57 @@ TEST_F(SettlementOfEveryKind, CountsTheApprovedDocumentsAndDeletesEveryOneUpToTh
 {
     const struct Kind {
         const char *prefix;
-        const char *header;  // ? for number, date, status
-        QStringList lines;   // ? for the number
+        const char *header;   // ? for number, date, status
+        QStringList lines;    // ? for the number
         const char *counted;  // the history's line: caption, count, quantity, amount
     } kinds[] = {
-        {"CT", "insert into jxc_thd (gl_djh,th_thrq,th_status,th_yfje) values (?,?,?,-12)",
-         {"insert into jxc_thsp (gl_djh,g_sn,th_sl) values (?,'A',3)"}, "采购退货单|1|3|12"},
-        {"XT", "insert into jxc_xsthd (gl_djh,th_xsrq,th_status,th_yfje) values (?,?,?,-18)",
-         {"insert into jxc_xsthsp (gl_djh,g_sn,th_sl) values (?,'A',2)"}, "顾客退货单|1|2|18"},
-        {"DB", "insert into jxc_kcdbd (gl_djh,db_dbrq,db_status) values (?,?,?)",
-         {"insert into jxc_dbsp (gl_djh,g_sn,db_sl,db_zje) values (?,'A',4,40)"}, "库存调拨单|1|4|0"},
-        {"BS", "insert into jxc_bsd (gl_djh,bs_bsrq,bs_status) values (?,?,?)",
-         {"insert into jxc_bssp (gl_djh,g_sn,bs_sl,bs_zje) values (?,'A',2,7.5)"}, "商品报损单|1|2|7.5"},
-        {"BY", "insert into jxc_byd (gl_djh,by_byrq,by_status) values (?,?,?)",
-         {"insert into jxc_bysp (gl_djh,g_sn,by_sl,by_zje) values (?,'A',3,9)"}, "商品报溢单|1|3|9"},
-        {"PD", "insert into jxc_kcpd (gl_djh,pd_rq,pd_status,pd_sl,kc_sl) values (?,?,?,12,10)",
-         {"insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl) values (?,'A',12,10)"}, "库存盘点单|1|12|10"},
-        {"LY", "insert into jxc_bmlyd (gl_djh,ly_rq,ly_status,ly_flag,ly_zje) values (?,?,?,1,30)",
-         {"insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_flag) values (?,'A',5,1)"}, "部门领用单|1|5|30"},
-        {"LT", "insert into jxc_bmlyd (gl_djh,ly_rq,ly_status,ly_flag,ly_zje) values (?,?,?,-1,-8)",
-         {"insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_flag) values (?,'A',2,-1)"}, "部门退回单|1|2|8"},
-        {"SC", "insert into jxc_scrkd (gl_djh,sc_rq,sc_status,sc_flag,sc_yfje) values (?,?,?,1,50)",
-         {"insert into jxc_scrksp (gl_djh,g_sn,sc_sl,sc_flag) values (?,'A',5,1)"}, "生产入库单|1|5|50"},
-        {"ST", "insert into jxc_scrkd (gl_djh,sc_rq,sc_status,sc_flag,sc_yfje) values (?,?,?,-1,-20)",
-         {"insert into jxc_scrksp (gl_djh,g_sn,sc_sl,sc_flag) values (?,'A',2,-1)"}, "生产退库单|1|2|20"},
-        {"JG", "insert into jxc_scjgd (gl_djh,jg_scrq,jg_status) values (?,?,?)",
+        {"CT",
+         "insert into jxc_thd (gl_djh,th_thrq,th_status,th_yfje) values (?,?,?,-12)",
+         {"insert into jxc_thsp (gl_djh,g_sn,th_sl) values (?,'A',3)"},
+         "采购退货单|1|3|12"},
+        {"XT",
+         "insert into jxc_xsthd (gl_djh,th_xsrq,th_status,th_yfje) values (?,?,?,-18)",
+         {"insert into jxc_xsthsp (gl_djh,g_sn,th_sl) values (?,'A',2)"},
+         "顾客退货单|1|2|18"},
+        {"DB",
+         "insert into jxc_kcdbd (gl_djh,db_dbrq,db_status) values (?,?,?)",
+         {"insert into jxc_dbsp (gl_djh,g_sn,db_sl,db_zje) values (?,'A',4,40)"},
+         "库存调拨单|1|4|0"},
+        {"BS",
+         "insert into jxc_bsd (gl_djh,bs_bsrq,bs_status) values (?,?,?)",
+         {"insert into jxc_bssp (gl_djh,g_sn,bs_sl,bs_zje) values (?,'A',2,7.5)"},
+         "商品报损单|1|2|7.5"},
+        {"BY",
+         "insert into jxc_byd (gl_djh,by_byrq,by_status) values (?,?,?)",
+         {"insert into jxc_bysp (gl_djh,g_sn,by_sl,by_zje) values (?,'A',3,9)"},
+         "商品报溢单|1|3|9"},
+        {"PD",
+         "insert into jxc_kcpd (gl_djh,pd_rq,pd_status,pd_sl,kc_sl) values (?,?,?,12,10)",
+         {"insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl) values (?,'A',12,10)"},
+         "库存盘点单|1|12|10"},
+        {"LY",
+         "insert into jxc_bmlyd (gl_djh,ly_rq,ly_status,ly_flag,ly_zje) values (?,?,?,1,30)",
+         {"insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_flag) values (?,'A',5,1)"},
+         "部门领用单|1|5|30"},
+        {"LT",
+         "insert into jxc_bmlyd (gl_djh,ly_rq,ly_status,ly_flag,ly_zje) values (?,?,?,-1,-8)",
+         {"insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_flag) values (?,'A',2,-1)"},
+         "部门退回单|1|2|8"},
+        {"SC",
+         "insert into jxc_scrkd (gl_djh,sc_rq,sc_status,sc_flag,sc_yfje) values (?,?,?,1,50)",
+         {"insert into jxc_scrksp (gl_djh,g_sn,sc_sl,sc_flag) values (?,'A',5,1)"},
+         "生产入库单|1|5|50"},
+        {"ST",
+         "insert into jxc_scrkd (gl_djh,sc_rq,sc_status,sc_flag,sc_yfje) values (?,?,?,-1,-20)",
+         {"insert into jxc_scrksp (gl_djh,g_sn,sc_sl,sc_flag) values (?,'A',2,-1)"},
+         "生产退库单|1|2|20"},
+        {"JG",
+         "insert into jxc_scjgd (gl_djh,jg_scrq,jg_status) values (?,?,?)",
          {"insert into jxc_scjgdlb (gl_djh,g_sn,jg_sl,jg_zcb) values (?,'A',6,60)",
           "insert into jxc_scjgdpl (gl_djh,g_sn,pl_gsn) values (?,'A','A')"},
          "生产加工单|1|6|60"},
-        {"JH", "insert into jxc_plan (gl_djh,jg_rq,jg_status) values (?,?,?)",
+        {"JH",
+         "insert into jxc_plan (gl_djh,jg_rq,jg_status) values (?,?,?)",
          {"insert into jxc_planlb (gl_djh,g_sn,jg_sl,jg_zcb) values (?,'A',7,70)",
           "insert into jxc_planpl (gl_djh,g_sn,pl_gsn) values (?,'A','A')"},
          "生产计划单|1|7|70"},
@@ -323,8 +345,7 @@ TEST_F(SettlementOfEveryKind, CountsTheApprovedDocumentsAndDeletesEveryOneUpToTh
         const char *suffix;
         const char *date;
         int status;
-    } documents[] = {
-        {"18060110001", "2018-06-01", 1}, {"18060210001", "2018-06-02", 0}, {"19010510001", "2019-01-05", 1}};
+    } documents[] = {{"18060110001", "2018-06-01", 1}, {"18060210001", "2018-06-02", 0}, {"19010510001", "2019-01-05", 1}};
     for (const Kind &k : kinds)
         for (const auto &d : documents) {
             const QString number = k.prefix + QString(d.suffix);
@@ -337,17 +358,18 @@ TEST_F(SettlementOfEveryKind, CountsTheApprovedDocumentsAndDeletesEveryOneUpToTh
     settleData(kDate, kRunDate);
 
     EXPECT_EQ(testdb::rows("select nj_xm from jxc_nj order by id"),
-              (QStringList{"采购进货单", "采购退货单", "商品销售单", "顾客退货单", "库存调拨单", "商品报损单", "商品报溢单",
-                           "库存盘点单", "部门领用单", "部门退回单", "生产入库单", "生产退库单", "生产加工单", "生产计划单"}));
+              (QStringList{"采购进货单", "采购退货单", "商品销售单", "顾客退货单", "库存调拨单", "商品报损单",
+                           "商品报溢单", "库存盘点单", "部门领用单", "部门退回单", "生产入库单", "生产退库单",
+                           "生产加工单", "生产计划单"}));
     const QStringList history = testdb::rows("select nj_xm,nj_ds,nj_sl,nj_je from jxc_nj order by id");
     for (const Kind &k : kinds) {
         SCOPED_TRACE(k.prefix);
         EXPECT_TRUE(history.contains(k.counted)) << history.join('\n').toStdString();
         // What is left of the kind in each of its tables: the later document.
         const auto numbersIn = [&k](const QString &insert) {
-            return testdb::rows(QStringLiteral("select distinct gl_djh from %1 where gl_djh like ?")
-                                    .arg(insert.section(' ', 2, 2)),
-                                {k.prefix + QStringLiteral("%")});
+            return testdb::rows(
+                QStringLiteral("select distinct gl_djh from %1 where gl_djh like ?").arg(insert.section(' ', 2, 2)),
+                {k.prefix + QStringLiteral("%")});
         };
         const QStringList later{k.prefix + QStringLiteral("19010510001")};
         EXPECT_EQ(numbersIn(k.header), later);
@@ -586,7 +608,8 @@ TEST_F(Settlement, DocumentsIntoTheSettledPeriodAreRefused)
     EXPECT_EQ(checkCancel("CJ19020110001").refusal, refusal("取消审核"));
     EXPECT_EQ(cancelApproval("CJ19020110001").message(), refusal("取消审核"));
     execSql("update jxc_jhd set j_jhrq='2019-03-02' where gl_djh='CJ19030210001'");
-    const HeaderEditResult edit = editPendingHeader(cj.kind(), cj, {"CJ19030210001", "2018-12-31", "100001", "100001", "100001", {}});
+    const HeaderEditResult edit = editPendingHeader(cj.kind(), cj,
+                                                    {"CJ19030210001", "2018-12-31", "100001", "100001", "100001", {}});
     EXPECT_EQ(edit.outcome.message(), "数据已结算到2018-12-31，单据日期不能改为该日期及以前的日期！");
     execSql("update jxc_jhd set j_jhrq='2018-12-31' where gl_djh='CJ19030210001'");
     EXPECT_EQ(snapshot(), before);

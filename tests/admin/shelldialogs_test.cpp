@@ -160,9 +160,10 @@ TEST_F(ShellDialogs, TheShippedHelpCoversTheWorkFromSigningInToSeveralWorkstatio
     TF_Rjbz w;
     w.activate();
     const QString text = w.browser->toPlainText();
-    for (const char *topic : {"操作员登录", "帐套管理", "角色管理", "商品信息", "期初建账", "老商品添加(F2)", "保存(F5)",
-                              "审核通过(F5)", "取消审核", "库存盘点", "盘点数据导入", "库存核对", "修改均价",
-                              "批量定义批发价(&J)", "模板文件", "库存盘点模板.xlsx", "备份/恢复", "数据结算", "server.ini"})
+    for (const char *topic :
+         {"操作员登录", "帐套管理", "角色管理", "商品信息", "期初建账", "老商品添加(F2)", "保存(F5)", "审核通过(F5)",
+          "取消审核", "库存盘点", "盘点数据导入", "库存核对", "修改均价", "批量定义批发价(&J)", "模板文件",
+          "库存盘点模板.xlsx", "备份/恢复", "数据结算", "server.ini"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(topic))) << topic;
     for (const char *placeholder : {"000-00000000", "localhost"})
         EXPECT_FALSE(text.contains(QString::fromUtf8(placeholder))) << placeholder;
@@ -242,7 +243,8 @@ TEST(NotepadRtf, PlainTextOfRtfNotes)
 
 TEST_F(ShellDialogs, AnRtfNoteOpensAsItsText)
 {
-    writeTestFile(folder()->file("note.rtf"), "{\\rtf1\\ansi\\deff0 {\\fonttbl {\\f0 Sans;}}\n\\f0\\fs20 first\\par second\n}\n");
+    writeTestFile(folder()->file("note.rtf"),
+                  "{\\rtf1\\ansi\\deff0 {\\fonttbl {\\f0 Sans;}}\n\\f0\\fs20 first\\par second\n}\n");
     TF_Bqjl w;
     w.activate();
     EXPECT_EQ(w.bqNote->toPlainText(), "first\nsecond");

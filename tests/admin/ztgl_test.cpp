@@ -43,8 +43,7 @@ protected:
     static QString defaults()
     {
         db::UseConnection use(db::kZtConnection);
-        return getSqlColumn(QStringLiteral("select zt_sn from jxc_xtzt where zt_default<>0 order by zt_sn"))
-            .join(u',');
+        return getSqlColumn(QStringLiteral("select zt_sn from jxc_xtzt where zt_default<>0 order by zt_sn")).join(u',');
     }
     static qint64 idOf(const QString &sn)
     {
@@ -121,7 +120,8 @@ TEST_F(AccountSets, DeleteRestoreAndDefaultRules)
     ASSERT_TRUE(succeeded(a.outcome));
     ASSERT_TRUE(succeeded(b.outcome));
 
-    EXPECT_EQ(modifyAccountSet(idOf(b.sn), QStringLiteral("  "), QString(), true).message(), QStringLiteral("帐套名称必须填写！"));
+    EXPECT_EQ(modifyAccountSet(idOf(b.sn), QStringLiteral("  "), QString(), true).message(),
+              QStringLiteral("帐套名称必须填写！"));
     EXPECT_EQ(defaults(), QStringLiteral("100001"));
     ASSERT_TRUE(succeeded(modifyAccountSet(idOf(b.sn), QStringLiteral("乙'"), QStringLiteral("注"), true)));
     EXPECT_EQ(defaults(), b.sn);
@@ -180,10 +180,9 @@ TEST_F(AccountSets, ScreenDeletesAfterTheQuestionAndRefusesTheSetInUse)
     screen.grid->locate(QStringLiteral("zt_sn"), a.sn);
     screen.deleteSet();
     screen.restoreSet();
-    EXPECT_EQ(script.texts(),
-              QStringList({QStringLiteral("该帐套为当前正在使用帐套，不能删除！"),
-                           QStringLiteral("该帐套为当前正在使用帐套，请在软件“系统维护”窗口，\r\n\r\n"
-                                          "打开“备份恢复数据”窗口进行恢复操作！")}));
+    EXPECT_EQ(script.texts(), QStringList({QStringLiteral("该帐套为当前正在使用帐套，不能删除！"),
+                                           QStringLiteral("该帐套为当前正在使用帐套，请在软件“系统维护”窗口，\r\n\r\n"
+                                                          "打开“备份恢复数据”窗口进行恢复操作！")}));
 
     runtime().curZtDbName = QStringLiteral("jxc.db");
     script.clear();
@@ -220,9 +219,9 @@ TEST_F(AccountSets, BackupAndRestoreDialogsOfAListedSet)
     backup.run();
     backup.tPath->setText(dir.path());
     backup.run();
-    EXPECT_EQ(script.texts(), QStringList({QStringLiteral("备份路径必须填写！"),
-                                           QStringLiteral("备份路径太长，不能超过128个字符！"),
-                                           QStringLiteral("备份失败，文件夹不存在！"), QStringLiteral("备份完成！")}));
+    EXPECT_EQ(script.texts(),
+              QStringList({QStringLiteral("备份路径必须填写！"), QStringLiteral("备份路径太长，不能超过128个字符！"),
+                           QStringLiteral("备份失败，文件夹不存在！"), QStringLiteral("备份完成！")}));
     const QStringList files = QDir(dir.path()).entryList({QStringLiteral("甲*.DAT")}, QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(files.first().size(), QStringLiteral("甲yy_MM_dd_hh_mm_ss.DAT").size());

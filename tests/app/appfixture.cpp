@@ -22,8 +22,7 @@ UrlCatcher::~UrlCatcher() { QDesktopServices::unsetUrlHandler(m_scheme); }
 
 void UrlCatcher::open(const QUrl &url) { opened << url.toString(); }
 
-FakeScreen::FakeScreen(const QString &screenClass, QStringList &trace, QWidget *owner)
-    : QDialog(owner), m_trace(trace)
+FakeScreen::FakeScreen(const QString &screenClass, QStringList &trace, QWidget *owner) : QDialog(owner), m_trace(trace)
 {
     setObjectName(screenClass);
     m_trace << QStringLiteral("create ") + screenClass;
@@ -94,17 +93,14 @@ void AppTest::setPassword(const QString &operatorSn, const QString &password)
     execSql(QStringLiteral("update jxc_admin set a_pwd=? where a_sn=?"), {passwords::hash(password), operatorSn});
 }
 
-void AppTest::addAccountSet(const QString &sn, const QString &name, const QString &dbName, bool isDefault,
-                            bool forbidden)
+void AppTest::addAccountSet(const QString &sn, const QString &name, const QString &dbName, bool isDefault, bool forbidden)
 {
     const QString path = folder()->file(QStringLiteral("data/") + dbName);
     if (!QFile::exists(path)) {
         // A fresh copy: the file as the schema code left it, whatever the
         // test wrote into the main set so far is not in it.
         QFile::copy(folder()->file(QStringLiteral("data/jxc.db")), path);
-        onSet(dbName, [] {
-            execSql(QStringLiteral("delete from jxc_log"));
-        });
+        onSet(dbName, [] { execSql(QStringLiteral("delete from jxc_log")); });
     }
     connectZtDatabase();
     if (isDefault)

@@ -253,9 +253,9 @@ TEST_F(LoginTest, WrongPasswordsOfAnOperatorWaitLongerEachTimeWithOneText)
     EXPECT_EQ(attempt(0, "wrong"), wrong);  // another operator counts apart
     EXPECT_TRUE(attempt(1, "right").isEmpty());
     EXPECT_EQ(attempt(1, "wrong"), wrong);  // counted anew after a login
-    EXPECT_EQ(loginWaits, (std::vector<milliseconds>{milliseconds(500), milliseconds(1000), milliseconds(2000),
-                                                     milliseconds(4000), milliseconds(4000), milliseconds(500),
-                                                     milliseconds(500)}));
+    EXPECT_EQ(loginWaits,
+              (std::vector<milliseconds>{milliseconds(500), milliseconds(1000), milliseconds(2000), milliseconds(4000),
+                                         milliseconds(4000), milliseconds(500), milliseconds(500)}));
 }
 
 TEST_F(LoginTest, SameOperatorSignedInElsewhereInTheSetIsRefusedWithWhereAndAnotherSetLogsIn)

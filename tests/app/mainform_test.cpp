@@ -192,8 +192,8 @@ TEST_F(MainFormTest, ScreensAreCreatedOnceKeptAndActivatedBeforeEveryShowing)
     firstLogin();
     form->runCommand("img_Menu3_Cangku");
     form->runCommand("img_Menu1_Cangku");
-    EXPECT_EQ(trace, (QStringList{"create TF_Kccx", "activate TF_Kccx", "show TF_Kccx", "activate TF_Kccx",
-                                  "show TF_Kccx"}));
+    EXPECT_EQ(trace,
+              (QStringList{"create TF_Kccx", "activate TF_Kccx", "show TF_Kccx", "activate TF_Kccx", "show TF_Kccx"}));
     ASSERT_NE(form->keptScreen("TF_Kccx"), nullptr);
     EXPECT_EQ(form->keptScreen("TF_Kccx")->parent(), form.get());
 }
@@ -244,17 +244,14 @@ TEST_F(MainFormTest, CommandsWithoutTheirScreenAreDisabled)
 {
     registerProgramScreens();
     form->updateCommandAvailability();
-    const QStringList built = {"TF_PwdModi", "TF_Spxxgl", "TF_Dept", "TF_User", "TF_Ckgl", "TF_Mryt",
-                               "TF_About",   "TF_Rjbz",   "TF_Bqjl", "TF_Admin", "TF_Role",  "TF_Ghsgl",
-                               "TF_Xtcs",    "TF_Skin",   "TF_Ztgl", "TF_Backup",
-                               "TF_Nzjs",    "TF_Sjql",   "TF_Bbsj", "TF_Qcjz", "TF_Cgjh", "TF_Cgth",
-                               "TF_Scrk",    "TF_Sctk",   "TF_Bmly", "TF_Bmth", "TF_Kcbj", "TF_Kccx",
-                               "TF_Jxcmx",
-                               "TF_Yskdj",   "TF_Ysksk",  "TF_Yskgl", "TF_Yfkdj", "TF_Yfkfk", "TF_Yfkgl",
-                               "TF_Kcdb",    "TF_Bsby",   "TF_Kcpd",
-                               "TF_Spxs",    "TF_Khgl",   "TF_Xsth",
-                               "TF_Rktj",    "TF_Rkthtj", "TF_Cktj", "TF_Cktktj", "TF_Shdzd", "TF_Fhdzd",
-                               "TF_Jxchz",   "TF_Xsmltj", "TF_Fhcb"};
+    const QStringList built = {"TF_PwdModi", "TF_Spxxgl", "TF_Dept",   "TF_User",  "TF_Ckgl",  "TF_Mryt",  "TF_About",
+                               "TF_Rjbz",    "TF_Bqjl",   "TF_Admin",  "TF_Role",  "TF_Ghsgl", "TF_Xtcs",  "TF_Skin",
+                               "TF_Ztgl",    "TF_Backup", "TF_Nzjs",   "TF_Sjql",  "TF_Bbsj",  "TF_Qcjz",  "TF_Cgjh",
+                               "TF_Cgth",    "TF_Scrk",   "TF_Sctk",   "TF_Bmly",  "TF_Bmth",  "TF_Kcbj",  "TF_Kccx",
+                               "TF_Jxcmx",   "TF_Yskdj",  "TF_Ysksk",  "TF_Yskgl", "TF_Yfkdj", "TF_Yfkfk", "TF_Yfkgl",
+                               "TF_Kcdb",    "TF_Bsby",   "TF_Kcpd",   "TF_Spxs",  "TF_Khgl",  "TF_Xsth",  "TF_Rktj",
+                               "TF_Rkthtj",  "TF_Cktj",   "TF_Cktktj", "TF_Shdzd", "TF_Fhdzd", "TF_Jxchz", "TF_Xsmltj",
+                               "TF_Fhcb"};
     for (const MainCommand &c : mainCommands()) {
         SCOPED_TRACE(c.id.toStdString());
         QAbstractButton *b = form->button(c.id);
@@ -560,7 +557,8 @@ TEST_F(MainFormTest, ScreensShowOtherScreensThroughTheMainWindow)
     registerFake("TF_Khgl");
     EXPECT_TRUE(screens::show("TF_Khgl"));
     EXPECT_TRUE(screens::show("TF_Khgl"));
-    EXPECT_EQ(trace, QStringList({"create TF_Khgl", "activate TF_Khgl", "show TF_Khgl", "activate TF_Khgl", "show TF_Khgl"}));
+    EXPECT_EQ(trace,
+              QStringList({"create TF_Khgl", "activate TF_Khgl", "show TF_Khgl", "activate TF_Khgl", "show TF_Khgl"}));
     EXPECT_FALSE(screens::show("TF_NoSuchScreen"));
     form.reset();
     EXPECT_FALSE(screens::show("TF_Khgl"));
@@ -600,8 +598,7 @@ TEST_F(MainFormTest, TheBackupHookBacksUpTheSetIntoTheKeptFolder)
 {
     registerProgramScreens();
     QTemporaryDir dir;
-    execSql("insert into jxc_backup (back_auto,back_sj,back_days,back_path,back_exit) values (1,1,7,?,1)",
-            {dir.path()});
+    execSql("insert into jxc_backup (back_auto,back_sj,back_days,back_path,back_exit) values (1,1,7,?,1)", {dir.path()});
     firstLogin();
     form->backupDatabase();
     const QStringList files = QDir(dir.path()).entryList({"*.DAT"}, QDir::Files);
@@ -629,16 +626,16 @@ TEST_F(MainFormTest, HelpAndLinksThatCannotBeOpenedSayWhichAndWhere)
         messages::Script script;
         QTest::keyClick(form.get(), Qt::Key_F1);
         EXPECT_EQ(script.texts(), QStringList{"无法打开帮助文件“readme.htm”：本机没有能打开它的程序（打开文件需要 "
-                                              "xdg-utils 和相应的程序）。\n文件位置：" + help +
-                                              "\n可以用其他程序手工打开它。"});
+                                              "xdg-utils 和相应的程序）。\n文件位置：" +
+                                              help + "\n可以用其他程序手工打开它。"});
     }
     {
         // Without a maker's site the status bar's pane opens the help.
         messages::Script script;
         QTest::mouseClick(form->statusPaneHelp(), Qt::LeftButton);
         EXPECT_EQ(script.texts(), QStringList{"无法打开帮助文件“readme.htm”：本机没有能打开它的程序（打开文件需要 "
-                                              "xdg-utils 和相应的程序）。\n文件位置：" + help +
-                                              "\n可以用其他程序手工打开它。"});
+                                              "xdg-utils 和相应的程序）。\n文件位置：" +
+                                              help + "\n可以用其他程序手工打开它。"});
     }
     {
         messages::Script script;

@@ -54,19 +54,15 @@ TEST(PasswordHash, SpacesAroundAndSignsAreReadAsTheOperatorDialogsStoreThem)
         bool matches;
     };
     const Case cases[] = {
-        {" ab ", "ab", true},
-        {"ab", "   ab  ", true},
-        {"a b", "ab", false},
-        {"a.b(c)+d-e/f", "a.b(c)+d-e/f", true},
-        {"a.b", "a\uFF0Eb", false},  // the full stop stays a full stop
-        {"$1", "$1", true},
-        {"$1", "\uFFE51", true},     // made safe, the dollar sign reads as the yen sign
+        {" ab ", "ab", true},       {"ab", "   ab  ", true},
+        {"a b", "ab", false},       {"a.b(c)+d-e/f", "a.b(c)+d-e/f", true},
+        {"a.b", "a\uFF0Eb", false},                           // the full stop stays a full stop
+        {"$1", "$1", true},         {"$1", "\uFFE51", true},  // made safe, the dollar sign reads as the yen sign
         {"abc", "abd", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.set) + " / " + c.typed);
-        EXPECT_EQ(passwords::matches(passwords::hash(QString::fromUtf8(c.set)), QString::fromUtf8(c.typed)),
-                  c.matches);
+        EXPECT_EQ(passwords::matches(passwords::hash(QString::fromUtf8(c.set)), QString::fromUtf8(c.typed)), c.matches);
     }
 }
 

@@ -77,7 +77,9 @@ TEST(ErrorHandler, FatalOnlyWhenTheStartDatabaseCannotOpen)
 TEST(DataModule, OpensTheBuiltInSetOrFailsAtStart)
 {
     TestFolder folder;
-    { TF_DataModule module; }
+    {
+        TF_DataModule module;
+    }
     QFile::remove(folder.file("data/jxc.db"));
     EXPECT_THROW(TF_DataModule module, StartupDatabaseError);
 }

@@ -50,10 +50,10 @@ TEST_F(Statements, DecimalsAreBoundExactlyAndStayNumbers)
     auto dec = [](const char *text) { return Decimal::parse(QString::fromLatin1(text)).value(); };
     // Values a firm meets, and the widest a numeric(28,6) holds.
     const QList<QPair<int, Decimal>> values{{1, dec("12.5")},
-                                           {2, dec("-0.000001")},
-                                           {3, dec("3")},
-                                           {4, dec("1234567890123456789012.345678")},
-                                           {5, dec("-9876543210987654321.123456")}};
+                                            {2, dec("-0.000001")},
+                                            {3, dec("3")},
+                                            {4, dec("1234567890123456789012.345678")},
+                                            {5, dec("-9876543210987654321.123456")}};
     for (const auto &[k, v] : values) {
         // SQLite keeps no more than fifteen digits exactly: the widest
         // values are refused there (numberrange.h).
@@ -103,12 +103,10 @@ TEST_F(Statements, BoundValuesKeepQuotesAndBackslashes)
         const char *pattern;
         bool found;
     } cases[] = {
-        {"%o'neil \\\\%", true},          // the apostrophe and an escaped backslash
-        {"O'Neil \\\\ \"X\"%", true},
-        {"%\\%\\_", true},                // ends with the signs themselves
-        {"%\\_\\%", false},
-        {"%\\\\\\\\%", false},            // two backslashes: there is one
-        {"O'Neil _ %", true},             // an unescaped _ stands for any one character
+        {"%o'neil \\\\%", true},                              // the apostrophe and an escaped backslash
+        {"O'Neil \\\\ \"X\"%", true}, {"%\\%\\_", true},      // ends with the signs themselves
+        {"%\\_\\%", false},           {"%\\\\\\\\%", false},  // two backslashes: there is one
+        {"O'Neil _ %", true},                                 // an unescaped _ stands for any one character
     };
     for (const auto &c : cases)
         EXPECT_EQ(recordExists("select 1 from jxc_goods where " + db::likeMatch("g_bz"), {QString::fromUtf8(c.pattern)}),
@@ -121,7 +119,7 @@ TEST_F(Statements, AllDigitsTellsNumberedCodesFromTypedOnes)
     const struct {
         const char *text;
         bool digits;
-    } cases[] = {{"100001", true}, {"0", true},    {"", false},   {"A01", false},
+    } cases[] = {{"100001", true}, {"0", true},    {"", false},    {"A01", false},
                  {"12a", false},   {" 12", false}, {"1.5", false}, {"-3", false}};
     for (const auto &c : cases)
         EXPECT_EQ(recordExists("select 1 from (select ? as t) x where " + db::allDigits("t"), {QString::fromUtf8(c.text)}),
@@ -135,10 +133,7 @@ TEST_F(Statements, ExecSqlCountsChangedRows)
     EXPECT_EQ(execSql("delete from jxc_dw where dw_sn=?", {"999999"}), 0);
 }
 
-TEST_F(Statements, FailedStatementRaisesDriverText)
-{
-    EXPECT_THROW(execSql("select nothing from nowhere"), DbError);
-}
+TEST_F(Statements, FailedStatementRaisesDriverText) { EXPECT_THROW(execSql("select nothing from nowhere"), DbError); }
 
 TEST_F(Statements, DropTableIfExistsIgnoresMissingTable)
 {
@@ -198,9 +193,12 @@ TEST_F(Statements, LedgerTextLongerThanItsColumnIsRefusedWithTheSameMessage)
         QString value;
         QString message;
     } cases[] = {
-        {"update jxc_goodslist set gl_djh=? where g_sn='G'", QString(17, QLatin1Char('1')), "“gl_djh”的内容超过了16个字符，不能保存！"},
-        {"update jxc_goodslist set gl_note=? where g_sn='G'", QString(201, QChar(0x4e00)), "“gl_note”的内容超过了200个字符，不能保存！"},
-        {"insert into jxc_goodslist (g_sn,ck_sn) values ('G',?)", QStringLiteral("123456789"), "“ck_sn”的内容超过了8个字符，不能保存！"},
+        {"update jxc_goodslist set gl_djh=? where g_sn='G'", QString(17, QLatin1Char('1')),
+         "“gl_djh”的内容超过了16个字符，不能保存！"},
+        {"update jxc_goodslist set gl_note=? where g_sn='G'", QString(201, QChar(0x4e00)),
+         "“gl_note”的内容超过了200个字符，不能保存！"},
+        {"insert into jxc_goodslist (g_sn,ck_sn) values ('G',?)", QStringLiteral("123456789"),
+         "“ck_sn”的内容超过了8个字符，不能保存！"},
     };
     for (const auto &c : cases) {
         try {
@@ -252,7 +250,8 @@ TEST(DbErrorText, ALockNotGrantedInTimeIsTheBusyMessageOnBothDatabases)
         {"no such table: x", "1", false},
     };
     for (const auto &c : cases) {
-        const QSqlError error(QString(), QString::fromUtf8(c.driverText), QSqlError::StatementError, QString::fromUtf8(c.code));
+        const QSqlError error(QString(), QString::fromUtf8(c.driverText), QSqlError::StatementError,
+                              QString::fromUtf8(c.code));
         EXPECT_EQ(describeDbError(error, "update x set a=1") == busyText(), c.busy) << c.driverText;
     }
 }
@@ -288,7 +287,9 @@ TEST(ServerSettings, FileInDataChoosesTheServerAndNamesItsDatabases)
     const struct {
         const char *dbName;
         const char *database;
-    } cases[] = {{"jxc.db", "firm_jxc"}, {"jxc_100002.db", "firm_jxc_100002"}, {"JXC_100003.DB", "firm_jxc_100003"},
+    } cases[] = {{"jxc.db", "firm_jxc"},
+                 {"jxc_100002.db", "firm_jxc_100002"},
+                 {"JXC_100003.DB", "firm_jxc_100003"},
                  {"a-b c", "firm_a_b_c"}};
     for (const auto &c : cases)
         EXPECT_EQ(accountSetDatabase(*s, c.dbName), c.database) << c.dbName;
@@ -312,7 +313,8 @@ TEST(ExcelConnection, ChoosesReaderByLowerCasedExtension)
     const struct {
         const char *path;
         bool legacy;
-    } cases[] = {{"/tmp/a.XLS", true}, {"/tmp/a.xls", true}, {"/tmp/a.xlsx", false}, {"/tmp/a.csv", false}, {"/tmp/a", false}};
+    } cases[] = {
+        {"/tmp/a.XLS", true}, {"/tmp/a.xls", true}, {"/tmp/a.xlsx", false}, {"/tmp/a.csv", false}, {"/tmp/a", false}};
     for (const auto &c : cases) {
         connectExcelFile(c.path);
         EXPECT_EQ(excelConnection().legacyXls, c.legacy) << c.path;

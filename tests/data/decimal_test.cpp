@@ -11,9 +11,17 @@ TEST(Decimal, ParsesAndPrintsExactly)
         bool ok;
         const char *out;
     } cases[] = {
-        {"12", true, "12"},     {"-3.5", true, "-3.5"}, {" 0.125 ", true, "0.125"}, {"", true, "0"},
-        {"1.", true, "1"},      {".5", true, "0.5"},    {"1.2345675", true, "1.234568"},
-        {"abc", false, "0"},    {"1e3", false, "0"},    {"1.2.3", false, "0"},   {"-", false, "0"},
+        {"12", true, "12"},
+        {"-3.5", true, "-3.5"},
+        {" 0.125 ", true, "0.125"},
+        {"", true, "0"},
+        {"1.", true, "1"},
+        {".5", true, "0.5"},
+        {"1.2345675", true, "1.234568"},
+        {"abc", false, "0"},
+        {"1e3", false, "0"},
+        {"1.2.3", false, "0"},
+        {"-", false, "0"},
         {"０１", false, "0"},
     };
     for (const auto &c : cases) {
@@ -31,12 +39,11 @@ TEST(Decimal, SystemRoundingIsHalfTowardPositiveInfinity)
         int decimals;
         const char *out;
     } cases[] = {
-        {"2.675", 2, "2.68"}, {"-2.675", 2, "-2.67"}, {"2.674999", 2, "2.67"}, {"-2.676", 2, "-2.68"},
+        {"2.675", 2, "2.68"}, {"-2.675", 2, "-2.67"}, {"2.674999", 2, "2.67"},  {"-2.676", 2, "-2.68"},
         {"0.5", 0, "1"},      {"-0.5", 0, "0"},       {"1.23456", 4, "1.2346"}, {"7", 2, "7.00"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(Decimal::fromString(c.in).rounded(c.decimals).toString(c.decimals), QString::fromLatin1(c.out))
-            << c.in;
+        EXPECT_EQ(Decimal::fromString(c.in).rounded(c.decimals).toString(c.decimals), QString::fromLatin1(c.out)) << c.in;
 }
 
 TEST(Decimal, ArithmeticStaysExact)
@@ -60,7 +67,7 @@ TEST(Decimal, ParseTellsNumbersFromOtherText)
         const char *out;  // nullptr: no number
     } cases[] = {
         {"+4.", "4"},
-        {"-1.0000005", "-1"},         // half-way: toward +infinity
+        {"-1.0000005", "-1"},          // half-way: toward +infinity
         {"-1.00000051", "-1.000001"},  // past half-way, however far down
         {"0.30000000000000004", "0.3"},
         {"00012345678901234567890123456.5", "12345678901234567890123456.5"},
@@ -83,8 +90,7 @@ TEST(Decimal, ReadsTheValuesAQueryHolds)
 {
     EXPECT_EQ(Decimal::parseVariant(QVariant(2.675))->toString(2), "2.68");
     EXPECT_EQ(Decimal::parseVariant(QVariant(1e15))->toString(), "1000000000000000");
-    EXPECT_EQ(Decimal::parseVariant(QVariant(qulonglong(18446744073709551615ULL)))->toString(),
-              "18446744073709551615");
+    EXPECT_EQ(Decimal::parseVariant(QVariant(qulonglong(18446744073709551615ULL)))->toString(), "18446744073709551615");
     EXPECT_EQ(Decimal::parseVariant(QVariant(QByteArray("-7.25")))->toString(), "-7.25");
     for (const QVariant &none : {QVariant(), QVariant(QString()), QVariant(""), QVariant("x"),
                                  QVariant(std::numeric_limits<double>::infinity())})
@@ -133,8 +139,12 @@ TEST(Decimal, ProductsBeyondWhatItHoldsSaturateInsteadOfWrappingAround)
         const char *value;
         int significant;
         int integer;
-    } digits[] = {{"0", 0, 0},   {"12.50", 3, 2},           {"0.000120", 2, 0},
-                  {"1200", 2, 4}, {"-123456789.123456", 15, 9}, {"100000000000000000000", 1, 21}};
+    } digits[] = {{"0", 0, 0},
+                  {"12.50", 3, 2},
+                  {"0.000120", 2, 0},
+                  {"1200", 2, 4},
+                  {"-123456789.123456", 15, 9},
+                  {"100000000000000000000", 1, 21}};
     for (const auto &c : digits) {
         EXPECT_EQ(Decimal::fromString(c.value).significantDigits(), c.significant) << c.value;
         EXPECT_EQ(Decimal::fromString(c.value).integerDigits(), c.integer) << c.value;

@@ -112,8 +112,8 @@ TEST_F(NumberRange, TypedAndComputedNumbersAreCheckedForTheirField)
     const QString tooLarge = QStringLiteral("数量超出了数据库能准确保存的范围（%1），不能保存！").arg(range);
     const struct {
         const char *text;
-        const char *value;      // nullptr: refused
-        const char *onSqlite;   // where SQLite differs: the value, or "" for refused
+        const char *value;     // nullptr: refused
+        const char *onSqlite;  // where SQLite differs: the value, or "" for refused
         bool outOfRange;
     } cases[] = {
         {" 12.5 ", "12.5", nullptr, false},
@@ -121,7 +121,7 @@ TEST_F(NumberRange, TypedAndComputedNumbersAreCheckedForTheirField)
         {"123456789012345", "123456789012345", nullptr, false},
         {"12345678901234567", "12345678901234567", "", true},
         {"9999999999999999999999.999999", "9999999999999999999999.999999", "", true},
-        {"99999999999999999999999", nullptr, nullptr, true},        // 23 integer digits
+        {"99999999999999999999999", nullptr, nullptr, true},      // 23 integer digits
         {"123456789012345678901234567", nullptr, nullptr, true},  // more than a Decimal holds
         {"12a", nullptr, nullptr, false},
         {"1e5", nullptr, nullptr, false},
@@ -156,7 +156,8 @@ TEST(DbErrorText, TheDatabasesOwnWordsComeAfterASentenceOfOurs)
          "less than 10^22.\n(22003)",
          "22003", "数值超出了数据库能准确保存的范围（整数部分最多22位），不能保存！"},
         {"integer overflow", "1", "数值超出了数据库能准确保存的范围（最多15位有效数字），不能保存！"},
-        {"ERROR:  injected failure\n(P0001)", "P0001", "数据库报告了错误，本次操作没有完成。\r\n数据库的说明：injected failure"},
+        {"ERROR:  injected failure\n(P0001)", "P0001",
+         "数据库报告了错误，本次操作没有完成。\r\n数据库的说明：injected failure"},
         {"no such table: x", "1", "数据库报告了错误，本次操作没有完成。\r\n数据库的说明：no such table: x"},
         {"单据已被删除", "P0001", "单据已被删除"},
     };

@@ -52,7 +52,8 @@ TEST_F(RowWalk, BulkUpdateWritesEveryRowAcrossChunks)
     Transaction tx;
     {
         // Chunks of three rows on the server: two whole chunks and a rest.
-        db::NumericColumnsUpdate up(db::currentConnection(), QStringLiteral("t_bulk"), {QStringLiteral("a"), QStringLiteral("b")}, 3);
+        db::NumericColumnsUpdate up(db::currentConnection(), QStringLiteral("t_bulk"),
+                                    {QStringLiteral("a"), QStringLiteral("b")}, 3);
         QSqlQuery ids = openSelectQuery("select id from t_bulk order by id");
         int n = 0;
         while (ids.next()) {
@@ -63,7 +64,8 @@ TEST_F(RowWalk, BulkUpdateWritesEveryRowAcrossChunks)
         up.flush();
     }
     tx.commit();
-    EXPECT_EQ(getSqlColumn("select " + db::numberText("a") + " || '/' || " + db::numberText("b") + " from t_bulk order by id"),
+    EXPECT_EQ(getSqlColumn("select " + db::numberText("a") + " || '/' || " + db::numberText("b") +
+                           " from t_bulk order by id"),
               QStringList({"1.234567/-1", "2.469134/-2", "3.703701/-3", "4.938268/-4", "6.172835/-5", "7.407402/-6",
                            "8.641969/-7"}));
 }
@@ -87,13 +89,32 @@ TEST_F(RowWalk, NumbersTravelExactlyBothWays)
     // Values at the edges of the server's base-10000 digits and of the six
     // decimals; the largest ones only where the column keeps them exactly
     // (SQLite stores a double).
-    QStringList values{"0", "0.000001", "-0.000001", "1", "-1", "0.0001", "0.00015", "9999.999999", "10000",
-                       "-10000.000001", "123456.7", "100000000", "-5000.5", "0.1", "99999999.999999",
-                       "-100000000.000001", "12345678.90123"};
+    QStringList values{"0",
+                       "0.000001",
+                       "-0.000001",
+                       "1",
+                       "-1",
+                       "0.0001",
+                       "0.00015",
+                       "9999.999999",
+                       "10000",
+                       "-10000.000001",
+                       "123456.7",
+                       "100000000",
+                       "-5000.5",
+                       "0.1",
+                       "99999999.999999",
+                       "-100000000.000001",
+                       "12345678.90123"};
     // Beyond sixteen places the digits come in more than one part.
     if (onServer())
-        values << "1234567890123456789012.123456" << "-9999999999999999999999.999999" << "100000000000000000000"
-               << "9999999999.999999" << "10000000000.000001" << "-1000000000000000000000" << "0.000100";
+        values << "1234567890123456789012.123456"
+               << "-9999999999999999999999.999999"
+               << "100000000000000000000"
+               << "9999999999.999999"
+               << "10000000000.000001"
+               << "-1000000000000000000000"
+               << "0.000100";
     makeNumberTable(int(values.size()));
     Transaction tx;
     {
@@ -122,8 +143,13 @@ TEST_F(RowWalk, ServerNumbersBeyondSixDecimalsReadAsTheirTextWould)
         GTEST_SKIP() << "numbers of any scale come only from the server";
     // Half a unit goes toward positive infinity, as every stored number
     // read as text; NaN and numbers too large to keep read as 0.
-    const QStringList texts{"1.2345675", "-1.2345675", "0.00000050", "0.0000004999", "12345.123456789",
-                            "NaN", "123456789012345678901234567890"};
+    const QStringList texts{"1.2345675",
+                            "-1.2345675",
+                            "0.00000050",
+                            "0.0000004999",
+                            "12345.123456789",
+                            "NaN",
+                            "123456789012345678901234567890"};
     for (const QString &t : texts) {
         Decimal got(99);
         db::walkRows(db::currentConnection(), "select 1,'x',cast(? as numeric),0", {t},
@@ -139,7 +165,8 @@ TEST_F(RowWalk, BulkUpdateRefusesARowItCannotWrite)
     const Decimal v[2] = {Decimal(7), Decimal(8)};
     const auto write = [&](qint64 id, const db::RowScope &scope) {
         Transaction tx;
-        db::NumericColumnsUpdate up(db::currentConnection(), "t_num", {"a", "b"}, db::NumericColumnsUpdate::kServerChunk, scope);
+        db::NumericColumnsUpdate up(db::currentConnection(), "t_num", {"a", "b"},
+                                    db::NumericColumnsUpdate::kServerChunk, scope);
         up.add(2, v);
         up.add(id, v);
         up.flush();
@@ -165,14 +192,12 @@ TEST_F(RowWalk, BulkUpdateOfManyRowsWritesEachRowItsOwnValues)
     makeNumberTable(rows);
     const struct {
         const char *shape;
-        int first, step;    // the keys written: first, first+step, ...
-        bool descending;    // added from the last key down
-        bool twice;         // the first key added once more, with other values
+        int first, step;  // the keys written: first, first+step, ...
+        bool descending;  // added from the last key down
+        bool twice;       // the first key added once more, with other values
     } shapes[] = {
-        {"every key, ascending", 1, 1, false, false},
-        {"every key, descending", 1, 1, true, false},
-        {"a middle range", 501, 1, false, false},
-        {"every third key", 1, 3, false, false},
+        {"every key, ascending", 1, 1, false, false}, {"every key, descending", 1, 1, true, false},
+        {"a middle range", 501, 1, false, false},     {"every third key", 1, 3, false, false},
         {"a key twice", 1, 1, false, true},
     };
     for (const auto &c : shapes) {
@@ -267,7 +292,8 @@ TEST_F(RowWalk, LongWalksKeepEveryRowInOrderInsideAndOutsideATransaction)
                 if (anyOrder)
                     db::walkRowsInAnyOrder(db::currentConnection(), "select id,g,b,a from t_num where id<=?", {n}, visit);
                 else
-                    db::walkRows(db::currentConnection(), "select id,g,b,a from t_num where id<=? order by id", {n}, visit);
+                    db::walkRows(db::currentConnection(), "select id,g,b,a from t_num where id<=? order by id", {n},
+                                 visit);
                 EXPECT_TRUE(ordered || anyOrder);
                 EXPECT_TRUE(once);
                 EXPECT_EQ(count, n);

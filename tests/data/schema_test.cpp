@@ -42,13 +42,16 @@ TEST_F(FreshDatabase, HoldsExactlyTheSeedRows)
         {"select ghs_sn,ghs_name,ghs_jm,ghs_note,ghs_lwje,ghs_default,ghs_forbid from jxc_ghsxx",
          {QStringLiteral("100001|普通供货商|PTGHS|普通供货商为一些零碎的,不固定的商品供货商|0|1|0")}},
         {"select gt_sn,gt_name,gt_default from jxc_ghstype order by id",
-         {QStringLiteral("100001|A级供货商|0"), QStringLiteral("100002|B级供货商|0"), QStringLiteral("100003|C级供货商|0")}},
+         {QStringLiteral("100001|A级供货商|0"), QStringLiteral("100002|B级供货商|0"),
+          QStringLiteral("100003|C级供货商|0")}},
         {"select z_sn,z_name,z_jm from jxc_zone order by id",
-         {QStringLiteral("100001|省会地区|SHDQ"), QStringLiteral("100002|地市区域|DSDQ"), QStringLiteral("100003|其他区域|QTDQ")}},
-        {"select kh_sn,kh_name,kh_jm,kh_default,kt_sn,kt_name from jxc_khxx", {QStringLiteral("100001|普通客户|PTKH|1|1000|")}},
+         {QStringLiteral("100001|省会地区|SHDQ"), QStringLiteral("100002|地市区域|DSDQ"),
+          QStringLiteral("100003|其他区域|QTDQ")}},
+        {"select kh_sn,kh_name,kh_jm,kh_default,kt_sn,kt_name from jxc_khxx",
+         {QStringLiteral("100001|普通客户|PTKH|1|1000|")}},
         {"select kt_sn,kt_name from jxc_khtype order by id",
-         {QStringLiteral("1000|零售客户"), QStringLiteral("1001|一级"), QStringLiteral("1002|二级"), QStringLiteral("1003|三级"),
-          QStringLiteral("1004|四级"), QStringLiteral("1005|五级")}},
+         {QStringLiteral("1000|零售客户"), QStringLiteral("1001|一级"), QStringLiteral("1002|二级"),
+          QStringLiteral("1003|三级"), QStringLiteral("1004|四级"), QStringLiteral("1005|五级")}},
         {"select ck_sn,ck_name,ck_jm,ck_fzr,ck_aname,ck_asn,ck_default,ck_note,ck_pos,ck_tele from jxc_ckxx",
          {QStringLiteral("100001|主仓库|ZCK|小李|admin,|100001,|1|各种商品|0|")}},
         {"select de_sn,de_name from jxc_dept order by id",
@@ -76,10 +79,10 @@ TEST_F(FreshDatabase, HoldsExactlyTheSeedRows)
         EXPECT_EQ(rows(c.sql), c.expected) << c.sql;
 
     // Every other table of the set is empty.
-    const QStringList seeded = {"jxc_goods", "jxc_goodsclass", "jxc_dw", "jxc_color", "jxc_ggxh", "jxc_hjxx",
-                                "jxc_ghsxx", "jxc_ghstype", "jxc_zone", "jxc_khxx", "jxc_khtype", "jxc_ckxx",
-                                "jxc_dept", "jxc_user", "jxc_admin", "jxc_role", "jxc_skin", "jxc_company",
-                                "jxc_mryt", "jxc_import", "jxc_xtcs"};
+    const QStringList seeded = {"jxc_goods", "jxc_goodsclass", "jxc_dw",    "jxc_color", "jxc_ggxh",   "jxc_hjxx",
+                                "jxc_ghsxx", "jxc_ghstype",    "jxc_zone",  "jxc_khxx",  "jxc_khtype", "jxc_ckxx",
+                                "jxc_dept",  "jxc_user",       "jxc_admin", "jxc_role",  "jxc_skin",   "jxc_company",
+                                "jxc_mryt",  "jxc_import",     "jxc_xtcs"};
     const QStringList all = allTableNames();
     EXPECT_EQ(all.size(), 65);
     for (const QString &t : all) {

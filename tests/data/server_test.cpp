@@ -31,7 +31,8 @@ public:
         static std::atomic<int> serial{0};
         // Beside the other temporary folders, not inside one: the server
         // runs as another user when the tests run as root.
-        m_dir = QDir::tempPath() + QStringLiteral("/jxct-own-pg-%1-%2").arg(QCoreApplication::applicationPid()).arg(++serial);
+        m_dir = QDir::tempPath() +
+                QStringLiteral("/jxct-own-pg-%1-%2").arg(QCoreApplication::applicationPid()).arg(++serial);
         m_settings = serverSettingsFromConnectionString(run(QStringLiteral("start")).trimmed());
     }
     ~OwnServer() { run(QStringLiteral("stop")); }
@@ -61,10 +62,7 @@ private:
     ServerSettings m_settings;
 };
 
-bool skipWithoutServer()
-{
-    return !testdb::serverRun() || !testdb::testServer();
-}
+bool skipWithoutServer() { return !testdb::serverRun() || !testdb::testServer(); }
 
 QString count() { return getSqlValue(QStringLiteral("select count(*) from t")); }
 

@@ -45,9 +45,9 @@ TEST_F(TableSets, EachClearingKeepsAndEmptiesItsTables)
         createAllTables();
         fillBusinessData();
         c.run();
-        const QStringList got = {count("jxc_goods"), count("jxc_goodsclass"), count("jxc_dw"), count("jxc_ghsxx"),
-                                 count("jxc_admin"), count("jxc_ckxx"), count("jxc_kcsp"), count("jxc_goodslist"),
-                                 count("jxc_jhd"), count("jxc_ysyfk"), count("jxc_log")};
+        const QStringList got = {count("jxc_goods"), count("jxc_goodsclass"), count("jxc_dw"),   count("jxc_ghsxx"),
+                                 count("jxc_admin"), count("jxc_ckxx"),       count("jxc_kcsp"), count("jxc_goodslist"),
+                                 count("jxc_jhd"),   count("jxc_ysyfk"),      count("jxc_log")};
         EXPECT_EQ(got, c.expected) << c.name;
         EXPECT_EQ(getSqlValue("select ck_name from jxc_ckxx"), QStringLiteral("主仓库")) << c.name;
     }
@@ -118,7 +118,8 @@ TEST_F(TableSets, ClearingsAreRefusedWhileAnotherWorkstationUsesTheSetOnTheServe
                 run();
                 ADD_FAILURE() << "the clearing went on beside another workstation";
             } catch (const DbError &e) {
-                EXPECT_EQ(e.message(), QStringLiteral("其他工作站正在使用本帐套（1个连接），请在其他工作站退出后再进行此操作！"));
+                EXPECT_EQ(e.message(),
+                          QStringLiteral("其他工作站正在使用本帐套（1个连接），请在其他工作站退出后再进行此操作！"));
             }
             EXPECT_EQ(count("jxc_kcsp"), "1");
             EXPECT_EQ(count("jxc_log"), "1");

@@ -56,14 +56,10 @@ TEST_F(Upgrade, RunsOnlyTheStepsAfterTheStoredDate)
         QString importFields;  // the catalogue is rebuilt from its seeds by the step of 2015-03-23
         QString jxchzRows;     // the stock summary's scratch rows go with the step of 2016-08-08
     } cases[] = {
-        {"", "100001", "1", "g_sn", "0"},
-        {"2015-03-22", "100001", "1", "g_sn", "0"},
-        {"2015-03-23", "100001", "1", "x", "0"},
-        {"2016-06-16", "100001", "1", "x", "0"},
-        {"2016-08-08", "100001", "1", "x", "1"},
-        {"2019-03-16", "100001", "1", "x", "1"},
-        {"2019-03-22", "", "1", "x", "1"},
-        {"2019-04-04", "", "1", "x", "1"},
+        {"", "100001", "1", "g_sn", "0"},        {"2015-03-22", "100001", "1", "g_sn", "0"},
+        {"2015-03-23", "100001", "1", "x", "0"}, {"2016-06-16", "100001", "1", "x", "0"},
+        {"2016-08-08", "100001", "1", "x", "1"}, {"2019-03-16", "100001", "1", "x", "1"},
+        {"2019-03-22", "", "1", "x", "1"},       {"2019-04-04", "", "1", "x", "1"},
     };
     for (const auto &c : cases) {
         execSql("delete from jxc_ysyfk");
@@ -138,9 +134,9 @@ TEST_F(Upgrade, LedgersOfAnOlderServerSetMoveTheirWidthChecksIntoDomainsAndLeave
     const struct {
         const char *table;
         const char *fillFactor;
-        const char *row;        // one row, found by "key"
+        const char *row;  // one row, found by "key"
         const char *key;
-        const char *column;     // a checked text
+        const char *column;  // a checked text
         int width;
         const char *insertOne;  // a new row with that text bound
     } ledgers[] = {
@@ -172,7 +168,8 @@ TEST_F(Upgrade, LedgersOfAnOlderServerSetMoveTheirWidthChecksIntoDomainsAndLeave
         execSql(QStringLiteral("alter table %1 reset (fillfactor)").arg(table));
         execSql(l.row);
         const auto checks = [&] {
-            return getSqlValue("select count(*) from pg_constraint where conrelid=to_regclass(?) and contype='c'", {table});
+            return getSqlValue("select count(*) from pg_constraint where conrelid=to_regclass(?) and contype='c'",
+                               {table});
         };
         const auto domains = [&] {
             return getSqlValue("select count(*) from information_schema.columns where table_schema=current_schema() and "
@@ -228,11 +225,12 @@ TEST_F(Upgrade, DuplicateStockRowsAreMergedIntoTheLowestIdBeforeThePairBecomesUn
     execSql("drop index ux_jxc_kcsp_g_sn_ck_sn");
     execSql("delete from jxc_kcsp");
     const char *rows[][5] = {
-        {"A", "100001", "2", "3", "1"}, {"A", "100002", "7", "5", "0"}, {"A", "100001", "5", "4", "2"},
+        {"A", "100001", "2", "3", "1"}, {"A", "100002", "7", "5", "0"},      {"A", "100001", "5", "4", "2"},
         {"B", "100001", "1", "1", "0"}, {"A", "100001", "-1.5", "9", "0.5"},
     };
     for (const auto &r : rows)
-        execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,?,?,?)", {r[0], r[1], r[2], r[3], r[4]});
+        execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,?,?,?)",
+                {r[0], r[1], r[2], r[3], r[4]});
     const QString first = getSqlValue("select min(id) from jxc_kcsp");
     upgradeSchema();
     const QStringList merged{"A|100001|5.5|3|3.5", "A|100002|7|5|0", "B|100001|1|1|0"};
@@ -250,14 +248,16 @@ TEST_F(Upgrade, AccessPathsMissingFromAnOlderSetAreAddedWithoutTouchingItsRows)
                               QStringLiteral("ix_jxc_goodslist_gl_kdrq")};
     const auto present = [](const QString &index) {
         return testdb::serverRun()
-                   ? getSqlValue("select count(*) from pg_indexes where schemaname=current_schema() and indexname=?", {index})
+                   ? getSqlValue("select count(*) from pg_indexes where schemaname=current_schema() and indexname=?",
+                                 {index})
                    : getSqlValue("select count(*) from sqlite_master where type='index' and name=?", {index});
     };
     for (const QString &index : indexes) {
         ASSERT_EQ(present(index), "1") << qPrintable(index);
         execSql("drop index " + index);
     }
-    execSql("insert into jxc_goodslist (gl_flag,g_sn,ck_sn,ck_name,gl_kdrq,gl_sl) values ('qc','A','100001','主仓库','2026-01-01',3)");
+    execSql(
+        "insert into jxc_goodslist (gl_flag,g_sn,ck_sn,ck_name,gl_kdrq,gl_sl) values ('qc','A','100001','主仓库','2026-01-01',3)");
     upgradeSchema();
     for (const QString &index : indexes)
         EXPECT_EQ(present(index), "1") << qPrintable(index);

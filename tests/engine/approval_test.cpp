@@ -29,7 +29,8 @@ protected:
         sale("XS26031210001", "2026-03-12", {{"A", "3", "9"}, {"B", "2", "4"}});
         EXPECT_TRUE(succeeded(approveDocument("CJ26031010001")));
         EXPECT_TRUE(succeeded(approveDocument("XS26031210001")));
-        execSql("insert into jxc_khbj (g_sn,kh_sn,kb_dj,kb_note,kb_date,a_name) values ('A','100001',9,'','2026-03-12','admin')");
+        execSql(
+            "insert into jxc_khbj (g_sn,kh_sn,kb_dj,kb_note,kb_date,a_name) values ('A','100001',9,'','2026-03-12','admin')");
     }
 
     // A pending document of the kind of the prefix.
@@ -55,24 +56,35 @@ TEST_F(Approval, ManyLinesPostWhatTheirLinesPostOneByOne)
         const char *warehouse;
         QList<DocLine> lines;
     } cases[] = {
-        {"receipt after the history", "CJ", "2026-03-15", "100001",
+        {"receipt after the history",
+         "CJ",
+         "2026-03-15",
+         "100001",
          {{"A", "3", "5"}, {"C", "2", "7"}, {"A", "4", "6.5"}, {"B", "1", "2"}}},
-        {"back-dated receipt", "CJ", "2026-02-01", "100001",
+        {"back-dated receipt",
+         "CJ",
+         "2026-02-01",
+         "100001",
          {{"A", "3", "5"}, {"B", "2", "3"}, {"C", "2", "7"}, {"A", "1", "8"}}},
-        {"sale onto negative stock", "XS", "2026-03-15", "100001",
+        {"sale onto negative stock",
+         "XS",
+         "2026-03-15",
+         "100001",
          {{"A", "15", "10"}, {"B", "7", "3"}, {"C", "1", "9"}, {"A", "2", "11"}}},
-        {"back-dated sale onto negative stock", "XS", "2026-02-01", "100001",
+        {"back-dated sale onto negative stock",
+         "XS",
+         "2026-02-01",
+         "100001",
          {{"A", "12", "10"}, {"B", "6", "3"}, {"A", "1", "12"}}},
         {"sale in the second warehouse", "XS", "2026-03-15", "100002", {{"A", "4", "10"}, {"D", "1", "5"}, {"A", "3", "10"}}},
         {"back-dated purchase return", "CT", "2026-02-01", "100001", {{"A", "2", "6"}, {"B", "1", "3"}, {"A", "1", "6"}}},
         {"back-dated customer return", "XT", "2026-02-01", "100002", {{"A", "2", "9"}, {"C", "1", "8"}, {"A", "1", "9"}}},
     };
     for (const auto &c : cases)
-        expectPostedAsLineByLine({c.name, QLatin1String(c.prefix) + "260301", c.lines,
-                                  [&](const QString &number, const QList<DocLine> &lines) {
-                                      write(number, c.date, c.warehouse, lines);
-                                  },
-                                  [](const QString &number) { return approveDocument(number); }});
+        expectPostedAsLineByLine(
+            {c.name, QLatin1String(c.prefix) + "260301", c.lines,
+             [&](const QString &number, const QList<DocLine> &lines) { write(number, c.date, c.warehouse, lines); },
+             [](const QString &number) { return approveDocument(number); }});
 }
 
 namespace {

@@ -81,8 +81,8 @@ TEST_F(Checks, AShortageIsAskedWhileNegativeStockIsAllowedElseRefused)
         A action;
     };
     const QList<Case> cases = {
-        {0, "A", "6", A::None},   {0, "A", "6.01", A::Refuse}, {1, "A", "6.01", A::Ask},
-        {1, "A", "-3", A::None},  {0, "B", "0.5", A::Refuse},  {1, "B", "0", A::None},
+        {0, "A", "6", A::None},  {0, "A", "6.01", A::Refuse}, {1, "A", "6.01", A::Ask},
+        {1, "A", "-3", A::None}, {0, "B", "0.5", A::Refuse},  {1, "B", "0", A::None},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QString("%1 %2 %3").arg(c.allowed).arg(c.goods, c.wanted).toStdString());
@@ -168,7 +168,8 @@ TEST_F(Checks, SpreadingKeepsThePaidAmountInEveryCase)
     int n = 0;
     for (const auto &c : cases) {
         for (const bool isSale : {false, true}) {
-            const QString number = QString::fromLatin1(isSale ? "XS" : "CJ") + QStringLiteral("260305") + QString::number(10000 + ++n);
+            const QString number = QString::fromLatin1(isSale ? "XS" : "CJ") + QStringLiteral("260305") +
+                                   QString::number(10000 + ++n);
             QList<Line> lines;
             for (const QString &a : c.amounts)
                 lines.append({"A", "1", a});

@@ -34,10 +34,7 @@ void insertCodes(const QString &table, const QString &column, const QStringList 
         execSql(QStringLiteral("insert into %1 (%2) values (?)").arg(table, column), {code});
 }
 
-QStringList columnValues(const QString &sql, const QVariantList &params = {})
-{
-    return getSqlColumn(sql, params);
-}
+QStringList columnValues(const QString &sql, const QVariantList &params = {}) { return getSqlColumn(sql, params); }
 
 }  // namespace
 

@@ -106,8 +106,8 @@ protected:
 TEST_F(DeepReplay, BackDatedReceiptOnALongHistoryGivesTheLedgerAnIndependentReplayGivesAndItsCancelTakesItBack)
 {
     const QStringList before = ledgerState();
-    const QStringList others =
-        testdb::rows("select id,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where g_sn<>'G' or ck_sn<>'100001'");
+    const QStringList others = testdb::rows(
+        "select id,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where g_sn<>'G' or ck_sn<>'100001'");
     {
         const ReplayProgress progress(recorder(), 0, kEveryRows);
         ASSERT_TRUE(succeeded(approveDocument("CJ25010110001")));
@@ -176,7 +176,9 @@ TEST_F(DeepReplay, LongReplayReportsItsProgressAndStoppingItUndoesTheWholeApprov
     m_steps.clear();
     {
         const ReplayProgress outer(recorder(), 0, kEveryRows);
-        { const ReplayProgress inner([](int, int) { return true; }, 0, kEveryRows); }
+        {
+            const ReplayProgress inner([](int, int) { return true; }, 0, kEveryRows);
+        }
         ASSERT_TRUE(succeeded(approveDocument("CJ25010110001")));
     }
     EXPECT_FALSE(m_steps.empty());

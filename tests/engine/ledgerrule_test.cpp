@@ -11,10 +11,7 @@ LedgerState state(const char *qty, const char *average, const char *value)
     return {Decimal::fromString(qty), Decimal::fromString(average), Decimal::fromString(value)};
 }
 
-QString text(const LedgerState &s)
-{
-    return s.qty.toString() + '|' + s.average.toString() + '|' + s.value.toString();
-}
+QString text(const LedgerState &s) { return s.qty.toString() + '|' + s.average.toString() + '|' + s.value.toString(); }
 }  // namespace
 
 // The average of a row that recomputes it, through zero and negative stock:
@@ -30,8 +27,8 @@ TEST(LedgerRule, AverageThroughNegativeStock)
         const char *qty, *amount, *price;
         const char *after;  // quantity|average|value
     } cases[] = {
-        {"receipt onto negative stock leaving it negative", state("-33", "88.92", "-2934.36"), "cj", "16", "22.08", "1.38",
-         "-17|1.38|-23.46"},
+        {"receipt onto negative stock leaving it negative", state("-33", "88.92", "-2934.36"), "cj", "16", "22.08",
+         "1.38", "-17|1.38|-23.46"},
         {"receipt onto negative stock making it positive", state("-5", "10", "-50"), "cj", "8", "16", "2", "3|2|6"},
         {"receipt onto negative stock making it zero", state("-5", "10", "-50"), "cj", "5", "15", "3", "0|3|0"},
         {"transfer in onto negative stock", state("-4", "3", "-12"), "db", "10", "50", "5", "6|5|30"},
@@ -75,6 +72,7 @@ TEST_F(LedgerRuleReplay, NegativeStockChainEndsAtTheLastReceiptsPrice)
     QSqlQuery q = openSelectQuery("select gl_kc,gl_pjjj,gl_kczje from jxc_goodslist order by id");
     while (q.next())
         got << db::columnText(q, 0) + '|' + db::columnText(q, 1) + '|' + db::columnText(q, 2);
-    EXPECT_EQ(got, QStringList({"11|41.41|455.51", "6|72.02|432.12", "-33|72.02|-2376.66", "-17|1.38|-23.46", "39|1.5|58.5"}));
+    EXPECT_EQ(got,
+              QStringList({"11|41.41|455.51", "6|72.02|432.12", "-33|72.02|-2376.66", "-17|1.38|-23.46", "39|1.5|58.5"}));
     EXPECT_EQ(value("select kc_cbj from jxc_kcsp where g_sn='G'"), "1.5");
 }

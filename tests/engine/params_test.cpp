@@ -135,11 +135,11 @@ TEST_F(Rights, RoleStringsGrantByPosition)
         int pos;
         bool expected;
     } cases[] = {
-        {"100001", "cggl", 1, true},  {"100001", "wlzk", 11, true}, {"100001", "xsgl", 18, true},
-        {"100001", "qtcz", 32, true}, {"100001", "qtcz", 33, false}, {"100001", "qtcz", 0, false},
-        {"100002", "cggl", 17, true}, {"100002", "cggl", 18, false}, {"100002", "xsgl", 2, false},
-        {"100002", "xsgl", 3, true},  {"100002", "wlzk", 1, false}, {"100002", "qtcz", 13, true},
-        {"100002", "qtcz", 15, false}, {"999999", "cggl", 1, false}, {"", "cggl", 1, false},
+        {"100001", "cggl", 1, true},    {"100001", "wlzk", 11, true},  {"100001", "xsgl", 18, true},
+        {"100001", "qtcz", 32, true},   {"100001", "qtcz", 33, false}, {"100001", "qtcz", 0, false},
+        {"100002", "cggl", 17, true},   {"100002", "cggl", 18, false}, {"100002", "xsgl", 2, false},
+        {"100002", "xsgl", 3, true},    {"100002", "wlzk", 1, false},  {"100002", "qtcz", 13, true},
+        {"100002", "qtcz", 15, false},  {"999999", "cggl", 1, false},  {"", "cggl", 1, false},
         {"100001", "nosuch", 1, false},
     };
     for (const auto &c : cases) {
@@ -156,7 +156,8 @@ TEST_F(Rights, WriteLogAppendsAndCutsLongTexts)
     writeLog(QStringLiteral("登录系统"));
     writeLog(QString(250, QChar(0x4E00)));
     EXPECT_EQ(getSqlValue("select count(*) from jxc_log"), "2");
-    EXPECT_EQ(getSqlValue("select a_name||'|'||log_note from jxc_log order by id limit 1"), QStringLiteral("admin|登录系统"));
+    EXPECT_EQ(getSqlValue("select a_name||'|'||log_note from jxc_log order by id limit 1"),
+              QStringLiteral("admin|登录系统"));
     EXPECT_EQ(getSqlValue("select length(log_note) from jxc_log order by id desc limit 1"), "200");
     EXPECT_EQ(getSqlValue("select length(log_time) from jxc_log limit 1"), "19");
 }

@@ -18,7 +18,7 @@ struct KindCase {
     const char *prefix;
     const char *type;
     const char *amountColumn;
-    int sign;  // effect on the balance
+    int sign;                    // effect on the balance
     const char *partnerBalance;  // "select <balance> from <table> where <key>=?"
 };
 
@@ -40,7 +40,10 @@ protected:
         addSupplier("G1", "甲供货商");
     }
 
-    Actor approver() const { return {QStringLiteral("审核员"), QStringLiteral("100001"), QStringLiteral("2026-04-01")}; }
+    Actor approver() const
+    {
+        return {QStringLiteral("审核员"), QStringLiteral("100001"), QStringLiteral("2026-04-01")};
+    }
 
     // A pending entry of the kind as the entry dialog writes it.
     void entry(const KindCase &c, const QString &number, const QString &date, const QString &amount,
@@ -103,8 +106,7 @@ TEST_F(PartnerLedger, EachKindPostsItsAmountIntoTheRunningBalance)
         // The ledger row copies the entry; the approver goes on the entry.
         EXPECT_EQ(row("select k_djlx,k_djtxt,k_note,a_name,k_flag,k_yfje,k_sfje from jxc_ysyfk where gl_djh=?",
                       {n(c, "26030510001")}),
-                  QString("%1|登记|备注|录入员|1|%2|%3")
-                      .arg(c.prefix, c.sign > 0 ? "100" : "0", c.sign > 0 ? "0" : "100"));
+                  QString("%1|登记|备注|录入员|1|%2|%3").arg(c.prefix, c.sign > 0 ? "100" : "0", c.sign > 0 ? "0" : "100"));
         EXPECT_EQ(row("select k_check,k_checker,k_chkrq from jxc_ysyfk_dj where gl_djh=?", {n(c, "26030510001")}),
                   "1|审核员|2026-04-01");
         EXPECT_EQ(value("select count(*) from jxc_log where log_note like ?",
@@ -248,10 +250,14 @@ TEST_F(PartnerLedger, RecalculationOfEveryPartnerFollowsDateAndIdWhateverTheStor
         int id;
         const char *partner, *number, *date, *due, *paid;
     } rows[] = {
-        {50, "K1", "A5", "2026-03-20", "10", "0"},  {40, "K1", "A4", "2026-03-05", "0", "30.25"},
-        {70, "K2", "B2", "2026-03-05", "5", "0"},   {30, "K1", "A3", "2026-03-05", "200", "0"},
-        {20, "K1", "A2", "2026-03-01 09:30:00", "0", "0.5"}, {10, "K1", "A1", "2026-03-01", "100.75", "0"},
-        {60, "K2", "B1", "2026-01-10", "7", "0"},   {5, "K1", "A0", "2026-01-31", "1", "0"},
+        {50, "K1", "A5", "2026-03-20", "10", "0"},
+        {40, "K1", "A4", "2026-03-05", "0", "30.25"},
+        {70, "K2", "B2", "2026-03-05", "5", "0"},
+        {30, "K1", "A3", "2026-03-05", "200", "0"},
+        {20, "K1", "A2", "2026-03-01 09:30:00", "0", "0.5"},
+        {10, "K1", "A1", "2026-03-01", "100.75", "0"},
+        {60, "K2", "B1", "2026-01-10", "7", "0"},
+        {5, "K1", "A0", "2026-01-31", "1", "0"},
     };
     for (const auto &r : rows)
         execSql("insert into jxc_ysyfk (id,gl_djh,k_rq,k_ghskh,k_type,k_djlx,k_yfje,k_sfje,k_qcje,k_yhje,k_ljje) "
@@ -265,8 +271,8 @@ TEST_F(PartnerLedger, RecalculationOfEveryPartnerFollowsDateAndIdWhateverTheStor
     recalcAllBalances("kh", "2026-02-01");
     tx.commit();
     EXPECT_EQ(testdb::rows("select gl_djh,k_ljje from jxc_ysyfk order by k_ghskh,k_rq,id"),
-              QStringList({"A0|1000", "A1|1100.75", "A2|1100.25", "A3|1300.25", "A4|1270", "A5|1280", "B1|999",
-                           "B2|1004"}));
+              QStringList(
+                  {"A0|1000", "A1|1100.75", "A2|1100.25", "A3|1300.25", "A4|1270", "A5|1280", "B1|999", "B2|1004"}));
     EXPECT_EQ(testdb::rows("select kh_sn,kh_lwje from jxc_khxx where kh_sn in ('K1','K2') order by kh_sn"),
               QStringList({"K1|1280", "K2|1004"}));
     // A single partner's replay, which the database orders, agrees row

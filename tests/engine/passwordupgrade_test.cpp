@@ -32,8 +32,7 @@ using PasswordUpgrade = DbTest;
 TEST_F(PasswordUpgrade, AnEarlierHashMatchesAndIsReplacedInTheWidenedColumn)
 {
     narrowPasswordColumn(onServer());
-    execSql("insert into jxc_admin (a_sn,a_name,r_sn,a_zreoje,a_pwd) values ('100002','zhang','100001',0,?)",
-            {kEarlier});
+    execSql("insert into jxc_admin (a_sn,a_name,r_sn,a_zreoje,a_pwd) values ('100002','zhang','100001',0,?)", {kEarlier});
     execSql("update jxc_admin set a_pwd=? where a_sn='100001'", {kEarlier});
     const QString adminId = getSqlValue("select id from jxc_admin where a_sn='100001'");
 
@@ -54,7 +53,8 @@ TEST_F(PasswordUpgrade, AnEarlierHashMatchesAndIsReplacedInTheWidenedColumn)
     const QString stored = getSqlValue("select a_pwd from jxc_admin where a_sn='100001'");
     EXPECT_EQ(stored, renewed);
     EXPECT_TRUE(passwords::matches(stored, "geheim"));
-    EXPECT_FALSE(passwords::matches(stored, "geheim "  "x"));
+    EXPECT_FALSE(passwords::matches(stored, "geheim "
+                                            "x"));
     EXPECT_TRUE(passwords::renewedHash(stored, "geheim").isEmpty());
     EXPECT_EQ(getSqlValue("select a_pwd from jxc_admin where a_sn='100002'"), kEarlier);
     EXPECT_EQ(getSqlValue("select id from jxc_admin where a_sn='100001'"), adminId);

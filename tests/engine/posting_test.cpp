@@ -48,7 +48,7 @@ TEST_F(Posting, PurchaseReceiptPostsLedgerStockGoodsAndPayable)
               QStringLiteral("56|30|26|ghs|CJ|采购进货单"));
     EXPECT_EQ(value("select ghs_lwje from jxc_ghsxx where ghs_sn='100001'"), "26");
     EXPECT_EQ(row("select gl_sl,gl_sqsl,gl_kc,gl_pjjj,gl_kczje,ck_name,u_name "
-                    "from jxc_goodslist where gl_djh='CJ26030110001' and g_sn='A'"),
+                  "from jxc_goodslist where gl_djh='CJ26030110001' and g_sn='A'"),
               QStringLiteral("10|10|20|4.5|90|主仓库|默认员工"));
     EXPECT_EQ(row("select kc_sl,kc_cbj from jxc_kcsp where g_sn='A'"), "20|4.5");
     EXPECT_EQ(row("select g_kc,g_cgpl,g_scjj,g_pjjj from jxc_goods where g_sn='A'"), "20|1|5|4.5");
@@ -78,7 +78,8 @@ TEST_F(Posting, BackDatedSaleMovesTheCostsOfLaterReceipts)
     sale("XS26030510001", "2026-03-05", {{"C", "5", "10"}});
     ASSERT_TRUE(succeeded(approveDocument("XS26030510001")));
     // (5 * 5 + 70) / 15
-    EXPECT_EQ(row("select k.kc_cbj,g.g_pjjj from jxc_kcsp k,jxc_goods g where k.g_sn=g.g_sn and g.g_sn='C'"), "6.33|6.33");
+    EXPECT_EQ(row("select k.kc_cbj,g.g_pjjj from jxc_kcsp k,jxc_goods g where k.g_sn=g.g_sn and g.g_sn='C'"),
+              "6.33|6.33");
     EXPECT_EQ(getCostPrice("C", "100001", "2026-03-20").toString(), "6.33");
     setParam("cs_cs009", 1);
     EXPECT_EQ(getCostPrice("C", "100001", "2026-03-20").toString(), "6.33");
@@ -137,8 +138,10 @@ TEST_F(Posting, ApproveThenCancelLeavesEveryTableAsItWas)
         else
             purchaseReturn(number, "2026-03-01", {{"A", "2", "6"}, {"B", "1", "3"}});
         // A later sale makes the replay reach beyond the document.
-        sale(QStringLiteral("XS2603051000%1").arg(QString(number).startsWith("CJ") ? 1 : 2), "2026-03-05", {{"A", "1", "9"}});
-        ASSERT_TRUE(succeeded(approveDocument(QStringLiteral("XS2603051000%1").arg(QString(number).startsWith("CJ") ? 1 : 2))));
+        sale(QStringLiteral("XS2603051000%1").arg(QString(number).startsWith("CJ") ? 1 : 2), "2026-03-05",
+             {{"A", "1", "9"}});
+        ASSERT_TRUE(
+            succeeded(approveDocument(QStringLiteral("XS2603051000%1").arg(QString(number).startsWith("CJ") ? 1 : 2))));
         const auto before = snapshot(keptByApproval);
         ASSERT_TRUE(succeeded(approveDocument(number))) << number;
         EXPECT_NE(snapshot(keptByApproval), before);
@@ -157,8 +160,8 @@ TEST_F(Posting, FailureAnywhereInAnApprovalLeavesTheDatabaseUnchanged)
     purchase("CJ26030110001", "2026-03-01", {{"A", "10", "5"}, {"B", "2", "3"}}, "30");
     const auto before = snapshot();
     const char *triggers[] = {
-        "before insert on jxc_ysyfk", "before update on jxc_ghsxx", "before insert on jxc_goodslist",
-        "before update on jxc_goodslist", "before update on jxc_kcsp", "before update on jxc_goods",
+        "before insert on jxc_ysyfk",     "before update on jxc_ghsxx", "before insert on jxc_goodslist",
+        "before update on jxc_goodslist", "before update on jxc_kcsp",  "before update on jxc_goods",
         "before insert on jxc_log",
     };
     for (const char *t : triggers) {
@@ -175,10 +178,12 @@ TEST_F(Posting, FailureAnywhereInAnApprovalLeavesTheDatabaseUnchanged)
 TEST_F(Posting, MissingReferencesAreRefusedByName)
 {
     purchase("CJ26030110001", "2026-03-01", {{"A", "1", "5"}, {"Z", "1", "1"}});
-    EXPECT_EQ(approveDocument("CJ26030110001").message(), QStringLiteral("单据CJ26030110001中的商品“Z”不存在，不能审核！"));
+    EXPECT_EQ(approveDocument("CJ26030110001").message(),
+              QStringLiteral("单据CJ26030110001中的商品“Z”不存在，不能审核！"));
     execSql("delete from jxc_jhsp where g_sn='Z'");
     execSql("update jxc_jhd set u_sn='999999'");
-    EXPECT_EQ(approveDocument("CJ26030110001").message(), QStringLiteral("单据CJ26030110001的经办人“999999”不存在，不能审核！"));
+    EXPECT_EQ(approveDocument("CJ26030110001").message(),
+              QStringLiteral("单据CJ26030110001的经办人“999999”不存在，不能审核！"));
     EXPECT_EQ(value("select j_status from jxc_jhd"), "0");
     EXPECT_EQ(value("select count(*) from jxc_ysyfk"), "0");
     // A posting routine takes documents of its own kind only.
@@ -281,7 +286,8 @@ TEST_F(Posting, WorkstationsPostingTheSameGoodsAtOnceLeaveTheLedgerAsAReplayGive
             tx.commit();
         }
         EXPECT_EQ(ledger(g.goods), posted);
-        EXPECT_EQ(row("select kc_sl,kc_xssl from jxc_kcsp where g_sn=?", {g.goods}), QStringLiteral("%1|%2").arg(g.stock, g.sold));
+        EXPECT_EQ(row("select kc_sl,kc_xssl from jxc_kcsp where g_sn=?", {g.goods}),
+                  QStringLiteral("%1|%2").arg(g.stock, g.sold));
         EXPECT_EQ(value("select g_kc from jxc_goods where g_sn=?", {g.goods}), g.stock);
         EXPECT_EQ(value("select gl_kc from jxc_goodslist where g_sn=? order by gl_kdrq desc,id desc limit 1", {g.goods}),
                   g.stock);
@@ -321,7 +327,8 @@ TEST_F(Posting, CancelRefusals)
     execSql("update jxc_jhd set j_checker='admin'");
 
     // A later posted stocktaking of the goods in the warehouse.
-    execSql("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl) values ('pd','PD26030110001','2026-03-01','A','100001',0)");
+    execSql(
+        "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl) values ('pd','PD26030110001','2026-03-01','A','100001',0)");
     EXPECT_EQ(checkCancel("CJ26030110001").refusal,
               QStringLiteral("在此单据‘CJ26030110001’之后已做过库存盘点单，\r\n\r\n单号为：【PD26030110001】，\r\n\r\n"
                              "在库存盘点单之前的单据不能取消审核！"));
@@ -331,7 +338,8 @@ TEST_F(Posting, CancelRefusals)
     execSql("update jxc_kcsp set kc_sl=5 where g_sn='A'");
     CancelCheck c = checkCancel("CJ26030110001");
     ASSERT_EQ(c.questions.size(), 2);
-    EXPECT_EQ(c.questions[0], QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“A”：出库将会出现负库存，是否继续？"));
+    EXPECT_EQ(c.questions[0],
+              QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“A”：出库将会出现负库存，是否继续？"));
     EXPECT_EQ(c.questions[1], QStringLiteral("您的操作将取消当前选中的已审核单据：CJ26030110001，确认吗？"));
     setParam("cs_kc", 0);
     EXPECT_EQ(checkCancel("CJ26030110001").refusal,
@@ -392,13 +400,24 @@ TEST_F(Posting, CancellingScreenPostedKindsRestoresStock)
 {
     addWarehouse("100002", "二号库");
     const ScreenDoc docs[] = {
-        {"SC26030110001", "insert into jxc_scrkd (gl_djh,ck_sn,sc_rq,sc_status,sc_checker,sc_flag) values (?,'100001',?,1,'admin',1)", "sc", "4"},
-        {"ST26030110001", "insert into jxc_scrkd (gl_djh,ck_sn,sc_rq,sc_status,sc_checker,sc_flag) values (?,'100001',?,1,'admin',-1)", "st", "-2"},
-        {"LY26030110001", "insert into jxc_bmlyd (gl_djh,ck_sn,ly_rq,ly_status,ly_checker,ly_flag) values (?,'100001',?,1,'admin',1)", "ly", "3"},
-        {"PD26030110001", "insert into jxc_kcpd (gl_djh,ck_sn,pd_rq,pd_status,pd_checker) values (?,'100001',?,1,'admin')", "pd", "-1"},
-        {"BS26030110001", "insert into jxc_bsd (gl_djh,ck_sn,bs_bsrq,bs_status,bs_checker) values (?,'100001',?,1,'admin')", "bs", "-2"},
-        {"BY26030110001", "insert into jxc_byd (gl_djh,ck_sn,by_byrq,by_status,by_checker) values (?,'100001',?,1,'admin')", "by", "2"},
-        {"DB26030110001", "insert into jxc_kcdbd (gl_djh,ck_out,ck_in,db_dbrq,db_status,db_checker) values (?,'100001','100002',?,1,'admin')", "db", "3"},
+        {"SC26030110001",
+         "insert into jxc_scrkd (gl_djh,ck_sn,sc_rq,sc_status,sc_checker,sc_flag) values (?,'100001',?,1,'admin',1)",
+         "sc", "4"},
+        {"ST26030110001",
+         "insert into jxc_scrkd (gl_djh,ck_sn,sc_rq,sc_status,sc_checker,sc_flag) values (?,'100001',?,1,'admin',-1)",
+         "st", "-2"},
+        {"LY26030110001",
+         "insert into jxc_bmlyd (gl_djh,ck_sn,ly_rq,ly_status,ly_checker,ly_flag) values (?,'100001',?,1,'admin',1)",
+         "ly", "3"},
+        {"PD26030110001",
+         "insert into jxc_kcpd (gl_djh,ck_sn,pd_rq,pd_status,pd_checker) values (?,'100001',?,1,'admin')", "pd", "-1"},
+        {"BS26030110001",
+         "insert into jxc_bsd (gl_djh,ck_sn,bs_bsrq,bs_status,bs_checker) values (?,'100001',?,1,'admin')", "bs", "-2"},
+        {"BY26030110001",
+         "insert into jxc_byd (gl_djh,ck_sn,by_byrq,by_status,by_checker) values (?,'100001',?,1,'admin')", "by", "2"},
+        {"DB26030110001",
+         "insert into jxc_kcdbd (gl_djh,ck_out,ck_in,db_dbrq,db_status,db_checker) values (?,'100001','100002',?,1,'admin')",
+         "db", "3"},
     };
     for (const ScreenDoc &d : docs) {
         const auto before = snapshot();
@@ -440,12 +459,14 @@ TEST_F(Posting, CancellingScreenPostedKindsRestoresStock)
 
 TEST_F(Posting, RequisitionWithReturnsCannotBeCancelled)
 {
-    execSql("insert into jxc_bmlyd (gl_djh,ck_sn,ly_rq,ly_status,ly_checker,ly_flag) values ('LY26030110001','100001','2026-03-01',1,'admin',1)");
+    execSql(
+        "insert into jxc_bmlyd (gl_djh,ck_sn,ly_rq,ly_status,ly_checker,ly_flag) values ('LY26030110001','100001','2026-03-01',1,'admin',1)");
     execSql("insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_flag) values ('LY26030110001','A',3,1)");
     const QString line = value("select max(id) from jxc_bmlysp");
     execSql("insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_flag,id2) values ('LT26030210001','A',1,-1,?)", {line});
     // Only an approved return holds the requisition.
-    execSql("insert into jxc_bmlyd (gl_djh,ck_sn,ly_rq,ly_status,ly_checker,ly_flag) values ('LT26030210001','100001','2026-03-02',1,'admin',-1)");
+    execSql(
+        "insert into jxc_bmlyd (gl_djh,ck_sn,ly_rq,ly_status,ly_checker,ly_flag) values ('LT26030210001','100001','2026-03-02',1,'admin',-1)");
     EXPECT_EQ(checkCancel("LY26030110001").refusal,
               QStringLiteral("部门领用单LY26030110001已有部门退回单【LT26030210001】，不能取消审核！"));
 }

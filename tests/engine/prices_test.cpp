@@ -30,18 +30,18 @@ TEST_F(Prices, SalePriceFollowsSourceAndLevel)
         const char *customer;
         const char *price;
     } cases[] = {
-        {1, 1, "100001", "9.50"},  // retail customer: his quote
-        {1, 1, "100002", "11.00"}, // level price
-        {1, 1, "100003", "12.00"}, // empty level price: retail
-        {0, 1, "100001", "12.00"}, // no quotes with source 0
-        {0, 1, "100002", "11.00"},
-        {1, 0, "100002", "12.00"}, // levels off: everybody retail... with his quote if any
-        {2, 1, "100002", "12.00"}, // any other source: retail
+        {1, 1, "100001", "9.50"},                              // retail customer: his quote
+        {1, 1, "100002", "11.00"},                             // level price
+        {1, 1, "100003", "12.00"},                             // empty level price: retail
+        {0, 1, "100001", "12.00"},                             // no quotes with source 0
+        {0, 1, "100002", "11.00"}, {1, 0, "100002", "12.00"},  // levels off: everybody retail... with his quote if any
+        {2, 1, "100002", "12.00"},                             // any other source: retail
     };
     for (const auto &c : cases) {
         setParam("cs_xsdj", c.source);
         setParam("cs_cs013", c.levels);
-        EXPECT_EQ(getSalePrice(c.customer, "A").toString(runtime().amountDecimals), c.price) << c.source << c.levels << c.customer;
+        EXPECT_EQ(getSalePrice(c.customer, "A").toString(runtime().amountDecimals), c.price)
+            << c.source << c.levels << c.customer;
     }
     execSql("delete from jxc_khbj");
     setParam("cs_xsdj", 1);
@@ -80,7 +80,8 @@ TEST_F(Prices, PartnerBalancesReplayByDateAndId)
     recalcBalances("100001", "kh", "2026-03-03");
     EXPECT_EQ(testdb::column("select k_ljje from jxc_ysyfk order by k_rq,id"), (QStringList{"0", "120.333", "70.333"}));
     recalcBalances("100001", "kh", "2026-01-01");
-    EXPECT_EQ(testdb::column("select k_ljje from jxc_ysyfk order by k_rq,id"), (QStringList{"200", "320.333", "270.333"}));
+    EXPECT_EQ(testdb::column("select k_ljje from jxc_ysyfk order by k_rq,id"),
+              (QStringList{"200", "320.333", "270.333"}));
     EXPECT_EQ(value("select kh_lwje from jxc_khxx where kh_sn='100001'"), "270.333");
     EXPECT_EQ(getLastBalance("100001", "kh").toString(), "270.33");
     EXPECT_EQ(getBalanceBefore("100001", "kh", "0", "2026-03-04").toString(), "320.333");

@@ -56,7 +56,8 @@ TEST_F(PrintData, ReturnsPrintTheirAmountsInPositiveCapitals)
 
 TEST_F(PrintData, SaleBalancesAreThoseOfItsDay)
 {
-    execSql("insert into jxc_ysyfk (k_ghskh,k_type,k_rq,k_qcje,k_yfje,k_sfje,k_ljje) values ('100001','kh','2026-01-01',50,0,0,50)");
+    execSql(
+        "insert into jxc_ysyfk (k_ghskh,k_type,k_rq,k_qcje,k_yfje,k_sfje,k_ljje) values ('100001','kh','2026-01-01',50,0,0,50)");
     sale("XS26030110001", "2026-03-01", {{"A", "30", "10"}});
     execSql("update jxc_lsxsd set ls_sfje=100");
     PrintVariables p = setPrintVariables("XS26030110001", "spxs");
@@ -79,8 +80,10 @@ TEST_F(PrintData, TransferIsValuedAtTheSalePricesOfItsGoods)
     addWarehouse("100002", "二号库");
     execSql("update jxc_goods set g_sj=2.5 where g_sn='A'");
     execSql("update jxc_goods set g_sj=0.2 where g_sn='B'");
-    execSql("insert into jxc_kcdbd (gl_djh,ck_out,ck_in,db_dbrq,u_sn,db_note) values ('DB26030110001','100001','100002','2026-03-01','100001','调货')");
-    execSql("insert into jxc_dbsp (gl_djh,g_sn,db_sl,db_dj,db_zje) values ('DB26030110001','A',3,0.1,0.3),('DB26030110001','B',1,0.2,0.2)");
+    execSql(
+        "insert into jxc_kcdbd (gl_djh,ck_out,ck_in,db_dbrq,u_sn,db_note) values ('DB26030110001','100001','100002','2026-03-01','100001','调货')");
+    execSql(
+        "insert into jxc_dbsp (gl_djh,g_sn,db_sl,db_dj,db_zje) values ('DB26030110001','A',3,0.1,0.3),('DB26030110001','B',1,0.2,0.2)");
     const PrintVariables p = setPrintVariables("DB26030110001", "kcdb");
     EXPECT_FALSE(p.clearFirst);
     // 3 * 2.5 + 1 * 0.2, not the lines' own amounts (0.5), which print
@@ -98,7 +101,8 @@ TEST_F(PrintData, TransferFiguresAndWordsAreTheSameAmount)
 {
     addWarehouse("100002", "二号库");
     execSql("update jxc_goods set g_sj=12.34405 where g_sn='A'");
-    execSql("insert into jxc_kcdbd (gl_djh,ck_out,ck_in,db_dbrq,u_sn) values ('DB26030110001','100001','100002','2026-03-01','100001')");
+    execSql(
+        "insert into jxc_kcdbd (gl_djh,ck_out,ck_in,db_dbrq,u_sn) values ('DB26030110001','100001','100002','2026-03-01','100001')");
     execSql("insert into jxc_dbsp (gl_djh,g_sn,db_sl,db_dj,db_zje) values ('DB26030110001','A',1.000482,3.335,3.336607)");
     const PrintVariables p = setPrintVariables("DB26030110001", "kcdb");
     EXPECT_EQ(p.values.value("sjje") + "|" + p.values.value("yf"), QStringLiteral("12.34|壹拾贰元叁角肆分"));

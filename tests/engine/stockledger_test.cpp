@@ -20,8 +20,8 @@ struct Row {
 QStringList running(const QString &goods)
 {
     QStringList out;
-    QSqlQuery q = openSelectQuery("select gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where g_sn=? order by id",
-                                  {goods});
+    QSqlQuery q = openSelectQuery(
+        "select gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where g_sn=? order by id", {goods});
     while (q.next()) {
         QStringList f;
         for (int i = 0; i < 5; ++i)
@@ -40,47 +40,94 @@ TEST_F(StockLedger, ReplaysRunningQuantityAverageAndValue)
         const char *name;
         const char *startAverage;  // g_pjjj of the goods
         std::vector<Row> rows;
-        int given;       // index of the row handed to recalcStockLedger
+        int given;  // index of the row handed to recalcStockLedger
         const char *mode;
         QStringList expected;
         const char *warehouseCost;  // kc_cbj afterwards
     } scenarios[] = {
         {"receipt onto empty stock", "0", {{"2026-03-01", "cj", "10", "50", "5"}}, 0, "0", {"0|0|10|5|50"}, "5"},
-        {"receipt moves the average by its amount", "0",
-         {{"2026-03-01", "cj", "10", "40", "4"}, {"2026-03-02", "cj", "10", "50", "5"}}, 0, "0",
-         {"0|0|10|4|40", "10|40|20|4.5|90"}, "4.5"},
-        {"receipt brings negative stock to zero: its price", "3",
-         {{"2026-03-01", "xs", "5", "40", "8"}, {"2026-03-02", "cj", "5", "30", "6"}}, 0, "0",
-         {"0|0|-5|3|-15", "-5|-15|0|6|0"}, "6"},
-        {"opening stock to zero keeps the average", "3",
-         {{"2026-03-01", "xs", "5", "40", "8"}, {"2026-03-02", "qc", "5", "30", "6"}}, 0, "0",
-         {"0|0|-5|3|-15", "-5|-15|0|3|0"}, "3"},
-        {"receipt leaving stock negative: its own price", "3",
-         {{"2026-03-01", "xs", "10", "80", "8"}, {"2026-03-02", "cj", "4", "20", "5"}}, 0, "0",
-         {"0|0|-10|3|-30", "-10|-30|-6|5|-30"}, "5"},
-        {"zero quantity onto zero stock changes nothing", "3", {{"2026-03-01", "cj", "0", "0", "7"}}, 0, "0",
-         {"0|0|0|3|0"}, "3"},
-        {"two rows of one date replay in id order", "0",
-         {{"2026-03-01", "cj", "10", "20", "2"}, {"2026-03-01", "xs", "4", "40", "10"}}, 1, "0",
-         {"0|0|10|2|20", "10|20|6|2|12"}, "2"},
-        {"issues alone leave the warehouse cost", "3",
-         {{"2026-03-01", "xs", "5", "40", "8"}, {"2026-03-02", "ly", "2", "0", "0"}}, 1, "0",
-         {"0|0|-5|3|-15", "-5|-15|-7|3|-21"}, "(unchanged)"},
-        {"mode 1 on the only row from its date", "0",
-         {{"2026-03-01", "cj", "5", "20", "4"}, {"2026-03-05", "cj", "5", "50", "10"}}, 1, "1",
-         {"0|0|5|4|20", "5|20|10|7|70"}, "4"},
-        {"transfer out keeps the average and sets the cost", "0",
-         {{"2026-03-01", "cj", "10", "40", "4"}, {"2026-03-02", "db", "-3", "-30", "10"}}, 1, "0",
-         {"0|0|10|4|40", "10|40|7|4|28"}, "4"},
-        {"unknown flag passes quantity and average through", "0",
-         {{"2026-03-01", "cj", "10", "40", "4"}, {"2026-03-02", "zz", "5", "99", "9"}}, 0, "0",
-         {"0|0|10|4|40", "10|40|10|4|40"}, "4"},
-        {"sale issues at the average", "0",
-         {{"2026-03-01", "cj", "10", "45", "4.5"}, {"2026-03-02", "xs", "3", "30", "10"}, {"2026-03-03", "bs", "-2", "-9", "4.5"}},
-         0, "0", {"0|0|10|4.5|45", "10|45|7|4.5|31.5", "7|31.5|5|4.5|22.5"}, "4.5"},
-        {"purchase return removes its own amount", "0",
-         {{"2026-03-01", "cj", "10", "40", "4"}, {"2026-03-01", "cj", "10", "60", "6"}, {"2026-03-02", "ct", "-5", "-40", "8"}},
-         0, "0", {"0|0|10|4|40", "10|40|20|5|100", "20|100|15|4|60"}, "4"},
+        {"receipt moves the average by its amount",
+         "0",
+         {{"2026-03-01", "cj", "10", "40", "4"}, {"2026-03-02", "cj", "10", "50", "5"}},
+         0,
+         "0",
+         {"0|0|10|4|40", "10|40|20|4.5|90"},
+         "4.5"},
+        {"receipt brings negative stock to zero: its price",
+         "3",
+         {{"2026-03-01", "xs", "5", "40", "8"}, {"2026-03-02", "cj", "5", "30", "6"}},
+         0,
+         "0",
+         {"0|0|-5|3|-15", "-5|-15|0|6|0"},
+         "6"},
+        {"opening stock to zero keeps the average",
+         "3",
+         {{"2026-03-01", "xs", "5", "40", "8"}, {"2026-03-02", "qc", "5", "30", "6"}},
+         0,
+         "0",
+         {"0|0|-5|3|-15", "-5|-15|0|3|0"},
+         "3"},
+        {"receipt leaving stock negative: its own price",
+         "3",
+         {{"2026-03-01", "xs", "10", "80", "8"}, {"2026-03-02", "cj", "4", "20", "5"}},
+         0,
+         "0",
+         {"0|0|-10|3|-30", "-10|-30|-6|5|-30"},
+         "5"},
+        {"zero quantity onto zero stock changes nothing", "3", {{"2026-03-01", "cj", "0", "0", "7"}}, 0, "0", {"0|0|0|3|0"}, "3"},
+        {"two rows of one date replay in id order",
+         "0",
+         {{"2026-03-01", "cj", "10", "20", "2"}, {"2026-03-01", "xs", "4", "40", "10"}},
+         1,
+         "0",
+         {"0|0|10|2|20", "10|20|6|2|12"},
+         "2"},
+        {"issues alone leave the warehouse cost",
+         "3",
+         {{"2026-03-01", "xs", "5", "40", "8"}, {"2026-03-02", "ly", "2", "0", "0"}},
+         1,
+         "0",
+         {"0|0|-5|3|-15", "-5|-15|-7|3|-21"},
+         "(unchanged)"},
+        {"mode 1 on the only row from its date",
+         "0",
+         {{"2026-03-01", "cj", "5", "20", "4"}, {"2026-03-05", "cj", "5", "50", "10"}},
+         1,
+         "1",
+         {"0|0|5|4|20", "5|20|10|7|70"},
+         "4"},
+        {"transfer out keeps the average and sets the cost",
+         "0",
+         {{"2026-03-01", "cj", "10", "40", "4"}, {"2026-03-02", "db", "-3", "-30", "10"}},
+         1,
+         "0",
+         {"0|0|10|4|40", "10|40|7|4|28"},
+         "4"},
+        {"unknown flag passes quantity and average through",
+         "0",
+         {{"2026-03-01", "cj", "10", "40", "4"}, {"2026-03-02", "zz", "5", "99", "9"}},
+         0,
+         "0",
+         {"0|0|10|4|40", "10|40|10|4|40"},
+         "4"},
+        {"sale issues at the average",
+         "0",
+         {{"2026-03-01", "cj", "10", "45", "4.5"},
+          {"2026-03-02", "xs", "3", "30", "10"},
+          {"2026-03-03", "bs", "-2", "-9", "4.5"}},
+         0,
+         "0",
+         {"0|0|10|4.5|45", "10|45|7|4.5|31.5", "7|31.5|5|4.5|22.5"},
+         "4.5"},
+        {"purchase return removes its own amount",
+         "0",
+         {{"2026-03-01", "cj", "10", "40", "4"},
+          {"2026-03-01", "cj", "10", "60", "6"},
+          {"2026-03-02", "ct", "-5", "-40", "8"}},
+         0,
+         "0",
+         {"0|0|10|4|40", "10|40|20|5|100", "20|100|15|4|60"},
+         "4"},
     };
     int n = 0;
     for (const Scenario &s : scenarios) {
@@ -95,10 +142,12 @@ TEST_F(StockLedger, ReplaysRunningQuantityAverageAndValue)
         }
         // The whole history first, then the replay under test; the warehouse
         // cost follows the ledger when it holds a row that sets an average.
-        execSql("update jxc_kcsp set kc_cbj=? where g_sn=?", {QStringLiteral("(unchanged)") == s.warehouseCost ? "99" : "0", goods});
+        execSql("update jxc_kcsp set kc_cbj=? where g_sn=?",
+                {QStringLiteral("(unchanged)") == s.warehouseCost ? "99" : "0", goods});
         recalcStockLedger(QString::number(ids[0]), "0");
         if (s.given != 0 || QString(s.mode) != "0") {
-            execSql("update jxc_kcsp set kc_cbj=? where g_sn=?", {QStringLiteral("(unchanged)") == s.warehouseCost ? "99" : "0", goods});
+            execSql("update jxc_kcsp set kc_cbj=? where g_sn=?",
+                    {QStringLiteral("(unchanged)") == s.warehouseCost ? "99" : "0", goods});
             recalcStockLedger(QString::number(ids[s.given]), s.mode);
         }
         EXPECT_EQ(running(goods), s.expected) << s.name;
@@ -112,7 +161,8 @@ TEST_F(StockLedger, ValueRoundingFollowsTheLineAmountDecimals)
     setParam("cs_zjews", 1);
     setParam("cs_jews", 0);
     addGoods("G", "G");
-    execSql("insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_dj) values ('cj','2026-03-01','G','100001',3,7.5,2.5)");
+    execSql(
+        "insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_dj) values ('cj','2026-03-01','G','100001',3,7.5,2.5)");
     recalcStockLedger(value("select max(id) from jxc_goodslist"), "0");
     EXPECT_EQ(value("select gl_kczje from jxc_goodslist"), "8");  // 7.5 to 0 decimals, then to 2
 
@@ -128,16 +178,18 @@ TEST_F(StockLedger, ValueIsTheExactProductRoundedOnce)
         const char *qty, *amount, *price;
         const char *expected;  // gl_pjjj|gl_kczje
     } cases[] = {
-        {5, 2, 0, 0, "0.65015", "2.165", "3.33", "3.33|2.16"},      // 2.1649995
-        {4, 3, 0, 0, "0.0015", "0.0005", "0.333", "0.333|0"},       // 0.0004995
-        {5, 2, 1, 4, "0.65015", "2.165", "3.33", "3.33|2.17"},      // to 4 decimals first: 2.165
+        {5, 2, 0, 0, "0.65015", "2.165", "3.33", "3.33|2.16"},  // 2.1649995
+        {4, 3, 0, 0, "0.0015", "0.0005", "0.333", "0.333|0"},   // 0.0004995
+        {5, 2, 1, 4, "0.65015", "2.165", "3.33", "3.33|2.17"},  // to 4 decimals first: 2.165
         {2, 2, 0, 0, "3", "9.99", "3.33", "3.33|9.99"},
-        {6, 2, 0, 0, "0.333335", "0.5", "1.5", "1.5|0.5"},          // 0.5000025
+        {6, 2, 0, 0, "0.333335", "0.5", "1.5", "1.5|0.5"},  // 0.5000025
     };
     addGoods("G", "G");
     for (const auto &c : cases) {
-        const QString name = QStringLiteral("%1 @ %2, %3/%4 decimals").arg(c.qty, c.price).arg(c.qtyDecimals).arg(c.amountDecimals);
-        execSql("update jxc_xtcs set cs_cbjs=?,cs_xsws=?,cs_zjews=?,cs_jews=?", {c.qtyDecimals, c.amountDecimals, c.toJews, c.jews});
+        const QString name =
+            QStringLiteral("%1 @ %2, %3/%4 decimals").arg(c.qty, c.price).arg(c.qtyDecimals).arg(c.amountDecimals);
+        execSql("update jxc_xtcs set cs_cbjs=?,cs_xsws=?,cs_zjews=?,cs_jews=?",
+                {c.qtyDecimals, c.amountDecimals, c.toJews, c.jews});
         reloadParams();
         execSql("delete from jxc_goodslist");
         execSql("insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_dj) values ('cj','2026-03-01','G','100001',?,?,?)",
@@ -154,16 +206,14 @@ TEST_F(StockLedger, BackDatedRowsMoveTheWarehouseCostAndGoodsAverage)
 {
     const struct {
         const char *flag;
-        const char *qty;  // gl_sl as posted
+        const char *qty;                  // gl_sl as posted
         const char *otherWarehouseStock;  // kc_sl at cost 9 in a second warehouse
-        const char *expected;  // kc_cbj|g_pjjj|last gl_pjjj
+        const char *expected;             // kc_cbj|g_pjjj|last gl_pjjj
     } cases[] = {
         {"xs", "5", "0", "6.33|6.33|6.33"},  // (25 + 70) / 15
-        {"ly", "5", "0", "6.33|6.33|6.33"},
-        {"bs", "-5", "0", "6.33|6.33|6.33"},
+        {"ly", "5", "0", "6.33|6.33|6.33"}, {"bs", "-5", "0", "6.33|6.33|6.33"},
         {"lt", "-5", "0", "5.8|5.8|5.8"},  // (75 + 70) / 25
-        {"by", "5", "0", "5.8|5.8|5.8"},
-        {"xt", "-5", "0", "5.8|5.8|5.8"},
+        {"by", "5", "0", "5.8|5.8|5.8"},    {"xt", "-5", "0", "5.8|5.8|5.8"},
         {"xs", "5", "5", "6.33|7|6.33"},  // (15 * 6.33 + 5 * 9) / 20 = 6.9975
     };
     addWarehouse("100002", "二号仓");
@@ -172,10 +222,13 @@ TEST_F(StockLedger, BackDatedRowsMoveTheWarehouseCostAndGoodsAverage)
         const QString goods = QStringLiteral("G%1").arg(++n);
         addGoods(goods, goods, "6");
         execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,'100001',20,6,0)", {goods});
-        execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,'100002',?,9,0)", {goods, c.otherWarehouseStock});
+        execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,'100002',?,9,0)",
+                {goods, c.otherWarehouseStock});
         execSql("update jxc_goods set g_kc=20+? where g_sn=?", {c.otherWarehouseStock, goods});
-        execSql("insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_dj) values ('cj','2026-03-01',?,'100001',10,50,5)", {goods});
-        execSql("insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_dj) values ('cj','2026-03-10',?,'100001',10,70,7)", {goods});
+        execSql("insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_dj) values ('cj','2026-03-01',?,'100001',10,50,5)",
+                {goods});
+        execSql("insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_dj) values ('cj','2026-03-10',?,'100001',10,70,7)",
+                {goods});
         replayStockLedger(goods, "100001", "2026-03-01", "cj");
         ASSERT_EQ(value("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn='100001'", {goods}), "6");
 
@@ -193,7 +246,9 @@ TEST_F(StockLedger, BackDatedRowsMoveTheWarehouseCostAndGoodsAverage)
         EXPECT_EQ(row("select k.kc_cbj,g.g_pjjj from jxc_kcsp k,jxc_goods g where k.g_sn=g.g_sn and k.ck_sn='100001' and "
                       "g.g_sn=?",
                       {goods}) +
-                      "|" + value("select gl_pjjj from jxc_goodslist where g_sn=? order by gl_kdrq desc,id desc limit 1", {goods}),
+                      "|" +
+                      value("select gl_pjjj from jxc_goodslist where g_sn=? order by gl_kdrq desc,id desc limit 1",
+                            {goods}),
                   c.expected)
             << c.flag << " with " << c.otherWarehouseStock << " elsewhere";
     }
@@ -204,7 +259,8 @@ TEST_F(StockLedger, CostsFromTheWarehouseLeaveItsCostAlone)
     setParam("cs_cs009", 1);
     addGoods("G", "G");
     execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj) values ('G','100001',0,9)");
-    execSql("insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_dj) values ('cj','2026-03-01','G','100001',2,8,4)");
+    execSql(
+        "insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_dj) values ('cj','2026-03-01','G','100001',2,8,4)");
     recalcStockLedger(value("select max(id) from jxc_goodslist"), "0");
     EXPECT_EQ(value("select gl_pjjj from jxc_goodslist"), "4");
     EXPECT_EQ(value("select kc_cbj from jxc_kcsp"), "9");
@@ -229,7 +285,8 @@ TEST_F(StockLedger, LongHistoriesAreWrittenWhole)
     // More rows than one batch of written running columns.
     addGoods("G", "G");
     for (int i = 0; i < 230; ++i)
-        execSql("insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_dj) values ('cj','2026-03-01','G','100001',1,2,2)");
+        execSql(
+            "insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_dj) values ('cj','2026-03-01','G','100001',1,2,2)");
     recalcStockLedger(value("select min(id) from jxc_goodslist"), "0");
     EXPECT_EQ(value("select count(*) from jxc_goodslist where gl_kc=gl_sqsl+1 and gl_pjjj=2"), "230");
     EXPECT_EQ(row("select max(gl_kc),max(gl_kczje) from jxc_goodslist"), "230|460");
@@ -242,9 +299,13 @@ TEST_F(StockLedger, RecalculationReplaysByThePostingRule)
 {
     const std::vector<std::vector<Row>> histories = {
         {{"2026-03-01", "xs", "5", "40", "8"}},  // from the goods' average
-        {{"2026-03-01", "cj", "11", "455.51", "41.41"}, {"2026-03-02", "st", "-5", "-23.40", "4.68"},
-         {"2026-03-03", "xs", "39", "390", "10"}, {"2026-03-04", "cj", "16", "22.08", "1.38"}},
-        {{"2026-03-01", "cj", "10", "40", "4"}, {"2026-03-02", "db", "-3", "-30", "10"}, {"2026-03-03", "db", "5", "35", "7"}},
+        {{"2026-03-01", "cj", "11", "455.51", "41.41"},
+         {"2026-03-02", "st", "-5", "-23.40", "4.68"},
+         {"2026-03-03", "xs", "39", "390", "10"},
+         {"2026-03-04", "cj", "16", "22.08", "1.38"}},
+        {{"2026-03-01", "cj", "10", "40", "4"},
+         {"2026-03-02", "db", "-3", "-30", "10"},
+         {"2026-03-03", "db", "5", "35", "7"}},
         {{"2026-03-01", "cj", "5", "20", "4"}, {"2026-03-02", "xs", "10", "0", "9"}, {"2026-03-03", "qc", "5", "30", "6"}},
         {{"2026-03-01", "bh", "5", "10", "2"}, {"2026-03-02", "kb", "3", "27", "9"}, {"2026-03-03", "jh", "2", "0", "9"}},
         {{"2026-03-01", "cj", "10", "40", "4"}, {"2026-03-02", "xs", "1.2345", "0", "9"}},
@@ -262,8 +323,9 @@ TEST_F(StockLedger, RecalculationReplaysByThePostingRule)
         recalcStockLedger(value("select min(id) from jxc_goodslist where g_sn=?", {goods}), "0");
     }
     const auto state = [] {
-        return QStringList{testdb::rows("select id,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist order by id").join(';'),
-                           testdb::rows("select g_sn,kc_sl,kc_cbj from jxc_kcsp order by id").join(';')};
+        return QStringList{
+            testdb::rows("select id,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist order by id").join(';'),
+            testdb::rows("select g_sn,kc_sl,kc_cbj from jxc_kcsp order by id").join(';')};
     };
     const QStringList posted = state();
     // The kit rows have no rule and pass through; the sale alone sets no cost.
@@ -292,8 +354,8 @@ TEST_F(StockLedger, RecalculationStartsEachPairAtItsLastEarlierRowAndSetsTheAver
     addGoods("C", "C", "7");  // ledger rows, no stock row in the second warehouse
     execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj) values ('A','100001',20,0),('A','100002',10,9),"
             "('B','100001',4,8),('C','100001',0,0)");
-    const auto ledgerRow = [&](const char *goods, const char *store, const char *date, const char *flag, const char *qty,
-                               const char *price, const char *balance, const char *average) {
+    const auto ledgerRow = [&](const char *goods, const char *store, const char *date, const char *flag,
+                               const char *qty, const char *price, const char *balance, const char *average) {
         execSql("insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn,gl_sl,gl_dj,gl_zje,gl_kc,gl_pjjj,gl_kczje) "
                 "values (?,?,?,?,?,?,?,?,?,?)",
                 {flag, date, goods, store, qty, price, (Decimal::fromString(qty) * Decimal::fromString(price)).toVariant(),
@@ -308,8 +370,9 @@ TEST_F(StockLedger, RecalculationStartsEachPairAtItsLastEarlierRowAndSetsTheAver
     ledgerRow("A", "100002", "2026-01-01", "qc", "10", "9", "10", "9");
     ledgerRow("C", "100002", "2026-03-02", "cj", "10", "5", "0", "0");
     ASSERT_TRUE(recalculateLedger("", "2026-03-01"));
-    EXPECT_EQ(row("select gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where g_sn='A' and gl_kdrq='2026-03-02'"),
-              "10|30|20|4|80");
+    EXPECT_EQ(
+        row("select gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where g_sn='A' and gl_kdrq='2026-03-02'"),
+        "10|30|20|4|80");
     // The second warehouse had nothing from the date: its cost is its last average.
     EXPECT_EQ(value("select kc_cbj from jxc_kcsp where g_sn='A' and ck_sn='100001'"), "4");
     EXPECT_EQ(value("select kc_cbj from jxc_kcsp where g_sn='A' and ck_sn='100002'"), "9");

@@ -61,7 +61,8 @@ TEST_F(CgjhImportTest, OpensShowsAndImportsIntoTheDraft)
     EXPECT_TRUE(w.grid()->isColumnHidden(5));
 
     w.btnImport->click();
-    EXPECT_EQ(script.lastText(), "导入完毕\r\n\r\n共8条记录\r\n\r\n成功导入3条\r\n\r\n失败5条\r\n\r\n重复的商品不能导入！");
+    EXPECT_EQ(script.lastText(),
+              "导入完毕\r\n\r\n共8条记录\r\n\r\n成功导入3条\r\n\r\n失败5条\r\n\r\n重复的商品不能导入！");
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(w.importedNumber(), number);
     EXPECT_EQ(testdb::column("select g_sn from jxc_jhsp where gl_djh=? and a_name='admin' order by id", {number}),

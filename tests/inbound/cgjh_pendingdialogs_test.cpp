@@ -272,7 +272,8 @@ TEST_F(PendingDialogs, ReturnHeaderEditorChecksTheNewWarehouse)
     {
         messages::Script script;
         QTest::keyClick(&editor, Qt::Key_F5);
-        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“A 甲商品”：不能退货！")});
+        EXPECT_EQ(script.texts(),
+                  QStringList{QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“A 甲商品”：不能退货！")});
         EXPECT_FALSE(editor.isVisible());
         EXPECT_EQ(editor.savedNumber(), "");
     }

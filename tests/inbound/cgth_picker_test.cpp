@@ -82,7 +82,7 @@ TEST_F(CgthPicker, OneAnswerForTheShortGoodsOfAQuickAdd)
 {
     struct Case {
         const char *name;
-        int allowed;           // cs_kc
+        int allowed;            // cs_kc
         QList<Answer> answers;  // to the one question
         QStringList texts;
         QStringList staged;

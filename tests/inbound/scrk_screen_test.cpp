@@ -222,7 +222,8 @@ TEST_P(ScrkScreens, TheQueryViewsFollowTheChosenDepartment)
     departments()->setCurrentIndex(1);
     const QString second = saveOne("A", "1");
     for (const QString &n : {first, second})
-        ASSERT_TRUE(succeeded(approveDocument(screen->kind(), screen->rules(), n, "admin", QDate::currentDate().toString("yyyy-MM-dd"))));
+        ASSERT_TRUE(succeeded(
+            approveDocument(screen->kind(), screen->rules(), n, "admin", QDate::currentDate().toString("yyyy-MM-dd"))));
     screen->tabs()->setCurrentWidget(screen->queryTab());
     auto *dept = screen->queryTab()->findChild<QComboBox *>("queryDept");
     ASSERT_NE(dept, nullptr);
@@ -249,7 +250,8 @@ TEST_P(ScrkScreens, TheQueryKeyLabelFollowsTheViewAndTheKeyNarrowsIt)
     const QString first = saveOne("A", "1");
     const QString second = saveOne("B", "1");
     for (const QString &n : {first, second})
-        ASSERT_TRUE(succeeded(approveDocument(screen->kind(), screen->rules(), n, "admin", QDate::currentDate().toString("yyyy-MM-dd"))));
+        ASSERT_TRUE(succeeded(
+            approveDocument(screen->kind(), screen->rules(), n, "admin", QDate::currentDate().toString("yyyy-MM-dd"))));
     QWidget *tab = screen->queryTab();
     screen->tabs()->setCurrentWidget(tab);
     auto *label = tab->findChild<QLabel *>("queryKeyLabel");
@@ -339,7 +341,7 @@ TEST_P(ScrkScreens, PrintsShowTheRowsOfTheirGrids)
     const QString approved = saveOne("A", "2");
     const QString pending = saveOne("B", "1");
     ASSERT_TRUE(succeeded(approveDocument(screen->kind(), screen->rules(), approved, "admin",
-                              QDate::currentDate().toString("yyyy-MM-dd"))));
+                                          QDate::currentDate().toString("yyyy-MM-dd"))));
     screen->tabs()->setCurrentWidget(screen->pendingTab());
     screen->tabs()->setCurrentWidget(screen->queryTab());
     const QMap<QString, QString> dates{{"date1", "2026-01-01"}, {"date2", "2026-01-31"}};
@@ -362,7 +364,8 @@ TEST_P(ScrkScreens, PrintsShowTheRowsOfTheirGrids)
             for (QRadioButton *r : screen->queryTab()->findChildren<QRadioButton *>())
                 if (r->text() == QString::fromUtf8(c.view))
                     r->click();
-        QWidget *tab = QString(c.grid) == "pendingList" ? static_cast<QWidget *>(screen->pendingTab()) : screen->queryTab();
+        QWidget *tab = QString(c.grid) == "pendingList" ? static_cast<QWidget *>(screen->pendingTab())
+                                                        : screen->queryTab();
         const auto r = gridListReport(base + c.suffix, QString(), *tab->findChild<DataGrid *>(c.grid), dates);
         EXPECT_FALSE(r->usesBuiltinLayout()) << r->templateProblem().toStdString();
         const QString pdf = out.filePath(base + c.suffix + ".pdf");
@@ -375,7 +378,8 @@ TEST_P(ScrkScreens, PrintsShowTheRowsOfTheirGrids)
     departments()->setCurrentIndex(departments()->findText(QStringLiteral("生产部")));
     draft("A", "7");
     const auto entered = entryDocumentReport(screen->kind(), entry()->shownNumber(),
-                                             screen->rules().entryVariables(entry()->shownNumber(), entry()->headerValues()));
+                                             screen->rules().entryVariables(entry()->shownNumber(),
+                                                                            entry()->headerValues()));
     ASSERT_TRUE(entered->exportPdf(out.filePath("entry.pdf")));
     const QString enteredText = pdfText(out.filePath("entry.pdf"));
     for (const QString &e : {entry()->shownNumber(), QStringLiteral("生产部"), runtime().companyName})

@@ -73,11 +73,10 @@ TEST_F(Bom, ComponentsAreRefusedForTheProductItselfRepeatsUnknownGoodsAndQuantit
         QString refusal;
     };
     const Case cases[] = {
-        {"P1", "1", kBomSelfText},          // a product cannot contain itself
-        {"C2", "1", kBomRepeatText},        // one component twice
-        {"ZZ", "1", kBomNoGoodsText},       // no such goods item
-        {"C3", "0", kBomQtyNotPositiveText},
-        {"C3", "-1", kBomQtyNotPositiveText},
+        {"P1", "1", kBomSelfText},     // a product cannot contain itself
+        {"C2", "1", kBomRepeatText},   // one component twice
+        {"ZZ", "1", kBomNoGoodsText},  // no such goods item
+        {"C3", "0", kBomQtyNotPositiveText}, {"C3", "-1", kBomQtyNotPositiveText},
     };
     const auto before = snapshot();
     for (const Case &c : cases)
@@ -133,9 +132,15 @@ TEST_F(Bom, PickListsLeaveOutTheOwnerItsComponentsAndDisabledGoods)
 TEST_F(Bom, ImportPreviewGivesEachRowItsStatusAndReason)
 {
     ASSERT_TRUE(succeeded(addBomComponent("P1", "C4", d("1"), "admin")));
-    const QList<BomImportRow> rows = previewBomImport(
-        "P1", sheet({{"C2", "1"}, {"C4", "2"}, {"P1", "1"}, {"C2", "3"}, {"C3", "1O"}, {"C3", "-2"}, {" C5 ", " 2.5 "},
-                     {"", "1"}, {"C6", ""}}));
+    const QList<BomImportRow> rows = previewBomImport("P1", sheet({{"C2", "1"},
+                                                                   {"C4", "2"},
+                                                                   {"P1", "1"},
+                                                                   {"C2", "3"},
+                                                                   {"C3", "1O"},
+                                                                   {"C3", "-2"},
+                                                                   {" C5 ", " 2.5 "},
+                                                                   {"", "1"},
+                                                                   {"C6", ""}}));
     EXPECT_EQ(statuses(rows), (QStringList{
                                   "C2:0:" + kBomImportReadyText,
                                   "C4:2:" + kBomImportExistsText,
@@ -159,8 +164,7 @@ TEST_F(Bom, ImportRefusesAFormulaWithoutResultAndATitledSheetAndAStopWritesNothi
     ImportSheet s = sheet({{"C2", "1"}, {"C3", ""}});
     s.uncomputed.insert({1, 1}, "B3");
     QList<BomImportRow> rows = previewBomImport("P1", s);
-    EXPECT_EQ(statuses(rows), (QStringList{"C2:0:" + kBomImportReadyText,
-                                           "C3:2:" + uncomputedCellText("B3")}));
+    EXPECT_EQ(statuses(rows), (QStringList{"C2:0:" + kBomImportReadyText, "C3:2:" + uncomputedCellText("B3")}));
     EXPECT_EQ(bomSheetRefusal(ImportSheet{{"配料表", "F2"}, {{"商品编号", "数量"}, {"C2", "1"}}}),
               "工作表第1行的列标题中没有“商品编号”，不能进行导入操作！\r\n\r\n"
               "“商品编号”在第2行：请删除它上面的行（例如合并单元格的表头），使列标题位于第一行后再导入。");

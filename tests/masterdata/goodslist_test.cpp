@@ -229,12 +229,14 @@ TEST_F(GoodsList, TheLevelPriceCommandOpensItsDialogOnlyUnderTheGoodsRight)
         EXPECT_EQ(screen->actLevelPrices->text(), "批量定义批发价(&J)");
         EXPECT_EQ(screen->actLevelPrices->isEnabled(), allowed);
         if (allowed) {
-            onModal([](QWidget *d) {
-                auto *dialog = qobject_cast<TF_Spxxgl_Pfj *>(d);
-                ASSERT_NE(dialog, nullptr);
-                EXPECT_EQ(dialog->lblClass->text(), "A");
-                shoot(dialog, "spxxgl_pfj", dialog->sizeHint());
-            }, [&] { screen->actLevelPrices->trigger(); });
+            onModal(
+                [](QWidget *d) {
+                    auto *dialog = qobject_cast<TF_Spxxgl_Pfj *>(d);
+                    ASSERT_NE(dialog, nullptr);
+                    EXPECT_EQ(dialog->lblClass->text(), "A");
+                    shoot(dialog, "spxxgl_pfj", dialog->sizeHint());
+                },
+                [&] { screen->actLevelPrices->trigger(); });
         } else {
             screen->openLevelPrices();
             EXPECT_EQ(screen->findChild<TF_Spxxgl_Pfj *>(), nullptr);
@@ -343,8 +345,7 @@ TEST_F(GoodsList, LongClassNamesAreStoredWithTheirPinyinCodeCut)
     const QString name40 = QString("五金").repeated(20);
     renameInPlace(screen.get(), name40);
     EXPECT_EQ(script.texts(), QStringList{});
-    EXPECT_EQ(row("select gc_name,gc_jm from jxc_goodsclass where gc_key=3"),
-              name40 + "|" + QString("WJ").repeated(16));
+    EXPECT_EQ(row("select gc_name,gc_jm from jxc_goodsclass where gc_key=3"), name40 + "|" + QString("WJ").repeated(16));
 
     renameInPlace(screen.get(), QString("甲").repeated(70));
     EXPECT_EQ(value("select gc_name from jxc_goodsclass where gc_key=3"), QString("甲").repeated(64));

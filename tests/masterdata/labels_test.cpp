@@ -97,14 +97,13 @@ TEST_F(Labels, AddingChecksTheCodeAndTheCopiesAndAccumulatesUpTo999)
         const char *copies;
         QString message;
     } refusals[] = {
-        {"  ", "1", kLabelCodeEmptyText},
-        {"ZZ9", "1", kLabelGoodsUnknownText},
-        {"A1", "0", kLabelCopiesPositiveText},
-        {"A1", "1000", kLabelCopiesRangeText},
+        {"  ", "1", kLabelCodeEmptyText},      {"ZZ9", "1", kLabelGoodsUnknownText},
+        {"A1", "0", kLabelCopiesPositiveText}, {"A1", "1000", kLabelCopiesRangeText},
         {"A1", "x", kLabelCopiesRangeText},
     };
     for (const Refusal &r : refusals)
-        EXPECT_EQ(checkLabelQueueAdd(QString::fromUtf8(r.code), QString::fromUtf8(r.copies)).message, r.message) << r.code;
+        EXPECT_EQ(checkLabelQueueAdd(QString::fromUtf8(r.code), QString::fromUtf8(r.copies)).message, r.message)
+            << r.code;
 
     // Any goods code is accepted, also one without a barcode.
     LabelQueueCheck c = checkLabelQueueAdd(" C3 ", "2");
@@ -259,8 +258,8 @@ double wordCentreMm(const QString &pdf, const QString &word)
     QProcess p;
     p.start("pdftotext", {"-bbox", pdf, "-"});
     EXPECT_TRUE(p.waitForFinished(30000));
-    const QRegularExpression re("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">"
-                                + QRegularExpression::escape(word) + "</word>");
+    const QRegularExpression re("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">" +
+                                QRegularExpression::escape(word) + "</word>");
     const QRegularExpressionMatch m = re.match(QString::fromUtf8(p.readAllStandardOutput()));
     if (!m.hasMatch())
         return -1;
@@ -298,8 +297,8 @@ TEST_F(LabelPrint, PrintedLabelsScanBackAsTheGoodsBarcodes)
     const QString pdf = folder()->file("labels.pdf");
     ASSERT_TRUE(r->exportPdf(pdf));
     EXPECT_EQ(script.texts().size(), 1) << script.lastText().toStdString();
-    const QStringList expected = QStringList{"CODE-128:JXC-00012", "CODE-128:JXC-00012", "CODE-128:abc 42/7"}
-                                 + times(3, "CODE-128:6901234567892");
+    const QStringList expected = QStringList{"CODE-128:JXC-00012", "CODE-128:JXC-00012", "CODE-128:abc 42/7"} +
+                                 times(3, "CODE-128:6901234567892");
     QStringList sorted = expected;
     sorted.sort();
     EXPECT_EQ(scannedSymbols(pdf, 300), sorted);
@@ -375,8 +374,8 @@ TEST_F(LabelPrint, LongCodesStayInTheirFixedCellsAndEveryLabelScans)
     const QString pdf = folder()->file("long.pdf");
     ASSERT_TRUE(r->exportPdf(pdf));
     EXPECT_TRUE(script.texts().isEmpty()) << script.lastText().toStdString();
-    QStringList expected{"QR-Code:" + longest, "QR-Code:" + letters32, "CODE-128:6901234567892", "CODE-128:JXC-00012",
-                         "CODE-128:" + digits32, "CODE-128:" + mixed16};
+    QStringList expected{"QR-Code:" + longest, "QR-Code:" + letters32, "CODE-128:6901234567892",
+                         "CODE-128:JXC-00012", "CODE-128:" + digits32, "CODE-128:" + mixed16};
     expected.sort();
     EXPECT_EQ(scannedBarcodes(pdf, 300), expected);
     // Four labels to a row, in queue order.
@@ -503,7 +502,8 @@ TEST_F(LabelScreen, LabelDesignOpensTheDesignerOnTheLabelTemplate)
     s->btnDesign->click();
     EXPECT_EQ(script.texts().size(), 1);
     QString opened;
-    screens::setTemplateDesigner([&](QWidget *, const QString &caption, const QString &base) { opened = caption + "|" + base; });
+    screens::setTemplateDesigner(
+        [&](QWidget *, const QString &caption, const QString &base) { opened = caption + "|" + base; });
     s->btnDesign->click();
     screens::setTemplateDesigner({});
     EXPECT_EQ(opened, "条码标签|txm");

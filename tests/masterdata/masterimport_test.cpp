@@ -76,9 +76,9 @@ TEST_P(WorkbookImport, GoodsOfTheFirstSheetWithTheirOpeningStockAndABadRowRefuse
     QStringList mapped;
     for (const ImportMappingRow &m : import.mapping())
         mapped << m.caption + ":" + m.field + (m.ticked ? "+" : "-");
-    EXPECT_EQ(mapped, QStringList({"商品编号:g_sn+", "商品名称:g_name+", "单位:dw_name+", "规格型号:gg_name+",
-                                   "期初库存:g_kc+", "商品条码:g_sptm+", "进货日期:-", "备注:g_bz+",
-                                   "所在货架:hj_name+"}));
+    EXPECT_EQ(mapped,
+              QStringList({"商品编号:g_sn+", "商品名称:g_name+", "单位:dw_name+", "规格型号:gg_name+", "期初库存:g_kc+",
+                           "商品条码:g_sptm+", "进货日期:-", "备注:g_bz+", "所在货架:hj_name+"}));
     EXPECT_EQ(import.mappingCaption(), "请选择要导入的字段（共9个字段）");
 
     import.buildPreview(true, goods());
@@ -86,8 +86,7 @@ TEST_P(WorkbookImport, GoodsOfTheFirstSheetWithTheirOpeningStockAndABadRowRefuse
     EXPECT_EQ(import.previewCaption(), "选择要导入的 商品资料（共4条记录）");
     const MasterImportSummary s = import.run(goods());
     EXPECT_EQ(statuses(import), QStringList({"[000123]螺丝刀=导入成功", "[000456]扳手=导入成功",
-                                             "[000789]坏数量=导入失败,期初库存必须是数字!",
-                                             "[001000]钳子‘s=导入成功"}));
+                                             "[000789]坏数量=导入失败,期初库存必须是数字!", "[001000]钳子‘s=导入成功"}));
     EXPECT_EQ(s.message(), "导入完毕\r\n\r\n共4条记录\r\n\r\n成功导入3条\r\n\r\n失败1条\r\n\r\n取消导入0条");
 
     // Leading zeros of codes and barcodes stay; a long number barcode reads
@@ -95,8 +94,7 @@ TEST_P(WorkbookImport, GoodsOfTheFirstSheetWithTheirOpeningStockAndABadRowRefuse
     EXPECT_EQ(testdb::rows("select g_sn,g_name,dw_name,gg_name,g_kc,g_sptm,g_bz,hj_name,gc_sn,g_jj from jxc_goods "
                            "where gc_sn='1000' order by g_sn"),
               QStringList({"000123|螺丝刀|把|十字|12|0069012345|十字头|A区|1000|0",
-                           "000456|扳手|把||3|6901234567890|2024-03-16||1000|0",
-                           "001000|钳子‘s|把||0|||B区|1000|0"}));
+                           "000456|扳手|把||3|6901234567890|2024-03-16||1000|0", "001000|钳子‘s|把||0|||B区|1000|0"}));
     EXPECT_EQ(testdb::rows("select g_sn,kc_sl from jxc_kcsp where ck_sn='100001' order by g_sn"),
               QStringList({"000123|12", "000456|3", "001000|0"}));
     EXPECT_EQ(testdb::rows("select g_sn,gl_flag,gl_sl,gl_kc,gl_zje,ghs_name from jxc_goodslist order by g_sn"),
@@ -163,8 +161,8 @@ TEST_F(MasterImportTest, UntickedAndHandMappedColumnsAreHonoured)
     const MasterImportSummary s = import.run(goods());
     EXPECT_EQ(s.imported, 4);
     EXPECT_EQ(testdb::rows("select g_sn,g_kc,hj_name,g_bz from jxc_goods where gc_sn='1000' order by g_sn"),
-              QStringList({"000123|0|默认货架|2024-03-15", "000456|0|默认货架|", "000789|0|默认货架|",
-                           "001000|0|默认货架|"}));
+              QStringList(
+                  {"000123|0|默认货架|2024-03-15", "000456|0|默认货架|", "000789|0|默认货架|", "001000|0|默认货架|"}));
 }
 
 TEST_F(MasterImportTest, DeselectedRowsAreCancelledAndRowsComeFromThePreview)
@@ -193,7 +191,7 @@ TEST_F(MasterImportTest, DeselectedRowsAreCancelledAndRowsComeFromThePreview)
 TEST_F(MasterImportTest, AutomaticNumberingSkipsCodesTakenMeanwhile)
 {
     MasterImport import(MasterImportTarget::Goods);
-    import.setSheet(ImportSheet{{"商品名称", "商品编号"}, {{"甲", "X1"}, {"乙", ""}, {"丙", "X3"}}});
+    import.setSheet(ImportSheet{{"商品名称", "商品编号"}, { {"甲", "X1"}, {"乙", ""}, { "丙", "X3" } }});
     import.buildPreview(true, goods(true));
     QStringList shown;
     for (const ImportPreviewRow &p : import.preview())
@@ -220,11 +218,15 @@ TEST_F(MasterImportTest, GoodsRowsRefusedByTheirCheckLeaveNothingBehind)
     addItem("G1", "已有");
     MasterImport import(MasterImportTarget::Goods);
     import.setSheet(ImportSheet{{"商品编号", "商品名称", "单位", "期初库存", "最低库存"},
-                                {{"G1", "新的", "新单位", "1", ""},
-                                 {"G2", "已有", "新单位", "1", ""},
-                                 {"G3", "负数", "新单位", "-1", ""},
-                                 {"G4", "下限", "新单位", "1", "1.5"},
-                                 {"a/b", "坏编号", "新单位", "1", ""}}});
+                                { {"G1", "新的", "新单位", "1", ""},
+                                  {"G2", "已有", "新单位", "1", ""},
+                                  {"G3", "负数", "新单位", "-1", ""},
+                                  {"G4", "下限", "新单位", "1", "1.5"},
+                                  { "a/b",
+                                    "坏编号",
+                                    "新单位",
+                                    "1",
+                                    "" } }});
     GoodsImportOptions o = goods();
     o.uniqueNames = true;
     import.buildPreview(true, o);
@@ -244,7 +246,7 @@ TEST_F(MasterImportTest, GoodsRowsRefusedByTheirCheckLeaveNothingBehind)
 TEST_F(MasterImportTest, AFailingStatementRefusesTheRowWhole)
 {
     MasterImport import(MasterImportTarget::Goods);
-    import.setSheet(ImportSheet{{"商品编号", "商品名称", "单位", "期初库存"}, {{"G1", "甲", "新单位", "2"}}});
+    import.setSheet(ImportSheet{{"商品编号", "商品名称", "单位", "期初库存"}, { { "G1", "甲", "新单位", "2" } }});
     import.buildPreview(true, goods());
     const auto before = snapshot();
     {
@@ -261,10 +263,9 @@ TEST_F(MasterImportTest, AFailingStatementRefusesTheRowWhole)
 
 TEST_F(MasterImportTest, ShippedTemplatesCarryEveryFieldOfTheirImport)
 {
-    const QList<QPair<MasterImportTarget, QString>> templates{
-        {MasterImportTarget::Goods, "商品信息模板.xlsx"},
-        {MasterImportTarget::Supplier, "供货商模板.xlsx"},
-        {MasterImportTarget::Customer, "客户模板.xlsx"}};
+    const QList<QPair<MasterImportTarget, QString>> templates{{MasterImportTarget::Goods, "商品信息模板.xlsx"},
+                                                              {MasterImportTarget::Supplier, "供货商模板.xlsx"},
+                                                              {MasterImportTarget::Customer, "客户模板.xlsx"}};
     for (const auto &[target, file] : templates) {
         messages::Script script;
         const std::optional<ImportSheet> sheet = readImportWorkbook(QStringLiteral(JXC_TEMPLATE_DIR "/") + file);
@@ -290,10 +291,10 @@ TEST_F(MasterImportTest, AFormulaWithoutItsResultFailsItsRowInsteadOfReadingEmpt
     QTemporaryDir dir;
     const QString path = dir.filePath("uncomputed.xlsx");
     ASSERT_TRUE(writeOneSheetWorkbook(
-        path, textRow(1, {"商品编号", "商品名称", "单位", "期初库存"}) + textRow(2, {"G1", "甲", "个"})
-                  + sheetRow(3, {textCell("A3", "G2"), textCell("B3", "乙"), uncomputedCell("D3", "D2*2")})
-                  + sheetRow(4, {textCell("A4", "G3"), uncomputedCell("B4", "B3"), numberCell("D4", "1")})
-                  + sheetRow(5, {textCell("A5", "G4"), textCell("B5", "丁"), uncomputedCell("E5", "1")})));
+        path, textRow(1, {"商品编号", "商品名称", "单位", "期初库存"}) + textRow(2, {"G1", "甲", "个"}) +
+                  sheetRow(3, {textCell("A3", "G2"), textCell("B3", "乙"), uncomputedCell("D3", "D2*2")}) +
+                  sheetRow(4, {textCell("A4", "G3"), uncomputedCell("B4", "B3"), numberCell("D4", "1")}) +
+                  sheetRow(5, {textCell("A5", "G4"), textCell("B5", "丁"), uncomputedCell("E5", "1")})));
     MasterImport import(MasterImportTarget::Goods);
     import.setSheet(sheetOf(path));
     import.buildPreview(true, goods());
@@ -324,7 +325,8 @@ TEST_F(MasterImportTest, FormulasOfAnOpenpyxlWorkbookFailTheirRows)
     EXPECT_EQ(import.preview().size(), 3);
     const MasterImportSummary s = import.run(goods());
     const QString refusal = "导入失败,单元格%1是公式，但文件中没有它的计算结果：请先在Excel中打开并保存该文件，再导入。";
-    EXPECT_EQ(statuses(import), QStringList({"[G1]甲=导入成功", "[G2]乙=" + refusal.arg("C3"), "[G3]=" + refusal.arg("B4")}));
+    EXPECT_EQ(statuses(import),
+              QStringList({"[G1]甲=导入成功", "[G2]乙=" + refusal.arg("C3"), "[G3]=" + refusal.arg("B4")}));
     EXPECT_EQ(s.failed, 2);
     EXPECT_EQ(column("select g_sn from jxc_goods where g_sn like 'G%' order by g_sn"), QStringList({"G1"}));
 }
@@ -333,7 +335,12 @@ TEST_F(MasterImportTest, ARunIsOneTransactionThatAStopUndoesWhole)
 {
     MasterImport import(MasterImportTarget::Goods);
     import.setSheet(ImportSheet{{"商品编号", "商品名称", "单位", "期初库存"},
-                                {{"G1", "甲", "新单位", "1"}, {"G2", "乙", "新单位", "2"}, {"G3", "丙", "个", "3"}}});
+                                { {"G1", "甲", "新单位", "1"},
+                                  {"G2", "乙", "新单位", "2"},
+                                  { "G3",
+                                    "丙",
+                                    "个",
+                                    "3" } }});
     import.buildPreview(true, goods());
     const auto before = snapshot();
     QStringList heard;
@@ -358,7 +365,11 @@ TEST_F(MasterImportTest, ARowUndoneInsideTheRunTakesItsNewNamesWithIt)
     // code check: the third row adds the unit again, once.
     MasterImport import(MasterImportTarget::Goods);
     import.setSheet(ImportSheet{{"商品编号", "商品名称", "单位"},
-                                {{"G1", "甲", "单位一"}, {"a/b", "乙", "单位二"}, {"G3", "丙", "单位二"}}});
+                                { {"G1", "甲", "单位一"},
+                                  {"a/b", "乙", "单位二"},
+                                  { "G3",
+                                    "丙",
+                                    "单位二" } }});
     import.buildPreview(true, goods());
     const MasterImportSummary s = import.run(goods());
     EXPECT_EQ(s.imported, 2);

@@ -91,9 +91,9 @@ TEST_F(OrgScreens, PickerRefillsTheCallersHandlerComboForEveryWord)
     const QStringList purchase{"默认员工=100001", "采购员=" + buyer};
     const QStringList sales{"默认员工=100001", "销售员=" + seller};
     const QStringList stock{"默认员工=100001", "库管员=" + keeper};
-    const Case cases[] = {{"jh", purchase, buyer},  {"th", purchase, buyer},   {"scrk", purchase, buyer},
-                          {"sctk", purchase, buyer}, {"xs", sales, seller},     {"xsth", sales, seller},
-                          {"bmly", sales, seller},   {"bmth", sales, seller},   {"kcdb", stock, keeper},
+    const Case cases[] = {{"jh", purchase, buyer},   {"th", purchase, buyer}, {"scrk", purchase, buyer},
+                          {"sctk", purchase, buyer}, {"xs", sales, seller},   {"xsth", sales, seller},
+                          {"bmly", sales, seller},   {"bmth", sales, seller}, {"kcdb", stock, keeper},
                           {"kcpd", stock, keeper},   {"bsby", stock, keeper}};
     for (const Case &c : cases) {
         for (const QString &chosen : {buyer, seller, keeper}) {
@@ -216,11 +216,11 @@ TEST_F(OrgScreens, EditsTakeNoMoreThanTheirColumnsHold)
     TF_User_Add user;
     TF_Ckgl_Add warehouse;
     const Edit edits[] = {
-        {dept.tname, "jxc_dept", "de_name"},         {user.tname, "jxc_user", "u_name"},
-        {user.tduty, "jxc_user", "u_duty"},          {user.ttele, "jxc_user", "u_tele"},
-        {user.taddress, "jxc_user", "u_address"},    {user.tnote, "jxc_user", "u_note"},
-        {warehouse.tname, "jxc_ckxx", "ck_name"},    {warehouse.tfzr, "jxc_ckxx", "ck_fzr"},
-        {warehouse.ttele, "jxc_ckxx", "ck_tele"},    {warehouse.taddress, "jxc_ckxx", "ck_address"},
+        {dept.tname, "jxc_dept", "de_name"},      {user.tname, "jxc_user", "u_name"},
+        {user.tduty, "jxc_user", "u_duty"},       {user.ttele, "jxc_user", "u_tele"},
+        {user.taddress, "jxc_user", "u_address"}, {user.tnote, "jxc_user", "u_note"},
+        {warehouse.tname, "jxc_ckxx", "ck_name"}, {warehouse.tfzr, "jxc_ckxx", "ck_fzr"},
+        {warehouse.ttele, "jxc_ckxx", "ck_tele"}, {warehouse.taddress, "jxc_ckxx", "ck_address"},
         {warehouse.tnote, "jxc_ckxx", "ck_note"},
     };
     for (const Edit &e : edits) {

@@ -101,8 +101,9 @@ TEST_F(PartnerScreens, FieldsTakeWhatTheirColumnsHold)
         int note;
     };
     for (const Case c : {Case{PartnerKind::Supplier, 255}, Case{PartnerKind::Customer, 200}}) {
-        PartnerEditDialog *d = c.kind == PartnerKind::Supplier ? static_cast<PartnerEditDialog *>(supplierAddDialog(owner.get()))
-                                                                : customerAddDialog(owner.get());
+        PartnerEditDialog *d = c.kind == PartnerKind::Supplier
+                                   ? static_cast<PartnerEditDialog *>(supplierAddDialog(owner.get()))
+                                   : customerAddDialog(owner.get());
         c.kind == PartnerKind::Supplier ? supplierAddDialog(owner.get())->activate()
                                         : customerAddDialog(owner.get())->activate();
         d->tnote->setPlainText(QString(300, QChar(u'记')));

@@ -46,11 +46,11 @@ void writeHandmadeWorkbook(const QString &path)
         R"(<row r="4"><c r="D4" s="2"><v>1.5</v></c><c r="E4" t="e"><v>#N/A</v></c></row>)"));
     const QString second = sheetXml(QStringLiteral(R"(<row r="1"><c t="inlineStr"><is><t>不该读到</t></is></c></row>)"));
     ASSERT_TRUE(writeZip(path, {{QStringLiteral("_rels/.rels"), kRootRels},
-                    {QStringLiteral("xl/workbook.xml"), workbook},
-                    {QStringLiteral("xl/_rels/workbook.xml.rels"), workbookRels},
-                    {QStringLiteral("xl/styles.xml"), styles},
-                    {QStringLiteral("xl/worksheets/sheet1.xml"), second.toUtf8()},
-                    {QStringLiteral("xl/worksheets/sheet2.xml"), first.toUtf8()}}));
+                                {QStringLiteral("xl/workbook.xml"), workbook},
+                                {QStringLiteral("xl/_rels/workbook.xml.rels"), workbookRels},
+                                {QStringLiteral("xl/styles.xml"), styles},
+                                {QStringLiteral("xl/worksheets/sheet1.xml"), second.toUtf8()},
+                                {QStringLiteral("xl/worksheets/sheet2.xml"), first.toUtf8()}}));
 }
 
 }  // namespace
@@ -68,8 +68,9 @@ TEST(ExcelReader, ReadsTheFirstSheetOfWorkbooksWrittenByLibreOffice)
 
         const excel::Sheet sheet = excel::readFirstSheet(path);
         EXPECT_EQ(sheet.name(), QStringLiteral("商品"));
-        EXPECT_EQ(sheet.captions(), (QStringList{QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单价"),
-                                                QStringLiteral("数量"), QStringLiteral("进货日期"), QStringLiteral("备注")}));
+        EXPECT_EQ(sheet.captions(),
+                  (QStringList{QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单价"),
+                               QStringLiteral("数量"), QStringLiteral("进货日期"), QStringLiteral("备注")}));
         ASSERT_EQ(sheet.rowCount(), 3);  // the empty row is left out
 
         QStringList expected[] = {
@@ -104,8 +105,9 @@ TEST(ExcelReader, ReadsRichTextFormulaDatesAndTruthValuesAlikeInEveryFormat)
     for (const char *file : {"excel_cells.xlsx", "excel_cells.xls", "excel_cells_gnumeric.xls"}) {
         SCOPED_TRACE(file);
         const excel::Sheet sheet = excel::readFirstSheet(fixture(file));
-        EXPECT_EQ(sheet.captions(), (QStringList{QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("进货日期"),
-                                                QStringLiteral("启用"), QStringLiteral("核对")}));
+        EXPECT_EQ(sheet.captions(),
+                  (QStringList{QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("进货日期"),
+                               QStringLiteral("启用"), QStringLiteral("核对")}));
         ASSERT_EQ(sheet.rowCount(), 2);
         const QStringList expected[] = {
             {"A-01", "扳手 12寸", "2024-02-29", "TRUE", "TRUE"},
@@ -177,7 +179,7 @@ TEST(ExcelReader, ReadsAWorkbookWrittenByLibxlsxwriter)
     lxw_datetime day = {2024, 2, 29, 0, 0, 0};
     worksheet_write_datetime(first, 2, 4, &day, date);
     worksheet_write_boolean(first, 2, 5, 1, nullptr);
-    worksheet_write_blank(first, 3, 1, date);  // formatted but empty: no row
+    worksheet_write_blank(first, 3, 1, date);              // formatted but empty: no row
     worksheet_write_string(first, 4, 1, "0012", nullptr);  // the same shared string again
     worksheet_write_number(first, 4, 3, -1234567.25, money);
     lxw_datetime at = {2024, 3, 1, 13, 45, 0};
@@ -188,7 +190,7 @@ TEST(ExcelReader, ReadsAWorkbookWrittenByLibxlsxwriter)
     const excel::Sheet sheet = excel::readFirstSheet(path);
     EXPECT_EQ(sheet.name(), QStringLiteral("入库"));
     EXPECT_EQ(sheet.captions(), (QStringList{QStringLiteral("商品编号"), QStringLiteral("F2"), QStringLiteral("金额"),
-                                            QStringLiteral("日期"), QStringLiteral("禁用")}));
+                                             QStringLiteral("日期"), QStringLiteral("禁用")}));
     ASSERT_EQ(sheet.rowCount(), 2);
     EXPECT_EQ(sheet.cell(0, QStringLiteral("商品编号")), QStringLiteral("0012"));
     EXPECT_EQ(sheet.cell(0, QStringLiteral("F2")), QStringLiteral("7"));
@@ -211,7 +213,7 @@ TEST(ExcelReader, FollowsWorkbookOrderAndReadsEveryKindOfCell)
     const excel::Sheet sheet = excel::readFirstSheet(path);
     EXPECT_EQ(sheet.name(), QStringLiteral("第一"));
     EXPECT_EQ(sheet.captions(), (QStringList{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("数值"),
-                                            QStringLiteral("日期"), QStringLiteral("标志")}));
+                                             QStringLiteral("日期"), QStringLiteral("标志")}));
     ASSERT_EQ(sheet.rowCount(), 3);
     const QStringList expected[] = {
         {"00007", "第一行\r", "12.5", "1904-01-01", "TRUE"},  // 1904 date system: serial 0
@@ -242,12 +244,14 @@ TEST(ExcelReader, AFormulaWithoutItsResultIsNamedByItsCell)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("uncomputed.xlsx"));
-    ASSERT_TRUE(writeOneSheetWorkbook(
-        path, textRow(2, {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("数量")})
-                  + sheetRow(4, {textCell(QStringLiteral("A4"), QStringLiteral("G1")), textCell(QStringLiteral("B4"), QStringLiteral("甲")),
-                                 uncomputedCell(QStringLiteral("C4"), QStringLiteral("2*3"))})
-                  + sheetRow(5, {uncomputedCell(QStringLiteral("A5"), QStringLiteral("A4"))})
-                  + sheetRow(6, {textCell(QStringLiteral("A6"), QStringLiteral("G2")), numberCell(QStringLiteral("C6"), QStringLiteral("4"))})));
+    ASSERT_TRUE(
+        writeOneSheetWorkbook(path, textRow(2, {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("数量")}) +
+                                        sheetRow(4, {textCell(QStringLiteral("A4"), QStringLiteral("G1")),
+                                                     textCell(QStringLiteral("B4"), QStringLiteral("甲")),
+                                                     uncomputedCell(QStringLiteral("C4"), QStringLiteral("2*3"))}) +
+                                        sheetRow(5, {uncomputedCell(QStringLiteral("A5"), QStringLiteral("A4"))}) +
+                                        sheetRow(6, {textCell(QStringLiteral("A6"), QStringLiteral("G2")),
+                                                     numberCell(QStringLiteral("C6"), QStringLiteral("4"))})));
     const excel::Sheet sheet = excel::readFirstSheet(path);
     EXPECT_EQ(sheet.captionRowNumber(), 2);
     ASSERT_EQ(sheet.rowCount(), 3);
@@ -278,12 +282,13 @@ TEST(ExcelReader, UnreadableFilesGiveAnErrorNamingTheFile)
     // A sheet whose XML stops in the middle and points at a shared string
     // that does not exist.
     const QString brokenSheet = dir.filePath(QStringLiteral("broken.xlsx"));
-    ASSERT_TRUE(writeZip(brokenSheet, {{QStringLiteral("_rels/.rels"), kRootRels},
-                           {QStringLiteral("xl/workbook.xml"),
-                            R"(<workbook xmlns:r="r"><sheets><sheet name="a" r:id="rId1"/></sheets></workbook>)"},
-                           {QStringLiteral("xl/_rels/workbook.xml.rels"),
-                            R"(<Relationships><Relationship Id="rId1" Type="x/worksheet" Target="s.xml"/></Relationships>)"},
-                           {QStringLiteral("xl/s.xml"), "<worksheet><sheetData><row r=\"1\"><c t=\"s\"><v>3</v></c>"}}));
+    ASSERT_TRUE(writeZip(
+        brokenSheet, {{QStringLiteral("_rels/.rels"), kRootRels},
+                      {QStringLiteral("xl/workbook.xml"),
+                       R"(<workbook xmlns:r="r"><sheets><sheet name="a" r:id="rId1"/></sheets></workbook>)"},
+                      {QStringLiteral("xl/_rels/workbook.xml.rels"),
+                       R"(<Relationships><Relationship Id="rId1" Type="x/worksheet" Target="s.xml"/></Relationships>)"},
+                      {QStringLiteral("xl/s.xml"), "<worksheet><sheetData><row r=\"1\"><c t=\"s\"><v>3</v></c>"}}));
 
     QFile gnumeric(fixture("excel_cells_gnumeric.xls"));
     ASSERT_TRUE(gnumeric.open(QIODevice::ReadOnly));
@@ -312,7 +317,8 @@ TEST(ExcelReader, UnreadableFilesGiveAnErrorNamingTheFile)
     } cases[] = {
         {dir.filePath(QStringLiteral("缺少.xlsx")), 0, "不存在"},
         {write("text.xlsx", "商品编号,名称\n1,2\n"), 0, "不是有效的Excel工作簿"},
-        {write("garbage.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, 'x')), 0, "不是有效的Excel工作簿"},
+        {write("garbage.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, 'x')), 0,
+         "不是有效的Excel工作簿"},
         {write("empty.xls", QByteArray()), 0, "不是有效的Excel工作簿"},
         {noWorkbook, 0, "不是有效的Excel工作簿"},
         {brokenSheet, 0, "损坏"},
@@ -345,9 +351,17 @@ TEST(ExcelReader, NumbersReadAsTheSpreadsheetShowsThem)
         double value;
         const char *text;
     } cases[] = {
-        {12.499999999999998, "12.5"}, {0.1 + 0.2, "0.3"}, {-0.5, "-0.5"}, {3, "3"}, {0, "0"}, {-0.0, "0"},
-        {6901234567892, "6901234567892"}, {1e15, "1000000000000000"}, {0.0000001, "0.0000001"},
-        {123456789012345678.0, "123456789012346000"}, {1234.5678, "1234.5678"},
+        {12.499999999999998, "12.5"},
+        {0.1 + 0.2, "0.3"},
+        {-0.5, "-0.5"},
+        {3, "3"},
+        {0, "0"},
+        {-0.0, "0"},
+        {6901234567892, "6901234567892"},
+        {1e15, "1000000000000000"},
+        {0.0000001, "0.0000001"},
+        {123456789012345678.0, "123456789012346000"},
+        {1234.5678, "1234.5678"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(excel::numberText(c.value), QString::fromUtf8(c.text)) << c.text;
@@ -366,14 +380,17 @@ zip_int64_t repeatedBytes(void *state, void *data, zip_uint64_t length, zip_sour
 {
     auto *s = static_cast<RepeatedBytes *>(state);
     switch (command) {
-    case ZIP_SOURCE_OPEN: s->given = 0; return 0;
+    case ZIP_SOURCE_OPEN:
+        s->given = 0;
+        return 0;
     case ZIP_SOURCE_READ: {
         const zip_uint64_t n = std::min(length, s->size - s->given);
         memset(data, 'a', n);
         s->given += n;
         return zip_int64_t(n);
     }
-    case ZIP_SOURCE_CLOSE: return 0;
+    case ZIP_SOURCE_CLOSE:
+        return 0;
     case ZIP_SOURCE_STAT: {
         auto *st = static_cast<zip_stat_t *>(data);
         zip_stat_init(st);
@@ -381,11 +398,13 @@ zip_int64_t repeatedBytes(void *state, void *data, zip_uint64_t length, zip_sour
         st->valid |= ZIP_STAT_SIZE;
         return sizeof(zip_stat_t);
     }
-    case ZIP_SOURCE_FREE: return 0;
+    case ZIP_SOURCE_FREE:
+        return 0;
     case ZIP_SOURCE_SUPPORTS:
         return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
                                               ZIP_SOURCE_FREE, ZIP_SOURCE_ERROR, -1);
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
@@ -457,8 +476,9 @@ TEST(ExcelReader, AZipBombIsRefusedBeforeItIsUnpacked)
             ADD_FAILURE() << "no error";
         } catch (const excel::ExcelError &e) {
             EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(path)));
-            EXPECT_TRUE(e.message().contains(QStringLiteral("“xl/sharedStrings.xml”解压后超出了能读取的范围（一个部分最多256 MB，"
-                                                            "整个工作簿最多512 MB，压缩比最多200倍）")))
+            EXPECT_TRUE(
+                e.message().contains(QStringLiteral("“xl/sharedStrings.xml”解压后超出了能读取的范围（一个部分最多256 MB，"
+                                                    "整个工作簿最多512 MB，压缩比最多200倍）")))
                 << e.message().toStdString();
         }
     }

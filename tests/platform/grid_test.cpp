@@ -99,9 +99,17 @@ TEST(GridNumbers, FormatsExactDecimalsWithTheSystemRounding)
         const char *text;
     };
     const Case cases[] = {
-        {"2.675", 2, "2.68"},  {"-2.675", 2, "-2.67"},     {"-0.004", 2, "0.00"},  {"-0.005", 2, "0.00"},
-        {"-0.006", 2, "-0.01"}, {2.675, 2, "2.68"},         {0.1 + 0.2, 6, "0.300000"},
-        {"12", 0, "12"},       {"0.5", 0, "1"},             {"-0.5", 0, "0"},       {"1.0000005", 6, "1.000001"},
+        {"2.675", 2, "2.68"},
+        {"-2.675", 2, "-2.67"},
+        {"-0.004", 2, "0.00"},
+        {"-0.005", 2, "0.00"},
+        {"-0.006", 2, "-0.01"},
+        {2.675, 2, "2.68"},
+        {0.1 + 0.2, 6, "0.300000"},
+        {"12", 0, "12"},
+        {"0.5", 0, "1"},
+        {"-0.5", 0, "0"},
+        {"1.0000005", 6, "1.000001"},
         {"12345678901234567890.125", 2, "12345678901234567890.13"},
         {qlonglong(7), 3, "7.000"},
     };
@@ -110,18 +118,25 @@ TEST(GridNumbers, FormatsExactDecimalsWithTheSystemRounding)
         ASSERT_TRUE(n.has_value()) << c.value.toString().toStdString();
         EXPECT_EQ(n->toString(c.decimals), QString::fromUtf8(c.text)) << c.value.toString().toStdString();
     }
-    for (const QVariant &bad : {QVariant(), QVariant(""), QVariant("1e3"), QVariant("12a"), QVariant("."),
-                               QVariant("1,000")})
+    for (const QVariant &bad :
+         {QVariant(), QVariant(""), QVariant("1e3"), QVariant("12a"), QVariant("."), QVariant("1,000")})
         EXPECT_FALSE(Decimal::parseVariant(bad).has_value()) << bad.toString().toStdString();
     EXPECT_EQ(exactDoubleText(0.1 + 0.2), "0.3");
     EXPECT_EQ(exactDoubleText(-1234567.125), "-1234567.125");
     EXPECT_EQ(exactDoubleText(1e-7), "0.0000001");
     // Numbers of six decimals at most, the stored amounts, and their
     // neighbours that are not.
-    const QList<QPair<double, const char *>> texts{
-        {2.675, "2.675"}, {-0.5, "-0.5"}, {0.000001, "0.000001"}, {-3, "-3"}, {-0.0, "0"},
-        {999999999.999999, "999999999.999999"}, {123456.123456, "123456.123456"}, {1e9, "1000000000"},
-        {12345678.1234567, "12345678.1234567"}, {1e15, "1000000000000000"}, {0.1 + 0.7, "0.8"}};
+    const QList<QPair<double, const char *>> texts{{2.675, "2.675"},
+                                                   {-0.5, "-0.5"},
+                                                   {0.000001, "0.000001"},
+                                                   {-3, "-3"},
+                                                   {-0.0, "0"},
+                                                   {999999999.999999, "999999999.999999"},
+                                                   {123456.123456, "123456.123456"},
+                                                   {1e9, "1000000000"},
+                                                   {12345678.1234567, "12345678.1234567"},
+                                                   {1e15, "1000000000000000"},
+                                                   {0.1 + 0.7, "0.8"}};
     for (const auto &[value, text] : texts)
         EXPECT_EQ(exactDoubleText(value), QString::fromLatin1(text)) << value;
 }
@@ -143,11 +158,11 @@ TEST(GridModel, LoadsAQueryAndShowsEachTypeInItsFormat)
         ASSERT_TRUE(q.exec("select * from t order by g_sn"));
 
         GridModel model;
-        model.setColumns({textColumn("g_sn", "编号"), typedColumn("je", "金额", GridColumnType::Amount),
-                          typedColumn("sl", "数量", GridColumnType::Quantity),
-                          typedColumn("dj", "单价", GridColumnType::Price), typedColumn("n", "整数", GridColumnType::Integer),
-                          typedColumn("rq", "日期", GridColumnType::Date), typedColumn("jy", "禁用", GridColumnType::Bit),
-                          textColumn("missing", "不在查询中")});
+        model.setColumns(
+            {textColumn("g_sn", "编号"), typedColumn("je", "金额", GridColumnType::Amount),
+             typedColumn("sl", "数量", GridColumnType::Quantity), typedColumn("dj", "单价", GridColumnType::Price),
+             typedColumn("n", "整数", GridColumnType::Integer), typedColumn("rq", "日期", GridColumnType::Date),
+             typedColumn("jy", "禁用", GridColumnType::Bit), textColumn("missing", "不在查询中")});
         model.setDecimals(2, 3);
         model.loadQuery(q);
         ASSERT_EQ(model.rowCount(), 2);
@@ -213,11 +228,11 @@ TEST(GridFilter, MatchesLikeContainsIgnoringCaseWithLiteralWildcards)
         QStringList codes;
     };
     const Case cases[] = {
-        {"apple", {"00020"}},              // case-insensitive, also in a hidden column
+        {"apple", {"00020"}},  // case-insensitive, also in a hidden column
         {"APPLE汁", {"00020"}},
         {"hfs", {"00012"}},
-        {"%", {"00020"}},                  // a literal per cent sign, not "anything"
-        {"_", {"00101"}},                  // a literal underscore, not "any one character"
+        {"%", {"00020"}},  // a literal per cent sign, not "anything"
+        {"_", {"00101"}},  // a literal underscore, not "any one character"
         {"a%b", {}},
         {"00", {"00012", "00003", "00020", "00101"}},
         {"", {"00012", "00003", "00020", "00101"}},  // an empty key shows all
@@ -389,7 +404,7 @@ TEST_F(GridLayoutFiles, SavedArrangementComesBackOnTheNextShowing)
     arranged.setColumns(stockColumns());
     arranged.moveColumn("kczje", 0);
     arranged.setColumnWidth("g_name", 222);
-    arranged.setColumnVisible("g_jm", true);   // hidden by design, shown by the user
+    arranged.setColumnVisible("g_jm", true);  // hidden by design, shown by the user
     arranged.setColumnVisible("g_jy", false);
     const QStringList order = arranged.visualOrder();
 
@@ -604,7 +619,8 @@ TEST(GridExport, DatesGoInAsExcelDatesAndNumbersOfTextColumnsAsNumbers)
 {
     QTemporaryDir dir;
     DataGrid g;
-    g.setColumns({textColumn("xh", "序号", 40), textColumn("gl_djh", "单号"), typedColumn("jhDate", "日期", GridColumnType::Date),
+    g.setColumns({textColumn("xh", "序号", 40), textColumn("gl_djh", "单号"),
+                  typedColumn("jhDate", "日期", GridColumnType::Date),
                   typedColumn("czsj", "操作时间", GridColumnType::Date)});
     g.setRecords({"xh", "gl_djh", "jhDate", "czsj"},
                  {{1, "CJ24031510001", "2024-03-15", "2024-03-15 08:30:05"},

@@ -37,7 +37,8 @@ int pdfPages(const QString &pdf)
     QProcess p;
     p.start(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(p.waitForFinished(30000));
-    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
+    const auto m =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
@@ -74,8 +75,9 @@ protected:
         r.setVariable(QStringLiteral("xxyf"), QStringLiteral("150"));
         r.setVariable(QStringLiteral("yf"), amountToCapital(QStringLiteral("150.00")));
         Dataset d;
-        d.columns = {QStringLiteral("gl_djh"), QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("dw_name"),
-                     QStringLiteral("jh_sl"), QStringLiteral("jh_dj"), QStringLiteral("jh_zje")};
+        d.columns = {QStringLiteral("gl_djh"),  QStringLiteral("g_sn"),  QStringLiteral("g_name"),
+                     QStringLiteral("dw_name"), QStringLiteral("jh_sl"), QStringLiteral("jh_dj"),
+                     QStringLiteral("jh_zje")};
         for (int i = 0; i < lineCount; ++i)
             d.rows.append({QStringLiteral("CJ24031510001"), QStringLiteral("%1").arg(120 + i, 6, 10, QLatin1Char('0')),
                            QStringLiteral("螺丝%1号").arg(i + 1), QStringLiteral("把"), 3 + i, 12.5, (3 + i) * 12.5});
@@ -98,9 +100,28 @@ TEST_F(ReportTest, DocumentPrintedToPdfShowsItsVariablesLinesAndTotal)
     EXPECT_FALSE(r.usesBuiltinLayout());
 
     const QString text = pdfText(file(QStringLiteral("cgjh.pdf")));
-    for (const char *expected : {"杭州五金贸易有限公司", "采购入库单", "商品名称", "数量", "单价", "金额", "经办人", "宁波工具厂", "2024-03-15", "主仓库", "李四", "CJ24031510001",
-                                 "000120", "螺丝1号", "000121", "螺丝2号", "000122", "螺丝3号", "37.50", "62.50",
-                                 "合计", "12150.00",  // quantity and amount totals side by side
+    for (const char *expected : {"杭州五金贸易有限公司",
+                                 "采购入库单",
+                                 "商品名称",
+                                 "数量",
+                                 "单价",
+                                 "金额",
+                                 "经办人",
+                                 "宁波工具厂",
+                                 "2024-03-15",
+                                 "主仓库",
+                                 "李四",
+                                 "CJ24031510001",
+                                 "000120",
+                                 "螺丝1号",
+                                 "000121",
+                                 "螺丝2号",
+                                 "000122",
+                                 "螺丝3号",
+                                 "37.50",
+                                 "62.50",
+                                 "合计",
+                                 "12150.00",  // quantity and amount totals side by side
                                  "壹佰伍拾元整"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }
@@ -116,15 +137,21 @@ TEST_F(ReportTest, EveryShippedDocumentTemplatePrintsTheVariablesOfItsPrintData)
         QStringList variables;
         QStringList columns;
     } cases[] = {
-        {"cgjh", company + supplier + QStringList{"ckName", "jhDate", "uName", "Note", "checker", "xxyh", "xxyf", "xxsf", "yf", "sf"},
+        {"cgjh",
+         company + supplier +
+             QStringList{"ckName", "jhDate", "uName", "Note", "checker", "xxyh", "xxyf", "xxsf", "yf", "sf"},
          goods + QStringList{"jh_sl", "jh_dj", "jh_zje", "t_ph"}},
         {"cgth", company + supplier + QStringList{"ckName", "jhDate", "uName", "Note", "yf", "sf"},
          goods + QStringList{"th_sl", "th_dj", "th_zje", "t_ph"}},
-        {"spxs", company + customer + QStringList{"ckName", "jhDate", "Note", "checker", "uName", "xxyh", "xxyf", "xxsf", "yf", "sf"},
+        {"spxs",
+         company + customer +
+             QStringList{"ckName", "jhDate", "Note", "checker", "uName", "xxyh", "xxyf", "xxsf", "yf", "sf"},
          goods + QStringList{"ls_sl", "ls_dj", "ls_dzl", "sj", "ls_zje", "t_ph"}},
         {"xsth", company + customer + QStringList{"ckName", "jhDate", "Note", "uName", "yf", "sf"},
          goods + QStringList{"th_sl", "th_dj", "th_dzl", "th_zje", "t_ph"}},
-        {"kcdbd", {"dbje", "dbjedx", "sjje", "yf", "jhDate", "uName", "ckOut", "ckIn", "Note"}, goods + QStringList{"db_sl", "db_dj", "db_zje", "t_ph"}},
+        {"kcdbd",
+         {"dbje", "dbjedx", "sjje", "yf", "jhDate", "uName", "ckOut", "ckIn", "Note"},
+         goods + QStringList{"db_sl", "db_dj", "db_zje", "t_ph"}},
         {"kcpdd", {"jhDate", "Note"}, goods + QStringList{"kc_sl", "pd_sl", "cysl", "pd_dj", "pd_zje"}},
         {"scrkd", {"ckName", "uName", "jhDate", "deName", "Note"}, goods + QStringList{"sc_sl", "sc_dj", "sc_zje", "t_ph"}},
         {"sctkd", {"ckName", "uName", "jhDate", "deName", "Note"}, goods + QStringList{"sc_sl", "sc_dj", "sc_zje", "t_ph"}},
@@ -232,19 +259,21 @@ TEST_F(ReportTest, TextCopiedFromAPdfIsTheTextPrinted)
     // Ideographs that CJK fonts draw with the same shape as a Kangxi or a
     // supplementary radical: a PDF whose text maps them back to the radical
     // cannot be searched for the words printed.
-    const QString ideographs = QStringLiteral("一人入八力口土大女子小山工心手日月木水火田目石立竹米羊言走足身金长门页风飞马鱼鸟龙");
+    const QString ideographs = QStringLiteral(
+        "一人入八力口土大女子小山工心手日月木水火田目石立竹米羊言走足身金长门页风飞马鱼鸟龙");
     Report r(QStringLiteral("radicals"));
-    r.setTemplateText(QStringLiteral("<html><body><!-- page-footer --><p>第 [page] 页　共 [pages] 页</p><!-- /page-footer -->"
-                                     "<h2>[title]</h2><table border=\"1\" cellspacing=\"0\"><tr><th>金额</th><th>入库</th></tr>"
-                                     "<tr><td>[chars]</td><td>[name]</td></tr></table></body></html>"));
+    r.setTemplateText(
+        QStringLiteral("<html><body><!-- page-footer --><p>第 [page] 页　共 [pages] 页</p><!-- /page-footer -->"
+                       "<h2>[title]</h2><table border=\"1\" cellspacing=\"0\"><tr><th>金额</th><th>入库</th></tr>"
+                       "<tr><td>[chars]</td><td>[name]</td></tr></table></body></html>"));
     r.setVariable(QStringLiteral("title"), QStringLiteral("采购入库单"));
     r.setVariable(QStringLiteral("chars"), ideographs);
     r.setVariable(QStringLiteral("name"), QStringLiteral("扳手 12寸（镀铬）"));
     const QString pdf = file(QStringLiteral("radicals.pdf"));
     ASSERT_TRUE(r.exportPdf(pdf));
     const QString text = pdfText(pdf);
-    for (const QString &expected : {QStringLiteral("采购入库单"), QStringLiteral("金额入库"), ideographs, QStringLiteral("扳手12寸（镀铬）"),
-                                    QStringLiteral("第1页共1页")})
+    for (const QString &expected : {QStringLiteral("采购入库单"), QStringLiteral("金额入库"), ideographs,
+                                    QStringLiteral("扳手12寸（镀铬）"), QStringLiteral("第1页共1页")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
     for (QChar ch : text)
         EXPECT_FALSE(ch.unicode() >= 0x2E80 && ch.unicode() <= 0x2FDF) << "radical U+" << std::hex << int(ch.unicode());
@@ -253,15 +282,17 @@ TEST_F(ReportTest, TextCopiedFromAPdfIsTheTextPrinted)
 TEST_F(ReportTest, PageSizeAndOrientationComeFromTheTemplate)
 {
     Report r(QStringLiteral("label"));
-    r.setTemplateText(QStringLiteral("<html><head><meta name=\"page-size\" content=\"241x140\"><meta name=\"margins\" content=\"5\">"
-                                     "</head><body><p>[comName]</p></body></html>"));
+    r.setTemplateText(
+        QStringLiteral("<html><head><meta name=\"page-size\" content=\"241x140\"><meta name=\"margins\" content=\"5\">"
+                       "</head><body><p>[comName]</p></body></html>"));
     r.setVariable(QStringLiteral("comName"), QStringLiteral("二等分纸"));
     const QString pdf = file(QStringLiteral("size.pdf"));
     ASSERT_TRUE(r.exportPdf(pdf));
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {pdf});
     ASSERT_TRUE(info.waitForFinished(30000));
-    const auto m = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(QString::fromUtf8(info.readAllStandardOutput()));
+    const auto m = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)"))
+                       .match(QString::fromUtf8(info.readAllStandardOutput()));
     ASSERT_TRUE(m.hasMatch());
     EXPECT_NEAR(m.captured(1).toDouble(), 241 / 25.4 * 72, 1);
     EXPECT_NEAR(m.captured(2).toDouble(), 140 / 25.4 * 72, 1);
@@ -303,7 +334,8 @@ TEST_F(ReportTest, ExportsHtmlOdtImagesAndTheLinesToExcel)
     ASSERT_TRUE(r.exportTo(file(QStringLiteral("d.xlsx"))));
     const excel::Sheet sheet = excel::readFirstSheet(file(QStringLiteral("d.xlsx")));
     EXPECT_EQ(sheet.name(), QStringLiteral("采购入库单"));
-    EXPECT_EQ(sheet.captions().mid(0, 3), (QStringList{QStringLiteral("序号"), QStringLiteral("商品编号"), QStringLiteral("商品名称")}));
+    EXPECT_EQ(sheet.captions().mid(0, 3),
+              (QStringList{QStringLiteral("序号"), QStringLiteral("商品编号"), QStringLiteral("商品名称")}));
     ASSERT_EQ(sheet.rowCount(), 41);
     EXPECT_EQ(sheet.cell(0, QStringLiteral("商品编号")), QStringLiteral("000120"));
     EXPECT_EQ(sheet.cell(0, QStringLiteral("金额")), QStringLiteral("37.5"));
@@ -323,11 +355,13 @@ TEST_F(ReportTest, WorkbookOfTheLinesHoldsRowNumbersAndSumsAsNumbersAndDatesAsDa
 {
     Dataset d;
     d.columns = {QStringLiteral("jhDate"), QStringLiteral("gl_djh"), QStringLiteral("sl")};
-    d.rows = {{QStringLiteral("2024-03-15"), QStringLiteral("CJ24031510001"), 3}, {QDate(2024, 2, 29), QStringLiteral("000120"), 4.5}};
+    d.rows = {{QStringLiteral("2024-03-15"), QStringLiteral("CJ24031510001"), 3},
+              {QDate(2024, 2, 29), QStringLiteral("000120"), 4.5}};
     Report r(QStringLiteral("rq"));
-    r.setTemplateText(QStringLiteral("<html><body><table><tr><th>序号</th><th>日期</th><th>单号</th><th>数量</th></tr>"
-                                     "<!-- lines --><tr><td>[rowno]</td><td>[jhDate]</td><td>[gl_djh]</td><td>[sl]</td></tr><!-- /lines -->"
-                                     "<tr><td>合计</td><td></td><td>[count()]</td><td>[sum(sl)]</td></tr></table></body></html>"));
+    r.setTemplateText(QStringLiteral(
+        "<html><body><table><tr><th>序号</th><th>日期</th><th>单号</th><th>数量</th></tr>"
+        "<!-- lines --><tr><td>[rowno]</td><td>[jhDate]</td><td>[gl_djh]</td><td>[sl]</td></tr><!-- /lines -->"
+        "<tr><td>合计</td><td></td><td>[count()]</td><td>[sum(sl)]</td></tr></table></body></html>"));
     r.setLines(d);
     ASSERT_TRUE(r.exportXlsx(file(QStringLiteral("rq.xlsx"))));
     // Without a lines band the columns go out under their names.
@@ -343,13 +377,21 @@ TEST_F(ReportTest, WorkbookOfTheLinesHoldsRowNumbersAndSumsAsNumbersAndDatesAsDa
         const char *text;
         const char *format;
     } cases[] = {
-        {"rq.xlsx", "A2", 1, "", ""},  {"rq.xlsx", "A3", 2, "", ""},
-        {"rq.xlsx", "B2", 45366, "", "yyyy-mm-dd"},  {"rq.xlsx", "B3", 45351, "", "yyyy-mm-dd"},
-        {"rq.xlsx", "C2", -1, "CJ24031510001", ""},  {"rq.xlsx", "C3", -1, "000120", ""},
-        {"rq.xlsx", "D2", 3, "", ""},  {"rq.xlsx", "D3", 4.5, "", ""},
-        {"rq.xlsx", "A4", -1, "合计", ""},  {"rq.xlsx", "C4", 2, "", ""},  {"rq.xlsx", "D4", 7.5, "", ""},
-        {"rq2.xlsx", "A2", 45366, "", "yyyy-mm-dd"},  {"rq2.xlsx", "A3", 45351, "", "yyyy-mm-dd"},
-        {"rq2.xlsx", "B3", -1, "000120", ""},  {"rq2.xlsx", "C3", 4.5, "", ""},
+        {"rq.xlsx", "A2", 1, "", ""},
+        {"rq.xlsx", "A3", 2, "", ""},
+        {"rq.xlsx", "B2", 45366, "", "yyyy-mm-dd"},
+        {"rq.xlsx", "B3", 45351, "", "yyyy-mm-dd"},
+        {"rq.xlsx", "C2", -1, "CJ24031510001", ""},
+        {"rq.xlsx", "C3", -1, "000120", ""},
+        {"rq.xlsx", "D2", 3, "", ""},
+        {"rq.xlsx", "D3", 4.5, "", ""},
+        {"rq.xlsx", "A4", -1, "合计", ""},
+        {"rq.xlsx", "C4", 2, "", ""},
+        {"rq.xlsx", "D4", 7.5, "", ""},
+        {"rq2.xlsx", "A2", 45366, "", "yyyy-mm-dd"},
+        {"rq2.xlsx", "A3", 45351, "", "yyyy-mm-dd"},
+        {"rq2.xlsx", "B3", -1, "000120", ""},
+        {"rq2.xlsx", "C3", 4.5, "", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.ref);
@@ -440,8 +482,9 @@ TEST(ReportBarcode, DrawsEachKindWithAllItsBars)
         }
         EXPECT_EQ(runs, c.bars);
     }
-    for (const auto &bad : {std::pair{report::BarcodeKind::Ean13, "6901234567891"}, std::pair{report::BarcodeKind::Ean13, "69012345678A"},
-                            std::pair{report::BarcodeKind::Ean13, "123"}, std::pair{report::BarcodeKind::Code128, ""}}) {
+    for (const auto &bad :
+         {std::pair{report::BarcodeKind::Ean13, "6901234567891"}, std::pair{report::BarcodeKind::Ean13, "69012345678A"},
+          std::pair{report::BarcodeKind::Ean13, "123"}, std::pair{report::BarcodeKind::Code128, ""}}) {
         const report::BarcodeImage b = report::drawBarcode(bad.first, QString::fromLatin1(bad.second));
         EXPECT_TRUE(b.isNull()) << bad.second;
         EXPECT_FALSE(b.error.isEmpty()) << bad.second;
@@ -503,7 +546,8 @@ TEST(ReportBarcode, NarrowsItsBarsToItsPlaceAndRefusesBelowWhatScannersRead)
     EXPECT_TRUE(refused.error.contains(QStringLiteral("45.0毫米")));
     // Past what Code 128 holds at all: a Chinese sentence, no zint text.
     const report::BarcodeImage tooLong = report::drawBarcode(BarcodeKind::Code128, QString(64, QLatin1Char('x')));
-    EXPECT_EQ(tooLong.error, QStringLiteral("条码“%1”太长，Code 128条码容纳不下。请缩短条码内容。").arg(QString(64, QLatin1Char('x'))));
+    EXPECT_EQ(tooLong.error,
+              QStringLiteral("条码“%1”太长，Code 128条码容纳不下。请缩短条码内容。").arg(QString(64, QLatin1Char('x'))));
 
     // A QR code is as high as asked, square, and holds what a line cannot.
     const report::BarcodeImage qr = report::drawBarcode(BarcodeKind::QrCode, letters + letters, 12, 0.25, 45);
@@ -517,9 +561,10 @@ TEST_F(ReportTest, LabelsAcrossThePageKeepTheirCellsWhateverTheLengthOfTheirCode
     // At the bars asked for, each code is 76 mm wide: four of them once
     // widened their cells past the page's edge.
     Report r(QStringLiteral("txm"));
-    r.setTemplateText(QStringLiteral("<html><head><meta name=\"page-size\" content=\"A4\"><meta name=\"margins\" content=\"10\"></head>"
-                                     "<body><!-- lines across 4 --><p align=\"center\">[g_name]</p>"
-                                     "<p align=\"center\">[barcode(code128, c, 12, 0.33)]</p><!-- /lines --></body></html>"));
+    r.setTemplateText(QStringLiteral(
+        "<html><head><meta name=\"page-size\" content=\"A4\"><meta name=\"margins\" content=\"10\"></head>"
+        "<body><!-- lines across 4 --><p align=\"center\">[g_name]</p>"
+        "<p align=\"center\">[barcode(code128, c, 12, 0.33)]</p><!-- /lines --></body></html>"));
     Dataset d;
     d.columns = {QStringLiteral("g_name"), QStringLiteral("c")};
     QStringList expected;
@@ -549,15 +594,18 @@ TEST_F(ReportTest, BarcodesOnABorderedLabelScanAtPrinterResolutions)
         "<td>[g_name]<br>[barcode(ean13, ean, 12)]</td></tr><!-- /lines --></table></body></html>"));
     Dataset d;
     d.columns = {QStringLiteral("g_name"), QStringLiteral("c128"), QStringLiteral("c39"), QStringLiteral("ean")};
-    d.rows = {{QStringLiteral("扳手 12寸"), QStringLiteral("JXC-00012"), QStringLiteral("ABC-123"), QStringLiteral("6901234567892")},
-              {QStringLiteral("螺丝刀"), QStringLiteral("6901234567892"), QStringLiteral("TM 42/7"), QStringLiteral("471234567890")}};
+    d.rows = {{QStringLiteral("扳手 12寸"), QStringLiteral("JXC-00012"), QStringLiteral("ABC-123"),
+               QStringLiteral("6901234567892")},
+              {QStringLiteral("螺丝刀"), QStringLiteral("6901234567892"), QStringLiteral("TM 42/7"),
+               QStringLiteral("471234567890")}};
     r.setLines(d);
     messages::Script script;
     const QString pdf = file(QStringLiteral("label.pdf"));
     ASSERT_TRUE(r.exportPdf(pdf));
     EXPECT_TRUE(script.shown().isEmpty());
-    const QStringList expected = {QStringLiteral("CODE-128:6901234567892"), QStringLiteral("CODE-128:JXC-00012"), QStringLiteral("CODE-39:ABC-123"),
-                                  QStringLiteral("CODE-39:TM 42/7"), QStringLiteral("EAN-13:4712345678900"), QStringLiteral("EAN-13:6901234567892")};
+    const QStringList expected = {QStringLiteral("CODE-128:6901234567892"), QStringLiteral("CODE-128:JXC-00012"),
+                                  QStringLiteral("CODE-39:ABC-123"),        QStringLiteral("CODE-39:TM 42/7"),
+                                  QStringLiteral("EAN-13:4712345678900"),   QStringLiteral("EAN-13:6901234567892")};
     for (int dpi : {300, 600})
         EXPECT_EQ(scannedBarcodes(pdf, dpi), expected) << dpi << " dpi";
 }
@@ -565,11 +613,13 @@ TEST_F(ReportTest, BarcodesOnABorderedLabelScanAtPrinterResolutions)
 TEST_F(ReportTest, BarcodesInATemplateArePrintedAsImages)
 {
     Report r(QStringLiteral("txm"));
-    r.setTemplateText(QStringLiteral("<html><body><!-- lines --><p>[g_name]</p><p>[barcode(ean13, g_sptm, 15)]</p><!-- /lines -->"
-                                     "</body></html>"));
+    r.setTemplateText(
+        QStringLiteral("<html><body><!-- lines --><p>[g_name]</p><p>[barcode(ean13, g_sptm, 15)]</p><!-- /lines -->"
+                       "</body></html>"));
     Dataset d;
     d.columns = {QStringLiteral("g_name"), QStringLiteral("g_sptm")};
-    d.rows = {{QStringLiteral("好条码"), QStringLiteral("6901234567892")}, {QStringLiteral("坏条码"), QStringLiteral("12345")}};
+    d.rows = {{QStringLiteral("好条码"), QStringLiteral("6901234567892")},
+              {QStringLiteral("坏条码"), QStringLiteral("12345")}};
     r.setLines(d);
     messages::Script script;
     const QString html = r.html();

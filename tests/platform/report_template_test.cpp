@@ -15,9 +15,9 @@ TEST(ReportNumber, FormatsAsTheTemplateAsks)
         const char *value, *format, *expected;
     } cases[] = {
         {"12.5", "0.00", "12.50"},
-        {"2.675", "0.00", "2.68"},      // the system rounding: half toward +infinity
+        {"2.675", "0.00", "2.68"},  // the system rounding: half toward +infinity
         {"-2.675", "0.00", "-2.67"},
-        {"-0.001", "0.00", "0.00"},     // no "-0.00"
+        {"-0.001", "0.00", "0.00"},  // no "-0.00"
         {"1234567.891", "#,##0.00", "1,234,567.89"},
         {"-1234.5", "#,##0.00", "-1,234.50"},
         {"3", "0.##", "3"},
@@ -29,15 +29,16 @@ TEST(ReportNumber, FormatsAsTheTemplateAsks)
         {"1e-06", "0.0000000", "0.0000010"},  // values have six decimals
         {"12.5", "￥#,##0.00", "￥12.50"},
         {"8", "0\"件\"", "8件"},
-        {"0", "0.00;-0.00;", ""},       // zero section left empty
+        {"0", "0.00;-0.00;", ""},  // zero section left empty
         {"-5", "0.00;(0.00)", "(5.00)"},
         {"7", "0.00;(0.00);", "7.00"},
-        {"abc", "0.00", "abc"},         // not a number: as it is
+        {"abc", "0.00", "abc"},  // not a number: as it is
         {"", "0.00", ""},
-        {"000123", "", "000123"},       // no format: codes keep their zeros
+        {"000123", "", "000123"},  // no format: codes keep their zeros
     };
     for (const auto &c : cases)
-        EXPECT_EQ(report::formatNumber(QString::fromUtf8(c.value), QString::fromUtf8(c.format)), QString::fromUtf8(c.expected))
+        EXPECT_EQ(report::formatNumber(QString::fromUtf8(c.value), QString::fromUtf8(c.format)),
+                  QString::fromUtf8(c.expected))
             << c.value << " with " << c.format;
 }
 
@@ -79,17 +80,17 @@ TEST(ReportTemplate, FillsFieldsFromVariablesAndDatasets)
     const struct {
         const char *band, *expected;
     } cases[] = {
-        {"[comName]", "A&amp;B 公司"},                 // values are escaped
-        {"[COMNAME]", "A&amp;B 公司"},                 // names without regard to case
+        {"[comName]", "A&amp;B 公司"},  // values are escaped
+        {"[COMNAME]", "A&amp;B 公司"},  // names without regard to case
         {"[Note]", "第一行<br/>第二行"},
-        {"[gl_djh]", "CJ24031510001"},                 // outside the band: the first row
+        {"[gl_djh]", "CJ24031510001"},                                           // outside the band: the first row
         {"[dNote]|<!-- lines -->[dnote];<!-- /lines -->", "单据备注|行备注;;"},  // inside: the row's column wins
         {"<!-- lines -->[rowno].[g_name]:[jh_sl:0.00] <!-- /lines -->", "1.扳手&lt;大&gt;:2.00 2.螺丝刀:3.50 "},
         {"[sum(jh_zje)] [sum(jh_sl):0.00] [count()]", "0.3 5.50 2"},
         {"<!-- lines:other -->[x][count()]<!-- /lines -->[count(other)][other.x]", "甲3乙3丙33甲"},
         {"[unknown]|[sum(unknown)]|[other.unknown]", "|0|"},
         {"[注][1][a b][ [sum(]", "[注][1][a b][ [sum(]"},  // not fields: left as written
-        {"[page]/[pages]", "/"},                      // the body has no page numbers
+        {"[page]/[pages]", "/"},                           // the body has no page numbers
     };
     for (const auto &c : cases)
         EXPECT_EQ(filler.fill(QString::fromUtf8(c.band)), QString::fromUtf8(c.expected)) << c.band;
@@ -110,8 +111,8 @@ TEST(ReportTemplate, LinesAcrossPutTheRowsSideBySide)
         {0, table + "</table>"},
         {2, table + "<tr>" + cell + "1a</td>" + cell + "2b</td>" + cell + "</td></tr></table>"},
         {3, table + "<tr>" + cell + "1a</td>" + cell + "2b</td>" + cell + "3c</td></tr></table>"},
-        {4, table + "<tr>" + cell + "1a</td>" + cell + "2b</td>" + cell + "3c</td></tr><tr>" + cell + "4d</td>" + cell
-                + "</td>" + cell + "</td></tr></table>"},
+        {4, table + "<tr>" + cell + "1a</td>" + cell + "2b</td>" + cell + "3c</td></tr><tr>" + cell + "4d</td>" + cell +
+                "</td>" + cell + "</td></tr></table>"},
     };
     for (const auto &c : cases) {
         d.rows.clear();
@@ -172,7 +173,8 @@ TEST(ReportTemplate, ReadsPageSetupFromTheHead)
     };
     for (const auto &c : cases) {
         QString error;
-        const Template t = Template::parse(QStringLiteral("<html><head>%1</head><body>x</body></html>").arg(QString::fromUtf8(c.meta)), &error);
+        const Template t = Template::parse(
+            QStringLiteral("<html><head>%1</head><body>x</body></html>").arg(QString::fromUtf8(c.meta)), &error);
         EXPECT_TRUE(error.isEmpty()) << c.meta;
         const QRectF page = t.pageLayout.fullRect(QPageLayout::Millimeter);
         EXPECT_NEAR(page.width(), c.width, 0.5) << c.meta;

@@ -64,7 +64,8 @@ inline QMap<QString, SheetCell> readSheet(const QString &file)
     while (!st.atEnd()) {
         st.readNext();
         if (st.isStartElement() && st.name() == u"numFmt")
-            formatCodes.insert(st.attributes().value("numFmtId").toString(), st.attributes().value("formatCode").toString());
+            formatCodes.insert(st.attributes().value("numFmtId").toString(),
+                               st.attributes().value("formatCode").toString());
         else if (st.isStartElement() && st.name() == u"cellXfs")
             inCellXfs = true;
         else if (st.isEndElement() && st.name() == u"cellXfs")
@@ -118,8 +119,9 @@ inline const QByteArray kRootRels =
 // A worksheet part around the rows of its sheetData.
 inline QString sheetXml(const QString &rows)
 {
-    return QStringLiteral(R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)")
-        + rows + QStringLiteral("</sheetData></worksheet>");
+    return QStringLiteral(
+               R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)") +
+           rows + QStringLiteral("</sheetData></worksheet>");
 }
 
 // Cells of a handmade sheet: text (inline, escaped), a number, and a
@@ -227,13 +229,18 @@ inline bool writeOpenpyxlWorkbook(const QString &path, const QList<QStringList> 
         R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetPr><outlinePr summaryBelow="1" summaryRight="1"/>)"
         R"(<pageSetUpPr/></sheetPr><dimension ref="A1"/><sheetViews><sheetView workbookViewId="0"><selection activeCell="A1" sqref="A1"/>)"
         R"(</sheetView></sheetViews><sheetFormatPr baseColWidth="8" defaultRowHeight="15"/><sheetData>)" +
-        data.toUtf8() + R"(</sheetData><pageMargins left="0.75" right="0.75" top="1" bottom="1" header="0.5" footer="0.5"/></worksheet>)";
-    return writeZip(path, {{QStringLiteral("[Content_Types].xml"), contentTypes},
-                           {QStringLiteral("_rels/.rels"), rootRels},
-                           {QStringLiteral("docProps/app.xml"), R"(<Properties xmlns="http://schemas.openxmlformats.org/officeDocument/2006/extended-properties"><Application>Microsoft Excel</Application></Properties>)"},
-                           {QStringLiteral("docProps/core.xml"), R"(<cp:coreProperties xmlns:cp="http://schemas.openxmlformats.org/package/2006/metadata/core-properties" xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:creator>openpyxl</dc:creator></cp:coreProperties>)"},
-                           {QStringLiteral("xl/workbook.xml"), workbook},
-                           {QStringLiteral("xl/_rels/workbook.xml.rels"), workbookRels},
-                           {QStringLiteral("xl/styles.xml"), styles},
-                           {QStringLiteral("xl/worksheets/sheet1.xml"), sheet}});
+        data.toUtf8() +
+        R"(</sheetData><pageMargins left="0.75" right="0.75" top="1" bottom="1" header="0.5" footer="0.5"/></worksheet>)";
+    return writeZip(
+        path,
+        {{QStringLiteral("[Content_Types].xml"), contentTypes},
+         {QStringLiteral("_rels/.rels"), rootRels},
+         {QStringLiteral("docProps/app.xml"),
+          R"(<Properties xmlns="http://schemas.openxmlformats.org/officeDocument/2006/extended-properties"><Application>Microsoft Excel</Application></Properties>)"},
+         {QStringLiteral("docProps/core.xml"),
+          R"(<cp:coreProperties xmlns:cp="http://schemas.openxmlformats.org/package/2006/metadata/core-properties" xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:creator>openpyxl</dc:creator></cp:coreProperties>)"},
+         {QStringLiteral("xl/workbook.xml"), workbook},
+         {QStringLiteral("xl/_rels/workbook.xml.rels"), workbookRels},
+         {QStringLiteral("xl/styles.xml"), styles},
+         {QStringLiteral("xl/worksheets/sheet1.xml"), sheet}});
 }

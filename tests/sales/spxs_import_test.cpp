@@ -36,8 +36,7 @@ bool writeSaleWorkbook(const QString &path, const QList<QStringList> &rows)
             if (number)
                 worksheet_write_number(sheet, lxw_row_t(r + 1), lxw_col_t(c), v, nullptr);
             else if (!rows[r][c].isEmpty())
-                worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), rows[r][c].toUtf8().constData(),
-                                       nullptr);
+                worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), rows[r][c].toUtf8().constData(), nullptr);
         }
     return workbook_close(book) == LXW_NO_ERROR;
 }
@@ -91,7 +90,8 @@ TEST_F(SpxsImport, TheWorkbooksRowsAreShownAndTheGoodOnesBecomeTheEntryTabsLines
     button->click();
     EXPECT_EQ(shown, QStringList({"A 12.5 2 可顺利导入", "B abc 1 单价必须是数字", "A 9 1 该商品已存在",
                                   "C 6 3 商品名称和编号不一致"}));
-    EXPECT_EQ(script.texts(), QStringList{"导入完毕\r\n\r\n共4条记录\r\n\r\n成功导入2条\r\n\r\n失败2条\r\n\r\n重复的商品不能导入！"});
+    EXPECT_EQ(script.texts(),
+              QStringList{"导入完毕\r\n\r\n共4条记录\r\n\r\n成功导入2条\r\n\r\n失败2条\r\n\r\n重复的商品不能导入！"});
     const QString number = entry->shownNumber();
     EXPECT_EQ(value("select count(*) from jxc_lsxssp where gl_djh=? and a_name=?", {number, runtime().curOperatorName}),
               "2");

@@ -213,9 +213,10 @@ TEST_F(XsthScreen, TheApprovalDialogShowsTheHandlerAndTheWarehouse)
         script.answer(Answer::Yes);
         ASSERT_TRUE(screen->entryTab()->save());
     }
-    const QString handler = value("select b.u_name from jxc_xsthd a,jxc_user b where a.u_sn=b.u_sn and a.gl_djh=?", {number});
-    const QString warehouse =
-        value("select b.ck_name from jxc_xsthd a,jxc_ckxx b where a.ck_sn=b.ck_sn and a.gl_djh=?", {number});
+    const QString handler = value("select b.u_name from jxc_xsthd a,jxc_user b where a.u_sn=b.u_sn and a.gl_djh=?",
+                                  {number});
+    const QString warehouse = value("select b.ck_name from jxc_xsthd a,jxc_ckxx b where a.ck_sn=b.ck_sn and a.gl_djh=?",
+                                    {number});
     ASSERT_FALSE(handler.isEmpty());
     ASSERT_FALSE(warehouse.isEmpty());
     screen->tabs()->setCurrentIndex(1);
@@ -232,8 +233,8 @@ TEST_F(XsthScreen, TheApprovalDialogShowsTheHandlerAndTheWarehouse)
             if (l->text().endsWith(QStringLiteral("：")) && !l->text().contains(QStringLiteral("金额")) &&
                 l->text() != QStringLiteral("结算方式："))
                 captions << l->text();
-        EXPECT_EQ(captions, (QStringList{"单据编号：", "开单日期：", "经  办  人：", "客户名称：", "仓库名称：", "操  作  员：",
-                                         "单据备注："}));
+        EXPECT_EQ(captions, (QStringList{"单据编号：", "开单日期：", "经  办  人：", "客户名称：", "仓库名称：",
+                                         "操  作  员：", "单据备注："}));
         shoot(d, "xsth_check", d->sizeHint());
         d->reject();
     });
@@ -280,8 +281,8 @@ TEST_F(XsthScreen, TheReturnPrintsTheCustomerAndTheMoneyAsReturned)
     entry->findChild<CurrencyEdit *>("tsfje")->setValue(Decimal(30));
     const QString number = entry->shownNumber();
     QTemporaryDir out;
-    const auto entered =
-        entryDocumentReport(screen->kind(), number, screen->rules().entryVariables(number, entry->headerValues()));
+    const auto entered = entryDocumentReport(screen->kind(), number,
+                                             screen->rules().entryVariables(number, entry->headerValues()));
     EXPECT_FALSE(entered->usesBuiltinLayout()) << entered->templateProblem().toStdString();
     ASSERT_TRUE(entered->exportPdf(out.filePath("entry.pdf")));
     const QString text = pdfText(out.filePath("entry.pdf"));

@@ -69,8 +69,8 @@ protected:
 TEST_F(StatsScreens, EveryScreenIsRegisteredUnderItsClass)
 {
     registerStatsScreens();
-    for (const char *name : {"TF_Rktj", "TF_Rkthtj", "TF_Cktj", "TF_Cktktj", "TF_Shdzd", "TF_Fhdzd", "TF_Jxchz",
-                             "TF_Xsmltj", "TF_Fhcb"})
+    for (const char *name :
+         {"TF_Rktj", "TF_Rkthtj", "TF_Cktj", "TF_Cktktj", "TF_Shdzd", "TF_Fhdzd", "TF_Jxchz", "TF_Xsmltj", "TF_Fhcb"})
         EXPECT_TRUE(screens::isRegistered(QLatin1String(name))) << name;
 }
 
@@ -231,10 +231,10 @@ TEST_F(StatsScreens, ShippedTemplatesPrintAsTheBuiltInLayout)
         int view;
     };
     const QList<Case> cases = {
-        {"rktjb", [this] { return opened<TF_Rktj>(); }, 0},   {"thtjb", [this] { return opened<TF_Rkthtj>(); }, 0},
-        {"cktjb", [this] { return opened<TF_Cktj>(); }, 0},   {"tktjb", [this] { return opened<TF_Cktktj>(); }, 0},
-        {"shdzd", [this] { return opened<TF_Shdzd>(); }, 0},  {"fhdzd", [this] { return opened<TF_Fhdzd>(); }, 0},
-        {"jxchzb", [this] { return opened<TF_Jxchz>(); }, 0}, {"xsmldjb", [this] { return opened<TF_Xsmltj>(); }, 0},
+        {"rktjb", [this] { return opened<TF_Rktj>(); }, 0},     {"thtjb", [this] { return opened<TF_Rkthtj>(); }, 0},
+        {"cktjb", [this] { return opened<TF_Cktj>(); }, 0},     {"tktjb", [this] { return opened<TF_Cktktj>(); }, 0},
+        {"shdzd", [this] { return opened<TF_Shdzd>(); }, 0},    {"fhdzd", [this] { return opened<TF_Fhdzd>(); }, 0},
+        {"jxchzb", [this] { return opened<TF_Jxchz>(); }, 0},   {"xsmldjb", [this] { return opened<TF_Xsmltj>(); }, 0},
         {"xsmlhzb", [this] { return opened<TF_Xsmltj>(); }, 1}, {"fhcbdjb", [this] { return opened<TF_Fhcb>(); }, 0},
         {"fhcbhzb", [this] { return opened<TF_Fhcb>(); }, 1},
     };
@@ -261,7 +261,8 @@ TEST_F(StatsScreens, APagedListShowsTheRowsAndFooterOfTheWholeStatement)
     execSql("delete from jxc_goodslist");
     // Three months; February has more rows than a page.
     for (int i = 0; i < 330; ++i) {
-        const QString date = QStringLiteral("2025-%1-%2").arg(1 + i % 3, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+        const QString date =
+            QStringLiteral("2025-%1-%2").arg(1 + i % 3, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10, QLatin1Char('0'));
         const bool sale = i % 4 != 0;
         ledger(sale ? "xs" : "ly", QStringLiteral("%1%2").arg(sale ? "XS" : "LY").arg(i, 4, 10, QLatin1Char('0')), date,
                i % 2 ? "A" : "C", kMain, QString::number(1 + i % 7), QStringLiteral("%1.25").arg(i), "300001",

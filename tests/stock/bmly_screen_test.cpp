@@ -31,7 +31,6 @@
 #include "screenshot.h"
 #include "whenshown.h"
 
-
 class BmlyScreens : public EngineTest {
 protected:
     void SetUp() override
@@ -193,8 +192,8 @@ TEST_F(BmlyScreens, ThePendingAndReturnableTabsSpeakTheScreensOwnWords)
     QStringList labels;
     for (const QLabel *l : tab->findChildren<QLabel *>())
         labels << l->text();
-    for (const QString &word : {QStringLiteral("开单日期："), QStringLiteral("单据号/单据备注查询："),
-                                QStringLiteral("领用部门：")})
+    for (const QString &word :
+         {QStringLiteral("开单日期："), QStringLiteral("单据号/单据备注查询："), QStringLiteral("领用部门：")})
         EXPECT_TRUE(labels.contains(word)) << word.toStdString();
     ASSERT_NE(tab->btnExit, nullptr);
     EXPECT_EQ(tab->btnExit->text(), QStringLiteral("退出"));

@@ -101,8 +101,8 @@ protected:
     }
     QStringList lines(const QString &number)
     {
-        return testdb::rows("select g_sn,ly_sl,ly_dj,ly_zje,gl_djh2,id2,a_name from jxc_bmlysp where gl_djh=? order by id",
-                            {number});
+        return testdb::rows(
+            "select g_sn,ly_sl,ly_dj,ly_zje,gl_djh2,id2,a_name from jxc_bmlysp where gl_djh=? order by id", {number});
     }
     QString line(const QString &goods, const QString &qty, const QString &price, const QString &amount, qint64 source)
     {
@@ -130,7 +130,8 @@ TEST_F(BmthPicker, SourceLinesAreStagedWithTheirRestOrThroughTheLineDialogAndCop
         // Both rows: each with its whole rest, nothing asked.
         selectRows(p->gridGoods1, {0, 1});
         QTest::keyClick(p, Qt::Key_F8);
-        EXPECT_EQ(basket(), QStringList({"A|6|" + QString::number(a) + "|" + ly, "B|5|" + QString::number(b) + "|" + ly}));
+        EXPECT_EQ(basket(),
+                  QStringList({"A|6|" + QString::number(a) + "|" + ly, "B|5|" + QString::number(b) + "|" + ly}));
         EXPECT_TRUE(script.texts().isEmpty());
 
         // One row through the line dialog: the rest offered, more refused.
@@ -181,8 +182,7 @@ TEST_F(BmthPicker, SourceLinesAreStagedWithTheirRestOrThroughTheLineDialogAndCop
     entry->addOldGoods();
     // The second row of source line A is left out, and named.
     ASSERT_EQ(script.texts().size(), 4);
-    EXPECT_EQ(script.lastText(),
-              kReturnSkippedNotice.arg(QStringLiteral("A 甲商品（领用单号：%1）").arg(ly)));
+    EXPECT_EQ(script.lastText(), kReturnSkippedNotice.arg(QStringLiteral("A 甲商品（领用单号：%1）").arg(ly)));
     EXPECT_EQ(entry->shownNumber(), number);
     EXPECT_EQ(lines(number), QStringList({line("A", "6", "4", "24", a), line("B", "4", "2", "8", b)}));
     EXPECT_TRUE(basket().isEmpty());

@@ -160,7 +160,8 @@ TEST_F(BsbyScreen, ThePendingTabWorksOnBothKinds)
 {
     const QString loss = pendingDocument(0);
     const QString overflow = pendingDocument(1, "3");
-    EXPECT_EQ(value("select count(*) from jxc_log where log_note like ?", {"%增加未审核商品报溢单" + overflow + "%"}), "1");
+    EXPECT_EQ(value("select count(*) from jxc_log where log_note like ?", {"%增加未审核商品报溢单" + overflow + "%"}),
+              "1");
     EXPECT_EQ(value("select count(*) from jxc_bsd where gl_djh=? and bs_note=''", {loss}), "1");
 
     PendingTab *pending = screen->pendingTab();

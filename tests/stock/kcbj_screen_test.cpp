@@ -45,7 +45,7 @@ protected:
         goods("B", QStringLiteral("雪碧"), "4");
         goods("C", QStringLiteral("铅笔"), "0");
         goods("E", QStringLiteral("充足品"), "2");
-        stock("A", kMain, "5");    // equal to its minimum: no alarm
+        stock("A", kMain, "5");  // equal to its minimum: no alarm
         stock("B", kMain, "1");
         stock("B", kBranch, "2");  // 3 in all, below 4
         stock("C", kMain, "-2");   // minimum 0, negative: an alarm

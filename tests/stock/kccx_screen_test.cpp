@@ -52,8 +52,8 @@ protected:
         goods("A", QStringLiteral("可乐"), "1001", "5", "10");
         goods("B", QStringLiteral("雪碧"), "1001", "4", "8");
         goods("C", QStringLiteral("铅笔"), "2001", "0", "1");
-        stock("A", kMain, "4", "3");   // below its minimum of 5: red
-        stock("B", kMain, "4", "2");   // at its minimum of 4: not red
+        stock("A", kMain, "4", "3");  // below its minimum of 5: red
+        stock("B", kMain, "4", "2");  // at its minimum of 4: not red
         stock("C", kMain, "20", "0.5");
         stock("A", kBranch, "6", "5");
         screen = std::make_unique<TF_Kccx>();
@@ -70,10 +70,7 @@ protected:
                 "gl_kczje) values ('qc','',?,?,?,'',0,0,0,?,1,?)",
                 {date, goods, warehouse, balance, balance});
     }
-    QColor colourOf(int row)
-    {
-        return screen->grid->model()->index(row, 0).data(Qt::ForegroundRole).value<QColor>();
-    }
+    QColor colourOf(int row) { return screen->grid->model()->index(row, 0).data(Qt::ForegroundRole).value<QColor>(); }
     std::unique_ptr<TF_Kccx> screen;
 };
 

@@ -129,7 +129,8 @@ TEST_F(KccxTools, SynchronisationAsksAndOnYesMakesTheStockAgreeAndRefreshesTheLi
     EXPECT_EQ(listedAtNotice, 0);
     EXPECT_EQ(script.lastText(), QStringLiteral("同步完成！"));
     EXPECT_EQ(script.shown().last().title, QStringLiteral("系统提示"));
-    EXPECT_EQ(row("select gl_flag,gl_sl,gl_kc,ghs_name,a_name from jxc_goodslist where gl_note=?", {QStringLiteral("库存同步")}),
+    EXPECT_EQ(row("select gl_flag,gl_sl,gl_kc,ghs_name,a_name from jxc_goodslist where gl_note=?",
+                  {QStringLiteral("库存同步")}),
               QStringLiteral("qc|2|10|同步|admin"));
     EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn='A'"), "10");
     EXPECT_TRUE(screen->grid->isEmpty());
@@ -236,7 +237,8 @@ TEST_F(KccxTools, AverageCostChangeRefusesWhatIsNoPriceAndSetsTheCost)
         dialog.btnOk->click();
         dialog.editPrice->setValue(Decimal::fromString("-1"));
         dialog.btnOk->click();
-        EXPECT_EQ(script.texts(), QStringList({QStringLiteral("新均价必须是数字！"), QStringLiteral("商品均价不能为负数！")}));
+        EXPECT_EQ(script.texts(),
+                  QStringList({QStringLiteral("新均价必须是数字！"), QStringLiteral("商品均价不能为负数！")}));
     }
     EXPECT_EQ(snapshot(), before);
 

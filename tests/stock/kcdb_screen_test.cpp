@@ -130,7 +130,8 @@ TEST_F(KcdbScreen, SaveStoresBothWarehousesAndRefusesTheSameOne)
     script.answer(messages::Answer::Yes);
     ASSERT_TRUE(screen->entryTab()->save());
     EXPECT_EQ(getSqlValue("select ck_out||'>'||ck_in from jxc_kcdbd where gl_djh=?", {number}), kOut + ">" + kIn);
-    EXPECT_EQ(getSqlValue("select count(*) from jxc_log where log_note=?", {"增加未审核库存调拨单" + number + "，共1种商品"}),
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_log where log_note=?",
+                          {"增加未审核库存调拨单" + number + "，共1种商品"}),
               "1");
     // A new showing starts on today's number with the issuing warehouse free.
     EXPECT_NE(screen->entryTab()->shownNumber(), number);

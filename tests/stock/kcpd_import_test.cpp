@@ -49,8 +49,8 @@ TEST_F(KcpdImport, ShowsEveryRowWithItsNoteAndImportsTheGoodOnes)
         shoot(&w, QStringLiteral("kcpd_import_step2"), QSize(860, 540));
         QStringList shown;
         for (int r = 0; r < w.grid()->rowCount(); ++r)
-            shown << w.grid()->item(r, 1)->text() + QLatin1Char(' ') + w.grid()->item(r, 6)->text() +
-                         QLatin1Char(' ') + w.grid()->item(r, 7)->text();
+            shown << w.grid()->item(r, 1)->text() + QLatin1Char(' ') + w.grid()->item(r, 6)->text() + QLatin1Char(' ') +
+                         w.grid()->item(r, 7)->text();
         EXPECT_EQ(shown, QStringList({QStringLiteral("D 12 可顺利导入"), QStringLiteral("A  数量不能为空"),
                                       QStringLiteral("A -1 数量不能为负数"), QStringLiteral("A abc 数量不正确"),
                                       QStringLiteral("X 5 商品编号不正确"), QStringLiteral("C 5 当前仓库中不存在该商品"),

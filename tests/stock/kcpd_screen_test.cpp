@@ -257,7 +257,8 @@ TEST_F(KcpdScreen, PickerStagesTheBookQuantityAndRefusesAGoodsItemCountedAlready
         EXPECT_TRUE(script.texts().isEmpty());
         // Again: one notice for the action, nothing staged twice.
         QTest::keyClick(p, Qt::Key_F8);
-        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！")});
+        EXPECT_EQ(script.texts(),
+                  QStringList{QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！")});
         QTest::keyClick(p, Qt::Key_F5);
     });
     entry->addOldGoods();

@@ -103,10 +103,7 @@ void EngineTest::openingStock(const QString &goods, const QString &warehouse, co
 }
 
 namespace {
-QString amountOf(const DocLine &l)
-{
-    return (Decimal::fromString(l.qty) * Decimal::fromString(l.price)).toString();
-}
+QString amountOf(const DocLine &l) { return (Decimal::fromString(l.qty) * Decimal::fromString(l.price)).toString(); }
 
 Decimal total(const QList<DocLine> &lines)
 {
@@ -170,8 +167,8 @@ void EngineTest::saleReturn(const QString &number, const QString &date, const QL
 
 QStringList EngineTest::postedState()
 {
-    const QStringList ledger = {"g_sn", "ck_sn", "gl_kdrq", "gl_flag", "gl_sl", "gl_dj", "gl_zje", "gl_cbj",
-                                "gl_sqsl", "gl_sqje", "gl_kc", "gl_pjjj", "gl_kczje"};
+    const QStringList ledger = {"g_sn",   "ck_sn",   "gl_kdrq", "gl_flag", "gl_sl",   "gl_dj",   "gl_zje",
+                                "gl_cbj", "gl_sqsl", "gl_sqje", "gl_kc",   "gl_pjjj", "gl_kczje"};
     const QStringList stock = {"g_sn", "ck_sn", "kc_sl", "kc_cbj", "kc_xssl"};
     const QStringList goods = {"g_sn", "g_kc", "g_pjjj", "g_cgpl", "g_xspl", "g_scjj", "ghs_sn"};
     const QStringList quotes = {"kh_sn", "g_sn", "kb_dj", "kb_note", "kb_date"};

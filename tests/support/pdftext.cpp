@@ -36,8 +36,8 @@ QStringList rasterised(const QString &pdf, int dpi, const QString &prefix)
 {
     const QFileInfo info(pdf);
     QProcess raster;
-    raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-png"), pdf,
-                                             info.dir().filePath(prefix)});
+    raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+                                              QStringLiteral("-png"), pdf, info.dir().filePath(prefix)});
     EXPECT_TRUE(raster.waitForFinished(60000));
     QStringList images;
     for (const QString &name : info.dir().entryList({prefix + QStringLiteral("-*.png")}, QDir::Files, QDir::Name))
@@ -119,8 +119,10 @@ QStringList scannedSymbols(const QString &pdf, int dpi)
                         if (dark(page, probe, middle))
                             last = probe;
                     if (last - x >= gap) {
-                        const QRect box = QRect(QPoint(x - gap, y - margin), QPoint(last + gap, end + margin)).intersected(page.rect());
-                        const QString crop = info.dir().filePath(QStringLiteral("%1-symbol%2.png").arg(prefix).arg(crops.size() + 1, 4, 10, QLatin1Char('0')));
+                        const QRect box =
+                            QRect(QPoint(x - gap, y - margin), QPoint(last + gap, end + margin)).intersected(page.rect());
+                        const QString crop = info.dir().filePath(
+                            QStringLiteral("%1-symbol%2.png").arg(prefix).arg(crops.size() + 1, 4, 10, QLatin1Char('0')));
                         EXPECT_TRUE(page.copy(box).save(crop));
                         crops << crop;
                     }

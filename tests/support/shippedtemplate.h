@@ -21,7 +21,9 @@ inline void expectShippedTemplatePrintsAsBuiltIn(const QString &shippedDir, cons
     // has none: the notices about that are no concern here.
     messages::Script script;
     // The two prints may straddle a second.
-    const auto withoutClock = [](QString s) { return s.remove(QRegularExpression(QStringLiteral("\\d\\d:\\d\\d:\\d\\d"))); };
+    const auto withoutClock = [](QString s) {
+        return s.remove(QRegularExpression(QStringLiteral("\\d\\d:\\d\\d:\\d\\d")));
+    };
     std::unique_ptr<report::Report> builtin = make();
     builtin->setTemplatePath(shippedDir + QStringLiteral("/missing.html"));
     const QString expected = withoutClock(builtin->plainText());

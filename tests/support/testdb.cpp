@@ -76,7 +76,8 @@ QPair<QString, QString> serverTemplates(const ServerSettings &server)
 {
     static const QPair<QString, QString> names = [&server] {
         const QString digest = schemaDigest();
-        const QPair<QString, QString> n{QStringLiteral("jxct_tpl_set_") + digest, QStringLiteral("jxct_tpl_list_") + digest};
+        const QPair<QString, QString> n{QStringLiteral("jxct_tpl_set_") + digest,
+                                        QStringLiteral("jxct_tpl_list_") + digest};
         // Test programs start side by side: one builds, the others wait on
         // the server's lock (held by the admin session until it closes) and
         // then find the templates built.
@@ -94,10 +95,7 @@ QPair<QString, QString> serverTemplates(const ServerSettings &server)
     return names;
 }
 
-QStringList column(const QString &sql, const QVariantList &params)
-{
-    return getSqlColumn(sql, params);
-}
+QStringList column(const QString &sql, const QVariantList &params) { return getSqlColumn(sql, params); }
 
 QStringList rows(const QString &sql, const QVariantList &params)
 {
@@ -112,8 +110,7 @@ QStringList rows(const QString &sql, const QVariantList &params)
     return out;
 }
 
-FailingTrigger::FailingTrigger(const QString &timing, const QString &table, const QString &message,
-                               const QString &when)
+FailingTrigger::FailingTrigger(const QString &timing, const QString &table, const QString &message, const QString &when)
     : m_table(table)
 {
     const QString condition = when.isEmpty() ? QString() : QStringLiteral(" when (%1)").arg(when);

@@ -51,7 +51,8 @@ TEST_F(Combos, KeyedListWithLeadingAllItem)
 
 TEST_F(Combos, WarehouseListFollowsTheOperatorsBinding)
 {
-    execSql("insert into jxc_ckxx (ck_sn,ck_name,ck_asn) values ('100002',?,'100001,100003,')", {QStringLiteral("二号库")});
+    execSql("insert into jxc_ckxx (ck_sn,ck_name,ck_asn) values ('100002',?,'100001,100003,')",
+            {QStringLiteral("二号库")});
     execSql("insert into jxc_ckxx (ck_sn,ck_name,ck_asn) values ('100003',?,'100003,')", {QStringLiteral("三号库")});
     resetRuntime();
     runtime().curOperatorSn = "100003";
@@ -80,7 +81,9 @@ TEST_F(Combos, ExtraItemOfKeyedListWithCondition)
     };
     const Case cases[] = {
         {"condition and trailing item", true, QStringLiteral("添加新部门..."), {"100002", "100003", "-1"}},
-        {"trailing item without condition", false, QStringLiteral("添加新部门..."),
+        {"trailing item without condition",
+         false,
+         QStringLiteral("添加新部门..."),
          {"100001", "100002", "100003", "100004", "100005"}},
         {"condition without trailing item", true, QString(), {"100002", "100003"}},
     };

@@ -34,7 +34,8 @@ TEST_F(CancelCommand, AsksAndStopsAtNo)
     unapprovePurchase("CJ26030110001");
     EXPECT_EQ(row("select j_status,j_checker from jxc_jhd"), "0|");
     EXPECT_EQ(runtime().unapproveResult, "ok");
-    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), QStringLiteral("取消审核采购入库单：CJ26030110001"));
+    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"),
+              QStringLiteral("取消审核采购入库单：CJ26030110001"));
     // A second cancellation finds nothing approved.
     unapprovePurchase("CJ26030110001");
     EXPECT_EQ(script.lastText(), QStringLiteral("单据CJ26030110001不是已审核的单据，不能取消审核！"));

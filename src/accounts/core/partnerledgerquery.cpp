@@ -10,12 +10,46 @@ QList<LedgerSide> buildSides()
 {
     const QString question = QStringLiteral("，\r\n\r\n并且不可恢复。现在是否重新计算？");
     return {
-        {"TF_Yskgl", "应收款管理", PartnerKind::Customer, "kh", "期初应收", "客户编号", "客户名称", "收款方式",
-         "期初应收", "本期应收", "本期已收", "期末应收", "所有客户", "yskmxb", "yshzb", "TF_Yskgl_Js",
-         "重新计算应收款", "重新计算应收款说明", QStringLiteral("重新计算可能会修改期末应收金额") + question, 3},
-        {"TF_Yfkgl", "应付款管理", PartnerKind::Supplier, "ghs", "期初应付", "供货商编号", "供货商名称", "付款方式",
-         "期初应付", "本期应付", "本期已付", "期末应付", "所有供货商", "yfkmxb", "yfkhzb", "TF_Yfkgl_Js",
-         "重新计算应付款", "重新计算应付款说明", QStringLiteral("重新计算可能会修改期末应付金额") + question, 6},
+        {"TF_Yskgl",
+         "应收款管理",
+         PartnerKind::Customer,
+         "kh",
+         "期初应收",
+         "客户编号",
+         "客户名称",
+         "收款方式",
+         "期初应收",
+         "本期应收",
+         "本期已收",
+         "期末应收",
+         "所有客户",
+         "yskmxb",
+         "yshzb",
+         "TF_Yskgl_Js",
+         "重新计算应收款",
+         "重新计算应收款说明",
+         QStringLiteral("重新计算可能会修改期末应收金额") + question,
+         3},
+        {"TF_Yfkgl",
+         "应付款管理",
+         PartnerKind::Supplier,
+         "ghs",
+         "期初应付",
+         "供货商编号",
+         "供货商名称",
+         "付款方式",
+         "期初应付",
+         "本期应付",
+         "本期已付",
+         "期末应付",
+         "所有供货商",
+         "yfkmxb",
+         "yfkhzb",
+         "TF_Yfkgl_Js",
+         "重新计算应付款",
+         "重新计算应付款说明",
+         QStringLiteral("重新计算可能会修改期末应付金额") + question,
+         6},
     };
 }
 
@@ -79,20 +113,20 @@ QSqlQuery openLedgerDetail(const LedgerSide &s, const QString &from, const QStri
     QVariantList params;
     // The labels are the program's own words, never typed by a user.
     const QString label = QLatin1Char('\'') + s.openingLabel + QLatin1Char('\'');
-    QString opening =
-        QStringLiteral("select o.id,o.k_ghskh,'' as a_name,'' as u_sn,%1 as k_fkfs,0 as k_sfje,0 as k_yhje,"
-                       "o.k_ljje as k_qcje,o.k_ljje as k_ljje,0 as k_yfje,'' as k_type,%1 as k_djlx,%1 as k_djtxt,"
-                       "'' as k_note,null as k_flag,cast(? as varchar(10)) as k_rq,'' as gl_djh,%2,1 as dsort "
-                       "from jxc_ysyfk o join %3 p on p.%4=o.k_ghskh where coalesce(p.%5,0)=0 and o.id in (")
-            .arg(label, partnerColumns(s, QStringLiteral("p")), s.table(), s.key(), forbid);
+    QString opening = QStringLiteral(
+                          "select o.id,o.k_ghskh,'' as a_name,'' as u_sn,%1 as k_fkfs,0 as k_sfje,0 as k_yhje,"
+                          "o.k_ljje as k_qcje,o.k_ljje as k_ljje,0 as k_yfje,'' as k_type,%1 as k_djlx,%1 as k_djtxt,"
+                          "'' as k_note,null as k_flag,cast(? as varchar(10)) as k_rq,'' as gl_djh,%2,1 as dsort "
+                          "from jxc_ysyfk o join %3 p on p.%4=o.k_ghskh where coalesce(p.%5,0)=0 and o.id in (")
+                          .arg(label, partnerColumns(s, QStringLiteral("p")), s.table(), s.key(), forbid);
     params << from;
     opening += openingIds(s, from, partner, params) + QLatin1Char(')');
-    QString period =
-        QStringLiteral("select a.id,a.k_ghskh,a.a_name,a.u_sn,a.k_fkfs,a.k_sfje,a.k_yhje,a.k_qcje,a.k_ljje,a.k_yfje,"
-                       "a.k_type,a.k_djlx,a.k_djtxt,a.k_note,a.k_flag,a.k_rq,a.gl_djh,%1,2 as dsort "
-                       "from jxc_ysyfk a join %2 p on p.%3=a.k_ghskh where a.k_type=? and coalesce(p.%4,0)=0 "
-                       "and a.k_rq>=? and a.k_rq<=?")
-            .arg(partnerColumns(s, QStringLiteral("p")), s.table(), s.key(), forbid);
+    QString period = QStringLiteral(
+                         "select a.id,a.k_ghskh,a.a_name,a.u_sn,a.k_fkfs,a.k_sfje,a.k_yhje,a.k_qcje,a.k_ljje,a.k_yfje,"
+                         "a.k_type,a.k_djlx,a.k_djtxt,a.k_note,a.k_flag,a.k_rq,a.gl_djh,%1,2 as dsort "
+                         "from jxc_ysyfk a join %2 p on p.%3=a.k_ghskh where a.k_type=? and coalesce(p.%4,0)=0 "
+                         "and a.k_rq>=? and a.k_rq<=?")
+                         .arg(partnerColumns(s, QStringLiteral("p")), s.table(), s.key(), forbid);
     params << s.type << from << to + QStringLiteral(" 23:59:59");
     period += partnerCondition(QStringLiteral("a"), partner, params);
     return openSelectQuery(QStringLiteral("select * from (") + opening + QStringLiteral(" union all ") + period +

@@ -24,9 +24,9 @@ struct LedgerSide {
     QString allPartners;     // "所有客户"
     QString detailTemplate;  // "yskmxb"
     QString summaryTemplate;
-    QString recalcClass;     // "TF_Yskgl_Js"
-    QString recalcCaption;   // "重新计算应收款"
-    QString recalcTitle;     // "重新计算应收款说明"
+    QString recalcClass;    // "TF_Yskgl_Js"
+    QString recalcCaption;  // "重新计算应收款"
+    QString recalcTitle;    // "重新计算应收款说明"
     QString recalcQuestion;
     int right;  // wlzk position of the main window's command
 

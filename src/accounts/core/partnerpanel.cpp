@@ -5,8 +5,8 @@
 QSqlQuery openPartnerPanelList(PartnerKind kind)
 {
     const PartnerTable &t = partnerTable(kind);
-    return openSelectQuery(QStringLiteral("select * from %1 where coalesce(%2,0)=0 order by id")
-                               .arg(t.table, t.column("forbid")));
+    return openSelectQuery(
+        QStringLiteral("select * from %1 where coalesce(%2,0)=0 order by id").arg(t.table, t.column("forbid")));
 }
 
 QStringList partnerPanelSearchFields(PartnerKind kind)

@@ -59,8 +59,7 @@ const RegistrationScreen &registrationScreen(const QString &screenClass)
     throw DbError(QStringLiteral("未知的登记界面：") + screenClass);
 }
 
-QSqlQuery openRegistrationList(const RegistrationScreen &s, const QString &from, const QString &to,
-                               const QString &partner)
+QSqlQuery openRegistrationList(const RegistrationScreen &s, const QString &from, const QString &to, const QString &partner)
 {
     const PartnerAccount &p = *s.kind->partner;
     QString sql = QStringLiteral("select a.*,c.%1 from jxc_ysyfk_dj a,%2 c where a.k_ghskh=c.%3 and a.k_djlx=? "
@@ -91,10 +90,9 @@ namespace {
 QString logLine(const QString &words, const QString &partner, const RegistrationScreen &s, const Decimal &amount)
 {
     const PartnerAccount &p = *s.kind->partner;
-    const QString name = getSqlValue(
-        QStringLiteral("select %1 from %2 where %3=?").arg(QLatin1String(p.nameColumn), QLatin1String(p.table),
-                                                           QLatin1String(p.key)),
-        {partner});
+    const QString name = getSqlValue(QStringLiteral("select %1 from %2 where %3=?")
+                                         .arg(QLatin1String(p.nameColumn), QLatin1String(p.table), QLatin1String(p.key)),
+                                     {partner});
     return words + name + QStringLiteral("，金额：") + amount.toString();
 }
 
@@ -113,8 +111,8 @@ QString addRegistration(const RegistrationScreen &s, const QString &partner, con
 {
     const DocumentKind &k = *s.kind;
     Transaction tx;
-    const QString number =
-        getNextDjh(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh"), QLatin1String(k.prefix), in.date);
+    const QString number = getNextDjh(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh"), QLatin1String(k.prefix),
+                                      in.date);
     execSql(QStringLiteral("insert into jxc_ysyfk_dj (gl_djh,k_rq,k_ghskh,k_type,k_djlx,k_djtxt,k_fkfs,k_yfje,k_sfje,"
                            "k_yhje,k_qcje,k_ljje,k_flag,k_note,u_sn,a_name,k_check,k_checker,k_chkrq) "
                            "values (?,?,?,?,?,?,?,?,?,0,0,0,?,?,'',?,0,'','')"),
@@ -131,11 +129,10 @@ bool modifyRegistration(const RegistrationScreen &s, qint64 id, const Registrati
     Transaction tx;
     const QString partner = getSqlValue(QStringLiteral("select k_ghskh from jxc_ysyfk_dj where id=?"), {id});
     const QString settlement = s.modifyClearsSettlement ? QStringLiteral(",k_fkfs=''") : QString();
-    const int changed =
-        execSql(QStringLiteral("update jxc_ysyfk_dj set k_rq=?,%1=?,k_note=?,a_name=?,u_sn=''%2 "
-                               "where id=? and coalesce(k_check,0)=0")
-                    .arg(QLatin1String(s.kind->entryAmount), settlement),
-                {in.date, in.amount.toVariant(), in.note.trimmed(), actor.name, id});
+    const int changed = execSql(QStringLiteral("update jxc_ysyfk_dj set k_rq=?,%1=?,k_note=?,a_name=?,u_sn=''%2 "
+                                               "where id=? and coalesce(k_check,0)=0")
+                                    .arg(QLatin1String(s.kind->entryAmount), settlement),
+                                {in.date, in.amount.toVariant(), in.note.trimmed(), actor.name, id});
     if (changed != 1)
         return false;
     writeLogAs(actor.name, logLine(s.modifyLog, partner, s, in.amount));

@@ -36,11 +36,11 @@ struct RegistrationScreen {
     // A modified receipt or payment has no settlement text.
     bool modifyClearsSettlement;
 
-    QString partnerNoun() const;    // "客户", "供货商"
-    QString partnerLabel() const;   // "客户名称："
-    QString nameColumn() const;     // "kh_name"
-    QString listTemplate() const;   // "yskdjb"
-    QString dialogClass() const;    // "TF_Yskdj_Sele"
+    QString partnerNoun() const;   // "客户", "供货商"
+    QString partnerLabel() const;  // "客户名称："
+    QString nameColumn() const;    // "kh_name"
+    QString listTemplate() const;  // "yskdjb"
+    QString dialogClass() const;   // "TF_Yskdj_Sele"
     int enterRight() const { return kind->enterRight; }
     int approveRight() const { return kind->approveRight; }
 };

@@ -38,8 +38,8 @@ void closeBuildConnection()
 QSqlQuery openAccountSetList()
 {
     db::UseConnection use(db::kZtConnection);
-    return openSelectQuery(QStringLiteral(
-        "select id,zt_sn,zt_name,zt_default,zt_forbid,zt_note,zt_dbname from jxc_xtzt order by id"));
+    return openSelectQuery(
+        QStringLiteral("select id,zt_sn,zt_name,zt_default,zt_forbid,zt_note,zt_dbname from jxc_xtzt order by id"));
 }
 
 QString accountSetDbName(const QString &sn) { return QStringLiteral("jxc_") + sn + QStringLiteral(".db"); }

@@ -553,8 +553,8 @@ void removeInterruptedCopies(const QString &folder, const QDateTime &now)
 {
     const QDir dir(folder);
     const QString journal = QStringLiteral("-journal");
-    const QFileInfoList files =
-        dir.entryInfoList({QStringLiteral("*.part"), QStringLiteral("*.part") + journal}, QDir::Files | QDir::Hidden);
+    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.part"), QStringLiteral("*.part") + journal},
+                                                  QDir::Files | QDir::Hidden);
     for (const QFileInfo &fi : files) {
         const QString part = fi.fileName().endsWith(journal) ? fi.fileName().chopped(journal.size()) : fi.fileName();
         const QString suffix = QFileInfo(part.chopped(5)).suffix();

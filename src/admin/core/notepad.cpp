@@ -102,8 +102,8 @@ QString rtfPlainText(const QByteArray &rtf)
             if (k < n && rtf[k] == ' ')
                 ++k;
             i = k - 1;
-            static const QList<QByteArray> destinations = {"fonttbl", "colortbl", "stylesheet", "info", "pict",
-                                                           "header", "footer", "object", "generator"};
+            static const QList<QByteArray> destinations = {"fonttbl", "colortbl", "stylesheet", "info",     "pict",
+                                                           "header",  "footer",   "object",     "generator"};
             if (destinations.contains(word))
                 groups.last().skip = true;
             else if (word == "uc")

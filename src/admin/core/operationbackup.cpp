@@ -26,7 +26,8 @@ Outcome backupBeforeClearing(const BackupRoutine &backup, const QString &fileNam
     // beside the target, and the one file it wrote is moved into place.
     QTemporaryDir scratch(UserFolder::file(QStringLiteral("backup-XXXXXX")));
     if (!scratch.isValid())
-        return Outcome::refused(QStringLiteral("备份失败：无法在用户数据文件夹中建立临时文件夹（%1）。").arg(scratch.errorString()));
+        return Outcome::refused(
+            QStringLiteral("备份失败：无法在用户数据文件夹中建立临时文件夹（%1）。").arg(scratch.errorString()));
     if (Outcome backedUp = backup(scratch.path()); !backedUp.ok())
         return backedUp;
     const QStringList written = QDir(scratch.path()).entryList(QDir::Files);

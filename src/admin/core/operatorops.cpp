@@ -202,6 +202,6 @@ void refreshLoggedInOperator()
 
 QSqlQuery openOperatorList()
 {
-    return openSelectQuery(QStringLiteral(
-        "select a.*,b.r_name from jxc_admin a,jxc_role b where a.r_sn=b.r_sn order by a.id"));
+    return openSelectQuery(
+        QStringLiteral("select a.*,b.r_name from jxc_admin a,jxc_role b where a.r_sn=b.r_sn order by a.id"));
 }

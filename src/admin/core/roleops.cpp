@@ -38,26 +38,31 @@ QVariantList stringValues(const RightStrings &strings)
 const QList<RightGroup> &rightGroups()
 {
     static const QList<RightGroup> groups = {
-        {QStringLiteral("入库管理"), QStringLiteral("cggl"),
+        {QStringLiteral("入库管理"),
+         QStringLiteral("cggl"),
          {QStringLiteral("采购入库录入"), QStringLiteral("采购入库审核"), QStringLiteral("采购退货录入"),
           QStringLiteral("采购退货审核"), QStringLiteral("生产入库录入"), QStringLiteral("生产入库审核"),
           QStringLiteral("次品返工录入"), QStringLiteral("次品返工审核"), QStringLiteral("入库统计"),
           QStringLiteral("退货统计"), QStringLiteral("商品库存查询"), QStringLiteral("采购入库取消审核"),
           QStringLiteral("采购退货取消审核"), QStringLiteral("生产入库取消审核"), QStringLiteral("次品返工取消审核"),
           QStringLiteral("允许在采购进货待审核界面添加商品"), QStringLiteral("允许删除采购进货待审核单据")}},
-        {QStringLiteral("出库管理"), QStringLiteral("xsgl"),
+        {QStringLiteral("出库管理"),
+         QStringLiteral("xsgl"),
          {QStringLiteral("部门领用录入"), QStringLiteral("部门领用审核"), QStringLiteral("部门退回录入"),
           QStringLiteral("部门退回审核"), QStringLiteral("出库统计"), QStringLiteral("退库统计"),
           QStringLiteral("商品库存查询"), QStringLiteral("部门领用取消审核"), QStringLiteral("部门退回取消审核")}},
-        {QStringLiteral("库存管理"), QStringLiteral("kcgl"),
+        {QStringLiteral("库存管理"),
+         QStringLiteral("kcgl"),
          {QStringLiteral("库存盘点录入"), QStringLiteral("库存盘点审核"), QStringLiteral("商品库存查询"),
           QStringLiteral("库存报警"), QStringLiteral("库存调拨"), QStringLiteral("库存调拨审核"),
           QStringLiteral("库存报损报溢"), QStringLiteral("报损报溢审核"), QStringLiteral("库存调拨取消审核"),
           QStringLiteral("库存盘点取消审核"), QStringLiteral("报损报溢取消审核"), QStringLiteral("库存核对")}},
-        {QStringLiteral("统计报表"), QStringLiteral("tjgl"),
+        {QStringLiteral("统计报表"),
+         QStringLiteral("tjgl"),
          {QStringLiteral("进销存明细表"), QStringLiteral("进销存汇总表"), QStringLiteral("收货对帐单"),
           QStringLiteral("发货对帐单"), QStringLiteral("商品库存查询")}},
-        {QStringLiteral("其它操作"), QStringLiteral("qtcz"),
+        {QStringLiteral("其它操作"),
+         QStringLiteral("qtcz"),
          {QStringLiteral("商品管理"), QStringLiteral("供货商设置"), QStringLiteral("部门管理"),
           QStringLiteral("系统设置"), QStringLiteral("操作员设置"), QStringLiteral("角色管理"),
           QStringLiteral("帐套管理"), QStringLiteral("报表设计"), QStringLiteral("备份/恢复数据库"),
@@ -98,8 +103,8 @@ RightStrings stringsFromTicks(const QList<QList<bool>> &ticks)
 RightStrings roleRightStrings(const QString &roleSn)
 {
     RightStrings strings;
-    QSqlQuery q = openSelectQuery(QStringLiteral("select ") + kStoredModules.join(QLatin1Char(','))
-                                      + QStringLiteral(" from jxc_role where r_sn=?"),
+    QSqlQuery q = openSelectQuery(QStringLiteral("select ") + kStoredModules.join(QLatin1Char(',')) +
+                                      QStringLiteral(" from jxc_role where r_sn=?"),
                                   {roleSn});
     if (q.next())
         for (int i = 0; i < kStoredModules.size(); ++i)
@@ -116,8 +121,8 @@ RoleSaveResult addRole(const QString &name, const RightStrings &strings)
     if (const QString refusal = nameRefusal(name, QVariant()); !refusal.isEmpty())
         return {refusal, {}};
     const QString sn = getNextSn(QStringLiteral("jxc_role"), QStringLiteral("r_sn"));
-    execSql(QStringLiteral("insert into jxc_role (r_sn,r_name,") + kStoredModules.join(QLatin1Char(','))
-                + QStringLiteral(") values (?,?,?,?,?,?,?,?,?)"),
+    execSql(QStringLiteral("insert into jxc_role (r_sn,r_name,") + kStoredModules.join(QLatin1Char(',')) +
+                QStringLiteral(") values (?,?,?,?,?,?,?,?,?)"),
             QVariantList{sn, safeText2(name.trimmed())} + stringValues(strings));
     tx.commit();
     return {{}, sn};

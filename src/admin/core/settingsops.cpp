@@ -12,13 +12,13 @@ const QList<SettingParam> &settingParams()
 {
     using K = SettingKind;
     static const QList<SettingParam> params = {
-        {"cs_cbjs", K::Number},     {"cs_xsws", K::Number},      {"cs_employ", K::Check},   {"cs_mryt", K::Check},
-        {"cs_tx", K::Check},        {"cs_possk", K::Check},      {"cs_chandi", K::Check},  {"cs_huojia", K::Check},
-        {"cs_ys", K::Check},        {"cs_xgdj", K::Check},       {"cs_kc", K::Check},      {"cs_ct", K::Check},
-        {"cs_xt", K::Check},        {"cs_spbh", K::Check},       {"cs_pyjm", K::Check},    {"cs_activate", K::Check},
-        {"cs_shdj", K::Check},      {"cs_tmzdsc", K::Check},     {"cs_cgyh", K::Binary},   {"cs_djzddy", K::Check},
-        {"cs_hcj", K::Check},       {"cs_bcqdy", K::Check},      {"cs_djrq", K::Index},    {"cs_dysx", K::Index},
-        {"cs_xsjgts", K::Index},    {"cs_activatets", K::Index}, {"cs_cgje", K::Index},    {"cs_xsje", K::Index},
+        {"cs_cbjs", K::Number},  {"cs_xsws", K::Number},      {"cs_employ", K::Check}, {"cs_mryt", K::Check},
+        {"cs_tx", K::Check},     {"cs_possk", K::Check},      {"cs_chandi", K::Check}, {"cs_huojia", K::Check},
+        {"cs_ys", K::Check},     {"cs_xgdj", K::Check},       {"cs_kc", K::Check},     {"cs_ct", K::Check},
+        {"cs_xt", K::Check},     {"cs_spbh", K::Check},       {"cs_pyjm", K::Check},   {"cs_activate", K::Check},
+        {"cs_shdj", K::Check},   {"cs_tmzdsc", K::Check},     {"cs_cgyh", K::Binary},  {"cs_djzddy", K::Check},
+        {"cs_hcj", K::Check},    {"cs_bcqdy", K::Check},      {"cs_djrq", K::Index},   {"cs_dysx", K::Index},
+        {"cs_xsjgts", K::Index}, {"cs_activatets", K::Index}, {"cs_cgje", K::Index},   {"cs_xsje", K::Index},
         {"cs_dbdj", K::Index},
     };
     return params;
@@ -54,10 +54,16 @@ SettingValues readSettingValues()
     for (const SettingParam &p : settingParams()) {
         const QString text = hasRow ? db::columnText(q, p.column).trimmed() : QString();
         switch (p.kind) {
-        case SettingKind::Check: values.insert(p.column, isTrue(text) ? 1 : 0); break;
-        case SettingKind::Binary: values.insert(p.column, text == QLatin1String("1") ? 1 : 0); break;
+        case SettingKind::Check:
+            values.insert(p.column, isTrue(text) ? 1 : 0);
+            break;
+        case SettingKind::Binary:
+            values.insert(p.column, text == QLatin1String("1") ? 1 : 0);
+            break;
         case SettingKind::Number:
-        case SettingKind::Index: values.insert(p.column, text.toInt()); break;
+        case SettingKind::Index:
+            values.insert(p.column, text.toInt());
+            break;
         }
     }
     q.finish();

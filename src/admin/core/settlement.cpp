@@ -147,9 +147,9 @@ int pendingDocumentCount(const QString &upToDate)
     };
     int count = 0;
     for (const DocumentKind *k : documentTables())
-        count += countOf(QStringLiteral("select count(*) from %1 where coalesce(%2,0)=0").arg(name(k->header),
-                                                                                            name(k->status)),
-                         k->date);
+        count += countOf(
+            QStringLiteral("select count(*) from %1 where coalesce(%2,0)=0").arg(name(k->header), name(k->status)),
+            k->date);
     return count;
 }
 

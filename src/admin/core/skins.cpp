@@ -9,7 +9,10 @@
 
 namespace skins {
 
-QString skinFile(const QString &name) { return ProgramFolder::file(QStringLiteral("skinfiles/") + name + QStringLiteral(".qss")); }
+QString skinFile(const QString &name)
+{
+    return ProgramFolder::file(QStringLiteral("skinfiles/") + name + QStringLiteral(".qss"));
+}
 
 QStringList availableSkins()
 {
@@ -31,7 +34,8 @@ bool readSkin(const QString &name, QString *styleSheet, QString *error)
         return false;
     }
     if (!f.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("皮肤文件无法读取：") + QDir::toNativeSeparators(path) + QStringLiteral("，") + f.errorString();
+        *error = QStringLiteral("皮肤文件无法读取：") + QDir::toNativeSeparators(path) + QStringLiteral("，") +
+                 f.errorString();
         return false;
     }
     *styleSheet = QString::fromUtf8(f.readAll());
@@ -44,7 +48,8 @@ QString operatorSkin(const QString &operatorName)
         execSql(QStringLiteral("insert into jxc_skin (skin_name,a_name) values (?,?)"), {kDefaultSkin, operatorName});
         return kDefaultSkin;
     }
-    return getSqlValue(QStringLiteral("select skin_name from jxc_skin where a_name=? order by id limit 1"), {operatorName});
+    return getSqlValue(QStringLiteral("select skin_name from jxc_skin where a_name=? order by id limit 1"),
+                       {operatorName});
 }
 
 void saveOperatorSkin(const QString &operatorName, const QString &skinName)
@@ -52,9 +57,6 @@ void saveOperatorSkin(const QString &operatorName, const QString &skinName)
     execSql(QStringLiteral("update jxc_skin set skin_name=? where a_name=?"), {skinName, operatorName});
 }
 
-QString firstRowSkin()
-{
-    return getSqlValue(QStringLiteral("select skin_name from jxc_skin order by id limit 1"));
-}
+QString firstRowSkin() { return getSqlValue(QStringLiteral("select skin_name from jxc_skin order by id limit 1")); }
 
 }  // namespace skins

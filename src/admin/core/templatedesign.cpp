@@ -58,11 +58,10 @@ const QList<TemplateGroup> &templateGroups()
                                    plain("商品销售明细表", "spxsmxb"), plain("顾客退货待审核", "xsthdsh"),
                                    plain("顾客退货单据表", "xsthdjb"), plain("顾客退货汇总表", "xsthhzb"),
                                    plain("顾客退货明细表", "xsthmxb")}},
-        {QStringLiteral("库存管理类"),
-         listsOf("PD", {T::Pending, T::Documents, T::Detail}) +
-             QList<TemplateButton>{plain("库存报警表", "kcbjb"), plain("库存查询表", "kccx"), documentOf("PD"),
-                                   documentOf("DB")} +
-             listsOf("DB") + QList<TemplateButton>{documentOf("BS")}},
+        {QStringLiteral("库存管理类"), listsOf("PD", {T::Pending, T::Documents, T::Detail}) +
+                                           QList<TemplateButton>{plain("库存报警表", "kcbjb"), plain("库存查询表", "kccx"),
+                                                                 documentOf("PD"), documentOf("DB")} +
+                                           listsOf("DB") + QList<TemplateButton>{documentOf("BS")}},
         {QStringLiteral("统计报表类"),
          {plain("进销存明细表", "jxcmxb"), plain("进销存汇总表", "jxchzb"), plain("收货对账单", "shdzd"),
           plain("发货对账单", "fhdzd"), plain("发货成本单据表", "fhcbdjb"), plain("发货成本汇总表", "fhcbhzb"),
@@ -78,7 +77,10 @@ const QList<TemplateGroup> &templateGroups()
     return groups;
 }
 
-QString templateFile(const QString &base) { return UserFolder::file(QStringLiteral("report/") + base + QStringLiteral(".html")); }
+QString templateFile(const QString &base)
+{
+    return UserFolder::file(QStringLiteral("report/") + base + QStringLiteral(".html"));
+}
 
 LoadedTemplate loadTemplate(const QString &base)
 {
@@ -88,8 +90,8 @@ LoadedTemplate loadTemplate(const QString &base)
         return {QString(), QStringLiteral("报表模板文件不存在：") + QDir::toNativeSeparators(path) +
                                QStringLiteral("\n将打开一个空白模板，保存后即生成该文件。")};
     if (!f.open(QIODevice::ReadOnly))
-        return {QString(), QStringLiteral("报表模板文件无法读取：") + QDir::toNativeSeparators(path) + QStringLiteral("，") +
-                               f.errorString()};
+        return {QString(), QStringLiteral("报表模板文件无法读取：") + QDir::toNativeSeparators(path) +
+                               QStringLiteral("，") + f.errorString()};
     return {QString::fromUtf8(f.readAll()), QString()};
 }
 
@@ -101,8 +103,8 @@ Outcome saveTemplate(const QString &base, const QString &text)
     // half a template.
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit())
-        return Outcome::refused(QStringLiteral("报表模板保存失败：") + QDir::toNativeSeparators(path) + QStringLiteral("，") +
-                                f.errorString());
+        return Outcome::refused(QStringLiteral("报表模板保存失败：") + QDir::toNativeSeparators(path) +
+                                QStringLiteral("，") + f.errorString());
     return Outcome::success();
 }
 
@@ -120,16 +122,18 @@ const DocumentKind *kindOfTemplate(const QString &base)
 QString masterListSql(const QString &base)
 {
     static const QHash<QString, QString> lists = {
-        {QStringLiteral("spxx"), QStringLiteral("select a.*,b.gc_name from jxc_goods a left join jxc_goodsclass b on a.gc_sn=b.gc_sn "
-                                                "order by a.g_sn")},
+        {QStringLiteral("spxx"),
+         QStringLiteral("select a.*,b.gc_name from jxc_goods a left join jxc_goodsclass b on a.gc_sn=b.gc_sn "
+                        "order by a.g_sn")},
         {QStringLiteral("ghsxx"), QStringLiteral("select * from jxc_ghsxx order by id")},
         {QStringLiteral("khxx"), QStringLiteral("select * from jxc_khxx order by id")},
         {QStringLiteral("ckxxb"), QStringLiteral("select * from jxc_ckxx order by id")},
         {QStringLiteral("ygxxb"), QStringLiteral("select * from jxc_user order by id")},
         // The labels: one of each goods item that has a barcode, with the
         // columns the label screen prints.
-        {QStringLiteral("txm"), QStringLiteral("select id,g_sptm as tm_code,g_sn,g_name,g_sptm,dw_name,gg_name,color_name,g_sj "
-                                               "from jxc_goods where coalesce(trim(g_sptm),'')<>'' order by g_sn limit 100")},
+        {QStringLiteral("txm"),
+         QStringLiteral("select id,g_sptm as tm_code,g_sn,g_name,g_sptm,dw_name,gg_name,color_name,g_sj "
+                        "from jxc_goods where coalesce(trim(g_sptm),'')<>'' order by g_sn limit 100")},
     };
     return lists.value(base);
 }
@@ -148,7 +152,8 @@ PreviewData previewData(const QString &base)
     if (const DocumentKind *k = kindOfTemplate(base)) {
         QString sql = QStringLiteral("select gl_djh from ") + QLatin1String(k->header);
         if (k->sharedFlag)
-            sql += QStringLiteral(" where ") + QLatin1String(k->sharedFlag) + QStringLiteral("=") + QString::number(k->sharedFlagValue);
+            sql += QStringLiteral(" where ") + QLatin1String(k->sharedFlag) + QStringLiteral("=") +
+                   QString::number(k->sharedFlagValue);
         sql += QStringLiteral(" order by id desc limit 1");
         const QString number = getSqlValue(sql);
         if (number.isEmpty())

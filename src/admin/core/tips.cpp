@@ -27,7 +27,10 @@ Tip markShown(const Tip &tip, const QString &today)
 }
 
 std::optional<Tip> firstTip() { return readOne(QStringLiteral("select id,mr_ts from jxc_mryt order by id limit 1")); }
-std::optional<Tip> lastTip() { return readOne(QStringLiteral("select id,mr_ts from jxc_mryt order by id desc limit 1")); }
+std::optional<Tip> lastTip()
+{
+    return readOne(QStringLiteral("select id,mr_ts from jxc_mryt order by id desc limit 1"));
+}
 
 }  // namespace
 
@@ -51,7 +54,8 @@ std::optional<Tip> tipOfTheDay(const QString &today)
 
 std::optional<Tip> nextTip(qlonglong currentId, const QString &today)
 {
-    std::optional<Tip> t = readOne(QStringLiteral("select id,mr_ts from jxc_mryt where id>? order by id limit 1"), {currentId});
+    std::optional<Tip> t = readOne(QStringLiteral("select id,mr_ts from jxc_mryt where id>? order by id limit 1"),
+                                   {currentId});
     if (!t)
         t = firstTip();
     return t ? std::optional<Tip>(markShown(*t, today)) : std::nullopt;
@@ -59,16 +63,13 @@ std::optional<Tip> nextTip(qlonglong currentId, const QString &today)
 
 std::optional<Tip> previousTip(qlonglong currentId, const QString &today)
 {
-    std::optional<Tip> t =
-        readOne(QStringLiteral("select id,mr_ts from jxc_mryt where id<? order by id desc limit 1"), {currentId});
+    std::optional<Tip> t = readOne(QStringLiteral("select id,mr_ts from jxc_mryt where id<? order by id desc limit 1"),
+                                   {currentId});
     if (!t)
         t = lastTip();
     return t ? std::optional<Tip>(markShown(*t, today)) : std::nullopt;
 }
 
-void setShownAtStart(bool shown)
-{
-    execSql(QStringLiteral("update jxc_xtcs set cs_mryt=?"), {shown ? 1 : 0});
-}
+void setShownAtStart(bool shown) { execSql(QStringLiteral("update jxc_xtcs set cs_mryt=?"), {shown ? 1 : 0}); }
 
 }  // namespace tips

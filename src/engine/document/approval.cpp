@@ -45,16 +45,16 @@ Outcome approveDocument(const DocumentKind &k, const KindRules &rules, const QSt
         // operator's lines.
         if (k.repairsSharedNumber)
             fixDuplicateDjh(number, QLatin1String(k.prefix));
-        if (const QString settled =
-                settledPeriodRefusal(headerValue(k, QLatin1String(k.date), number), SettledAction::Approve);
+        if (const QString settled = settledPeriodRefusal(headerValue(k, QLatin1String(k.date), number),
+                                                         SettledAction::Approve);
             !settled.isEmpty())
             return Outcome::refused(settled);
         const CheckResult check = rules.checkApproval(number);
         if (!check.refusal.isEmpty())
             return Outcome::refused(check.refusal);
         const int changed = execSql(QStringLiteral("update %1 set %2=1,%3=?,%4=? where gl_djh=? and %2=0")
-                                        .arg(QLatin1String(k.header), QLatin1String(k.status),
-                                             QLatin1String(k.checker), QLatin1String(k.checkDate)),
+                                        .arg(QLatin1String(k.header), QLatin1String(k.status), QLatin1String(k.checker),
+                                             QLatin1String(k.checkDate)),
                                     {operatorName, day, number});
         if (changed != 1)
             return Outcome::refused(QStringLiteral("单据%1已经审核或不存在，不能再审核！").arg(number));

@@ -205,10 +205,10 @@ int Basket::copy(const QString &number, Copy &out)
                                    "e.%1=t.%1 and e.id<t.id)")
                         .arg(c.skipBasketKey);
         if (!c.skippedName.isEmpty()) {
-            QSqlQuery q = openSelectQuery(
-                QStringLiteral("select %1 from jxc_tempspxf t where t.a_name=? and (%2) order by t.id")
-                    .arg(c.skippedName, left),
-                {m_operator, number});
+            QSqlQuery q =
+                openSelectQuery(QStringLiteral("select %1 from jxc_tempspxf t where t.a_name=? and (%2) order by t.id")
+                                    .arg(c.skippedName, left),
+                                {m_operator, number});
             while (q.next())
                 out.skipped << q.value(0).toString();
             if (!out.skipped.isEmpty())
@@ -217,10 +217,9 @@ int Basket::copy(const QString &number, Copy &out)
         where += QStringLiteral(" and not (%1)").arg(left);
         whereParams << number;
     }
-    const int written =
-        execSql(QStringLiteral("insert into %1 (%2) select %3 from jxc_tempspxf t where %4 order by t.id")
-                    .arg(lines, columns, select, where),
-                params + whereParams);
+    const int written = execSql(QStringLiteral("insert into %1 (%2) select %3 from jxc_tempspxf t where %4 order by t.id")
+                                    .arg(lines, columns, select, where),
+                                params + whereParams);
     execSql(QStringLiteral("delete from jxc_tempspxf where a_name=?"), {m_operator});
     return written;
 }

@@ -12,11 +12,20 @@ struct DateRange {
     QDate to;
 };
 
-enum class DatePreset { Today, Yesterday, DayBeforeYesterday, LastSevenDays, LastMonth, ThisMonth, PreviousMonth, AllTime };
+enum class DatePreset {
+    Today,
+    Yesterday,
+    DayBeforeYesterday,
+    LastSevenDays,
+    LastMonth,
+    ThisMonth,
+    PreviousMonth,
+    AllTime
+};
 
 struct DatePresetItem {
     DatePreset preset;
-    QString caption;  // menu text, with its accelerator
+    QString caption;         // menu text, with its accelerator
     bool endsGroup = false;  // a separator follows it in the menu
 };
 

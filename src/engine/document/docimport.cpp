@@ -17,8 +17,8 @@ Outcome DocImport::setSheet(const ImportSheet &sheet)
 {
     m_rows.clear();
     // The columns are read by position; the template names them so.
-    if (Outcome layout = documentSheetCheck(
-            sheet, {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("数量"), QStringLiteral("备注")});
+    if (Outcome layout = documentSheetCheck(sheet, {QStringLiteral("商品编号"), QStringLiteral("商品名称"),
+                                                    QStringLiteral("数量"), QStringLiteral("备注")});
         !layout.ok())
         return layout;
     QSet<QString> staged;
@@ -30,8 +30,8 @@ Outcome DocImport::setSheet(const ImportSheet &sheet)
         row.qtyCell = sheet.cell(r, 2).trimmed();
         row.note = sheet.cell(r, 3).trimmed().left(64);
 
-        QSqlQuery &goods =
-            openCachedSelect(QStringLiteral("select g_name,dw_name,gg_name from jxc_goods where g_sn=?"), {row.code});
+        QSqlQuery &goods = openCachedSelect(QStringLiteral("select g_name,dw_name,gg_name from jxc_goods where g_sn=?"),
+                                            {row.code});
         const bool found = !row.code.isEmpty() && goods.next();
         if (found) {
             row.goodsName = db::valueText(goods.value(0));
@@ -85,8 +85,8 @@ int DocImport::failCount() const
     return n;
 }
 
-ImportRunResult runDraftImport(const DocumentKind &k, const QString &operatorName, const DocTarget &target,
-                               int total, const QList<int> &rowsToWrite,
+ImportRunResult runDraftImport(const DocumentKind &k, const QString &operatorName, const DocTarget &target, int total,
+                               const QList<int> &rowsToWrite,
                                const std::function<bool(int row, const QString &number)> &write,
                                const WorkProgress &progress, const QString &summaryTail)
 {

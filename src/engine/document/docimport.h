@@ -50,8 +50,8 @@ using DocImportResult = ImportRunResult;
 // row was left out after all and counts as failed), with progress after
 // each; a stop undoes everything (kImportCancelledText, stopped). The
 // message then is "导入完毕…" with the counts, followed by summaryTail.
-ImportRunResult runDraftImport(const DocumentKind &k, const QString &operatorName, const DocTarget &target,
-                               int total, const QList<int> &rowsToWrite,
+ImportRunResult runDraftImport(const DocumentKind &k, const QString &operatorName, const DocTarget &target, int total,
+                               const QList<int> &rowsToWrite,
                                const std::function<bool(int row, const QString &number)> &write,
                                const WorkProgress &progress, const QString &summaryTail = {});
 

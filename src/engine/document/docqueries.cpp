@@ -35,8 +35,8 @@ QString nonNull(const QString &v) { return v.isEmpty() ? QStringLiteral("") : v;
 QString partnerWord(const QString &typed)
 {
     const QString key = typed.trimmed();
-    if (key == QStringLiteral("全部供货商") || key == QStringLiteral("当前供货商") || key == QStringLiteral("全部客户") ||
-        key == QStringLiteral("当前客户"))
+    if (key == QStringLiteral("全部供货商") || key == QStringLiteral("当前供货商") ||
+        key == QStringLiteral("全部客户") || key == QStringLiteral("当前客户"))
         return QString();
     return key;
 }
@@ -62,8 +62,8 @@ SqlStatement docStatement(const DocumentKind &k, DocStatement which, const DocQu
 
     // Markers become ? in the order they appear; a search marker after
     // "like" takes the database's case-insensitive match with its escape.
-    static const QRegularExpression marker(
-        QStringLiteral("(like\\s+)?:(from|to|partner|key|number|goods|department|deptfilter|ckfilter|ck2filter|userfilter|pdonly|scope)\\b"));
+    static const QRegularExpression marker(QStringLiteral(
+        "(like\\s+)?:(from|to|partner|key|number|goods|department|deptfilter|ckfilter|ck2filter|userfilter|pdonly|scope)\\b"));
     SqlStatement out;
     QString result;
     qsizetype last = 0;

@@ -14,23 +14,31 @@ struct SqlStatement {
     QVariantList params;
 };
 
-enum class DocStatement { PendingList, PendingLines, DocumentView, DocumentDetail, SummaryView, SummaryDetail, DetailView };
+enum class DocStatement {
+    PendingList,
+    PendingLines,
+    DocumentView,
+    DocumentDetail,
+    SummaryView,
+    SummaryDetail,
+    DetailView
+};
 
 struct DocQuery {
-    QDate from;              // date range of the query views
-    QDate to;                // included whole (compared up to " 23:59:59")
-    QString partnerKey;      // as typed; "全部供货商" and "当前供货商" mean none
-    QString key;             // document key of the pending list
-    QString number;          // the document of a lines statement
-    QString goods;           // the goods item of the summary detail
-    QString department;      // the department of the summary detail (kinds with departments)
+    QDate from;                // date range of the query views
+    QDate to;                  // included whole (compared up to " 23:59:59")
+    QString partnerKey;        // as typed; "全部供货商" and "当前供货商" mean none
+    QString key;               // document key of the pending list
+    QString number;            // the document of a lines statement
+    QString goods;             // the goods item of the summary detail
+    QString department;        // the department of the summary detail (kinds with departments)
     QString departmentFilter;  // the query views' department; empty: every one
     // The views' warehouse, second warehouse (transfers: the receiving one)
     // and handler chosen by an advanced query; empty: every one.
     QString warehouseFilter;
     QString secondWarehouseFilter;
     QString handlerFilter;
-    QString boundOperatorSn;  // warehouse binding: only warehouses whose ck_asn holds this code; empty: none
+    QString boundOperatorSn;       // warehouse binding: only warehouses whose ck_asn holds this code; empty: none
     bool stocktakingOnly = false;  // only the documents of stocktakings (an advanced query)
 };
 

@@ -93,20 +93,20 @@ struct DocumentKind {
     KindFamily family = KindFamily::Stock;
 
     // storage
-    const char *header = nullptr;       // header table
-    const char *lines = nullptr;        // line table; nullptr: none
-    const char *secondLines = nullptr;  // a second line table (the material lines of JG and plans)
-    const char *sharedFlag = nullptr;   // flag column telling two kinds apart in shared tables
-    int sharedFlagValue = 0;            // its value for this kind (1 or -1)
-    const char *status = nullptr;       // header status column (0 pending, 1 approved)
-    const char *checker = nullptr;      // approver column
-    const char *checkDate = nullptr;    // approval date column
-    const char *date = nullptr;         // document date column
-    const char *warehouse = nullptr;    // header warehouse column (DB: the issuing one)
+    const char *header = nullptr;           // header table
+    const char *lines = nullptr;            // line table; nullptr: none
+    const char *secondLines = nullptr;      // a second line table (the material lines of JG and plans)
+    const char *sharedFlag = nullptr;       // flag column telling two kinds apart in shared tables
+    int sharedFlagValue = 0;                // its value for this kind (1 or -1)
+    const char *status = nullptr;           // header status column (0 pending, 1 approved)
+    const char *checker = nullptr;          // approver column
+    const char *checkDate = nullptr;        // approval date column
+    const char *date = nullptr;             // document date column
+    const char *warehouse = nullptr;        // header warehouse column (DB: the issuing one)
     const char *secondWarehouse = nullptr;  // DB: the receiving warehouse
     const char *department = nullptr;       // department column
-    const char *note = nullptr;         // header note column
-    const char *lineQty = nullptr;      // line columns: quantity, unit price, amount
+    const char *note = nullptr;             // header note column
+    const char *lineQty = nullptr;          // line columns: quantity, unit price, amount
     const char *linePrice = nullptr;
     const char *lineAmount = nullptr;
     QtyRule qtyRule = QtyRule::AboveZero;
@@ -119,11 +119,11 @@ struct DocumentKind {
     SettledSum settledAmount = {};  // the line's amount
 
     // words
-    const char *screenWord = nullptr;    // docContext of the entry screen
-    const char *callerWord = nullptr;    // callerForm of the handler chooser
-    const char *printWord = nullptr;     // setPrintVariables word
-    const char *templateBase = nullptr;  // list templates: base + "dsh", "djb", "hzb", "mxb" (listTemplate)
-    const char *docTemplate = nullptr;   // the document's own template
+    const char *screenWord = nullptr;              // docContext of the entry screen
+    const char *callerWord = nullptr;              // callerForm of the handler chooser
+    const char *printWord = nullptr;               // setPrintVariables word
+    const char *templateBase = nullptr;            // list templates: base + "dsh", "djb", "hzb", "mxb" (listTemplate)
+    const char *docTemplate = nullptr;             // the document's own template
     const char *docTemplateWithoutCost = nullptr;  // the same for an operator without costPriceRight; nullptr: docTemplate
     // The report designer's captions of the templates; nullptr: it shows none.
     const char *templateCaption = nullptr;     // of docTemplate
@@ -135,8 +135,8 @@ struct DocumentKind {
     int enterRight = 0;
     int approveRight = 0;
     int cancelRight = 0;
-    int addGoodsRight = 0;  // pending tab "新增商品"; 0: none
-    int deleteRight = 0;    // "删除单据"; 0: none
+    int addGoodsRight = 0;         // pending tab "新增商品"; 0: none
+    int deleteRight = 0;           // "删除单据"; 0: none
     KindRight approverRight = {};  // the approver's role must hold it for another operator to cancel
 
     // posting (approveDocument: the partner kinds)
@@ -144,14 +144,14 @@ struct DocumentKind {
     // over the lines b, header c, goods d, warehouse e, handler f, partner g;
     // its ? are the note, the approver and the approval date. nullptr: none.
     const char *ledgerSelect = nullptr;
-    int purchaseCount = 0;          // change of g_cgpl per goods item when approved
-    int saleCount = 0;              // change of g_xspl per goods item when approved
-    bool averageFromPrice = false;  // the goods average follows the document's price (approve and cancel)
-    bool discountIsProfit = false;  // the discount line's amount is booked as profit
-    bool quotesCustomer = false;    // the last sale price becomes the customer's quote
+    int purchaseCount = 0;             // change of g_cgpl per goods item when approved
+    int saleCount = 0;                 // change of g_xspl per goods item when approved
+    bool averageFromPrice = false;     // the goods average follows the document's price (approve and cancel)
+    bool discountIsProfit = false;     // the discount line's amount is booked as profit
+    bool quotesCustomer = false;       // the last sale price becomes the customer's quote
     bool repairsSharedNumber = false;  // approval first repairs a number shared by two documents
     const char *approveLog = nullptr;  // %1 number, %2 ledger rows
-    StockShortTexts stockShort = {};  // no texts: no stock check
+    StockShortTexts stockShort = {};   // no texts: no stock check
 
     // cancelling
     bool sharedCancel = true;  // cancelled by the shared routine (cancelApproval)
@@ -164,28 +164,29 @@ struct DocumentKind {
     // left, the cost is the row's price.
     bool cancelRestoresCost = false;
     const char *cancelQuestion = "您的操作将取消当前选中的已审核单据：%1，确认吗？";  // %1 number; nullptr: none
-    const char *cancelLog = nullptr;  // followed by the number
-    const char *deleteLog = nullptr;  // log of a pending document deleted, followed by the number; nullptr: "删除" + name + "："
+    const char *cancelLog = nullptr;                                                  // followed by the number
+    const char *deleteLog =
+        nullptr;  // log of a pending document deleted, followed by the number; nullptr: "删除" + name + "："
 
     // printing
     PrintHeader printHeader = PrintHeader::Supplier;
-    QString printLines = {};  // statement of the lines, one ? for the number; empty: none
-    bool printOrderParam = false;      // cs_dysx orders the lines
+    QString printLines = {};       // statement of the lines, one ? for the number; empty: none
+    bool printOrderParam = false;  // cs_dysx orders the lines
     const char *printLog = nullptr;
 
     // numbering and entry (the document frame)
     Numbering numbering = Numbering::NextOnDate;
-    bool queryFromPreviousMonth = false;  // the query range starts a month earlier
-    bool totalExcludesDiscount = false;   // the entry total leaves out the discount item "00000000"
+    bool queryFromPreviousMonth = false;      // the query range starts a month earlier
+    bool totalExcludesDiscount = false;       // the entry total leaves out the discount item "00000000"
     PickRepeat pickRepeat = PickRepeat::Ask;  // goods picked again in the picker
     // Further columns of the entry tab's lines, over the goods a and the
     // line b (a sale's name with its gift tag, its discounted price).
     const char *entryExtraSelect = nullptr;
 
     // texts of the entry tab; nullptr: the kind has no such check or text
-    const char *partnerRefusal = nullptr;      // no partner (or department) chosen
-    const char *noLinesRefusal = nullptr;      // a save without lines; nullptr: the frame's text
-    const char *warehouseRefusal = nullptr;    // no warehouse chosen; nullptr: the frame's text
+    const char *partnerRefusal = nullptr;       // no partner (or department) chosen
+    const char *noLinesRefusal = nullptr;       // a save without lines; nullptr: the frame's text
+    const char *warehouseRefusal = nullptr;     // no warehouse chosen; nullptr: the frame's text
     const char *saveQuestionPending = nullptr;  // confirmation of a save that leaves the document pending
     const char *saveQuestionApprove = nullptr;  // confirmation of a save that approves at once
     const char *pendingSaveLog = nullptr;       // %1 number, %2 number of lines

@@ -8,7 +8,8 @@
 #include "runtime.h"
 #include "transaction.h"
 
-DraftLines::DraftLines(const DocumentKind &kind, QString operatorName) : m_kind(kind), m_operator(std::move(operatorName))
+DraftLines::DraftLines(const DocumentKind &kind, QString operatorName)
+    : m_kind(kind), m_operator(std::move(operatorName))
 {
 }
 
@@ -19,9 +20,9 @@ bool DraftLines::headerExists(const QString &number) const
 
 bool DraftLines::othersDraft(const QString &number) const
 {
-    return recordExists(QStringLiteral("select 1 from %1 where gl_djh=? and coalesce(a_name,'')<>?")
-                            .arg(QLatin1String(m_kind.lines)),
-                        {number, m_operator});
+    return recordExists(
+        QStringLiteral("select 1 from %1 where gl_djh=? and coalesce(a_name,'')<>?").arg(QLatin1String(m_kind.lines)),
+        {number, m_operator});
 }
 
 QString DraftLines::fresh(const QString &date) const
@@ -54,7 +55,8 @@ QString DraftLines::claim(const QString &shown, const QString &date)
 QString DraftLines::renumber(const QString &shown, const QString &date)
 {
     Transaction tx;
-    QString number = getNextDjh(QLatin1String(m_kind.header), QStringLiteral("gl_djh"), QLatin1String(m_kind.prefix), date);
+    QString number = getNextDjh(QLatin1String(m_kind.header), QStringLiteral("gl_djh"), QLatin1String(m_kind.prefix),
+                                date);
     if (number != shown && count(shown) > 0 && othersDraft(number))
         number = fresh(date);
     move(shown, number);
@@ -76,8 +78,8 @@ void DraftLines::deleteLine(qint64 id, bool sameGoodsToo)
     Transaction tx;
     const QString lines = QLatin1String(m_kind.lines);
     const QString header = QLatin1String(m_kind.header);
-    const QString draft = QStringLiteral(" and a_name=? and not exists (select 1 from %1 where %1.gl_djh=%2.gl_djh)")
-                              .arg(header, lines);
+    const QString draft =
+        QStringLiteral(" and a_name=? and not exists (select 1 from %1 where %1.gl_djh=%2.gl_djh)").arg(header, lines);
     if (sameGoodsToo) {
         QSqlQuery q = openSelectQuery(QStringLiteral("select gl_djh,g_sn from %1 where id=?").arg(lines), {id});
         if (q.next()) {
@@ -94,18 +96,18 @@ void DraftLines::deleteLine(qint64 id, bool sameGoodsToo)
 
 Decimal DraftLines::total(const QString &number) const
 {
-    return Decimal::fromString(getSqlValue(QStringLiteral("select sum(%1) from %2 where gl_djh=? and a_name=?%3")
-                                                .arg(QLatin1String(m_kind.lineAmount), QLatin1String(m_kind.lines),
-                                                     m_kind.totalExcludesDiscount
-                                                         ? QStringLiteral(" and g_sn<>'00000000'")
-                                                         : QString()),
-                                            {number, m_operator}));
+    return Decimal::fromString(
+        getSqlValue(QStringLiteral("select sum(%1) from %2 where gl_djh=? and a_name=?%3")
+                        .arg(QLatin1String(m_kind.lineAmount), QLatin1String(m_kind.lines),
+                             m_kind.totalExcludesDiscount ? QStringLiteral(" and g_sn<>'00000000'") : QString()),
+                    {number, m_operator}));
 }
 
 int DraftLines::count(const QString &number) const
 {
-    return getSqlValue(QStringLiteral("select count(*) from %1 where gl_djh=? and a_name=?").arg(QLatin1String(m_kind.lines)),
-                       {number, m_operator})
+    return getSqlValue(
+               QStringLiteral("select count(*) from %1 where gl_djh=? and a_name=?").arg(QLatin1String(m_kind.lines)),
+               {number, m_operator})
         .toInt();
 }
 
@@ -181,7 +183,7 @@ ScanResult DraftLines::scan(const KindRules &rules, const QString &code, const D
         q.finish();
         const StagedLine staged = rules.stage(goods, DocTarget{number, target.date, target.warehouse, target.partner});
         QString columns = QStringLiteral("gl_djh,g_sn,%1,%2,%3,a_name").arg(price, qty, amount);
-        QVariantList values{number, goods, staged.price.toVariant(), 1, staged.price.rounded(decimals).toVariant(),
+        QVariantList values{number,    goods, staged.price.toVariant(), 1, staged.price.rounded(decimals).toVariant(),
                             m_operator};
         if (m_kind.sharedFlag) {
             columns += QLatin1Char(',') + QLatin1String(m_kind.sharedFlag);

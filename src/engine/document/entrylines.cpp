@@ -16,8 +16,8 @@ SqlStatement partnerPanelStatement(const DocumentKind &k)
     const PartnerAccount *p = k.partner;
     if (!p)
         throw DbError(QStringLiteral("%1没有往来单位").arg(kindText(k.name)));
-    const QString enabled =
-        p->forbid ? QStringLiteral(" where coalesce(a.%1,0)=0").arg(QLatin1String(p->forbid)) : QString();
+    const QString enabled = p->forbid ? QStringLiteral(" where coalesce(a.%1,0)=0").arg(QLatin1String(p->forbid))
+                                      : QString();
     // Customers show their price level's name.
     if (QLatin1String(p->table) == QLatin1String("jxc_khxx"))
         return {QStringLiteral("select a.*,b.kt_name as ktname from jxc_khxx a left join jxc_khtype b on "

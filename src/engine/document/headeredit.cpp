@@ -71,11 +71,11 @@ DocumentHeader readDocumentHeader(const DocumentKind &k, const QString &number)
 
 HeaderEditCheck warehouseRowsCheck(const DocumentKind &k, const QString &number, const QString &warehouse)
 {
-    const QString missing = getSqlValue(
-        QStringLiteral("select g_sn from %1 where g_sn<>'00000000' and gl_djh=? and g_sn not in "
-                       "(select g_sn from jxc_kcsp where ck_sn=?) order by id limit 1")
-            .arg(QLatin1String(k.lines)),
-        {number, warehouse});
+    const QString missing = getSqlValue(QStringLiteral(
+                                            "select g_sn from %1 where g_sn<>'00000000' and gl_djh=? and g_sn not in "
+                                            "(select g_sn from jxc_kcsp where ck_sn=?) order by id limit 1")
+                                            .arg(QLatin1String(k.lines)),
+                                        {number, warehouse});
     if (!missing.isEmpty())
         return {QStringLiteral("当前仓库中不存在商品：“") + missing + QStringLiteral("”，不能更换仓库！"), {}, false};
     return {};

@@ -76,7 +76,7 @@ QString headerEditNumber(const DocumentKind &k, const QString &number, const QSt
 QString headerEditRefusal(const DocumentKind &k, const HeaderEdit &e);
 
 struct HeaderEditResult {
-    QString number;   // the document's number afterwards; empty when refused
+    QString number;  // the document's number afterwards; empty when refused
     Outcome outcome;
 };
 

@@ -134,8 +134,8 @@ Outcome KindRules::cancel(const QString &number, const Actor &actor) const { ret
 
 StagedLine KindRules::stage(const QString &goods, const DocTarget &) const
 {
-    const Decimal average =
-        Decimal::fromString(getSqlValue(QStringLiteral("select g_pjjj from jxc_goods where g_sn=?"), {goods}));
+    const Decimal average = Decimal::fromString(
+        getSqlValue(QStringLiteral("select g_pjjj from jxc_goods where g_sn=?"), {goods}));
     return {goods, average.rounded(runtime().amountDecimals)};
 }
 
@@ -144,8 +144,10 @@ Decimal KindRules::lineAmount(const Decimal &qty, const Decimal &price) const { 
 QMap<QString, QString> KindRules::entryVariables(const QString &, const HeaderValues &h) const
 {
     QMap<QString, QString> v;
-    v.insert(QStringLiteral("ckName"), getSqlValue(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=?"), {h.warehouse}));
-    v.insert(QStringLiteral("uName"), getSqlValue(QStringLiteral("select u_name from jxc_user where u_sn=?"), {h.handler}));
+    v.insert(QStringLiteral("ckName"),
+             getSqlValue(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=?"), {h.warehouse}));
+    v.insert(QStringLiteral("uName"),
+             getSqlValue(QStringLiteral("select u_name from jxc_user where u_sn=?"), {h.handler}));
     v.insert(QStringLiteral("jhDate"), h.date);
     v.insert(QStringLiteral("Note"), h.note);
     return v;

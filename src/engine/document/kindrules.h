@@ -111,9 +111,9 @@ struct PickerQuery {
 // frame writes gl_djh, price, quantity, amount, g_sn, a_name and the shared
 // flag; these are the kind's further columns and the basket values of them.
 struct BasketCopy {
-    QString lineColumns = QStringLiteral("t_ph");  // comma separated
+    QString lineColumns = QStringLiteral("t_ph");   // comma separated
     QString basketSelect = QStringLiteral("t_ph");  // one value per column, over the basket row
-    bool skipExisting = false;  // rows already on the document are left out
+    bool skipExisting = false;                      // rows already on the document are left out
     // What tells a row already on the document for skipExisting: an
     // expression over the line (alias l) equal to a column of the basket;
     // the goods code by default. A return names its source line here.
@@ -279,7 +279,8 @@ SqlStatement stockPickerGoods(const PickerQuery &q, const StockPickerList &list)
 // KindRules::lineHistory tells them; of the target's partner only when the
 // parameter partnerParam is on. A kind shows another kind's lines this way
 // (a customer return the sales of the goods item).
-SqlStatement kindLineHistory(const DocumentKind &k, const QString &goods, const DocTarget &t, const QString &partnerParam);
+SqlStatement kindLineHistory(const DocumentKind &k, const QString &goods, const DocTarget &t,
+                             const QString &partnerParam);
 
 // A header column as a value of the kind's own header ("" when absent).
 QString headerValue(const DocumentKind &k, const QString &column, const QString &number);

@@ -38,7 +38,8 @@ void noExtra(Row &, const Component &, const Decimal &, const Decimal &, int) {}
 void saleExtra(Row &row, const Component &c, const Decimal &qty, const Decimal &amount, int decimals)
 {
     row << qMakePair(QStringLiteral("ls_dzl"), QVariant(1)) << qMakePair(QStringLiteral("ls_zhje"), amount.toVariant())
-        << qMakePair(QStringLiteral("t_ph"), QVariant(QStringLiteral(""))) << qMakePair(QStringLiteral("t_zp"), QVariant(QStringLiteral("")))
+        << qMakePair(QStringLiteral("t_ph"), QVariant(QStringLiteral("")))
+        << qMakePair(QStringLiteral("t_zp"), QVariant(QStringLiteral("")))
         << qMakePair(QStringLiteral("ls_cbj"), c.averageCost.toVariant())
         << qMakePair(QStringLiteral("ls_zcb"), c.averageCost.multipliedBy(qty, decimals).toVariant());
 }

@@ -56,20 +56,17 @@ db::FieldNumber checkedLineAmount(const Decimal &qty, const Decimal &price)
     return db::fieldProduct(QStringLiteral("金额"), qty, price, decimals);
 }
 
-Decimal lineAmount(const Decimal &qty, const Decimal &price)
-{
-    return checkedLineAmount(qty, price).value;
-}
+Decimal lineAmount(const Decimal &qty, const Decimal &price) { return checkedLineAmount(qty, price).value; }
 
 std::optional<LineRow> readLine(const KindRules &rules, qint64 id)
 {
     const DocumentKind &k = rules.kind();
-    QSqlQuery q = openSelectQuery(QStringLiteral("select id,gl_djh,g_sn,a_name,%1,%2,%3,%4 from %5 where id=?")
-                                      .arg(QLatin1String(k.lineQty), QLatin1String(k.linePrice),
-                                           QLatin1String(k.lineAmount),
-                                           rules.lineNoteColumn().isEmpty() ? QStringLiteral("''") : rules.lineNoteColumn(),
-                                           QLatin1String(k.lines)),
-                                  {id});
+    QSqlQuery q =
+        openSelectQuery(QStringLiteral("select id,gl_djh,g_sn,a_name,%1,%2,%3,%4 from %5 where id=?")
+                            .arg(QLatin1String(k.lineQty), QLatin1String(k.linePrice), QLatin1String(k.lineAmount),
+                                 rules.lineNoteColumn().isEmpty() ? QStringLiteral("''") : rules.lineNoteColumn(),
+                                 QLatin1String(k.lines)),
+                        {id});
     if (!q.next())
         return std::nullopt;
     LineRow r;
@@ -89,15 +86,16 @@ std::optional<GoodsCard> goodsCard(const QString &goods)
         {goods});
     if (!q.next())
         return std::nullopt;
-    return GoodsCard{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                     q.value(4).toString(), q.value(5).toString(), q.value(6).toString(),
-                     Decimal::fromVariant(q.value(7))};
+    return GoodsCard{q.value(0).toString(), q.value(1).toString(),           q.value(2).toString(),
+                     q.value(3).toString(), q.value(4).toString(),           q.value(5).toString(),
+                     q.value(6).toString(), Decimal::fromVariant(q.value(7))};
 }
 
 QString lineValuesRefusal(const LineValues &v)
 {
-    const std::pair<QString, const Decimal *> fields[] = {
-        {QStringLiteral("数量"), &v.qty}, {QStringLiteral("单价"), &v.price}, {QStringLiteral("金额"), &v.amount}};
+    const std::pair<QString, const Decimal *> fields[] = {{QStringLiteral("数量"), &v.qty},
+                                                          {QStringLiteral("单价"), &v.price},
+                                                          {QStringLiteral("金额"), &v.amount}};
     for (const auto &[field, value] : fields)
         if (QString refusal = db::numberRangeRefusal(field, *value); !refusal.isEmpty())
             return refusal;
@@ -179,8 +177,8 @@ bool editDraftLine(const KindRules &rules, const QString &operatorName, qint64 i
                                 c.values + QVariantList{id, operatorName});
     if (changed != 1)
         return false;
-    const QString number =
-        getSqlValue(QStringLiteral("select gl_djh from %1 where id=?").arg(QLatin1String(k.lines)), {id});
+    const QString number = getSqlValue(QStringLiteral("select gl_djh from %1 where id=?").arg(QLatin1String(k.lines)),
+                                       {id});
     rules.completeLines(number, DocTarget{number, {}, {}, {}});
     tx.commit();
     return true;
@@ -193,8 +191,8 @@ Outcome editPendingLine(const KindRules &rules, const QString &operatorName, qin
     const DocumentKind &k = rules.kind();
     const LineColumns c = lineColumns(rules, v);
     Transaction tx;
-    const QString number =
-        getSqlValue(QStringLiteral("select gl_djh from %1 where id=?").arg(QLatin1String(k.lines)), {id});
+    const QString number = getSqlValue(QStringLiteral("select gl_djh from %1 where id=?").arg(QLatin1String(k.lines)),
+                                       {id});
     if (number.isEmpty())
         return Outcome::refused(kLineGoneText);
     const int changed =

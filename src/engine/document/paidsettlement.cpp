@@ -79,8 +79,9 @@ void applyPaidApproval(const KindRules &rules, const QString &number, const Appr
     if (v.settlementMode != 0)
         return;
     if (spreadsDifference())
-        execSql(QStringLiteral("update %1 set %2=? where gl_djh=?").arg(QLatin1String(k.header), QLatin1String(k.partner->due)),
-                {rounded.paid->toVariant(), number});
+        execSql(
+            QStringLiteral("update %1 set %2=? where gl_djh=?").arg(QLatin1String(k.header), QLatin1String(k.partner->due)),
+            {rounded.paid->toVariant(), number});
     if (*rounded.paid != due)
         balance(k, number, *rounded.paid, due);
 }
@@ -130,6 +131,7 @@ void refreshRefundTotals(const DocumentKind &k, const QString &number, const QSt
         params << due.toVariant();
     }
     params << number;
-    execSql(QStringLiteral("update %1 set %2 where gl_djh=? and %3=0").arg(QLatin1String(k.header), sets, QLatin1String(k.status)),
+    execSql(QStringLiteral("update %1 set %2 where gl_djh=? and %3=0")
+                .arg(QLatin1String(k.header), sets, QLatin1String(k.status)),
             params);
 }

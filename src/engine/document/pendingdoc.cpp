@@ -13,11 +13,13 @@ Outcome deletePendingDocument(const DocumentKind &k, const QString &number, cons
 {
     try {
         Transaction tx;
-        if (execSql(QStringLiteral("delete from %1 where gl_djh=? and %2=0").arg(QLatin1String(k.header), QLatin1String(k.status)),
+        if (execSql(QStringLiteral("delete from %1 where gl_djh=? and %2=0")
+                        .arg(QLatin1String(k.header), QLatin1String(k.status)),
                     {number}) != 1)
             return notPending(number);
         execSql(QStringLiteral("delete from %1 where gl_djh=?").arg(QLatin1String(k.lines)), {number});
-        const QString log = k.deleteLog ? kindText(k.deleteLog) : QStringLiteral("删除") + kindText(k.name) + QStringLiteral("：");
+        const QString log = k.deleteLog ? kindText(k.deleteLog)
+                                        : QStringLiteral("删除") + kindText(k.name) + QStringLiteral("：");
         writeLogAs(operatorName, log + number);
         tx.commit();
     } catch (const DbError &e) {
@@ -42,7 +44,8 @@ LineDeletion deletePendingLine(const DocumentKind &k, const KindRules &rules, qi
             return result;
         }
         if (!recordExists(QStringLiteral("select 1 from %1 where gl_djh=?").arg(lines), {number})) {
-            execSql(QStringLiteral("delete from %1 where gl_djh=? and %2=0").arg(header, QLatin1String(k.status)), {number});
+            execSql(QStringLiteral("delete from %1 where gl_djh=? and %2=0").arg(header, QLatin1String(k.status)),
+                    {number});
             result.documentRemoved = true;
         } else {
             rules.refreshPendingTotals(number);

@@ -17,11 +17,10 @@ QString shownPartner(const PartnerAccount &p, const QString &chosen, const QStri
 {
     const QString select = QStringLiteral("select %1 from %2 where %3=?")
                                .arg(QLatin1String(p.key), QLatin1String(p.table), QLatin1String(p.nameColumn));
-    if (!chosen.isEmpty() && getSqlColumn(select + QStringLiteral(" and %1=?").arg(QLatin1String(p.key)), {text, chosen})
-                                 .size() == 1)
+    if (!chosen.isEmpty() &&
+        getSqlColumn(select + QStringLiteral(" and %1=?").arg(QLatin1String(p.key)), {text, chosen}).size() == 1)
         return chosen;
-    const QString enabled =
-        p.forbid ? QStringLiteral(" and coalesce(%1,0)=0").arg(QLatin1String(p.forbid)) : QString();
+    const QString enabled = p.forbid ? QStringLiteral(" and coalesce(%1,0)=0").arg(QLatin1String(p.forbid)) : QString();
     const QStringList found = getSqlColumn(select + enabled, {text});
     return found.size() == 1 ? found.first() : QString();
 }

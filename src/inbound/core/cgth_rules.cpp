@@ -37,8 +37,10 @@ CheckResult CgthRules::checkSave(const DocDraft &d, const HeaderValues &h) const
         {d.number, h.warehouse});
     if (name.isEmpty())
         return {};
-    const QString head = QStringLiteral("当前仓库中商品‘") + name + QStringLiteral("’库存不足，") + QStringLiteral("\r\n\r\n");
-    return shortageCheck(shortageOf(head + QStringLiteral("退货将会出现负库存，是否继续？"), head + QStringLiteral("不能退货。")));
+    const QString head = QStringLiteral("当前仓库中商品‘") + name + QStringLiteral("’库存不足，") +
+                         QStringLiteral("\r\n\r\n");
+    return shortageCheck(
+        shortageOf(head + QStringLiteral("退货将会出现负库存，是否继续？"), head + QStringLiteral("不能退货。")));
 }
 
 HeaderRow CgthRules::headerRow(const HeaderValues &h, const Decimal &total) const

@@ -39,8 +39,9 @@ QString ScrkRules::missingReference(const QString &number) const
     const QString department = h.value(1).toString();
     const QString handler = h.value(2).toString();
     h.finish();
-    const QString goods = getSqlValue(QStringLiteral("select a.g_sn from jxc_scrksp a where a.gl_djh=? and not exists "
-                                                     "(select 1 from jxc_goods b where b.g_sn=a.g_sn) order by a.id limit 1"),
+    const QString goods = getSqlValue(QStringLiteral(
+                                          "select a.g_sn from jxc_scrksp a where a.gl_djh=? and not exists "
+                                          "(select 1 from jxc_goods b where b.g_sn=a.g_sn) order by a.id limit 1"),
                                       {number});
     if (!goods.isEmpty())
         return QStringLiteral("单据%1中的商品“%2”已不存在，不能审核！").arg(number, goods);
@@ -115,8 +116,9 @@ SqlStatement ScrkRules::pickerGoods(const PickerQuery &q) const
         s.sql += QStringLiteral(" and a.gc_sn=?");
         s.params << q.category;
     }
-    s.sql += pickerOrder(q, {{QStringLiteral("kc_sl"), QStringLiteral("d.kc_sl")}, {QStringLiteral("g_kc"), QStringLiteral("d.kc_sl")}},
-                         QStringLiteral("a.g_sn"));
+    s.sql += pickerOrder(
+        q, {{QStringLiteral("kc_sl"), QStringLiteral("d.kc_sl")}, {QStringLiteral("g_kc"), QStringLiteral("d.kc_sl")}},
+        QStringLiteral("a.g_sn"));
     return s;
 }
 
@@ -129,8 +131,8 @@ BasketCopy ScrkRules::basketCopy() const
 
 void ScrkRules::refreshPendingTotals(const QString &number) const
 {
-    const Decimal total = Decimal::fromString(getSqlValue(
-        QStringLiteral("select sum(sc_zje) from jxc_scrksp where g_sn<>'00000000' and gl_djh=?"), {number}));
+    const Decimal total = Decimal::fromString(
+        getSqlValue(QStringLiteral("select sum(sc_zje) from jxc_scrksp where g_sn<>'00000000' and gl_djh=?"), {number}));
     const QVariant stored = (isReturn() ? -total : total).toVariant();
     execSql(QStringLiteral("update jxc_scrkd set sc_yfje=?,sc_sfje=? where gl_djh=? and sc_status=0"),
             {stored, stored, number});
@@ -139,7 +141,8 @@ void ScrkRules::refreshPendingTotals(const QString &number) const
 QMap<QString, QString> ScrkRules::entryVariables(const QString &number, const HeaderValues &h) const
 {
     QMap<QString, QString> v = KindRules::entryVariables(number, h);
-    v.insert(QStringLiteral("deName"), getSqlValue(QStringLiteral("select de_name from jxc_dept where de_sn=?"), {h.partner}));
+    v.insert(QStringLiteral("deName"),
+             getSqlValue(QStringLiteral("select de_name from jxc_dept where de_sn=?"), {h.partner}));
     // The firm heads the document as it does the stored one's print.
     v.insert(QStringLiteral("comName"), runtime().companyName);
     return v;

@@ -7,8 +7,8 @@
 #include "drafts.h"
 #include "transaction.h"
 
-WholeReturn copyReceiptToReturn(const QString &receipt, const QString &shownReturnNumber,
-                                const QString &operatorName, const QString &today)
+WholeReturn copyReceiptToReturn(const QString &receipt, const QString &shownReturnNumber, const QString &operatorName,
+                                const QString &today)
 {
     WholeReturn out;
     const DocumentKind &receiptKind = documentKind(QStringLiteral("CJ"));

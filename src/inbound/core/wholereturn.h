@@ -28,5 +28,5 @@ struct WholeReturn {
 // and handler must still exist; the return's shown number is claimed for
 // the operator (a fresh one of the day when a header or another operator's
 // drafts hold it), then the lines are copied under it.
-WholeReturn copyReceiptToReturn(const QString &receipt, const QString &shownReturnNumber,
-                                const QString &operatorName, const QString &today);
+WholeReturn copyReceiptToReturn(const QString &receipt, const QString &shownReturnNumber, const QString &operatorName,
+                                const QString &today);

@@ -66,21 +66,22 @@ std::optional<BomComponentInfo> readBomComponent(const QString &code)
 
 QSqlQuery openBomCandidates(const QString &owner)
 {
-    return openSelectQuery(QStringLiteral("select * from jxc_goods where g_sn<>'00000000' and coalesce(g_jy,0)=0 and g_sn<>? and "
-                                          "g_sn not in (select pl_gsn from jxc_plxx where g_sn=? and pl_gsn is not null) "
-                                          "order by g_sn"),
+    return openSelectQuery(QStringLiteral(
+                               "select * from jxc_goods where g_sn<>'00000000' and coalesce(g_jy,0)=0 and g_sn<>? and "
+                               "g_sn not in (select pl_gsn from jxc_plxx where g_sn=? and pl_gsn is not null) "
+                               "order by g_sn"),
                            {owner, owner});
 }
 
 QSqlQuery openBomSources(const QString &owner)
 {
-    return openSelectQuery(QStringLiteral("select * from jxc_goods where g_sn<>'00000000' and coalesce(g_jy,0)=0 and g_tssp<>0 "
-                                          "and g_sn<>? order by g_sn"),
+    return openSelectQuery(QStringLiteral(
+                               "select * from jxc_goods where g_sn<>'00000000' and coalesce(g_jy,0)=0 and g_tssp<>0 "
+                               "and g_sn<>? order by g_sn"),
                            {owner});
 }
 
-Outcome addBomComponent(const QString &owner, const QString &component, const Decimal &qty,
-                        const QString &operatorName)
+Outcome addBomComponent(const QString &owner, const QString &component, const Decimal &qty, const QString &operatorName)
 {
     if (qty <= Decimal())
         return Outcome::refused(kBomQtyNotPositiveText);
@@ -104,19 +105,16 @@ Outcome changeBomQuantity(qint64 id, const Decimal &qty)
     return Outcome::success();
 }
 
-void deleteBomComponent(qint64 id)
-{
-    execSql(QStringLiteral("delete from jxc_plxx where id=?"), {id});
-}
+void deleteBomComponent(qint64 id) { execSql(QStringLiteral("delete from jxc_plxx where id=?"), {id}); }
 
 int copyBomComponents(const QString &owner, const QString &source, const QString &operatorName)
 {
     Transaction tx;
-    const int copied = execSql(
-        QStringLiteral("insert into jxc_plxx (g_sn,pl_gsn,pl_sl,pl_note,a_name) select ?,pl_gsn,pl_sl,pl_note,? "
-                       "from jxc_plxx where g_sn=? and pl_gsn<>? and pl_gsn not in "
-                       "(select pl_gsn from jxc_plxx where g_sn=? and pl_gsn is not null) order by id"),
-        {owner, operatorName, source, owner, owner});
+    const int copied =
+        execSql(QStringLiteral("insert into jxc_plxx (g_sn,pl_gsn,pl_sl,pl_note,a_name) select ?,pl_gsn,pl_sl,pl_note,? "
+                               "from jxc_plxx where g_sn=? and pl_gsn<>? and pl_gsn not in "
+                               "(select pl_gsn from jxc_plxx where g_sn=? and pl_gsn is not null) order by id"),
+                {owner, operatorName, source, owner, owner});
     tx.commit();
     return copied;
 }
@@ -207,8 +205,7 @@ BomImportResult importBomRows(const QString &owner, QList<BomImportRow> &rows, c
         QString refusal;
         try {
             Savepoint part;
-            refusal = componentRefusal(owner, r.code,
-                                       {kBomImportSelfText, kBomImportNoGoodsText, kBomImportExistsText});
+            refusal = componentRefusal(owner, r.code, {kBomImportSelfText, kBomImportNoGoodsText, kBomImportExistsText});
             if (refusal.isEmpty()) {
                 insertComponent(owner, r.code, r.qty, operatorName);
                 part.release();

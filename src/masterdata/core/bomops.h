@@ -46,8 +46,7 @@ QSqlQuery openBomSources(const QString &owner);
 // Adds a component with its quantity per unit. Refused
 // when the quantity is not above 0, the component is the owner itself, the
 // goods item does not exist, or the owner has it already.
-Outcome addBomComponent(const QString &owner, const QString &component, const Decimal &qty,
-                        const QString &operatorName);
+Outcome addBomComponent(const QString &owner, const QString &component, const Decimal &qty, const QString &operatorName);
 // The quantity of one component row; refused when not above 0.
 Outcome changeBomQuantity(qint64 id, const Decimal &qty);
 void deleteBomComponent(qint64 id);
@@ -93,9 +92,9 @@ QList<BomImportRow> previewBomImport(const QString &owner, const ImportSheet &sh
 QString bomSheetRefusal(const ImportSheet &sheet);
 
 struct BomImportResult {
-    int total = 0;     // rows of the sheet
-    int imported = 0;  // rows written
-    int failed = 0;    // rows refused, in the preview or when written
+    int total = 0;         // rows of the sheet
+    int imported = 0;      // rows written
+    int failed = 0;        // rows refused, in the preview or when written
     bool stopped = false;  // stopped by the user: nothing was written
     // "导入完毕 … 共N条记录 … 成功导入M条 … 失败K条"
     QString summary() const;

@@ -41,8 +41,8 @@ QSet<int> subtreeKeys(const QList<GoodsClassRow> &rows, int key)
 
 bool goodsInClassPrefix(const QString &code)
 {
-    return recordExists(QStringLiteral("select g_sn from jxc_goods where ") + db::likeMatch(QStringLiteral("gc_sn"))
-                            + QStringLiteral(" limit 1"),
+    return recordExists(QStringLiteral("select g_sn from jxc_goods where ") + db::likeMatch(QStringLiteral("gc_sn")) +
+                            QStringLiteral(" limit 1"),
                         {likePrefixPattern(code)});
 }
 
@@ -126,12 +126,11 @@ QString findGoodsClassName(const QString &text, bool rootByPinyin)
 {
     const QString jm = db::likeMatch(QStringLiteral("gc_jm"));
     const QString name = db::likeMatch(QStringLiteral("gc_name"));
-    const QString where = rootByPinyin
-        ? QStringLiteral("%1 or (%2 and gc_pid<>0)").arg(jm, name)
-        : QStringLiteral("(%1 or %2) and gc_pid<>0").arg(jm, name);
+    const QString where = rootByPinyin ? QStringLiteral("%1 or (%2 and gc_pid<>0)").arg(jm, name)
+                                       : QStringLiteral("(%1 or %2) and gc_pid<>0").arg(jm, name);
     const QString pattern = likePrefixPattern(text);
-    return getSqlValue(QStringLiteral("select gc_name from jxc_goodsclass where ") + where
-                           + QStringLiteral(" order by gc_key,id limit 1"),
+    return getSqlValue(QStringLiteral("select gc_name from jxc_goodsclass where ") + where +
+                           QStringLiteral(" order by gc_key,id limit 1"),
                        {pattern, pattern});
 }
 
@@ -162,8 +161,7 @@ ClassMoveResult moveGoodsClass(int sourceKey, int targetKey, ClassMovePosition p
         const int newLength = (!newParent || newParent->isRoot()) ? 4 : int(newParent->sn.length()) + 3;
         for (const int k : subtree) {
             const GoodsClassRow *r = findKey(rows, k);
-            if (r && r->sn.startsWith(source.sn)
-                && r->sn.length() - source.sn.length() + newLength > kMaxCodeLength)
+            if (r && r->sn.startsWith(source.sn) && r->sn.length() - source.sn.length() + newLength > kMaxCodeLength)
                 return {false, position == ClassMovePosition::Below
                                    ? QStringLiteral("类别‘%1’ 层数移动之后超过底层，不能移动到下级类别！").arg(r->name)
                                    : QStringLiteral("类别‘%1’ 层数移动之后超过底层，不能移动！").arg(r->name)};
@@ -209,8 +207,8 @@ ClassMoveResult moveGoodsClass(int sourceKey, int targetKey, ClassMovePosition p
         // The goods are read first and then moved by id, so that a new code
         // can never be taken for an old one.
         QList<QPair<qint64, QString>> goods;
-        QSqlQuery q = openSelectQuery(QStringLiteral("select id,gc_sn from jxc_goods where ")
-                                          + db::likeMatch(QStringLiteral("gc_sn")),
+        QSqlQuery q = openSelectQuery(QStringLiteral("select id,gc_sn from jxc_goods where ") +
+                                          db::likeMatch(QStringLiteral("gc_sn")),
                                       {likePrefixPattern(oldCode)});
         while (q.next()) {
             const QString code = db::valueText(q.value(1));

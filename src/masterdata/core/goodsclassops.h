@@ -59,7 +59,8 @@ enum class ClassMovePosition {
 };
 inline const QStringList &classMovePositionTexts()
 {
-    static const QStringList texts{QStringLiteral("下级类别"), QStringLiteral("同级下一行"), QStringLiteral("同级上一行")};
+    static const QStringList texts{QStringLiteral("下级类别"), QStringLiteral("同级下一行"),
+                                   QStringLiteral("同级上一行")};
     return texts;
 }
 

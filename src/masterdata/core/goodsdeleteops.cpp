@@ -46,14 +46,12 @@ GoodsReference goodsReference(const QString &code)
                                 params)};
     }
     // Every ledger row counts but the item's own opening rows.
-    const QString ledgerCondition =
-        QStringLiteral("g_sn=? and not (gl_flag='qc' and coalesce(ghs_name,'')=?)");
+    const QString ledgerCondition = QStringLiteral("g_sn=? and not (gl_flag='qc' and coalesce(ghs_name,'')=?)");
     if (recordExists(QStringLiteral("select id from jxc_goodslist where ") + ledgerCondition + QStringLiteral(" limit 1"),
                      {code, kOpeningStockSupplier}))
-        return {GoodsReference::Ledger,
-                getSqlValue(QStringLiteral("select gl_djh from jxc_goodslist where ") + ledgerCondition
-                                + QStringLiteral(" order by id limit 1"),
-                            {code, kOpeningStockSupplier})};
+        return {GoodsReference::Ledger, getSqlValue(QStringLiteral("select gl_djh from jxc_goodslist where ") +
+                                                        ledgerCondition + QStringLiteral(" order by id limit 1"),
+                                                    {code, kOpeningStockSupplier})};
     if (recordExists(QStringLiteral("select id from jxc_khbj where g_sn=? limit 1"), {code}))
         return {GoodsReference::Quote, {}};
     if (recordExists(QStringLiteral("select id from jxc_tm where g_sn=? limit 1"), {code}))
@@ -68,10 +66,14 @@ QString reason(const GoodsReference &r)
     case GoodsReference::Document:
     case GoodsReference::Ledger:
         return QStringLiteral("已发生过业务，单据号：") + r.number + QStringLiteral(" 不能删除！");
-    case GoodsReference::Quote: return QStringLiteral("已有客户报价，不能删除！");
-    case GoodsReference::LabelQueue: return QStringLiteral("在条码打印队列中，不能删除！");
-    case GoodsReference::BuiltIn: return QStringLiteral("为系统内置商品，不能删除！");
-    case GoodsReference::None: break;
+    case GoodsReference::Quote:
+        return QStringLiteral("已有客户报价，不能删除！");
+    case GoodsReference::LabelQueue:
+        return QStringLiteral("在条码打印队列中，不能删除！");
+    case GoodsReference::BuiltIn:
+        return QStringLiteral("为系统内置商品，不能删除！");
+    case GoodsReference::None:
+        break;
     }
     return {};
 }
@@ -84,8 +86,8 @@ QString singleDeleteRefusalText(const GoodsReference &reference)
 
 QString batchDeleteRefusalLine(const QString &code, const QString &name, const GoodsReference &reference)
 {
-    return QStringLiteral("商品编号：") + code + QStringLiteral(" 商品名称：") + name + QStringLiteral("  ")
-        + reason(reference);
+    return QStringLiteral("商品编号：") + code + QStringLiteral(" 商品名称：") + name + QStringLiteral("  ") +
+           reason(reference);
 }
 
 GoodsReference deleteGoodsItem(const QString &code)

@@ -16,22 +16,13 @@
 
 namespace {
 
-QString today()
-{
-    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-}
+QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
-int minStockValue(const GoodsInput &in)
-{
-    return in.minStock.trimmed().toInt();
-}
+int minStockValue(const GoodsInput &in) { return in.minStock.trimmed().toInt(); }
 
 }  // namespace
 
-QString scratchGoodsOwner(const QString &operatorName)
-{
-    return QStringLiteral("-1") + operatorName;
-}
+QString scratchGoodsOwner(const QString &operatorName) { return QStringLiteral("-1") + operatorName; }
 
 void dropStagedComponents(const QString &owner)
 {
@@ -40,7 +31,8 @@ void dropStagedComponents(const QString &owner)
 
 void dropOwnStagedComponents(const QString &operatorName)
 {
-    execSql(QStringLiteral("delete from jxc_plxx where g_sn=? and a_name=?"), {scratchGoodsOwner(operatorName), operatorName});
+    execSql(QStringLiteral("delete from jxc_plxx where g_sn=? and a_name=?"),
+            {scratchGoodsOwner(operatorName), operatorName});
 }
 
 QSqlQuery openBomRows(const QString &owner, bool scratch, const QString &operatorName)
@@ -171,13 +163,34 @@ QVariantList newGoodsValues(const GoodsInput &in, const Decimal &purchasePrice, 
                             const Decimal &stock, const QString &defaultSupplier)
 {
     const QString name = in.name.trimmed();
-    return {in.code.trimmed(), name, getPyjmCode(name), purchasePrice.toVariant(), purchasePrice.toVariant(),
-            purchasePrice.toVariant(), in.salePrice.toVariant(), in.levelPrices[0].toVariant(),
-            in.levelPrices[1].toVariant(), in.levelPrices[2].toVariant(), in.levelPrices[3].toVariant(),
-            in.levelPrices[4].toVariant(), average.toVariant(), minStockValue(in), stock.toVariant(),
-            in.costTotal.toVariant(), in.origin.trimmed(), in.note.trimmed(), in.barcode.trimmed(), in.spec.trimmed(),
-            in.unit.trimmed(), in.colour.trimmed(), in.shelf.trimmed(), in.classCid, in.classSn, defaultSupplier,
-            in.composite ? 1 : 0, in.gift ? 1 : 0};
+    return {in.code.trimmed(),
+            name,
+            getPyjmCode(name),
+            purchasePrice.toVariant(),
+            purchasePrice.toVariant(),
+            purchasePrice.toVariant(),
+            in.salePrice.toVariant(),
+            in.levelPrices[0].toVariant(),
+            in.levelPrices[1].toVariant(),
+            in.levelPrices[2].toVariant(),
+            in.levelPrices[3].toVariant(),
+            in.levelPrices[4].toVariant(),
+            average.toVariant(),
+            minStockValue(in),
+            stock.toVariant(),
+            in.costTotal.toVariant(),
+            in.origin.trimmed(),
+            in.note.trimmed(),
+            in.barcode.trimmed(),
+            in.spec.trimmed(),
+            in.unit.trimmed(),
+            in.colour.trimmed(),
+            in.shelf.trimmed(),
+            in.classCid,
+            in.classSn,
+            defaultSupplier,
+            in.composite ? 1 : 0,
+            in.gift ? 1 : 0};
 }
 
 const db::RowShape &openingLedgerShape()
@@ -195,10 +208,28 @@ const db::RowShape &openingLedgerShape()
 QVariantList openingLedgerValues(const OpeningLedgerRow &r)
 {
     const auto field = [&r](int i) { return r.goodsFields.value(i); };
-    return {r.date, r.code, field(0), field(1), field(2), r.cost.toVariant(), r.qty.toVariant(), r.value.toVariant(),
-            r.defaultUser, r.operatorName, r.warehouseSn, r.warehouseName, kOpeningStockSupplier, field(3), field(4),
-            r.qty.toVariant(), r.running.qty.toVariant(), r.running.average.toVariant(), r.running.value.toVariant(),
-            r.operatorName, r.date, field(5)};
+    return {r.date,
+            r.code,
+            field(0),
+            field(1),
+            field(2),
+            r.cost.toVariant(),
+            r.qty.toVariant(),
+            r.value.toVariant(),
+            r.defaultUser,
+            r.operatorName,
+            r.warehouseSn,
+            r.warehouseName,
+            kOpeningStockSupplier,
+            field(3),
+            field(4),
+            r.qty.toVariant(),
+            r.running.qty.toVariant(),
+            r.running.average.toVariant(),
+            r.running.value.toVariant(),
+            r.operatorName,
+            r.date,
+            field(5)};
 }
 
 GoodsSaveResult addGoodsItem(const GoodsInput &in, const QString &warehouseSn, const QString &warehouseName,
@@ -223,14 +254,14 @@ GoodsSaveResult addGoodsItem(const GoodsInput &in, const QString &warehouseSn, c
     const Decimal purchasePrice = newGoodsPurchasePrice(in);
     const Decimal average = storedAverageCost(in.averageCost, purchasePrice);
 
-    execSql(newGoodsShape().insertStatement(),
-            newGoodsValues(in, purchasePrice, average, Decimal(), getDefaultGhsSn()));
+    execSql(newGoodsShape().insertStatement(), newGoodsValues(in, purchasePrice, average, Decimal(), getDefaultGhsSn()));
 
     // Components picked while the item was being entered wait under the
     // scratch owner.
     const QString owner = scratchGoodsOwner(rt.curOperatorName);
     if (in.composite)
-        execSql(QStringLiteral("update jxc_plxx set g_sn=? where g_sn=? and a_name=?"), {code, owner, rt.curOperatorName});
+        execSql(QStringLiteral("update jxc_plxx set g_sn=? where g_sn=? and a_name=?"),
+                {code, owner, rt.curOperatorName});
     else
         dropOwnStagedComponents(rt.curOperatorName);
 
@@ -245,10 +276,7 @@ GoodsSaveResult addGoodsItem(const GoodsInput &in, const QString &warehouseSn, c
     return {{}, code};
 }
 
-Decimal openingCost(const Decimal &price)
-{
-    return price.rounded(runtime().amountDecimals);
-}
+Decimal openingCost(const Decimal &price) { return price.rounded(runtime().amountDecimals); }
 
 void writeOpeningStock(const QString &code, const QString &warehouseSn, const QString &warehouseName,
                        const Decimal &qty, const Decimal &stockPrice, const Decimal &ledgerPrice)
@@ -272,8 +300,17 @@ void writeOpeningStock(const QString &code, const QString &warehouseSn, const QS
         for (int i = 0; i < 6; ++i)
             fields[i] = db::valueText(goods.value(i));
     goods.finish();
-    OpeningLedgerRow opening{row.date, code, fields, ledgerCost, qty, value, {qty, ledgerCost, value},
-                             warehouseSn, warehouseName, getDefaultUserName(), rt.curOperatorName};
+    OpeningLedgerRow opening{row.date,
+                             code,
+                             fields,
+                             ledgerCost,
+                             qty,
+                             value,
+                             {qty, ledgerCost, value},
+                             warehouseSn,
+                             warehouseName,
+                             getDefaultUserName(),
+                             rt.curOperatorName};
     execSql(openingLedgerShape().insertStatement(), openingLedgerValues(opening));
     // The running columns as every later replay will compute them; the
     // warehouse cost stays the booked cost.
@@ -284,16 +321,16 @@ const QList<QPair<QString, QString>> &goodsCodeColumns()
 {
     static const QList<QPair<QString, QString>> columns = [] {
         QList<QPair<QString, QString>> list;
-        for (const auto &tables : {schema::masterTables(), schema::documentTables(), schema::stockTables(),
-                                   schema::systemTables()})
+        for (const auto &tables :
+             {schema::masterTables(), schema::documentTables(), schema::stockTables(), schema::systemTables()})
             for (const schema::Table &t : tables) {
                 const QString table = QLatin1String(t.name);
                 if (table == QLatin1String("jxc_goods"))
                     continue;
                 for (const schema::Column &c : t.columns) {
                     const QString column = QLatin1String(c.name);
-                    if ((column == QLatin1String("g_sn") || column == QLatin1String("pl_gsn"))
-                        && !list.contains(qMakePair(table, column)))
+                    if ((column == QLatin1String("g_sn") || column == QLatin1String("pl_gsn")) &&
+                        !list.contains(qMakePair(table, column)))
                         list.append({table, column});
                 }
             }

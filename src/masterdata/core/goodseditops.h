@@ -28,20 +28,20 @@ struct GoodsInput {
     int classCid = 0;
     QString code;
     QString name;
-    QString spec;     // gg_name
-    QString unit;     // dw_name
-    QString colour;   // color_name
-    QString shelf;    // hj_name
-    QString origin;   // g_sccs
-    QString note;     // g_bz
-    QString barcode;  // g_sptm
-    QString minStock;  // g_zdkc, a whole number as typed; empty is 0
-    Decimal openingQty;     // add: g_kc and the opening stock
-    Decimal purchasePrice;  // g_jj
-    Decimal salePrice;      // g_sj
-    Decimal levelPrices[5]; // g_sj1..g_sj5
-    Decimal averageCost;    // g_pjjj
-    Decimal costTotal;      // g_hyj
+    QString spec;            // gg_name
+    QString unit;            // dw_name
+    QString colour;          // color_name
+    QString shelf;           // hj_name
+    QString origin;          // g_sccs
+    QString note;            // g_bz
+    QString barcode;         // g_sptm
+    QString minStock;        // g_zdkc, a whole number as typed; empty is 0
+    Decimal openingQty;      // add: g_kc and the opening stock
+    Decimal purchasePrice;   // g_jj
+    Decimal salePrice;       // g_sj
+    Decimal levelPrices[5];  // g_sj1..g_sj5
+    Decimal averageCost;     // g_pjjj
+    Decimal costTotal;       // g_hyj
     bool composite = false;  // g_tssp
     bool gift = false;       // g_iszp
 };
@@ -118,8 +118,8 @@ struct OpeningLedgerRow {
     QStringList goodsFields;  // g_name, g_jm, dw_name, gg_name, color_name, g_bz as stored
     Decimal cost;             // gl_dj
     Decimal qty;
-    Decimal value;            // gl_zje
-    LedgerState running;      // gl_kc, gl_pjjj, gl_kczje
+    Decimal value;        // gl_zje
+    LedgerState running;  // gl_kc, gl_pjjj, gl_kczje
     QString warehouseSn;
     QString warehouseName;
     QString defaultUser;

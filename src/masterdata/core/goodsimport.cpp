@@ -155,10 +155,7 @@ QString readGoodsRow(const MasterImport &import, const ImportPreviewRow &p, cons
     return {};
 }
 
-QString previewText(const GoodsInput &in)
-{
-    return QLatin1Char('[') + in.code + QLatin1Char(']') + in.name;
-}
+QString previewText(const GoodsInput &in) { return QLatin1Char('[') + in.code + QLatin1Char(']') + in.name; }
 
 }  // namespace
 
@@ -250,8 +247,8 @@ void MasterImport::importGoodsInSets(const QList<int> &rows, const GoodsImportOp
             if (const QString check = checkGoodsInput(in, false); !check.isEmpty()) {
                 // Alone, the row adds its new names before this check, and
                 // the database may refuse one of them first: it goes alone.
-                if (names.lacks(kUnits, in.unit) || names.lacks(kSizes, in.spec) || names.lacks(kColours, in.colour)
-                    || names.lacks(kShelves, in.shelf)) {
+                if (names.lacks(kUnits, in.unit) || names.lacks(kSizes, in.spec) || names.lacks(kColours, in.colour) ||
+                    names.lacks(kShelves, in.shelf)) {
                     writeSet();
                     NameLists lists;
                     ended(i, importRowAlone(m_preview[i], o, lists));

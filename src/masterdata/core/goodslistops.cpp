@@ -24,10 +24,7 @@ QString sortExpression(const QString &field)
     return {};
 }
 
-QString codeOfId(qint64 id)
-{
-    return getSqlValue(QStringLiteral("select g_sn from jxc_goods where id=?"), {id});
-}
+QString codeOfId(qint64 id) { return getSqlValue(QStringLiteral("select g_sn from jxc_goods where id=?"), {id}); }
 
 }  // namespace
 
@@ -37,10 +34,10 @@ QString goodsListSql(const GoodsListQuery &query, QVariantList *params)
     if (query.databaseSearch || !query.showDisabled)
         sql += QStringLiteral(" and a.g_jy=0 and a.g_sn<>'00000000'");
     if (query.databaseSearch && !query.searchKey.isEmpty())
-        sql += QStringLiteral(" and ")
-            + anyFieldContains({QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.g_jm"),
-                                QStringLiteral("a.g_sptm"), QStringLiteral("a.gg_name"), QStringLiteral("a.color_name")},
-                               query.searchKey, params);
+        sql += QStringLiteral(" and ") + anyFieldContains({QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"),
+                                                           QStringLiteral("a.g_jm"), QStringLiteral("a.g_sptm"),
+                                                           QStringLiteral("a.gg_name"), QStringLiteral("a.color_name")},
+                                                          query.searchKey, params);
     const QString sort = sortExpression(query.sortField);
     sql += QStringLiteral(" order by ") + (sort.isEmpty() ? QStringLiteral("a.g_sn") : sort);
     if (!sort.isEmpty() && query.descending)
@@ -67,10 +64,9 @@ QString priceTagSql(const PriceTagQuery &query, QVariantList *params)
     }
     sql += QStringLiteral(" and a.g_sn<>'00000000'");
     if (!query.searchKey.isEmpty()) {
-        sql += QStringLiteral(" and ")
-            + anyFieldContains({QStringLiteral("a.g_name"), QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"),
-                                QStringLiteral("a.gg_name")},
-                               query.searchKey, params);
+        sql += QStringLiteral(" and ") + anyFieldContains({QStringLiteral("a.g_name"), QStringLiteral("a.g_sn"),
+                                                           QStringLiteral("a.g_jm"), QStringLiteral("a.gg_name")},
+                                                          query.searchKey, params);
     } else if (!query.classSn.isEmpty()) {
         sql += QStringLiteral(" and a.gc_sn=?");
         params->append(query.classSn);
@@ -82,7 +78,7 @@ QString priceTagSql(const PriceTagQuery &query, QVariantList *params)
 
 const QStringList &goodsFilterFields()
 {
-    static const QStringList fields{QStringLiteral("g_jm"),   QStringLiteral("g_name"),  QStringLiteral("g_sn"),
+    static const QStringList fields{QStringLiteral("g_jm"),    QStringLiteral("g_name"), QStringLiteral("g_sn"),
                                     QStringLiteral("gg_name"), QStringLiteral("g_sptm"), QStringLiteral("color_name")};
     return fields;
 }
@@ -92,10 +88,9 @@ Decimal goodsStockTotal(const QString &searchKey, const QString &classCode)
     QString sql = QStringLiteral("select sum(g_kc) from jxc_goods where g_jy=0");
     QVariantList params;
     if (!searchKey.isEmpty())
-        sql += QStringLiteral(" and ")
-            + anyFieldContains({QStringLiteral("g_jm"), QStringLiteral("g_name"), QStringLiteral("g_sn"),
-                                QStringLiteral("gg_name")},
-                               searchKey, &params);
+        sql += QStringLiteral(" and ") + anyFieldContains({QStringLiteral("g_jm"), QStringLiteral("g_name"),
+                                                           QStringLiteral("g_sn"), QStringLiteral("gg_name")},
+                                                          searchKey, &params);
     if (!classCode.isEmpty()) {
         sql += QStringLiteral(" and ") + db::likeMatch(QStringLiteral("gc_sn"));
         params << likePrefixPattern(classCode);
@@ -124,8 +119,8 @@ void toggleGoodsDisabled(const QList<qint64> &ids)
 void reclassGoods(const QList<qint64> &ids, const QString &classSn)
 {
     Transaction tx;
-    const QString cid = getSqlValue(QStringLiteral("select gc_cid from jxc_goodsclass where gc_sn=? order by gc_key limit 1"),
-                                    {classSn});
+    const QString cid = getSqlValue(
+        QStringLiteral("select gc_cid from jxc_goodsclass where gc_sn=? order by gc_key limit 1"), {classSn});
     for (const qint64 id : ids)
         execSql(QStringLiteral("update jxc_goods set gc_sn=?,gc_cid=? where id=?"),
                 {classSn, cid.isEmpty() ? QVariant() : QVariant(cid.toInt()), id});
@@ -139,8 +134,9 @@ void setGoodsPinyinCode(qint64 id, const QString &text)
 
 const QStringList &levelPriceTexts()
 {
-    static const QStringList texts{QStringLiteral("一级批发价"), QStringLiteral("二级批发价"), QStringLiteral("三级批发价"),
-                                   QStringLiteral("四级批发价"), QStringLiteral("五级批发价")};
+    static const QStringList texts{QStringLiteral("一级批发价"), QStringLiteral("二级批发价"),
+                                   QStringLiteral("三级批发价"), QStringLiteral("四级批发价"),
+                                   QStringLiteral("五级批发价")};
     return texts;
 }
 

@@ -74,5 +74,5 @@ void setGoodsPinyinCode(qint64 id, const QString &text);
 // allGoods, over every item, in one transaction. Refused for a factor that
 // is not a number.
 Outcome applyLevelPrices(int level, int base, const QString &factorText, const QString &classSn, bool allGoods);
-const QStringList &levelPriceTexts();  // "一级批发价" .. "五级批发价"
+const QStringList &levelPriceTexts();      // "一级批发价" .. "五级批发价"
 const QStringList &levelPriceBaseTexts();  // "预设售价", then the five levels

@@ -9,28 +9,22 @@
 
 #include "userfolder.h"
 
-QString pictureFolder()
-{
-    return UserFolder::file(QStringLiteral("picture"));
-}
+QString pictureFolder() { return UserFolder::file(QStringLiteral("picture")); }
 
 QString goodsPicturePath(const QString &code)
 {
     return pictureFolder() + QLatin1Char('/') + code + QStringLiteral(".jpg");
 }
 
-QString pendingCameraPicturePath()
-{
-    return pictureFolder() + QStringLiteral("/jxc.jpg");
-}
+QString pendingCameraPicturePath() { return pictureFolder() + QStringLiteral("/jxc.jpg"); }
 
 bool isSafeGoodsFileName(const QString &code)
 {
     if (code.isEmpty() || code == QLatin1String(".") || code == QLatin1String("..") || code.contains(QLatin1String("..")))
         return false;
     for (const QChar c : code)
-        if (c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<' || c == u'>'
-            || c == u'|' || c.unicode() < 0x20)
+        if (c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<' || c == u'>' ||
+            c == u'|' || c.unicode() < 0x20)
             return false;
     return true;
 }

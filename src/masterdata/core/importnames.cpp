@@ -53,7 +53,8 @@ void QueuedNames::add(const NameList &list, const QString &name)
         next = m_nextCode.insert(list.table, getNextSn(list.table, list.codeColumn).toLongLong());
     QVariantList values{QString::number(next.value()++), name};
     values += list.extraValues;
-    auto queue = std::find_if(m_queues.begin(), m_queues.end(), [&](const Queue &q) { return q.list.table == list.table; });
+    auto queue = std::find_if(m_queues.begin(), m_queues.end(),
+                              [&](const Queue &q) { return q.list.table == list.table; });
     if (queue == m_queues.end())
         queue = m_queues.insert(m_queues.end(), Queue{list, {}});
     queue->rows << values;

@@ -20,10 +20,7 @@ inline const QString kFailedPrefix = QStringLiteral("导入失败,");
 
 // Apostrophes in goods codes and names are stored as "‘", as everywhere
 // goods are entered.
-inline QString goodsText(const QString &text)
-{
-    return QString(text).replace(QLatin1Char('\''), QChar(0x2018));
-}
+inline QString goodsText(const QString &text) { return QString(text).replace(QLatin1Char('\''), QChar(0x2018)); }
 
 // A list: its table, its columns and the values of its further columns for
 // a name added.
@@ -40,11 +37,16 @@ struct NameList {
 inline const NameList kUnits{QStringLiteral("jxc_dw"), QStringLiteral("dw_sn"), QStringLiteral("dw_name")};
 inline const NameList kSizes{QStringLiteral("jxc_ggxh"), QStringLiteral("gg_sn"), QStringLiteral("gg_name")};
 inline const NameList kColours{QStringLiteral("jxc_color"), QStringLiteral("color_sn"), QStringLiteral("color_name")};
-inline const NameList kShelves{QStringLiteral("jxc_hjxx"), QStringLiteral("hj_sn"), QStringLiteral("hj_name"),
+inline const NameList kShelves{QStringLiteral("jxc_hjxx"),
+                               QStringLiteral("hj_sn"),
+                               QStringLiteral("hj_name"),
                                {QStringLiteral("hj_wz"), QStringLiteral("hj_flag")},
                                {QStringLiteral("默认位置"), QStringLiteral("0")}};
-inline const NameList kSupplierTypes{QStringLiteral("jxc_ghstype"), QStringLiteral("gt_sn"), QStringLiteral("gt_name"),
-                                     {QStringLiteral("gt_default")}, {0}};
+inline const NameList kSupplierTypes{QStringLiteral("jxc_ghstype"),
+                                     QStringLiteral("gt_sn"),
+                                     QStringLiteral("gt_name"),
+                                     {QStringLiteral("gt_default")},
+                                     {0}};
 
 // The names of the lists as stored, read once per list.
 class StoredNames {

@@ -43,9 +43,7 @@ namespace {
 
 QString accumulatedTooManyText(const Decimal &total)
 {
-    return QStringLiteral("累加后该商品的条码数量为%1，超过了%2，请减少打印数量！")
-        .arg(total.toString())
-        .arg(kMaxLabelCopies);
+    return QStringLiteral("累加后该商品的条码数量为%1，超过了%2，请减少打印数量！").arg(total.toString()).arg(kMaxLabelCopies);
 }
 
 }  // namespace
@@ -83,10 +81,7 @@ Outcome setLabelCopies(qint64 queueId, const QString &typedCopies)
     return Outcome::success();
 }
 
-void removeFromLabelQueue(const QString &code)
-{
-    execSql(QStringLiteral("delete from jxc_tm where g_sn=?"), {code});
-}
+void removeFromLabelQueue(const QString &code) { execSql(QStringLiteral("delete from jxc_tm where g_sn=?"), {code}); }
 
 QSqlQuery labelQueueRows()
 {
@@ -111,22 +106,29 @@ QString LabelRun::notice() const
     for (const SkippedLabel &s : skipped) {
         const QString item = s.goodsSn + QStringLiteral("  ") + s.name;
         switch (s.reason) {
-        case SkippedLabel::NoBarcode: noBarcode << item; break;
-        case SkippedLabel::NoGoods: noGoods << item; break;
-        case SkippedLabel::Unprintable: unprintable << item + QStringLiteral("：") + s.why; break;
+        case SkippedLabel::NoBarcode:
+            noBarcode << item;
+            break;
+        case SkippedLabel::NoGoods:
+            noGoods << item;
+            break;
+        case SkippedLabel::Unprintable:
+            unprintable << item + QStringLiteral("：") + s.why;
+            break;
         }
     }
     QStringList parts;
     if (labels.isEmpty())
         parts << QStringLiteral("没有可以打印的标签。");
     if (!noBarcode.isEmpty())
-        parts << QStringLiteral("下列商品没有商品条码，没有为它们打印标签：\r\n") + noBarcode.join(QStringLiteral("\r\n"))
-                     + QStringLiteral("\r\n请在商品信息中填写商品条码后再打印。");
+        parts << QStringLiteral("下列商品没有商品条码，没有为它们打印标签：\r\n") +
+                     noBarcode.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n请在商品信息中填写商品条码后再打印。");
     if (!noGoods.isEmpty())
-        parts << QStringLiteral("下列商品编号在商品信息中已不存在，没有打印标签：\r\n") + noGoods.join(QStringLiteral("\r\n"))
-                     + QStringLiteral("\r\n请从打印队列中删除它们。");
+        parts << QStringLiteral("下列商品编号在商品信息中已不存在，没有打印标签：\r\n") +
+                     noGoods.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n请从打印队列中删除它们。");
     if (!unprintable.isEmpty())
-        parts << QStringLiteral("下列商品的条码无法印在标签上，没有为它们打印标签：\r\n") + unprintable.join(QStringLiteral("\r\n"));
+        parts << QStringLiteral("下列商品的条码无法印在标签上，没有为它们打印标签：\r\n") +
+                     unprintable.join(QStringLiteral("\r\n"));
     return parts.join(QStringLiteral("\r\n\r\n"));
 }
 
@@ -149,9 +151,9 @@ void LabelRun::setAside(const QString &barcode, const QString &why)
 LabelRun buildLabels()
 {
     LabelRun run;
-    QSqlQuery q = openSelectQuery(QStringLiteral(
-        "select a.g_sn,a.tm_sl,b.g_sn,b.g_name,b.g_sptm,b.dw_name,b.gg_name,b.color_name,b.g_sj "
-        "from jxc_tm a left join jxc_goods b on a.g_sn=b.g_sn order by a.id"));
+    QSqlQuery q = openSelectQuery(
+        QStringLiteral("select a.g_sn,a.tm_sl,b.g_sn,b.g_name,b.g_sptm,b.dw_name,b.gg_name,b.color_name,b.g_sj "
+                       "from jxc_tm a left join jxc_goods b on a.g_sn=b.g_sn order by a.id"));
     while (q.next()) {
         const QString code = db::valueText(q.value(0));
         const Decimal count = Decimal::fromVariant(q.value(1));

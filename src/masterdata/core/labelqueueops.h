@@ -23,8 +23,8 @@ inline const QString kLabelAccumulateQuestion = QStringLiteral("商品编号已�
 inline const QString kLabelCopiesPositiveText = QStringLiteral("数量必须大于0！");
 inline const QString kLabelCopiesRangeText = QStringLiteral("条码数量必须是1到999之间的整数，请重新输入！");
 inline const QString kLabelDeleteQuestion = QStringLiteral("您确定要删除选中的商品条码吗？");
-inline const QString kLabelRowGoneText =
-    QStringLiteral("所选商品已不在条码打印队列中（可能已被其他操作员删除），请重新选择！");
+inline const QString kLabelRowGoneText = QStringLiteral(
+    "所选商品已不在条码打印队列中（可能已被其他操作员删除），请重新选择！");
 // The code of that refusal: the screen lists the queue again.
 inline constexpr int kLabelRowGone = 1;
 
@@ -43,8 +43,8 @@ LabelCopies parseLabelCopies(const QString &text);
 // What adding a typed code to the queue would do, checked before anything
 // is asked or written.
 struct LabelQueueCheck {
-    QString message;         // the refusal; empty when the code may be added
-    QString code;            // the goods item's code as stored
+    QString message;  // the refusal; empty when the code may be added
+    QString code;     // the goods item's code as stored
     int copies = 0;
     bool alreadyQueued = false;  // ask kLabelAccumulateQuestion first
 };

@@ -11,19 +11,29 @@ const QString kDefaultShelf = QStringLiteral("100001");
 
 const LookupTableInfo &lookupTableInfo(LookupKind kind)
 {
-    static const LookupTableInfo unit{QStringLiteral("jxc_dw"), QStringLiteral("dw_sn"), QStringLiteral("dw_name"),
-                                      QStringLiteral("id desc"), QStringLiteral("单位名称必须填写！"),
+    static const LookupTableInfo unit{QStringLiteral("jxc_dw"),
+                                      QStringLiteral("dw_sn"),
+                                      QStringLiteral("dw_name"),
+                                      QStringLiteral("id desc"),
+                                      QStringLiteral("单位名称必须填写！"),
                                       QStringLiteral("您确定要删除该单位信息吗！")};
-    static const LookupTableInfo colour{QStringLiteral("jxc_color"), QStringLiteral("color_sn"),
-                                        QStringLiteral("color_name"), QStringLiteral("id desc"),
-                                        QStringLiteral("颜色名称必须填写！"), QStringLiteral("您确定要删除该颜色信息吗！")};
-    static const LookupTableInfo shelf{QStringLiteral("jxc_hjxx"), QStringLiteral("hj_sn"), QStringLiteral("hj_name"),
-                                       QStringLiteral("id"), QStringLiteral("货架名称必须填写！"),
+    static const LookupTableInfo colour{
+        QStringLiteral("jxc_color"),          QStringLiteral("color_sn"),
+        QStringLiteral("color_name"),         QStringLiteral("id desc"),
+        QStringLiteral("颜色名称必须填写！"), QStringLiteral("您确定要删除该颜色信息吗！")};
+    static const LookupTableInfo shelf{QStringLiteral("jxc_hjxx"),
+                                       QStringLiteral("hj_sn"),
+                                       QStringLiteral("hj_name"),
+                                       QStringLiteral("id"),
+                                       QStringLiteral("货架名称必须填写！"),
                                        QStringLiteral("您确定要删除该货架信息吗！")};
     switch (kind) {
-    case LookupKind::Unit: return unit;
-    case LookupKind::Colour: return colour;
-    case LookupKind::Shelf: break;
+    case LookupKind::Unit:
+        return unit;
+    case LookupKind::Colour:
+        return colour;
+    case LookupKind::Shelf:
+        break;
     }
     return shelf;
 }

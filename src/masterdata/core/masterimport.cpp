@@ -40,10 +40,7 @@ const TargetFacts &facts(MasterImportTarget t)
     return t == MasterImportTarget::Goods ? goods : t == MasterImportTarget::Supplier ? supplier : customer;
 }
 
-QString nameField(MasterImportTarget t)
-{
-    return QLatin1String(facts(t).nameField);
-}
+QString nameField(MasterImportTarget t) { return QLatin1String(facts(t).nameField); }
 
 }  // namespace
 
@@ -78,10 +75,7 @@ QString freeGoodsCode(const QString &code)
 
 MasterImport::MasterImport(MasterImportTarget target) : m_target(target) {}
 
-QString MasterImport::table() const
-{
-    return QLatin1String(facts(m_target).table);
-}
+QString MasterImport::table() const { return QLatin1String(facts(m_target).table); }
 
 QList<QPair<QString, QString>> MasterImport::catalogue() const
 {
@@ -159,10 +153,7 @@ QString MasterImport::missingNameText() const
     return QStringLiteral("没有选择导入“%1”列，不能进行导入操作！").arg(caption);
 }
 
-QString MasterImport::cellOf(int row, const QString &field) const
-{
-    return m_sheet.cell(row, columnOf(field));
-}
+QString MasterImport::cellOf(int row, const QString &field) const { return m_sheet.cell(row, columnOf(field)); }
 
 QString MasterImport::uncomputedOf(int row) const
 {
@@ -195,8 +186,8 @@ void MasterImport::buildPreview(bool selectAll, const GoodsImportOptions &goods)
             } else {
                 p.code = goodsText(cellOf(r, QStringLiteral("g_sn")).trimmed());
             }
-            p.text = QLatin1Char('[') + (p.code.isEmpty() ? QStringLiteral("------") : p.code) + QLatin1Char(']')
-                + goodsText(name.trimmed()).left(64);
+            p.text = QLatin1Char('[') + (p.code.isEmpty() ? QStringLiteral("------") : p.code) + QLatin1Char(']') +
+                     goodsText(name.trimmed()).left(64);
         } else {
             p.text = name;
         }
@@ -212,7 +203,8 @@ void MasterImport::selectAll(bool selected)
 
 QString MasterImport::previewCaption() const
 {
-    return QStringLiteral("选择要导入的 ") + QString::fromUtf8(facts(m_target).previewWord) + QStringLiteral("（共%1条记录）").arg(m_preview.size());
+    return QStringLiteral("选择要导入的 ") + QString::fromUtf8(facts(m_target).previewWord) +
+           QStringLiteral("（共%1条记录）").arg(m_preview.size());
 }
 
 MasterImportSummary MasterImport::run(const GoodsImportOptions &goods, const WorkProgress &progress)
@@ -310,8 +302,8 @@ QString MasterImport::importPartner(const ImportPreviewRow &p, NameLists &lists)
     in.address = cell("address", 64);
     in.note = cell("note", 200);
     in.zone = cellOf(p.sheetRow, QStringLiteral("z_name")).trimmed().left(16);
-    const QString group =
-        safeText2(cellOf(p.sheetRow, supplier ? QStringLiteral("gt_name") : QStringLiteral("kt_name")).trimmed().left(16));
+    const QString group = safeText2(
+        cellOf(p.sheetRow, supplier ? QStringLiteral("gt_name") : QStringLiteral("kt_name")).trimmed().left(16));
 
     Transaction tx;
     if (partnerNameTaken(kind, storedPartnerInput(in).name))
@@ -321,8 +313,9 @@ QString MasterImport::importPartner(const ImportPreviewRow &p, NameLists &lists)
         lists.ensure(kSupplierTypes, group);
     } else {
         // Price levels are fixed: an unknown level is the retail level.
-        const QString level =
-            group.isEmpty() ? QString() : getSqlValue(QStringLiteral("select kt_sn from jxc_khtype where kt_name=?"), {group});
+        const QString level = group.isEmpty()
+                                  ? QString()
+                                  : getSqlValue(QStringLiteral("select kt_sn from jxc_khtype where kt_name=?"), {group});
         in.group = level.isEmpty() ? kRetailLevelSn : level;
         in.groupName = level.isEmpty()
                            ? getSqlValue(QStringLiteral("select kt_name from jxc_khtype where kt_sn=?"), {kRetailLevelSn})

@@ -38,12 +38,12 @@ struct ImportMappingRow {
 enum class ImportRowState { Waiting = 1, Imported = 2, Failed = 3 };
 
 struct ImportPreviewRow {
-    int sheetRow = 0;   // data row of the sheet (0 is the row below the captions)
-    QString text;       // partners: the name as read; goods: "[code]name"
-    QString code;       // goods: the code shown ("------" none yet), as proposed
+    int sheetRow = 0;  // data row of the sheet (0 is the row below the captions)
+    QString text;      // partners: the name as read; goods: "[code]name"
+    QString code;      // goods: the code shown ("------" none yet), as proposed
     bool selected = true;
     ImportRowState state = ImportRowState::Waiting;
-    QString status;     // empty, "导入成功" or the reason of the refusal
+    QString status;  // empty, "导入成功" or the reason of the refusal
 };
 
 // The goods import's choices: the category, the numbering, the name check

@@ -39,9 +39,8 @@ void bookAt(const QString &goods, const QString &warehouseSn, const QString &war
     settleOpeningAverage(goods, warehouseSn, cost);
 }
 
-const QString kOpeningRows =
-    QStringLiteral("g_sn=? and ck_sn=? and gl_flag='qc' and gl_djh='' and ghs_name='") + kOpeningStockSupplier
-    + QStringLiteral("'");
+const QString kOpeningRows = QStringLiteral("g_sn=? and ck_sn=? and gl_flag='qc' and gl_djh='' and ghs_name='") +
+                             kOpeningStockSupplier + QStringLiteral("'");
 
 }  // namespace
 
@@ -93,8 +92,8 @@ Outcome changeOpeningStock(const QString &goods, const QString &warehouseSn, con
     Transaction tx;
     if (movedByDocuments(goods, warehouseSn))
         return Outcome::refused(kMovedByDocumentsText);
-    QSqlQuery stock =
-        openSelectQuery(QStringLiteral("select kc_sl,kc_cbj from jxc_kcsp where g_sn=? and ck_sn=?"), {goods, warehouseSn});
+    QSqlQuery stock = openSelectQuery(QStringLiteral("select kc_sl,kc_cbj from jxc_kcsp where g_sn=? and ck_sn=?"),
+                                      {goods, warehouseSn});
     if (!stock.next())
         return Outcome::success();
     const Decimal oldQty = Decimal::fromVariant(stock.value(0));
@@ -106,8 +105,8 @@ Outcome changeOpeningStock(const QString &goods, const QString &warehouseSn, con
     execSql(QStringLiteral("update jxc_kcsp set kc_cbj=?,kc_sl=? where g_sn=? and ck_sn=?"),
             {cost.toVariant(), qty.toVariant(), goods, warehouseSn});
     execSql(QStringLiteral("update jxc_goodslist set gl_dj=?,gl_sl=?,gl_zje=?,gl_pjjj=?,gl_sysl=?,gl_kc=?,gl_kczje=? "
-                           "where ")
-                + kOpeningRows,
+                           "where ") +
+                kOpeningRows,
             {cost.toVariant(), qty.toVariant(), value.toVariant(), cost.toVariant(), qty.toVariant(), qty.toVariant(),
              value.toVariant(), goods, warehouseSn});
     execSql(QStringLiteral("update jxc_goods set g_kc=g_kc+?,g_jj=?,g_scjj=? where g_sn=?"),
@@ -131,9 +130,9 @@ Outcome deleteOpeningStock(const QString &goods, const QString &warehouseSn)
     const Decimal qty = Decimal::fromVariant(stock.value(0));
     const QString name = db::valueText(stock.value(1));
     stock.finish();
-    writeLog(QStringLiteral("删除期初建账商品数据商品编号：") + goods + QStringLiteral("，商品名称：") + name
-             + QStringLiteral("，操作员：") + runtime().curOperatorName + QStringLiteral("，仓库编号：") + warehouseSn
-             + QStringLiteral("，库存数量：") + qty.toString());
+    writeLog(QStringLiteral("删除期初建账商品数据商品编号：") + goods + QStringLiteral("，商品名称：") + name +
+             QStringLiteral("，操作员：") + runtime().curOperatorName + QStringLiteral("，仓库编号：") + warehouseSn +
+             QStringLiteral("，库存数量：") + qty.toString());
     execSql(QStringLiteral("delete from jxc_kcsp where g_sn=? and ck_sn=?"), {goods, warehouseSn});
     execSql(QStringLiteral("update jxc_goods set g_kc=g_kc-? where g_sn=?"), {qty.toVariant(), goods});
     execSql(QStringLiteral("delete from jxc_goodslist where ") + kOpeningRows, {goods, warehouseSn});
@@ -147,9 +146,8 @@ BatchBookingResult bookOpeningStockBatch(const QString &warehouseSn, const QStri
     if (qty.isNegative())
         return {kNegativeOpeningStockText, 0};
     Transaction tx;
-    QString sql = QStringLiteral(
-        "select g_sn,g_jj from jxc_goods a where g_sn<>'00000000' and not exists "
-        "(select 1 from jxc_kcsp b where b.g_sn=a.g_sn and b.ck_sn=?)");
+    QString sql = QStringLiteral("select g_sn,g_jj from jxc_goods a where g_sn<>'00000000' and not exists "
+                                 "(select 1 from jxc_kcsp b where b.g_sn=a.g_sn and b.ck_sn=?)");
     QVariantList params{warehouseSn};
     if (!classSn.isEmpty()) {
         sql += QStringLiteral(" and gc_sn=?");
@@ -188,13 +186,13 @@ QSqlQuery openingStockRows(const QString &warehouseSn, const QString &sortField,
                        "m.gg_name,m.color_name,p.kc_sl,p.kc_cbj,m.g_jm,m.g_sptm from jxc_goods m,jxc_goodsclass n,"
                        "jxc_kcsp p where m.gc_sn=n.gc_sn and m.g_sn=p.g_sn and m.g_jy=0 and m.g_sn<>'00000000' and "
                        "p.ck_sn=?) a left outer join (select distinct g_sn from jxc_goodslist where gl_djh<>'' and "
-                       "ck_sn=?) b on a.g_sn=b.g_sn")
-            + orderClause(sortField, descending, QStringLiteral(" order by a.gc_sn,a.id")),
+                       "ck_sn=?) b on a.g_sn=b.g_sn") +
+            orderClause(sortField, descending, QStringLiteral(" order by a.gc_sn,a.id")),
         {warehouseSn, warehouseSn});
 }
 
-QSqlQuery warehouseGoodsRows(const QString &warehouseSn, bool byClass, const QString &classSn,
-                             const QString &sortField, bool descending)
+QSqlQuery warehouseGoodsRows(const QString &warehouseSn, bool byClass, const QString &classSn, const QString &sortField,
+                             bool descending)
 {
     QVariantList params;
     QString goods = QStringLiteral("select * from jxc_goods where g_jy=0 and g_sn<>'00000000'");
@@ -203,10 +201,10 @@ QSqlQuery warehouseGoodsRows(const QString &warehouseSn, bool byClass, const QSt
         params << classSn;
     }
     params << warehouseSn;
-    return openSelectQuery(QStringLiteral("select a.*,b.g_sn as gsn from (") + goods
-                               + QStringLiteral(") a left outer join (select g_sn from jxc_kcsp where ck_sn=?) b "
-                                                "on a.g_sn=b.g_sn")
-                               + orderClause(sortField, descending, QStringLiteral(" order by a.g_sn")),
+    return openSelectQuery(QStringLiteral("select a.*,b.g_sn as gsn from (") + goods +
+                               QStringLiteral(") a left outer join (select g_sn from jxc_kcsp where ck_sn=?) b "
+                                              "on a.g_sn=b.g_sn") +
+                               orderClause(sortField, descending, QStringLiteral(" order by a.g_sn")),
                            params);
 }
 

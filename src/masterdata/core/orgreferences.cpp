@@ -62,8 +62,8 @@ OrgReference firstReference(const QString &table, const QString &condition, cons
         r.number = db::valueText(q.value(0));
     q.finish();
     // Ledgers keep document numbers too, but they are not documents.
-    const bool ledger = table == QLatin1String("jxc_goodslist") || table == QLatin1String("jxc_ysyfk")
-        || table == QLatin1String("jxc_ysyfk_dj");
+    const bool ledger = table == QLatin1String("jxc_goodslist") || table == QLatin1String("jxc_ysyfk") ||
+                        table == QLatin1String("jxc_ysyfk_dj");
     r.place = ledger ? QString() : documentName(r.number);
     if (r.place.isEmpty())
         r.place = tableName(table);
@@ -134,8 +134,8 @@ OrgReference departmentReference(const QString &code)
     if (r.found())
         return r;
     QVariantList params{code};
-    return firstReference(QStringLiteral("jxc_goodslist"), QStringLiteral("ghs_sn=? and ") + departmentLedgerCondition(&params),
-                 params);
+    return firstReference(QStringLiteral("jxc_goodslist"),
+                          QStringLiteral("ghs_sn=? and ") + departmentLedgerCondition(&params), params);
 }
 
 OrgReference warehouseReference(const QString &code)

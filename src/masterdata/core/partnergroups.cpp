@@ -85,8 +85,7 @@ Outcome deletePartnerGroup(PartnerGroup group, qint64 id)
 {
     const PartnerGroupTable &t = partnerGroupTable(group);
     Transaction tx;
-    const QString name =
-        getSqlValue(QStringLiteral("select %1 from %2 where id=?").arg(t.nameColumn, t.table), {id});
+    const QString name = getSqlValue(QStringLiteral("select %1 from %2 where id=?").arg(t.nameColumn, t.table), {id});
     const QString refusal = partnerGroupDeleteRefusal(group, name);
     if (!refusal.isEmpty())
         return Outcome::refused(refusal);
@@ -95,10 +94,7 @@ Outcome deletePartnerGroup(PartnerGroup group, qint64 id)
     return Outcome::success();
 }
 
-bool customerLevelFixed(const QString &customerSn)
-{
-    return customerSn == QLatin1String("100001");
-}
+bool customerLevelFixed(const QString &customerSn) { return customerSn == QLatin1String("100001"); }
 
 Outcome renameCustomerLevel(const QString &levelSn, const QString &typedName)
 {
@@ -161,7 +157,4 @@ Outcome saveQuote(const QuoteInput &input, const Actor &actor)
     return Outcome::success();
 }
 
-void deleteQuote(qint64 id)
-{
-    execSql(QStringLiteral("delete from jxc_khbj where id=?"), {id});
-}
+void deleteQuote(qint64 id) { execSql(QStringLiteral("delete from jxc_khbj where id=?"), {id}); }

@@ -66,12 +66,12 @@ QString quotableGoodsSql();
 struct QuotedGoods {
     QString code;
     QString name;
-    QString model;   // gg_name
-    QString unit;    // dw_name
-    QString maker;   // g_sccs
-    QString colour;  // color_name
-    QString note;    // g_bz
-    Decimal stock;   // g_kc
+    QString model;          // gg_name
+    QString unit;           // dw_name
+    QString maker;          // g_sccs
+    QString colour;         // color_name
+    QString note;           // g_bz
+    Decimal stock;          // g_kc
     Decimal purchasePrice;  // g_jj, the price a new quote proposes
 };
 QuotedGoods readQuotedGoods(const QString &goodsSn);

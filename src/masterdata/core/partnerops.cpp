@@ -168,8 +168,8 @@ QString addPartner(PartnerKind kind, const PartnerInput &typed, const Decimal &o
         columns << c.first;
         values << c.second;
     }
-    execSql(QStringLiteral("insert into %1 (%2) values (%3)").arg(t.table, columns.join(QLatin1Char(',')),
-                                                                  placeholders(columns.size())),
+    execSql(QStringLiteral("insert into %1 (%2) values (%3)")
+                .arg(t.table, columns.join(QLatin1Char(',')), placeholders(columns.size())),
             values);
     addZoneIfMissing(s.zone);
     if (!opening.isZero())
@@ -183,8 +183,8 @@ void modifyPartner(PartnerKind kind, const QString &code, const PartnerInput &ty
     const PartnerTable &t = partnerTable(kind);
     const PartnerInput s = storedPartnerInput(typed);
     Transaction tx;
-    const QString oldName =
-        getSqlValue(QStringLiteral("select %1 from %2 where %3=?").arg(t.column("name"), t.table, t.column("sn")), {code});
+    const QString oldName = getSqlValue(
+        QStringLiteral("select %1 from %2 where %3=?").arg(t.column("name"), t.table, t.column("sn")), {code});
     clearOtherDefaults(kind, s);
     QStringList sets;
     QVariantList values;
@@ -362,9 +362,12 @@ QString partnerListSql(PartnerKind kind, const PartnerFilter &filter, QVariantLi
     QStringList conditions;
     if (filter.byFields()) {
         const QString group = customers ? QStringLiteral("kt_name") : QStringLiteral("gt_name");
-        const QList<QPair<QString, QString>> fields{
-            {t.column("name"), filter.name},  {t.column("lxr"), filter.contact}, {t.column("tele"), filter.telephone},
-            {t.column("address"), filter.address}, {group, filter.group},       {QStringLiteral("z_name"), filter.zone}};
+        const QList<QPair<QString, QString>> fields{{t.column("name"), filter.name},
+                                                    {t.column("lxr"), filter.contact},
+                                                    {t.column("tele"), filter.telephone},
+                                                    {t.column("address"), filter.address},
+                                                    {group, filter.group},
+                                                    {QStringLiteral("z_name"), filter.zone}};
         for (const auto &f : fields)
             if (!f.second.trimmed().isEmpty())
                 conditions << anyFormMatches(a + f.first, f.second.trimmed(), params);

@@ -21,7 +21,6 @@
 #include "outcome.h"
 #include "partnertables.h"
 
-
 inline const QString kBuiltInPartnerSn = QStringLiteral("100001");
 // The retail level that new customers start with.
 inline const QString kRetailLevelSn = QStringLiteral("1000");

@@ -32,8 +32,11 @@ QString checkFields(const WarehouseFields &f, bool adding, AccessLists *lists)
         return QStringLiteral("选择的操作员太多，操作员名单不能超过%1个字符！").arg(kAccessListMax);
     const QString name = f.name.trimmed(), keeper = f.keeper.trimmed(), tele = f.tele.trimmed(),
                   address = f.address.trimmed(), note = f.note.trimmed();
-    const Limit limits[] = {{&name, 64, "仓库名称"}, {&keeper, 32, "负责人"}, {&tele, 32, "联系电话"},
-                            {&address, 64, "仓库地址"}, {&note, 200, "备注"}};
+    const Limit limits[] = {{&name, 64, "仓库名称"},
+                            {&keeper, 32, "负责人"},
+                            {&tele, 32, "联系电话"},
+                            {&address, 64, "仓库地址"},
+                            {&note, 200, "备注"}};
     for (const Limit &l : limits)
         if (l.text->size() > l.max)
             return QStringLiteral("%1不能超过%2个字符！").arg(QString::fromUtf8(l.caption)).arg(l.max);
@@ -187,10 +190,10 @@ QString warehouseListSql(const QString &key, QVariantList *params)
     QString sql = QStringLiteral("select * from jxc_ckxx where 1=1");
     const QString trimmed = key.trimmed();
     if (!trimmed.isEmpty())
-        sql += QStringLiteral(" and ")
-            + anyContains({QStringLiteral("ck_name"), QStringLiteral("ck_jm"), QStringLiteral("ck_fzr"),
-                           QStringLiteral("ck_tele"), QStringLiteral("ck_address")},
-                          trimmed, params);
+        sql += QStringLiteral(" and ") +
+               anyContains({QStringLiteral("ck_name"), QStringLiteral("ck_jm"), QStringLiteral("ck_fzr"),
+                            QStringLiteral("ck_tele"), QStringLiteral("ck_address")},
+                           trimmed, params);
     return sql + QStringLiteral(" order by id");
 }
 

@@ -46,7 +46,7 @@ struct WarehouseFields {
     QString address;
     QString note;
     bool isDefault = false;
-    bool pos = false;  // the point-of-sale default; the add dialog stores false
+    bool pos = false;                // the point-of-sale default; the add dialog stores false
     QList<OperatorEntry> operators;  // ticked, in tree order
 };
 

@@ -160,10 +160,7 @@ QString cannotRead(const QString &path, const QString &reason)
     return QStringLiteral("无法读取Excel文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason);
 }
 
-[[noreturn]] void fail(const QString &path, const QString &reason)
-{
-    throw ExcelError(cannotRead(path, reason));
-}
+[[noreturn]] void fail(const QString &path, const QString &reason) { throw ExcelError(cannotRead(path, reason)); }
 
 const QString kNotWorkbook = QStringLiteral("文件不是有效的Excel工作簿。");
 const QString kDamaged = QStringLiteral("工作簿的内容已损坏。");
@@ -346,7 +343,8 @@ public:
     // The relationships of a part: id -> (type, resolved part name).
     QHash<QString, QPair<QString, QString>> relationships(const QString &part) const
     {
-        const QString dir = part.contains(QLatin1Char('/')) ? part.left(part.lastIndexOf(QLatin1Char('/')) + 1) : QString();
+        const QString dir = part.contains(QLatin1Char('/')) ? part.left(part.lastIndexOf(QLatin1Char('/')) + 1)
+                                                            : QString();
         const QString relsPart = dir + QStringLiteral("_rels/") + part.mid(dir.size()) + QStringLiteral(".rels");
         QHash<QString, QPair<QString, QString>> result;
         if (!has(relsPart))
@@ -360,7 +358,8 @@ public:
                     continue;
                 QString target = a.value(QLatin1String("Target")).toString();
                 target = target.startsWith(QLatin1Char('/')) ? target.mid(1) : QDir::cleanPath(dir + target);
-                result.insert(a.value(QLatin1String("Id")).toString(), {a.value(QLatin1String("Type")).toString(), target});
+                result.insert(a.value(QLatin1String("Id")).toString(),
+                              {a.value(QLatin1String("Type")).toString(), target});
             }
         }
         if (xml.hasError())
@@ -455,7 +454,8 @@ public:
             return;
         m_lastDone = done;
         if (!m_callback(qMin(done, int(m_total >> 10)), int(m_total >> 10)))
-            throw ReadingStopped(QStringLiteral("已停止读取Excel文件“%1”。").arg(QDir::toNativeSeparators(m_package.path())));
+            throw ReadingStopped(
+                QStringLiteral("已停止读取Excel文件“%1”。").arg(QDir::toNativeSeparators(m_package.path())));
     }
     void end()
     {
@@ -532,12 +532,14 @@ QList<detail::Shown> readStyles(const Package &package, const QString &part)
         if (xml.isStartElement()) {
             const auto a = xml.attributes();
             if (xml.name() == QLatin1String("numFmt")) {
-                customFormats.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
+                customFormats.insert(a.value(QLatin1String("numFmtId")).toInt(),
+                                     a.value(QLatin1String("formatCode")).toString());
             } else if (xml.name() == QLatin1String("cellXfs")) {
                 inCellXfs = true;
             } else if (inCellXfs && xml.name() == QLatin1String("xf")) {
                 const int id = a.value(QLatin1String("numFmtId")).toInt();
-                kinds.append(customFormats.contains(id) ? detail::customFormat(customFormats.value(id)) : detail::builtinFormat(id));
+                kinds.append(customFormats.contains(id) ? detail::customFormat(customFormats.value(id))
+                                                        : detail::builtinFormat(id));
             }
         } else if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs")) {
             inCellXfs = false;
@@ -596,7 +598,8 @@ Sheet readXlsxSheet(const Package &package, const Workbook &book, int index, con
             continue;
         const auto a = xml.attributes();
         int cellRow = row;
-        int column = a.hasAttribute(QLatin1String("r")) ? columnOfReference(a.value(QLatin1String("r")), &cellRow) : nextColumn;
+        int column = a.hasAttribute(QLatin1String("r")) ? columnOfReference(a.value(QLatin1String("r")), &cellRow)
+                                                        : nextColumn;
         if (column < 0)
             column = nextColumn;
         if (cellRow < 0)
@@ -679,14 +682,18 @@ public:
         // workbook, and an encrypted .xls damaged.
         switch (m_book.content()) {
         case detail::XlsBook::Content::Encrypted:
-        case detail::XlsBook::Content::EncryptedPackage: fail(path, kProtected);
-        case detail::XlsBook::Content::NotCompound: fail(path, kNotWorkbook);
+        case detail::XlsBook::Content::EncryptedPackage:
+            fail(path, kProtected);
+        case detail::XlsBook::Content::NotCompound:
+            fail(path, kNotWorkbook);
         // Records that cannot be followed would lose the cells freexl does
         // not read; freexl is not given them either, as it may read past
         // the end of a record whose lengths do not fit.
-        case detail::XlsBook::Content::Damaged: fail(path, kDamaged);
+        case detail::XlsBook::Content::Damaged:
+            fail(path, kDamaged);
         case detail::XlsBook::Content::Workbook:
-        case detail::XlsBook::Content::Other: break;
+        case detail::XlsBook::Content::Other:
+            break;
         }
         if (freexl_open(QFile::encodeName(path).constData(), &m_handle) != FREEXL_OK) {
             if (m_handle)
@@ -778,15 +785,18 @@ private:
     static QString text(const FreeXL_CellValue &value)
     {
         switch (value.type) {
-        case FREEXL_CELL_INT: return QString::number(value.value.int_value);
-        case FREEXL_CELL_DOUBLE: return numberText(value.value.double_value);
+        case FREEXL_CELL_INT:
+            return QString::number(value.value.int_value);
+        case FREEXL_CELL_DOUBLE:
+            return numberText(value.value.double_value);
         case FREEXL_CELL_TEXT:
         case FREEXL_CELL_SST_TEXT:
-        case FREEXL_CELL_DATE:       // already "YYYY-MM-DD"
-        case FREEXL_CELL_DATETIME:   // "YYYY-MM-DD HH:MM:SS"
-        case FREEXL_CELL_TIME:       // "HH:MM:SS"
+        case FREEXL_CELL_DATE:      // already "YYYY-MM-DD"
+        case FREEXL_CELL_DATETIME:  // "YYYY-MM-DD HH:MM:SS"
+        case FREEXL_CELL_TIME:      // "HH:MM:SS"
             return value.value.text_value ? QString::fromUtf8(value.value.text_value) : QString();
-        default: return QString();
+        default:
+            return QString();
         }
     }
 

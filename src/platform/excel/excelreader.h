@@ -97,7 +97,10 @@ struct ReadOptions {
 // parts unpack beyond sane sizes or ratios (a zip bomb) is refused before
 // it takes the memory or the time.
 Sheet readSheet(const QString &path, int index = 0, const ReadOptions &options = {});
-inline Sheet readFirstSheet(const QString &path, const ReadOptions &options = {}) { return readSheet(path, 0, options); }
+inline Sheet readFirstSheet(const QString &path, const ReadOptions &options = {})
+{
+    return readSheet(path, 0, options);
+}
 
 // The workbook of the data module's Excel connection (connectExcelFile).
 QStringList connectedSheetNames();

@@ -73,8 +73,8 @@ Shown customFormat(const QString &code)
                 break;
             // Elapsed time: [h], [mm], [ss].
             const QString inner = lower.mid(i + 1, end - i - 1);
-            if (!inner.isEmpty() && (inner.count(inner[0]) == inner.size())
-                && (inner[0] == QLatin1Char('h') || inner[0] == QLatin1Char('m') || inner[0] == QLatin1Char('s')))
+            if (!inner.isEmpty() && (inner.count(inner[0]) == inner.size()) &&
+                (inner[0] == QLatin1Char('h') || inner[0] == QLatin1Char('m') || inner[0] == QLatin1Char('s')))
                 time = true;
             i = end;
         } else if (ch == QLatin1Char('y') || ch == QLatin1Char('d')) {
@@ -110,11 +110,15 @@ QString numberCellText(double value, Shown shown, bool date1904)
     const qint64 seconds = std::llround(value * 86400.0);
     const QDateTime at(epoch.addDays(seconds / 86400), QTime(0, 0).addSecs(int(seconds % 86400)));
     switch (shown) {
-    case Shown::Date: return at.toString(QStringLiteral("yyyy-MM-dd"));
-    case Shown::DateTime: return at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    case Shown::Time: return at.toString(QStringLiteral("hh:mm:ss"));
+    case Shown::Date:
+        return at.toString(QStringLiteral("yyyy-MM-dd"));
+    case Shown::DateTime:
+        return at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    case Shown::Time:
+        return at.toString(QStringLiteral("hh:mm:ss"));
     case Shown::Number:
-    case Shown::Boolean: break;
+    case Shown::Boolean:
+        break;
     }
     return numberText(value);
 }

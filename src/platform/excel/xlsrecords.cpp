@@ -113,7 +113,8 @@ private:
             const int nameBytes = u16(m_directory, at + 0x40);
             if (m_directory[at + 0x42] != 2 || nameBytes < 2 || nameBytes > 64)
                 continue;
-            const QString entry = QString::fromUtf16(reinterpret_cast<const char16_t *>(m_directory.constData() + at), nameBytes / 2 - 1);
+            const QString entry = QString::fromUtf16(reinterpret_cast<const char16_t *>(m_directory.constData() + at),
+                                                     nameBytes / 2 - 1);
             if (entry.compare(name, Qt::CaseInsensitive) == 0)
                 return at;
         }
@@ -229,17 +230,24 @@ QString characters(const QByteArray &bytes, qsizetype at, int count, bool wide)
 QString errorText(quint8 code)
 {
     switch (code) {
-    case 0x00: return QStringLiteral("#NULL!");
-    case 0x07: return QStringLiteral("#DIV/0!");
-    case 0x0F: return QStringLiteral("#VALUE!");
-    case 0x17: return QStringLiteral("#REF!");
-    case 0x1D: return QStringLiteral("#NAME?");
-    case 0x24: return QStringLiteral("#NUM!");
-    case 0x2A: return QStringLiteral("#N/A");
-    default: return QStringLiteral("#N/A");
+    case 0x00:
+        return QStringLiteral("#NULL!");
+    case 0x07:
+        return QStringLiteral("#DIV/0!");
+    case 0x0F:
+        return QStringLiteral("#VALUE!");
+    case 0x17:
+        return QStringLiteral("#REF!");
+    case 0x1D:
+        return QStringLiteral("#NAME?");
+    case 0x24:
+        return QStringLiteral("#NUM!");
+    case 0x2A:
+        return QStringLiteral("#N/A");
+    default:
+        return QStringLiteral("#N/A");
     }
 }
-
 
 // A record and the CONTINUE records after it, read as one run of bytes. The
 // characters of a string may go on in the next part, which then starts with
@@ -368,7 +376,8 @@ XlsBook::XlsBook(const QString &path)
         return;
     }
     try {
-        if (compound->hasStream(QStringLiteral("EncryptedPackage")) && compound->hasStream(QStringLiteral("EncryptionInfo"))) {
+        if (compound->hasStream(QStringLiteral("EncryptedPackage")) &&
+            compound->hasStream(QStringLiteral("EncryptionInfo"))) {
             m_content = Content::EncryptedPackage;
             return;
         }
@@ -436,7 +445,8 @@ void XlsBook::readGlobals()
                 m_strings.append(p.unicodeString());
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
     // The records must follow one another to the end of the stream, and each
@@ -489,10 +499,18 @@ std::optional<QHash<QPair<int, int>, XlsCell>> XlsBook::cells(int sheet) const
                     throw Malformed{};
                 if (quint8(r.data[12]) == 0xFF && quint8(r.data[13]) == 0xFF) {
                     switch (quint8(r.data[6])) {
-                    case 0: cells.insert(cell, {stringResult(records), true}); break;
-                    case 1: cells.insert(cell, {booleanText(r.data[8] != 0), true}); break;
-                    case 2: cells.insert(cell, {errorText(quint8(r.data[8])), true}); break;
-                    default: cells.insert(cell, {QString(), true}); break;  // an empty text
+                    case 0:
+                        cells.insert(cell, {stringResult(records), true});
+                        break;
+                    case 1:
+                        cells.insert(cell, {booleanText(r.data[8] != 0), true});
+                        break;
+                    case 2:
+                        cells.insert(cell, {errorText(quint8(r.data[8])), true});
+                        break;
+                    default:
+                        cells.insert(cell, {QString(), true});
+                        break;  // an empty text
                     }
                 } else {
                     cells.insert(cell, {numberText(doubleAt(r.data, 6), xf), true});
@@ -539,10 +557,12 @@ std::optional<QHash<QPair<int, int>, XlsCell>> XlsBook::cells(int sheet) const
                 const qsizetype count = (r.data.size() - 6) / 6;
                 for (qsizetype i = 0; i < count; ++i)
                     if (isBoolean(u16(r.data, 4 + 6 * i)))
-                        cells.insert({row, firstColumn + int(i)}, {booleanText(rkValue(u32(r.data, 6 + 6 * i)) != 0), true});
+                        cells.insert({row, firstColumn + int(i)},
+                                     {booleanText(rkValue(u32(r.data, 6 + 6 * i)) != 0), true});
                 break;
             }
-            default: break;
+            default:
+                break;
             }
         }
     } catch (const Malformed &) {

@@ -265,15 +265,9 @@ void DataGrid::setColumns(const QList<GridColumn> &columns)
     m_header->updateGeometry();
 }
 
-const QList<GridColumn> &DataGrid::columns() const
-{
-    return m_model->columns();
-}
+const QList<GridColumn> &DataGrid::columns() const { return m_model->columns(); }
 
-int DataGrid::columnOf(const QString &field) const
-{
-    return m_model->columnOf(field);
-}
+int DataGrid::columnOf(const QString &field) const { return m_model->columnOf(field); }
 
 void DataGrid::setColumnVisible(const QString &field, bool visible)
 {
@@ -348,10 +342,7 @@ void DataGrid::setAutoColumnWidth(bool on)
         fitColumns();
 }
 
-void DataGrid::setDecimals(int amountDecimals, int qtyDecimals)
-{
-    m_model->setDecimals(amountDecimals, qtyDecimals);
-}
+void DataGrid::setDecimals(int amountDecimals, int qtyDecimals) { m_model->setDecimals(amountDecimals, qtyDecimals); }
 
 // ---- rows ------------------------------------------------------------------
 
@@ -385,20 +376,11 @@ void DataGrid::loadKeyed(GridModel::KeyedPageReader reader, const QStringList &k
     afterLoad();
 }
 
-void DataGrid::clear()
-{
-    m_model->clear();
-}
+void DataGrid::clear() { m_model->clear(); }
 
-int DataGrid::rowCount() const
-{
-    return m_model->rowCount();
-}
+int DataGrid::rowCount() const { return m_model->rowCount(); }
 
-QVariant DataGrid::value(int row, const QString &field) const
-{
-    return m_model->value(row, field);
-}
+QVariant DataGrid::value(int row, const QString &field) const { return m_model->value(row, field); }
 
 QString DataGrid::displayText(int row, const QString &field) const
 {
@@ -432,10 +414,7 @@ void DataGrid::setCurrentRow(int row)
     m_view->scrollTo(index);
 }
 
-QVariant DataGrid::currentValue(const QString &field) const
-{
-    return value(currentRow(), field);
-}
+QVariant DataGrid::currentValue(const QString &field) const { return value(currentRow(), field); }
 
 bool DataGrid::locate(const QString &field, const QVariant &wanted)
 {
@@ -460,10 +439,7 @@ void DataGrid::setMultiSelect(bool on)
     m_view->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
 
-bool DataGrid::isMultiSelect() const
-{
-    return m_view->selectionMode() == QAbstractItemView::ExtendedSelection;
-}
+bool DataGrid::isMultiSelect() const { return m_view->selectionMode() == QAbstractItemView::ExtendedSelection; }
 
 QList<int> DataGrid::selectedRows() const
 {
@@ -500,10 +476,7 @@ void DataGrid::setFilter(const QList<GridFilterCondition> &anyOf)
         afterLoad();
 }
 
-void DataGrid::clearFilter()
-{
-    setFilter({});
-}
+void DataGrid::clearFilter() { setFilter({}); }
 
 // ---- sort ------------------------------------------------------------------
 
@@ -550,10 +523,7 @@ QString DataGrid::sortField() const
     return (c >= 0 && c < m_model->columnCount()) ? m_model->column(c).field : QString();
 }
 
-Qt::SortOrder DataGrid::sortOrder() const
-{
-    return m_header->sortIndicatorOrder();
-}
+Qt::SortOrder DataGrid::sortOrder() const { return m_header->sortIndicatorOrder(); }
 
 // ---- footer ----------------------------------------------------------------
 
@@ -563,10 +533,7 @@ void DataGrid::setFooterVisible(bool on)
     layoutParts();
 }
 
-QString DataGrid::footerText(const QString &field) const
-{
-    return m_model->footerText(columnOf(field));
-}
+QString DataGrid::footerText(const QString &field) const { return m_model->footerText(columnOf(field)); }
 
 void DataGrid::setFooterValue(const QString &field, const QVariant &value)
 {
@@ -575,15 +542,9 @@ void DataGrid::setFooterValue(const QString &field, const QVariant &value)
         setFooterVisible(true);
 }
 
-void DataGrid::clearFooterValue(const QString &field)
-{
-    m_model->clearFooterValue(field);
-}
+void DataGrid::clearFooterValue(const QString &field) { m_model->clearFooterValue(field); }
 
-void DataGrid::setCellColor(GridModel::CellColor color)
-{
-    m_model->setCellColor(std::move(color));
-}
+void DataGrid::setCellColor(GridModel::CellColor color) { m_model->setCellColor(std::move(color)); }
 
 // ---- menus -----------------------------------------------------------------
 

@@ -35,15 +35,15 @@ struct GridColumn {
 
     bool isNumeric() const
     {
-        return type == GridColumnType::Integer || type == GridColumnType::Amount
-            || type == GridColumnType::Price || type == GridColumnType::Quantity;
+        return type == GridColumnType::Integer || type == GridColumnType::Amount || type == GridColumnType::Price ||
+               type == GridColumnType::Quantity;
     }
 };
 
 // Short builders for the screens' column tables (designated initializers
 // serve as well: {.field = "g_sn", .caption = "商品编号", .width = 100}).
-inline GridColumn typedColumn(const QString &field, const QString &caption, GridColumnType type,
-                              int width = 80, GridSummary summary = GridSummary::None)
+inline GridColumn typedColumn(const QString &field, const QString &caption, GridColumnType type, int width = 80,
+                              GridSummary summary = GridSummary::None)
 {
     GridColumn c;
     c.field = field;

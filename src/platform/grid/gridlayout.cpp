@@ -75,8 +75,8 @@ std::optional<QList<StoredColumn>> parseLayout(const QByteArray &bytes)
         bool widthOk = false;
         c.width = found->value(QStringLiteral("Width")).toInt(&widthOk);
         const QString visible = found->value(QStringLiteral("Visible"));
-        if (c.field.isEmpty() || !widthOk || c.width < 0 || c.width > kMaxWidth
-            || (visible != QLatin1String("0") && visible != QLatin1String("1")))
+        if (c.field.isEmpty() || !widthOk || c.width < 0 || c.width > kMaxWidth ||
+            (visible != QLatin1String("0") && visible != QLatin1String("1")))
             return std::nullopt;
         c.visible = visible == QLatin1String("1");
         columns.append(c);
@@ -173,9 +173,8 @@ void saveGridLayout(const QString &gridName, DataGrid *grid, QString &layoutHint
         throw std::runtime_error(QStringLiteral("不能创建文件夹：%1").arg(QDir::toNativeSeparators(folder)).toStdString());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(writeGridLayout(grid)) < 0 || !file.commit())
-        throw std::runtime_error(QStringLiteral("不能写入文件：%1（%2）")
-                                     .arg(QDir::toNativeSeparators(path), file.errorString())
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("不能写入文件：%1（%2）").arg(QDir::toNativeSeparators(path), file.errorString()).toStdString());
     messages::notice(QStringLiteral("布局调整成功！"));
     layoutHintOk.clear();
 }

@@ -44,10 +44,7 @@ bool isTrueBit(const QVariant &value)
     return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
-bool isEmptyValue(const QVariant &value)
-{
-    return !value.isValid() || value.isNull();
-}
+bool isEmptyValue(const QVariant &value) { return !value.isValid() || value.isNull(); }
 
 }  // namespace
 
@@ -92,15 +89,9 @@ QString exactDoubleText(double value)
 
 // ---- GridRecord ------------------------------------------------------------
 
-QVariant GridRecord::value(const QString &field) const
-{
-    return m_model->sourceValue(m_sourceRow, field);
-}
+QVariant GridRecord::value(const QString &field) const { return m_model->sourceValue(m_sourceRow, field); }
 
-std::optional<Decimal> GridRecord::number(const QString &field) const
-{
-    return Decimal::parseVariant(value(field));
-}
+std::optional<Decimal> GridRecord::number(const QString &field) const { return Decimal::parseVariant(value(field)); }
 
 // ---- GridModel -------------------------------------------------------------
 
@@ -251,10 +242,7 @@ void GridModel::loadKeyed(KeyedPageReader reader, const QStringList &keyFields, 
         pageSize);
 }
 
-bool GridModel::canFetchMore(const QModelIndex &parent) const
-{
-    return !parent.isValid() && bool(m_pageReader);
-}
+bool GridModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && bool(m_pageReader); }
 
 void GridModel::fetchMore(const QModelIndex &parent)
 {
@@ -349,20 +337,11 @@ void GridModel::adoptRecords(const QStringList &fields, GridRows &&rows)
     recalculate();
 }
 
-void GridModel::clear()
-{
-    setRecords(m_fields, {});
-}
+void GridModel::clear() { setRecords(m_fields, {}); }
 
-int GridModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_shown.size());
-}
+int GridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_shown.size()); }
 
-int GridModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_columns.size());
-}
+int GridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
 
 int GridModel::fieldIndex(const QString &field) const
 {
@@ -393,15 +372,9 @@ QVariant GridModel::sourceValue(int sourceRow, const QString &field) const
     return m_rows.value(sourceRow, f);
 }
 
-QVariant GridModel::value(int row, const QString &field) const
-{
-    return sourceValue(sourceRow(row), field);
-}
+QVariant GridModel::value(int row, const QString &field) const { return sourceValue(sourceRow(row), field); }
 
-QString GridModel::numberText(int column, const Decimal &n) const
-{
-    return n.toString(decimalsOf(column));
-}
+QString GridModel::numberText(int column, const Decimal &n) const { return n.toString(decimalsOf(column)); }
 
 QString GridModel::displayText(int row, int column) const
 {
@@ -625,10 +598,7 @@ void GridModel::setQuickFilter(const QString &key, const QStringList &fields)
     setFilter(conditions);
 }
 
-void GridModel::clearFilter()
-{
-    setFilter({});
-}
+void GridModel::clearFilter() { setFilter({}); }
 
 void GridModel::sort(int column, Qt::SortOrder order)
 {

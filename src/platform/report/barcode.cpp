@@ -38,13 +38,15 @@ QString refusal(BarcodeKind kind, const QString &data)
     case BarcodeKind::Code128:
         for (QChar ch : data)
             if (ch.unicode() < 0x20 || ch.unicode() > 0x7E)
-                return QStringLiteral("条码“%1”含有汉字或其他Code 128不能表示的字符“%2”。Code 128条码只能包含英文字母、数字、空格和常用符号，请修改条码内容。")
+                return QStringLiteral(
+                           "条码“%1”含有汉字或其他Code 128不能表示的字符“%2”。Code 128条码只能包含英文字母、数字、空格和常用符号，请修改条码内容。")
                     .arg(data, ch.unicode() < 0x20 ? QStringLiteral("控制字符") : QString(ch));
         break;
     case BarcodeKind::Code39:
         for (QChar ch : data)
             if (!kCode39Characters.contains(ch))
-                return QStringLiteral("条码“%1”含有Code 39不能表示的字符“%2”。Code 39条码只能包含数字、英文字母、空格和“-.$/+%”，请修改条码内容或改用Code 128条码。")
+                return QStringLiteral(
+                           "条码“%1”含有Code 39不能表示的字符“%2”。Code 39条码只能包含数字、英文字母、空格和“-.$/+%”，请修改条码内容或改用Code 128条码。")
                     .arg(data, ch.unicode() < 0x20 ? QStringLiteral("控制字符") : QString(ch));
         break;
     case BarcodeKind::Ean13: {
@@ -52,13 +54,17 @@ QString refusal(BarcodeKind kind, const QString &data)
         for (QChar ch : data)
             digits = digits && ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
         if (!digits)
-            return QStringLiteral("条码“%1”不是EAN-13条码：EAN-13条码须为12位或13位数字，请修改条码内容或改用Code 128条码。").arg(data);
+            return QStringLiteral(
+                       "条码“%1”不是EAN-13条码：EAN-13条码须为12位或13位数字，请修改条码内容或改用Code 128条码。")
+                .arg(data);
         int sum = 0;
         for (int i = 0; i < 12; ++i)
             sum += (data.at(i).unicode() - '0') * (i % 2 ? 3 : 1);
         const int check = (10 - sum % 10) % 10;
         if (data.size() == 13 && data.at(12).unicode() - '0' != check)
-            return QStringLiteral("EAN-13条码“%1”的校验位不对（应为%2），请核对条码，或只输入前12位，由系统补上校验位。").arg(data).arg(check);
+            return QStringLiteral("EAN-13条码“%1”的校验位不对（应为%2），请核对条码，或只输入前12位，由系统补上校验位。")
+                .arg(data)
+                .arg(check);
         break;
     }
     case BarcodeKind::QrCode:
@@ -70,10 +76,14 @@ QString refusal(BarcodeKind kind, const QString &data)
 QString kindName(BarcodeKind kind)
 {
     switch (kind) {
-    case BarcodeKind::Code128: return QStringLiteral("Code 128");
-    case BarcodeKind::Code39: return QStringLiteral("Code 39");
-    case BarcodeKind::Ean13: return QStringLiteral("EAN-13");
-    case BarcodeKind::QrCode: return QStringLiteral("QR");
+    case BarcodeKind::Code128:
+        return QStringLiteral("Code 128");
+    case BarcodeKind::Code39:
+        return QStringLiteral("Code 39");
+    case BarcodeKind::Ean13:
+        return QStringLiteral("EAN-13");
+    case BarcodeKind::QrCode:
+        return QStringLiteral("QR");
     }
     return QString();
 }
@@ -86,9 +96,15 @@ Symbol encode(BarcodeKind kind, const QByteArray &bytes, double heightModules)
 {
     Symbol symbol(ZBarcode_Create(), ZBarcode_Delete);
     switch (kind) {
-    case BarcodeKind::Code128: symbol->symbology = BARCODE_CODE128; break;
-    case BarcodeKind::Code39: symbol->symbology = BARCODE_CODE39; break;
-    case BarcodeKind::Ean13: symbol->symbology = BARCODE_EANX; break;
+    case BarcodeKind::Code128:
+        symbol->symbology = BARCODE_CODE128;
+        break;
+    case BarcodeKind::Code39:
+        symbol->symbology = BARCODE_CODE39;
+        break;
+    case BarcodeKind::Ean13:
+        symbol->symbology = BARCODE_EANX;
+        break;
     case BarcodeKind::QrCode:
         symbol->symbology = BARCODE_QRCODE;
         // The text's UTF-8 bytes as they are, which scanners read back as
@@ -105,7 +121,8 @@ Symbol encode(BarcodeKind kind, const QByteArray &bytes, double heightModules)
     symbol->output_options |= BARCODE_QUIET_ZONES;
     if (kind != BarcodeKind::QrCode)
         symbol->height = float(heightModules);
-    const int error = ZBarcode_Encode_and_Buffer_Vector(symbol.get(), reinterpret_cast<const unsigned char *>(bytes.constData()),
+    const int error = ZBarcode_Encode_and_Buffer_Vector(symbol.get(),
+                                                        reinterpret_cast<const unsigned char *>(bytes.constData()),
                                                         int(bytes.size()), 0);
     if (error >= ZINT_ERROR || !symbol->vector)
         return Symbol(nullptr, ZBarcode_Delete);
@@ -153,7 +170,8 @@ Plan plan(BarcodeKind kind, const QString &data, double heightMm, double moduleM
         if (p.module < kNarrowestModuleMm) {
             p.error = QStringLiteral("条码“%1”太长，印不下：连同两侧必需的空白，它至少要%2毫米宽，这里只有%3毫米。"
                                      "请缩短条码内容，或在报表模板中给条码留出更宽的位置。")
-                          .arg(data, QString::number(modules * kNarrowestModuleMm, 'f', 1), QString::number(maxWidthMm, 'f', 1));
+                          .arg(data, QString::number(modules * kNarrowestModuleMm, 'f', 1),
+                               QString::number(maxWidthMm, 'f', 1));
             p.symbol.reset();
             return p;
         }
@@ -187,7 +205,8 @@ BarcodeImage drawBarcode(BarcodeKind kind, const QString &data, double heightMm,
     // sizes.
     const zint_vector *v = p.symbol->vector;
     constexpr double kPixelsPerUnit = 4;
-    QImage image(int(std::ceil(v->width * kPixelsPerUnit)), int(std::ceil(v->height * kPixelsPerUnit)), QImage::Format_RGB32);
+    QImage image(int(std::ceil(v->width * kPixelsPerUnit)), int(std::ceil(v->height * kPixelsPerUnit)),
+                 QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.scale(kPixelsPerUnit, kPixelsPerUnit);

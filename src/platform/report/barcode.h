@@ -20,11 +20,11 @@ bool barcodeKindFromName(const QString &name, BarcodeKind *kind);
 constexpr double kNarrowestModuleMm = 0.17;
 
 struct BarcodeImage {
-    QImage image;      // white background, black bars, the text below them
-    double widthMm = 0;   // size at which the image is meant to be printed
+    QImage image;        // white background, black bars, the text below them
+    double widthMm = 0;  // size at which the image is meant to be printed
     double heightMm = 0;
     double moduleMm = 0;  // the width of its narrowest bar at that size
-    QString error;     // why nothing was drawn, for the user (what is wrong, what to do); empty on success
+    QString error;        // why nothing was drawn, for the user (what is wrong, what to do); empty on success
     bool isNull() const { return image.isNull(); }
 };
 

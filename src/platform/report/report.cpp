@@ -61,8 +61,8 @@ QPaintDevice *layoutDevice()
 QFont reportFont()
 {
     QFont font;
-    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("Microsoft YaHei"), QStringLiteral("SimSun")});
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei"),
+                      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Microsoft YaHei"), QStringLiteral("SimSun")});
     font.setPointSizeF(10);
     return font;
 }
@@ -126,7 +126,8 @@ FilledBand fillBand(const Template &t, const QString &band, int page, int pages,
 
 bool isBlank(const QString &band)
 {
-    static const QRegularExpression comments(QStringLiteral("<!--.*?-->"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression comments(QStringLiteral("<!--.*?-->"),
+                                             QRegularExpression::DotMatchesEverythingOption);
     return QString(band).remove(comments).trimmed().isEmpty();
 }
 
@@ -135,16 +136,13 @@ void cannotWrite(const QString &path)
     messages::notice(QStringLiteral("无法写入文件“%1”。").arg(QDir::toNativeSeparators(path)));
 }
 
-QString plainOf(const QString &html)
-{
-    return QTextDocumentFragment::fromHtml(html).toPlainText().trimmed();
-}
+QString plainOf(const QString &html) { return QTextDocumentFragment::fromHtml(html).toPlainText().trimmed(); }
 
 }  // namespace
 
 struct Report::Prepared {
     QPageLayout layout;
-    double width = 0;         // of the printable area, in layout pixels
+    double width = 0;  // of the printable area, in layout pixels
     double height = 0;
     double headerHeight = 0;  // including the gap to the body
     double footerHeight = 0;
@@ -251,10 +249,7 @@ QPageLayout Report::pageLayout() { return prepared().layout; }
 
 int Report::pageCount() { return prepared().pages; }
 
-void Report::setBarcodeProblemsNoticed(bool noticed)
-{
-    m_noticeBarcodeProblems = noticed;
-}
+void Report::setBarcodeProblemsNoticed(bool noticed) { m_noticeBarcodeProblems = noticed; }
 
 QList<BarcodeProblem> Report::barcodeProblems() { return prepared().barcodeProblems; }
 
@@ -288,7 +283,8 @@ Report::Prepared &Report::prepared()
             QString ignored;
             m_template = Template::parse(builtinTemplateText(), &ignored);
             const QString source = m_hasTemplateText ? m_name : QDir::toNativeSeparators(templatePath());
-            messages::notice(QStringLiteral("报表模板“%1”无法使用（%2），将按系统内置的格式打印。").arg(source, m_problem));
+            messages::notice(
+                QStringLiteral("报表模板“%1”无法使用（%2），将按系统内置的格式打印。").arg(source, m_problem));
         }
     }
 
@@ -468,8 +464,10 @@ QStringList Report::exportImages(const QString &path, int dpi)
         format = QStringLiteral("jpg");
     QStringList written;
     for (int page = 0; page < pageCount(); ++page) {
-        const QString file = page == 0 ? path
-                                       : info.dir().filePath(QStringLiteral("%1_%2.%3").arg(info.completeBaseName()).arg(page + 1).arg(info.suffix()));
+        const QString file =
+            page == 0 ? path
+                      : info.dir().filePath(
+                            QStringLiteral("%1_%2.%3").arg(info.completeBaseName()).arg(page + 1).arg(info.suffix()));
         // The quality setting means compression for PNG (a high quality is
         // no compression: megabytes a page); it is for JPEG only.
         const bool jpeg = format == QLatin1String("jpg");
@@ -491,12 +489,15 @@ bool Report::exportXlsx(const QString &path)
     }
     const Dataset &data = lines();
     static const QRegularExpression bandRe(QStringLiteral(R"(<!--\s*lines\s*-->(.*?)<!--\s*/lines\s*-->)"),
-                                           QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+                                           QRegularExpression::CaseInsensitiveOption |
+                                               QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression cellRe(QStringLiteral(R"(<t([dh])\b([^>]*)>(.*?)</t\1\s*>)"),
-                                           QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+                                           QRegularExpression::CaseInsensitiveOption |
+                                               QRegularExpression::DotMatchesEverythingOption);
     // A cell that is one field: its name (or function) and its format.
     static const QRegularExpression singleField(QStringLiteral(R"(^\s*\[\s*([^\[\]:]*?)\s*(?::\s*([^\[\]]*))?\]\s*$)"));
-    static const QRegularExpression colspanRe(QStringLiteral(R"re(colspan\s*=\s*["']?(\d+))re"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression colspanRe(QStringLiteral(R"re(colspan\s*=\s*["']?(\d+))re"),
+                                              QRegularExpression::CaseInsensitiveOption);
 
     // The cells of a table row, a cell spanning n columns taking n places.
     auto cellsOf = [&](const QString &row) {
@@ -522,7 +523,8 @@ bool Report::exportXlsx(const QString &path)
         const qsizetype tableEnd = body.indexOf(QLatin1String("</table"), band.capturedEnd(), Qt::CaseInsensitive);
         const qsizetype totalRow = body.indexOf(QLatin1String("<tr"), band.capturedEnd(), Qt::CaseInsensitive);
         if (totalRow >= 0 && (tableEnd < 0 || totalRow < tableEnd))
-            totals = cellsOf(body.mid(totalRow, body.indexOf(QLatin1String("</tr"), totalRow, Qt::CaseInsensitive) - totalRow));
+            totals = cellsOf(
+                body.mid(totalRow, body.indexOf(QLatin1String("</tr"), totalRow, Qt::CaseInsensitive) - totalRow));
     }
 
     lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
@@ -543,10 +545,12 @@ bool Report::exportXlsx(const QString &path)
         // the number as it is.
         const qsizetype point = format.indexOf(QLatin1Char('.'));
         const int decimals = point < 0 ? 0 : int(format.mid(point + 1).count(QLatin1Char('0')));
-        const bool optional = format.contains(QLatin1Char('#')) && point >= 0 && format.indexOf(QLatin1Char('#'), point) > 0;
-        const QString excel = optional ? QStringLiteral("General")
-                                       : (format.contains(QLatin1Char(',')) ? QStringLiteral("#,##0") : QStringLiteral("0"))
-                                             + (decimals > 0 ? QLatin1Char('.') + QString(decimals, QLatin1Char('0')) : QString());
+        const bool optional = format.contains(QLatin1Char('#')) && point >= 0 &&
+                              format.indexOf(QLatin1Char('#'), point) > 0;
+        const QString excel =
+            optional ? QStringLiteral("General")
+                     : (format.contains(QLatin1Char(',')) ? QStringLiteral("#,##0") : QStringLiteral("0")) +
+                           (decimals > 0 ? QLatin1Char('.') + QString(decimals, QLatin1Char('0')) : QString());
         if (!numberFormats.contains(excel)) {
             lxw_format *f = workbook_add_format(book);
             format_set_num_format(f, excel.toUtf8().constData());
@@ -568,7 +572,8 @@ bool Report::exportXlsx(const QString &path)
     XlsxDateCells dates(book);
     // dataRow: the row of the lines the cell was filled from; -1 for the
     // total row.
-    auto write = [&](int row, int column, const QString &cellTemplate, const QString &filled, lxw_format *textFormat, int dataRow) {
+    auto write = [&](int row, int column, const QString &cellTemplate, const QString &filled, lxw_format *textFormat,
+                     int dataRow) {
         const QString text = plainOf(filled);
         widen(column, text);
         if (const auto single = singleField.match(QString(cellTemplate).remove(tags)); single.hasMatch()) {
@@ -580,8 +585,9 @@ bool Report::exportXlsx(const QString &path)
             QVariant value;
             if (const int c = data.columnIndex(field); c >= 0 && dataRow >= 0)
                 value = data.rows[dataRow].value(c);
-            const bool numeric = !format.isEmpty() || field == QLatin1String("rowno") || field.startsWith(QLatin1String("sum("))
-                              || field.startsWith(QLatin1String("count(")) || isNumberValue(value);
+            const bool numeric = !format.isEmpty() || field == QLatin1String("rowno") ||
+                                 field.startsWith(QLatin1String("sum(")) || field.startsWith(QLatin1String("count(")) ||
+                                 isNumberValue(value);
             if (const std::optional<Decimal> n = numberOf(text.trimmed().remove(QLatin1Char(','))); numeric && n) {
                 worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(column), n->toString().toDouble(),
                                        format.isEmpty() ? nullptr : numberFormat(format));
@@ -644,7 +650,8 @@ bool Report::exportTo(const QString &path)
         return exportOdt(path);
     if (suffix == QLatin1String("xlsx"))
         return exportXlsx(path);
-    if (suffix == QLatin1String("png") || suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") || suffix == QLatin1String("bmp"))
+    if (suffix == QLatin1String("png") || suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ||
+        suffix == QLatin1String("bmp"))
         return !exportImages(path).isEmpty();
     return false;
 }
@@ -666,10 +673,8 @@ void Report::preview(QWidget *parent)
             const char *filter;
             const char *suffix;
         } kinds[] = {
-            {"PDF文件(&P)...", "PDF文件 (*.pdf)", "pdf"},
-            {"Excel文件(&X)...", "Excel文件 (*.xlsx)", "xlsx"},
-            {"网页文件(&H)...", "网页文件 (*.html)", "html"},
-            {"图片文件(&J)...", "图片文件 (*.png *.jpg)", "png"},
+            {"PDF文件(&P)...", "PDF文件 (*.pdf)", "pdf"},     {"Excel文件(&X)...", "Excel文件 (*.xlsx)", "xlsx"},
+            {"网页文件(&H)...", "网页文件 (*.html)", "html"}, {"图片文件(&J)...", "图片文件 (*.png *.jpg)", "png"},
             {"ODT文档(&O)...", "ODT文档 (*.odt)", "odt"},
         };
         for (const auto &k : kinds) {
@@ -710,7 +715,8 @@ bool Report::printWithDialog(QWidget *parent)
 
 bool Report::printDirect(const QString &printerName)
 {
-    const QPrinterInfo info = printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
+    const QPrinterInfo info = printerName.isEmpty() ? QPrinterInfo::defaultPrinter()
+                                                    : QPrinterInfo::printerInfo(printerName);
     if (info.isNull()) {
         messages::notice(printerName.isEmpty() ? QStringLiteral("没有可用的打印机，无法打印。")
                                                : QStringLiteral("找不到打印机“%1”，无法打印。").arg(printerName));

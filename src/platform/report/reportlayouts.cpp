@@ -9,7 +9,8 @@ const QString kAmount = QStringLiteral("0.00");
 
 LayoutField field(const QString &label, const QString &value, bool wide = false) { return {label, value, wide}; }
 
-LayoutColumn column(const QString &caption, const QString &name, int width, const QString &format = QString(), bool total = false)
+LayoutColumn column(const QString &caption, const QString &name, int width, const QString &format = QString(),
+                    bool total = false)
 {
     return {caption, name, format, total, width};
 }
@@ -26,23 +27,23 @@ QList<LayoutColumn> withAmounts(const QString &qty, const QString &price, const 
                                 const QString &note = QStringLiteral("t_ph"))
 {
     QList<LayoutColumn> c = goodsColumns(22);
-    c << column("数量", qty, 9, kQty, true) << column("单价", price, 10, kPrice) << column("金额", amount, 12, kAmount, true)
-      << column("备注", note, 13);
+    c << column("数量", qty, 9, kQty, true) << column("单价", price, 10, kPrice)
+      << column("金额", amount, 12, kAmount, true) << column("备注", note, 13);
     return c;
 }
 
 QList<LayoutField> supplierFields()
 {
-    return {field("单号：", "[gl_djh]"),        field("日期：", "[jhDate]"),      field("仓库：", "[ckName]"),
-            field("供货商：", "[ghsName]"),     field("联系人：", "[ghsLxr]"),    field("电话：", "[ghsTele]"),
-            field("地址：", "[ghsAddress]", true), field("经办人：", "[uName]"), field("备注：", "[Note]")};
+    return {field("单号：", "[gl_djh]"),           field("日期：", "[jhDate]"),   field("仓库：", "[ckName]"),
+            field("供货商：", "[ghsName]"),        field("联系人：", "[ghsLxr]"), field("电话：", "[ghsTele]"),
+            field("地址：", "[ghsAddress]", true), field("经办人：", "[uName]"),  field("备注：", "[Note]")};
 }
 
 QList<LayoutField> customerFields()
 {
-    return {field("单号：", "[gl_djh]"),        field("日期：", "[jhDate]"),    field("仓库：", "[ckName]"),
-            field("客户编号：", "[khBh]"),      field("客户名称：", "[khName]"), field("联系人：", "[khLxr]"),
-            field("电话：", "[khTele]"),        field("经办人：", "[uName]"),   field("客户备注：", "[khNote]"),
+    return {field("单号：", "[gl_djh]"),          field("日期：", "[jhDate]"),     field("仓库：", "[ckName]"),
+            field("客户编号：", "[khBh]"),        field("客户名称：", "[khName]"), field("联系人：", "[khLxr]"),
+            field("电话：", "[khTele]"),          field("经办人：", "[uName]"),    field("客户备注：", "[khNote]"),
             field("地址：", "[khAddress]", true), field("备注：", "[Note]", true)};
 }
 
@@ -53,7 +54,7 @@ Layout departmentDocument(const QString &title, const QString &department, const
 {
     Layout l;
     l.name = l.title = title;
-    l.fields = {field("单号：", "[gl_djh]"),  field("日期：", "[jhDate]"),   field("仓库：", "[ckName]"),
+    l.fields = {field("单号：", "[gl_djh]"),   field("日期：", "[jhDate]"),  field("仓库：", "[ckName]"),
                 field(department, "[deName]"), field("经办人：", "[uName]"), field("备注：", "[Note]")};
     l.columns = withAmounts(prefix + "_sl", prefix + "_dj", prefix + "_zje");
     l.summary = {field("金额合计：", "[sum(" + prefix + "_zje):0.00]"),
@@ -72,8 +73,9 @@ Layout build(const QString &name)
         l.fields = supplierFields();
         if (receipt) {
             l.columns = withAmounts("jh_sl", "jh_dj", "jh_zje");
-            l.summary = {field("应付金额：", "[xxyf:0.00]"), field("实付金额：", "[xxsf:0.00]"), field("优惠金额：", "[xxyh:0.00]"),
-                         field("应付金额大写：", "[yf]", true), field("实付金额大写：", "[sf]", true)};
+            l.summary = {field("应付金额：", "[xxyf:0.00]"), field("实付金额：", "[xxsf:0.00]"),
+                         field("优惠金额：", "[xxyh:0.00]"), field("应付金额大写：", "[yf]", true),
+                         field("实付金额大写：", "[sf]", true)};
             l.signatures = {field("审核：", "[checker]"), field("经办人：", "[uName]"), field("仓库验收：", ""),
                             field("供货商签字：", "")};
         } else {
@@ -96,8 +98,9 @@ Layout build(const QString &name)
             l.columns << column("数量", "ls_sl", 8, kQty, true) << column("单价", "ls_dj", 8, kPrice)
                       << column("折扣", "ls_dzl", 6, kQty) << column("折后价", "sj", 8, kPrice)
                       << column("金额", "ls_zje", 10, kAmount, true) << column("备注", "t_ph", 10);
-            l.summary = {field("应收金额：", "[xxyf:0.00]"), field("实收金额：", "[xxsf:0.00]"), field("优惠金额：", "[xxyh:0.00]"),
-                         field("上次欠款：", "[khqk:0.00]"), field("累计欠款：", "[ljqkje:0.00]"), field("", ""),
+            l.summary = {field("应收金额：", "[xxyf:0.00]"),    field("实收金额：", "[xxsf:0.00]"),
+                         field("优惠金额：", "[xxyh:0.00]"),    field("上次欠款：", "[khqk:0.00]"),
+                         field("累计欠款：", "[ljqkje:0.00]"),  field("", ""),
                          field("应收金额大写：", "[yf]", true), field("实收金额大写：", "[sf]", true)};
             l.signatures = {field("审核：", "[checker]"), field("经办人：", "[uName]"), field("客户签收：", "")};
         } else {
@@ -113,7 +116,7 @@ Layout build(const QString &name)
     }
     if (name == QLatin1String("kcdbd")) {
         l.name = l.title = QStringLiteral("库存调拨单");
-        l.fields = {field("单号：", "[gl_djh]"),  field("日期：", "[jhDate]"),   field("经办人：", "[uName]"),
+        l.fields = {field("单号：", "[gl_djh]"),    field("日期：", "[jhDate]"),   field("经办人：", "[uName]"),
                     field("调出仓库：", "[ckOut]"), field("调入仓库：", "[ckIn]"), field("备注：", "[Note]")};
         l.columns = withAmounts("db_sl", "db_dj", "db_zje");
         // Two amounts, each figure beside its own words: the lines as the
@@ -151,7 +154,7 @@ Layout build(const QString &name)
         l.name = withCost ? QStringLiteral("商品报损报溢单") : QStringLiteral("商品报损报溢单（不含金额）");
         l.title = QStringLiteral("[title]");
         l.fields = {field("单号：", "[gl_djh]"),  field("日期：", "[jhDate]"), field("仓库：", "[ckName]"),
-                    field("经办人：", "[uName]"), field("制单：", "[aName]"), field("备注：", "[dNote]")};
+                    field("经办人：", "[uName]"), field("制单：", "[aName]"),  field("备注：", "[dNote]")};
         if (withCost) {
             l.columns = withAmounts("sl", "dj", "zje", "dnote");
             l.summary = {field("金额合计：", "[sum(zje):0.00]"), field("金额大写：", "[capital(sum(zje))]", true)};
@@ -211,16 +214,15 @@ QString templateText(const Layout &layout)
     out += QStringLiteral("<meta name=\"page-size\" content=\"%1\">\n").arg(layout.pageSize);
     out += QStringLiteral("<meta name=\"orientation\" content=\"%1\">\n").arg(layout.orientation);
     out += QStringLiteral("<meta name=\"margins\" content=\"%1\">\n").arg(layout.margins);
-    out += QStringLiteral(
-        "<style>\n"
-        "body { font-size: 10pt; }\n"
-        "p { margin-top: 0; margin-bottom: 0; }\n"
-        ".firm { font-size: 16pt; font-weight: bold; }\n"
-        ".title { font-size: 14pt; font-weight: bold; }\n"
-        ".small { font-size: 8pt; }\n"
-        "td { vertical-align: bottom; }\n"
-        "th { font-weight: bold; background-color: #eeeeee; }\n"
-        "</style>\n</head>\n<body>\n");
+    out += QStringLiteral("<style>\n"
+                          "body { font-size: 10pt; }\n"
+                          "p { margin-top: 0; margin-bottom: 0; }\n"
+                          ".firm { font-size: 16pt; font-weight: bold; }\n"
+                          ".title { font-size: 14pt; font-weight: bold; }\n"
+                          ".small { font-size: 8pt; }\n"
+                          "td { vertical-align: bottom; }\n"
+                          "th { font-weight: bold; background-color: #eeeeee; }\n"
+                          "</style>\n</head>\n<body>\n");
     out += QStringLiteral("<!-- page-header -->\n<!-- /page-header -->\n");
     out += QStringLiteral("<!-- page-footer -->\n<p class=\"small\" align=\"center\">%1第 [page] 页　共 [pages] 页</p>\n"
                           "<!-- /page-footer -->\n")
@@ -244,9 +246,9 @@ QString templateText(const Layout &layout)
                                : QStringLiteral("<th>%1</th>").arg(c.caption);
         out += QStringLiteral("</tr>\n</thead>\n<!-- lines -->\n<tr>");
         for (const LayoutColumn &c : layout.columns) {
-            const QString align = !c.format.isEmpty() ? QStringLiteral(" align=\"right\"")
+            const QString align = !c.format.isEmpty()                 ? QStringLiteral(" align=\"right\"")
                                   : c.field == QLatin1String("rowno") ? QStringLiteral(" align=\"center\"")
-                                                                       : QString();
+                                                                      : QString();
             out += QStringLiteral("<td%1>%2</td>").arg(align, cellValue(c));
         }
         out += QStringLiteral("</tr>\n<!-- /lines -->\n");

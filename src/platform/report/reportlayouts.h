@@ -13,21 +13,21 @@ namespace report {
 
 struct LayoutColumn {
     QString caption;
-    QString field;        // a column of the lines, or rowno
-    QString format;       // number format; set for numbers, which align right
-    bool total = false;   // summed in the total row
-    int width = 0;        // percent of the table width
+    QString field;       // a column of the lines, or rowno
+    QString format;      // number format; set for numbers, which align right
+    bool total = false;  // summed in the total row
+    int width = 0;       // percent of the table width
 };
 
 struct LayoutField {
-    QString label;        // "单号："
-    QString value;        // template text: "[gl_djh]", "[xxyf:0.00]", "" for a blank to sign on
-    bool wide = false;    // takes a row of its own
+    QString label;      // "单号："
+    QString value;      // template text: "[gl_djh]", "[xxyf:0.00]", "" for a blank to sign on
+    bool wide = false;  // takes a row of its own
 };
 
 struct Layout {
-    QString name;         // file title of the template
-    QString title;        // printed title, template text ("采购入库单", "[title]")
+    QString name;               // file title of the template
+    QString title;              // printed title, template text ("采购入库单", "[title]")
     bool firmContacts = false;  // the firm's address and telephone under its name
     QString pageSize = QStringLiteral("A4");
     QString orientation = QStringLiteral("portrait");

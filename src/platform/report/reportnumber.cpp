@@ -106,10 +106,7 @@ QString applySection(const Decimal &value, const Section &s)
     return s.prefix + number + s.suffix;
 }
 
-bool roundsToZero(const Decimal &value, const Section &s)
-{
-    return value.rounded(s.maxDecimals).isZero();
-}
+bool roundsToZero(const Decimal &value, const Section &s) { return value.rounded(s.maxDecimals).isZero(); }
 
 }  // namespace
 

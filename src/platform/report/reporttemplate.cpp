@@ -99,8 +99,8 @@ QPageLayout pageLayoutOf(const QHash<QString, QString> &meta)
     bool landscape = false;
     const QString sizeText = meta.value(QStringLiteral("page-size")).trimmed();
     static const QHash<QString, QPageSize::PageSizeId> named = {
-        {QStringLiteral("a3"), QPageSize::A3}, {QStringLiteral("a4"), QPageSize::A4},
-        {QStringLiteral("a5"), QPageSize::A5}, {QStringLiteral("b5"), QPageSize::B5},
+        {QStringLiteral("a3"), QPageSize::A3},         {QStringLiteral("a4"), QPageSize::A4},
+        {QStringLiteral("a5"), QPageSize::A5},         {QStringLiteral("b5"), QPageSize::B5},
         {QStringLiteral("letter"), QPageSize::Letter}, {QStringLiteral("legal"), QPageSize::Legal},
     };
     static const QRegularExpression custom(QStringLiteral(R"(^(\d+(?:\.\d+)?)\s*[x×*]\s*(\d+(?:\.\d+)?)\s*(?:mm)?$)"),
@@ -112,7 +112,8 @@ QPageLayout pageLayoutOf(const QHash<QString, QString> &meta)
         if (w >= 20 && h >= 20 && w <= 2000 && h <= 2000) {
             // Page sizes are kept upright; a size written wider than high is
             // an upright size turned on its side.
-            size = QPageSize(QSizeF(std::min(w, h), std::max(w, h)), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+            size = QPageSize(QSizeF(std::min(w, h), std::max(w, h)), QPageSize::Millimeter, QString(),
+                             QPageSize::ExactMatch);
             landscape = w > h;
         }
     }
@@ -121,7 +122,8 @@ QPageLayout pageLayoutOf(const QHash<QString, QString> &meta)
         landscape = !landscape;
 
     QList<double> m;
-    for (const QString &part : meta.value(QStringLiteral("margins")).split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts)) {
+    for (const QString &part :
+         meta.value(QStringLiteral("margins")).split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts)) {
         bool ok = false;
         const double v = part.toDouble(&ok);
         if (!ok || v < 0 || v > 100) {
@@ -139,7 +141,8 @@ QPageLayout pageLayoutOf(const QHash<QString, QString> &meta)
         margins = QMarginsF(m[1], m[0], m[1], m[2]);
     else if (m.size() >= 4)
         margins = QMarginsF(m[3], m[0], m[1], m[2]);
-    QPageLayout layout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
+    QPageLayout layout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
+                       QPageLayout::Millimeter);
     layout.setMinimumMargins(QMarginsF());
     layout.setMargins(margins);
     return layout;
@@ -159,7 +162,8 @@ QString takeBand(QString &text, const QString &name)
 
 const QRegularExpression &linesMarker()
 {
-    static const QRegularExpression re(QStringLiteral(R"(<!--\s*(/?)lines(?:\s*:\s*(\w+))?(?:\s+across\s+(\d+))?\s*-->)"), kOptions);
+    static const QRegularExpression re(QStringLiteral(R"(<!--\s*(/?)lines(?:\s*:\s*(\w+))?(?:\s+across\s+(\d+))?\s*-->)"),
+                                       kOptions);
     return re;
 }
 
@@ -205,7 +209,7 @@ Template Template::parse(const QString &text, QString *error)
     static const QRegularExpression leftOver(QStringLiteral(R"(<!--\s*/?page-(header|footer)\s*-->)"), kOptions);
     if (const auto m = leftOver.match(t.body); m.hasMatch()) {
         *error = m.captured(1).toLower() == QLatin1String("header") ? QStringLiteral("页眉带的开始和结束标记不成对")
-                                                                     : QStringLiteral("页脚带的开始和结束标记不成对");
+                                                                    : QStringLiteral("页脚带的开始和结束标记不成对");
         return t;
     }
     bool open = false;
@@ -229,7 +233,8 @@ Template Template::parse(const QString &text, QString *error)
 
 QString Template::document(const QString &filledBand) const
 {
-    return QStringLiteral("<html><head>") + head + QStringLiteral("</head>") + bodyTag + filledBand + QStringLiteral("</body></html>");
+    return QStringLiteral("<html><head>") + head + QStringLiteral("</head>") + bodyTag + filledBand +
+           QStringLiteral("</body></html>");
 }
 
 // ---------------------------------------------------------------- fields
@@ -340,8 +345,8 @@ private:
             return false;
         skipSpace();
         if (m_at < m_text.size() && m_text[m_at] == QLatin1Char('(')) {
-            static const QStringList functions = {QStringLiteral("sum"), QStringLiteral("count"), QStringLiteral("capital"),
-                                                  QStringLiteral("barcode")};
+            static const QStringList functions = {QStringLiteral("sum"), QStringLiteral("count"),
+                                                  QStringLiteral("capital"), QStringLiteral("barcode")};
             node->kind = Filler::Node::Kind::Call;
             node->name = first.toLower();
             if (!functions.contains(node->name))
@@ -397,7 +402,8 @@ QString htmlText(const QString &text)
 
 }  // namespace
 
-Filler::Filler(const QHash<QString, QString> &variables, const QHash<QString, Dataset> &datasets, const QString &defaultDataset)
+Filler::Filler(const QHash<QString, QString> &variables, const QHash<QString, Dataset> &datasets,
+               const QString &defaultDataset)
     : m_datasets(datasets), m_default(defaultDataset.toLower())
 {
     for (auto it = variables.cbegin(); it != variables.cend(); ++it)
@@ -545,7 +551,8 @@ QString Filler::evaluate(const Node &node, const Context &context, bool *isHtml)
     if (node.name == QLatin1String("sum")) {
         if (args.size() != 1 || args[0].kind != Node::Kind::Name)
             return QString();
-        const Dataset *data = args[0].qualifier.isEmpty() ? (context.band ? context.band : dataset(QString())) : dataset(args[0].qualifier);
+        const Dataset *data = args[0].qualifier.isEmpty() ? (context.band ? context.band : dataset(QString()))
+                                                          : dataset(args[0].qualifier);
         if (!data)
             return QString();
         const int column = data->columnIndex(args[0].name);
@@ -600,7 +607,9 @@ QString Filler::evaluate(const Node &node, const Context &context, bool *isHtml)
                 .arg(kBarcodePlace)
                 .arg(place)
                 .arg(qRound(height * kPixelsPerMm))
-                .arg(QStringLiteral("<img src=\"barcode-filler\" width=\"%1\" height=\"1\"> ").arg(kFillerPixels).repeated(fillers));
+                .arg(QStringLiteral("<img src=\"barcode-filler\" width=\"%1\" height=\"1\"> ")
+                         .arg(kFillerPixels)
+                         .repeated(fillers));
         }
         const double width = place < m_placeWidths.size() ? m_placeWidths[place] : 0;
         // A sheet of labels repeats one code many times: it is drawn once

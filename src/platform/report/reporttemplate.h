@@ -83,8 +83,8 @@ struct BarcodeProblem {
 
 struct Template {
     QString title;
-    QString head;      // inside <head>: styles
-    QString bodyTag;   // "<body ...>"
+    QString head;     // inside <head>: styles
+    QString bodyTag;  // "<body ...>"
     QString pageHeader;
     QString body;
     QString pageFooter;
@@ -101,7 +101,8 @@ struct Template {
 class Filler {
 public:
     // datasets: by lower-case name; defaultDataset names the lines.
-    Filler(const QHash<QString, QString> &variables, const QHash<QString, Dataset> &datasets, const QString &defaultDataset);
+    Filler(const QHash<QString, QString> &variables, const QHash<QString, Dataset> &datasets,
+           const QString &defaultDataset);
 
     // page and pages are 0 where there are none (the body).
     QString fill(const QString &band, int page = 0, int pages = 0);

@@ -81,7 +81,8 @@ void completeLineCosts(const DocumentKind &k, const QString &number, const DocTa
         const Decimal cost = l.cost ? *l.cost : getCostPrice(l.goods, warehouse, date);
         const Decimal total = costTotal(cost, l.qty);
         if (!l.cost || total != l.total)
-            execSql(QStringLiteral("update %1 set %2=?,%3=? where id=?").arg(QLatin1String(k.lines), costColumn, totalColumn),
-                    {cost.toVariant(), total.toVariant(), l.id});
+            execSql(
+                QStringLiteral("update %1 set %2=?,%3=? where id=?").arg(QLatin1String(k.lines), costColumn, totalColumn),
+                {cost.toVariant(), total.toVariant(), l.id});
     }
 }

@@ -41,8 +41,8 @@ Outcome SaleImport::setSheet(const ImportSheet &sheet, const DocTarget &target)
         row.qtyCell = sheet.cell(r, kQty).trimmed();
         s.priceCell = sheet.cell(r, kPrice).trimmed();
         const QString rateCell = sheet.cell(r, kRate).trimmed();
-        QSqlQuery &goods =
-            openCachedSelect(QStringLiteral("select g_name,dw_name,gg_name from jxc_goods where g_sn=?"), {row.code});
+        QSqlQuery &goods = openCachedSelect(QStringLiteral("select g_name,dw_name,gg_name from jxc_goods where g_sn=?"),
+                                            {row.code});
         const bool found = goods.next();
         if (found) {
             row.goodsName = db::valueText(goods.value(0));

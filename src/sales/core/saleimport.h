@@ -16,11 +16,11 @@
 QStringList saleImportCaptions();
 
 struct SaleImportRow {
-    DocImportRow line;   // code, name, quantity, goods item, status, message
-    QString priceCell;   // as read, trimmed
+    DocImportRow line;  // code, name, quantity, goods item, status, message
+    QString priceCell;  // as read, trimmed
     Decimal price;
-    Decimal rate;        // 1 when the cell is empty or no number
-    Decimal cost;        // at the draft's warehouse and date; 0 for a refused row
+    Decimal rate;  // 1 when the cell is empty or no number
+    Decimal cost;  // at the draft's warehouse and date; 0 for a refused row
 };
 
 class SaleImport {

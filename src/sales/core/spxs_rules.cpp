@@ -21,7 +21,8 @@ QString stockHead(const QString &name) { return QStringLiteral("当前仓库中�
 
 QString prepaidQuestion(const QString &customer, const Decimal &unpaid)
 {
-    const Decimal prepaid = -getBalanceBefore(customer, QStringLiteral("kh"), QStringLiteral("0"), QStringLiteral("9999-12-31"));
+    const Decimal prepaid = -getBalanceBefore(customer, QStringLiteral("kh"), QStringLiteral("0"),
+                                              QStringLiteral("9999-12-31"));
     if (!(prepaid < unpaid))
         return QString();
     return QStringLiteral("该客户当前的预付款余额为：") + prepaid.toString() + QStringLiteral("，") +
@@ -31,10 +32,10 @@ QString prepaidQuestion(const QString &customer, const Decimal &unpaid)
 
 Decimal storedRate(qint64 id, bool basketRow)
 {
-    const std::optional<Decimal> rate = Decimal::parse(getSqlValue(
-        basketRow ? QStringLiteral("select ts_dzl from jxc_tempspxf where id=?")
-                  : QStringLiteral("select ls_dzl from jxc_lsxssp where id=?"),
-        {id}));
+    const std::optional<Decimal> rate = Decimal::parse(
+        getSqlValue(basketRow ? QStringLiteral("select ts_dzl from jxc_tempspxf where id=?")
+                              : QStringLiteral("select ls_dzl from jxc_lsxssp where id=?"),
+                    {id}));
     return rate.value_or(Decimal(1));
 }
 
@@ -45,8 +46,8 @@ bool isGiftLine(qint64 id)
 
 QString belowCostQuestion(const QString &goods, const Decimal &price, const Decimal &rate)
 {
-    const Decimal average =
-        Decimal::fromString(getSqlValue(QStringLiteral("select g_pjjj from jxc_goods where g_sn=?"), {goods}));
+    const Decimal average = Decimal::fromString(
+        getSqlValue(QStringLiteral("select g_pjjj from jxc_goods where g_sn=?"), {goods}));
     if (average.rounded(2) > (price * rate).rounded(2))
         return QStringLiteral("打折后售价小于进价，继续销售吗?");
     return QString();
@@ -55,8 +56,8 @@ QString belowCostQuestion(const QString &goods, const Decimal &price, const Deci
 QList<Decimal> presetSalePrices(const QString &goods)
 {
     QList<Decimal> prices;
-    QSqlQuery q = openSelectQuery(
-        QStringLiteral("select g_sj,g_sj1,g_sj2,g_sj3,g_sj4,g_sj5 from jxc_goods where g_sn=?"), {goods});
+    QSqlQuery q = openSelectQuery(QStringLiteral("select g_sj,g_sj1,g_sj2,g_sj3,g_sj4,g_sj5 from jxc_goods where g_sn=?"),
+                                  {goods});
     const bool found = q.next();
     for (int i = 0; i < 6; ++i)
         prices << (found ? Decimal::fromVariant(q.value(i)) : Decimal());
@@ -89,7 +90,8 @@ CheckResult SpxsRules::checkSave(const DocDraft &d, const HeaderValues &h) const
         {d.number, h.operatorName, h.warehouse});
     if (!short_.isEmpty()) {
         const QString head = stockHead(short_) + QStringLiteral("库存不足，") + QStringLiteral("\r\n\r\n");
-        addShortage(r, shortageOf(head + QStringLiteral("销售将会出现负库存，是否继续？"), head + QStringLiteral("不能销售。")));
+        addShortage(r, shortageOf(head + QStringLiteral("销售将会出现负库存，是否继续？"),
+                                  head + QStringLiteral("不能销售。")));
         if (!r.refusal.isEmpty())
             return r;
     }
@@ -148,7 +150,10 @@ void SpxsRules::applyApprovalValues(const QString &number, const ApprovalValues 
     applyPaidApproval(*this, number, v);
 }
 
-StagedLine SpxsRules::stage(const QString &goods, const DocTarget &t) const { return {goods, getSalePrice(t.partner, goods)}; }
+StagedLine SpxsRules::stage(const QString &goods, const DocTarget &t) const
+{
+    return {goods, getSalePrice(t.partner, goods)};
+}
 
 CheckResult SpxsRules::checkShortage(const QString &goods, const Decimal &wanted, const DocTarget &t) const
 {

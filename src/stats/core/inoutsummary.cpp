@@ -8,8 +8,8 @@
 
 namespace {
 // Every flag the ledger knows, to state its sign in the statement.
-const char *const kFlags[] = {"cj", "ct", "sc", "st", "pd", "jg", "qc", "db", "xs", "xt", "ly", "lt",
-                              "dh", "bs", "by", "cf", "kb", "pl", "bf", "wp", "ws", "wt"};
+const char *const kFlags[] = {"cj", "ct", "sc", "st", "pd", "jg", "qc", "db", "xs", "xt", "ly",
+                              "lt", "dh", "bs", "by", "cf", "kb", "pl", "bf", "wp", "ws", "wt"};
 // Stocktaking and opening-stock rows count signed among the receipts.
 const char *const kSignedReceipts[] = {"pd", "qc"};
 
@@ -94,8 +94,9 @@ SqlStatement inOutSummaryStatement(const StatsFilter &f)
     // its stock rows (one per goods item and warehouse, kept by the
     // postings). They are looked up before the pass reads the ledger: after
     // it, SQLite's page cache no longer holds the index they descend.
-    QString balances = QStringLiteral("select p.g_sn,sum(coalesce(o.gl_kc,0)) as ok,sum(coalesce(o.gl_kczje,0)) as okz,"
-                                      "sum(coalesce(e.gl_kc,0)) as ek,sum(coalesce(e.gl_kczje,0)) as ekz from jxc_kcsp p");
+    QString balances = QStringLiteral(
+        "select p.g_sn,sum(coalesce(o.gl_kc,0)) as ok,sum(coalesce(o.gl_kczje,0)) as okz,"
+        "sum(coalesce(e.gl_kc,0)) as ek,sum(coalesce(e.gl_kczje,0)) as ekz from jxc_kcsp p");
     balances += balanceJoin(QStringLiteral("o"), QStringLiteral("<"), &s.params, from);
     balances += balanceJoin(QStringLiteral("e"), QStringLiteral("<="), &s.params, to);
     balances += QStringLiteral(" where e.id is not null and p.g_sn<>?");

@@ -52,7 +52,8 @@ QString partyCondition(const MovementRules &r, const QString &party, QVariantLis
         return flagCondition(r.allFlags(), params);
     const bool department = !r.departmentFlags.isEmpty() && party.startsWith(QLatin1Char('d'));
     const QString code = department ? party.mid(1) : party;
-    QString sql = flagCondition(department ? r.departmentFlags : r.partnerFlags, params) + QStringLiteral(" and a.ghs_sn=?");
+    QString sql = flagCondition(department ? r.departmentFlags : r.partnerFlags, params) +
+                  QStringLiteral(" and a.ghs_sn=?");
     params->append(code);
     return sql;
 }
@@ -96,11 +97,11 @@ QString shown(bool right, const QString &expression, const QString &alias)
     return (right ? expression : QStringLiteral("cast(null as numeric)")) + QStringLiteral(" as ") + alias;
 }
 
-const QStringList kPlainColumns = words({"id", "gl_flag", "gl_djh", "gl_kdrq", "g_sn", "g_name", "g_jm", "dw_name",
-                                         "gl_sl", "gl_dzl", "gl_kc", "gl_sqsl", "gl_checker", "gl_chkrq", "u_name",
-                                         "a_name", "ck_sn", "ck_name", "ghs_sn", "ghs_name", "gg_name", "color_name",
-                                         "gl_sysl", "gl_fdmc", "gl_note", "gl_bz", "gl_dqkc", "t_ph", "t_zp", "t_scrq",
-                                         "g_xlh"});
+const QStringList kPlainColumns = words(
+    {"id",      "gl_flag", "gl_djh",  "gl_kdrq",  "g_sn",       "g_name",     "g_jm",    "dw_name",
+     "gl_sl",   "gl_dzl",  "gl_kc",   "gl_sqsl",  "gl_checker", "gl_chkrq",   "u_name",  "a_name",
+     "ck_sn",   "ck_name", "ghs_sn",  "ghs_name", "gg_name",    "color_name", "gl_sysl", "gl_fdmc",
+     "gl_note", "gl_bz",   "gl_dqkc", "t_ph",     "t_zp",       "t_scrq",     "g_xlh"});
 const QStringList kCostColumns = words({"gl_cbj", "gl_zcb", "gl_lr", "gl_pjjj", "gl_kczje", "gl_sqje"});
 }  // namespace
 
@@ -110,8 +111,8 @@ namespace {
 // are one descent of the date index each.
 bool narrowPeriod(const StatsFilter &f)
 {
-    QSqlQuery q = openSelectQuery(QStringLiteral(
-        "select (select min(gl_kdrq) from jxc_goodslist),(select max(gl_kdrq) from jxc_goodslist)"));
+    QSqlQuery q = openSelectQuery(
+        QStringLiteral("select (select min(gl_kdrq) from jxc_goodslist),(select max(gl_kdrq) from jxc_goodslist)"));
     if (!q.next())
         return true;
     const QDate first = QDate::fromString(db::columnText(q, 0).left(10), Qt::ISODate);
@@ -134,7 +135,8 @@ QString periodCondition(const StatsFilter &filter, const QString &column, QVaria
 void applyOperator(StatsFilter *filter)
 {
     const Runtime &rt = runtime();
-    filter->boundOperatorSn = warehousesBound(rt.curRoleSn, rt.param(QStringLiteral("cs_cgyh"))) ? rt.curOperatorSn : QString();
+    filter->boundOperatorSn = warehousesBound(rt.curRoleSn, rt.param(QStringLiteral("cs_cgyh"))) ? rt.curOperatorSn
+                                                                                                 : QString();
     filter->costRight = rt.costPriceRight;
     filter->saleRight = rt.salePriceRight;
 }
@@ -150,8 +152,8 @@ const MovementRules &movementRules(MovementKind kind)
               words({"g_sn", "g_name", "g_jm", "gl_note", "t_ph", "u_name"}), words({"XS", "LY"})),
         rules(words({"xt"}), words({"lt"}), PartyTable::Customers, plainKey, words({"XT", "LT"})),
         rules(words({"cj", "ct"}), words({"sc", "st"}), PartyTable::Suppliers, plainKey, words({"CJ", "SC", "CT", "ST"})),
-        rules(words({"xs", "xt"}), words({"ly", "lt"}), PartyTable::Customers, plainKey, words({"XS", "LY", "XT", "LT"}),
-              true, true),
+        rules(words({"xs", "xt"}), words({"ly", "lt"}), PartyTable::Customers, plainKey,
+              words({"XS", "LY", "XT", "LT"}), true, true),
         rules(words({"xs", "xt"}), {}, PartyTable::Customers, words({"g_sn", "g_name", "g_jm", "ck_name"}),
               words({"XS", "XT"}), true),
         rules(words({"xs", "xt"}), words({"ly", "lt"}), PartyTable::Customers, plainKey, words({"XS", "LY", "XT", "LT"})),
@@ -262,16 +264,19 @@ SqlStatement grossProfitSummaryStatement(const StatsFilter &f)
     QString where = commonConditions(r, f, &s.params);
     where += categoryCondition(r, f, &s.params);
     where += QStringLiteral(" and ") + partyCondition(r, f.party, &s.params);
-    const QString sums = QStringLiteral(
-        "select a.g_sn,a.ghs_sn,max(a.ghs_name) as ghs_name,max(a.g_name) as g_name,sum(a.gl_zcb) as glzcb,"
-        "sum(a.gl_sl) as zsl,sum(a.gl_zje) as zje,sum(a.gl_lr) as zlr from jxc_goodslist a join jxc_ckxx b on a.ck_sn=b.ck_sn "
-        "left join jxc_goods g on g.g_sn=a.g_sn where %1 group by a.g_sn,a.ghs_sn").arg(where);
+    const QString sums =
+        QStringLiteral(
+            "select a.g_sn,a.ghs_sn,max(a.ghs_name) as ghs_name,max(a.g_name) as g_name,sum(a.gl_zcb) as glzcb,"
+            "sum(a.gl_sl) as zsl,sum(a.gl_zje) as zje,sum(a.gl_lr) as zlr from jxc_goodslist a join jxc_ckxx b on a.ck_sn=b.ck_sn "
+            "left join jxc_goods g on g.g_sn=a.g_sn where %1 group by a.g_sn,a.ghs_sn")
+            .arg(where);
     // A customer or goods item deleted since keeps its line under the name
     // on its rows.
-    s.sql = QStringLiteral("select t.g_sn,t.ghs_sn,coalesce(k.kh_name,t.ghs_name) as kh_name,k.kh_address,"
-                           "coalesce(g.g_name,t.g_name) as g_name,g.dw_name,g.gg_name,g.color_name,c.gc_name,%1,t.zsl,%2,%3 "
-                           "from (%4) t left join jxc_goods g on g.g_sn=t.g_sn left join jxc_goodsclass c on c.gc_sn=g.gc_sn "
-                           "left join jxc_khxx k on k.kh_sn=t.ghs_sn order by t.g_sn desc,t.ghs_sn")
+    s.sql = QStringLiteral(
+                "select t.g_sn,t.ghs_sn,coalesce(k.kh_name,t.ghs_name) as kh_name,k.kh_address,"
+                "coalesce(g.g_name,t.g_name) as g_name,g.dw_name,g.gg_name,g.color_name,c.gc_name,%1,t.zsl,%2,%3 "
+                "from (%4) t left join jxc_goods g on g.g_sn=t.g_sn left join jxc_goodsclass c on c.gc_sn=g.gc_sn "
+                "left join jxc_khxx k on k.kh_sn=t.ghs_sn order by t.g_sn desc,t.ghs_sn")
                 .arg(shown(f.costRight, QStringLiteral("t.glzcb"), QStringLiteral("glzcb")),
                      shown(f.saleRight, QStringLiteral("t.zje"), QStringLiteral("zje")),
                      shown(f.costRight && f.saleRight, QStringLiteral("t.zlr"), QStringLiteral("zlr")), sums);
@@ -290,13 +295,15 @@ SqlStatement shipmentCostSummaryStatement(const StatsFilter &f)
     const QString isDepartment = flagCondition(r.departmentFlags, &params);
     params += s.params;
     s.params = params;
-    const QString sums = QStringLiteral(
-        "select g_sn,ghs_sn,party_kind,max(ghs_name) as ghs_name,max(g_name) as g_name,sum(gl_sl) as zsl,"
-        "sum(gl_zcb) as zje from (select a.g_sn,a.ghs_sn,a.ghs_name,a.g_name,a.gl_sl,a.gl_zcb,case when %1 then 1 else 0 end as party_kind "
-        "from jxc_goodslist a join jxc_ckxx b on a.ck_sn=b.ck_sn where %2) x group by g_sn,ghs_sn,party_kind")
-                             .arg(isDepartment, where);
-    s.sql = QStringLiteral("select t.g_sn,t.ghs_sn,t.ghs_name,coalesce(g.g_name,t.g_name) as g_name,g.dw_name,g.gg_name,g.color_name,t.zsl,%1 "
-                           "from (%2) t left join jxc_goods g on g.g_sn=t.g_sn order by t.g_sn,t.party_kind,t.ghs_sn")
+    const QString sums =
+        QStringLiteral(
+            "select g_sn,ghs_sn,party_kind,max(ghs_name) as ghs_name,max(g_name) as g_name,sum(gl_sl) as zsl,"
+            "sum(gl_zcb) as zje from (select a.g_sn,a.ghs_sn,a.ghs_name,a.g_name,a.gl_sl,a.gl_zcb,case when %1 then 1 else 0 end as party_kind "
+            "from jxc_goodslist a join jxc_ckxx b on a.ck_sn=b.ck_sn where %2) x group by g_sn,ghs_sn,party_kind")
+            .arg(isDepartment, where);
+    s.sql = QStringLiteral(
+                "select t.g_sn,t.ghs_sn,t.ghs_name,coalesce(g.g_name,t.g_name) as g_name,g.dw_name,g.gg_name,g.color_name,t.zsl,%1 "
+                "from (%2) t left join jxc_goods g on g.g_sn=t.g_sn order by t.g_sn,t.party_kind,t.ghs_sn")
                 .arg(shown(f.costRight && f.saleRight, QStringLiteral("t.zje"), QStringLiteral("zje")), sums);
     return s;
 }

@@ -7,14 +7,14 @@
 #include <QString>
 
 struct StatsFilter {
-    QDate from;          // the period, both days included
+    QDate from;  // the period, both days included
     QDate to;
     // The chosen party: a supplier's or customer's code, or "d" followed by
     // a department's code; empty: every party.
     QString party;
-    QString key;         // as typed; empty matches every row
-    QString warehouse;   // a warehouse code; empty or "-1": every warehouse
-    QString category;    // a category code (that category alone); empty: every one
+    QString key;        // as typed; empty matches every row
+    QString warehouse;  // a warehouse code; empty or "-1": every warehouse
+    QString category;   // a category code (that category alone); empty: every one
     // The operator whose warehouse list binds the rows (cs_cgyh "1" and not
     // the administrators' role), or empty.
     QString boundOperatorSn;

@@ -70,11 +70,11 @@ QString missingRowsRefusal(const DocumentKind &k, const QString &number)
         return head + QStringLiteral("的部门（编号：%1）已不存在，不能审核！").arg(departmentSn);
     if (!recordExists(QStringLiteral("select 1 from jxc_user where u_sn=?"), {handler}))
         return head + QStringLiteral("的经办人（编号：%1）已不存在，不能审核！").arg(handler);
-    const QString goods = getSqlValue(
-        QStringLiteral("select b.g_sn from %1 b left join jxc_goods d on d.g_sn=b.g_sn where b.gl_djh=? and "
-                       "d.g_sn is null order by b.id limit 1")
-            .arg(QLatin1String(k.lines)),
-        {number});
+    const QString goods =
+        getSqlValue(QStringLiteral("select b.g_sn from %1 b left join jxc_goods d on d.g_sn=b.g_sn where b.gl_djh=? and "
+                                   "d.g_sn is null order by b.id limit 1")
+                        .arg(QLatin1String(k.lines)),
+                    {number});
     if (!goods.isEmpty())
         return head + QStringLiteral("中的商品“%1”已不存在，不能审核！").arg(goods);
     if (!recordExists(QStringLiteral("select 1 from %1 where gl_djh=?").arg(QLatin1String(k.lines)), {number}))
@@ -242,10 +242,9 @@ bool declareRestConsumed(const QString &requisition, const QString &operatorName
     if (!recordExists(QStringLiteral("select 1 from jxc_bmlyd where gl_djh=? and ly_status=1 and ly_flag=1"),
                       {requisition}))
         return false;
-    const int changed = execSql(
-        QStringLiteral("update jxc_bmlysp set ly_qxsl=ly_sl-coalesce(ly_hhsl,0) where "
-                       "ly_sl>coalesce(ly_hhsl,0)+coalesce(ly_qxsl,0) and gl_djh=? and ly_flag=1"),
-        {requisition});
+    const int changed = execSql(QStringLiteral("update jxc_bmlysp set ly_qxsl=ly_sl-coalesce(ly_hhsl,0) where "
+                                               "ly_sl>coalesce(ly_hhsl,0)+coalesce(ly_qxsl,0) and gl_djh=? and ly_flag=1"),
+                                {requisition});
     if (changed == 0)
         return false;
     execSql(QStringLiteral("update jxc_bmlysp set ly_qxsl=0 where ly_qxsl<0 and gl_djh=?"), {requisition});
@@ -274,11 +273,11 @@ SqlStatement requisitionLineQuery(const RequisitionFilter &f)
     SqlStatement s;
     const QString key = likePattern(safeText(f.key.trimmed()));
     s.sql = QStringLiteral(
-        "select b.*,a.ly_rq,a.ly_checker,a.ly_chkrq,a.ly_note,g.de_name,c.ck_name,u.u_name,d.g_name,d.dw_name,"
-        "d.color_name,d.gg_name from jxc_bmlysp b join jxc_bmlyd a on a.gl_djh=b.gl_djh left join jxc_goods d on "
-        "d.g_sn=b.g_sn left join jxc_dept g on g.de_sn=a.de_sn left join jxc_ckxx c on c.ck_sn=a.ck_sn left join "
-        "jxc_user u on u.u_sn=a.u_sn where a.ly_status=1 and a.ly_flag=1 and b.ly_flag=1 and a.ly_rq>=? and "
-        "a.ly_rq<=? and (%1 or %2 or %3 or %4 or %5)")
+                "select b.*,a.ly_rq,a.ly_checker,a.ly_chkrq,a.ly_note,g.de_name,c.ck_name,u.u_name,d.g_name,d.dw_name,"
+                "d.color_name,d.gg_name from jxc_bmlysp b join jxc_bmlyd a on a.gl_djh=b.gl_djh left join jxc_goods d on "
+                "d.g_sn=b.g_sn left join jxc_dept g on g.de_sn=a.de_sn left join jxc_ckxx c on c.ck_sn=a.ck_sn left join "
+                "jxc_user u on u.u_sn=a.u_sn where a.ly_status=1 and a.ly_flag=1 and b.ly_flag=1 and a.ly_rq>=? and "
+                "a.ly_rq<=? and (%1 or %2 or %3 or %4 or %5)")
                 .arg(db::likeMatch(QStringLiteral("a.gl_djh")), db::likeMatch(QStringLiteral("a.ly_note")),
                      db::likeMatch(QStringLiteral("b.g_sn")), db::likeMatch(QStringLiteral("d.g_jm")),
                      db::likeMatch(QStringLiteral("d.g_name")));
@@ -293,12 +292,12 @@ SqlStatement returnableRequisitions(const RequisitionFilter &f)
     SqlStatement s;
     const QString key = likePattern(safeText(f.key.trimmed()));
     s.sql = QStringLiteral(
-        "select a.*,g.de_name,d.zsl,d.hhsl,d.zsl-d.hhsl as dtsl,a.ly_zje as zje,c.ck_name,u.u_name from jxc_bmlyd a "
-        "join (select m.gl_djh,sum(m.ly_sl) as zsl,sum(coalesce(m.ly_hhsl,0)) as hhsl from jxc_bmlysp m where "
-        "m.ly_flag=1 and m.ly_sl>coalesce(m.ly_hhsl,0)+coalesce(m.ly_qxsl,0) group by m.gl_djh) d on "
-        "d.gl_djh=a.gl_djh left join jxc_dept g on g.de_sn=a.de_sn left join jxc_ckxx c on c.ck_sn=a.ck_sn left "
-        "join jxc_user u on u.u_sn=a.u_sn where a.ly_status=1 and a.ly_flag=1 and a.ly_rq>=? and a.ly_rq<=? and "
-        "(%1 or %2)")
+                "select a.*,g.de_name,d.zsl,d.hhsl,d.zsl-d.hhsl as dtsl,a.ly_zje as zje,c.ck_name,u.u_name from jxc_bmlyd a "
+                "join (select m.gl_djh,sum(m.ly_sl) as zsl,sum(coalesce(m.ly_hhsl,0)) as hhsl from jxc_bmlysp m where "
+                "m.ly_flag=1 and m.ly_sl>coalesce(m.ly_hhsl,0)+coalesce(m.ly_qxsl,0) group by m.gl_djh) d on "
+                "d.gl_djh=a.gl_djh left join jxc_dept g on g.de_sn=a.de_sn left join jxc_ckxx c on c.ck_sn=a.ck_sn left "
+                "join jxc_user u on u.u_sn=a.u_sn where a.ly_status=1 and a.ly_flag=1 and a.ly_rq>=? and a.ly_rq<=? and "
+                "(%1 or %2)")
                 .arg(db::likeMatch(QStringLiteral("a.gl_djh")), db::likeMatch(QStringLiteral("a.ly_note")));
     s.params = {f.from, f.to + QStringLiteral(" 23:59:59"), key, key};
     addFilter(s, f, QStringLiteral("a"), QStringLiteral("c"));

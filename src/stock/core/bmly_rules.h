@@ -31,10 +31,7 @@ public:
     CheckResult checkScanShortage(const QString &goods, const Decimal &wanted, const DocTarget &t) const override;
     BasketCopy basketCopy() const override;
     // The header's ly_zje: the lines' total (a return's negated).
-    void afterHeaderInsert(const QString &number, const HeaderValues &) const override
-    {
-        refreshPendingTotals(number);
-    }
+    void afterHeaderInsert(const QString &number, const HeaderValues &) const override { refreshPendingTotals(number); }
     void refreshPendingTotals(const QString &number) const override;
     QMap<QString, QString> entryVariables(const QString &number, const HeaderValues &h) const override;
     // The goods must be in the chosen warehouse and its stock cover them.
@@ -62,10 +59,7 @@ public:
     // is left out and named.
     BasketCopy basketCopy() const override;
     // The header's ly_zje: the lines' total (a return's negated).
-    void afterHeaderInsert(const QString &number, const HeaderValues &) const override
-    {
-        refreshPendingTotals(number);
-    }
+    void afterHeaderInsert(const QString &number, const HeaderValues &) const override { refreshPendingTotals(number); }
     void refreshPendingTotals(const QString &number) const override;
     QMap<QString, QString> entryVariables(const QString &number, const HeaderValues &h) const override;
 };

@@ -57,8 +57,8 @@ HeaderRow BsbyRules::headerRow(const HeaderValues &h, const Decimal &total) cons
 
 StagedLine BsbyRules::stage(const QString &goods, const DocTarget &t) const
 {
-    const QString cost =
-        getSqlValue(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=?"), {goods, t.warehouse});
+    const QString cost = getSqlValue(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=?"),
+                                     {goods, t.warehouse});
     if (!cost.isEmpty())
         return {goods, Decimal::fromString(cost)};
     return {goods, getCostPrice(goods, t.warehouse, t.date)};

@@ -26,13 +26,12 @@ struct CountImportRow {
     QString spec;
     QString colour;
     Decimal qty;
-    Decimal book;  // kc_sl of the warehouse, 0 without a stock row
-    Decimal cost;  // kc_cbj of the warehouse, 0 without a stock row
+    Decimal book;    // kc_sl of the warehouse, 0 without a stock row
+    Decimal cost;    // kc_cbj of the warehouse, 0 without a stock row
     int status = 0;  // 0 can be imported, 2 cannot
     QString message;
     bool importable() const { return status == 0; }
 };
-
 
 class CountImport {
 public:

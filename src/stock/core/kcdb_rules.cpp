@@ -53,7 +53,8 @@ void priceAtIssuingAverage(const QString &number)
         Decimal qty, salePrice;
     };
     QList<Line> lines;
-    QSqlQuery q = openSelectQuery(QStringLiteral("select id,g_sn,db_sl,db_sj from jxc_dbsp where gl_djh=? order by id"), {number});
+    QSqlQuery q = openSelectQuery(QStringLiteral("select id,g_sn,db_sl,db_sj from jxc_dbsp where gl_djh=? order by id"),
+                                  {number});
     while (q.next())
         lines.append({q.value(0).toLongLong(), q.value(1).toString(), Decimal::fromVariant(q.value(2)),
                       Decimal::fromVariant(q.value(3))});
@@ -106,8 +107,9 @@ QString transferMissingRefusal(const QString &number)
         return head + QStringLiteral("的经办人（编号：%1）已不存在，不能审核！").arg(handler);
     if (!recordExists(QStringLiteral("select 1 from jxc_dbsp where gl_djh=?"), {number}))
         return QStringLiteral("单据中没有业务发生，不能审核！");
-    const QString gone = getSqlValue(QStringLiteral("select b.g_sn from jxc_dbsp b left join jxc_goods d on "
-                                                    "d.g_sn=b.g_sn where b.gl_djh=? and d.g_sn is null order by b.id limit 1"),
+    const QString gone = getSqlValue(QStringLiteral(
+                                         "select b.g_sn from jxc_dbsp b left join jxc_goods d on "
+                                         "d.g_sn=b.g_sn where b.gl_djh=? and d.g_sn is null order by b.id limit 1"),
                                      {number});
     if (!gone.isEmpty())
         return head + QStringLiteral("中的商品“%1”已不存在，不能审核！").arg(gone);
@@ -157,8 +159,7 @@ void KcdbRules::post(const QString &number, const Actor &actor) const
         QSqlQuery q = openSelectQuery(QStringLiteral("select id,gl_dj,gl_sl from jxc_goodslist where gl_djh=?"), {n});
         QList<QPair<qint64, Decimal>> amounts;
         while (q.next())
-            amounts.append({q.value(0).toLongLong(),
-                            Decimal::fromVariant(q.value(1)) * Decimal::fromVariant(q.value(2))});
+            amounts.append({q.value(0).toLongLong(), Decimal::fromVariant(q.value(1)) * Decimal::fromVariant(q.value(2))});
         q.finish();
         for (const auto &[id, amount] : amounts)
             execSql(QStringLiteral("update jxc_goodslist set gl_zje=? where id=?"), {amount.toVariant(), id});
@@ -179,9 +180,9 @@ CheckResult KcdbRules::checkShortage(const QString &goods, const Decimal &wanted
     const Decimal onDocument = Decimal::fromString(
         getSqlValue(QStringLiteral("select coalesce(sum(db_sl),0) from jxc_dbsp where gl_djh=? and g_sn=? and id<>?"),
                     {t.number, goods, t.replacedLine}));
-    const Decimal inBasket = Decimal::fromString(getSqlValue(
-        QStringLiteral("select coalesce(sum(ts_sl),0) from jxc_tempspxf where a_name=? and g_sn=? and id<>?"),
-        {runtime().curOperatorName, goods, t.replacedBasketRow}));
+    const Decimal inBasket = Decimal::fromString(
+        getSqlValue(QStringLiteral("select coalesce(sum(ts_sl),0) from jxc_tempspxf where a_name=? and g_sn=? and id<>?"),
+                    {runtime().curOperatorName, goods, t.replacedBasketRow}));
     return shortageCheck(goodsShortage(t.warehouse, goods, onDocument + inBasket + wanted, kShortQuestion, kShortRefusal));
 }
 
@@ -220,7 +221,8 @@ void KcdbRules::valueDraftLines(const QString &number) const
     execSql(QStringLiteral("update jxc_dbsp set db_sj=(select g_sj from jxc_goods g where g.g_sn=jxc_dbsp.g_sn) "
                            "where gl_djh=? and db_sj is null"),
             {number});
-    QSqlQuery q = openSelectQuery(QStringLiteral("select id,db_sl,db_dj,db_sj,db_zje from jxc_dbsp where gl_djh=?"), {number});
+    QSqlQuery q = openSelectQuery(QStringLiteral("select id,db_sl,db_dj,db_sj,db_zje from jxc_dbsp where gl_djh=?"),
+                                  {number});
     QList<QPair<qint64, Decimal>> changed;
     while (q.next()) {
         const Decimal amount = transferAmount(Decimal::fromVariant(q.value(1)), Decimal::fromVariant(q.value(2)),
@@ -241,7 +243,8 @@ QMap<QString, QString> KcdbRules::entryVariables(const QString &number, const He
     };
     v.insert(QStringLiteral("ckOut"), name(h.warehouse));
     v.insert(QStringLiteral("ckIn"), name(h.secondWarehouse));
-    v.insert(QStringLiteral("uName"), getSqlValue(QStringLiteral("select u_name from jxc_user where u_sn=?"), {h.handler}));
+    v.insert(QStringLiteral("uName"),
+             getSqlValue(QStringLiteral("select u_name from jxc_user where u_sn=?"), {h.handler}));
     v.insert(QStringLiteral("jhDate"), h.date);
     v.insert(QStringLiteral("Note"), h.note.trimmed());
     return v;

@@ -88,8 +88,9 @@ void readBookQuantities(const QString &number)
         Decimal book;
     };
     QList<Line> lines;
-    QSqlQuery q = openSelectQuery(QStringLiteral("select a.id,a.g_sn,a.pd_sl,b.kc_sl from jxc_kcpdsp a left join "
-                                                 "jxc_kcsp b on b.g_sn=a.g_sn and b.ck_sn=? where a.gl_djh=? order by a.id"),
+    QSqlQuery q = openSelectQuery(QStringLiteral(
+                                      "select a.id,a.g_sn,a.pd_sl,b.kc_sl from jxc_kcpdsp a left join "
+                                      "jxc_kcsp b on b.g_sn=a.g_sn and b.ck_sn=? where a.gl_djh=? order by a.id"),
                                   {warehouse, number});
     while (q.next())
         lines.append({q.value(0).toLongLong(), q.value(1).toString(), Decimal::fromVariant(q.value(2)),
@@ -117,7 +118,8 @@ CheckResult KcpdRules::checkSave(const DocDraft &d, const HeaderValues &h) const
 
 CheckResult KcpdRules::checkApproval(const QString &number) const
 {
-    const QString date = getSqlValue(QStringLiteral("select pd_rq from jxc_kcpd where gl_djh=? and pd_status=0"), {number});
+    const QString date = getSqlValue(QStringLiteral("select pd_rq from jxc_kcpd where gl_djh=? and pd_status=0"),
+                                     {number});
     if (date.isEmpty())
         return refusalOnly(QStringLiteral("单据%1已经审核或不存在，不能再审核！").arg(number));
     if (const QString lock = stocktakingApprovalLock(number, date.left(10)); !lock.isEmpty())

@@ -35,8 +35,8 @@ QString repeatedGoodsRefusal(const QString &number, const QString &action);
 bool goodsOnStocktaking(const QString &number, const QString &goods);
 
 // The refusal of a goods item counted twice on one stocktaking.
-inline const QString kCountedAlreadyText =
-    QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！");
+inline const QString kCountedAlreadyText = QStringLiteral(
+    "该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！");
 
 // The book quantity a line of the stocktaking holds (kc_sl), and the one a
 // basket row of the operator was staged with (ts_je); 0 when gone.
@@ -69,10 +69,7 @@ public:
     // The two locks of the date, and no goods item twice.
     CheckResult checkSave(const DocDraft &d, const HeaderValues &h) const override;
     // The header's counted and book totals.
-    void afterHeaderInsert(const QString &number, const HeaderValues &) const override
-    {
-        refreshPendingTotals(number);
-    }
+    void afterHeaderInsert(const QString &number, const HeaderValues &) const override { refreshPendingTotals(number); }
     // Pending, no numbered movement of its goods after its date, warehouse,
     // handler and every goods item present, no goods item twice, no
     // counted quantity below 0.

@@ -25,8 +25,7 @@ bool approvedRequisition(const QString &requisition)
 int insertRequisitionRest(const QString &number, const QString &requisition, const QString &operatorName,
                           QStringList *skipped)
 {
-    const QString onReturn =
-        QStringLiteral("exists (select 1 from jxc_bmlysp l where l.gl_djh=? and l.id2=s.id)");
+    const QString onReturn = QStringLiteral("exists (select 1 from jxc_bmlysp l where l.gl_djh=? and l.id2=s.id)");
     const QString source = QStringLiteral("from jxc_bmlysp s where s.gl_djh=? and s.ly_flag=1 and ") + kReturnable;
     if (skipped) {
         QSqlQuery q = openSelectQuery(QStringLiteral("select %1 %2 and %3 order by s.id")

@@ -18,18 +18,18 @@
 inline const QString kReturnQtyNotPositiveText = QStringLiteral("数量不能为0，重新输入！");
 inline const QString kReturnQtyAboveRestText = QStringLiteral("退回数量不能大于剩余数量！");
 inline const QString kReturnSourceGoneText = QStringLiteral("该商品的领用明细已不存在，不能退回！");
-inline const QString kReturnSkippedNotice =
-    QStringLiteral("下列领用明细已在当前退回单中，不能重复退回，没有添加：\r\n\r\n%1");
+inline const QString kReturnSkippedNotice = QStringLiteral(
+    "下列领用明细已在当前退回单中，不能重复退回，没有添加：\r\n\r\n%1");
 
 // One requisition line as a return sees it.
 struct ReturnSource {
     qint64 id = 0;
     QString requisition;  // gl_djh of the requisition
     QString goods;
-    Decimal taken;     // ly_sl
-    Decimal returned;  // ly_hhsl, by approved returns
-    Decimal consumed;  // ly_qxsl, declared consumed
-    Decimal price;     // ly_dj
+    Decimal taken;          // ly_sl
+    Decimal returned;       // ly_hhsl, by approved returns
+    Decimal consumed;       // ly_qxsl, declared consumed
+    Decimal price;          // ly_dj
     bool approved = false;  // the requisition is approved
     // What may still be returned.
     Decimal rest() const { return taken - returned - consumed; }

@@ -31,22 +31,14 @@ struct CardKind {
 // stored with a negative quantity, sales and requisitions with a positive
 // one, customer and department returns with a negative one.
 const CardKind kKinds[] = {
-    {"期初数", "qc", Sign::NonZero, Side::In, false},
-    {"采购入库单", "cj", Sign::Any, Side::In, false},
-    {"采购退货单", "ct", Sign::Any, Side::Out, true},
-    {"商品销售单", "xs", Sign::NonNegative, Side::Out, false},
-    {"顾客退货单", "xt", Sign::Any, Side::In, true},
-    {"顾客退货单", "xs", Sign::Negative, Side::In, true},
-    {"库存盘点单", "pd", Sign::Any, Side::In, false},
-    {"库存调拨入库", "db", Sign::Positive, Side::In, false},
-    {"库存调拨出库", "db", Sign::Negative, Side::Out, true},
-    {"商品报损", "bs", Sign::Any, Side::Out, true},
-    {"商品报溢", "by", Sign::Any, Side::In, false},
-    {"生产入库单", "sc", Sign::Any, Side::In, false},
-    {"次品返工单", "st", Sign::Any, Side::Out, true},
-    {"部门领用单", "ly", Sign::Any, Side::Out, false},
-    {"部门退回单", "lt", Sign::Any, Side::In, true},
-    {"加工入库", "jg", Sign::Any, Side::In, false},
+    {"期初数", "qc", Sign::NonZero, Side::In, false},        {"采购入库单", "cj", Sign::Any, Side::In, false},
+    {"采购退货单", "ct", Sign::Any, Side::Out, true},        {"商品销售单", "xs", Sign::NonNegative, Side::Out, false},
+    {"顾客退货单", "xt", Sign::Any, Side::In, true},         {"顾客退货单", "xs", Sign::Negative, Side::In, true},
+    {"库存盘点单", "pd", Sign::Any, Side::In, false},        {"库存调拨入库", "db", Sign::Positive, Side::In, false},
+    {"库存调拨出库", "db", Sign::Negative, Side::Out, true}, {"商品报损", "bs", Sign::Any, Side::Out, true},
+    {"商品报溢", "by", Sign::Any, Side::In, false},          {"生产入库单", "sc", Sign::Any, Side::In, false},
+    {"次品返工单", "st", Sign::Any, Side::Out, true},        {"部门领用单", "ly", Sign::Any, Side::Out, false},
+    {"部门退回单", "lt", Sign::Any, Side::In, true},         {"加工入库", "jg", Sign::Any, Side::In, false},
     {"配料出库", "pl", Sign::Any, Side::Out, true},
 };
 
@@ -102,10 +94,11 @@ QString byFlag(const std::function<bool(const CardKind &)> &passes,
         if (whens.isEmpty() && every.isEmpty())
             continue;
         const QString otherwise = every.isEmpty() ? fallback : every;
-        const QString then = whens.isEmpty() ? otherwise
-                                             : QStringLiteral("case ") + whens.join(QLatin1Char(' '))
-                                                   + (otherwise.isEmpty() ? QString() : QStringLiteral(" else ") + otherwise)
-                                                   + QStringLiteral(" end");
+        const QString then = whens.isEmpty()
+                                 ? otherwise
+                                 : QStringLiteral("case ") + whens.join(QLatin1Char(' ')) +
+                                       (otherwise.isEmpty() ? QString() : QStringLiteral(" else ") + otherwise) +
+                                       QStringLiteral(" end");
         sql += QStringLiteral(" when '%1' then %2").arg(flag, then);
     }
     return sql + (fallback.isEmpty() ? QString() : QStringLiteral(" else ") + fallback) + QStringLiteral(" end");
@@ -114,8 +107,8 @@ QString byFlag(const std::function<bool(const CardKind &)> &passes,
 // Rows of a kind the card knows: 1, else NULL.
 QString kindsCondition()
 {
-    return byFlag([](const CardKind &) { return true; }, [](const CardKind &) { return QStringLiteral("1"); }, {})
-           + QStringLiteral("=1");
+    return byFlag([](const CardKind &) { return true; }, [](const CardKind &) { return QStringLiteral("1"); }, {}) +
+           QStringLiteral("=1");
 }
 
 QString kindWords()
@@ -188,7 +181,8 @@ SqlStatement cardRows(const StockCardFilter &f, const QString &columns)
     SqlStatement s;
     QStringList where;
     where << QStringLiteral("b.gl_kdrq>=? and b.gl_kdrq<=?");
-    s.params << f.from.toString(QStringLiteral("yyyy-MM-dd")) << f.to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
+    s.params << f.from.toString(QStringLiteral("yyyy-MM-dd"))
+             << f.to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
     const QString warehouse = warehouseCondition(f, &s.params);
     if (!warehouse.isEmpty())
         where << warehouse;
@@ -230,8 +224,10 @@ KeyedStatement stockCardList(const StockCardFilter &filter)
                        "a.dw_name,a.gg_name,a.color_name,%1 as dnote,"
                        "%2 as rkdj,%3 as rksl,%4 as rkje,%5 as ckdj,%6 as cksl,%7 as ckje")
             .arg(kindWords(), sideValue(Side::In, QStringLiteral("b.gl_dj"), false),
-                 sideValue(Side::In, QStringLiteral("b.gl_sl"), true), sideValue(Side::In, QStringLiteral("b.gl_zje"), true),
-                 sideValue(Side::Out, QStringLiteral("b.gl_dj"), false), sideValue(Side::Out, QStringLiteral("b.gl_sl"), true),
+                 sideValue(Side::In, QStringLiteral("b.gl_sl"), true),
+                 sideValue(Side::In, QStringLiteral("b.gl_zje"), true),
+                 sideValue(Side::Out, QStringLiteral("b.gl_dj"), false),
+                 sideValue(Side::Out, QStringLiteral("b.gl_sl"), true),
                  sideValue(Side::Out, QStringLiteral("b.gl_zje"), true));
     KeyedStatement s;
     s.rows = cardRows(filter, columns);
@@ -289,10 +285,11 @@ QString totalsKey(const SqlStatement &s)
 
 StockCardTotals stockCardTotals(const StockCardFilter &filter)
 {
-    const QString columns =
-        QStringLiteral("count(*),sum(%1),sum(%2),sum(%3),sum(%4),count(*)-count(b.ck_name)")
-            .arg(sideValue(Side::In, QStringLiteral("b.gl_sl"), true), sideValue(Side::In, QStringLiteral("b.gl_zje"), true),
-                 sideValue(Side::Out, QStringLiteral("b.gl_sl"), true), sideValue(Side::Out, QStringLiteral("b.gl_zje"), true));
+    const QString columns = QStringLiteral("count(*),sum(%1),sum(%2),sum(%3),sum(%4),count(*)-count(b.ck_name)")
+                                .arg(sideValue(Side::In, QStringLiteral("b.gl_sl"), true),
+                                     sideValue(Side::In, QStringLiteral("b.gl_zje"), true),
+                                     sideValue(Side::Out, QStringLiteral("b.gl_sl"), true),
+                                     sideValue(Side::Out, QStringLiteral("b.gl_zje"), true));
     const SqlStatement statement = cardRows(filter, columns);
     // The mark before the rows: a change committed while they are summed
     // moves the next mark.

@@ -10,11 +10,11 @@
 
 namespace {
 const QStringList kSortable = {
-    QStringLiteral("g_sn"),    QStringLiteral("g_name"),   QStringLiteral("gc_name"),    QStringLiteral("kcsl"),
-    QStringLiteral("xssl"),    QStringLiteral("cbjj"),     QStringLiteral("kczje"),      QStringLiteral("xszje"),
-    QStringLiteral("g_scjj"),  QStringLiteral("g_sj"),     QStringLiteral("g_sccs"),     QStringLiteral("dw_name"),
-    QStringLiteral("gg_name"), QStringLiteral("color_name"), QStringLiteral("hj_name"),  QStringLiteral("g_jy"),
-    QStringLiteral("g_bz"),    QStringLiteral("g_zdkc"),   QStringLiteral("g_pjjj"),     QStringLiteral("below_min"),
+    QStringLiteral("g_sn"),    QStringLiteral("g_name"),     QStringLiteral("gc_name"), QStringLiteral("kcsl"),
+    QStringLiteral("xssl"),    QStringLiteral("cbjj"),       QStringLiteral("kczje"),   QStringLiteral("xszje"),
+    QStringLiteral("g_scjj"),  QStringLiteral("g_sj"),       QStringLiteral("g_sccs"),  QStringLiteral("dw_name"),
+    QStringLiteral("gg_name"), QStringLiteral("color_name"), QStringLiteral("hj_name"), QStringLiteral("g_jy"),
+    QStringLiteral("g_bz"),    QStringLiteral("g_zdkc"),     QStringLiteral("g_pjjj"),  QStringLiteral("below_min"),
 };
 
 // The system rounding (half toward positive infinity on exact decimals) of
@@ -44,8 +44,8 @@ QString stockColumns(const QString &qty, const QString &sold, const QString &cos
                                        "(select max(c.gc_name) from jxc_goodsclass c where c.gc_sn=a.gc_sn) as gc_name"),
                         qty + QStringLiteral(" as kcsl"), sold + QStringLiteral(" as xssl"),
                         cost + QStringLiteral(" as cbjj"), QStringLiteral("a.g_sj*%1 as xszje").arg(qty)};
-    for (const char *c : {"g_scjj", "g_sj", "g_sccs", "dw_name", "gg_name", "color_name", "hj_name", "g_jy", "g_bz",
-                          "g_zdkc", "g_pjjj"})
+    for (const char *c :
+         {"g_scjj", "g_sj", "g_sccs", "dw_name", "gg_name", "color_name", "hj_name", "g_jy", "g_bz", "g_zdkc", "g_pjjj"})
         columns << QStringLiteral("a.%1 as %1").arg(QLatin1String(c));
     columns << QStringLiteral("case when %1<a.g_zdkc then 1 else 0 end as below_min").arg(qty)
             << rounded(QStringLiteral("(%1)*%2").arg(cost, qty), valueDecimals()) + QStringLiteral(" as kczje");
@@ -121,10 +121,10 @@ SqlStatement currentStockRows(const CurrentStockFilter &f)
     QString stock;
     QString cost;
     if (f.warehouse == kAllWarehouses) {
-        const QString rows =
-            db::currentDialect() == db::Dialect::Postgres
-                ? QStringLiteral("(select g_sn,kc_sl,kc_xssl,kc_cbj from jxc_kcsp where g_sn<>? order by g_sn) k")
-                : QStringLiteral("jxc_kcsp where g_sn<>?");
+        const QString rows = db::currentDialect() == db::Dialect::Postgres
+                                 ? QStringLiteral(
+                                       "(select g_sn,kc_sl,kc_xssl,kc_cbj from jxc_kcsp where g_sn<>? order by g_sn) k")
+                                 : QStringLiteral("jxc_kcsp where g_sn<>?");
         stock = QStringLiteral("select g_sn,sum(kc_sl) as kcsl,sum(kc_xssl) as xssl,sum(kc_sl*kc_cbj) as zje from %1 "
                                "group by g_sn")
                     .arg(rows);
@@ -270,8 +270,8 @@ SqlStatement stockAtDateOfWarehouse(const StockAtDateFilter &f, bool goodsLead)
     const QString from = goodsLead ? QStringLiteral("jxc_goods a cross join %1").arg(pairs)
                                    : QStringLiteral("%1 cross join jxc_goods a").arg(pairs);
     s.params << f.warehouse;
-    const QString where = QStringLiteral("a.g_sn=b.g_sn and b.ck_sn=? and d.id is not null and ")
-        + atDateGoodsConditions(f, QStringLiteral("d.ck_name"), &s.params);
+    const QString where = QStringLiteral("a.g_sn=b.g_sn and b.ck_sn=? and d.id is not null and ") +
+                          atDateGoodsConditions(f, QStringLiteral("d.ck_name"), &s.params);
     // One name per category code: a code stored twice must not double a
     // goods row.
     s.sql = QStringLiteral("select a.g_sn,a.g_name,c.gc_name,a.dw_name,a.gg_name,a.color_name,a.hj_name,"
@@ -325,8 +325,8 @@ SqlStatement stockAtDateOfAllWarehouses(const StockAtDateFilter &f, bool listCol
                                  "a.dw_name as dw_name,a.gg_name as gg_name,a.color_name as color_name,"
                                  "a.hj_name as hj_name,%1,case when %2<>0 then abs(%3) else a.g_pjjj end as gl_pjjj,"
                                  "a.g_pjjj as g_pjjj,%4 as kc_sl,'' as ck_name")
-                      .arg(columns, qty,
-                           rounded(QStringLiteral("%1*1.0/%2").arg(value, qty), runtime().amountDecimals), stock);
+                      .arg(columns, qty, rounded(QStringLiteral("%1*1.0/%2").arg(value, qty), runtime().amountDecimals),
+                           stock);
     s.sql = QStringLiteral("select %1 from %2 where %3%4").arg(columns, from, where, group);
     return s;
 }

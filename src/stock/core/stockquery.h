@@ -70,7 +70,7 @@ struct StockAtDateFilter {
     QString warehouse;  // a code, or kAllWarehouses
     QDate date;         // the end of this day
     QString category;
-    QString key;        // as typed; matched also in the warehouse name
+    QString key;  // as typed; matched also in the warehouse name
 };
 
 // Per goods item of the warehouse with a stock row there and a ledger row

@@ -33,10 +33,7 @@ private:
 };
 
 // False when the progress asks to stop.
-bool report(const WorkProgress &progress, int done, int total)
-{
-    return !progress || progress(done, total);
-}
+bool report(const WorkProgress &progress, int done, int total) { return !progress || progress(done, total); }
 
 QString day(const QDate &date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
 
@@ -61,10 +58,28 @@ void insertAdjustingRow(const StockDifference &d, const QString &operatorName, c
                            "gl_dj,gl_pjjj,gl_sl,gl_sysl,gl_zje,gl_lr,gl_dqkc,u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,"
                            "gl_fdmc,gl_checker,gl_chkrq,gl_sqsl,gl_sqje,gl_kc,gl_kczje,gl_note,gl_dzl) "
                            "values ('qc','',?,?,?,?,?,?,?,?,?,?,?,?,0,0,'',?,?,?,'',?,'','',?,?,?,?,?,?,1)"),
-            {today, d.goods, goods[0], goods[1], goods[2], goods[3], goods[4], cost.toVariant(), cost.toVariant(),
-             diff.toVariant(), diff.toVariant(), (cost * diff).toVariant(), operatorName, d.warehouse, d.warehouseName,
-             QStringLiteral("同步"), today, d.ledgerQty.toVariant(), d.ledgerValue.toVariant(), d.stockQty.toVariant(),
-             (cost * d.stockQty).toVariant(), QStringLiteral("库存同步")});
+            {today,
+             d.goods,
+             goods[0],
+             goods[1],
+             goods[2],
+             goods[3],
+             goods[4],
+             cost.toVariant(),
+             cost.toVariant(),
+             diff.toVariant(),
+             diff.toVariant(),
+             (cost * diff).toVariant(),
+             operatorName,
+             d.warehouse,
+             d.warehouseName,
+             QStringLiteral("同步"),
+             today,
+             d.ledgerQty.toVariant(),
+             d.ledgerValue.toVariant(),
+             d.stockQty.toVariant(),
+             (cost * d.stockQty).toVariant(),
+             QStringLiteral("库存同步")});
 }
 
 // What the recalculation needs of the whole ledger besides the replay, read
@@ -90,8 +105,9 @@ LedgerSurvey surveyLedger(const QStringList &carriedNames)
 {
     LedgerSurvey survey;
     db::walkRows(db::currentConnection(),
-                 QStringLiteral("select g_sn,ck_sn,gl_sl,case when gl_flag='qc' then 1 else 0 end from jxc_goodslist "
-                                "where gl_flag in ('xs','xt') or (gl_flag='qc' and (ghs_name=? or ghs_name=?)) order by id"),
+                 QStringLiteral(
+                     "select g_sn,ck_sn,gl_sl,case when gl_flag='qc' then 1 else 0 end from jxc_goodslist "
+                     "where gl_flag in ('xs','xt') or (gl_flag='qc' and (ghs_name=? or ghs_name=?)) order by id"),
                  {carriedNames.at(0), carriedNames.at(1)}, [&](const db::RowCursor &row) {
                      if (row.integer(3)) {
                          survey.carriedRows = true;
@@ -139,7 +155,8 @@ void setLastRowCost(const QString &goods, const QString &warehouse, const Decima
     const qint64 id = lastLedgerRow(goods, warehouse);
     if (id < 0)
         return;
-    const Decimal qty = Decimal::fromString(getSqlValue(QStringLiteral("select gl_kc from jxc_goodslist where id=?"), {id}));
+    const Decimal qty = Decimal::fromString(
+        getSqlValue(QStringLiteral("select gl_kc from jxc_goodslist where id=?"), {id}));
     execSql(QStringLiteral("update jxc_goodslist set gl_pjjj=?,gl_kczje=? where id=?"),
             {price.toVariant(), (qty * price).toVariant(), id});
 }

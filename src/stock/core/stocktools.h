@@ -33,9 +33,9 @@ struct StockDifference {
     QString goods;
     QString warehouse;
     QString warehouseName;
-    Decimal stockQty;    // kc_sl
-    Decimal ledgerQty;   // gl_kc of the last row
-    Decimal ledgerValue; // gl_kczje of the last row
+    Decimal stockQty;     // kc_sl
+    Decimal ledgerQty;    // gl_kc of the last row
+    Decimal ledgerValue;  // gl_kczje of the last row
 };
 QList<StockDifference> stockDifferences(const StockCheckFilter &filter);
 

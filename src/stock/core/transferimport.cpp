@@ -13,8 +13,8 @@
 
 QStringList transferImportCaptions()
 {
-    return {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"), QStringLiteral("规格型号"),
-            QStringLiteral("颜色"),     QStringLiteral("数量")};
+    return {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"),
+            QStringLiteral("规格型号"), QStringLiteral("颜色"),     QStringLiteral("数量")};
 }
 
 TransferImport::TransferImport(QString operatorName) : m_operator(std::move(operatorName)) {}
@@ -165,11 +165,13 @@ DocImportResult TransferImport::run(const DocTarget &target, const WorkProgress 
         result.number = number;
         result.imported = done;
     }
-    result.message = QStringLiteral("导入完毕\r\n\r\n共%1条记录\r\n\r\n成功导入%2条\r\n\r\n失败%3条\r\n\r\n跳过%4条（商品编号或名称为空）")
-                         .arg(m_read)
-                         .arg(result.imported)
-                         .arg(failed)
-                         .arg(m_skipped);
+    result.message =
+        QStringLiteral(
+            "导入完毕\r\n\r\n共%1条记录\r\n\r\n成功导入%2条\r\n\r\n失败%3条\r\n\r\n跳过%4条（商品编号或名称为空）")
+            .arg(m_read)
+            .arg(result.imported)
+            .arg(failed)
+            .arg(m_skipped);
     clear();
     return result;
 }

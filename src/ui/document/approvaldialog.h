@@ -20,8 +20,8 @@ struct ApprovalDialogConfig {
     QString dueLabel = QStringLiteral("应付金额：");
     QString paidLabel = QStringLiteral("实付金额：");
     QString settleKind = QStringLiteral("cg");  // fillSettleCombo
-    bool settlementShown = false;              // the settlement combo with its caption
-    bool handlerAndWarehouse = false;          // "经  办  人：" and "仓库名称：" beside the partner
+    bool settlementShown = false;               // the settlement combo with its caption
+    bool handlerAndWarehouse = false;           // "经  办  人：" and "仓库名称：" beside the partner
 };
 
 class ApprovalDialog : public KeyedDialog {
@@ -40,7 +40,7 @@ public:
     QLabel *lblDue;
     QLabel *lblPartner;
     QLabel *lblOperator;
-    QLabel *lblHandler = nullptr;    // with handlerAndWarehouse
+    QLabel *lblHandler = nullptr;  // with handlerAndWarehouse
     QLabel *lblWarehouse = nullptr;
     CurrencyEdit *tPaid;
     QComboBox *comSettle;

@@ -10,10 +10,7 @@ ApprovalRunner::ApprovalRunner(const DocumentKind &kind, const KindRules &rules)
 
 bool ApprovalRunner::approve(const QString &number) const { return run(number, nullptr); }
 
-bool ApprovalRunner::approve(const QString &number, const ApprovalValues &values) const
-{
-    return run(number, &values);
-}
+bool ApprovalRunner::approve(const QString &number, const ApprovalValues &values) const { return run(number, &values); }
 
 bool ApprovalRunner::run(const QString &number, const ApprovalValues *values) const
 {

@@ -79,8 +79,7 @@ public:
     virtual QString openPicker(const DocTarget &target, bool pending) = 0;
     // The line dialog. lineId: the line or basket row edited, 0 for a new
     // one. True when it wrote.
-    virtual bool openLineDialog(LineDialogMode mode, const DocTarget &target, const QString &goods,
-                                qint64 lineId) = 0;
+    virtual bool openLineDialog(LineDialogMode mode, const DocTarget &target, const QString &goods, qint64 lineId) = 0;
     // The kind's approval dialog for one pending document ("单据审核").
     // False when the kind has none: the pending tab then approves through
     // the approval runner.

@@ -677,8 +677,7 @@ bool EntryTab::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_handler) {
         if (event->type() == QEvent::FocusIn)
             m_handlerButton->show();
-        else if (event->type() == QEvent::FocusOut &&
-                 static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+        else if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
             m_handlerButton->hide();
     }
     return QWidget::eventFilter(watched, event);

@@ -121,7 +121,7 @@ private:
     QHBoxLayout *m_header = nullptr;
     QHBoxLayout *m_commands = nullptr;
     QHBoxLayout *m_footer = nullptr;
-    int m_footerEnd = 0;  // where a kind's footer fields go
+    int m_footerEnd = 0;    // where a kind's footer fields go
     int m_commandsEnd = 0;  // where a kind's commands go
     QPushButton *m_btnAddOld = nullptr;
     QPushButton *m_btnAddNew = nullptr;

@@ -29,7 +29,7 @@
 #include "screenformats.h"
 
 namespace {
-const QStringList kSearchFields{QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn"),
+const QStringList kSearchFields{QStringLiteral("g_name"), QStringLiteral("g_jm"),    QStringLiteral("g_sn"),
                                 QStringLiteral("g_sptm"), QStringLiteral("gg_name"), QStringLiteral("color_name")};
 const QString kDeleteRowQuestion = QStringLiteral("您确定要删除当前选中的商品吗！");
 const QString kDeleteAllQuestion = QStringLiteral("您确定要删除当前全部商品吗！");
@@ -235,7 +235,8 @@ bool GoodsPicker::searchesOnEnter() const { return isTrue(runtime().param(QStrin
 
 QString GoodsPicker::searchLabel() const
 {
-    return searchesOnEnter() ? QStringLiteral("输入商品编号或名称,回车查询：") : QStringLiteral("输入商品编号或名称查询商品：");
+    return searchesOnEnter() ? QStringLiteral("输入商品编号或名称,回车查询：")
+                             : QStringLiteral("输入商品编号或名称查询商品：");
 }
 
 DataGrid *GoodsPicker::shownGoodsGrid() const { return tabs->currentIndex() == 1 ? gridGoods2 : gridGoods1; }
@@ -333,10 +334,7 @@ void GoodsPicker::reloadBasket()
     gridBasket->loadQuery(rows);
 }
 
-void GoodsPicker::search()
-{
-    shownGoodsGrid()->setQuickFilter(tkey->text().trimmed().toUpper(), kSearchFields);
-}
+void GoodsPicker::search() { shownGoodsGrid()->setQuickFilter(tkey->text().trimmed().toUpper(), kSearchFields); }
 
 std::optional<Decimal> GoodsPicker::defaultQty()
 {
@@ -536,8 +534,7 @@ void GoodsPicker::resizeEvent(QResizeEvent *event)
 
 bool GoodsPicker::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress &&
-        (watched == gridGoods1->view() || watched == gridGoods2->view())) {
+    if (event->type() == QEvent::KeyPress && (watched == gridGoods1->view() || watched == gridGoods2->view())) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             addSelected();

@@ -158,10 +158,7 @@ void TF_Spxs_Clsele::setPlxx()
     q.finish();
 }
 
-void TF_Spxs_Clsele::filterGoods()
-{
-    gridGoods->setQuickFilter(tkey->text().trimmed(), kSearchFields);
-}
+void TF_Spxs_Clsele::filterGoods() { gridGoods->setQuickFilter(tkey->text().trimmed(), kSearchFields); }
 
 void TF_Spxs_Clsele::confirm()
 {

@@ -30,8 +30,8 @@ public:
     // search key and its filter of the last use stay.
     void activate();
 
-    QLabel *gsn;    // the chosen product's code
-    QLabel *gname;  // and name
+    QLabel *gsn;        // the chosen product's code
+    QLabel *gname;      // and name
     CurrencyEdit *tsl;  // sets
     QLineEdit *tkey;
     DataGrid *gridGoods;

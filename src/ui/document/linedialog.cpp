@@ -67,15 +67,14 @@ LineDialog::LineDialog(const KindRules &rules, const DocumentScreenConfig &confi
     lblStock->setStyleSheet(QStringLiteral("color: blue"));
     lblColourCaption = new QLabel(QStringLiteral("颜        色："), goods);
     auto *g = new QGridLayout(goods);
-    const QList<std::pair<QLabel *, QLabel *>> rows = {
-        {new QLabel(QStringLiteral("商品编号："), goods), lblCode},
-        {new QLabel(QStringLiteral("商品名称："), goods), lblName},
-        {new QLabel(QStringLiteral("规格型号："), goods), lblSpec},
-        {new QLabel(QStringLiteral("单        位："), goods), lblUnit},
-        {lblColourCaption, lblColour},
-        {new QLabel(QStringLiteral("备        注："), goods), lblGoodsNote},
-        {new QLabel(QStringLiteral("生产厂商："), goods), lblMaker},
-        {new QLabel(QStringLiteral("当前库存："), goods), lblStock}};
+    const QList<std::pair<QLabel *, QLabel *>> rows = {{new QLabel(QStringLiteral("商品编号："), goods), lblCode},
+                                                       {new QLabel(QStringLiteral("商品名称："), goods), lblName},
+                                                       {new QLabel(QStringLiteral("规格型号："), goods), lblSpec},
+                                                       {new QLabel(QStringLiteral("单        位："), goods), lblUnit},
+                                                       {lblColourCaption, lblColour},
+                                                       {new QLabel(QStringLiteral("备        注："), goods), lblGoodsNote},
+                                                       {new QLabel(QStringLiteral("生产厂商："), goods), lblMaker},
+                                                       {new QLabel(QStringLiteral("当前库存："), goods), lblStock}};
     for (int r = 0; r < rows.size(); ++r) {
         g->addWidget(rows[r].first, r, 0);
         g->addWidget(rows[r].second, r, 1);
@@ -153,8 +152,7 @@ QList<GridColumn> LineDialog::historyColumns() const
     return {typedColumn(QLatin1String(k.date), QStringLiteral("日期"), GridColumnType::Date, 90),
             textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
             typedColumn(QLatin1String(k.linePrice), QStringLiteral("单价"), GridColumnType::Price, 80),
-            typedColumn(QLatin1String(k.lineQty), QStringLiteral("数量"), GridColumnType::Quantity, 80,
-                        GridSummary::Sum),
+            typedColumn(QLatin1String(k.lineQty), QStringLiteral("数量"), GridColumnType::Quantity, 80, GridSummary::Sum),
             typedColumn(QLatin1String(k.lineAmount), QStringLiteral("总金额"), GridColumnType::Amount, 90)};
 }
 
@@ -344,8 +342,7 @@ void LineDialog::confirm()
         messages::notice(refusal);
         return;
     }
-    LineInput in =
-        lineInput(m_rules.kind(), typedNumber(tsl), typedNumber(tgpjjj), typedNumber(tzje), tnote->text());
+    LineInput in = lineInput(m_rules.kind(), typedNumber(tsl), typedNumber(tgpjjj), typedNumber(tzje), tnote->text());
     if (!in.refusal.isEmpty()) {
         refuseInput(in.refusal);
         return;

@@ -73,9 +73,8 @@ PartnerChooser *PartnerChooser::addToBar(DocumentScreen *screen, QWidget *tab, Q
                                          const QString &editName, std::function<void()> search, const QString &label)
 {
     auto *chooser = new PartnerChooser(screen->kind(), tab);
-    bar->addWidget(new QLabel(label.isEmpty() ? partnerTable(chooser->m_partnerKind).noun + QStringLiteral("名称：")
-                                              : label,
-                              tab));
+    bar->addWidget(
+        new QLabel(label.isEmpty() ? partnerTable(chooser->m_partnerKind).noun + QStringLiteral("名称：") : label, tab));
     QLineEdit *edit = chooser->m_edit = new QLineEdit(tab);
     edit->setObjectName(editName);
     refuseForbiddenKeys(edit);
@@ -83,7 +82,8 @@ PartnerChooser *PartnerChooser::addToBar(DocumentScreen *screen, QWidget *tab, Q
     auto *pick = new QToolButton(tab);
     pick->setText(QStringLiteral("…"));
     bar->addWidget(pick);
-    screen->addKeyPanel(chooser, [chooser] { chooser->confirm(); }, [chooser] { chooser->hide(); });
+    screen->addKeyPanel(
+        chooser, [chooser] { chooser->confirm(); }, [chooser] { chooser->hide(); });
     connect(pick, &QToolButton::clicked, chooser, [chooser, edit] {
         chooser->placeBelow(edit);
         chooser->showAll();
@@ -127,8 +127,7 @@ void PartnerChooser::showFiltered(const QString &typed)
     if (key == allWord() || key == currentWord())
         key.clear();
     const PartnerTable &t = partnerTable(m_partnerKind);
-    grid->setQuickFilter(key, {t.column("name"), t.column("jm"), t.column("sn"), t.column("tele"),
-                               t.column("address")});
+    grid->setQuickFilter(key, {t.column("name"), t.column("jm"), t.column("sn"), t.column("tele"), t.column("address")});
     show();
     raise();
 }
@@ -164,4 +163,3 @@ void PartnerChooser::choose(const QString &text)
     hide();
     emit chosen(text);
 }
-

@@ -173,10 +173,7 @@ void SupplierField::reload(const QString &locateCode)
 
 QString SupplierField::column(const char *suffix) const { return m_prefix + QLatin1Char('_') + QLatin1String(suffix); }
 
-void SupplierField::remember()
-{
-    (m_customer ? runtime().curKhSn : runtime().curGhsSn) = m_chosen;
-}
+void SupplierField::remember() { (m_customer ? runtime().curKhSn : runtime().curGhsSn) = m_chosen; }
 
 void SupplierField::filter(const QString &key)
 {

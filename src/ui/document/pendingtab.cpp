@@ -47,8 +47,8 @@ PendingTab::PendingTab(DocumentScreen *screen) : QWidget(screen), m_screen(scree
     const auto addPartner = [&] {
         if (!k.partner)
             return;
-        m_chooser = PartnerChooser::addToBar(m_screen, this, bar, QStringLiteral("pendingPartner"), [this] { search(); },
-                                             c.pendingPartnerLabel);
+        m_chooser = PartnerChooser::addToBar(
+            m_screen, this, bar, QStringLiteral("pendingPartner"), [this] { search(); }, c.pendingPartnerLabel);
         m_partner = m_chooser->edit();
     };
     if (c.pendingPartnerFirst)
@@ -95,7 +95,8 @@ PendingTab::PendingTab(DocumentScreen *screen) : QWidget(screen), m_screen(scree
     m_btnExport = plainButton(QStringLiteral("导出"), this);
     m_btnHeader = plainButton(c.headerEditCaption, this);
     auto *buttons = new QGridLayout;
-    const QList<QPushButton *> all{m_btnView, m_btnDelete, btnExit, m_btnPrint, m_btnApproveAll, m_btnExport, m_btnHeader};
+    const QList<QPushButton *> all{m_btnView,       m_btnDelete, btnExit,    m_btnPrint,
+                                   m_btnApproveAll, m_btnExport, m_btnHeader};
     for (int i = 0; i < all.size(); ++i)
         buttons->addWidget(all.at(i), i / 2, i % 2);
     side->addLayout(buttons);
@@ -290,8 +291,8 @@ void PendingTab::deleteDocument()
     if (number.isEmpty() || !m_deleteRight)
         return;
     if (messages::ask(kDeleteQuestion)) {
-        const Outcome deleted =
-            deletePendingDocument(m_screen->rulesOf(number).kind(), number, runtime().curOperatorName);
+        const Outcome deleted = deletePendingDocument(m_screen->rulesOf(number).kind(), number,
+                                                      runtime().curOperatorName);
         if (!deleted.ok())
             messages::notice(deleted.message());
     }
@@ -308,8 +309,8 @@ void PendingTab::printList()
 std::unique_ptr<report::Report> PendingTab::listReport() const
 {
     const DocumentKind &k = m_screen->kind();
-    return gridListReport(listTemplate(k, ListTemplate::Pending), listTemplateCaption(k, ListTemplate::Pending), *m_list,
-                          {});
+    return gridListReport(listTemplate(k, ListTemplate::Pending), listTemplateCaption(k, ListTemplate::Pending),
+                          *m_list, {});
 }
 
 void PendingTab::exportList()

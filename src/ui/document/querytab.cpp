@@ -82,8 +82,8 @@ QueryTab::QueryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
     bar->addWidget(m_presets);
     connect(m_presets, &DatePresetButton::presetChosen, this, &QueryTab::search);
     if (k.partner) {
-        m_chooser = PartnerChooser::addToBar(m_screen, this, bar, QStringLiteral("queryPartner"), [this] { search(); },
-                                             c.queryPartnerLabel);
+        m_chooser = PartnerChooser::addToBar(
+            m_screen, this, bar, QStringLiteral("queryPartner"), [this] { search(); }, c.queryPartnerLabel);
         m_partner = m_chooser->edit();
     } else if (k.department) {
         bar->addWidget(new QLabel(QStringLiteral("部门："), this));
@@ -163,8 +163,8 @@ QueryTab::QueryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
     m_documentLabel->setObjectName(QStringLiteral("queryDocumentLabel"));
     m_summaryLabel = new QLabel(this);
     m_summaryLabel->setObjectName(QStringLiteral("querySummaryLabel"));
-    m_views->addWidget(withLines(m_views, m_documents, m_screen->config().documentLinesCaption, m_documentLabel,
-                                 m_documentLines));
+    m_views->addWidget(
+        withLines(m_views, m_documents, m_screen->config().documentLinesCaption, m_documentLabel, m_documentLines));
     m_views->addWidget(withLines(m_views, m_summary, QStringLiteral("单据详细信息："), m_summaryLabel, m_summaryLines));
     m_views->addWidget(m_detail);
     connect(m_documents, &DataGrid::currentRowChanged, this, [this](int) { showDocumentLines(); });
@@ -242,8 +242,8 @@ void QueryTab::reset()
     m_btnPrint->setEnabled(moneyRight(m_screen->kind()) || !m_screen->config().listPrintsShowMoney);
     if (m_department) {
         const QSignalBlocker block(m_department);
-        fillKeyedComboBox(m_department, QStringLiteral("jxc_dept"), QStringLiteral("de_name"), QStringLiteral("所有部门"),
-                          QStringLiteral("id"), QStringLiteral("de_sn"));
+        fillKeyedComboBox(m_department, QStringLiteral("jxc_dept"), QStringLiteral("de_name"),
+                          QStringLiteral("所有部门"), QStringLiteral("id"), QStringLiteral("de_sn"));
         m_department->setCurrentIndex(0);
     }
     for (DataGrid *g : {m_documents, m_documentLines, m_summary, m_summaryLines, m_detail}) {
@@ -284,12 +284,11 @@ void QueryTab::applyKindColumns()
         return;
     m_columnsOfKind = kindIndex();
     const DocumentScreenConfig &c = m_screen->configAt(m_columnsOfKind);
-    const QList<std::pair<DataGrid *, const QList<GridColumn> *>> grids{
-        {m_documents, &c.documentColumns},
-        {m_documentLines, &c.documentDetailColumns},
-        {m_summary, &c.summaryColumns},
-        {m_summaryLines, &c.summaryDetailColumns},
-        {m_detail, &c.detailColumns}};
+    const QList<std::pair<DataGrid *, const QList<GridColumn> *>> grids{{m_documents, &c.documentColumns},
+                                                                        {m_documentLines, &c.documentDetailColumns},
+                                                                        {m_summary, &c.summaryColumns},
+                                                                        {m_summaryLines, &c.summaryDetailColumns},
+                                                                        {m_detail, &c.detailColumns}};
     for (const auto &[grid, columns] : grids) {
         grid->setColumns(*columns);
         applyDocumentFormats(grid);
@@ -319,7 +318,8 @@ void QueryTab::enter()
 void QueryTab::setKeyLabel()
 {
     if (m_keyLabel)
-        m_keyLabel->setText(view() == View::Documents ? QStringLiteral("单据编号信息：") : QStringLiteral("商品名称编号："));
+        m_keyLabel->setText(view() == View::Documents ? QStringLiteral("单据编号信息：")
+                                                      : QStringLiteral("商品名称编号："));
 }
 
 QueryTab::View QueryTab::view() const

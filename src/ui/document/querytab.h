@@ -96,12 +96,12 @@ private:
     QDateEdit *m_to = nullptr;
     DatePresetButton *m_presets = nullptr;
     QLineEdit *m_partner = nullptr;  // none for kinds without a partner
-    QLabel *m_keyLabel = nullptr;  // kinds with a key edit
+    QLabel *m_keyLabel = nullptr;    // kinds with a key edit
     QLineEdit *m_key = nullptr;
     QComboBox *m_department = nullptr;  // kinds with a department: "所有部门" or one
     QLabel *m_kindLabel = nullptr;      // screens of several kinds
     QComboBox *m_kindCombo = nullptr;
-    int m_columnsOfKind = 0;            // the kind whose columns the views show
+    int m_columnsOfKind = 0;  // the kind whose columns the views show
     PartnerChooser *m_chooser = nullptr;
     QRadioButton *m_rDocuments = nullptr;
     QRadioButton *m_rSummary = nullptr;

@@ -21,21 +21,21 @@ enum class LineDialogMode {
 
 struct DocumentScreenConfig {
     // ---- the screen ----------------------------------------------------
-    QString caption;            // window caption "采购入库"
-    QString screenClass;        // "TF_Cgjh"
+    QString caption;      // window caption "采购入库"
+    QString screenClass;  // "TF_Cgjh"
     // The reset clears the kind's money right (costPriceRight, or
     // salePriceRight for the sales kinds), so that no price or amount shows
     // (the purchase receipt and the sale screens).
     bool resetHidesCostPrices = false;
 
     // ---- entry tab -----------------------------------------------------
-    QString entryTabCaption;    // "采购入库"
-    QString entryTitle;         // the entry tab's title where it is not the tab's caption
+    QString entryTabCaption;                       // "采购入库"
+    QString entryTitle;                            // the entry tab's title where it is not the tab's caption
     QString numberLabel = QStringLiteral("单号");  // before the shown number
-    QString partnerLabel;       // "供货商："
-    QString dateLabel;          // "入库日期："
-    QString warehouseLabel;     // "收货仓库："
-    QString handlerFilter;      // where-clause of the handler combo: "where u_jy=0 and  u_cg<>0"
+    QString partnerLabel;                          // "供货商："
+    QString dateLabel;                             // "入库日期："
+    QString warehouseLabel;                        // "收货仓库："
+    QString handlerFilter;                         // where-clause of the handler combo: "where u_jy=0 and  u_cg<>0"
     QString deleteLineQuestion = QStringLiteral("您确定要删除当前选中的商品吗！");
     // "删除" takes the operator's other draft lines of the same goods too.
     bool deleteLineTakesSameGoods = false;
@@ -48,9 +48,9 @@ struct DocumentScreenConfig {
     // sale shows its settlement combo (a customer return books the rest to
     // the account); empty: the combo.
     QString fixedSettlementText;
-    bool barcodePanel = false;  // the draggable barcode panel
-    bool newGoodsButton = false;  // "新商品添加(F9)"
-    bool importButton = false;    // "单据导入"
+    bool barcodePanel = false;                                   // the draggable barcode panel
+    bool newGoodsButton = false;                                 // "新商品添加(F9)"
+    bool importButton = false;                                   // "单据导入"
     QString addGoodsCaption = QStringLiteral("老商品添加(F2)");  // the picker's button
     // The entry grid's right-click menu: picker, line dialog, delete.
     QString addLineAction = QStringLiteral("新增商品(&U)");
@@ -88,11 +88,11 @@ struct DocumentScreenConfig {
     bool handlerFirstOnReset = false;
 
     // ---- line dialog modes (lineDialogMode words) ----------------------
-    QString modeEntryEdit;      // "cgjh"
-    QString modeEntryNew;       // "cgjh_new"
-    QString modePickerAdd;      // "cgjh_add"
-    QString modePickerEdit;     // "cgjh_modi"
-    QString modePendingEdit;    // "cgjh_modish"
+    QString modeEntryEdit;    // "cgjh"
+    QString modeEntryNew;     // "cgjh_new"
+    QString modePickerAdd;    // "cgjh_add"
+    QString modePickerEdit;   // "cgjh_modi"
+    QString modePendingEdit;  // "cgjh_modish"
 
     // ---- picker and line dialog ----------------------------------------
     QString pickerCaption;      // "增加商品(采购进货)"
@@ -103,18 +103,18 @@ struct DocumentScreenConfig {
     // The refusal of a negative quantity (pasted) of a kind that takes
     // only quantities above 0; empty: zeroQtyText.
     QString negativeQtyText;
-    int lineQtyMaxLength = 0;   // characters the line dialog's quantity takes; 0: as its format allows
+    int lineQtyMaxLength = 0;  // characters the line dialog's quantity takes; 0: as its format allows
 
     // ---- pending tab ---------------------------------------------------
-    QString pendingTabCaption;  // "待审核入库单"
-    QString pendingWord;        // docContext while the pending tab works "cgjh_wsh"
-    QString modiDateMode;       // modiDateMode of the header editor "cgjh"
+    QString pendingTabCaption;                               // "待审核入库单"
+    QString pendingWord;                                     // docContext while the pending tab works "cgjh_wsh"
+    QString modiDateMode;                                    // modiDateMode of the header editor "cgjh"
     QString approveAllCaption = QStringLiteral("审核全部");  // approves every listed document
-    QString approveAllQuestion =
-        QStringLiteral("您的操作将审核当前所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
-    QString headerEditCaption = QStringLiteral("修改");  // the header editor's button
+    QString approveAllQuestion = QStringLiteral(
+        "您的操作将审核当前所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
+    QString headerEditCaption = QStringLiteral("修改");          // the header editor's button
     QString approveOneCaption = QStringLiteral("单据审核(&W)");  // the list's menu: approves the selected one
-    QStringList pendingExplanation;  // the fixed lines under "说明："
+    QStringList pendingExplanation;                              // the fixed lines under "说明："
     // The caption of the key field; empty: "请输入单据相关信息进行查询：".
     QString pendingKeyLabel;
     // The list's menu offers export and print beside approve, view and delete.
@@ -130,7 +130,7 @@ struct DocumentScreenConfig {
     QList<GridColumn> pendingLineColumns;
 
     // ---- query tab -----------------------------------------------------
-    QString queryTabCaption;    // "采购入库查询"
+    QString queryTabCaption;  // "采购入库查询"
     // Above the lines of the document view.
     QString documentLinesCaption = QStringLiteral("单据的详细信息：");
     // The partner key of the search bar; empty: the partner's noun + "名称：".

@@ -24,7 +24,10 @@ protected:
         addSupplier("G1", "甲供货商");
     }
     Actor actor() const { return {QStringLiteral("录入员"), QStringLiteral("100001"), QStringLiteral("2026-04-01")}; }
-    static QString partnerOf(const RegistrationScreen &s) { return s.partnerKind == PartnerKind::Customer ? "K1" : "G1"; }
+    static QString partnerOf(const RegistrationScreen &s)
+    {
+        return s.partnerKind == PartnerKind::Customer ? "K1" : "G1";
+    }
     static QStringList listed(QSqlQuery q, const QString &field = "gl_djh")
     {
         QStringList out;
@@ -106,7 +109,8 @@ TEST_F(Accounts, EachListSavesListsAndProtectsItsKind)
         EXPECT_TRUE(deleteRegistration(id));
         EXPECT_EQ(value("select count(*) from jxc_ysyfk_dj where id=?", {id}), "0");
     }
-    EXPECT_EQ(value("select count(*) from jxc_log where log_note like '增加未审核应付款，供货商：甲供货商，金额：12.5'"), "1");
+    EXPECT_EQ(value("select count(*) from jxc_log where log_note like '增加未审核应付款，供货商：甲供货商，金额：12.5'"),
+              "1");
 }
 
 TEST_F(Accounts, ListsShowNewestFirstAndOnlyPartnersThatExist)

@@ -139,8 +139,8 @@ TEST_F(BackupTest, PermissionsOfBackupsSafetyCopiesAndAutomaticBackupsAreTheOwne
 
     QString beforeClearing;
     ASSERT_TRUE(succeeded(backupBeforeClearing([](const QString &folder) { return backupAccountSet(folder); },
-                                   cleanupBackupName(QStringLiteral("演示帐套"), QDateTime::currentDateTime()),
-                                   &beforeClearing)));
+                                               cleanupBackupName(QStringLiteral("演示帐套"), QDateTime::currentDateTime()),
+                                               &beforeClearing)));
     EXPECT_EQ(mode(beforeClearing), 0600);
     ::umask(previous);
 }
@@ -208,8 +208,10 @@ TEST_F(BackupTest, IncompleteSetsAreRefusedBeforeAnythingIsReplaced)
         QString lacks;
         bool fileCheckSeesIt;  // a server's dump lists its tables, not their columns
     } cases[] = {
-        {"a column", {QStringLiteral("alter table jxc_goods drop column g_jm")},
-         QStringLiteral("缺少1个数据列（jxc_goods.g_jm）"), !onServer()},
+        {"a column",
+         {QStringLiteral("alter table jxc_goods drop column g_jm")},
+         QStringLiteral("缺少1个数据列（jxc_goods.g_jm）"),
+         !onServer()},
         {"a table", {QStringLiteral("drop table jxc_admin")}, QStringLiteral("缺少1个数据表（jxc_admin）"), true},
         {"all but the parameters", {}, QStringLiteral("缺少%1个数据表（").arg(tables - 1), true},
     };
@@ -444,8 +446,8 @@ TEST(BackupPruning, DeletesOnlyOldRegularDatFilesOfTheFolder)
 
     auto present = [&] {
         QStringList names;
-        for (const QString &n : QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,
-                                                            QDir::Name))
+        for (const QString &n :
+             QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name))
             names << n;
         if (QFileInfo::exists(dir.filePath(QStringLiteral("sub/h_old.DAT"))))
             names << QStringLiteral("sub/h_old.DAT");

@@ -84,10 +84,10 @@ TEST_F(BasketTest, OneRepeatAnswerHoldsForTheWholeAddAction)
     setParam("cs_cgdj", "2");
     execSql("update jxc_goods set g_jj=12.345");
     const QString n = shown();
-    draft("X", n, "A");               // on the document
+    draft("X", n, "A");  // on the document
     Basket x(rules, "X");
-    x.add("B", line("1", "1"));       // in the basket
-    rawLine("Y", n, "C");             // another operator's line under the number is not on X's document
+    x.add("B", line("1", "1"));  // in the basket
+    rawLine("Y", n, "C");        // another operator's line under the number is not on X's document
     const QStringList three{"A", "B", "C"};
     EXPECT_EQ(x.repeats(three, entry(n), false), QStringList({"A", "B"}));
 
@@ -177,7 +177,8 @@ TEST_F(BasketTest, PendingLineEditFollowsWithTheTotalsAndIsRefusedOnceApproved)
 
     EXPECT_TRUE(succeeded(approve("CJ26030110001")));
     const auto before = snapshot();
-    EXPECT_EQ(editPendingLine(rules, "X", id, line("3", "20")).message(), "单据CJ26030110001已经审核或不存在，不能修改！");
+    EXPECT_EQ(editPendingLine(rules, "X", id, line("3", "20")).message(),
+              "单据CJ26030110001已经审核或不存在，不能修改！");
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(editPendingLine(rules, "X", 999999, line("3", "20")).message(), kLineGoneText);
 }

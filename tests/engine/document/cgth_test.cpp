@@ -82,10 +82,11 @@ TEST_F(CgthTest, SaveAndApprovalRefuseAReturnAboveTheStock)
     const QList<Case> cases = {
         {"within the stock", {{"A", "3", "1"}}, "", ""},
         {"above the stock row", {{"A", "5", "1"}}, shortA + "不能退货。", shortA + "退货将会出现负库存，是否继续？"},
-        {"two lines of one goods item above it together", {{"A", "2", "1"}, {"A", "2", "1"}}, shortA + "不能退货。",
+        {"two lines of one goods item above it together",
+         {{"A", "2", "1"}, {"A", "2", "1"}},
+         shortA + "不能退货。",
          shortA + "退货将会出现负库存，是否继续？"},
-        {"no stock row in the warehouse", {{"B", "1", "1"}}, shortB + "不能退货。",
-         shortB + "退货将会出现负库存，是否继续？"},
+        {"no stock row in the warehouse", {{"B", "1", "1"}}, shortB + "不能退货。", shortB + "退货将会出现负库存，是否继续？"},
         {"the discount item is no stock", {{"00000000", "1", "-2"}, {"A", "1", "1"}}, "", ""},
     };
     for (const Case &c : cases) {
@@ -228,10 +229,8 @@ TEST_F(CgthTest, PickerOffersWhatTheWarehouseCanGiveBack)
         int kc;
         QStringList goods;
     };
-    for (const Case &c : QList<Case>{{0, 0, {"A", "B", "C"}},
-                                     {0, 1, {"A", "B", "C", "D"}},
-                                     {1, 0, {"A"}},
-                                     {1, 1, {"A", "B", "D"}}}) {
+    for (const Case &c :
+         QList<Case>{{0, 0, {"A", "B", "C"}}, {0, 1, {"A", "B", "C", "D"}}, {1, 0, {"A"}}, {1, 1, {"A", "B", "D"}}}) {
         SCOPED_TRACE(testing::Message() << "cs_ct " << c.ct << " cs_kc " << c.kc);
         setParam("cs_ct", c.ct);
         setParam("cs_kc", c.kc);

@@ -14,14 +14,16 @@ TEST_F(DocImportTest, LinesGoUnderTheClaimedNumberBesideTheOperatorsDrafts)
     const QString shownNumber = shown();
     draft("other", shownNumber, "A");
     DocImport import(cj(), "admin");
-    EXPECT_TRUE(succeeded(import.setSheet(ImportSheet{{"商品编号", "商品名称", "数量", "备注"}, {{"B", "乙商品", "2", ""}}})));
+    EXPECT_TRUE(
+        succeeded(import.setSheet(ImportSheet{{"商品编号", "商品名称", "数量", "备注"}, {{"B", "乙商品", "2", ""}}})));
     const DocImportResult r = import.run(target(shownNumber));
     EXPECT_NE(r.number, shownNumber);
     EXPECT_EQ(lines(r.number), QStringList({"B|0|2|0||admin"}));
     EXPECT_EQ(lines(shownNumber), QStringList({"A|10|1|10||other"}));
 
     // The same sheet again adds its lines again beside the operator's own.
-    EXPECT_TRUE(succeeded(import.setSheet(ImportSheet{{"商品编号", "商品名称", "数量", "备注"}, {{"B", "乙商品", "1", ""}}})));
+    EXPECT_TRUE(
+        succeeded(import.setSheet(ImportSheet{{"商品编号", "商品名称", "数量", "备注"}, {{"B", "乙商品", "1", ""}}})));
     EXPECT_EQ(import.run(target(r.number)).number, r.number);
     EXPECT_EQ(lines(r.number), QStringList({"B|0|2|0||admin", "B|0|1|0||admin"}));
 }
@@ -57,7 +59,8 @@ TEST_F(DocImportTest, NothingToImportWritesNothing)
 TEST_F(DocImportTest, AFailingLineWritesNoneOfThem)
 {
     DocImport import(cj(), "admin");
-    EXPECT_TRUE(succeeded(import.setSheet(ImportSheet{{"商品编号", "商品名称", "数量", "备注"}, {{"A", "", "1", ""}, {"B", "", "2", ""}}})));
+    EXPECT_TRUE(succeeded(import.setSheet(
+        ImportSheet{{"商品编号", "商品名称", "数量", "备注"}, {{"A", "", "1", ""}, {"B", "", "2", ""}}})));
     const auto before = snapshot();
     {
         testdb::FailingTrigger fail("before insert", "jxc_jhsp", "line refused");
@@ -69,7 +72,8 @@ TEST_F(DocImportTest, AFailingLineWritesNoneOfThem)
 TEST_F(DocImportTest, ASheetWithItsCaptionsBelowATitleRowIsRefusedWhole)
 {
     DocImport import(cj(), "admin");
-    ImportSheet titled{{"2024年3月进货", "F2", "F3", "F4"}, {{"商品编号", "商品名称", "数量", "备注"}, {"A", "", "1", ""}}};
+    ImportSheet titled{{"2024年3月进货", "F2", "F3", "F4"},
+                       {{"商品编号", "商品名称", "数量", "备注"}, {"A", "", "1", ""}}};
     EXPECT_EQ(import.setSheet(titled).message(),
               "工作表第1行的列标题中没有“商品编号”，不能进行导入操作！\r\n\r\n"
               "“商品编号”在第2行：请删除它上面的行（例如合并单元格的表头），使列标题位于第一行后再导入。");
@@ -96,7 +100,8 @@ TEST_F(DocImportTest, AQuantityThatIsAFormulaWithoutItsResultIsRefused)
 TEST_F(DocImportTest, AStoppedImportWritesNothingAndKeepsItsRows)
 {
     DocImport import(cj(), "admin");
-    EXPECT_TRUE(succeeded(import.setSheet(ImportSheet{{"商品编号", "商品名称", "数量", "备注"}, {{"A", "", "1", ""}, {"B", "", "2", ""}}})));
+    EXPECT_TRUE(succeeded(import.setSheet(
+        ImportSheet{{"商品编号", "商品名称", "数量", "备注"}, {{"A", "", "1", ""}, {"B", "", "2", ""}}})));
     const auto before = snapshot();
     QStringList heard;
     const DocImportResult r = import.run(target(shown()), [&heard](int done, int total) {

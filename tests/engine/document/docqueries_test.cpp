@@ -136,8 +136,9 @@ TEST_F(DocQueries, TheBindingAppliesOnlyToBoundOperatorsOutsideTheAdministrators
 // not: a misspelt column fails here rather than on a screen.
 TEST_F(DocQueries, EveryStatementOfTheKindTableRuns)
 {
-    const QList<DocStatement> all = {DocStatement::PendingList,    DocStatement::PendingLines, DocStatement::DocumentView,
-                                     DocStatement::DocumentDetail, DocStatement::SummaryView,  DocStatement::SummaryDetail,
+    const QList<DocStatement> all = {DocStatement::PendingList,  DocStatement::PendingLines,
+                                     DocStatement::DocumentView, DocStatement::DocumentDetail,
+                                     DocStatement::SummaryView,  DocStatement::SummaryDetail,
                                      DocStatement::DetailView};
     for (const DocumentKind &k : documentKinds())
         for (DocStatement which : all)
@@ -187,7 +188,8 @@ TEST(DatePresets, RangesCountFromTheGivenToday)
     QStringList captions;
     for (const DatePresetItem &item : datePresets())
         captions << item.caption;
-    EXPECT_EQ(captions.join(' '), QStringLiteral("今天(&T) 昨天(&U) 前天(&V) 最近七天(&W) 最近一月(&X) 本月(&Y) 上月(&Z) 所有时间(&A)"));
+    EXPECT_EQ(captions.join(' '),
+              QStringLiteral("今天(&T) 昨天(&U) 前天(&V) 最近七天(&W) 最近一月(&X) 本月(&Y) 上月(&Z) 所有时间(&A)"));
     // The query tab starts with this month; the purchase return's with the previous one too.
     EXPECT_EQ(initialQueryRange(documentKind("CJ"), {2026, 3, 15}).from, QDate(2026, 3, 1));
     EXPECT_EQ(initialQueryRange(documentKind("CT"), {2026, 3, 15}).from, QDate(2026, 2, 1));
@@ -204,9 +206,10 @@ TEST_F(DocQueries, EachViewOfTheReturnListsExactlyItsDocuments)
     openingStock("C", "100001", "10", "5");
     openingStock("C", "100002", "10", "5");
     QStringList n;
-    const QList<std::tuple<QString, QString, QString, QString>> docs = {
-        {"A", "2026-03-02", "100001", "100001"}, {"B", "2026-03-03", "100001", "100001"},
-        {"C", "2026-01-15", "100001", "100001"}, {"C", "2026-03-31", "100002", "100002"}};
+    const QList<std::tuple<QString, QString, QString, QString>> docs = {{"A", "2026-03-02", "100001", "100001"},
+                                                                        {"B", "2026-03-03", "100001", "100001"},
+                                                                        {"C", "2026-01-15", "100001", "100001"},
+                                                                        {"C", "2026-03-31", "100002", "100002"}};
     for (const auto &[goods, date, warehouse, supplier] : docs) {
         HeaderValues v = at(date);
         v.warehouse = warehouse;

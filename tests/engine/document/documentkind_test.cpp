@@ -82,8 +82,9 @@ TEST(DocumentKinds, TheOtherKindsNameTheirTables)
             EXPECT_EQ(documentKindOf(QLatin1String(k.prefix) + "26030110001"), nullptr);
         }
     }
-    EXPECT_EQ(names.join(','), "采购进货单,采购退货单,生产入库单,生产退库单,部门领用单,部门退回单,库存调拨单,库存盘点单,"
-                               "商品报损单,商品报溢单,商品销售单,顾客退货单,生产加工单,生产计划单,应收款,收款,应付款,付款");
+    EXPECT_EQ(names.join(','),
+              "采购进货单,采购退货单,生产入库单,生产退库单,部门领用单,部门退回单,库存调拨单,库存盘点单,"
+              "商品报损单,商品报溢单,商品销售单,顾客退货单,生产加工单,生产计划单,应收款,收款,应付款,付款");
 }
 
 TEST(DocumentKinds, EveryTableAndColumnNamedIsDeclared)
@@ -133,14 +134,14 @@ TEST_F(DocumentKindStatements, RunOnAFreshAccountSet)
         }
         if (k.ledgerSelect) {
             ASSERT_NE(k.partner, nullptr);
-            EXPECT_NO_THROW(execSql(QStringLiteral("insert into jxc_goodslist (%1) select %2 from %3 b,%4 c,jxc_goods d,"
-                                                   "jxc_ckxx e,jxc_user f,%5 g where b.gl_djh=c.gl_djh and "
-                                                   "c.%6=g.%7 and b.gl_djh=?")
-                                        .arg(QLatin1String(ledgerInsertColumns()), QLatin1String(k.ledgerSelect),
-                                             QLatin1String(k.lines), QLatin1String(k.header),
-                                             QLatin1String(k.partner->table), QLatin1String(k.partner->column),
-                                             QLatin1String(k.partner->key)),
-                                    {"", "", "", "X"}));
+            EXPECT_NO_THROW(
+                execSql(QStringLiteral("insert into jxc_goodslist (%1) select %2 from %3 b,%4 c,jxc_goods d,"
+                                       "jxc_ckxx e,jxc_user f,%5 g where b.gl_djh=c.gl_djh and "
+                                       "c.%6=g.%7 and b.gl_djh=?")
+                            .arg(QLatin1String(ledgerInsertColumns()), QLatin1String(k.ledgerSelect),
+                                 QLatin1String(k.lines), QLatin1String(k.header), QLatin1String(k.partner->table),
+                                 QLatin1String(k.partner->column), QLatin1String(k.partner->key)),
+                        {"", "", "", "X"}));
         }
     }
 }

@@ -85,8 +85,7 @@ TEST_F(HeaderEditTest, ANewDateTakesTheLargerNextNumberAndMovesEveryLine)
         EXPECT_EQ(r.number, c.expected);
         EXPECT_EQ(row("select j_jhrq from jxc_jhd where gl_djh=?", {c.expected}), "2026-03-06");
         EXPECT_EQ(row("select count(*) from jxc_jhd where gl_djh=?", {n}), "0");
-        EXPECT_EQ(getSqlColumn("select a_name || ':' || g_sn from jxc_jhsp where gl_djh=? order by g_sn",
-                               {c.expected}),
+        EXPECT_EQ(getSqlColumn("select a_name || ':' || g_sn from jxc_jhsp where gl_djh=? order by g_sn", {c.expected}),
                   QStringList({"admin:A", "admin:B", "Y:C"}));
         EXPECT_EQ(row("select count(*) from jxc_jhsp where gl_djh=?", {n}), "0");
     }

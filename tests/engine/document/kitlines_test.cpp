@@ -89,7 +89,8 @@ TEST_F(Kits, ASaleTakesThePresetSalePriceWithTheAverageCostBeside)
     while (q.next())
         lines << row("select g_sn,ls_sl,ls_dj,ls_zje,ls_dzl,ls_zhje,ls_cbj,ls_zcb,t_zp from jxc_lsxssp where id=?",
                      {q.value(0)});
-    EXPECT_EQ(lines, (QStringList{"C|2|12|24|1|24|7|14|", "A|4|5|20|1|20|3.333|13.33|", "B|25|0.5|12.5|1|12.5|0.125|3.13|"}));
+    EXPECT_EQ(lines,
+              (QStringList{"C|2|12|24|1|24|7|14|", "A|4|5|20|1|20|3.333|13.33|", "B|25|0.5|12.5|1|12.5|0.125|3.13|"}));
 }
 
 TEST_F(Kits, AFailingLineLeavesTheDraftsAsTheyWere)
@@ -117,14 +118,18 @@ TEST_F(Kits, ChooserRefusalsAndTheComponentsStockQuestion)
         QString refusal;
     };
     const Case cases[] = {
-        {"0", "0", "1", kKitNoStockText},       {"0", "-1", "1", kKitNoStockText},
-        {"1", "0", "1", ""},                    {"1", "-3", "1.5", ""},
-        {"0", "5", "0", kKitQtyText},           {"0", "5", "-2", kKitQtyText},
+        {"0", "0", "1", kKitNoStockText},
+        {"0", "-1", "1", kKitNoStockText},
+        {"1", "0", "1", ""},
+        {"1", "-3", "1.5", ""},
+        {"0", "5", "0", kKitQtyText},
+        {"0", "5", "-2", kKitQtyText},
         {"0", "5", "1.5", ""},
     };
     for (const Case &c : cases) {
         setParam("cs_kc", QString::fromLatin1(c.negativeAllowed));
-        EXPECT_EQ(kitChoiceRefusal(d(c.stock), d(c.sets)), c.refusal) << c.negativeAllowed << " " << c.stock << " " << c.sets;
+        EXPECT_EQ(kitChoiceRefusal(d(c.stock), d(c.sets)), c.refusal)
+            << c.negativeAllowed << " " << c.stock << " " << c.sets;
     }
     // C: 1 in stock, 1 per set.
     EXPECT_TRUE(checkKitStock("K", d("1")).questions.isEmpty());
@@ -145,7 +150,7 @@ TEST_F(Kits, ChooserRefusalsAndTheComponentsStockQuestion)
     QStringList parts;
     QSqlQuery c = openKitComponents("K");
     while (c.next())
-        parts << c.value("pl_gsn").toString() + ":" + c.value("g_name").toString() + ":"
-                     + Decimal::fromVariant(c.value("g_kc")).toString();
+        parts << c.value("pl_gsn").toString() + ":" + c.value("g_name").toString() + ":" +
+                     Decimal::fromVariant(c.value("g_kc")).toString();
     EXPECT_EQ(parts, (QStringList{"C:钳子:1", "A:扳手:10", "B:螺丝:100"}));
 }

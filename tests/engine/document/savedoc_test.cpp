@@ -23,7 +23,12 @@ TEST_F(SaveApprove, SaveRefusalsComeInOrder)
         QString partner;  // the supplier saved
     };
     const QList<Case> cases = {
-        {"everything missing", [](HeaderValues &v) { v = HeaderValues{}; v.operatorName = "admin"; }, noLines, ""},
+        {"everything missing",
+         [](HeaderValues &v) {
+             v = HeaderValues{};
+             v.operatorName = "admin";
+         },
+         noLines, ""},
         {"no supplier text", [](HeaderValues &v) { v.partnerText = "  "; }, noSupplier, ""},
         {"a typed name of no supplier", [](HeaderValues &v) { v.partnerText = "没有这家"; }, noSupplier, ""},
         {"a disabled supplier's name", [](HeaderValues &v) { v.partnerText = "停用供货商"; }, noSupplier, ""},
@@ -154,9 +159,8 @@ TEST_F(SaveApprove, AFailureAnywhereInAnApprovalLeavesTheDatabaseUnchanged)
     const QString n = saved({{"A", "10", "5"}, {"C", "1", "3"}}, v);
     const auto before = snapshot();
     for (const char *on : {"before update on jxc_jhd", "before insert on jxc_ysyfk", "before update on jxc_ghsxx",
-                           "before insert on jxc_goodslist", "before update on jxc_goodslist",
-                           "before update on jxc_kcsp", "before insert on jxc_kcsp", "before update on jxc_goods",
-                           "before insert on jxc_log"}) {
+                           "before insert on jxc_goodslist", "before update on jxc_goodslist", "before update on jxc_kcsp",
+                           "before insert on jxc_kcsp", "before update on jxc_goods", "before insert on jxc_log"}) {
         {
             const QString t = QString::fromLatin1(on);
             const testdb::FailingTrigger inject(t.section(" on ", 0, 0), t.section(" on ", 1), "injected failure");
@@ -195,7 +199,8 @@ TEST_F(SaveApprove, ApprovalRechecksTheStocktakingLockAndTheKind)
     HeaderValues v = values();
     v.approveOnSave = true;
     const QString n = saved({{"A", "1", "5"}}, v);
-    execSql("insert into jxc_kcpd (gl_djh,ck_sn,pd_rq,pd_status,a_name) values ('PD26022810001','100001','2026-02-28',0,'admin')");
+    execSql(
+        "insert into jxc_kcpd (gl_djh,ck_sn,pd_rq,pd_status,a_name) values ('PD26022810001','100001','2026-02-28',0,'admin')");
     execSql("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,a_name) values ('PD26022810001','A',1,1,'admin')");
     const Outcome lock = approve(n);
     EXPECT_TRUE(lock.message().startsWith(QStringLiteral("还有未审核的库存盘点单"))) << lock.message().toStdString();

@@ -23,7 +23,8 @@ protected:
 
 TEST_F(WholeReturnTest, CopiesTheApprovedReceiptsLinesAndPrices)
 {
-    const QString receipt = saved({{"A", "3", "12.5"}, {"B", "2", "7"}, {"C", "1", "0.333"}}, values("admin", "2026-03-02"));
+    const QString receipt = saved({{"A", "3", "12.5"}, {"B", "2", "7"}, {"C", "1", "0.333"}},
+                                  values("admin", "2026-03-02"));
     execSql("update jxc_jhsp set t_ph='批号7' where gl_djh=? and g_sn='B'", {receipt});
     ASSERT_TRUE(succeeded(approve(receipt)));
     const auto before = snapshot({"id"});

@@ -63,7 +63,10 @@ protected:
     }
 
     QString goods(const QString &g) { return row("select g_kc,g_cgpl,g_scjj,g_pjjj from jxc_goods where g_sn=?", {g}); }
-    QString stock(const QString &g) { return row("select kc_sl,kc_cbj from jxc_kcsp where g_sn=? and ck_sn='100001'", {g}); }
+    QString stock(const QString &g)
+    {
+        return row("select kc_sl,kc_cbj from jxc_kcsp where g_sn=? and ck_sn='100001'", {g});
+    }
 };
 
 // Receipt in, return out; each cancelled again gives back every table but
@@ -75,7 +78,8 @@ TEST_F(ScrkRulesTest, ApproveAndCancelRoundTripsOfBothKinds)
     document("SC26030510001", {{"A", "5", "10"}});
     const auto pending = snapshot({"jxc_goods.g_scjj"});
     ASSERT_TRUE(succeeded(approve("SC26030510001")));
-    EXPECT_EQ(row("select sc_status,sc_checker,sc_chkrq from jxc_scrkd where gl_djh='SC26030510001'"), "1|admin|2026-03-05");
+    EXPECT_EQ(row("select sc_status,sc_checker,sc_chkrq from jxc_scrkd where gl_djh='SC26030510001'"),
+              "1|admin|2026-03-05");
     EXPECT_EQ(row("select gl_flag,gl_sl,gl_zje,gl_sysl,ghs_sn,ghs_name,gl_note,gl_checker,gl_chkrq,ck_name,u_name,gl_kc "
                   "from jxc_goodslist where gl_djh='SC26030510001'"),
               QStringLiteral("sc|5|50|5|100001|默认部门|备注|admin|2026-03-05|主仓库|默认员工|15"));
@@ -136,12 +140,19 @@ TEST_F(ScrkRulesTest, ARefusedApprovalLeavesTheDocumentPendingAndNothingPosted)
          },
          QStringLiteral("单据SC26030510002的仓库“100009”已不存在，不能审核！")},
         {"department deleted", "ST26030510003",
-         [this] { document("ST26030510003", {{"A", "1", "4"}}, "100001", "999999"); },
+         [this] {
+             document("ST26030510003", {{"A", "1", "4"}}, "100001", "999999");
+         },
          QStringLiteral("单据ST26030510003的部门“999999”已不存在，不能审核！")},
         {"handler deleted", "SC26030510004",
-         [this] { document("SC26030510004", {{"A", "1", "4"}}, "100001", "100001", "999999"); },
+         [this] {
+             document("SC26030510004", {{"A", "1", "4"}}, "100001", "100001", "999999");
+         },
          QStringLiteral("单据SC26030510004的经办人“999999”已不存在，不能审核！")},
-        {"a line of 0", "SC26030510005", [this] { document("SC26030510005", {{"A", "0", "4"}}); },
+        {"a line of 0", "SC26030510005",
+         [this] {
+             document("SC26030510005", {{"A", "0", "4"}});
+         },
          QStringLiteral("商品“A”的数量必须大于0！")},
     };
     for (const Case &c : cases) {
@@ -173,7 +184,8 @@ TEST_F(ScrkRulesTest, TheReworkReturnIsRefusedForShortage)
     const QString refusedA = QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“A 甲产品”：不能退货！");
     EXPECT_EQ(st.checkApproval("ST26030510001").refusal, refusedA);
     EXPECT_EQ(approve("ST26030510001").message(), refusedA);
-    EXPECT_EQ(approve("ST26030510002").message(), QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“B 乙产品”：不能退货！"));
+    EXPECT_EQ(approve("ST26030510002").message(),
+              QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“B 乙产品”：不能退货！"));
     EXPECT_EQ(snapshot(), before);
 
     setParam("cs_kc", 1);
@@ -237,8 +249,7 @@ TEST_F(ScrkRulesTest, AHeaderEditMovesAReturnOnlyWhereItsGoodsAre)
     HeaderEdit e;
     e.number = "ST26030510001";
     e.warehouse = "100002";
-    EXPECT_EQ(ScrkRules("ST").checkHeaderEdit(e).refusal,
-              QStringLiteral("当前仓库中不存在商品：“A”，不能更换仓库！"));
+    EXPECT_EQ(ScrkRules("ST").checkHeaderEdit(e).refusal, QStringLiteral("当前仓库中不存在商品：“A”，不能更换仓库！"));
     e.warehouse = "100001";
     EXPECT_EQ(ScrkRules("ST").checkHeaderEdit(e).refusal, "");
     e.number = "SC26030510002";

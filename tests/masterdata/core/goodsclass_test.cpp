@@ -24,8 +24,14 @@ protected:
         addItem("g2", "二", "1001100100");
         addItem("g3", "三", "1002100");
     }
-    int keyOf(const QString &name) { return value("select gc_key from jxc_goodsclass where gc_name=?", {name}).toInt(); }
-    QStringList goodsClasses() { return column("select g_sn || ' ' || gc_sn from jxc_goods where g_sn like 'g%' order by g_sn"); }
+    int keyOf(const QString &name)
+    {
+        return value("select gc_key from jxc_goodsclass where gc_name=?", {name}).toInt();
+    }
+    QStringList goodsClasses()
+    {
+        return column("select g_sn || ' ' || gc_sn from jxc_goods where g_sn like 'g%' order by g_sn");
+    }
 };
 
 }  // namespace
@@ -114,31 +120,52 @@ TEST_F(GoodsClasses, MoveRenumbersKeysAndRecomputesCodesFromTheNewParent)
     };
     const QStringList unchangedGoods{"g1 1001100", "g2 1001100100", "g3 1002100"};
     const Case cases[] = {
-        {"below the root: a top-level class, its subtree and goods follow", "A1", "所有类别", ClassMovePosition::Below,
+        {"below the root: a top-level class, its subtree and goods follow",
+         "A1",
+         "所有类别",
+         ClassMovePosition::Below,
          {"A 3 1 1001", "A1 4 1 1003", "A2 5 3 1001101", "A1a 6 4 1003100", "B 7 1 1002", "B1 8 7 1002100",
           "C 9 3 1001102", "A1a1 10 6 1003100100"},
          {"g1 1003", "g2 1003100", "g3 1002100"}},
-        {"below a class of another parent", "A1", "B", ClassMovePosition::Below,
+        {"below a class of another parent",
+         "A1",
+         "B",
+         ClassMovePosition::Below,
          {"A 3 1 1001", "A1 4 7 1002101", "A2 5 3 1001101", "A1a 6 4 1002101100", "B 7 1 1002", "B1 8 7 1002100",
           "C 9 3 1001102", "A1a1 10 6 1002101100100"},
          {"g1 1002101", "g2 1002101100", "g3 1002100"}},
-        {"after the next sibling swaps the keys", "A1", "A2", ClassMovePosition::After,
+        {"after the next sibling swaps the keys",
+         "A1",
+         "A2",
+         ClassMovePosition::After,
          {"A 3 1 1001", "A2 4 3 1001101", "A1 5 3 1001100", "A1a 6 5 1001100100", "B 7 1 1002", "B1 8 7 1002100",
           "C 9 3 1001102", "A1a1 10 6 1001100100100"},
          unchangedGoods},
-        {"before a lower key shifts the keys between, children follow", "C", "A1", ClassMovePosition::Before,
+        {"before a lower key shifts the keys between, children follow",
+         "C",
+         "A1",
+         ClassMovePosition::Before,
          {"A 3 1 1001", "C 4 3 1001102", "A1 5 3 1001100", "A2 6 3 1001101", "A1a 7 5 1001100100", "B 8 1 1002",
           "B1 9 8 1002100", "A1a1 10 7 1001100100100"},
          unchangedGoods},
-        {"beside a top-level class from depth two", "A1", "B", ClassMovePosition::After,
+        {"beside a top-level class from depth two",
+         "A1",
+         "B",
+         ClassMovePosition::After,
          {"A 3 1 1001", "A2 4 3 1001101", "A1a 5 7 1003100", "B 6 1 1002", "A1 7 1 1003", "B1 8 6 1002100",
           "C 9 3 1001102", "A1a1 10 5 1003100100"},
          {"g1 1003", "g2 1003100", "g3 1002100"}},
-        {"beside a class of another parent at the same depth", "A1", "B1", ClassMovePosition::After,
+        {"beside a class of another parent at the same depth",
+         "A1",
+         "B1",
+         ClassMovePosition::After,
          {"A 3 1 1001", "A2 4 3 1001101", "A1a 5 8 1002101100", "B 6 1 1002", "B1 7 6 1002100", "A1 8 6 1002101",
           "C 9 3 1001102", "A1a1 10 5 1002101100100"},
          {"g1 1002101", "g2 1002101100", "g3 1002100"}},
-        {"a leaf below a 13-character class reaches 16 characters", "C", "A1a1", ClassMovePosition::Below,
+        {"a leaf below a 13-character class reaches 16 characters",
+         "C",
+         "A1a1",
+         ClassMovePosition::Below,
          {"A 3 1 1001", "A1 4 3 1001100", "A2 5 3 1001101", "A1a 6 4 1001100100", "B 7 1 1002", "B1 8 7 1002100",
           "C 9 10 1001100100100100", "A1a1 10 6 1001100100100"},
          unchangedGoods},

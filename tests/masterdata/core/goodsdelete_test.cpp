@@ -35,9 +35,11 @@ TEST_F(GoodsDelete, EveryKindOfReferenceRefusesTheItem)
          "该商品已发生过业务，单据号：BS26010110001 不能删除！"},
         {"material of a processing document", "insert into jxc_scjgdpl (gl_djh,g_sn,pl_gsn) values ('JG1','P9','G1')",
          "该商品已发生过业务，单据号：JG1 不能删除！"},
-        {"posted ledger row", "insert into jxc_goodslist (gl_flag,gl_djh,g_sn,ghs_name) values ('xs','XS26010110001','G1','')",
+        {"posted ledger row",
+         "insert into jxc_goodslist (gl_flag,gl_djh,g_sn,ghs_name) values ('xs','XS26010110001','G1','')",
          "该商品已发生过业务，单据号：XS26010110001 不能删除！"},
-        {"carried-forward opening row", "insert into jxc_goodslist (gl_flag,gl_djh,g_sn,ghs_name) values ('qc','','G1','结转')",
+        {"carried-forward opening row",
+         "insert into jxc_goodslist (gl_flag,gl_djh,g_sn,ghs_name) values ('qc','','G1','结转')",
          "该商品已发生过业务，单据号： 不能删除！"},
         {"customer quote", "insert into jxc_khbj (g_sn,kh_sn) values ('G1','100001')", "该商品已有客户报价，不能删除！"},
         {"label queue", "insert into jxc_tm (g_sn,tm_sl) values ('G1',1)", "该商品在条码打印队列中，不能删除！"},
@@ -68,9 +70,10 @@ TEST_F(GoodsDelete, ItemWithOnlyItsOpeningStockGoesWithAllItsRows)
     execSql("insert into jxc_plxx (g_sn,pl_gsn,pl_sl) values ('G2','G1',1)");
     putPicture("G1");
     EXPECT_EQ(deleteGoodsItem("G1").kind, GoodsReference::None);
-    for (const char *sql : {"select count(*) from jxc_goods where g_sn='G1'", "select count(*) from jxc_kcsp where g_sn='G1'",
-                            "select count(*) from jxc_goodslist where g_sn='G1'",
-                            "select count(*) from jxc_plxx where g_sn='G1' or pl_gsn='G1'"})
+    for (const char *sql :
+         {"select count(*) from jxc_goods where g_sn='G1'", "select count(*) from jxc_kcsp where g_sn='G1'",
+          "select count(*) from jxc_goodslist where g_sn='G1'",
+          "select count(*) from jxc_plxx where g_sn='G1' or pl_gsn='G1'"})
         EXPECT_EQ(count(sql), 0) << sql;
     EXPECT_FALSE(QFile::exists(goodsPicturePath("G1")));
     EXPECT_EQ(count("select count(*) from jxc_goods where g_sn='G2'"), 1);

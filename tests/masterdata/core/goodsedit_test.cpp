@@ -104,7 +104,8 @@ TEST_F(GoodsEdit, StagedComponentsMoveToTheNewCodeOrAreDropped)
     GoodsInput composite = item("K1", "成品");
     composite.composite = true;
     ASSERT_TRUE(addGoodsItem(composite, "100001", "主仓库").saved());
-    EXPECT_EQ(column("select g_sn || ':' || a_name from jxc_plxx order by id"), (QStringList{"K1:admin", owner + ":other"}));
+    EXPECT_EQ(column("select g_sn || ':' || a_name from jxc_plxx order by id"),
+              (QStringList{"K1:admin", owner + ":other"}));
 
     execSql("delete from jxc_plxx");
     stage();

@@ -5,10 +5,7 @@
 #include "datamodule.h"
 #include "runtime.h"
 
-void MasterdataTest::SetUp()
-{
-    EngineTest::SetUp();
-}
+void MasterdataTest::SetUp() { EngineTest::SetUp(); }
 
 void MasterdataTest::TearDown()
 {
@@ -43,15 +40,9 @@ qint64 MasterdataTest::goodsId(const QString &code)
     return value("select id from jxc_goods where g_sn=?", {code}).toLongLong();
 }
 
-int MasterdataTest::count(const QString &sql, const QVariantList &params)
-{
-    return value(sql, params).toInt();
-}
+int MasterdataTest::count(const QString &sql, const QVariantList &params) { return value(sql, params).toInt(); }
 
-QStringList MasterdataTest::column(const QString &sql, const QVariantList &params)
-{
-    return getSqlColumn(sql, params);
-}
+QStringList MasterdataTest::column(const QString &sql, const QVariantList &params) { return getSqlColumn(sql, params); }
 
 QStringList MasterdataTest::classTree()
 {

@@ -19,8 +19,8 @@ protected:
     void addClass(const QString &name, int key, int pid, const QString &sn);
     // A goods item saved as the add dialog saves it (opening stock in the
     // main warehouse).
-    QString addItem(const QString &code, const QString &name, const QString &classSn = "1000",
-                    const QString &qty = "0", const QString &price = "0");
+    QString addItem(const QString &code, const QString &name, const QString &classSn = "1000", const QString &qty = "0",
+                    const QString &price = "0");
     qint64 goodsId(const QString &code);
     int count(const QString &sql, const QVariantList &params = {});
     QStringList column(const QString &sql, const QVariantList &params = {});

@@ -73,9 +73,13 @@ TEST_F(OpeningStock, QuantityMustBeANumberOfAtLeastZero)
         QString message;
     };
     const Case cases[] = {
-        {"12", "12", ""},       {" 0 ", "0", ""},  {"2.5", "2.5", ""},
-        {"-1", "0", kNegativeOpeningStockText},    {"-0.001", "0", kNegativeOpeningStockText},
-        {"", "0", kOpeningQtyNotNumberText},       {"1O", "0", kOpeningQtyNotNumberText},
+        {"12", "12", ""},
+        {" 0 ", "0", ""},
+        {"2.5", "2.5", ""},
+        {"-1", "0", kNegativeOpeningStockText},
+        {"-0.001", "0", kNegativeOpeningStockText},
+        {"", "0", kOpeningQtyNotNumberText},
+        {"1O", "0", kOpeningQtyNotNumberText},
         {"abc", "0", kOpeningQtyNotNumberText},
         {"123456789012345678901234", "0",
          "期初数量超出了数据库能准确保存的范围（" + db::exactRangeText(db::currentDialect()) + "），不能保存！"},

@@ -77,8 +77,8 @@ TEST_F(Organisation, EmployeeDeleteIsRefusedWhileAnythingNamesHim)
         EXPECT_EQ(refusal, QString("该员工已发生过业务，不能删除！\r\n") + c.place);
         EXPECT_EQ(deleteEmployee(code).message(), refusal);
         EXPECT_EQ(count("select count(*) from jxc_user where u_sn=?", {code}), 1);
-        for (const char *t : {"jxc_jhd", "jxc_lsxsd", "jxc_scrkd", "jxc_kcdbd", "jxc_ysyfk_dj", "jxc_ysyfk",
-                              "jxc_goodslist"})
+        for (const char *t :
+             {"jxc_jhd", "jxc_lsxsd", "jxc_scrkd", "jxc_kcdbd", "jxc_ysyfk_dj", "jxc_ysyfk", "jxc_goodslist"})
             execSql(QString("delete from %1").arg(t));
         EXPECT_TRUE(succeeded(deleteEmployee(code)));
         EXPECT_EQ(count("select count(*) from jxc_user where u_sn=?", {code}), 0);
@@ -151,8 +151,8 @@ TEST_F(Organisation, WarehouseDeleteIsRefusedWhileAnythingNamesIt)
 TEST_F(Organisation, DepartmentRenameReachesItsLedgerRowsByCodeAndKind)
 {
     // A supplier shares the department's code; its rows keep their name.
-    const char *rows[][3] = {{"ly", "100002", "生产部"},   {"lt", "100002", "生产部"},   {"sc", "100002", "生产部"},
-                             {"st", "100002", "生产部"},   {"cj", "100002", "生产部"},   {"ly", "100003", "设备部"}};
+    const char *rows[][3] = {{"ly", "100002", "生产部"}, {"lt", "100002", "生产部"}, {"sc", "100002", "生产部"},
+                             {"st", "100002", "生产部"}, {"cj", "100002", "生产部"}, {"ly", "100003", "设备部"}};
     for (const auto &r : rows)
         execSql("insert into jxc_goodslist (gl_flag,gl_djh,ghs_sn,ghs_name) values (?,'',?,?)", {r[0], r[1], r[2]});
     const DeptSaveResult r = renameDepartment("100002", " 装配(一)部 ");
@@ -213,7 +213,8 @@ TEST_F(Organisation, WarehouseChecksComeBeforeAnyDefaultFlagIsCleared)
     // So many operators that their names do not fit the list.
     QList<OperatorEntry> many;
     for (int i = 0; i < 30; ++i)
-        many.append({addOperator(QString::number(200001 + i), QString("操作员%1号").arg(i)), QString("操作员%1号").arg(i)});
+        many.append(
+            {addOperator(QString::number(200001 + i), QString("操作员%1号").arg(i)), QString("操作员%1号").arg(i)});
     f = warehouse("新库", many);
     f.isDefault = true;
     EXPECT_EQ(::addWarehouse(f).message, "选择的操作员太多，操作员名单不能超过200个字符！");
@@ -274,17 +275,17 @@ TEST_F(Organisation, BindingRuleByRoleParameterAndList)
         bool visible;
     };
     const Case cases[] = {
-        {"100001", "1", "100009,", true},          // the built-in role sees everything
-        {"100002", "0", "100009,", true},          // no binding
-        {"100002", "", "100009,", true},           //
-        {"100002", "1", "100005,", true},          // listed alone
-        {"100002", "1", "100001,100005,", true},   // listed among others
+        {"100001", "1", "100009,", true},            // the built-in role sees everything
+        {"100002", "0", "100009,", true},            // no binding
+        {"100002", "", "100009,", true},             //
+        {"100002", "1", "100005,", true},            // listed alone
+        {"100002", "1", "100001,100005,", true},     // listed among others
         {"100002", "1", "100001, 100005 ,", false},  // blanks are not stored by the dialogs
-        {"100002", "1", "100009,", false},         // not listed
-        {"100002", "1", "1000051,", false},        // a longer code that contains his
-        {"100002", "1", "200100005,", false},      //
-        {"100002", "1", "", false},                //
-        {"100002", "1", nullptr, false},           //
+        {"100002", "1", "100009,", false},           // not listed
+        {"100002", "1", "1000051,", false},          // a longer code that contains his
+        {"100002", "1", "200100005,", false},        //
+        {"100002", "1", "", false},                  //
+        {"100002", "1", nullptr, false},             //
     };
     const QString op = "100005";
     for (const Case &c : cases) {
@@ -309,8 +310,7 @@ TEST_F(Organisation, EmployeeNamesAreUniqueInTheirStoredForm)
     f.commission = "5%";
     const EmployeeSaveResult first = addEmployee(f);
     ASSERT_EQ(first.message, "");
-    EXPECT_EQ(row("select u_name,u_tc,u_cg,u_xs,u_kc,u_jy,ck_sn,ck_name,u_cgpl from jxc_user where u_sn=?",
-                  {first.code}),
+    EXPECT_EQ(row("select u_name,u_tc,u_cg,u_xs,u_kc,u_jy,ck_sn,ck_name,u_cgpl from jxc_user where u_sn=?", {first.code}),
               "O‘Neil|5|1|1|1|0|-1|所有仓库|0");
     EXPECT_EQ(addEmployee(f).message, "员工姓名不能重复！") << "the typed name is compared as it is stored";
     f.name = "";

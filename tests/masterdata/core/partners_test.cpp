@@ -12,7 +12,10 @@ namespace {
 
 class Partners : public MasterdataTest {
 protected:
-    Actor actor() const { return {QStringLiteral("系统管理员"), QStringLiteral("100001"), QStringLiteral("2026-03-05")}; }
+    Actor actor() const
+    {
+        return {QStringLiteral("系统管理员"), QStringLiteral("100001"), QStringLiteral("2026-03-05")};
+    }
     QString add(PartnerKind kind, const QString &name, const QString &opening = "0")
     {
         PartnerInput in;
@@ -54,9 +57,10 @@ TEST_F(Partners, OpeningBalanceReachesThePartnerLedgerAndTheBalance)
         EXPECT_EQ(row("select gl_djh,k_rq,k_djlx,k_djtxt,k_fkfs,k_note,k_yfje,k_ljje,k_flag,k_check,k_checker,u_sn "
                       "from jxc_ysyfk_dj where k_ghskh=? and k_type=?",
                       {code, t.ledgerType}),
-                  QString(c.prefix) + "26030510001|2026-03-05|" + c.prefix + "|" + c.text + "|" + c.text + "|" + c.note +
-                      "|1234.56|1234.56|1|1|系统管理员|100001");
-        EXPECT_EQ(row("select k_djlx,k_yfje,k_ljje,k_rq from jxc_ysyfk where k_ghskh=? and k_type=?", {code, t.ledgerType}),
+                  QString(c.prefix) + "26030510001|2026-03-05|" + c.prefix + "|" + c.text + "|" + c.text + "|" +
+                      c.note + "|1234.56|1234.56|1|1|系统管理员|100001");
+        EXPECT_EQ(row("select k_djlx,k_yfje,k_ljje,k_rq from jxc_ysyfk where k_ghskh=? and k_type=?",
+                      {code, t.ledgerType}),
                   QString("%1|1234.56|1234.56|2026-03-05").arg(c.prefix));
         EXPECT_EQ(row(QString("select %1 from %2 where %3=?").arg(t.column("lwje"), t.table, t.column("sn")), {code}),
                   "1234.56");
@@ -106,8 +110,10 @@ TEST_F(Partners, RenameFollowsTheCodeIntoTheLedgerOfItsOwnKindsOnly)
         const QString second = add(kind, "同名");
         const QString own = t.ledgerFlags.first();
         const QString other = kind == PartnerKind::Supplier ? "xs" : "cj";
-        for (const auto &r : QList<QStringList>{{own, first, "A"}, {own, second, "B"}, {"ly", first, "C"}, {other, first, "D"}})
-            execSql("insert into jxc_goodslist (gl_flag,ghs_sn,ghs_name,gl_djh) values (?,?,'同名',?)", {r[0], r[1], r[2]});
+        for (const auto &r :
+             QList<QStringList>{{own, first, "A"}, {own, second, "B"}, {"ly", first, "C"}, {other, first, "D"}})
+            execSql("insert into jxc_goodslist (gl_flag,ghs_sn,ghs_name,gl_djh) values (?,?,'同名',?)",
+                    {r[0], r[1], r[2]});
         PartnerInput in;
         in.name = " 新-名(1) ";
         in.group = kind == PartnerKind::Customer ? "1001" : "";
@@ -128,21 +134,31 @@ TEST_F(Partners, DeleteIsRefusedWhileAnythingNamesThePartner)
         const char *where;
     };
     const Case cases[] = {
-        {PartnerKind::Supplier, "insert into jxc_jhd (gl_djh,ghs_sn,j_status) values ('CJ1',?,0)", "使用位置：采购进货单 CJ1"},
-        {PartnerKind::Supplier, "insert into jxc_thd (gl_djh,ghs_sn,th_status) values ('CT1',?,1)", "使用位置：采购退货单 CT1"},
+        {PartnerKind::Supplier, "insert into jxc_jhd (gl_djh,ghs_sn,j_status) values ('CJ1',?,0)",
+         "使用位置：采购进货单 CJ1"},
+        {PartnerKind::Supplier, "insert into jxc_thd (gl_djh,ghs_sn,th_status) values ('CT1',?,1)",
+         "使用位置：采购退货单 CT1"},
         {PartnerKind::Supplier, "insert into jxc_lsxssp (gl_djh,ghs_sn) values ('XS9',?)", "使用位置：商品销售单 XS9"},
-        {PartnerKind::Supplier, "insert into jxc_ysyfk_dj (gl_djh,k_type,k_ghskh,k_djtxt,k_yfje) values ('FK1','ghs',?,'付款单',0)",
+        {PartnerKind::Supplier,
+         "insert into jxc_ysyfk_dj (gl_djh,k_type,k_ghskh,k_djtxt,k_yfje) values ('FK1','ghs',?,'付款单',0)",
          "使用位置：应收应付登记 FK1"},
-        {PartnerKind::Supplier, "insert into jxc_ysyfk (gl_djh,k_type,k_ghskh,k_djtxt,k_yfje) values ('YF1','ghs',?,'期初应付款',5)",
+        {PartnerKind::Supplier,
+         "insert into jxc_ysyfk (gl_djh,k_type,k_ghskh,k_djtxt,k_yfje) values ('YF1','ghs',?,'期初应付款',5)",
          "使用位置：往来账明细 YF1"},
-        {PartnerKind::Supplier, "insert into jxc_goodslist (gl_djh,gl_flag,ghs_sn) values ('CT2','ct',?)", "使用位置：商品进出明细 CT2"},
-        {PartnerKind::Customer, "insert into jxc_lsxsd (gl_djh,kh_sn,ls_status) values ('XS1',?,0)", "使用位置：商品销售单 XS1"},
-        {PartnerKind::Customer, "insert into jxc_xsthd (gl_djh,kh_sn,th_status) values ('XT1',?,1)", "使用位置：顾客退货单 XT1"},
-        {PartnerKind::Customer, "insert into jxc_ysyfk_dj (gl_djh,k_type,k_ghskh,k_djtxt,k_yfje) values ('YS1','kh',?,'应收款',3)",
+        {PartnerKind::Supplier, "insert into jxc_goodslist (gl_djh,gl_flag,ghs_sn) values ('CT2','ct',?)",
+         "使用位置：商品进出明细 CT2"},
+        {PartnerKind::Customer, "insert into jxc_lsxsd (gl_djh,kh_sn,ls_status) values ('XS1',?,0)",
+         "使用位置：商品销售单 XS1"},
+        {PartnerKind::Customer, "insert into jxc_xsthd (gl_djh,kh_sn,th_status) values ('XT1',?,1)",
+         "使用位置：顾客退货单 XT1"},
+        {PartnerKind::Customer,
+         "insert into jxc_ysyfk_dj (gl_djh,k_type,k_ghskh,k_djtxt,k_yfje) values ('YS1','kh',?,'应收款',3)",
          "使用位置：应收应付登记 YS1"},
-        {PartnerKind::Customer, "insert into jxc_ysyfk (gl_djh,k_type,k_ghskh,k_djtxt,k_sfje) values ('SK1','kh',?,'收款单',3)",
+        {PartnerKind::Customer,
+         "insert into jxc_ysyfk (gl_djh,k_type,k_ghskh,k_djtxt,k_sfje) values ('SK1','kh',?,'收款单',3)",
          "使用位置：往来账明细 SK1"},
-        {PartnerKind::Customer, "insert into jxc_goodslist (gl_djh,gl_flag,ghs_sn) values ('XT2','xt',?)", "使用位置：商品进出明细 XT2"},
+        {PartnerKind::Customer, "insert into jxc_goodslist (gl_djh,gl_flag,ghs_sn) values ('XT2','xt',?)",
+         "使用位置：商品进出明细 XT2"},
         {PartnerKind::Customer, "insert into jxc_khbj (g_sn,kh_sn,kb_dj) values ('00000001',?,5)", "使用位置：客户报价"},
     };
     for (const Case &c : cases) {

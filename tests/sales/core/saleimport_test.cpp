@@ -44,18 +44,18 @@ TEST_F(SaleImportTest, EveryRowGetsItsStatusAndNote)
 {
     SaleImport import("admin");
     ASSERT_TRUE(succeeded(import.setSheet(sheet({{"A", "甲商品", "10", "0.9", "2"},
-                                     {"B", "别名", "5", "", "1"},
-                                     {"X9", "未知", "5", "1", "1"},
-                                     {"A", "甲商品", "10", "1", "3"},
-                                     {"B", "乙商品", "5", "1", ""},
-                                     {"B", "乙商品", "5", "1", "abc"},
-                                     {"B", "乙商品", "5", "1", "-1"},
-                                     {"B", "乙商品", "", "1", "1"},
-                                     {"B", "乙商品", "x", "1", "1"},
-                                     {"B", "乙商品", "0", "1", "1"},
-                                     {"00000000", "折扣", "1", "1", "1"},
-                                     {"C", "", "1", "0", "1"}}),
-                              target())));
+                                                 {"B", "别名", "5", "", "1"},
+                                                 {"X9", "未知", "5", "1", "1"},
+                                                 {"A", "甲商品", "10", "1", "3"},
+                                                 {"B", "乙商品", "5", "1", ""},
+                                                 {"B", "乙商品", "5", "1", "abc"},
+                                                 {"B", "乙商品", "5", "1", "-1"},
+                                                 {"B", "乙商品", "", "1", "1"},
+                                                 {"B", "乙商品", "x", "1", "1"},
+                                                 {"B", "乙商品", "0", "1", "1"},
+                                                 {"00000000", "折扣", "1", "1", "1"},
+                                                 {"C", "", "1", "0", "1"}}),
+                                          target())));
     EXPECT_EQ(statuses(import),
               QStringList({"A|0|可顺利导入", "B|1|商品名称和编号不一致", "X9|2|商品不存在", "A|2|该商品已存在",
                            "B|2|该商品已存在", "B|2|该商品已存在", "B|2|该商品已存在", "B|2|该商品已存在",
@@ -106,10 +106,10 @@ TEST_F(SaleImportTest, WritesTheGoodRowsPricedDiscountedAndCosted)
     setParam("cs_jews", 2);
     SaleImport import("admin");
     EXPECT_TRUE(succeeded(import.setSheet(sheet({{"A", "甲商品", "3.33", "0.9", "3"},
-                           {"B", "别名", "5", "abc", "2"},
-                           {"X9", "未知", "5", "1", "1"},
-                           {"A", "甲商品", "10", "1", "1"}}),
-                    target())));
+                                                 {"B", "别名", "5", "abc", "2"},
+                                                 {"X9", "未知", "5", "1", "1"},
+                                                 {"A", "甲商品", "10", "1", "1"}}),
+                                          target())));
     const DocImportResult r = import.run(target());
     EXPECT_EQ(r.number, kXs);
     EXPECT_EQ(r.imported, 2);
@@ -136,7 +136,8 @@ TEST_F(SaleImportTest, EmptySheetAndAStoppedRunWriteNothing)
     EXPECT_EQ(empty.run(target()).message, kImportNoDataText);
 
     SaleImport import("admin");
-    EXPECT_TRUE(succeeded(import.setSheet(sheet({{"A", "甲商品", "10", "1", "1"}, {"B", "乙商品", "5", "1", "1"}}), target())));
+    EXPECT_TRUE(
+        succeeded(import.setSheet(sheet({{"A", "甲商品", "10", "1", "1"}, {"B", "乙商品", "5", "1", "1"}}), target())));
     const DocImportResult stopped = import.run(target(), [](int done, int) { return done < 1; });
     EXPECT_TRUE(stopped.stopped);
     EXPECT_EQ(value("select count(*) from jxc_lsxssp"), "0");

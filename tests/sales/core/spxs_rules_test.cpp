@@ -90,13 +90,22 @@ TEST_F(SpxsRulesTest, SaveChecksTheStockRowsThenTheSummedStockByNegativeStock)
     const QString shortRefuse = QStringLiteral("库存不足，") + kNl + QStringLiteral("不能销售。");
     const QList<Case> cases{
         {"covered", false, {{"A", "4", ""}, {"A", "6", kGiftTag}}, "", {}},
-        {"summed over a sale and a gift", false, {{"A", "6", ""}, {"A", "6", kGiftTag}},
-         QStringLiteral("当前仓库中商品‘甲’") + shortRefuse, {}},
+        {"summed over a sale and a gift",
+         false,
+         {{"A", "6", ""}, {"A", "6", kGiftTag}},
+         QStringLiteral("当前仓库中商品‘甲’") + shortRefuse,
+         {}},
         {"summed asked", true, {{"A", "6", ""}, {"A", "6", kGiftTag}}, "", {QStringLiteral("当前仓库中商品‘甲’") + shortAsk}},
-        {"no stock row refused as short", false, {{"A", "1", ""}, {"C", "1", ""}},
-         QStringLiteral("当前仓库中商品‘丙’") + shortRefuse, {}},
-        {"no stock row asked, then the sum", true, {{"C", "1", kGiftTag}},
-         "", {QStringLiteral("当前仓库中商品‘丙(赠品)’") + noRow, QStringLiteral("当前仓库中商品‘丙’") + shortAsk}},
+        {"no stock row refused as short",
+         false,
+         {{"A", "1", ""}, {"C", "1", ""}},
+         QStringLiteral("当前仓库中商品‘丙’") + shortRefuse,
+         {}},
+        {"no stock row asked, then the sum",
+         true,
+         {{"C", "1", kGiftTag}},
+         "",
+         {QStringLiteral("当前仓库中商品‘丙(赠品)’") + noRow, QStringLiteral("当前仓库中商品‘丙’") + shortAsk}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,10 +155,10 @@ TEST_F(SpxsRulesTest, PrepaidBalanceIsAskedWhenItDoesNotCoverTheUnpaidRest)
         bool asked;
     };
     const QList<Case> cases{
-        {"20", 1, "1", true},    // 100 < 130
-        {"60", 1, "1", false},   // 100 >= 90
-        {"20", 0, "1", false},   // settled at the received amount
-        {"20", 1, "0", false},   // the check switched off
+        {"20", 1, "1", true},   // 100 < 130
+        {"60", 1, "1", false},  // 100 >= 90
+        {"20", 0, "1", false},  // settled at the received amount
+        {"20", 1, "0", false},  // the check switched off
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.received) + " mode " + std::to_string(c.mode) + " cs_cs001 " + c.prepaidCheck);
@@ -173,10 +182,10 @@ TEST_F(SpxsRulesTest, SettlementStoresTheReceivedAmountAndBalancesTheLines)
         int mode;
         const char *method;
         std::optional<Decimal> received;
-        QString header;     // ls_yfje|ls_sfje after the save
-        QString lines;      // sum of the goods lines|the discount line
-        QString approved;   // ls_yhje after the approval
-        QString balance;    // the customer's balance after the approval
+        QString header;    // ls_yfje|ls_sfje after the save
+        QString lines;     // sum of the goods lines|the discount line
+        QString approved;  // ls_yhje after the approval
+        QString balance;   // the customer's balance after the approval
     };
     const QList<Case> cases{
         {"discount line", 0, "1", Decimal(90), "100|90", "100|-10", "10", "0"},
@@ -187,9 +196,8 @@ TEST_F(SpxsRulesTest, SettlementStoresTheReceivedAmountAndBalancesTheLines)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         for (const char *t : {"jxc_lsxsd", "jxc_lsxssp", "jxc_goodslist", "jxc_ysyfk"})
-            execSql(QStringLiteral("delete from %1").arg(t) + (QLatin1String(t) == "jxc_goodslist"
-                                                                   ? QStringLiteral(" where gl_flag='xs'")
-                                                                   : QString()));
+            execSql(QStringLiteral("delete from %1").arg(t) +
+                    (QLatin1String(t) == "jxc_goodslist" ? QStringLiteral(" where gl_flag='xs'") : QString()));
         execSql("update jxc_kcsp set kc_sl=case when g_sn='A' then 10 else 5 end,kc_xssl=0");
         execSql("update jxc_goods set g_kc=case when g_sn='A' then 10 else 5 end where g_sn in ('A','B')");
         setParam("cs_xsjgts", c.method);
@@ -298,7 +306,7 @@ TEST_F(SpxsRulesTest, CancelOfAnotherApproverNeedsTheApproversRight)
     execSql("insert into jxc_admin (a_sn,a_name,r_sn) values ('100002','zhang','100003')");
     const Actor clerk{"li", "100002", "2026-03-02"};
     EXPECT_EQ(rules.checkCancel(kXs, clerk).refusal, QStringLiteral("单据：") + kXs + QStringLiteral("，的审核人：zhang") +
-                                                          kNl + QStringLiteral("不允许其他人取消审核！"));
+                                                         kNl + QStringLiteral("不允许其他人取消审核！"));
     execSql("update jxc_role set xsgl=? where r_sn='100003'", {QString(20, '1')});
     EXPECT_EQ(rules.checkCancel(kXs, clerk).refusal, "");
     EXPECT_EQ(rules.checkCancel(kXs, Actor{"li", "100001", "2026-03-02"}).refusal, "");

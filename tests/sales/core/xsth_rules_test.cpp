@@ -149,7 +149,7 @@ TEST_F(XsthRulesTest, CancelRestoresEverythingForTwoLinesOfOneGoods)
     const auto once = snapshot(skip);
     EXPECT_EQ(row("select kc_sl,kc_xssl from jxc_kcsp where g_sn='A' and ck_sn='100001'"), "11|-1");
     EXPECT_EQ(value("select g_xspl from jxc_goods where g_sn='A'"), "3");  // one per line posted
-    EXPECT_EQ(balance().toString(), "-2");  // the sale's 48 less the return's 50
+    EXPECT_EQ(balance().toString(), "-2");                                 // the sale's 48 less the return's 50
     expectLedgerInvariants();
 
     const CheckResult c = rules.checkCancel(kXt, sessionActor());
@@ -203,7 +203,8 @@ TEST_F(XsthRulesTest, ANegativeReturnLineIsShortLikeASale)
     saleReturn(kXt, "2026-03-01", {{"B", "-7", "10"}, {"A", "-3", "10"}});  // 5 of B in stock, 10 of A
     setParam("cs_kc", "0");
     const QString refusal = approve(kXt).message();
-    EXPECT_TRUE(refusal.contains(QStringLiteral("库存不足")) && refusal.contains(QStringLiteral("B"))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("库存不足")) && refusal.contains(QStringLiteral("B")))
+        << refusal.toStdString();
     EXPECT_EQ(value("select th_status from jxc_xsthd where gl_djh=?", {kXt}), "0");
     EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn='B'"), "5");
     setParam("cs_kc", "1");

@@ -67,7 +67,8 @@ TEST_F(InOutSummary, RowsAfterThePeriodCountNowhereAndRowsBeforeItOnlyOpen)
     ledger("qc", "", "2026-01-01", "B", kBranch, "6", "18", "");
     ledger("cj", "CJ03", "2026-04-02", "C", kMain, "1", "3", "200001");
     // A row without a warehouse has no balance to move.
-    execSql("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_sl,gl_zje) values ('cj','CJ04','2026-03-06','A',9,27)");
+    execSql(
+        "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_sl,gl_zje) values ('cj','CJ04','2026-03-06','A',9,27)");
     const QStringList figures = {"g_sn", "gl_kc", "gl_kczje", "rksl", "rkzje", "cksl", "ckzje", "glkc", "glkczje"};
     EXPECT_EQ(listed(inOutSummaryStatement(march(false)), figures),
               (QStringList{"A|12|36|5|15|0|0|17|51", "B|6|18|0|0|0|0|6|18"}));
@@ -80,7 +81,8 @@ TEST_F(InOutSummary, ATransferCountsOnceEachWayAndAWarehouseSeesOnlyItsSide)
     ledger("db", "DB01", "2026-03-05", "A", kMain, "-4", "-12", "");
     ledger("db", "DB01", "2026-03-05", "A", kBranch, "4", "12", "");
     EXPECT_EQ(summary(march(true)), QStringList{"A|10|4|4|10"});
-    for (const auto &[warehouse, expected] : {std::pair{kMain, QString("A|10|0|4|6")}, std::pair{kBranch, QString("A|0|4|0|4")}}) {
+    for (const auto &[warehouse, expected] :
+         {std::pair{kMain, QString("A|10|0|4|6")}, std::pair{kBranch, QString("A|0|4|0|4")}}) {
         StatsFilter f = march(true);
         f.warehouse = warehouse;
         EXPECT_EQ(summary(f), QStringList{expected});
@@ -94,7 +96,7 @@ TEST_F(InOutSummary, ReturnsNegativeSalesAndCountsLandOnTheRightSide)
     ledger("xs", "XS01", "2026-03-03", "A", kMain, "-1", "-5", "300001");   // in 1
     ledger("xs", "XS02", "2026-03-04", "A", kMain, "0", "0", "300001");     // nowhere
     ledger("ct", "CT01", "2026-03-05", "A", kMain, "-3", "-9", "200001");   // out 3
-    ledger("pd", "PD01", "2026-03-06", "A", kMain, "-2", "-6", "");        // in -2
+    ledger("pd", "PD01", "2026-03-06", "A", kMain, "-2", "-6", "");         // in -2
     ledger("lt", "LT01", "2026-03-07", "A", kMain, "-1", "-3", "300001");   // in 1
     EXPECT_EQ(summary(march(true)), QStringList{"A|10|2|3|9"});
     expectReconciled(march(true));
@@ -141,11 +143,12 @@ TEST_F(InOutSummary, EveryLineOfAGeneratedSetReconciles)
     Decimal out;
     for (int day = 1; day <= 90; ++day) {
         const QString flag = flags.at(rng.bounded(flags.size()));
-        const bool negative = QStringList{"ct", "st", "xt", "lt", "bs"}.contains(flag) || (flag == "db" && rng.bounded(2));
+        const bool negative = QStringList{"ct", "st", "xt", "lt", "bs"}.contains(flag) ||
+                              (flag == "db" && rng.bounded(2));
         const int qty = (1 + rng.bounded(5)) * (negative ? -1 : 1);
         const QString date = QDate(2026, 2, 1).addDays(day).toString(Qt::ISODate);
         ledger(flag, flag.toUpper() + QString::number(day), date, QStringList{"A", "B", "C"}.at(rng.bounded(3)),
-                rng.bounded(2) ? kMain : kBranch, QString::number(qty), QString::number(qty * 3), "200001");
+               rng.bounded(2) ? kMain : kBranch, QString::number(qty), QString::number(qty * 3), "200001");
         if (date < "2026-03-01" || date > "2026-03-31")
             continue;
         const Decimal change = Decimal::fromString(QString::number(stockSign(flag) * qty));

@@ -183,8 +183,7 @@ TEST_F(MovementStats, PartiesAreTheEnabledPartnersThenTheDepartments)
     EXPECT_EQ(listed(partyListStatement(MovementKind::Outbound), {"code", "name"}),
               (QStringList{QStringLiteral("300001|同名客户"), QStringLiteral("d300001|生产部")}));
     EXPECT_EQ(listed(partyListStatement(MovementKind::GrossProfit), {"code"}), QStringList{"300001"});
-    EXPECT_EQ(listed(partyListStatement(MovementKind::Inbound), {"code"}),
-              (QStringList{"200001", "200002", "d300001"}));
+    EXPECT_EQ(listed(partyListStatement(MovementKind::Inbound), {"code"}), (QStringList{"200001", "200002", "d300001"}));
 }
 
 // The statistics agree with a sum over the ledger rows written, on a
@@ -199,12 +198,13 @@ TEST_F(MovementStats, TheFiguresAgreeWithAnIndependentSumOverTheLedger)
         const QString flag = flags.at(rng.bounded(flags.size()));
         const bool returned = flag == "ct" || flag == "st" || flag == "xt" || flag == "lt";
         const int qty = (1 + rng.bounded(9)) * (returned ? -1 : 1);
-        const QString date = QStringLiteral("2026-%1-%2").arg(2 + rng.bounded(3), 2, 10, QLatin1Char('0'))
+        const QString date = QStringLiteral("2026-%1-%2")
+                                 .arg(2 + rng.bounded(3), 2, 10, QLatin1Char('0'))
                                  .arg(1 + rng.bounded(28), 2, 10, QLatin1Char('0'));
         const bool department = flag == "sc" || flag == "st" || flag == "ly" || flag == "lt";
-        ledger(flag, flag.toUpper() + QString::number(i), date, rng.bounded(2) ? "A" : "B", rng.bounded(2) ? kMain : kBranch,
-                QString::number(qty), QString::number(qty * 3), department ? "300001" : "200001", QString::number(qty * 2),
-                QString::number(qty));
+        ledger(flag, flag.toUpper() + QString::number(i), date, rng.bounded(2) ? "A" : "B",
+               rng.bounded(2) ? kMain : kBranch, QString::number(qty), QString::number(qty * 3),
+               department ? "300001" : "200001", QString::number(qty * 2), QString::number(qty));
         if (date.startsWith("2026-03"))
             expected[flag] = expected.value(flag) + Decimal::fromString(QString::number(qty));
     }
@@ -218,7 +218,8 @@ TEST_F(MovementStats, TheFiguresAgreeWithAnIndependentSumOverTheLedger)
     EXPECT_EQ(sum(listed(movementStatement(MovementKind::Inbound, f), {"gl_sl"})), expected["cj"] + expected["sc"]);
     EXPECT_EQ(sum(listed(movementStatement(MovementKind::ReceivingStatement, f), {"gl_sl"})),
               expected["cj"] + expected["sc"] + expected["ct"] + expected["st"]);
-    EXPECT_EQ(sum(listed(movementStatement(MovementKind::OutboundReturn, f), {"gl_sl"})), expected["xt"] + expected["lt"]);
+    EXPECT_EQ(sum(listed(movementStatement(MovementKind::OutboundReturn, f), {"gl_sl"})),
+              expected["xt"] + expected["lt"]);
     EXPECT_EQ(sum(listed(shipmentCostSummaryStatement(f), {"zsl"})),
               expected["xs"] + expected["xt"] + expected["ly"] + expected["lt"]);
     EXPECT_EQ(sum(listed(grossProfitSummaryStatement(f), {"zsl"})), expected["xs"] + expected["xt"]);

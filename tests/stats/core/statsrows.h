@@ -25,9 +25,9 @@ struct LedgerRow {
     QString date;
     QString goods;
     QString warehouse;
-    QString qty;     // as stored: returns negative
+    QString qty;  // as stored: returns negative
     QString amount;
-    QString party;   // ghs_sn: supplier, customer or department code
+    QString party;  // ghs_sn: supplier, customer or department code
     QString cost = "0";
     QString profit = "0";
     QString partyName;  // empty: the supplier's or customer's name of the code
@@ -84,8 +84,9 @@ protected:
                 "gl_cbj,gl_zcb,gl_lr,gl_kc,gl_pjjj,gl_kczje,ghs_sn,ghs_name,dw_name,gg_name,color_name,t_ph,gl_note) "
                 "values (?,?,?,?,?,?,?,?,?,0,?,0,?,?,?,0,?,?,?,'个','','','','')",
                 {r.flag, r.number, r.date, r.goods, getSqlValue("select g_name from jxc_goods where g_sn=?", {r.goods}),
-                 r.goods.toLower(), r.warehouse, r.warehouse == kMain ? QStringLiteral("主仓库") : QStringLiteral("分仓库"),
-                 r.qty, r.amount, r.cost, r.profit, m_balance[pair].toVariant(), m_value[pair].toVariant(), r.party,
+                 r.goods.toLower(), r.warehouse,
+                 r.warehouse == kMain ? QStringLiteral("主仓库") : QStringLiteral("分仓库"), r.qty, r.amount, r.cost,
+                 r.profit, m_balance[pair].toVariant(), m_value[pair].toVariant(), r.party,
                  !r.partyName.isEmpty() ? r.partyName
                                         : getSqlValue("select coalesce((select ghs_name from jxc_ghsxx where ghs_sn=?),"
                                                       "(select kh_name from jxc_khxx where kh_sn=?),'')",

@@ -51,8 +51,7 @@ protected:
     }
     qint64 sourceLine(const QString &goods)
     {
-        return value("select id from jxc_bmlysp where gl_djh=? and g_sn=? order by id limit 1", {kLy, goods})
-            .toLongLong();
+        return value("select id from jxc_bmlysp where gl_djh=? and g_sn=? order by id limit 1", {kLy, goods}).toLongLong();
     }
     Outcome approve(const KindRules &rules, const QString &number)
     {
@@ -76,8 +75,7 @@ TEST_F(BmlyRulesTest, RequisitionPostsOneIssueRowPerLineWithTheDepartmentAndCanc
     const auto before = snapshot({"jxc_bmlysp.id2"});
     ASSERT_TRUE(succeeded(approve(ly, kLy)));
     EXPECT_EQ(row("select ly_status,ly_checker,ly_chkrq from jxc_bmlyd where gl_djh=?", {kLy}), "1|admin|2026-03-07");
-    EXPECT_EQ(value("select count(*) from jxc_bmlysp where gl_djh=? and id2=id and ly_hhsl=0 and ly_qxsl=0", {kLy}),
-              "3");
+    EXPECT_EQ(value("select count(*) from jxc_bmlysp where gl_djh=? and id2=id and ly_hhsl=0 and ly_qxsl=0", {kLy}), "3");
     EXPECT_EQ(value("select count(*) from jxc_goodslist where gl_flag='ly' and gl_djh=?", {kLy}), "3");
     EXPECT_EQ(row("select gl_sl,gl_zje,ghs_sn,ghs_name,gl_note,ck_name,u_name,gl_kdrq from jxc_goodslist where "
                   "gl_djh=? order by id limit 1",
@@ -167,7 +165,8 @@ TEST_F(BmlyRulesTest, OverReturnIsRefusedAtApprovalAndNothingIsWritten)
 TEST_F(BmlyRulesTest, ReturnAgainstARequisitionNoLongerApprovedOrAMissingLineIsRefused)
 {
     returnOf(kLt, "A", "1");  // the requisition is still pending
-    EXPECT_EQ(approve(lt, kLt).message(), QStringLiteral("退回商品“A”的部门领用单%1不是已审核的单据，不能审核！").arg(kLy));
+    EXPECT_EQ(approve(lt, kLt).message(),
+              QStringLiteral("退回商品“A”的部门领用单%1不是已审核的单据，不能审核！").arg(kLy));
     ASSERT_TRUE(succeeded(approve(ly, kLy)));
     execSql("update jxc_bmlysp set id2=999999 where gl_djh=?", {kLt});
     EXPECT_EQ(approve(lt, kLt).message(), QStringLiteral("退回商品“A”的领用明细已不存在，不能审核！"));
@@ -208,7 +207,8 @@ TEST_F(BmlyRulesTest, NegativeStockIsAskedOrRefusedByTheParameter)
     setParam("cs_kc", 1);
     const CheckResult c = ly.checkApproval(kLy);
     EXPECT_EQ(c.refusal, "");
-    EXPECT_EQ(c.questions, QStringList{QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“A”：领用将会出现负库存，是否继续？")});
+    EXPECT_EQ(c.questions,
+              QStringList{QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“A”：领用将会出现负库存，是否继续？")});
 }
 
 TEST_F(BmlyRulesTest, CancellingARequisitionIsRefusedWhileApprovedReturnsOrConsumptionReferToIt)
@@ -220,8 +220,7 @@ TEST_F(BmlyRulesTest, CancellingARequisitionIsRefusedWhileApprovedReturnsOrConsu
     EXPECT_FALSE(approve(lt, kLt).ok());
     ASSERT_TRUE(succeeded(approve(ly, kLy)));
     ASSERT_TRUE(succeeded(approve(lt, kLt)));
-    EXPECT_EQ(checkCancel(kLy).refusal,
-              QStringLiteral("部门领用单%1已有部门退回单【%2】，不能取消审核！").arg(kLy, kLt));
+    EXPECT_EQ(checkCancel(kLy).refusal, QStringLiteral("部门领用单%1已有部门退回单【%2】，不能取消审核！").arg(kLy, kLt));
     EXPECT_FALSE(cancelApproval(kLy).ok());
     ASSERT_TRUE(succeeded(cancelApproval(kLt)));
     ASSERT_TRUE(declareRestConsumed(kLy, "admin"));
@@ -243,13 +242,13 @@ TEST_F(BmlyRulesTest, WholeRequisitionReturnCopiesTheRestOfEveryLine)
                                   {kLt});
     QStringList lines;
     while (q.next())
-        lines << QStringList{q.value(0).toString(), db::columnText(q, 1), db::columnText(q, 2),
-                             q.value(3).toString(), q.value(4).toString()}
+        lines << QStringList{q.value(0).toString(), db::columnText(q, 1), db::columnText(q, 2), q.value(3).toString(),
+                             q.value(4).toString()}
                      .join('|');
     EXPECT_EQ(lines, QStringList({"A|3|12|" + kLy + "|" + QString::number(sourceLine("A")),
                                   "B|2|4|" + kLy + "|" + QString::number(sourceLine("B")),
-                                  "A|2|8|" + kLy + "|" + value("select max(id) from jxc_bmlysp where gl_djh=? and g_sn='A'",
-                                                              {kLy})}));
+                                  "A|2|8|" + kLy + "|" +
+                                      value("select max(id) from jxc_bmlysp where gl_djh=? and g_sn='A'", {kLy})}));
     EXPECT_EQ(copyRequisitionRest(QStringLiteral("LY26030510009"), kLt, "2026-03-06", "admin"), "");
 }
 
@@ -291,9 +290,10 @@ TEST_F(BmlyRulesTest, AScanAsksOrRefusesWhenTheNumbersQuantityAndOneMoreExceedTh
     setParam("cs_kc", 1);
     const ScanProbe asked = drafts.probeScan(ly, "A", t);
     EXPECT_TRUE(asked.check.refusal.isEmpty());
-    EXPECT_EQ(asked.check.questions, QStringList{QStringLiteral("库存数量小于领用数量，领用后将产生负库存，继续领用吗?")});
+    EXPECT_EQ(asked.check.questions,
+              QStringList{QStringLiteral("库存数量小于领用数量，领用后将产生负库存，继续领用吗?")});
     // Another number of the same goods does not count; an unknown code is refused.
-    EXPECT_TRUE(drafts.probeScan(ly, "A", DocTarget{"LY26030510009", "2026-03-05", "100001", "100002"})
-                    .check.questions.isEmpty());
+    EXPECT_TRUE(
+        drafts.probeScan(ly, "A", DocTarget{"LY26030510009", "2026-03-05", "100001", "100002"}).check.questions.isEmpty());
     EXPECT_EQ(drafts.probeScan(ly, "999", t).check.refusal, QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
 }

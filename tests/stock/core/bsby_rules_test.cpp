@@ -46,8 +46,7 @@ protected:
         for (const auto &[goods, qty] : lines)
             execSql(QString("insert into %1 (gl_djh,g_sn,%2,%3,%4,%5,a_name) values (?,?,?,?,?,'','admin')")
                         .arg(k.lines, k.lineQty, k.linePrice, k.lineAmount, rules(number).lineNoteColumn()),
-                    {number, goods, qty, price,
-                     (Decimal::fromString(qty) * Decimal::fromString(price)).toVariant()});
+                    {number, goods, qty, price, (Decimal::fromString(qty) * Decimal::fromString(price)).toVariant()});
     }
     Outcome approve(const QString &number)
     {
@@ -146,8 +145,10 @@ TEST_F(BsbyRulesTest, RefusalsWriteNothing)
         const char *prepare;
         QString refusal;
     } cases[] = {
-        {"stocktaking", "insert into jxc_kcpd (gl_djh,ck_sn,pd_rq,pd_status) values ('PD26030410001','100001',"
-                        "'2026-03-04',0)", lock},
+        {"stocktaking",
+         "insert into jxc_kcpd (gl_djh,ck_sn,pd_rq,pd_status) values ('PD26030410001','100001',"
+         "'2026-03-04',0)",
+         lock},
         {"goods gone", "delete from jxc_goods where g_sn='A'",
          QStringLiteral("商品报损单BS26030510001中的商品“A”已不存在，不能审核！")},
         {"warehouse gone", "update jxc_bsd set ck_sn='999999'",

@@ -80,7 +80,8 @@ TEST_F(KcdbRulesTest, ThreeLinesPostSixRowsMovingOnlyBetweenTheWarehouses)
     // The receiving warehouse had no row: made at the unit price.
     EXPECT_EQ(stock("A", kIn), "3|4");
     EXPECT_EQ(stock("A", kOut), "7|4");
-    EXPECT_EQ(value("select count(*) from jxc_log where log_note=?", {"增加已审核库存调拨单" + kDb + "，共3种商品"}), "1");
+    EXPECT_EQ(value("select count(*) from jxc_log where log_note=?", {"增加已审核库存调拨单" + kDb + "，共3种商品"}),
+              "1");
     EXPECT_EQ(brokenInvariants(), QStringList());
 
     // A second approval writes nothing.
@@ -102,7 +103,7 @@ TEST_F(KcdbRulesTest, ThreeLinesPostSixRowsMovingOnlyBetweenTheWarehouses)
 // whatever price the line was given when it was entered.
 TEST_F(KcdbRulesTest, TransferMovesTheValueItTakesOutAtTheIssuingAverage)
 {
-    header(kDb);         // dated 03-05
+    header(kDb);               // dated 03-05
     line(kDb, "A", "3", "4");  // A: 10 at 4 when entered
     purchase("CJ26030210001", "2026-03-02", {{"A", "10", "8"}});
     ASSERT_TRUE(succeeded(::approveDocument("CJ26030210001")));  // 20 at 6, back-dated before the transfer
@@ -117,7 +118,8 @@ TEST_F(KcdbRulesTest, TransferMovesTheValueItTakesOutAtTheIssuingAverage)
     const Decimal before = worth();
     ASSERT_TRUE(succeeded(approve(kDb)));
     EXPECT_EQ(worth(), before);
-    EXPECT_EQ(testdb::rows("select ck_sn,gl_sl,gl_dj,gl_zje,gl_kczje from jxc_goodslist where gl_djh=? order by id", {kDb}),
+    EXPECT_EQ(testdb::rows("select ck_sn,gl_sl,gl_dj,gl_zje,gl_kczje from jxc_goodslist where gl_djh=? order by id",
+                           {kDb}),
               QStringList({"100002|3|6|18|18", "100001|-3|6|-18|102"}));
     EXPECT_EQ(row("select db_dj,db_zje from jxc_dbsp where gl_djh=?", {kDb}), "6|18");
     EXPECT_EQ(stock("A", kIn), "3|6");
@@ -171,16 +173,15 @@ TEST_P(KcdbCancelCost, TheReceivingWarehouseLosesTheValueTheTransferBrought)
     EXPECT_EQ(stock("A", kIn), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Costs, KcdbCancelCost,
-    ::testing::Values(
-        // 6 worth 40, plus 4 at the issuing average 4: 10 at 5.6; back to 6
-        // at (56 - 16) / 6.
-        CancelCostCase{"Ledger", false, "6", "6.666667", "", "6|6.67"},
-        // The cost set by hand: (10 × 6 - 16) / 6.
-        CancelCostCase{"StockRow", true, "6", "7", "6", "6|7.33"},
-        CancelCostCase{"NothingLeft", true, "", "", "", "0|4"}),
-    [](const testing::TestParamInfo<CancelCostCase> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Costs, KcdbCancelCost,
+                         ::testing::Values(
+                             // 6 worth 40, plus 4 at the issuing average 4: 10 at 5.6; back to 6
+                             // at (56 - 16) / 6.
+                             CancelCostCase{"Ledger", false, "6", "6.666667", "", "6|6.67"},
+                             // The cost set by hand: (10 × 6 - 16) / 6.
+                             CancelCostCase{"StockRow", true, "6", "7", "6", "6|7.33"},
+                             CancelCostCase{"NothingLeft", true, "", "", "", "0|4"}),
+                         [](const testing::TestParamInfo<CancelCostCase> &i) { return std::string(i.param.name); });
 
 TEST_F(KcdbRulesTest, ApprovalTestsTheIssuingAndCancelTheReceivingWarehouse)
 {
@@ -221,14 +222,14 @@ TEST_F(KcdbRulesTest, ApprovalRefusesMissingRowsAndUnpricedLinesBeforeWriting)
     header(kDb);
     line(kDb, "A", "1", "4");
     line(kDb, "B", "1", "2");
-    for (const Case &c :
-         {Case{"update jxc_kcdbd set ck_in='100009'", "update jxc_kcdbd set ck_in='100002'", "的仓库（编号：100009）已不存在"},
-          Case{"update jxc_dbsp set g_sn='Z' where g_sn='B'", "update jxc_dbsp set g_sn='B' where g_sn='Z'",
-               "中的商品“Z”已不存在"},
-          Case{"update jxc_dbsp set db_dj=null where g_sn='B'", "update jxc_dbsp set db_dj=2 where g_sn='B'",
-               "中的商品“B”没有单价"},
-          Case{"update jxc_kcdbd set u_sn='999999'", "update jxc_kcdbd set u_sn='100001'",
-               "的经办人（编号：999999）已不存在"}}) {
+    for (const Case &c : {Case{"update jxc_kcdbd set ck_in='100009'", "update jxc_kcdbd set ck_in='100002'",
+                               "的仓库（编号：100009）已不存在"},
+                          Case{"update jxc_dbsp set g_sn='Z' where g_sn='B'",
+                               "update jxc_dbsp set g_sn='B' where g_sn='Z'", "中的商品“Z”已不存在"},
+                          Case{"update jxc_dbsp set db_dj=null where g_sn='B'",
+                               "update jxc_dbsp set db_dj=2 where g_sn='B'", "中的商品“B”没有单价"},
+                          Case{"update jxc_kcdbd set u_sn='999999'", "update jxc_kcdbd set u_sn='100001'",
+                               "的经办人（编号：999999）已不存在"}}) {
         execSql(c.fault);
         EXPECT_TRUE(approve(kDb).message().contains(QString::fromUtf8(c.expected))) << c.fault;
         EXPECT_FALSE(approveDocument(db.kind(), db, kDb, "admin", "2026-03-07").ok());
@@ -253,7 +254,7 @@ TEST_F(KcdbRulesTest, SaveNeedsTwoDifferentWarehousesByCode)
 }
 
 struct ValuationCase {
-    const char *rule;  // cs_dbdj
+    const char *rule;      // cs_dbdj
     const char *expected;  // db_dj|db_sj|db_zje of 3 A (cost 4, g_jj 7, g_sj 10)
 };
 
@@ -318,15 +319,14 @@ TEST_P(KcdbShortage, TheDraftAndTheBasketCountWithTheNewQuantity)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Adds, KcdbShortage,
-    ::testing::Values(ShortageCase{"Covered", "", "", "5", false, "False", 'n'},
-                      ShortageCase{"DraftPlusNew", "3", "", "3", false, "False", 'r'},
-                      ShortageCase{"DraftPlusNewAsked", "3", "", "3", false, "True", 'a'},
-                      ShortageCase{"BasketPlusNew", "", "4", "2", false, "False", 'r'},
-                      ShortageCase{"EditedLineNotCountedTwice", "4", "", "5", true, "False", 'n'},
-                      ShortageCase{"EditedLineTooMuch", "4", "", "6", true, "True", 'a'}),
-    [](const testing::TestParamInfo<ShortageCase> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Adds, KcdbShortage,
+                         ::testing::Values(ShortageCase{"Covered", "", "", "5", false, "False", 'n'},
+                                           ShortageCase{"DraftPlusNew", "3", "", "3", false, "False", 'r'},
+                                           ShortageCase{"DraftPlusNewAsked", "3", "", "3", false, "True", 'a'},
+                                           ShortageCase{"BasketPlusNew", "", "4", "2", false, "False", 'r'},
+                                           ShortageCase{"EditedLineNotCountedTwice", "4", "", "5", true, "False", 'n'},
+                                           ShortageCase{"EditedLineTooMuch", "4", "", "6", true, "True", 'a'}),
+                         [](const testing::TestParamInfo<ShortageCase> &i) { return std::string(i.param.name); });
 
 TEST_F(KcdbRulesTest, AScanCountsTheDraftAndFindsOnlyGoodsOfTheIssuingWarehouse)
 {
@@ -363,17 +363,17 @@ TEST_F(KcdbImportTest, EveryRowGetsItsStatusAndOnlyGoodRowsAreWrittenPriced)
     execSql("update jxc_goods set gg_name='小号' where g_sn='B'");
     TransferImport import("admin");
     ASSERT_TRUE(succeeded(import.setSheet(sheet({{"A", "甲商品", "个", "", "", "5"},
-                                     {"X99", "未知", "个", "", "", "2"},
-                                     {"B", "乙商品", "箱", "小号", "", "1"},
-                                     {"", "", "", "", "", ""},
-                                     {"A", "", "个", "", "", "1"},
-                                     {"A", "甲商品", "个", "", "", "abc"},
-                                     {"A", "甲商品", "个", "", "", "-1"},
-                                     {"B", "乙商品", "个", "大号", "", "1"},
-                                     {"C", "丙商品", "个", "", "", "1"},
-                                     {"00000000", "折扣", "", "", "", "1"},
-                                     {"A", "甲商品", "个", "", "", "6"}}),
-                              target())));
+                                                 {"X99", "未知", "个", "", "", "2"},
+                                                 {"B", "乙商品", "箱", "小号", "", "1"},
+                                                 {"", "", "", "", "", ""},
+                                                 {"A", "", "个", "", "", "1"},
+                                                 {"A", "甲商品", "个", "", "", "abc"},
+                                                 {"A", "甲商品", "个", "", "", "-1"},
+                                                 {"B", "乙商品", "个", "大号", "", "1"},
+                                                 {"C", "丙商品", "个", "", "", "1"},
+                                                 {"00000000", "折扣", "", "", "", "1"},
+                                                 {"A", "甲商品", "个", "", "", "6"}}),
+                                          target())));
     QStringList rows;
     for (const DocImportRow &r : import.rows())
         rows << r.code + "|" + QString::number(int(r.status)) + "|" + r.message;
@@ -385,10 +385,12 @@ TEST_F(KcdbImportTest, EveryRowGetsItsStatusAndOnlyGoodRowsAreWrittenPriced)
 
     const DocImportResult r = import.run(target());
     EXPECT_EQ(r.imported, 3);
-    EXPECT_EQ(r.message, "导入完毕\r\n\r\n共11条记录\r\n\r\n成功导入3条\r\n\r\n失败6条\r\n\r\n跳过2条（商品编号或名称为空）");
+    EXPECT_EQ(r.message,
+              "导入完毕\r\n\r\n共11条记录\r\n\r\n成功导入3条\r\n\r\n失败6条\r\n\r\n跳过2条（商品编号或名称为空）");
     // Priced by cs_dbdj "0": the cost in the issuing warehouse.
     QStringList lines;
-    QSqlQuery q = openSelectQuery("select g_sn,db_sl,db_dj,db_zje,a_name from jxc_dbsp where gl_djh=? order by id", {r.number});
+    QSqlQuery q = openSelectQuery("select g_sn,db_sl,db_dj,db_zje,a_name from jxc_dbsp where gl_djh=? order by id",
+                                  {r.number});
     while (q.next())
         lines << QStringList{db::columnText(q, 0), db::columnText(q, 1), db::columnText(q, 2), db::columnText(q, 3),
                              db::columnText(q, 4)}

@@ -49,8 +49,10 @@ protected:
     // A counted line with the book quantity and cost of the moment it is added.
     void counted(const QString &number, const QString &goods, const QString &qty)
     {
-        const QString book = value("select coalesce(max(kc_sl),0) from jxc_kcsp where g_sn=? and ck_sn=?", {goods, kWarehouse});
-        const QString cost = value("select coalesce(max(kc_cbj),0) from jxc_kcsp where g_sn=? and ck_sn=?", {goods, kWarehouse});
+        const QString book = value("select coalesce(max(kc_sl),0) from jxc_kcsp where g_sn=? and ck_sn=?",
+                                   {goods, kWarehouse});
+        const QString cost = value("select coalesce(max(kc_cbj),0) from jxc_kcsp where g_sn=? and ck_sn=?",
+                                   {goods, kWarehouse});
         execSql("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,pd_dj,pd_zje,a_name) values (?,?,?,?,?,0,'admin')",
                 {number, goods, qty, book, cost});
     }
@@ -125,11 +127,10 @@ TEST_F(KcpdRulesTest, ApprovalBooksTheCountAgainstTheBookQuantityOfTheApprovalAn
                       .arg(Decimal::fromString(c.counted).toString(), Decimal::fromString(c.book).toString()));
         EXPECT_EQ(Decimal::fromString(value("select kc_sl from jxc_kcpdsp where gl_djh=?", {number})),
                   Decimal::fromString(c.book));
-        EXPECT_EQ(row("select gl_flag,gl_kdrq,gl_sl,gl_sysl,ghs_name,gl_checker from jxc_goodslist where gl_djh=?",
-                      {number}),
-                  QStringLiteral("pd|%1|%2|%3|库存盘点|admin")
-                      .arg(date, Decimal::fromString(c.difference).toString(),
-                           Decimal::fromString(c.counted).toString()));
+        EXPECT_EQ(
+            row("select gl_flag,gl_kdrq,gl_sl,gl_sysl,ghs_name,gl_checker from jxc_goodslist where gl_djh=?", {number}),
+            QStringLiteral("pd|%1|%2|%3|库存盘点|admin")
+                .arg(date, Decimal::fromString(c.difference).toString(), Decimal::fromString(c.counted).toString()));
         EXPECT_EQ(value("select count(*) from jxc_goodslist a,jxc_kcpdsp b where a.gl_djh=b.gl_djh and a.id2=b.id "
                         "and a.gl_djh=?",
                         {number}),
@@ -229,8 +230,10 @@ TEST_F(KcpdRulesTest, ApprovalRefusesMissingRowsRepeatedGoodsAndNegativeCountsBe
     };
     const QString head = QStringLiteral("库存盘点单") + kPd;
     const Case cases[] = {
-        {"warehouse gone", "100009", "100001", "B", "4", head + QStringLiteral("的仓库（编号：100009）已不存在，不能审核！")},
-        {"handler gone", "100001", "100009", "B", "4", head + QStringLiteral("的经办人（编号：100009）已不存在，不能审核！")},
+        {"warehouse gone", "100009", "100001", "B", "4",
+         head + QStringLiteral("的仓库（编号：100009）已不存在，不能审核！")},
+        {"handler gone", "100001", "100009", "B", "4",
+         head + QStringLiteral("的经办人（编号：100009）已不存在，不能审核！")},
         {"goods gone", "100001", "100001", "Z", "4", head + QStringLiteral("中的商品“Z”已不存在，不能审核！")},
         {"goods twice", "100001", "100001", "A", "3", QStringLiteral("商品“A”在盘点单%1中有多行，不能审核！").arg(kPd)},
         {"negative count", "100001", "100001", "B", "-1", QStringLiteral("?")},
@@ -353,20 +356,20 @@ TEST_F(KcpdRulesTest, ImportChecksEveryRowAndWritesTheGoodOnesWithBookQuantityAn
                              {"6", "B"},
                              {"7", "D"},
                              {" 8 ", " A "},
-                             {"", "D"},     // counted already, but first of all empty
-                             {"-2", "B"}}); // on the document, but first of all negative
+                             {"", "D"},      // counted already, but first of all empty
+                             {"-2", "B"}});  // on the document, but first of all negative
     CountImport import("admin");
     ASSERT_TRUE(succeeded(import.setSheet(sheet, kWarehouse, shown)));
     QStringList statuses;
     for (const CountImportRow &r : import.rows())
         statuses << QStringLiteral("%1 %2").arg(r.status).arg(r.message);
     const QString repeated = QStringLiteral("2 该商品已添加");
-    EXPECT_EQ(statuses, QStringList({QStringLiteral("0 可顺利导入"), QStringLiteral("2 数量不能为空"),
-                                     QStringLiteral("2 数量不能为负数"), QStringLiteral("2 数量不正确"),
-                                     QStringLiteral("2 商品编号不正确"), QStringLiteral("2 当前仓库中不存在该商品"),
-                                     QStringLiteral("2 商品编号不正确"), repeated, repeated,
-                                     QStringLiteral("0 可顺利导入"), QStringLiteral("2 数量不能为空"),
-                                     QStringLiteral("2 数量不能为负数")}));
+    EXPECT_EQ(statuses,
+              QStringList({QStringLiteral("0 可顺利导入"), QStringLiteral("2 数量不能为空"),
+                           QStringLiteral("2 数量不能为负数"), QStringLiteral("2 数量不正确"),
+                           QStringLiteral("2 商品编号不正确"), QStringLiteral("2 当前仓库中不存在该商品"),
+                           QStringLiteral("2 商品编号不正确"), repeated, repeated, QStringLiteral("0 可顺利导入"),
+                           QStringLiteral("2 数量不能为空"), QStringLiteral("2 数量不能为负数")}));
     DocTarget t;
     t.number = shown;
     t.date = "2026-03-05";

@@ -60,8 +60,7 @@ protected:
         return rows(QStringLiteral("select %1,%2,%3 from %4 where gl_djh=? order by id")
                         .arg(QLatin1String(k.linePrice), QLatin1String(k.lineQty), QLatin1String(k.lineAmount),
                              QLatin1String(k.lines)),
-                    {number},
-                    {QLatin1String(k.linePrice), QLatin1String(k.lineQty), QLatin1String(k.lineAmount)});
+                    {number}, {QLatin1String(k.linePrice), QLatin1String(k.lineQty), QLatin1String(k.lineAmount)});
     }
     qint64 lastLine(const DocumentKind &k)
     {

@@ -62,10 +62,7 @@ protected:
         }
         return out;
     }
-    static QStringList codes(const StockCardFilter &f)
-    {
-        return listed(stockCardStatement(f), {"g_sn", "gl_kdrq"});
-    }
+    static QStringList codes(const StockCardFilter &f) { return listed(stockCardStatement(f), {"g_sn", "gl_kdrq"}); }
 };
 
 TEST_F(StockCard, EveryKindIsNamedAndFillsItsSideWithTheStoredSignsTurnedWhereStoredNegative)
@@ -118,14 +115,15 @@ TEST_F(StockCard, RunsWarehouseByWarehouseGoodsByGoodsInReplayOrderWithinTheDate
     ledger("A", kBranch, "2026-02-03", "db", "3", "6", "DB001");
     ledger("A", kMain, "2026-02-03", "db", "-3", "-6", "DB001");
     ledger("A", kMain, "2026-02-01", "cj", "5", "10");
-    ledger("A", kMain, "2026-02-01", "xs", "1", "2");     // same date: by id
+    ledger("A", kMain, "2026-02-01", "xs", "1", "2");           // same date: by id
     ledger("A", kMain, "2025-12-31 23:59:59", "cj", "1", "2");  // before the range
-    ledger("A", kMain, "2026-12-31", "xs", "1", "2");     // on the last day
-    ledger("A", kMain, "2027-01-01", "xs", "1", "2");     // after it
+    ledger("A", kMain, "2026-12-31", "xs", "1", "2");           // on the last day
+    ledger("A", kMain, "2027-01-01", "xs", "1", "2");           // after it
     EXPECT_EQ(listed(stockCardStatement(all()), {"ck_name", "g_sn", "gl_kdrq", "dnote"}),
               QStringList({QStringLiteral("A仓|A|2026-02-01|采购入库单"), QStringLiteral("A仓|A|2026-02-01|商品销售单"),
-                           QStringLiteral("A仓|A|2026-02-03|库存调拨出库"), QStringLiteral("A仓|A|2026-12-31|商品销售单"),
-                           QStringLiteral("A仓|B|2026-02-01|采购入库单"), QStringLiteral("B仓|A|2026-02-03|库存调拨入库")}));
+                           QStringLiteral("A仓|A|2026-02-03|库存调拨出库"),
+                           QStringLiteral("A仓|A|2026-12-31|商品销售单"), QStringLiteral("A仓|B|2026-02-01|采购入库单"),
+                           QStringLiteral("B仓|A|2026-02-03|库存调拨入库")}));
 
     StockCardFilter branch = all();
     branch.warehouse = kBranch;
@@ -153,17 +151,17 @@ TEST_F(StockCard, GoodsFiltersByKeyCategoryOrOneGoodsCode)
     };
     const Case cases[] = {
         {"", false, "", "", {"A", "B", "C"}},
-        {"A", true, "", "", {"A", "C"}},     // the code of A, the name of C
-        {"a", true, "", "", {"A", "C"}},     // whatever the case
-        {"KL", true, "", "", {"A"}},         // the short code
-        {"k", true, "", "", {}},             // not a whole field
-        {"k", false, "", "", {"A"}},         // contained
-        {"330", false, "", "", {"A"}},       // in the size
+        {"A", true, "", "", {"A", "C"}},  // the code of A, the name of C
+        {"a", true, "", "", {"A", "C"}},  // whatever the case
+        {"KL", true, "", "", {"A"}},      // the short code
+        {"k", true, "", "", {}},          // not a whole field
+        {"k", false, "", "", {"A"}},      // contained
+        {"330", false, "", "", {"A"}},    // in the size
         {"雪", false, "", "", {"B"}},
-        {"", false, "10", "", {"B", "C"}},   // the category itself, not its sub-category
+        {"", false, "10", "", {"B", "C"}},  // the category itself, not its sub-category
         {"", false, "1001", "", {"A"}},
-        {"", false, "", "A", {"A"}},         // one goods item: its code only
-        {"B", true, "", "A", {"A"}},         // the code wins over the key
+        {"", false, "", "A", {"A"}},  // one goods item: its code only
+        {"B", true, "", "A", {"A"}},  // the code wins over the key
     };
     for (const Case &c : cases) {
         StockCardFilter f = all();
@@ -355,7 +353,8 @@ TEST_F(StockCard, OneGoodsItemIsReadInOrderThroughAnIndex)
     EXPECT_TRUE(first.contains("ix_jxc_goodslist_g_sn_ck_name_gl_kdrq_id")) << qPrintable(first);
     // A later page seeks its first row in the index instead of walking
     // past the rows before it.
-    const QString later = plan(keyedPage(stockCardList(f), {QStringLiteral("A仓"), QStringLiteral("2026-04-01"), 7}, 100, 100));
+    const QString later = plan(
+        keyedPage(stockCardList(f), {QStringLiteral("A仓"), QStringLiteral("2026-04-01"), 7}, 100, 100));
     EXPECT_FALSE(later.contains("TEMP B-TREE")) << qPrintable(later);
     EXPECT_TRUE(later.contains("ix_jxc_goodslist_g_sn_ck_name_gl_kdrq_id (g_sn=? AND (ck_name,gl_kdrq)>(?,?))"))
         << qPrintable(later);

@@ -43,8 +43,8 @@ protected:
         const Decimal value = Decimal::fromString(balance) * Decimal::fromString(average);
         execSql("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,ck_name,gl_sl,gl_dj,gl_zje,gl_kc,gl_pjjj,"
                 "gl_kczje) values (?,'',?,?,?,?,?,?,?,?,?,?)",
-                {flag, date, goods, warehouse, warehouse == kMain ? QStringLiteral("主仓库") : QStringLiteral("分仓库"), qty,
-                 price, amount.toVariant(), balance, average, value.toVariant()});
+                {flag, date, goods, warehouse, warehouse == kMain ? QStringLiteral("主仓库") : QStringLiteral("分仓库"),
+                 qty, price, amount.toVariant(), balance, average, value.toVariant()});
         return value_("select max(id) from jxc_goodslist").toLongLong();
     }
     QString value_(const QString &sql, const QVariantList &params = {}) { return getSqlValue(sql, params); }
@@ -76,8 +76,8 @@ TEST_F(StockCore, OneWarehouseListsItsStockWithCostsValuesAndTheRedFlag)
     stock("A", kMain, "4", "2.675", "3");  // below its minimum 5: red
     stock("B", kMain, "4", "1.5");         // equal to its minimum 4: not red
     stock("C", kMain, "0", "0.5");
-    stock("E", kMain, "2", "7");          // its category row is missing
-    stock("D", kMain, "1", "1");          // disabled
+    stock("E", kMain, "2", "7");  // its category row is missing
+    stock("D", kMain, "1", "1");  // disabled
     stock("00000000", kMain, "1", "1");
     stock("A", kBranch, "100", "9");
     CurrentStockFilter f;
@@ -101,8 +101,7 @@ TEST_F(StockCore, AllWarehousesWeighTheCostsAndFallBackToTheGoodsAverageAtZero)
     stock("C", kBranch, "-3", "2");  // sums to 0: g_pjjj 0.5, value 0
     stock("00000000", kMain, "1", "1");
     const QStringList cols{"g_sn", "kcsl", "cbjj", "kczje"};
-    EXPECT_EQ(listed(currentStockStatement({}), cols),
-              QStringList({"A|8|4.5|36", "B|2|1|2", "C|0|0.5|0"}));
+    EXPECT_EQ(listed(currentStockStatement({}), cols), QStringList({"A|8|4.5|36", "B|2|1|2", "C|0|0.5|0"}));
 }
 
 TEST_F(StockCore, FiltersNarrowTheListAndTheFooterSumsTheShownRows)
@@ -149,10 +148,10 @@ TEST_F(StockCore, FiltersNarrowTheListAndTheFooterSumsTheShownRows)
 
 TEST_F(StockCore, TheDatabaseSortsAndPages)
 {
-    stock("A", kMain, "4", "1");   // value 4
-    stock("B", kMain, "1", "9");   // value 9
-    stock("C", kMain, "3", "1");   // value 3
-    stock("E", kMain, "2", "2");   // value 4
+    stock("A", kMain, "4", "1");  // value 4
+    stock("B", kMain, "1", "9");  // value 9
+    stock("C", kMain, "3", "1");  // value 3
+    stock("E", kMain, "2", "2");  // value 4
     CurrentStockFilter f;
     f.warehouse = kMain;
     EXPECT_EQ(listed(currentStockStatement(f, {"kczje", true}), {"g_sn"}), QStringList({"B", "A", "E", "C"}));
@@ -164,8 +163,8 @@ TEST_F(StockCore, TheDatabaseSortsAndPages)
 
     // Over all warehouses SQLite sums goods item by goods item for the order
     // by code and sums first for any other; the rows are the same.
-    stock("A", kBranch, "5", "1");  // 9 in all
-    stock("C", kBranch, "-3", "1"); // 0 in all
+    stock("A", kBranch, "5", "1");   // 9 in all
+    stock("C", kBranch, "-3", "1");  // 0 in all
     const CurrentStockFilter all;
     const struct {
         const char *name;
@@ -254,9 +253,9 @@ TEST_F(StockCore, StockAtADateOverAllWarehousesSumsTheLastRows)
     stock("A", kBranch, "1", "1");
     stock("B", kMain, "1", "1");
     stock("B", kBranch, "1", "1");
-    ledger("A", kMain, "2026-03-01", "cj", "2", "3", "2", "3");     // value 6
-    ledger("A", kBranch, "2026-03-01", "cj", "6", "5", "6", "5");   // value 30
-    ledger("A", kBranch, "2026-03-09", "cj", "1", "5", "7", "5");   // after the day
+    ledger("A", kMain, "2026-03-01", "cj", "2", "3", "2", "3");    // value 6
+    ledger("A", kBranch, "2026-03-01", "cj", "6", "5", "6", "5");  // value 30
+    ledger("A", kBranch, "2026-03-09", "cj", "1", "5", "7", "5");  // after the day
     ledger("B", kMain, "2026-03-01", "cj", "3", "1", "3", "1");
     ledger("B", kBranch, "2026-03-01", "xs", "3", "4", "-3", "4");  // sums to 0: g_pjjj 2, value 0
     StockAtDateFilter f{kAllWarehouses, QDate(2026, 3, 5), "", ""};
@@ -304,7 +303,7 @@ protected:
         stock("C", kMain, "1", "1");  // no ledger row: never a difference
         ledger("A", kMain, "2026-03-01", "qc", "8", "2", "8", "2");
         lastA = ledger("A", kMain, "2026-03-03", "cj", "0", "2", "8", "2");
-        ledger("A", kMain, "2026-03-02", "cj", "4", "2", "12", "2");  // higher id, earlier day
+        ledger("A", kMain, "2026-03-02", "cj", "4", "2", "12", "2");   // higher id, earlier day
         ledger("A", kBranch, "2026-03-01", "qc", "5", "4", "5", "4");  // agrees
         ledger("B", kMain, "2026-03-01", "qc", "3", "1", "3", "1");
         ledger("B", kBranch, "2026-03-01", "qc", "2", "1", "2", "1");  // no stock row there
@@ -324,7 +323,10 @@ TEST_F(StockTools, SynchronisingTakesTheLedgerBalanceIntoTheStock)
 {
     QList<int> steps;
     EXPECT_EQ(synchroniseStock({}, SyncMode::StockFromLedger, "admin", QDate(2026, 4, 1),
-                               [&](int done, int total) { steps << done << total; return true; }),
+                               [&](int done, int total) {
+                                   steps << done << total;
+                                   return true;
+                               }),
               1);
     EXPECT_EQ(steps, QList<int>({1, 1}));
     EXPECT_EQ(row("select kc_sl from jxc_kcsp where g_sn='A' and ck_sn=?", {kMain}), "8");
@@ -353,7 +355,10 @@ TEST_F(StockTools, RecalculationReplaysEveryPairAndRebuildsTotalsAndSales)
     ledger("B", kMain, "2026-03-05", "xs", "1", "5", "0", "0");
     execSql("update jxc_kcsp set kc_xssl=7 where g_sn='C'");  // never sold: kept
     QList<int> steps;
-    recalculateStock(kMain, QDate(2026, 3, 1), [&](int done, int total) { steps << done << total; return true; });
+    recalculateStock(kMain, QDate(2026, 3, 1), [&](int done, int total) {
+        steps << done << total;
+        return true;
+    });
     // Two pairs replayed and their rows written, a third without rows from
     // the date, the costs, the goods totals, the sold quantities, the commit.
     EXPECT_EQ(steps, QList<int>({1, 10, 2, 10, 4, 10, 6, 10, 7, 10, 8, 10, 9, 10, 10, 10}));
@@ -440,7 +445,8 @@ TEST_F(StockTools, AToolStoppedOnTheWayLeavesEveryTableAsItWas)
     }
     // Stopped from its progress dialog after the first pair.
     EXPECT_FALSE(recalculateStock(kAllWarehouses, QDate(2026, 3, 1), [](int, int) { return false; }));
-    EXPECT_FALSE(synchroniseStock({}, SyncMode::StockFromLedger, "admin", QDate(2026, 4, 1), [](int, int) { return false; }));
+    EXPECT_FALSE(
+        synchroniseStock({}, SyncMode::StockFromLedger, "admin", QDate(2026, 4, 1), [](int, int) { return false; }));
     EXPECT_EQ(snapshot(), before);
 }
 
@@ -524,7 +530,9 @@ protected:
         addWarehouse("100002", QStringLiteral("分仓库"));
         openingStock("A", "100001", "10", "4", "2026-01-01");
         openingStock("B", "100001", "5", "2.04", "2026-01-01");
-        const auto post = [](const QString &number) { ASSERT_TRUE(succeeded(approveDocument(number))) << number.toStdString(); };
+        const auto post = [](const QString &number) {
+            ASSERT_TRUE(succeeded(approveDocument(number))) << number.toStdString();
+        };
         purchase("CJ26020110001", "2026-02-01", {{"A", "5", "4.4"}, {"B", "3", "2.1"}});
         post("CJ26020110001");
         sale("XS26020510001", "2026-02-05", {{"A", "22", "9"}, {"B", "2", "5"}});

@@ -37,8 +37,8 @@ protected:
     void line(const QString &number, const QString &goods, const QString &qty, const QString &price,
               const QString &amount = "", const QString &owner = "admin")
     {
-        const Decimal value =
-            amount.isEmpty() ? Decimal::fromString(qty) * Decimal::fromString(price) : Decimal::fromString(amount);
+        const Decimal value = amount.isEmpty() ? Decimal::fromString(qty) * Decimal::fromString(price)
+                                               : Decimal::fromString(amount);
         execSql("insert into jxc_dbsp (gl_djh,g_sn,db_sl,db_dj,db_sj,db_zje,a_name) values (?,?,?,?,0,?,?)",
                 {number, goods, qty, price, value.toVariant(), owner});
     }

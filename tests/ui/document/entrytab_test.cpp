@@ -360,8 +360,8 @@ TEST_P(EntryTabKinds, FutureDateQuestionAndRenumberingWhenTheFieldIsLeft)
         EXPECT_EQ(script.shown().size(), 1);
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
         QCoreApplication::sendEvent(date, &out);
-        const QString next =
-            getNextDjh(kind().header, "gl_djh", kind().prefix, tomorrow.addDays(1).toString("yyyy-MM-dd"));
+        const QString next = getNextDjh(kind().header, "gl_djh", kind().prefix,
+                                        tomorrow.addDays(1).toString("yyyy-MM-dd"));
         EXPECT_EQ(shown(), next);
         EXPECT_TRUE(entry()->hasLines());
         EXPECT_EQ(GetParam().drafts(QString("gl_djh='%1'").arg(next)), 1);
@@ -491,8 +491,7 @@ TEST_P(EntryTabKinds, TheLineDialogRefusesAForbiddenQuantityWithTheKindsText)
     const QStringList refused = GetParam().forbiddenQuantities();
     // A kind with its own text for a negative quantity (the requisitions)
     // says that the quantity must be above 0.
-    const QString negative =
-        screen->config().negativeQtyText.isEmpty() ? forbidden : screen->config().negativeQtyText;
+    const QString negative = screen->config().negativeQtyText.isEmpty() ? forbidden : screen->config().negativeQtyText;
     const auto byRule = [&](const char *qty) {
         return !refused.contains(qty) ? QString() : QString(qty).startsWith('-') ? negative : forbidden;
     };
@@ -502,12 +501,9 @@ TEST_P(EntryTabKinds, TheLineDialogRefusesAForbiddenQuantityWithTheKindsText)
         QString refusal;  // empty: written
     };
     const QList<Case> cases = {
-        {"-5", Entry::Paste, byRule("-5")},
-        {"-0.5", Entry::Paste, byRule("-0.5")},
-        {"0", Entry::Paste, byRule("0")},
-        {"abc", Entry::Text, kQtyNotNumberText},
-        {"", Entry::Cleared, kQtyNotNumberText},
-        {"2", Entry::Paste, ""},
+        {"-5", Entry::Paste, byRule("-5")},      {"-0.5", Entry::Paste, byRule("-0.5")},
+        {"0", Entry::Paste, byRule("0")},        {"abc", Entry::Text, kQtyNotNumberText},
+        {"", Entry::Cleared, kQtyNotNumberText}, {"2", Entry::Paste, ""},
     };
     // A kind's own length (the production, department return and transfer
     // quantities are short), else as the format allows.
@@ -621,9 +617,12 @@ TEST_P(EntryTabKinds, TheScreensWordsAreTheKindsOwn)
     EXPECT_FALSE(deletes.contains("删除商品 (&Z)"));
 
     if (prefix == "CT") {
-        EXPECT_TRUE(screen->queryTab()->findChild<DataGrid *>("queryDocuments")->footerText("djh").startsWith("单据合计："));
-        EXPECT_TRUE(screen->queryTab()->findChild<DataGrid *>("querySummary")->footerText("g_sn").startsWith("品种合计："));
-        EXPECT_TRUE(screen->queryTab()->findChild<DataGrid *>("queryDetail")->footerText("gl_kdrq").startsWith("记录数："));
+        EXPECT_TRUE(
+            screen->queryTab()->findChild<DataGrid *>("queryDocuments")->footerText("djh").startsWith("单据合计："));
+        EXPECT_TRUE(
+            screen->queryTab()->findChild<DataGrid *>("querySummary")->footerText("g_sn").startsWith("品种合计："));
+        EXPECT_TRUE(
+            screen->queryTab()->findChild<DataGrid *>("queryDetail")->footerText("gl_kdrq").startsWith("记录数："));
     }
 }
 
@@ -850,14 +849,12 @@ TEST_F(EntryTabTest, TheDateOfTheResetFollowsTheParameter)
     auto *date = child<QDateEdit>("dateCg");
     const QDate earlier = QDate::currentDate().addDays(-3);
     struct Case {
-        int keepDate;          // cs_djrq
-        QString opened;        // docFormOpened before the reset
+        int keepDate;    // cs_djrq
+        QString opened;  // docFormOpened before the reset
         QDate expected;
         QString openedAfter;
     };
-    const QList<Case> cases{{0, "", QDate::currentDate(), ""},
-                            {1, "", earlier, ""},
-                            {1, "0", QDate::currentDate(), ""}};
+    const QList<Case> cases{{0, "", QDate::currentDate(), ""}, {1, "", earlier, ""}, {1, "0", QDate::currentDate(), ""}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.keepDate);
         setParam("cs_djrq", c.keepDate);

@@ -78,8 +78,8 @@ inline QPair<QString, qint64> requisitionSource(const QString &goods, const DocT
 // given operator; claimed first, as the pickers do, unless it stands for
 // another operator's line already under that number. A department
 // return's line names its source requisition line.
-inline QString writeDraft(const DocumentKind &k, const DocTarget &t, const QString &goods,
-                          const QString &operatorName, bool claim = true)
+inline QString writeDraft(const DocumentKind &k, const DocTarget &t, const QString &goods, const QString &operatorName,
+                          bool claim = true)
 {
     Transaction tx;
     const QString number = claim ? DraftLines(k, operatorName).claim(t.number, t.date) : t.number;
@@ -120,7 +120,10 @@ public:
 // the first.
 class KindSwitch : public PartnerField {
 public:
-    KindSwitch(DocumentScreen *screen, int index, QWidget *parent) : PartnerField(parent), m_screen(screen), m_index(index) {}
+    KindSwitch(DocumentScreen *screen, int index, QWidget *parent)
+        : PartnerField(parent), m_screen(screen), m_index(index)
+    {
+    }
     void reset() override { m_screen->switchKind(m_index); }
 
 private:

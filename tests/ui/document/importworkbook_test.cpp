@@ -19,8 +19,8 @@ namespace {
 ImportSheet receiptSheet(const char *extension)
 {
     messages::Script script;
-    const std::optional<ImportSheet> s =
-        readImportWorkbook(QStringLiteral(JXC_IMPORT_FILES "/import_receipt.") + QString::fromUtf8(extension));
+    const std::optional<ImportSheet> s = readImportWorkbook(QStringLiteral(JXC_IMPORT_FILES "/import_receipt.") +
+                                                            QString::fromUtf8(extension));
     EXPECT_TRUE(s.has_value());
     return s.value_or(ImportSheet{});
 }
@@ -38,8 +38,7 @@ TEST_P(DocImportWorkbook, EveryRowGetsItsStatusAndTheGoodOnesBecomeDraftLines)
         rows << r.code + "|" + QString::number(int(r.status)) + "|" + r.message + "|" + r.note;
     EXPECT_EQ(rows, QStringList({"000123|0|可顺利导入|批号1", "A|1|商品名称和编号不一致|2024-03-15",
                                  "X99|2|商品不存在|", "B|2|数量必须是数字|", "C|2|数量不能为空|无数量",
-                                 "000123|2|该商品已存在|重复", "B|2|数量不能为零或负数|",
-                                 "C|0|可顺利导入|空名称"}));
+                                 "000123|2|该商品已存在|重复", "B|2|数量不能为零或负数|", "C|0|可顺利导入|空名称"}));
     EXPECT_EQ(import.failCount(), 5);
 
     const QString shownNumber = shown();
@@ -48,8 +47,8 @@ TEST_P(DocImportWorkbook, EveryRowGetsItsStatusAndTheGoodOnesBecomeDraftLines)
     EXPECT_EQ(r.imported, 3);
     EXPECT_EQ(r.message, "导入完毕\r\n\r\n共8条记录\r\n\r\n成功导入3条\r\n\r\n失败5条\r\n\r\n重复的商品不能导入！");
     // The sheet has no price: every line at 0.
-    EXPECT_EQ(lines(r.number), QStringList({"000123|0|5|0|批号1|admin", "A|0|2|0|2024-03-15|admin",
-                                            "C|0|3.5|0|空名称|admin"}));
+    EXPECT_EQ(lines(r.number),
+              QStringList({"000123|0|5|0|批号1|admin", "A|0|2|0|2024-03-15|admin", "C|0|3.5|0|空名称|admin"}));
     EXPECT_EQ(import.rowCount(), 0);
 }
 
@@ -89,7 +88,11 @@ TEST_F(DocImportTest, FormulaCellsOfAnOpenpyxlWorkbookFailTheirRowsInEveryImport
         PreviewOf preview;
     };
     const Case cases[] = {
-        {"receipt", {"商品编号", "商品名称", "数量", "备注"}, 0, 1, 2,
+        {"receipt",
+         {"商品编号", "商品名称", "数量", "备注"},
+         0,
+         1,
+         2,
          [](const ImportSheet &s) {
              DocImport i(documentKind("CJ"), "admin");
              EXPECT_TRUE(succeeded(i.setSheet(s)));
@@ -107,7 +110,11 @@ TEST_F(DocImportTest, FormulaCellsOfAnOpenpyxlWorkbookFailTheirRowsInEveryImport
              EXPECT_TRUE(succeeded(i.setSheet(s, t)));
              return previewRows(i.rows());
          }},
-        {"stocktaking", {"数量", "商品编号"}, 1, 1, 0,
+        {"stocktaking",
+         {"数量", "商品编号"},
+         1,
+         1,
+         0,
          [](const ImportSheet &s) {
              CountImport i("admin");
              EXPECT_TRUE(succeeded(i.setSheet(s, "100001", "PD26030110001")));
@@ -134,8 +141,7 @@ TEST_F(DocImportTest, FormulaCellsOfAnOpenpyxlWorkbookFailTheirRowsInEveryImport
             if (c.name != c.code || !nameFormula)
                 cells << openpyxlText(excel::cellReference(r - 1, c.code), code);
             const QString qtyRef = excel::cellReference(r - 1, c.qty);
-            cells << (qtyFormula ? openpyxlFormula(qtyRef, QStringLiteral("2*3"), true)
-                                 : openpyxlNumber(qtyRef, qty));
+            cells << (qtyFormula ? openpyxlFormula(qtyRef, QStringLiteral("2*3"), true) : openpyxlNumber(qtyRef, qty));
             return cells;
         };
         rows << row(2, "A", QStringLiteral("商品A"), "5", true, false)

@@ -89,8 +89,8 @@ public:
     }
     bool openLineDialog(LineDialogMode mode, const DocTarget &t, const QString &goods, qint64 id) override
     {
-        record(mode == LineDialogMode::PendingEdit ? "line pending" : "line", t.number + ":" + goods + "#" +
-                                                                              QString::number(id));
+        record(mode == LineDialogMode::PendingEdit ? "line pending" : "line",
+               t.number + ":" + goods + "#" + QString::number(id));
         return false;
     }
     bool hasApprovalDialog() const override { return withApprovalDialog; }
@@ -224,8 +224,7 @@ public:
     }
     int status(const QString &number)
     {
-        return getSqlValue(QString("select %1 from %2 where gl_djh=?").arg(kind().status, kind().header), {number})
-            .toInt();
+        return getSqlValue(QString("select %1 from %2 where gl_djh=?").arg(kind().status, kind().header), {number}).toInt();
     }
 
     std::unique_ptr<DocumentScreen> screen;
@@ -290,9 +289,8 @@ TEST_P(ListTabsKinds, DeletingTheOnlyLineRemovesTheDocumentFromTheList)
     EXPECT_EQ(listed(pendingList(), "gl_djh"), QStringList({two}));
     EXPECT_EQ(listed(pendingLines(), "g_sn"), QStringList({"A"}));
     if (GetParam().due) {
-        EXPECT_EQ(Decimal::fromString(getSqlValue(QString("select %1 from %2 where gl_djh=?")
-                                                      .arg(GetParam().due, kind().header),
-                                                  {two})),
+        EXPECT_EQ(Decimal::fromString(
+                      getSqlValue(QString("select %1 from %2 where gl_djh=?").arg(GetParam().due, kind().header), {two})),
                   Decimal::fromString("10"));
     }
     EXPECT_EQ(script.unanswered(), 0);

@@ -21,18 +21,20 @@ KindQueries transferQueries()
         .pendingLines = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz from jxc_dbsp a "
                         "left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=:number order by a.id",
         .documentView = "select h.*,h.gl_djh as djh,h.db_dbrq as rq,h.db_note as dnote,c.ck_name as dcck,i.ck_name as "
-                        "drck,f.u_name from jxc_kcdbd h " + joins + "where h.db_status=1 %scope% and " + filters +
-                        "order by h.gl_djh desc",
+                        "drck,f.u_name from jxc_kcdbd h " +
+                        joins + "where h.db_status=1 %scope% and " + filters + "order by h.gl_djh desc",
         .documentDetail = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_dbsp a left join jxc_goods b "
                           "on a.g_sn=b.g_sn where a.gl_djh=:number order by a.id",
         .summaryView = "select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,b.zje from "
                        "jxc_goods a,(select l.g_sn,sum(l.db_sl) as sl,sum(l.db_zje) as zje from jxc_dbsp l join "
-                       "jxc_kcdbd h on l.gl_djh=h.gl_djh " + joins + "where h.db_status=1 %scope% and " + filters +
+                       "jxc_kcdbd h on l.gl_djh=h.gl_djh " +
+                       joins + "where h.db_status=1 %scope% and " + filters +
                        "group by l.g_sn) b where a.g_sn=b.g_sn order by a.g_sn",
         .summaryDetail = "select " + lineColumns + "from jxc_dbsp l join jxc_kcdbd h on l.gl_djh=h.gl_djh " + joins +
                          "where h.db_status=1 %scope% and l.g_sn=:goods and " + filters + "order by h.id desc,l.id",
-        .detailView = "select " + lineColumns + ",d.g_name,d.dw_name,d.gg_name,d.color_name from jxc_dbsp l "
-                      "join jxc_kcdbd h on l.gl_djh=h.gl_djh left join jxc_goods d on d.g_sn=l.g_sn " + joins +
-                      "where h.db_status=1 %scope% and " + filters + "order by h.id desc,l.id",
+        .detailView = "select " + lineColumns +
+                      ",d.g_name,d.dw_name,d.gg_name,d.color_name from jxc_dbsp l "
+                      "join jxc_kcdbd h on l.gl_djh=h.gl_djh left join jxc_goods d on d.g_sn=l.g_sn " +
+                      joins + "where h.db_status=1 %scope% and " + filters + "order by h.id desc,l.id",
     };
 }

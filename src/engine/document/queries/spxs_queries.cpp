@@ -3,12 +3,11 @@
 KindQueries saleQueries()
 {
     return {
-        .pendingList =
-            "select a.*,a.ls_yfje-a.ls_sfje-a.ls_yhje as wfje,b.kh_name,c.ck_name,d.u_name from jxc_lsxsd a "
-            "left join jxc_khxx b on a.kh_sn=b.kh_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn left join jxc_user d "
-            "on a.u_sn=d.u_sn where a.ls_status=0 %scope% and (coalesce(b.kh_name,'') like :partner or "
-            "a.kh_sn like :partner or coalesce(b.kh_jm,'') like :partner) and (a.gl_djh like :key or "
-            "a.ls_note like :key) order by a.gl_djh",
+        .pendingList = "select a.*,a.ls_yfje-a.ls_sfje-a.ls_yhje as wfje,b.kh_name,c.ck_name,d.u_name from jxc_lsxsd a "
+                       "left join jxc_khxx b on a.kh_sn=b.kh_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn left join jxc_user d "
+                       "on a.u_sn=d.u_sn where a.ls_status=0 %scope% and (coalesce(b.kh_name,'') like :partner or "
+                       "a.kh_sn like :partner or coalesce(b.kh_jm,'') like :partner) and (a.gl_djh like :key or "
+                       "a.ls_note like :key) order by a.gl_djh",
         .pendingLines = "select a.*,(b.g_name||coalesce(a.t_zp,'')) as g_name,b.dw_name,b.gg_name,b.color_name,"
                         "b.g_sccs,b.g_kc,b.g_bz from jxc_lsxssp a left join jxc_goods b on a.g_sn=b.g_sn "
                         "where a.gl_djh=:number order by a.id",
@@ -31,10 +30,9 @@ KindQueries saleQueries()
             "select a.* from jxc_goodslist a,jxc_khxx b,jxc_ckxx c where a.ghs_sn=b.kh_sn and a.ck_sn=c.ck_sn and "
             "a.gl_flag='xs' %scope% and a.g_sn=:goods and (b.kh_name like :partner or b.kh_jm like :partner or "
             "b.kh_sn like :partner) and a.gl_kdrq>=:from and a.gl_kdrq<=:to order by a.id",
-        .detailView =
-            "select a.*,a.gl_lr as ml,case when a.gl_zje=0 then 0 else a.gl_lr*100/a.gl_zje end as mll from "
-            "jxc_goodslist a,jxc_khxx b,jxc_ckxx c where a.gl_flag='xs' and a.ghs_sn=b.kh_sn and a.ck_sn=c.ck_sn "
-            "%scope% and (b.kh_name like :partner or b.kh_jm like :partner or b.kh_sn like :partner) and "
-            "a.gl_kdrq>=:from and a.gl_kdrq<=:to order by a.id",
+        .detailView = "select a.*,a.gl_lr as ml,case when a.gl_zje=0 then 0 else a.gl_lr*100/a.gl_zje end as mll from "
+                      "jxc_goodslist a,jxc_khxx b,jxc_ckxx c where a.gl_flag='xs' and a.ghs_sn=b.kh_sn and a.ck_sn=c.ck_sn "
+                      "%scope% and (b.kh_name like :partner or b.kh_jm like :partner or b.kh_sn like :partner) and "
+                      "a.gl_kdrq>=:from and a.gl_kdrq<=:to order by a.id",
     };
 }

@@ -12,9 +12,8 @@ TF_Kcpd_Import::TF_Kcpd_Import(QWidget *parent)
                            QStringLiteral("选择要导入的 数据"), parent),
       m_import(QString())
 {
-    for (const char *text : {"      否则，会导致导入操作失败。", "      注：只能导入商品编号准确的信息",
-                             "2、只能导入当前盘点仓库中存在的商品信息，在导入之前请准确选择盘点仓库。当前的"})
-        explanation()->addWidget(new QLabel(QString::fromUtf8(text), this));
+    explain({"      否则，会导致导入操作失败。", "      注：只能导入商品编号准确的信息",
+             "2、只能导入当前盘点仓库中存在的商品信息，在导入之前请准确选择盘点仓库。当前的"});
     auto *line = new QHBoxLayout;
     line->addWidget(new QLabel(QStringLiteral("      盘点仓库是："), this));
     m_warehouse = boldLabel(this, QString());

@@ -5,6 +5,8 @@
 // "导入(F5)" writes the rows that can be imported and closes. The kind's
 // wizard adds its explanation to step one and reads, shows and writes its
 // rows. Created on first use and kept; restart() before every exec().
+#include <initializer_list>
+
 #include "docimport.h"
 #include "importwizard.h"
 #include "kindrules.h"
@@ -39,6 +41,11 @@ protected:
                          QWidget *parent);
     // Step one's explanation, below its template line.
     QVBoxLayout *explanation() const { return m_explanation; }
+    // Lines of step one's explanation, one label each; explainSteps adds
+    // the steps a sheet of lines goes through, which the purchase, sale
+    // and transfer imports share.
+    void explain(std::initializer_list<const char *> lines);
+    void explainSteps();
     // A new run for the draft: step one, nothing read.
     void restart(const DocTarget &target);
     const DocTarget &target() const { return m_target; }

@@ -86,14 +86,13 @@ void moveStock(const QList<LedgerRow> &rows, int direction, const StockMoveOptio
         goods[goodsAt.value(r.goods)].second += change;
     }
     db::inGroups(qsizetype(pairs.size()), [&](qsizetype first, qsizetype end) {
-        db::BoundRows v(QStringLiteral("v"),
-                        {QStringLiteral("kc_sl"), QStringLiteral("kc_cbj"), QStringLiteral("kc_xssl"),
-                         QStringLiteral("g_sn"), QStringLiteral("ck_sn")});
+        // In the order of the shape's columns.
+        QVariantList params;
         for (qsizetype i = first; i < end; ++i)
-            v.add({pairs[i].change.toVariant(), pairs[i].cost.toVariant(), pairs[i].sold.toVariant(), pairs[i].goods,
-                   pairs[i].warehouse});
+            params << pairs[i].change.toVariant() << pairs[i].cost.toVariant() << pairs[i].sold.toVariant()
+                   << pairs[i].goods << pairs[i].warehouse;
         // One stock row per goods item and warehouse, kept by its unique index.
-        db::execMade(stockMoveShape().insertStatement(int(end - first)), v.params());
+        db::execMade(stockMoveShape().insertStatement(int(end - first)), params);
     });
     db::inGroups(qsizetype(goods.size()), [&](qsizetype first, qsizetype end) {
         db::BoundRows v(QStringLiteral("v"), {QStringLiteral("g"), QStringLiteral("d numeric")});

@@ -43,7 +43,7 @@
 #include "userfolder.h"
 
 namespace {
-const int kRuns = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS") : 3;
+const int kRuns = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS") : 5;
 QByteArray g_database = "sqlite";
 
 void print(const char *name, double v) { std::printf("%s.%s: %.3f\n", g_database.constData(), name, v); }

@@ -53,18 +53,18 @@ void makeOwnersPart(const QString &part)
         ::close(fd);
 }
 
-QString putInPlace(const QString &part, const QString &filePath)
+Outcome putInPlace(const QString &part, const QString &filePath)
 {
     QFile::setPermissions(part, kOwnerOnly);
     if (QFileInfo::exists(filePath) && !QFile::remove(filePath)) {
         QFile::remove(part);
-        return QStringLiteral("备份失败，不能覆盖文件“%1”！").arg(QDir::toNativeSeparators(filePath));
+        return Outcome::refused(QStringLiteral("备份失败，不能覆盖文件“%1”！").arg(QDir::toNativeSeparators(filePath)));
     }
     if (!QFile::rename(part, filePath)) {
         QFile::remove(part);
-        return QStringLiteral("备份失败，不能写入文件“%1”！").arg(QDir::toNativeSeparators(filePath));
+        return Outcome::refused(QStringLiteral("备份失败，不能写入文件“%1”！").arg(QDir::toNativeSeparators(filePath)));
     }
-    return QString();
+    return Outcome::success();
 }
 
 QString sqliteSetPath(const QString &dbName) { return accountSetFile(dbName); }
@@ -124,7 +124,7 @@ const QString kSetUnchanged = QStringLiteral("帐套数据没有改变。");
 
 QString restoreFailure(const QString &why) { return QStringLiteral("恢复失败，") + why; }
 
-QString serverDump(const ServerSettings &s, const QString &database, const QString &filePath)
+Outcome serverDump(const ServerSettings &s, const QString &database, const QString &filePath)
 {
     const QString part = partName(filePath);
     makeOwnersPart(part);
@@ -135,16 +135,18 @@ QString serverDump(const ServerSettings &s, const QString &database, const QStri
                                QStringLiteral("--dbname=") + database});
     if (!r.ok) {
         QFile::remove(part);
-        return toolFailure(QStringLiteral("备份失败，数据库服务器的备份程序没有写成备份文件。"), program, r);
+        return Outcome::refused(
+            toolFailure(QStringLiteral("备份失败，数据库服务器的备份程序没有写成备份文件。"), program, r));
     }
     return putInPlace(part, filePath);
 }
 
-QString sqliteBackup(const QString &dbName, const QString &filePath)
+Outcome sqliteBackup(const QString &dbName, const QString &filePath)
 {
     const QString source = sqliteSetPath(dbName);
     if (!QFileInfo(source).isFile())
-        return QStringLiteral("备份失败，帐套数据库文件“%1”不存在！").arg(QDir::toNativeSeparators(source));
+        return Outcome::refused(
+            QStringLiteral("备份失败，帐套数据库文件“%1”不存在！").arg(QDir::toNativeSeparators(source)));
     const QString part = partName(filePath);
     makeOwnersPart(part);
     QString error;
@@ -159,7 +161,7 @@ QString sqliteBackup(const QString &dbName, const QString &filePath)
     QSqlDatabase::removeDatabase(kSourceConnection);
     if (!error.isEmpty()) {
         QFile::remove(part);
-        return error;
+        return Outcome::refused(error);
     }
     return putInPlace(part, filePath);
 }
@@ -436,8 +438,8 @@ QString backupFileName(const QString &setName, const QDateTime &when, const QStr
 Outcome backupSetToFile(const QString &dbName, const QString &filePath)
 {
     if (const auto server = serverSettings())
-        return Outcome::refusedIf(serverDump(*server, accountSetDatabase(*server, dbName), filePath));
-    return Outcome::refusedIf(sqliteBackup(dbName, filePath));
+        return serverDump(*server, accountSetDatabase(*server, dbName), filePath);
+    return sqliteBackup(dbName, filePath);
 }
 
 Outcome backupAccountSet(const QString &folder, const QString &tag)

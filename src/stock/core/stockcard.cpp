@@ -43,15 +43,61 @@ const CardKind kKinds[] = {
 };
 
 // The flags in the order the statements test them: a ledger is mostly
-// sales and receipts, and a row stops at the first flag it has.
+// sales and receipts, and a row stops at the first flag it has; an opening
+// row comes once per goods item and warehouse.
 QStringList cardFlags()
 {
     QStringList flags{QStringLiteral("xs"), QStringLiteral("cj")};
     for (const CardKind &k : kKinds) {
-        if (!flags.contains(QLatin1String(k.flag)))
+        if (!flags.contains(QLatin1String(k.flag)) && QLatin1String(k.flag) != QLatin1String("qc"))
             flags << QLatin1String(k.flag);
     }
-    return flags;
+    return flags << QStringLiteral("qc");
+}
+
+// The sign class of a row's stored quantity.
+const QString kSignClass = QStringLiteral("case when b.gl_sl>0 then 1 when b.gl_sl<0 then -1 when b.gl_sl=0 then 0 end");
+
+// Whether a stored quantity of the given sign class (1 above zero, -1
+// below, 0 zero, null for none) passes a kind's sign, as the statements'
+// comparisons decide it: a null quantity passes no comparison.
+bool signPasses(Sign sign, const QVariant &signClass)
+{
+    if (sign == Sign::Any)
+        return true;
+    if (signClass.isNull())
+        return false;
+    const int c = signClass.toInt();
+    switch (sign) {
+    case Sign::Any:
+        return true;
+    case Sign::NonZero:
+        return c != 0;
+    case Sign::NonNegative:
+        return c >= 0;
+    case Sign::Negative:
+        return c < 0;
+    case Sign::Positive:
+        return c > 0;
+    }
+    return false;
+}
+
+// The kind of ledger rows of a flag and sign class as the statements find
+// it: the first kind of the flag in the table whose sign they pass, else
+// the flag's kind for every row; null when the card does not show them.
+const CardKind *kindOf(const QString &flag, const QVariant &signClass)
+{
+    const CardKind *every = nullptr;
+    for (const CardKind &k : kKinds) {
+        if (flag != QLatin1String(k.flag))
+            continue;
+        if (k.sign == Sign::Any)
+            every = &k;
+        else if (signPasses(k.sign, signClass))
+            return &k;
+    }
+    return every;
 }
 
 QString signCondition(Sign sign)
@@ -91,7 +137,10 @@ QString byFlag(const std::function<bool(const CardKind &)> &passes,
             else
                 whens << QStringLiteral("when %1 then %2").arg(sign, value(k));
         }
-        if (whens.isEmpty() && every.isEmpty())
+        // A flag of no passing kind still gets its branch where there is a
+        // fallback, so that a row of a common flag stops early instead of
+        // running past every other flag.
+        if (whens.isEmpty() && every.isEmpty() && fallback.isEmpty())
             continue;
         const QString otherwise = every.isEmpty() ? fallback : every;
         const QString then = whens.isEmpty()
@@ -175,8 +224,13 @@ QString warehouseCondition(const StockCardFilter &f, QVariantList *params)
     return QStringLiteral("b.ck_sn in (%1)").arg(QStringList(codes.size(), QStringLiteral("?")).join(QLatin1Char(',')));
 }
 
-// The card's rows without their order, with the columns given.
-SqlStatement cardRows(const StockCardFilter &f, const QString &columns)
+// The card's rows without their order, with the columns given. The join to
+// the goods item stays for one goods item too: it is one row to look up, and
+// on the server it keeps the footer of a long card from being planned
+// across worker processes, which cost more to start than they save.
+// Grouped: by flag and sign class, every flag, for the kinds to be told
+// apart here.
+SqlStatement cardRows(const StockCardFilter &f, const QString &columns, bool grouped = false)
 {
     SqlStatement s;
     QStringList where;
@@ -189,9 +243,13 @@ SqlStatement cardRows(const StockCardFilter &f, const QString &columns)
     const QString goods = goodsCondition(f, &s.params);
     if (!goods.isEmpty())
         where << goods;
-    where << QStringLiteral("b.g_name is not null") << kindsCondition();
+    where << QStringLiteral("b.g_name is not null");
+    if (!grouped)
+        where << kindsCondition();
     s.sql = QStringLiteral("select %1 from jxc_goodslist b join jxc_goods a on a.g_sn=b.g_sn where %2")
                 .arg(columns, where.join(QStringLiteral(" and ")));
+    if (grouped)
+        s.sql += QStringLiteral(" group by b.gl_flag,") + kSignClass;
     return s;
 }
 
@@ -283,14 +341,62 @@ QString totalsKey(const SqlStatement &s)
 }
 }  // namespace
 
-StockCardTotals stockCardTotals(const StockCardFilter &filter)
+namespace {
+// The footer's statement. SQLite sums each side row by row, without a sort;
+// the server groups the rows by flag and sign class (a hash of a few groups)
+// and the kinds are told apart here.
+SqlStatement totalsStatement(const StockCardFilter &filter)
 {
+    if (db::currentDialect() == db::Dialect::Postgres)
+        return cardRows(
+            filter, QStringLiteral("b.gl_flag,%1,count(*),sum(b.gl_sl),sum(b.gl_zje),count(b.ck_name)").arg(kSignClass),
+            true);
     const QString columns = QStringLiteral("count(*),sum(%1),sum(%2),sum(%3),sum(%4),count(*)-count(b.ck_name)")
                                 .arg(sideValue(Side::In, QStringLiteral("b.gl_sl"), true),
                                      sideValue(Side::In, QStringLiteral("b.gl_zje"), true),
                                      sideValue(Side::Out, QStringLiteral("b.gl_sl"), true),
                                      sideValue(Side::Out, QStringLiteral("b.gl_zje"), true));
-    const SqlStatement statement = cardRows(filter, columns);
+    return cardRows(filter, columns);
+}
+
+StockCardTotals readTotals(const SqlStatement &statement)
+{
+    QSqlQuery q = openStatement(statement);
+    StockCardTotals t;
+    if (db::currentDialect() != db::Dialect::Postgres) {
+        if (q.next()) {
+            t.rows = q.value(0).toInt();
+            t.inQty = Decimal::fromVariant(q.value(1));
+            t.inAmount = Decimal::fromVariant(q.value(2));
+            t.outQty = Decimal::fromVariant(q.value(3));
+            t.outAmount = Decimal::fromVariant(q.value(4));
+            t.rowsWithoutWarehouseName = q.value(5).toInt();
+        }
+        return t;
+    }
+    while (q.next()) {
+        const CardKind *kind = kindOf(q.value(0).toString(), q.value(1));
+        if (!kind)
+            continue;
+        const int rows = q.value(2).toInt();
+        Decimal qty = Decimal::fromVariant(q.value(3));
+        Decimal amount = Decimal::fromVariant(q.value(4));
+        if (kind->negate) {
+            qty = -qty;
+            amount = -amount;
+        }
+        t.rows += rows;
+        (kind->side == Side::In ? t.inQty : t.outQty) += qty;
+        (kind->side == Side::In ? t.inAmount : t.outAmount) += amount;
+        t.rowsWithoutWarehouseName += rows - q.value(5).toInt();
+    }
+    return t;
+}
+}  // namespace
+
+StockCardTotals stockCardTotals(const StockCardFilter &filter)
+{
+    const SqlStatement statement = totalsStatement(filter);
     // The mark before the rows: a change committed while they are summed
     // moves the next mark.
     const QString mark = databaseChangeMark();
@@ -300,16 +406,7 @@ StockCardTotals stockCardTotals(const StockCardFilter &filter)
         if (k.key == key && !mark.isEmpty() && k.mark == mark)
             return k.totals;
     }
-    QSqlQuery q = openStatement(statement);
-    StockCardTotals t;
-    if (q.next()) {
-        t.rows = q.value(0).toInt();
-        t.inQty = Decimal::fromVariant(q.value(1));
-        t.inAmount = Decimal::fromVariant(q.value(2));
-        t.outQty = Decimal::fromVariant(q.value(3));
-        t.outAmount = Decimal::fromVariant(q.value(4));
-        t.rowsWithoutWarehouseName = q.value(5).toInt();
-    }
+    const StockCardTotals t = readTotals(statement);
     kept.removeIf([&key](const KeptTotals &k) { return k.key == key; });
     if (!mark.isEmpty()) {
         kept.prepend({key, mark, t});

@@ -63,6 +63,21 @@ protected:
         return out;
     }
     static QStringList codes(const StockCardFilter &f) { return listed(stockCardStatement(f), {"g_sn", "gl_kdrq"}); }
+    // The footer worked out from the rows the card lists.
+    static StockCardTotals sumsOfListed(const StockCardFilter &f)
+    {
+        StockCardTotals t;
+        QSqlQuery q = openStatement(stockCardStatement(f));
+        while (q.next()) {
+            ++t.rows;
+            t.inQty += Decimal::fromVariant(db::columnValue(q, "rksl"));
+            t.inAmount += Decimal::fromVariant(db::columnValue(q, "rkje"));
+            t.outQty += Decimal::fromVariant(db::columnValue(q, "cksl"));
+            t.outAmount += Decimal::fromVariant(db::columnValue(q, "ckje"));
+            t.rowsWithoutWarehouseName += db::columnValue(q, "ck_name").isNull() ? 1 : 0;
+        }
+        return t;
+    }
 };
 
 TEST_F(StockCard, EveryKindIsNamedAndFillsItsSideWithTheStoredSignsTurnedWhereStoredNegative)
@@ -192,24 +207,111 @@ TEST_F(StockCard, PagesCoverTheRowsOnceAndTheFooterSumsTheSameRows)
     EXPECT_EQ(whole.size(), 23);
 
     for (const StockCardFilter &filter : {f, all()}) {
-        Decimal inQty, inAmount, outQty, outAmount;
-        QSqlQuery q = openStatement(stockCardStatement(filter));
-        int rows = 0;
-        while (q.next()) {
-            ++rows;
-            inQty += Decimal::fromVariant(db::columnValue(q, "rksl"));
-            inAmount += Decimal::fromVariant(db::columnValue(q, "rkje"));
-            outQty += Decimal::fromVariant(db::columnValue(q, "cksl"));
-            outAmount += Decimal::fromVariant(db::columnValue(q, "ckje"));
-        }
+        const StockCardTotals listedSums = sumsOfListed(filter);
         const StockCardTotals t = stockCardTotals(filter);
-        EXPECT_EQ(t.rows, rows);
-        EXPECT_EQ(t.inQty, inQty);
-        EXPECT_EQ(t.inAmount, inAmount);
-        EXPECT_EQ(t.outQty, outQty);
-        EXPECT_EQ(t.outAmount, outAmount);
+        EXPECT_EQ(t.rows, listedSums.rows);
+        EXPECT_EQ(t.inQty, listedSums.inQty);
+        EXPECT_EQ(t.inAmount, listedSums.inAmount);
+        EXPECT_EQ(t.outQty, listedSums.outQty);
+        EXPECT_EQ(t.outAmount, listedSums.outAmount);
         EXPECT_FALSE(t.outQty.isZero());
     }
+}
+
+TEST_F(StockCard, TheFooterCountsAndSumsExactlyTheRowsListedForEveryFilter)
+{
+    // Every kind with each sign it may be stored with, and the rows the card
+    // leaves out: unknown kinds, a row without a flag, opening and transfer
+    // rows of quantity 0, rows without a quantity, without a goods name,
+    // without a warehouse name, outside the dates, of another goods item.
+    struct Row {
+        const char *goods;
+        bool branch;
+        const char *flag;  // empty: null
+        const char *qty;   // empty: null
+        const char *amount;
+    };
+    const Row rows[] = {
+        {"A", false, "qc", "5", "10"},  {"A", false, "qc", "0", "3"},   {"A", false, "qc", "", "4"},
+        {"A", false, "cj", "4", "8.5"}, {"A", false, "cj", "", "1"},    {"A", false, "ct", "-2", "-4"},
+        {"A", false, "xs", "3", "6"},   {"A", false, "xs", "0", "7"},   {"A", false, "xs", "-1", "-2.25"},
+        {"A", false, "xs", "", "9"},    {"A", true, "xt", "-2", "-4"},  {"A", true, "pd", "-1", "-2"},
+        {"A", true, "pd", "2", "4"},    {"A", true, "db", "6", "12"},   {"A", false, "db", "-6", "-12"},
+        {"A", false, "db", "0", "5"},   {"A", false, "db", "", "5"},    {"A", true, "bs", "-1", "-2"},
+        {"A", true, "by", "1", "2"},    {"B", false, "sc", "7", "14"},  {"B", true, "st", "-3", "-6"},
+        {"B", false, "ly", "2", "4"},   {"B", false, "lt", "-1", "-2"}, {"C", false, "jg", "1", "2"},
+        {"C", true, "pl", "-1", "-2"},  {"A", false, "zz", "1", "2"},   {"A", false, "", "1", "2"},
+        {"A", false, "XS", "1", "2"},   {"B", true, "cj", "1", ""},
+    };
+    int day = 1;
+    for (const Row &r : rows) {
+        execSql("insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,g_name,ck_sn,ck_name,gl_sl,gl_dj,gl_zje) "
+                "values (?,?,?,(select g_name from jxc_goods where g_sn=?),?,?,?,2,?)",
+                {*r.flag ? QVariant(QString::fromLatin1(r.flag)) : QVariant(QMetaType(QMetaType::QString)),
+                 QStringLiteral("2026-05-%1").arg(day++ % 28 + 1, 2, 10, QLatin1Char('0')), r.goods, r.goods,
+                 r.branch ? kBranch : kMain, r.branch ? QStringLiteral("B仓") : QStringLiteral("A仓"),
+                 *r.qty ? QVariant(QString::fromLatin1(r.qty)) : QVariant(QMetaType(QMetaType::QString)),
+                 *r.amount ? QVariant(QString::fromLatin1(r.amount)) : QVariant(QMetaType(QMetaType::QString))});
+    }
+    ledger("A", kMain, "2026-05-03", "cj", "1", "2");
+    ledger("A", kMain, "2027-01-01", "cj", "1", "2");  // after the dates
+    execSql("update jxc_goodslist set ck_name=null where id in (select max(id) from jxc_goodslist where gl_flag='xs' "
+            "union select max(id) from jxc_goodslist where gl_flag='ly')");
+    execSql("insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn,ck_name,gl_sl,gl_zje) values "
+            "('cj','2026-05-02','A',?,'A仓',1,2)",
+            {kMain});  // no goods name
+    // A ledger row of a goods item that is no longer in the goods list.
+    execSql("insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,g_name,ck_sn,ck_name,gl_sl,gl_zje) values "
+            "('cj','2026-05-02','Z','旧商品',?,'A仓',1,2)",
+            {kMain});
+
+    struct Case {
+        const char *name;
+        const char *goodsSn;
+        const char *key;
+        const char *category;
+        const char *warehouse;
+        bool bound;  // the operator sees only the branch
+    };
+    const Case cases[] = {
+        {"every row", "", "", "", "", false},
+        {"one goods item", "A", "", "", "", false},
+        {"one goods item, one warehouse", "A", "", "", "100001", false},
+        {"a key", "", "雪", "", "", false},
+        {"a category", "", "", "10", "", false},
+        {"every warehouse of a bound operator", "", "", "", "-1", true},
+        {"one goods item of a bound operator", "A", "", "", "", true},
+    };
+    for (const Case &c : cases) {
+        if (c.bound) {
+            setParam("cs_cgyh", 1);
+            runtime().curRoleSn = "200001";
+            runtime().curOperatorSn = "100009";
+            execSql("update jxc_ckxx set ck_asn='100009,' where ck_sn=?", {kBranch});
+        }
+        StockCardFilter f = all();
+        f.goodsSn = QLatin1String(c.goodsSn);
+        f.key = QString::fromUtf8(c.key);
+        f.category = QLatin1String(c.category);
+        f.warehouse = QLatin1String(c.warehouse);
+        const StockCardTotals listedSums = sumsOfListed(f);
+        ASSERT_GT(listedSums.rows, 0) << c.name;
+        const StockCardTotals t = stockCardTotals(f);
+        EXPECT_EQ(t.rows, listedSums.rows) << c.name;
+        EXPECT_EQ(t.inQty.toString(6), listedSums.inQty.toString(6)) << c.name;
+        EXPECT_EQ(t.inAmount.toString(6), listedSums.inAmount.toString(6)) << c.name;
+        EXPECT_EQ(t.outQty.toString(6), listedSums.outQty.toString(6)) << c.name;
+        EXPECT_EQ(t.outAmount.toString(6), listedSums.outAmount.toString(6)) << c.name;
+        EXPECT_EQ(t.rowsWithoutWarehouseName, listedSums.rowsWithoutWarehouseName) << c.name;
+    }
+    // The whole card, worked out by hand; the sale without a warehouse
+    // name has no quantity and is not on the card.
+    runtime().curRoleSn = kBuiltInRoleSn;
+    const StockCardTotals t = stockCardTotals(all());
+    EXPECT_EQ(t.rows, 22);
+    EXPECT_EQ(t.inQty.toString(2), "31.00");
+    EXPECT_EQ(t.outQty.toString(2), "18.00");
+    EXPECT_EQ(t.rowsWithoutWarehouseName, 1);
 }
 
 TEST_F(StockCard, PagesReadAfterTheLastRowListTheWholeCardInItsOrderAcrossTiesOfTheDate)

@@ -116,15 +116,22 @@ QStringList columnTypeStatements(const QString &tableName, const Column &c, Dial
 
 QString indexName(const Index &index, const QString &tableName)
 {
-    return QStringLiteral("%1_%2_%3")
-        .arg(index.unique ? QStringLiteral("ux") : QStringLiteral("ix"), tableName, index.columns.join('_'));
+    QString name = QStringLiteral("%1_%2_%3")
+                       .arg(index.unique ? QStringLiteral("ux") : QStringLiteral("ix"), tableName,
+                            index.columns.join('_'));
+    if (index.whereName)
+        name += QLatin1Char('_') + QLatin1String(index.whereName);
+    return name;
 }
 
 QString createIndexStatement(const Index &index, const QString &tableName)
 {
-    return QStringLiteral("create %1index %2 on %3 (%4)")
-        .arg(index.unique ? QStringLiteral("unique ") : QString(), indexName(index, tableName), tableName,
-             index.columns.join(','));
+    QString sql = QStringLiteral("create %1index %2 on %3 (%4)")
+                      .arg(index.unique ? QStringLiteral("unique ") : QString(), indexName(index, tableName), tableName,
+                           index.columns.join(','));
+    if (index.where)
+        sql += QStringLiteral(" where ") + QLatin1String(index.where);
+    return sql;
 }
 
 QStringList createStatements(const Table &table, const QString &suffix, Dialect dialect)

@@ -13,13 +13,18 @@ struct Index {
     const char *table;
     QStringList columns;
     bool unique;
+    // A partial index holds only the rows of this condition ("gl_flag='qc'")
+    // and is used by statements that state it word for word; its name ends
+    // in the given word.
+    const char *where = nullptr;
+    const char *whereName = nullptr;
 };
 // The indexes of each table: uniqueness of codes, numbers and stock rows,
 // and the access paths of the ledgers. Indexes change no result.
 const std::vector<Index> &indexes();
-// "ix_<table><suffix>_<columns>" ("ux_" for a unique one).
+// "ix_<table><suffix>_<columns>[_<whereName>]" ("ux_" for a unique one).
 QString indexName(const Index &index, const QString &tableName);
-// "create [unique] index <name> on <table> (<columns>)".
+// "create [unique] index <name> on <table> (<columns>) [where <condition>]".
 QString createIndexStatement(const Index &index, const QString &tableName);
 
 using Dialect = db::Dialect;

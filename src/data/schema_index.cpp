@@ -52,6 +52,10 @@ const std::vector<Index> &indexes()
         // name) in replay order, a page at a time.
         {"jxc_goodslist", {"g_sn", "ck_name", "gl_kdrq", "id"}, false},
         {"jxc_goodslist", {"gl_djh"}, false},
+        // A replay that starts before a pair's first row takes the average of
+        // the pair's carry-forward row, an opening row: found among the few
+        // opening rows of the pair instead of a walk of its whole history.
+        {"jxc_goodslist", {"g_sn", "ck_sn", "gl_kdrq", "id"}, false, "gl_flag='qc'", "qc"},
         // The statistics read one period: the date alone keeps the index
         // narrow and leaves the replay's updates (which never move a row's
         // date) without index work.

@@ -189,12 +189,21 @@ TEST_F(Upgrade, LedgersOfAnOlderServerSetMoveTheirWidthChecksIntoDomainsAndLeave
         const QStringList before = storage();
         ASSERT_GE(before.size(), 3);
 
+        // The opening rows' index states gl_flag in its condition, so the
+        // server builds that small index again when the column moves into
+        // its domain (one read of the table, no row written).
+        const auto withoutOpeningRowsIndex = [](QStringList files) {
+            files.removeIf([](const QString &f) { return f.startsWith("ix_jxc_goodslist_g_sn_ck_sn_gl_kdrq_id_qc:"); });
+            return files;
+        };
+
         upgradeSchema();
         EXPECT_EQ(checks(), "0");
         EXPECT_EQ(domains(), QString::number(texts));
         EXPECT_EQ(options(), l.fillFactor);
-        // No row and no index was rewritten; the rows are as they were.
-        EXPECT_EQ(storage(), before);
+        // No row and no other index was rewritten; the rows are as they were.
+        EXPECT_EQ(withoutOpeningRowsIndex(storage()), withoutOpeningRowsIndex(before));
+        const QStringList upgraded = storage();
         const QString read = QStringLiteral("select %1 from %2 where %3").arg(l.column, table, l.key);
         const QString stored = getSqlValue(read);
         EXPECT_FALSE(stored.isEmpty());
@@ -214,7 +223,7 @@ TEST_F(Upgrade, LedgersOfAnOlderServerSetMoveTheirWidthChecksIntoDomainsAndLeave
                                 {QString(l.width, QChar(0x4e00))}));
         // A second run finds nothing to do.
         upgradeSchema();
-        EXPECT_EQ(storage(), before);
+        EXPECT_EQ(storage(), upgraded);
         EXPECT_EQ(domains(), QString::number(texts));
         EXPECT_EQ(options(), l.fillFactor);
     }
@@ -243,9 +252,11 @@ TEST_F(Upgrade, DuplicateStockRowsAreMergedIntoTheLowestIdBeforeThePairBecomesUn
 
 TEST_F(Upgrade, AccessPathsMissingFromAnOlderSetAreAddedWithoutTouchingItsRows)
 {
-    // The stock card's path and the statistics' period path.
+    // The stock card's path, the statistics' period path and the pairs'
+    // opening rows.
     const QStringList indexes{QStringLiteral("ix_jxc_goodslist_g_sn_ck_name_gl_kdrq_id"),
-                              QStringLiteral("ix_jxc_goodslist_gl_kdrq")};
+                              QStringLiteral("ix_jxc_goodslist_gl_kdrq"),
+                              QStringLiteral("ix_jxc_goodslist_g_sn_ck_sn_gl_kdrq_id_qc")};
     const auto present = [](const QString &index) {
         return testdb::serverRun()
                    ? getSqlValue("select count(*) from pg_indexes where schemaname=current_schema() and indexname=?",

@@ -166,7 +166,7 @@ LineDialog *TF_Bsby::lineDialog(int index)
 QString TF_Bsby::openPicker(const DocTarget &target, bool pending)
 {
     const int index = pending ? kindIndexOf(target.number) : kindIndex();
-    const ExchangeValue context(&Runtime::docContext, pending ? config().pendingWord : kindText(kind().screenWord));
+    const ExchangeValue context(&Runtime::docContext, pending ? config().pendingWord : kindText(kind().words.screen));
     if (!m_pickers[index])
         m_pickers[index] = new TF_Bsby_Add(rulesAt(index), configAt(index), lineDialog(index), this);
     return m_pickers[index]->run(target, pending);
@@ -176,7 +176,7 @@ bool TF_Bsby::openLineDialog(LineDialogMode mode, const DocTarget &target, const
 {
     const bool pending = mode == LineDialogMode::PendingEdit;
     const int index = pending ? kindIndexOf(target.number) : kindIndex();
-    const ExchangeValue context(&Runtime::docContext, pending ? config().pendingWord : kindText(kind().screenWord));
+    const ExchangeValue context(&Runtime::docContext, pending ? config().pendingWord : kindText(kind().words.screen));
     return lineDialog(index)->open(mode, target, goods, lineId);
 }
 

@@ -122,7 +122,7 @@ void DocumentScreen::activate()
         setMoneyRight(kind(), false);
     m_query->reset();
     rt.subDialogMode.clear();
-    rt.docContext = QLatin1String(kind().screenWord);
+    rt.docContext = QLatin1String(kind().words.screen);
     {
         const QSignalBlocker block(m_tabs);
         m_tabs->setCurrentWidget(m_entry);

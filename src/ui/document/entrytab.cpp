@@ -316,9 +316,9 @@ void EntryTab::kindSwitched()
 QString EntryTab::freshNumber() const
 {
     const DocumentKind &k = m_screen->kind();
-    return k.numbering == Numbering::AlwaysToday
-               ? getTodayDjh(QLatin1String(k.header), QStringLiteral("gl_djh"), QLatin1String(k.prefix))
-               : getNextDjh(QLatin1String(k.header), QStringLiteral("gl_djh"), QLatin1String(k.prefix),
+    return k.entry.numbering == Numbering::AlwaysToday
+               ? getTodayDjh(QLatin1String(k.storage.header), QStringLiteral("gl_djh"), QLatin1String(k.prefix))
+               : getNextDjh(QLatin1String(k.storage.header), QStringLiteral("gl_djh"), QLatin1String(k.prefix),
                             m_date->date().toString(kDateFormat));
 }
 
@@ -337,7 +337,7 @@ void EntryTab::resetDate()
 {
     const QSignalBlocker block(m_date);
     Runtime &rt = runtime();
-    if (m_screen->kind().numbering == Numbering::AlwaysToday ||
+    if (m_screen->kind().entry.numbering == Numbering::AlwaysToday ||
         rt.param(QStringLiteral("cs_djrq")) != QLatin1String("1")) {
         m_date->setDate(QDate::currentDate());
     } else if (rt.docFormOpened == QLatin1String("0")) {
@@ -352,7 +352,7 @@ void EntryTab::fillHandlers()
     // one disabled meanwhile leaves the combo empty, and the save asks for
     // a handler. A kind may start from the first handler instead.
     const QString remembered = m_screen->config().handlerFirstOnReset ? QString() : m_handler->currentText();
-    fillHandlerCombo(m_handler, QLatin1String(m_screen->kind().callerWord));
+    fillHandlerCombo(m_handler, QLatin1String(m_screen->kind().words.caller));
     if (remembered.isEmpty())
         m_handler->setCurrentIndex(m_handler->count() > 0 ? 0 : -1);
     else
@@ -371,8 +371,8 @@ void EntryTab::applyColumns()
 {
     const DocumentKind &k = m_screen->kind();
     const bool money = moneyRight(k) && !m_screen->config().pricesHidden;
-    m_grid->setColumnVisible(QLatin1String(k.linePrice), money);
-    m_grid->setColumnVisible(QLatin1String(k.lineAmount), money);
+    m_grid->setColumnVisible(QLatin1String(k.storage.linePrice), money);
+    m_grid->setColumnVisible(QLatin1String(k.storage.lineAmount), money);
     m_grid->setColumnVisible(QStringLiteral("color_name"), isTrue(runtime().param(QStringLiteral("cs_ys"))));
     m_grid->setColumnVisible(QStringLiteral("t_ph"), paramOn(QStringLiteral("cs_possk")));
     for (QWidget *w : {static_cast<QWidget *>(m_payable), static_cast<QWidget *>(m_paid),
@@ -464,11 +464,11 @@ void EntryTab::addOldGoods()
         if (m_partner)
             m_partner->fill(v);
         if (v.partnerText.trimmed().isEmpty()) {
-            messages::notice(kindText(m_screen->kind().partnerRefusal));
+            messages::notice(kindText(m_screen->kind().texts.partnerRefusal));
             return;
         }
     }
-    ExchangeValue context(&Runtime::docContext, QLatin1String(m_screen->kind().screenWord));
+    ExchangeValue context(&Runtime::docContext, QLatin1String(m_screen->kind().words.screen));
     const QString number = m_screen->openPicker(target(), false);
     if (!number.isEmpty() && number != shownNumber())
         showNumber(number);
@@ -552,7 +552,7 @@ void EntryTab::takeKit(const QString &number, const QString &note)
 
 void EntryTab::chooseHandler()
 {
-    masterdialogs::chooseHandler(this, QLatin1String(m_screen->kind().callerWord), m_handler);
+    masterdialogs::chooseHandler(this, QLatin1String(m_screen->kind().words.caller), m_handler);
 }
 
 // ---- prints ------------------------------------------------------------------
@@ -615,9 +615,9 @@ bool EntryTab::save()
     HeaderValues v = headerValues();
     if (!passesCheck(saveCheck(k, rules, shownNumber(), v)))
         return false;
-    const QString question = v.approveOnSave
-                                 ? (k.saveQuestionApprove ? kindText(k.saveQuestionApprove) : kApproveQuestion)
-                                 : (k.saveQuestionPending ? kindText(k.saveQuestionPending) : kPendingQuestion);
+    const QString question =
+        v.approveOnSave ? (k.texts.saveQuestionApprove ? kindText(k.texts.saveQuestionApprove) : kApproveQuestion)
+                        : (k.texts.saveQuestionPending ? kindText(k.texts.saveQuestionPending) : kPendingQuestion);
     if (!messages::ask(question))
         return false;
 

@@ -383,7 +383,7 @@ void GoodsPicker::addGoods(const QStringList &goods, const Decimal &qty)
     Basket basket(m_rules, runtime().curOperatorName);
     // One answer for the whole action; a kind that refuses a repeat in its
     // line dialog's add stages a quick add again all the same.
-    const bool again = m_rules.kind().pickRepeat != PickRepeat::Ask ||
+    const bool again = m_rules.kind().entry.pickRepeat != PickRepeat::Ask ||
                        (!basket.repeats(picked, m_target, m_pending).isEmpty() && messages::ask(kRepeatQuestion));
     basket.addSeveral(picked, qty, m_target, m_pending, again);
     reloadBasket();

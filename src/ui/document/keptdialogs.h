@@ -12,7 +12,7 @@ namespace keptdialogs {
 
 inline QString contextWord(const DocumentScreen &screen, bool pending)
 {
-    return pending ? screen.config().pendingWord : kindText(screen.kind().screenWord);
+    return pending ? screen.config().pendingWord : kindText(screen.kind().words.screen);
 }
 
 template <class LineDialogT>

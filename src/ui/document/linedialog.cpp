@@ -149,11 +149,12 @@ LineDialog::LineDialog(const KindRules &rules, const DocumentScreenConfig &confi
 QList<GridColumn> LineDialog::historyColumns() const
 {
     const DocumentKind &k = m_rules.kind();
-    return {typedColumn(QLatin1String(k.date), QStringLiteral("日期"), GridColumnType::Date, 90),
+    return {typedColumn(QLatin1String(k.storage.date), QStringLiteral("日期"), GridColumnType::Date, 90),
             textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
-            typedColumn(QLatin1String(k.linePrice), QStringLiteral("单价"), GridColumnType::Price, 80),
-            typedColumn(QLatin1String(k.lineQty), QStringLiteral("数量"), GridColumnType::Quantity, 80, GridSummary::Sum),
-            typedColumn(QLatin1String(k.lineAmount), QStringLiteral("总金额"), GridColumnType::Amount, 90)};
+            typedColumn(QLatin1String(k.storage.linePrice), QStringLiteral("单价"), GridColumnType::Price, 80),
+            typedColumn(QLatin1String(k.storage.lineQty), QStringLiteral("数量"), GridColumnType::Quantity, 80,
+                        GridSummary::Sum),
+            typedColumn(QLatin1String(k.storage.lineAmount), QStringLiteral("总金额"), GridColumnType::Amount, 90)};
 }
 
 bool LineDialog::open(LineDialogMode mode, const DocTarget &target, const QString &goods, qint64 id)
@@ -262,8 +263,8 @@ void LineDialog::applyMoneyVisibility()
                        static_cast<QWidget *>(m_lastPriceCaption), static_cast<QWidget *>(lblLastPrice)})
         w->setVisible(money);
     const DocumentKind &k = m_rules.kind();
-    historyGrid->setColumnVisible(QLatin1String(k.linePrice), money);
-    historyGrid->setColumnVisible(QLatin1String(k.lineAmount), money);
+    historyGrid->setColumnVisible(QLatin1String(k.storage.linePrice), money);
+    historyGrid->setColumnVisible(QLatin1String(k.storage.lineAmount), money);
 }
 
 void LineDialog::amountFromQtyAndPrice()
@@ -404,7 +405,7 @@ bool LineDialog::eventFilter(QObject *watched, QEvent *event)
 {
     // A minus sign only where the kind takes negative quantities (a sale).
     if (watched == tsl && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Minus && m_rules.kind().qtyRule != QtyRule::NotZero)
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Minus && m_rules.kind().entry.qtyRule != QtyRule::NotZero)
         return true;
     for (CurrencyEdit *e : {tsl, tgpjjj, tzje}) {
         if (watched != e)

@@ -32,7 +32,7 @@ const QString kApproveOneQuestion = QStringLiteral("您确定要审核当前选�
 
 bool rightOrNone(const DocumentKind &k, int position)
 {
-    return position == 0 || hasRight(QLatin1String(k.module), position);
+    return position == 0 || hasRight(QLatin1String(k.rights.module), position);
 }
 
 }  // namespace
@@ -188,9 +188,9 @@ void PendingTab::enter()
 void PendingTab::applyRights()
 {
     const DocumentKind &k = m_screen->kind();
-    m_approveRight = rightOrNone(k, k.approveRight);
-    m_deleteRight = rightOrNone(k, k.deleteRight);
-    m_addGoodsRight = rightOrNone(k, k.addGoodsRight);
+    m_approveRight = rightOrNone(k, k.rights.approve);
+    m_deleteRight = rightOrNone(k, k.rights.deleteDocument);
+    m_addGoodsRight = rightOrNone(k, k.rights.addGoods);
     for (DataGrid *g : {m_list, m_lines}) {
         applyParameterColumns(g);
         if (m_screen->config().listMoneyFollowsRight)
@@ -271,9 +271,9 @@ DocTarget PendingTab::selectedTarget() const
     };
     DocTarget t;
     t.number = selectedNumber();
-    t.date = field(k.date).left(10);
-    t.warehouse = field(k.warehouse);
-    t.partner = k.partner ? field(k.partner->column) : field(k.department);
+    t.date = field(k.storage.date).left(10);
+    t.warehouse = field(k.storage.warehouse);
+    t.partner = k.partner ? field(k.partner->column) : field(k.storage.department);
     return t;
 }
 

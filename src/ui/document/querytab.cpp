@@ -85,7 +85,7 @@ QueryTab::QueryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
         m_chooser = PartnerChooser::addToBar(
             m_screen, this, bar, QStringLiteral("queryPartner"), [this] { search(); }, c.queryPartnerLabel);
         m_partner = m_chooser->edit();
-    } else if (k.department) {
+    } else if (k.storage.department) {
         bar->addWidget(new QLabel(QStringLiteral("部门："), this));
         m_department = new QComboBox(this);
         m_department->setObjectName(QStringLiteral("queryDept"));
@@ -251,7 +251,7 @@ void QueryTab::reset()
         if (m_screen->config().listMoneyFollowsRight)
             applyMoneyColumns(g, moneyRight(k));
     }
-    const bool cancelRight = hasRight(QLatin1String(k.module), k.cancelRight);
+    const bool cancelRight = hasRight(QLatin1String(k.rights.module), k.rights.cancel);
     m_btnCancel->setEnabled(cancelRight);
     for (QPushButton *b : m_cancelCommands)
         b->setEnabled(cancelRight);
@@ -262,9 +262,9 @@ void QueryTab::reset()
         // and for an operator whom the main window would not show it (its
         // command's rights), nothing is offered.
         const DocumentKind &returns = documentKind(QStringLiteral("CT"));
-        const QString module = QLatin1String(returns.module);
-        const bool mayReturn = hasRight(module, returns.enterRight) || hasRight(module, returns.approveRight) ||
-                               hasRight(module, returns.cancelRight);
+        const QString module = QLatin1String(returns.rights.module);
+        const bool mayReturn = hasRight(module, returns.rights.enter) || hasRight(module, returns.rights.approve) ||
+                               hasRight(module, returns.rights.cancel);
         m_btnReturn->setEnabled(screens::isRegistered(kReturnScreen) && mayReturn);
     }
 }
@@ -405,10 +405,10 @@ void QueryTab::showSummaryLines()
     }
     DocQuery q = m_query;
     q.goods = db::valueText(m_summary->currentValue(QStringLiteral("g_sn")));
-    if (const char *department = m_screen->kind().department)
+    if (const char *department = m_screen->kind().storage.department)
         q.department = db::valueText(m_summary->currentValue(QLatin1String(department)));
     QString caption = db::valueText(m_summary->currentValue(QStringLiteral("g_name")));
-    if (m_screen->kind().department)
+    if (m_screen->kind().storage.department)
         // The detail is of the row's department and goods item.
         caption = db::valueText(m_summary->currentValue(QStringLiteral("de_name"))) + QStringLiteral("--") + caption;
     m_summaryLabel->setText(caption);

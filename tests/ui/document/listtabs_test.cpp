@@ -224,7 +224,9 @@ public:
     }
     int status(const QString &number)
     {
-        return getSqlValue(QString("select %1 from %2 where gl_djh=?").arg(kind().status, kind().header), {number}).toInt();
+        return getSqlValue(QString("select %1 from %2 where gl_djh=?").arg(kind().storage.status, kind().storage.header),
+                           {number})
+            .toInt();
     }
 
     std::unique_ptr<DocumentScreen> screen;
@@ -289,8 +291,8 @@ TEST_P(ListTabsKinds, DeletingTheOnlyLineRemovesTheDocumentFromTheList)
     EXPECT_EQ(listed(pendingList(), "gl_djh"), QStringList({two}));
     EXPECT_EQ(listed(pendingLines(), "g_sn"), QStringList({"A"}));
     if (GetParam().due) {
-        EXPECT_EQ(Decimal::fromString(
-                      getSqlValue(QString("select %1 from %2 where gl_djh=?").arg(GetParam().due, kind().header), {two})),
+        EXPECT_EQ(Decimal::fromString(getSqlValue(
+                      QString("select %1 from %2 where gl_djh=?").arg(GetParam().due, kind().storage.header), {two})),
                   Decimal::fromString("10"));
     }
     EXPECT_EQ(script.unanswered(), 0);

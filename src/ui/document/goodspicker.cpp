@@ -49,7 +49,7 @@ GoodsPicker::GoodsPicker(const KindRules &rules, const DocumentScreenConfig &con
                          QWidget *parent)
     : KeyedDialog(parent), m_rules(rules), m_config(config), m_lineDialog(lineDialog)
 {
-    setWindowTitle(config.pickerCaption);
+    setWindowTitle(config.picker.caption);
     resize(1240, 680);
 
     // ---- left: the steps, the search and the add button ----

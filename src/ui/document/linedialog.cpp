@@ -52,7 +52,7 @@ QLabel *valueLabel(QWidget *parent)
 LineDialog::LineDialog(const KindRules &rules, const DocumentScreenConfig &config, QWidget *parent)
     : KeyedDialog(parent), m_rules(rules), m_config(config)
 {
-    setWindowTitle(config.lineDialogCaption);
+    setWindowTitle(config.picker.lineDialogCaption);
     setEnterMovesFocus(true);
 
     auto *goods = new QGroupBox(QStringLiteral("商品信息"), this);
@@ -179,8 +179,8 @@ bool LineDialog::activate()
     m_leftNoNumber.clear();
     const DisplayFormatSettings settings = currentDisplayFormatSettings();
     setQtyEditFormat(tsl, settings);
-    if (m_config.lineQtyMaxLength > 0)
-        tsl->setEditMaxLength(m_config.lineQtyMaxLength);
+    if (m_config.picker.lineQtyMaxLength > 0)
+        tsl->setEditMaxLength(m_config.picker.lineQtyMaxLength);
     setAmountEditFormat(tgpjjj, settings);
     setAmountEditFormat(tzje, settings);
 
@@ -315,8 +315,8 @@ void LineDialog::refuseInput(const QString &refusal)
     QString text = refusal;
     CurrencyEdit *field = tsl;
     if (refusal == kZeroQtyText) {
-        text = tsl->value().isNegative() && !m_config.negativeQtyText.isEmpty() ? m_config.negativeQtyText
-                                                                                : zeroQtyRefusal();
+        text = tsl->value().isNegative() && !m_config.picker.negativeQtyText.isEmpty() ? m_config.picker.negativeQtyText
+                                                                                       : zeroQtyRefusal();
     } else if (refusal == kPriceNotNumberText) {
         // The price field is 单价 or 成本价 by the kind.
         text = fieldWord(m_priceCaption) + QStringLiteral("必须是数字！");
@@ -334,7 +334,7 @@ void LineDialog::refuseInput(const QString &refusal)
 
 QString LineDialog::zeroQtyRefusal() const
 {
-    return m_config.zeroQtyText.isEmpty() ? kZeroQtyText : m_config.zeroQtyText;
+    return m_config.picker.zeroQtyText.isEmpty() ? kZeroQtyText : m_config.picker.zeroQtyText;
 }
 
 void LineDialog::confirm()

@@ -123,6 +123,46 @@ TEST(DocumentKinds, KindsSharingTablesShareTheirColumns)
         }
 }
 
+// An entry names only the groups where its kind differs: every group left
+// out holds the frame's behaviour.
+TEST(DocumentKinds, AGroupLeftOutHoldsTheFramesBehaviour)
+{
+    const DocumentKind none;
+    EXPECT_TRUE(none.cancel.shared);
+    EXPECT_EQ(none.cancel.lock, CancelLock::LaterStocktaking);
+    EXPECT_FALSE(none.cancel.checksStock || none.cancel.refusedByReturns || none.cancel.restoresCost);
+    EXPECT_EQ(kindText(none.cancel.question), "您的操作将取消当前选中的已审核单据：%1，确认吗？");
+    EXPECT_EQ(none.entry.numbering, Numbering::NextOnDate);
+    EXPECT_EQ(none.entry.qtyRule, QtyRule::AboveZero);
+    EXPECT_EQ(none.entry.pickRepeat, PickRepeat::Ask);
+    EXPECT_FALSE(none.entry.queryFromPreviousMonth || none.entry.totalExcludesDiscount);
+    EXPECT_EQ(none.approval.ledgerSelect, nullptr);
+    EXPECT_EQ(none.approval.stockShort.refusal, nullptr);  // no stock check
+    EXPECT_EQ(none.texts.noLinesRefusal, nullptr);         // the frame's text
+    EXPECT_EQ(none.rights.addGoods + none.rights.deleteDocument + none.settlement.line, 0);
+
+    // Kinds whose entries leave a field of a group out, and what they get.
+    struct Case {
+        const char *prefix;
+        bool asksFramesCancelQuestion;
+        Numbering numbering;
+        PickRepeat pickRepeat;
+    };
+    for (const Case &c : {Case{"CJ", true, Numbering::NextOnDate, PickRepeat::Ask},
+                          Case{"LY", true, Numbering::NextOnDate, PickRepeat::Ask},
+                          Case{"DB", true, Numbering::AlwaysToday, PickRepeat::Allow},
+                          Case{"XS", false, Numbering::NextOnDate, PickRepeat::Refuse}}) {
+        const DocumentKind &k = documentKind(c.prefix);
+        SCOPED_TRACE(c.prefix);
+        EXPECT_EQ(kindText(k.cancel.question) == kindText(none.cancel.question), c.asksFramesCancelQuestion);
+        EXPECT_EQ(k.entry.numbering, c.numbering);
+        EXPECT_EQ(k.entry.pickRepeat, c.pickRepeat);
+        EXPECT_TRUE(k.cancel.shared);
+    }
+    for (const DocumentKind &k : otherDocumentKinds())
+        EXPECT_EQ(k.cancel.shared, k.registration.amount == nullptr) << kindText(k.name).toStdString();
+}
+
 class DocumentKindStatements : public EngineTest {};
 
 // The statements an entry holds run on a fresh account set, on either

@@ -313,7 +313,7 @@ TEST_P(EntryTabKinds, CloseQuestionYesNoCancel)
     // Yes and Yes: saved pending, and the screen closes.
     screen->activate();
     // A kind that clears its drafts on opening starts again from none.
-    if (screen->config().clearDraftsOnOpen)
+    if (screen->config().entry.clearDraftsOnOpen)
         entry()->addOldGoods();
     {
         messages::Script script;
@@ -379,7 +379,7 @@ TEST_P(EntryTabKinds, DeleteLineAsksAndDeletesOnlyOnYes)
         messages::Script script;
         script.answer(Answer::No);
         entry()->deleteLine();
-        EXPECT_EQ(script.texts(), QStringList{screen->config().deleteLineQuestion});
+        EXPECT_EQ(script.texts(), QStringList{screen->config().lines.deleteLineQuestion});
         EXPECT_TRUE(entry()->hasLines());
     }
     messages::Script script;
@@ -486,13 +486,15 @@ TEST_P(EntryTabKinds, TheLineDialogRefusesAForbiddenQuantityWithTheKindsText)
     DocTarget target = t;
     target.number = number;
     std::unique_ptr<LineDialog> dialog(GetParam().lineDialog(screen->rules(), screen->config()));
-    const QString forbidden = screen->config().zeroQtyText.isEmpty() ? kZeroQtyText : screen->config().zeroQtyText;
+    const QString forbidden = screen->config().picker.zeroQtyText.isEmpty() ? kZeroQtyText
+                                                                            : screen->config().picker.zeroQtyText;
     // The kind's rule says which quantities are refused: a sale takes
     // negative ones (goods taken back), a stocktaking a counted 0.
     const QStringList refused = GetParam().forbiddenQuantities();
     // A kind with its own text for a negative quantity (the requisitions)
     // says that the quantity must be above 0.
-    const QString negative = screen->config().negativeQtyText.isEmpty() ? forbidden : screen->config().negativeQtyText;
+    const QString negative = screen->config().picker.negativeQtyText.isEmpty() ? forbidden
+                                                                               : screen->config().picker.negativeQtyText;
     const auto byRule = [&](const char *qty) {
         return !refused.contains(qty) ? QString() : QString(qty).startsWith('-') ? negative : forbidden;
     };
@@ -508,8 +510,8 @@ TEST_P(EntryTabKinds, TheLineDialogRefusesAForbiddenQuantityWithTheKindsText)
     };
     // A kind's own length (the production, department return and transfer
     // quantities are short), else as the format allows.
-    const int maxLength = screen->config().lineQtyMaxLength > 0
-                              ? screen->config().lineQtyMaxLength
+    const int maxLength = screen->config().picker.lineQtyMaxLength > 0
+                              ? screen->config().picker.lineQtyMaxLength
                               : currencyEditMaxLength(currentDisplayFormatSettings().qtyDecimals);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -561,8 +563,8 @@ TEST_P(EntryTabKinds, APastedQuantityThatDoesNotFitIsRefusedNotCut)
     // Twenty digits: beyond SQLite's range; the server keeps them, but not
     // the field.
     const QString pasted = "12345678901234567890";
-    const int maxLength = screen->config().lineQtyMaxLength > 0
-                              ? screen->config().lineQtyMaxLength
+    const int maxLength = screen->config().picker.lineQtyMaxLength > 0
+                              ? screen->config().picker.lineQtyMaxLength
                               : currencyEditMaxLength(currentDisplayFormatSettings().qtyDecimals);
     const QString refusal = db::holdsExactly(*Decimal::parse(pasted), db::currentDialect())
                                 ? CurrencyEdit::lengthRefusalText(maxLength)

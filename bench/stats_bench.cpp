@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "datamodule.h"
@@ -42,7 +43,7 @@
 #include "userfolder.h"
 
 namespace {
-const int kRuns = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS") : 3;
+const int kRuns = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS") : 5;
 QByteArray g_database = "sqlite";
 
 void print(const char *name, double v) { std::printf("%s.%s: %.3f\n", g_database.constData(), name, v); }
@@ -64,6 +65,24 @@ double timedRuns(const std::function<void()> &work, bool cold = false)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// The median times of two pieces of work run in turns, so that a change of
+// the machine's load between runs falls on both alike.
+std::pair<double, double> timedInTurns(const std::function<void()> &first, const std::function<void()> &second)
+{
+    std::vector<double> a, b;
+    for (int run = 0; run < kRuns; ++run) {
+        for (auto [work, times] : {std::pair{&first, &a}, std::pair{&second, &b}}) {
+            QElapsedTimer t;
+            t.start();
+            (*work)();
+            times->push_back(t.nsecsElapsed() / 1e6);
+        }
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return {a[a.size() / 2], b[b.size() / 2]};
 }
 
 // Runs the statement and reads every row it gives; the median time of the
@@ -166,10 +185,13 @@ int measure(const QStringList &args)
     print("movement_stats_last_month_ms", lastMonthMs);
     print("movement_stats_last_month_ratio", lastMonthMs / scanMs);
 
-    // All time: the first page and the footer against one grouped pass.
-    const double allMs = timedRuns([&] { firstPageAndFooter(MovementKind::Outbound, year); });
+    // All time: the first page and the footer against one grouped pass,
+    // in turns.
+    const auto [allMs, allFloorMs] = timedInTurns([&] { firstPageAndFooter(MovementKind::Outbound, year); },
+                                                  [&] { readAll(floor); });
     print("movement_stats_all_ms", allMs);
-    print("movement_stats_all_ratio", allMs / floorMs);
+    print("movement_stats_all_floor_ms", allFloorMs);
+    print("movement_stats_all_ratio", allMs / allFloorMs);
     return 0;
 }
 }  // namespace

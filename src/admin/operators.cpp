@@ -78,8 +78,8 @@ OperatorInput OperatorDialog::input() const
 void OperatorDialog::save()
 {
     const OperatorSaveResult r = store(input());
-    if (!r.saved()) {
-        messages::notice(r.message);
+    if (!r.outcome.ok()) {
+        messages::notice(r.outcome.message());
         return;
     }
     m_saved = true;
@@ -124,7 +124,7 @@ void TF_Admin_Modi::activate(qint64 id, const QString &sn, const QString &name, 
 OperatorSaveResult TF_Admin_Modi::store(const OperatorInput &in)
 {
     const OperatorSaveResult r = ::modifyOperator(m_id, in);
-    if (r.saved())
+    if (r.outcome.ok())
         refreshLoggedInOperator();
     return r;
 }

@@ -140,8 +140,8 @@ void TF_Role_Add::save()
     const RightStrings strings = stringsFromTicks(ticks());
     const RoleSaveResult r = m_mode == QLatin1String("modi") ? modifyRole(m_roleId, tname->text(), strings)
                                                              : addRole(tname->text(), strings);
-    if (!r.saved()) {
-        messages::notice(r.message);
+    if (!r.outcome.ok()) {
+        messages::notice(r.outcome.message());
         return;
     }
     m_saved = true;

@@ -206,11 +206,10 @@ void TF_Login::login()
     btnOK->setEnabled(false);
     const QString dbName = currentComboKey(comZt);
     try {
-        const QString refusal = claimLoginSession(*op, dbName, comZt->currentText());
-        if (!refusal.isEmpty()) {
+        if (const Outcome claimed = claimLoginSession(*op, dbName, comZt->currentText()); !claimed.ok()) {
             // The window stays: another operator may log in.
             btnOK->setEnabled(true);
-            messages::notice(refusal);
+            messages::notice(claimed.message());
             tpwd->clear();
             tpwd->setFocus();
             return;

@@ -83,15 +83,15 @@ std::optional<LoginOperator> checkLogin(const QString &name, const QString &type
     return found;
 }
 
-QString claimLoginSession(const LoginOperator &op, const QString &dbName, const QString &ztName)
+Outcome claimLoginSession(const LoginOperator &op, const QString &dbName, const QString &ztName)
 {
     claimedSession().reset();
     const auto &held = heldSession();
     if (held && held->dbName() == dbName && held->operatorSn() == op.sn)
-        return QString();
+        return Outcome::success();
     SessionPlace place;
     claimedSession() = OperatorSession::claim(dbName, op.sn, &place);
-    return claimedSession() ? QString() : sameOperatorRefusal(op.name, ztName, place);
+    return claimedSession() ? Outcome::success() : Outcome::refused(sameOperatorRefusal(op.name, ztName, place));
 }
 
 void endLoginSession()

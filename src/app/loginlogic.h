@@ -8,6 +8,8 @@
 #include <QString>
 #include <optional>
 
+#include "outcome.h"
+
 inline const QString kLoginConnection = QStringLiteral("LoginConn");
 
 // Opens the login connection on an account set's database (its zt_dbname).
@@ -35,10 +37,10 @@ std::optional<LoginOperator> checkLogin(const QString &name, const QString &type
 
 // Claims the operator's session in the chosen set (operatorsession.h),
 // after the password matched and before completeLogin, which keeps it for
-// as long as the program stays logged in there. Empty when the login may
-// go on, otherwise the refusal to show. The session this program already
-// holds (a re-login as the same operator) is its own.
-QString claimLoginSession(const LoginOperator &op, const QString &dbName, const QString &ztName);
+// as long as the program stays logged in there. Refused (nothing claimed)
+// when another program holds that operator there. The session this
+// program already holds (a re-login as the same operator) is its own.
+Outcome claimLoginSession(const LoginOperator &op, const QString &dbName, const QString &ztName);
 // Ends the session at the program's end, while its connection can still
 // be closed.
 void endLoginSession();

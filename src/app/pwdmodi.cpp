@@ -89,9 +89,9 @@ void TF_PwdModi::modify()
 {
     // The operator is found by code: a renamed operator still changes his
     // own password.
-    const PasswordChange change = changeOperatorPassword(runtime().curOperatorSn, tOldPwd->text(), tnewpwd->text(),
-                                                         tnewpwd2->text());
-    messages::notice(change.message);
-    if (change.changed)
+    const Outcome changed = changeOperatorPassword(runtime().curOperatorSn, tOldPwd->text(), tnewpwd->text(),
+                                                   tnewpwd2->text());
+    messages::notice(changed.ok() ? kPasswordChangedText : changed.message());
+    if (changed.ok())
         accept();
 }

@@ -133,21 +133,16 @@ const DocumentKind *cancelledKind(const QString &number)
 
 CancelCheck checkCancel(const QString &number, const Actor &actor, bool confirm)
 {
-    CancelCheck c;
     const DocumentKind *k = cancelledKind(number);
-    if (!k) {
-        c.refusal = QStringLiteral("未知的单据类型：") + number;
-        return c;
-    }
-    c.refusal = refusalOf(*k, number, actor);
-    if (!c.refusal.isEmpty())
-        return c;
+    if (!k)
+        return CancelCheck::refused(QStringLiteral("未知的单据类型：") + number);
+    if (const QString refusal = refusalOf(*k, number, actor); !refusal.isEmpty())
+        return CancelCheck::refused(refusal);
+    CancelCheck c;
     if (k->cancel.checksStock) {
         const StockShortage stock = documentShortage(*k, number, stockCheckWarehouse(*k, number));
-        if (stock.action == ShortageAction::Refuse) {
-            c.refusal = stock.text;
-            return c;
-        }
+        if (stock.action == ShortageAction::Refuse)
+            return CancelCheck::refused(stock.text);
         if (stock.isShort())
             c.questions << stock.text;
     }

@@ -12,12 +12,11 @@
 #include <QStringList>
 
 #include "actor.h"
+#include "checkresult.h"
 #include "outcome.h"
 
-struct CancelCheck {
-    QString refusal;        // shown as a notice; the cancellation stops
-    QStringList questions;  // asked in order (Yes/No); a No stops it
-};
+// Refused: the cancellation stops.
+using CancelCheck = CheckResult;
 
 // The actor's right, the approver rule, the lock, the stock check and, when
 // confirm is set, the confirmation. (The stocktaking's cancel-all command

@@ -171,13 +171,13 @@ bool operatorPasswordMatches(const QString &operatorSn, const QString &typed)
     return found;
 }
 
-PasswordChange changeOperatorPassword(const QString &operatorSn, const QString &current, const QString &newPassword,
-                                      const QString &repeated)
+Outcome changeOperatorPassword(const QString &operatorSn, const QString &current, const QString &newPassword,
+                               const QString &repeated)
 {
     if (newPassword.trimmed() != repeated.trimmed())
-        return {false, QStringLiteral("两次密码输入不一致，不能修改密码！")};
+        return Outcome::refused(QStringLiteral("两次密码输入不一致，不能修改密码！"));
     if (!operatorPasswordMatches(operatorSn, current))
-        return {false, QStringLiteral("当前密码错误，不能修改密码！")};
+        return Outcome::refused(QStringLiteral("当前密码错误，不能修改密码！"));
     execSql(QStringLiteral("update jxc_admin set a_pwd=? where a_sn=?"), {passwords::hash(newPassword), operatorSn});
-    return {true, QStringLiteral("密码修改成功！")};
+    return Outcome::success();
 }

@@ -24,6 +24,8 @@
 #include <chrono>
 #include <QHash>
 
+#include "outcome.h"
+
 namespace passwords {
 
 // The iterations of new hashes: a current cost, so that guessing from a
@@ -73,14 +75,10 @@ LoginDelays &loginDelays();
 // password. False when there is no such operator.
 bool operatorPasswordMatches(const QString &operatorSn, const QString &typed);
 
-// The outcome of a password change: the message to show, and whether the
-// password was changed.
-struct PasswordChange {
-    bool changed = false;
-    QString message;
-};
+// Said when the password was changed.
+inline const QString kPasswordChangedText = QStringLiteral("密码修改成功！");
 
 // Replaces the password of the operator with this code: the new password
 // typed twice alike, the current one right.
-PasswordChange changeOperatorPassword(const QString &operatorSn, const QString &current, const QString &newPassword,
-                                      const QString &repeated);
+Outcome changeOperatorPassword(const QString &operatorSn, const QString &current, const QString &newPassword,
+                               const QString &repeated);

@@ -34,8 +34,8 @@ void TF_Cgth::takeWholeReceipt(const QString &receipt)
     EntryTab *entry = entryTab();
     const WholeReturn r = copyReceiptToReturn(receipt, entry->shownNumber(), runtime().curOperatorName,
                                               QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    if (!r.refusal.isEmpty()) {
-        messages::notice(r.refusal);
+    if (!r.outcome.ok()) {
+        messages::notice(r.outcome.message());
         return;
     }
     entry->presetHeader(r.supplier, r.supplierName, r.warehouse, r.handler, r.note);

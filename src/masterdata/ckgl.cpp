@@ -124,8 +124,8 @@ WarehouseFields WarehouseEditDialog::fields() const
 
 void WarehouseEditDialog::finish(const WarehouseSaveResult &result)
 {
-    if (!result.message.isEmpty()) {
-        messages::notice(result.message);
+    if (!result.outcome.ok()) {
+        messages::notice(result.outcome.message());
         return;
     }
     m_saved = result.code;

@@ -49,8 +49,8 @@ void ClassTreeCommands::createClass()
     if (!m_tree->hasCurrent())
         return;
     const ClassCreateResult r = createGoodsClass(m_tree->current().key);
-    if (!r.message.isEmpty()) {
-        messages::notice(r.message);
+    if (!r.outcome.ok()) {
+        messages::notice(r.outcome.message());
         return;
     }
     m_tree->reload(m_order);

@@ -32,8 +32,8 @@ void TF_Dept_Sele::save()
 {
     const bool modify = runtime().lineDialogMode == QLatin1String("modi");
     const DeptSaveResult r = modify ? renameDepartment(m_code, tname->text()) : addDepartment(tname->text());
-    if (!r.message.isEmpty()) {
-        messages::notice(r.message);
+    if (!r.outcome.ok()) {
+        messages::notice(r.outcome.message());
         return;
     }
     m_saved = r.code;

@@ -82,8 +82,8 @@ void LookupAddDialog::activate()
 void LookupAddDialog::save()
 {
     const LookupAddResult r = addLookupName(m_kind, tname->text());
-    if (!r.message.isEmpty()) {
-        messages::notice(r.message);
+    if (!r.outcome.ok()) {
+        messages::notice(r.outcome.message());
         return;
     }
     m_stored = r.name;

@@ -226,8 +226,8 @@ void TF_Qcjz_Pl::qcjz()
     }
     const BatchBookingResult r = bookOpeningStockBatch(m_screen->warehouseSn(), m_screen->warehouseName(),
                                                        wholeRange ? QString() : m_classSn, *qty);
-    if (!r.message.isEmpty()) {
-        messages::notice(r.message);
+    if (!r.outcome.ok()) {
+        messages::notice(r.outcome.message());
         return;
     }
     if (r.booked > 0) {

@@ -873,8 +873,8 @@ void TF_Spxxgl_Add::save()
     if (chkAlert->isChecked() && goodsNameTaken(in.name) && !messages::ask(kAddNameTakenQuestion))
         return;
     const GoodsSaveResult r = addGoodsItem(in, currentComboKey(comCk), comCk->currentText(), pictureSource());
-    if (!r.saved()) {
-        messages::notice(r.message);
+    if (!r.outcome.ok()) {
+        messages::notice(r.outcome.message());
         return;
     }
     m_savedCode = r.code;
@@ -985,8 +985,8 @@ void TF_Spxxgl_Modi::save()
     changes.averageCost = in.averageCost != m_loaded.averageCost;
     changes.purchasePrice = in.purchasePrice != m_loaded.purchasePrice;
     const GoodsSaveResult r = modifyGoodsItem(m_id, in, changes, pictureSource());
-    if (!r.saved()) {
-        messages::notice(r.message);
+    if (!r.outcome.ok()) {
+        messages::notice(r.outcome.message());
         return;
     }
     m_savedCode = r.code;

@@ -128,9 +128,9 @@ void TF_Spxxgl_Move::activate(const GoodsClassRow &source)
 void TF_Spxxgl_Move::move()
 {
     const auto position = static_cast<ClassMovePosition>(comLb->currentIndex());
-    const ClassMoveResult r = moveGoodsClass(m_source.key, m_target.key, position);
-    messages::notice(r.message);
-    if (!r.moved)
+    const Outcome moved = moveGoodsClass(m_source.key, m_target.key, position);
+    messages::notice(moved.ok() ? kClassMovedText : moved.message());
+    if (!moved.ok())
         return;
     m_moved = true;
     accept();

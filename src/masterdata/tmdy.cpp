@@ -329,9 +329,8 @@ void TF_Tmdy::addGoods()
 {
     goodsPanel->hide();
     const LabelQueueCheck check = checkLabelQueueAdd(tgsn->text(), tsl->text());
-    if (!check.message.isEmpty()) {
-        refuse(check.message,
-               check.message == kLabelCodeEmptyText || check.message == kLabelGoodsUnknownText ? tgsn : tsl);
+    if (const QString &refusal = check.outcome.message(); !check.outcome.ok()) {
+        refuse(refusal, refusal == kLabelCodeEmptyText || refusal == kLabelGoodsUnknownText ? tgsn : tsl);
         return;
     }
     if (check.alreadyQueued && !messages::ask(kLabelAccumulateQuestion))

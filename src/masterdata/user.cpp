@@ -145,8 +145,8 @@ EmployeeFields UserEditDialog::fields() const
 
 void UserEditDialog::finish(const EmployeeSaveResult &result)
 {
-    if (!result.message.isEmpty()) {
-        messages::notice(result.message);
+    if (!result.outcome.ok()) {
+        messages::notice(result.outcome.message());
         return;
     }
     m_saved = result.code;

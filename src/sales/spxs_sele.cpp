@@ -139,7 +139,7 @@ QString TF_Spxs_Sele::checkValues(LineValues &v)
 CheckResult TF_Spxs_Sele::quantityShortage(const Decimal &qty, const DocTarget &target) const
 {
     CheckResult r = shortageCheck(goodsShortage(target.warehouse, goods(), qty, kSaleShortQuestion, kSaleShortRefusal));
-    if (r.refusal.isEmpty()) {
+    if (r.outcome.ok()) {
         const QString below = belowCostQuestion(goods(), tgpjjj->value(), trate->value());
         if (!below.isEmpty())
             r.questions << below;

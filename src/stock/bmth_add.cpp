@@ -180,8 +180,8 @@ void TF_Bmth_Add::wholeRequisition()
     const QString requisition = db::valueText(grid->currentValue(QStringLiteral("gl_djh")));
     const Basket::Copy c = returnWholeRequisition(rules(), requisition, target(), picksForPending(),
                                                   runtime().curOperatorName);
-    if (!c.refusal.isEmpty()) {
-        messages::notice(c.refusal);
+    if (!c.outcome.ok()) {
+        messages::notice(c.outcome.message());
         reloadGoods();
         return;
     }

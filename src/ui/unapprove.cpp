@@ -1,19 +1,15 @@
 #include "unapprove.h"
 
 #include "cancel.h"
+#include "checkprompt.h"
 #include "messages.h"
 #include "runtime.h"
 #include "workprogressdialog.h"
 
-void unapproveChecked(const QString &refusal, const QStringList &questions, const std::function<Outcome()> &cancel)
+void unapproveChecked(const CheckResult &check, const std::function<Outcome()> &cancel)
 {
-    if (!refusal.isEmpty()) {
-        messages::notice(refusal);
+    if (!passesCheck(check))
         return;
-    }
-    for (const QString &q : questions)
-        if (!messages::ask(q))
-            return;
     Outcome done;
     {
         const ReplayProgressShown progress;
@@ -37,7 +33,7 @@ bool unapproveDocument(const QString &number, bool confirm)
     const Actor actor = sessionActor();
     const CancelCheck check = checkCancel(number, actor, confirm);
     bool cancelled = false;
-    unapproveChecked(check.refusal, check.questions, [&] {
+    unapproveChecked(check, [&] {
         Outcome done = cancelApproval(number, actor);
         cancelled = done.ok();
         return done;

@@ -7,9 +7,9 @@
 // ask for a confirmation.
 
 #include <QString>
-#include <QStringList>
 #include <functional>
 
+#include "checkresult.h"
 #include "outcome.h"
 
 void unapproveDocument(const QString &number);
@@ -21,7 +21,7 @@ bool unapproveDocument(const QString &number, bool confirm);
 // The same flow for a check made elsewhere (a kind's own rules): the
 // refusal is shown, or the questions are asked, then cancel() runs; its
 // refusal is shown, else unapproveResult reads "ok".
-void unapproveChecked(const QString &refusal, const QStringList &questions, const std::function<Outcome()> &cancel);
+void unapproveChecked(const CheckResult &check, const std::function<Outcome()> &cancel);
 
 // The same under the names the screens call.
 void unapprovePurchase(const QString &number);

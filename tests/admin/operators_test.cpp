@@ -25,7 +25,7 @@ protected:
     QString add(const QString &name, const QString &pwd = "", const QString &role = "100001")
     {
         const OperatorSaveResult r = addOperator({name, pwd, pwd, role, Decimal()});
-        EXPECT_TRUE(r.saved()) << r.message.toStdString();
+        EXPECT_TRUE(succeeded(r.outcome));
         return r.sn;
     }
     qint64 idOf(const QString &sn) { return value("select id from jxc_admin where a_sn=?", {sn}).toLongLong(); }
@@ -64,7 +64,7 @@ TEST_F(Operators, AddingChecksNamePasswordsAndDuplicates)
     const int before = value("select count(*) from jxc_admin").toInt();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(addOperator({c.name, c.pwd, c.repeated, "100001", Decimal()}).message, c.message);
+        EXPECT_EQ(addOperator({c.name, c.pwd, c.repeated, "100001", Decimal()}).outcome.message(), c.message);
     }
     EXPECT_EQ(value("select count(*) from jxc_admin").toInt(), before);
     EXPECT_EQ(value("select a_name from jxc_admin where a_sn='100003'"), "O‘Neil");
@@ -80,12 +80,13 @@ TEST_F(Operators, PasswordsAreStoredAsHashesAndAnEmptyModifyKeepsThem)
     EXPECT_EQ(row("select a_zreoje from jxc_admin where a_sn=?", {sn}), "1.5");
 
     const QString hash = storedPwd(sn);
-    ASSERT_TRUE(modifyOperator(idOf(sn), {"amy", "", "", "100001", Decimal()}).saved());
+    ASSERT_TRUE(succeeded(modifyOperator(idOf(sn), {"amy", "", "", "100001", Decimal()}).outcome));
     EXPECT_EQ(storedPwd(sn), hash);
     // a new password typed in only one field is refused, nothing changes
-    EXPECT_EQ(modifyOperator(idOf(sn), {"amy2", "new", "", "100001", Decimal()}).message, "两次密码输入不一致！");
+    EXPECT_EQ(modifyOperator(idOf(sn), {"amy2", "new", "", "100001", Decimal()}).outcome.message(),
+              "两次密码输入不一致！");
     EXPECT_EQ(value("select a_name from jxc_admin where a_sn=?", {sn}), "amy");
-    ASSERT_TRUE(modifyOperator(idOf(sn), {"amy", "new", "new", "100001", Decimal()}).saved());
+    ASSERT_TRUE(succeeded(modifyOperator(idOf(sn), {"amy", "new", "new", "100001", Decimal()}).outcome));
     EXPECT_TRUE(passwords::matches(storedPwd(sn), "new"));
     EXPECT_FALSE(passwords::matches(storedPwd(sn), "secret"));
 }
@@ -95,11 +96,11 @@ TEST_F(Operators, ModifyExcludesItsOwnRowFromTheNameCheckAndKeepsTheBuiltInRole)
     addRole("100002", "仓管");
     const QString bob = add("bob");
     add("tom");
-    EXPECT_TRUE(modifyOperator(idOf(bob), {"Bob", "", "", "100002", Decimal()}).saved());
-    EXPECT_EQ(modifyOperator(idOf(bob), {"tom", "", "", "100002", Decimal()}).message, "用户名称不能重复！");
+    EXPECT_TRUE(succeeded(modifyOperator(idOf(bob), {"Bob", "", "", "100002", Decimal()}).outcome));
+    EXPECT_EQ(modifyOperator(idOf(bob), {"tom", "", "", "100002", Decimal()}).outcome.message(), "用户名称不能重复！");
     EXPECT_EQ(value("select r_sn from jxc_admin where a_sn=?", {bob}), "100002");
 
-    EXPECT_TRUE(modifyOperator(idOf("100001"), {"admin", "", "", "100002", Decimal()}).saved());
+    EXPECT_TRUE(succeeded(modifyOperator(idOf("100001"), {"admin", "", "", "100002", Decimal()}).outcome));
     EXPECT_EQ(value("select r_sn from jxc_admin where a_sn='100001'"), "100001");
 }
 
@@ -113,7 +114,7 @@ TEST_F(Operators, ARenameReplacesWholeEntriesOfTheWarehouseLists)
     setLists("100002", "bobby,", "100003,");
     setLists("100003", "BOB,bobby,", "100002,100003,");
 
-    ASSERT_TRUE(modifyOperator(idOf(bob), {"rob", "", "", "100001", Decimal()}).saved());
+    ASSERT_TRUE(succeeded(modifyOperator(idOf(bob), {"rob", "", "", "100001", Decimal()}).outcome));
     EXPECT_EQ(lists("100001"), "admin,rob,|100001,100002,");
     EXPECT_EQ(lists("100002"), "bobby,|100003,");
     EXPECT_EQ(lists("100003"), "rob,bobby,|100002,100003,");
@@ -130,7 +131,7 @@ TEST_F(Operators, ASelfRenameRefreshesTheLoggedInValues)
     runtime().curOperatorSn = bob;
     runtime().curOperatorName = "bob";
     runtime().curRoleSn = "100001";
-    ASSERT_TRUE(modifyOperator(idOf(bob), {"robert", "", "", "100002", Decimal()}).saved());
+    ASSERT_TRUE(succeeded(modifyOperator(idOf(bob), {"robert", "", "", "100002", Decimal()}).outcome));
     refreshLoggedInOperator();
     EXPECT_EQ(runtime().curOperatorName, "robert");
     EXPECT_EQ(runtime().curRoleSn, "100002");

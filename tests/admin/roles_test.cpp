@@ -44,7 +44,7 @@ TEST_F(Roles, TheEditorStoresSevenStringsThatReadBackToTheSameTicks)
         SCOPED_TRACE(n * 10 + offset);
         const QList<QList<bool>> ticks = pattern(n, offset);
         const RoleSaveResult r = addRole(QString("角色%1-%2").arg(n).arg(offset), stringsFromTicks(ticks));
-        ASSERT_TRUE(r.saved()) << r.message.toStdString();
+        ASSERT_TRUE(succeeded(r.outcome));
         const RightStrings stored = roleRightStrings(r.sn);
         EXPECT_EQ(stored.size(), 7);
         for (auto it = lengths.begin(); it != lengths.end(); ++it)
@@ -63,7 +63,7 @@ TEST_F(Roles, TheEditorStoresSevenStringsThatReadBackToTheSameTicks)
 TEST_F(Roles, EverythingTickedStillRefusesWhatTheTreeLacks)
 {
     const RoleSaveResult r = addRole("全部", stringsFromTicks(pattern(1, 0)));
-    ASSERT_TRUE(r.saved());
+    ASSERT_TRUE(succeeded(r.outcome));
     EXPECT_TRUE(roleHasRight(r.sn, "qtcz", 14));
     EXPECT_FALSE(roleHasRight(r.sn, "qtcz", 15));
     EXPECT_FALSE(roleHasRight(r.sn, "wlzk", 1));
@@ -78,14 +78,14 @@ TEST_F(Roles, EverythingTickedStillRefusesWhatTheTreeLacks)
 TEST_F(Roles, NamesAndTheRulesOfTheBuiltInRoleAndRolesInUse)
 {
     const RightStrings none = stringsFromTicks({});
-    EXPECT_EQ(addRole("  ", none).message, "角色名称必须填写！");
+    EXPECT_EQ(addRole("  ", none).outcome.message(), "角色名称必须填写！");
     const QString clerk = addRole("O'Clerk", none).sn;
     EXPECT_EQ(value("select r_name from jxc_role where r_sn=?", {clerk}), "O‘Clerk");
-    EXPECT_EQ(addRole(" o‘clerk ", none).message, "角色名称已经存在，请重新输入！");
+    EXPECT_EQ(addRole(" o‘clerk ", none).outcome.message(), "角色名称已经存在，请重新输入！");
     const QString buyer = addRole("采购员", none).sn;
-    EXPECT_EQ(modifyRole(idOf(buyer), "O'Clerk", none).message, "角色名称已经存在，请重新输入！");
-    EXPECT_TRUE(modifyRole(idOf(buyer), "采购员", stringsFromTicks(pattern(1, 0))).saved());
-    EXPECT_EQ(modifyRole(idOf("100001"), "管理员", none).message, "系统管理员不能修改！");
+    EXPECT_EQ(modifyRole(idOf(buyer), "O'Clerk", none).outcome.message(), "角色名称已经存在，请重新输入！");
+    EXPECT_TRUE(succeeded(modifyRole(idOf(buyer), "采购员", stringsFromTicks(pattern(1, 0))).outcome));
+    EXPECT_EQ(modifyRole(idOf("100001"), "管理员", none).outcome.message(), "系统管理员不能修改！");
     EXPECT_EQ(value("select r_name from jxc_role where r_sn='100001'"), "系统管理员");
 
     execSql("insert into jxc_admin (a_sn,a_name,r_sn,a_pwd) values ('100002','amy',?, '')", {buyer});

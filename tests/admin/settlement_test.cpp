@@ -605,7 +605,7 @@ TEST_F(Settlement, DocumentsIntoTheSettledPeriodAreRefused)
         EXPECT_EQ(e.message(), refusal("保存"));
     }
     EXPECT_EQ(approveDocument("CJ19030210001").message(), refusal("审核"));
-    EXPECT_EQ(checkCancel("CJ19020110001").refusal, refusal("取消审核"));
+    EXPECT_EQ(checkCancel("CJ19020110001").outcome.message(), refusal("取消审核"));
     EXPECT_EQ(cancelApproval("CJ19020110001").message(), refusal("取消审核"));
     execSql("update jxc_jhd set j_jhrq='2019-03-02' where gl_djh='CJ19030210001'");
     const HeaderEditResult edit = editPendingHeader(cj.kind(), cj,

@@ -83,20 +83,21 @@ TEST_F(PasswordChangeTest, RefusesAndChangesAsTheFieldsSay)
         const char *current;
         const char *newPassword;
         const char *repeated;
-        const char *message;
+        const char *refusal;     // "" when changed
         const char *nowMatches;  // the password that logs in afterwards
     };
     const Case cases[] = {
         {"old", "abc", "abd", "两次密码输入不一致，不能修改密码！", "old"},
         {"wrong", "abc", "abc", "当前密码错误，不能修改密码！", "old"},
-        {" old ", " abc", "abc ", "密码修改成功！", "abc"},
-        {"old", "", "", "密码修改成功！", ""},
+        {" old ", " abc", "abc ", "", "abc"},
+        {"old", "", "", "", ""},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.message);
+        SCOPED_TRACE(c.refusal);
         setPassword("100001", "old");
-        const PasswordChange r = changeOperatorPassword("100001", c.current, c.newPassword, c.repeated);
-        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+        const Outcome r = changeOperatorPassword("100001", c.current, c.newPassword, c.repeated);
+        EXPECT_EQ(r.ok(), *c.refusal == 0);
+        EXPECT_EQ(r.message(), QString::fromUtf8(c.refusal));
         EXPECT_TRUE(passwords::matches(stored(), QString::fromUtf8(c.nowMatches)));
     }
 }
@@ -104,8 +105,7 @@ TEST_F(PasswordChangeTest, RefusesAndChangesAsTheFieldsSay)
 TEST_F(PasswordChangeTest, FindsTheOperatorByCodeAfterARename)
 {
     execSql("update jxc_admin set a_name='管理员' where a_sn='100001'");
-    const PasswordChange r = changeOperatorPassword(runtime().curOperatorSn, "old", "new", "new");
-    EXPECT_TRUE(r.changed);
+    EXPECT_TRUE(succeeded(changeOperatorPassword(runtime().curOperatorSn, "old", "new", "new")));
     EXPECT_TRUE(operatorPasswordMatches("100001", "new"));
 }
 

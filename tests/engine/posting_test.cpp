@@ -34,7 +34,7 @@ protected:
     Outcome cancel(const QString &number)
     {
         const CancelCheck check = checkCancel(number, sessionActor());
-        return check.refusal.isEmpty() ? cancelApproval(number, sessionActor()) : Outcome::refused(check.refusal);
+        return check.outcome.ok() ? cancelApproval(number, sessionActor()) : check.outcome;
     }
 };
 
@@ -314,22 +314,22 @@ TEST_F(Posting, CancelRefusals)
 
     runtime().curRoleSn = "100002";
     runtime().curOperatorName = "张三";
-    EXPECT_EQ(checkCancel("CJ26030110001").refusal, QStringLiteral("您没有取消审核采购进货单的权限！"));
+    EXPECT_EQ(checkCancel("CJ26030110001").outcome.message(), QStringLiteral("您没有取消审核采购进货单的权限！"));
 
     // 李四 holds the right, but admin's approval may be cancelled only when
     // the approver's role holds it too: the built-in role does.
     runtime().curRoleSn = "100003";
     runtime().curOperatorName = "李四";
-    EXPECT_EQ(checkCancel("CJ26030110001").refusal, "");
+    EXPECT_TRUE(succeeded(checkCancel("CJ26030110001").outcome));
     execSql("update jxc_jhd set j_checker='张三'");
-    EXPECT_EQ(checkCancel("CJ26030110001").refusal,
+    EXPECT_EQ(checkCancel("CJ26030110001").outcome.message(),
               QStringLiteral("单据：CJ26030110001，的审核人：张三\r\n\r\n不允许其他人取消审核！"));
     execSql("update jxc_jhd set j_checker='admin'");
 
     // A later posted stocktaking of the goods in the warehouse.
     execSql(
         "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl) values ('pd','PD26030110001','2026-03-01','A','100001',0)");
-    EXPECT_EQ(checkCancel("CJ26030110001").refusal,
+    EXPECT_EQ(checkCancel("CJ26030110001").outcome.message(),
               QStringLiteral("在此单据‘CJ26030110001’之后已做过库存盘点单，\r\n\r\n单号为：【PD26030110001】，\r\n\r\n"
                              "在库存盘点单之前的单据不能取消审核！"));
     execSql("delete from jxc_goodslist where gl_flag='pd'");
@@ -342,7 +342,7 @@ TEST_F(Posting, CancelRefusals)
               QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“A”：出库将会出现负库存，是否继续？"));
     EXPECT_EQ(c.questions[1], QStringLiteral("您的操作将取消当前选中的已审核单据：CJ26030110001，确认吗？"));
     setParam("cs_kc", 0);
-    EXPECT_EQ(checkCancel("CJ26030110001").refusal,
+    EXPECT_EQ(checkCancel("CJ26030110001").outcome.message(),
               QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“A 甲商品”：不能出库！"));
 
     // The stocktaking's cancel-all command asks nothing per document.
@@ -379,8 +379,8 @@ TEST_F(Posting, ApprovalAndCancellationActAsTheActorGiven)
 
     // The logged-in administrator is not asked about: the actor's role is.
     const Actor clerk{"王五", "100002", "2026-03-09"};
-    EXPECT_EQ(checkCancel("CJ26030110001", clerk).refusal, QStringLiteral("您没有取消审核采购进货单的权限！"));
-    EXPECT_EQ(checkCancel("CJ26030110001", lisi).refusal, "");
+    EXPECT_EQ(checkCancel("CJ26030110001", clerk).outcome.message(), QStringLiteral("您没有取消审核采购进货单的权限！"));
+    EXPECT_TRUE(succeeded(checkCancel("CJ26030110001", lisi).outcome));
     ASSERT_TRUE(succeeded(cancelApproval("CJ26030110001", lisi)));
     EXPECT_EQ(value("select a_name from jxc_log order by id desc limit 1"), QStringLiteral("李四"));
 }
@@ -467,6 +467,6 @@ TEST_F(Posting, RequisitionWithReturnsCannotBeCancelled)
     // Only an approved return holds the requisition.
     execSql(
         "insert into jxc_bmlyd (gl_djh,ck_sn,ly_rq,ly_status,ly_checker,ly_flag) values ('LT26030210001','100001','2026-03-02',1,'admin',-1)");
-    EXPECT_EQ(checkCancel("LY26030110001").refusal,
+    EXPECT_EQ(checkCancel("LY26030110001").outcome.message(),
               QStringLiteral("部门领用单LY26030110001已有部门退回单【LT26030210001】，不能取消审核！"));
 }

@@ -348,7 +348,7 @@ TEST_F(Bom, ComponentsImportedWhileAddingAnItemMoveToItsCodeWhenSaved)
     in.name = "新套装";
     in.unit = "个";
     in.composite = true;
-    ASSERT_TRUE(addGoodsItem(in, "100001", "主仓库").saved());
+    ASSERT_TRUE(succeeded(addGoodsItem(in, "100001", "主仓库").outcome));
     EXPECT_EQ(bomOf("N1"), (QStringList{"C2:2", "C3:1.5"}));
     EXPECT_TRUE(bomOf(scratch).isEmpty());
     EXPECT_EQ(bomOf(scratchGoodsOwner("op2")), QStringList{"C4:1"});

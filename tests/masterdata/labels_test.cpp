@@ -102,12 +102,12 @@ TEST_F(Labels, AddingChecksTheCodeAndTheCopiesAndAccumulatesUpTo999)
         {"A1", "x", kLabelCopiesRangeText},
     };
     for (const Refusal &r : refusals)
-        EXPECT_EQ(checkLabelQueueAdd(QString::fromUtf8(r.code), QString::fromUtf8(r.copies)).message, r.message)
+        EXPECT_EQ(checkLabelQueueAdd(QString::fromUtf8(r.code), QString::fromUtf8(r.copies)).outcome.message(), r.message)
             << r.code;
 
     // Any goods code is accepted, also one without a barcode.
     LabelQueueCheck c = checkLabelQueueAdd(" C3 ", "2");
-    ASSERT_EQ(c.message, "");
+    ASSERT_TRUE(succeeded(c.outcome));
     EXPECT_EQ(c.code, "C3");
     EXPECT_FALSE(c.alreadyQueued);
     ASSERT_TRUE(succeeded(addToLabelQueue(c.code, c.copies)));

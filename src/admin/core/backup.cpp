@@ -53,18 +53,18 @@ void makeOwnersPart(const QString &part)
         ::close(fd);
 }
 
-QString putInPlace(const QString &part, const QString &filePath)
+Outcome putInPlace(const QString &part, const QString &filePath)
 {
     QFile::setPermissions(part, kOwnerOnly);
     if (QFileInfo::exists(filePath) && !QFile::remove(filePath)) {
         QFile::remove(part);
-        return QStringLiteral("备份失败，不能覆盖文件“%1”！").arg(QDir::toNativeSeparators(filePath));
+        return Outcome::refused(QStringLiteral("备份失败，不能覆盖文件“%1”！").arg(QDir::toNativeSeparators(filePath)));
     }
     if (!QFile::rename(part, filePath)) {
         QFile::remove(part);
-        return QStringLiteral("备份失败，不能写入文件“%1”！").arg(QDir::toNativeSeparators(filePath));
+        return Outcome::refused(QStringLiteral("备份失败，不能写入文件“%1”！").arg(QDir::toNativeSeparators(filePath)));
     }
-    return QString();
+    return Outcome::success();
 }
 
 QString sqliteSetPath(const QString &dbName) { return accountSetFile(dbName); }
@@ -124,7 +124,7 @@ const QString kSetUnchanged = QStringLiteral("帐套数据没有改变。");
 
 QString restoreFailure(const QString &why) { return QStringLiteral("恢复失败，") + why; }
 
-QString serverDump(const ServerSettings &s, const QString &database, const QString &filePath)
+Outcome serverDump(const ServerSettings &s, const QString &database, const QString &filePath)
 {
     const QString part = partName(filePath);
     makeOwnersPart(part);
@@ -135,16 +135,18 @@ QString serverDump(const ServerSettings &s, const QString &database, const QStri
                                QStringLiteral("--dbname=") + database});
     if (!r.ok) {
         QFile::remove(part);
-        return toolFailure(QStringLiteral("备份失败，数据库服务器的备份程序没有写成备份文件。"), program, r);
+        return Outcome::refused(
+            toolFailure(QStringLiteral("备份失败，数据库服务器的备份程序没有写成备份文件。"), program, r));
     }
     return putInPlace(part, filePath);
 }
 
-QString sqliteBackup(const QString &dbName, const QString &filePath)
+Outcome sqliteBackup(const QString &dbName, const QString &filePath)
 {
     const QString source = sqliteSetPath(dbName);
     if (!QFileInfo(source).isFile())
-        return QStringLiteral("备份失败，帐套数据库文件“%1”不存在！").arg(QDir::toNativeSeparators(source));
+        return Outcome::refused(
+            QStringLiteral("备份失败，帐套数据库文件“%1”不存在！").arg(QDir::toNativeSeparators(source)));
     const QString part = partName(filePath);
     makeOwnersPart(part);
     QString error;
@@ -159,7 +161,7 @@ QString sqliteBackup(const QString &dbName, const QString &filePath)
     QSqlDatabase::removeDatabase(kSourceConnection);
     if (!error.isEmpty()) {
         QFile::remove(part);
-        return error;
+        return Outcome::refused(error);
     }
     return putInPlace(part, filePath);
 }
@@ -264,7 +266,7 @@ QString checkServerFile(const ServerSettings &s, const QString &filePath)
 // Copies the backup over the set through SQLite's backup API: the set's
 // pages are replaced in one write transaction, so readers see the old or
 // the new set, never a mixture.
-QString sqliteRestore(const QString &dbName, const QString &filePath)
+Outcome sqliteRestore(const QString &dbName, const QString &filePath)
 {
     const QString target = sqliteSetPath(dbName);
     sqlite3 *src = nullptr;
@@ -295,7 +297,7 @@ QString sqliteRestore(const QString &dbName, const QString &filePath)
     }
     sqlite3_close(src);
     sqlite3_close(dst);
-    return result;
+    return Outcome::refusedIf(result);
 }
 
 // Why a set on the server may not be replaced now: other workstations (or
@@ -341,7 +343,7 @@ QString serverFailure(const DbError &e)
 // A restore on the server goes in two steps. First the dump is restored
 // into a database of its own beside the set and checked there; only a
 // complete restore that holds a complete account set goes on.
-QString stageServerRestore(const ServerSettings &s, const QString &database, const QString &filePath)
+Outcome stageServerRestore(const ServerSettings &s, const QString &database, const QString &filePath)
 {
     const QString fresh = database + QStringLiteral("_restoring");
     try {
@@ -355,17 +357,17 @@ QString stageServerRestore(const ServerSettings &s, const QString &database, con
                                    QStringLiteral("--dbname=") + fresh, filePath});
         if (!r.ok) {
             admin.drop(fresh);
-            return toolFailure(restoreFailure(QStringLiteral("数据库服务器的恢复程序没有完成恢复，") + kSetUnchanged),
-                               program, r);
+            return Outcome::refused(toolFailure(
+                restoreFailure(QStringLiteral("数据库服务器的恢复程序没有完成恢复，") + kSetUnchanged), program, r));
         }
         if (const schema::Shortfall lack = schema::accountSetShortfall(serverColumns(s, fresh)); !lack.none()) {
             admin.drop(fresh);
-            return incompleteBackupText(lack);
+            return Outcome::refused(incompleteBackupText(lack));
         }
     } catch (const DbError &e) {
-        return serverFailure(e);
+        return Outcome::refused(serverFailure(e));
     }
-    return QString();
+    return Outcome::success();
 }
 
 void dropStagedRestore(const ServerSettings &s, const QString &database)
@@ -379,7 +381,7 @@ void dropStagedRestore(const ServerSettings &s, const QString &database)
 // Then the restored database takes the set's place, both renames in one
 // transaction, so that the set is the old or the new one, never missing.
 // When it cannot, the restored database goes.
-QString swapServerRestore(const ServerSettings &s, const QString &database)
+Outcome swapServerRestore(const ServerSettings &s, const QString &database)
 {
     const QString fresh = database + QStringLiteral("_restoring");
     const QString old = database + QStringLiteral("_replaced");
@@ -404,7 +406,7 @@ QString swapServerRestore(const ServerSettings &s, const QString &database)
     }
     if (!refusal.isEmpty()) {
         dropStagedRestore(s, database);
-        return refusal;
+        return Outcome::refused(refusal);
     }
     // The set as it was is kept in the safety copy; a failing drop leaves
     // the old database to the next restore, which drops it first.
@@ -412,7 +414,7 @@ QString swapServerRestore(const ServerSettings &s, const QString &database)
         ServerAdmin(s).drop(old);
     } catch (const DbError &) {
     }
-    return QString();
+    return Outcome::success();
 }
 
 }  // namespace
@@ -436,8 +438,8 @@ QString backupFileName(const QString &setName, const QDateTime &when, const QStr
 Outcome backupSetToFile(const QString &dbName, const QString &filePath)
 {
     if (const auto server = serverSettings())
-        return Outcome::refusedIf(serverDump(*server, accountSetDatabase(*server, dbName), filePath));
-    return Outcome::refusedIf(sqliteBackup(dbName, filePath));
+        return serverDump(*server, accountSetDatabase(*server, dbName), filePath);
+    return sqliteBackup(dbName, filePath);
 }
 
 Outcome backupAccountSet(const QString &folder, const QString &tag)
@@ -482,8 +484,8 @@ Outcome restoreAccountSet(const QString &dbName, const QString &filePath, QStrin
         return Outcome::refused(serverFailure(e));
     }
     if (server)
-        if (const QString staged = stageServerRestore(*server, database, filePath); !staged.isEmpty())
-            return Outcome::refused(staged);
+        if (Outcome staged = stageServerRestore(*server, database, filePath); !staged.ok())
+            return staged;
 
     QString setName = dbName;
     if (dbName == runtime().curZtDbName && !runtime().curZtName.isEmpty())
@@ -502,8 +504,8 @@ Outcome restoreAccountSet(const QString &dbName, const QString &filePath, QStrin
     if (safetyCopy)
         *safetyCopy = copy;
     if (server)
-        return Outcome::refusedIf(swapServerRestore(*server, database));
-    return Outcome::refusedIf(sqliteRestore(dbName, filePath));
+        return swapServerRestore(*server, database);
+    return sqliteRestore(dbName, filePath);
 }
 
 namespace {

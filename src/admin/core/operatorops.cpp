@@ -92,19 +92,19 @@ OperatorSaveResult addOperator(const OperatorInput &in)
 {
     Transaction tx;
     if (const QString refusal = inputRefusal(in, QVariant()); !refusal.isEmpty())
-        return {refusal, {}};
+        return {Outcome::refused(refusal), {}};
     const QString sn = getNextSn(QStringLiteral("jxc_admin"), QStringLiteral("a_sn"));
     execSql(QStringLiteral("insert into jxc_admin (a_sn,a_name,r_sn,a_zreoje,a_pwd) values (?,?,?,?,?)"),
             {sn, storedName(in.name), in.roleSn, in.zreoje.toVariant(), passwords::hash(in.password)});
     tx.commit();
-    return {{}, sn};
+    return {Outcome::success(), sn};
 }
 
 OperatorSaveResult modifyOperator(qint64 id, const OperatorInput &in)
 {
     Transaction tx;
     if (const QString refusal = inputRefusal(in, id); !refusal.isEmpty())
-        return {refusal, {}};
+        return {Outcome::refused(refusal), {}};
     QSqlQuery q = openSelectQuery(QStringLiteral("select a_sn,a_name,r_sn from jxc_admin where id=?"), {id});
     if (!q.next())
         throw DbError(QStringLiteral("操作员已不存在！"));
@@ -129,7 +129,7 @@ OperatorSaveResult modifyOperator(qint64 id, const OperatorInput &in)
         }
     }
     tx.commit();
-    return {{}, sn};
+    return {Outcome::success(), sn};
 }
 
 QString operatorDeleteRefusal(const QString &sn, const QString &loggedInSn)

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include "decimal.h"
+#include "outcome.h"
 
 inline const QString kBuiltInOperatorSn = QStringLiteral("100001");
 
@@ -27,9 +28,8 @@ struct OperatorInput {
 };
 
 struct OperatorSaveResult {
-    QString message;  // the refusal to show; empty when saved
-    QString sn;       // the operator's code
-    bool saved() const { return message.isEmpty(); }
+    Outcome outcome;
+    QString sn;  // the operator's code
 };
 
 // The three checks of both dialogs, then the insert. The new code comes

@@ -116,35 +116,35 @@ RightStrings roleRightStrings(const QString &roleSn)
 RoleSaveResult addRole(const QString &name, const RightStrings &strings)
 {
     if (name.trimmed().isEmpty())
-        return {QStringLiteral("角色名称必须填写！"), {}};
+        return {Outcome::refused(QStringLiteral("角色名称必须填写！")), {}};
     Transaction tx;
     if (const QString refusal = nameRefusal(name, QVariant()); !refusal.isEmpty())
-        return {refusal, {}};
+        return {Outcome::refused(refusal), {}};
     const QString sn = getNextSn(QStringLiteral("jxc_role"), QStringLiteral("r_sn"));
     execSql(QStringLiteral("insert into jxc_role (r_sn,r_name,") + kStoredModules.join(QLatin1Char(',')) +
                 QStringLiteral(") values (?,?,?,?,?,?,?,?,?)"),
             QVariantList{sn, safeText2(name.trimmed())} + stringValues(strings));
     tx.commit();
-    return {{}, sn};
+    return {Outcome::success(), sn};
 }
 
 RoleSaveResult modifyRole(qint64 id, const QString &name, const RightStrings &strings)
 {
     if (name.trimmed().isEmpty())
-        return {QStringLiteral("角色名称必须填写！"), {}};
+        return {Outcome::refused(QStringLiteral("角色名称必须填写！")), {}};
     Transaction tx;
     const QString sn = getSqlValue(QStringLiteral("select r_sn from jxc_role where id=?"), {id});
     if (const QString refusal = roleModifyRefusal(sn); !refusal.isEmpty())
-        return {refusal, {}};
+        return {Outcome::refused(refusal), {}};
     if (const QString refusal = nameRefusal(name, id); !refusal.isEmpty())
-        return {refusal, {}};
+        return {Outcome::refused(refusal), {}};
     QString sets = QStringLiteral("r_name=?");
     for (const QString &m : kStoredModules)
         sets += QLatin1Char(',') + m + QStringLiteral("=?");
     execSql(QStringLiteral("update jxc_role set ") + sets + QStringLiteral(" where id=?"),
             QVariantList{safeText2(name.trimmed())} + stringValues(strings) + QVariantList{id});
     tx.commit();
-    return {{}, sn};
+    return {Outcome::success(), sn};
 }
 
 RoleName roleNameOf(qint64 id)

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "outcome.h"
+
 inline const QString kBuiltInRoleSn = QStringLiteral("100001");
 
 struct RightGroup {
@@ -38,9 +40,8 @@ RightStrings stringsFromTicks(const QList<QList<bool>> &ticks);
 RightStrings roleRightStrings(const QString &roleSn);
 
 struct RoleSaveResult {
-    QString message;  // the refusal; empty when saved
+    Outcome outcome;
     QString sn;
-    bool saved() const { return message.isEmpty(); }
 };
 
 // Adds a role with the name (trimmed, through safeText2) and the strings.

@@ -51,8 +51,8 @@ Outcome approveDocument(const DocumentKind &k, const KindRules &rules, const QSt
             !settled.isEmpty())
             return Outcome::refused(settled);
         const CheckResult check = rules.checkApproval(number);
-        if (!check.refusal.isEmpty())
-            return Outcome::refused(check.refusal);
+        if (!check.outcome.ok())
+            return check.outcome;
         const int changed = execSql(QStringLiteral("update %1 set %2=1,%3=?,%4=? where gl_djh=? and %2=0")
                                         .arg(QLatin1String(k.storage.header), QLatin1String(k.storage.status),
                                              QLatin1String(k.storage.checker), QLatin1String(k.storage.checkDate)),

@@ -83,7 +83,7 @@ CheckResult Basket::repeatCheck(const QString &goods, const DocTarget &t, bool p
         break;
     case PickRepeat::Refuse:
         if (picked(goods))
-            r.refusal = kRepeatRefusal;
+            r.outcome = Outcome::refused(kRepeatRefusal);
         break;
     case PickRepeat::Allow:
         break;
@@ -237,7 +237,7 @@ Basket::Copy Basket::copyToDraft(const DocTarget &t)
     Copy out;
     const Copy c = writeIntoDocument(m_rules, m_operator, t, false, [&](const QString &n) { return copy(n, out); });
     tx.commit();
-    return {c.number, c.lines, c.refusal, out.skipped, out.notice};
+    return {c.number, c.lines, c.outcome, out.skipped, out.notice};
 }
 
 Basket::Copy Basket::copyToPending(const QString &number)
@@ -247,10 +247,10 @@ Basket::Copy Basket::copyToPending(const QString &number)
     Copy out;
     const Copy c = writeIntoDocument(m_rules, m_operator, DocTarget{number, {}, {}, {}}, true,
                                      [&](const QString &n) { return copy(n, out); });
-    if (!c.refusal.isEmpty())
+    if (!c.outcome.ok())
         return c;
     tx.commit();
-    return {c.number, c.lines, c.refusal, out.skipped, out.notice};
+    return {c.number, c.lines, c.outcome, out.skipped, out.notice};
 }
 
 Basket::Copy writeIntoDocument(const KindRules &rules, const QString &operatorName, const DocTarget &t, bool pending,
@@ -262,7 +262,8 @@ Basket::Copy writeIntoDocument(const KindRules &rules, const QString &operatorNa
         if (!recordExists(QStringLiteral("select 1 from %1 where gl_djh=? and %2=0")
                               .arg(QLatin1String(k.storage.header), QLatin1String(k.storage.status)),
                           {t.number}))
-            return {t.number, 0, QStringLiteral("单据%1已经审核或不存在，不能修改！").arg(t.number), {}, {}};
+            return {
+                t.number, 0, Outcome::refused(QStringLiteral("单据%1已经审核或不存在，不能修改！").arg(t.number)), {}, {}};
         const int written = write(t.number);
         if (written > 0) {
             rules.completeLines(t.number, t);

@@ -77,7 +77,7 @@ public:
     struct Copy {
         QString number;  // the number the lines went under
         int lines = 0;   // lines written
-        QString refusal;
+        Outcome outcome;
         QStringList skipped;  // the rows left out, named as the kind names them
         QString notice;       // the kind's notice of the left-out rows; empty: none
     };

@@ -142,7 +142,7 @@ ScanProbe DraftLines::probeScan(const KindRules &rules, const QString &code, con
 {
     const QString goods = scannedGoods(code);
     if (goods.isEmpty())
-        return {goods, {kUnknownCode, {}}};
+        return {goods, CheckResult::refused(kUnknownCode)};
     const Decimal onDocument = Decimal::fromString(
         getSqlValue(QStringLiteral("select sum(%1) from %2 where gl_djh=? and g_sn=?")
                         .arg(QLatin1String(m_kind.storage.lineQty), QLatin1String(m_kind.storage.lines)),
@@ -153,10 +153,10 @@ ScanProbe DraftLines::probeScan(const KindRules &rules, const QString &code, con
 ScanResult DraftLines::scan(const KindRules &rules, const QString &code, const DocTarget &target)
 {
     if (code.trimmed().isEmpty())
-        return {target.number, QString()};
+        return {target.number, Outcome::success()};
     const QString goods = scannedGoods(code);
     if (goods.isEmpty())
-        return {target.number, kUnknownCode};
+        return {target.number, Outcome::refused(kUnknownCode)};
 
     const bool totalDecimals = isTrue(runtime().param(QStringLiteral("cs_zjews")));
     const int decimals = totalDecimals ? runtime().param(QStringLiteral("cs_jews")).toInt() : runtime().amountDecimals;
@@ -196,5 +196,5 @@ ScanResult DraftLines::scan(const KindRules &rules, const QString &code, const D
     }
     rules.completeLines(number, DocTarget{number, target.date, target.warehouse, target.partner});
     tx.commit();
-    return {number, QString()};
+    return {number, Outcome::success()};
 }

@@ -22,7 +22,7 @@
 
 struct ScanResult {
     QString number;   // the number the draft is under now (shown by the screen)
-    QString refusal;  // the notice when nothing was added
+    Outcome outcome;  // refused: nothing was added
 };
 
 // A scanned code before anything is written: its goods item and what the

@@ -78,20 +78,21 @@ HeaderEditCheck warehouseRowsCheck(const DocumentKind &k, const QString &number,
                                             .arg(QLatin1String(k.storage.lines)),
                                         {number, warehouse});
     if (!missing.isEmpty())
-        return {QStringLiteral("当前仓库中不存在商品：“") + missing + QStringLiteral("”，不能更换仓库！"), {}, false};
+        return {CheckResult::refused(QStringLiteral("当前仓库中不存在商品：“") + missing +
+                                     QStringLiteral("”，不能更换仓库！")),
+                false};
     return {};
 }
 
 HeaderEditCheck warehouseStockCheck(const DocumentKind &k, const QString &number, const QString &warehouse,
                                     bool stockClosesEditor)
 {
-    if (HeaderEditCheck rows = warehouseRowsCheck(k, number, warehouse); !rows.refusal.isEmpty())
+    if (HeaderEditCheck rows = warehouseRowsCheck(k, number, warehouse); !rows.outcome.ok())
         return rows;
     const StockShortage shortage = documentShortage(k, number, warehouse);
     if (!shortage.isShort())
         return {};
-    const CheckResult check = shortageCheck(shortage);
-    return {check.refusal, check.questions, stockClosesEditor};
+    return {shortageCheck(shortage), stockClosesEditor};
 }
 
 QString headerEditNumber(const DocumentKind &k, const QString &number, const QString &ownDate, const QString &date)
@@ -129,8 +130,8 @@ HeaderEditResult editPendingHeader(const DocumentKind &k, const KindRules &rules
         const DocumentHeader old = readDocumentHeader(k, e.number);
         if (!old.pending)
             return {QString(), notPending(e.number)};
-        if (const HeaderEditCheck check = rules.checkHeaderEdit(e); !check.refusal.isEmpty())
-            return {QString(), Outcome::refused(check.refusal)};
+        if (const HeaderEditCheck check = rules.checkHeaderEdit(e); !check.outcome.ok())
+            return {QString(), check.outcome};
         // The number is taken again under the write lock: the one the editor
         // showed may have been issued meanwhile.
         const QString number = headerEditNumber(k, e.number, old.date, e.date);

@@ -48,9 +48,7 @@ struct HeaderEdit {
 // The kind's checks of a header edit. A refusal stops the save; the
 // questions are asked in order and a No stops it. closesEditor: after such
 // a stop the editor closes instead of staying open for another choice.
-struct HeaderEditCheck {
-    QString refusal;
-    QStringList questions;
+struct HeaderEditCheck : CheckResult {
     bool closesEditor = false;
 };
 

@@ -22,7 +22,7 @@ void setHeaderColumn(HeaderRow &row, const QString &column, const QVariant &valu
 void addShortage(CheckResult &r, const StockShortage &s)
 {
     if (s.action == ShortageAction::Refuse)
-        r.refusal = s.text;
+        r.outcome = Outcome::refused(s.text);
     else if (s.action == ShortageAction::Ask)
         r.questions << s.text;
 }
@@ -113,11 +113,11 @@ CheckResult KindRules::checkApproval(const QString &number) const
     if (!recordExists(QStringLiteral("select 1 from %1 where gl_djh=? and %2=0")
                           .arg(QLatin1String(k.storage.header), QLatin1String(k.storage.status)),
                       {number}))
-        return {QStringLiteral("单据%1已经审核或不存在，不能再审核！").arg(number), {}};
+        return CheckResult::refused(QStringLiteral("单据%1已经审核或不存在，不能再审核！").arg(number));
     const QString lock = checkBeforeApprove(number, headerValue(k, QLatin1String(k.storage.date), number).left(10));
     if (lock != QLatin1String("ok"))
-        return {lock, {}};
-    return {forbiddenQtyRefusal(k, number), {}};
+        return CheckResult::refusedIf(lock);
+    return CheckResult::refusedIf(forbiddenQtyRefusal(k, number));
 }
 
 StockShortage KindRules::ownWarehouseShortage(const QString &number, LineDirection lines) const
@@ -127,8 +127,7 @@ StockShortage KindRules::ownWarehouseShortage(const QString &number, LineDirecti
 
 CheckResult KindRules::checkCancel(const QString &number, const Actor &actor) const
 {
-    const CancelCheck c = ::checkCancel(number, actor);
-    return {c.refusal, c.questions};
+    return ::checkCancel(number, actor);
 }
 
 Outcome KindRules::cancel(const QString &number, const Actor &actor) const { return cancelApproval(number, actor); }

@@ -17,16 +17,12 @@
 #include <optional>
 
 #include "actor.h"
+#include "checkresult.h"
 #include "decimal.h"
 #include "docqueries.h"
 #include "documentkind.h"
 #include "outcome.h"
 #include "stockshortage.h"
-
-struct CheckResult {
-    QString refusal;        // shown as a notice; the operation stops
-    QStringList questions;  // asked in order (Yes/No); a No stops it
-};
 
 // A shortage as a check: its refusal, or its question after the ones the
 // check holds already.

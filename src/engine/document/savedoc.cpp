@@ -42,12 +42,12 @@ QString partnerGoneRefusal(const PartnerAccount &p, const QString &name)
 
 QString saveRefusal(const DocumentKind &k, const KindRules &rules, const QString &number, HeaderValues &values)
 {
-    return saveCheck(k, rules, number, values).refusal;
+    return saveCheck(k, rules, number, values).outcome.message();
 }
 
 CheckResult saveCheck(const DocumentKind &k, const KindRules &rules, const QString &number, HeaderValues &values)
 {
-    const auto refused = [](const QString &text) { return CheckResult{text, {}}; };
+    const auto refused = CheckResult::refused;
     DraftLines drafts(k, values.operatorName);
     const int lines = drafts.count(number);
     if (lines == 0)

@@ -53,7 +53,7 @@ HeaderRow CgthRules::headerRow(const HeaderValues &h, const Decimal &total) cons
 CheckResult CgthRules::checkApproval(const QString &number) const
 {
     CheckResult r = KindRules::checkApproval(number);
-    if (!r.refusal.isEmpty())
+    if (!r.outcome.ok())
         return r;
     addShortage(r, ownWarehouseShortage(number));
     return r;

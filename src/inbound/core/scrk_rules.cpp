@@ -57,10 +57,10 @@ QString ScrkRules::missingReference(const QString &number) const
 CheckResult ScrkRules::checkApproval(const QString &number) const
 {
     CheckResult r = KindRules::checkApproval(number);
-    if (!r.refusal.isEmpty())
+    if (!r.outcome.ok())
         return r;
-    r.refusal = missingReference(number);
-    if (!r.refusal.isEmpty())
+    r.outcome = Outcome::refusedIf(missingReference(number));
+    if (!r.outcome.ok())
         return r;
     if (isReturn())
         addShortage(r, ownWarehouseShortage(number));

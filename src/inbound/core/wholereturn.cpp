@@ -14,7 +14,8 @@ WholeReturn copyReceiptToReturn(const QString &receipt, const QString &shownRetu
     const DocumentKind &receiptKind = documentKind(QStringLiteral("CJ"));
     const DocumentKind &returnKind = documentKind(QStringLiteral("CT"));
     if (documentKindOf(receipt) != &receiptKind) {
-        out.refusal = QStringLiteral("单据%1不是%2，不能整单退货！").arg(receipt, kindText(receiptKind.name));
+        out.outcome = Outcome::refused(
+            QStringLiteral("单据%1不是%2，不能整单退货！").arg(receipt, kindText(receiptKind.name)));
         return out;
     }
     try {
@@ -25,11 +26,11 @@ WholeReturn copyReceiptToReturn(const QString &receipt, const QString &shownRetu
                            "and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.gl_djh=?"),
             {receipt});
         if (!head.next()) {
-            out.refusal = QStringLiteral("单据%1不存在，不能整单退货！").arg(receipt);
+            out.outcome = Outcome::refused(QStringLiteral("单据%1不存在，不能整单退货！").arg(receipt));
             return out;
         }
         if (head.value(9).toInt() != 1) {
-            out.refusal = QStringLiteral("单据%1还未审核，不能整单退货！").arg(receipt);
+            out.outcome = Outcome::refused(QStringLiteral("单据%1还未审核，不能整单退货！").arg(receipt));
             return out;
         }
         out.supplier = db::valueText(head.value(0));
@@ -50,13 +51,13 @@ WholeReturn copyReceiptToReturn(const QString &receipt, const QString &shownRetu
                             {out.number, operatorName, receipt});
         if (out.lines == 0) {
             out = WholeReturn{};
-            out.refusal = QStringLiteral("单据%1没有商品，不能整单退货！").arg(receipt);
+            out.outcome = Outcome::refused(QStringLiteral("单据%1没有商品，不能整单退货！").arg(receipt));
             return out;
         }
         tx.commit();
     } catch (const DbError &e) {
         WholeReturn failed;
-        failed.refusal = e.message();
+        failed.outcome = Outcome::refused(e.message());
         return failed;
     }
     return out;

@@ -7,9 +7,10 @@
 #include <QString>
 
 #include "decimal.h"
+#include "outcome.h"
 
 struct WholeReturn {
-    QString refusal;  // nothing was copied
+    Outcome outcome;  // refused: nothing was copied
     QString number;   // the return number the drafts went under
     int lines = 0;    // lines copied
     // What the return's header starts with: the receipt's.

@@ -27,8 +27,10 @@ QString storedName(const QString &typedName, QString *message)
 DeptSaveResult addDepartment(const QString &typedName)
 {
     DeptSaveResult r;
-    r.name = storedName(typedName, &r.message);
-    if (!r.message.isEmpty())
+    QString refusal;
+    r.name = storedName(typedName, &refusal);
+    r.outcome = Outcome::refusedIf(refusal);
+    if (!r.outcome.ok())
         return r;
     Transaction tx;
     r.code = getNextSn(QStringLiteral("jxc_dept"), QStringLiteral("de_sn"));
@@ -41,8 +43,10 @@ DeptSaveResult renameDepartment(const QString &code, const QString &typedName)
 {
     DeptSaveResult r;
     r.code = code;
-    r.name = storedName(typedName, &r.message);
-    if (!r.message.isEmpty())
+    QString refusal;
+    r.name = storedName(typedName, &refusal);
+    r.outcome = Outcome::refusedIf(refusal);
+    if (!r.outcome.ok())
         return r;
     Transaction tx;
     execSql(QStringLiteral("update jxc_dept set de_name=? where de_sn=?"), {r.name, code});

@@ -14,7 +14,7 @@ inline const QString kDeptDeleteQuestion = QStringLiteral("您确定要删除该
 inline constexpr int kDeptNameMax = 16;
 
 struct DeptSaveResult {
-    QString message;  // the refusal; empty when saved
+    Outcome outcome;
     QString code;
     QString name;  // as stored
 };

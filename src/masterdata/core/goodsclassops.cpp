@@ -60,9 +60,9 @@ ClassCreateResult createGoodsClass(int parentKey)
     const QList<GoodsClassRow> rows = loadGoodsClassRows();
     const GoodsClassRow *parent = findKey(rows, parentKey);
     if (!parent)
-        return {QStringLiteral("请选择类别！"), 0};
+        return {Outcome::refused(QStringLiteral("请选择类别！")), 0};
     if (parent->sn.length() >= kMaxCodeLength)
-        return {QStringLiteral("该类别层数已到底层，不能添加下级类别！"), 0};
+        return {Outcome::refused(QStringLiteral("该类别层数已到底层，不能添加下级类别！")), 0};
     int key = 1;
     for (const GoodsClassRow &r : rows)
         key = std::max(key, r.key + 1);
@@ -74,7 +74,7 @@ ClassCreateResult createGoodsClass(int parentKey)
             {key, parentKey, kNewClassName});
     setGoodsClassCodes(key);
     tx.commit();
-    return {QString(), key};
+    return {Outcome::success(), key};
 }
 
 bool renameGoodsClass(int key, const QString &name)
@@ -134,23 +134,23 @@ QString findGoodsClassName(const QString &text, bool rootByPinyin)
                        {pattern, pattern});
 }
 
-ClassMoveResult moveGoodsClass(int sourceKey, int targetKey, ClassMovePosition position)
+Outcome moveGoodsClass(int sourceKey, int targetKey, ClassMovePosition position)
 {
     Transaction tx;
     QList<GoodsClassRow> rows = loadGoodsClassRows();
     const GoodsClassRow *sp = findKey(rows, sourceKey);
     const GoodsClassRow *tp = findKey(rows, targetKey);
     if (!sp || !tp || sp->isRoot())
-        return {false, QStringLiteral("请选择类别！")};
+        return Outcome::refused(QStringLiteral("请选择类别！"));
     const GoodsClassRow source = *sp;
     const GoodsClassRow target = *tp;
     if (source.key == target.key || source.sn == target.sn)
-        return {false, QStringLiteral("移动的类别不能与目标类别相同，请选择其他类别！")};
+        return Outcome::refused(QStringLiteral("移动的类别不能与目标类别相同，请选择其他类别！"));
     if (target.isRoot() && position != ClassMovePosition::Below)
-        return {false, QStringLiteral("当前类别是最高级类别，不能出现同级别的类别！")};
+        return Outcome::refused(QStringLiteral("当前类别是最高级类别，不能出现同级别的类别！"));
     const QSet<int> subtree = subtreeKeys(rows, source.key);
     if (subtree.contains(target.key))
-        return {false, QStringLiteral("不能将类别移动到它自己的下级类别中！")};
+        return Outcome::refused(QStringLiteral("不能将类别移动到它自己的下级类别中！"));
 
     const int newParentKey = position == ClassMovePosition::Below ? target.key : target.pid;
     const GoodsClassRow *newParent = findKey(rows, newParentKey);
@@ -162,9 +162,10 @@ ClassMoveResult moveGoodsClass(int sourceKey, int targetKey, ClassMovePosition p
         for (const int k : subtree) {
             const GoodsClassRow *r = findKey(rows, k);
             if (r && r->sn.startsWith(source.sn) && r->sn.length() - source.sn.length() + newLength > kMaxCodeLength)
-                return {false, position == ClassMovePosition::Below
-                                   ? QStringLiteral("类别‘%1’ 层数移动之后超过底层，不能移动到下级类别！").arg(r->name)
-                                   : QStringLiteral("类别‘%1’ 层数移动之后超过底层，不能移动！").arg(r->name)};
+                return Outcome::refused(
+                    position == ClassMovePosition::Below
+                        ? QStringLiteral("类别‘%1’ 层数移动之后超过底层，不能移动到下级类别！").arg(r->name)
+                        : QStringLiteral("类别‘%1’ 层数移动之后超过底层，不能移动！").arg(r->name));
         }
     }
 
@@ -220,7 +221,7 @@ ClassMoveResult moveGoodsClass(int sourceKey, int targetKey, ClassMovePosition p
             execSql(QStringLiteral("update jxc_goods set gc_sn=? where id=?"), {code, id});
     }
     tx.commit();
-    return {true, QStringLiteral("类别移动成功！")};
+    return Outcome::success();
 }
 
 bool goodsClassExists(const QString &classSn)

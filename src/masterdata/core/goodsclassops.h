@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "goodsclassrows.h"
+#include "outcome.h"
 
 // A LIKE pattern (for "like ? escape '\'") of the texts that begin with
 // the key; the key's own %, _ and \ match themselves.
@@ -14,7 +15,7 @@ QString likePrefixPattern(const QString &key);
 inline const QString kNewClassName = QStringLiteral("新类别");
 
 struct ClassCreateResult {
-    QString message;  // the refusal; empty when the class was created
+    Outcome outcome;
     int key = 0;
 };
 
@@ -64,10 +65,8 @@ inline const QStringList &classMovePositionTexts()
     return texts;
 }
 
-struct ClassMoveResult {
-    bool moved = false;
-    QString message;  // the refusal, or "类别移动成功！"
-};
+// Said when a class was moved.
+inline const QString kClassMovedText = QStringLiteral("类别移动成功！");
 
 // Moves a class with everything below it. Siblings are shown in key order,
 // so a move beside the target renumbers the keys between source and target
@@ -77,4 +76,4 @@ struct ClassMoveResult {
 // target itself, a target inside the source's own subtree, a place beside
 // the root, and a move that would make any code longer than 16 characters.
 // One transaction: all of it or nothing.
-ClassMoveResult moveGoodsClass(int sourceKey, int targetKey, ClassMovePosition position);
+Outcome moveGoodsClass(int sourceKey, int targetKey, ClassMovePosition position);

@@ -236,12 +236,12 @@ GoodsSaveResult addGoodsItem(const GoodsInput &in, const QString &warehouseSn, c
                              const PictureSource &picture)
 {
     if (const QString refusal = checkGoodsInput(in, false); !refusal.isEmpty())
-        return {refusal, {}};
+        return {Outcome::refused(refusal), {}};
     if (warehouseSn.isEmpty())
-        return {QStringLiteral("请添加仓库信息！"), {}};
+        return {Outcome::refused(QStringLiteral("请添加仓库信息！")), {}};
     if (!picture.path.isEmpty())
         if (const QString problem = pictureReadProblem(picture.path); !problem.isEmpty())
-            return {problem, {}};
+            return {Outcome::refused(problem), {}};
 
     const Runtime &rt = runtime();
     const QString code = in.code.trimmed();
@@ -249,7 +249,7 @@ GoodsSaveResult addGoodsItem(const GoodsInput &in, const QString &warehouseSn, c
 
     Transaction tx;
     if (goodsCodeTaken(code))
-        return {kAddCodeTakenText, {}};
+        return {Outcome::refused(kAddCodeTakenText), {}};
 
     const Decimal purchasePrice = newGoodsPurchasePrice(in);
     const Decimal average = storedAverageCost(in.averageCost, purchasePrice);
@@ -269,11 +269,11 @@ GoodsSaveResult addGoodsItem(const GoodsInput &in, const QString &warehouseSn, c
 
     if (!picture.path.isEmpty())
         if (const Outcome stored = savePic(picture.path, code + QStringLiteral(".jpg")); !stored.ok())
-            return {stored.message(), {}};
+            return {stored, {}};
     tx.commit();
     if (picture.deleteAfterStore)
         QFile::remove(picture.path);
-    return {{}, code};
+    return {Outcome::success(), code};
 }
 
 Decimal openingCost(const Decimal &price) { return price.rounded(runtime().amountDecimals); }
@@ -351,10 +351,10 @@ GoodsSaveResult modifyGoodsItem(qint64 id, const GoodsInput &in, const GoodsPost
                                 const PictureSource &picture)
 {
     if (const QString refusal = checkGoodsInput(in, true); !refusal.isEmpty())
-        return {refusal, {}};
+        return {Outcome::refused(refusal), {}};
     if (!picture.path.isEmpty())
         if (const QString problem = pictureReadProblem(picture.path); !problem.isEmpty())
-            return {problem, {}};
+            return {Outcome::refused(problem), {}};
 
     const QString code = in.code.trimmed();
     const QString name = in.name.trimmed();
@@ -362,9 +362,9 @@ GoodsSaveResult modifyGoodsItem(qint64 id, const GoodsInput &in, const GoodsPost
     Transaction tx;
     const QString oldCode = getSqlValue(QStringLiteral("select g_sn from jxc_goods where id=?"), {id});
     if (oldCode.isEmpty())
-        return {QStringLiteral("商品信息不存在！"), {}};
+        return {Outcome::refused(QStringLiteral("商品信息不存在！")), {}};
     if (goodsCodeTaken(code, id))
-        return {kModifyCodeTakenText, {}};
+        return {Outcome::refused(kModifyCodeTakenText), {}};
 
     QString sql = QStringLiteral(
         "update jxc_goods set gc_cid=?,gc_sn=?,g_name=?,g_jm=?,g_sptm=?,gg_name=?,dw_name=?,color_name=?,g_zdkc=?,"
@@ -418,7 +418,7 @@ GoodsSaveResult modifyGoodsItem(qint64 id, const GoodsInput &in, const GoodsPost
     if (codeChanged) {
         cascadeGoodsCode(oldCode, code);
         if (const Outcome renamed = renameGoodsPicture(oldCode, code); !renamed.ok())
-            return {renamed.message(), {}};
+            return {renamed, {}};
     }
     if (!picture.path.isEmpty())
         if (const Outcome stored = savePic(picture.path, code + QStringLiteral(".jpg")); !stored.ok()) {
@@ -426,10 +426,10 @@ GoodsSaveResult modifyGoodsItem(qint64 id, const GoodsInput &in, const GoodsPost
             // (as far as it can: the refusal shown is the picture's).
             if (codeChanged)
                 static_cast<void>(renameGoodsPicture(code, oldCode));
-            return {stored.message(), {}};
+            return {stored, {}};
         }
     tx.commit();
     if (picture.deleteAfterStore)
         QFile::remove(picture.path);
-    return {{}, code};
+    return {Outcome::success(), code};
 }

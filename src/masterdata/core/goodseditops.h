@@ -14,6 +14,7 @@
 
 #include "decimal.h"
 #include "multirowinsert.h"
+#include "outcome.h"
 #include "stockledger.h"
 
 inline const QString kAddUnitItem = QStringLiteral("增加新单位...");
@@ -77,9 +78,8 @@ struct PictureSource {
 };
 
 struct GoodsSaveResult {
-    QString message;  // the refusal; empty when saved
-    QString code;     // the item's code as stored
-    bool saved() const { return message.isEmpty(); }
+    Outcome outcome;
+    QString code;  // the item's code as stored
 };
 
 // The owner code of bill-of-materials rows staged for an item being added.

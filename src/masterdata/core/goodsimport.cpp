@@ -171,8 +171,8 @@ QString MasterImport::importGoods(ImportPreviewRow &p, const GoodsImportOptions 
     lists.ensure(kColours, in.colour);
     lists.ensure(kShelves, in.shelf);
     const GoodsSaveResult saved = addGoodsItem(in, o.warehouseSn, o.warehouseName);
-    if (!saved.saved())
-        return kFailedPrefix + saved.message;
+    if (!saved.outcome.ok())
+        return kFailedPrefix + saved.outcome.message();
     tx.commit();
     p.code = in.code;
     p.text = previewText(in);

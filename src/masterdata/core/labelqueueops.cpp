@@ -21,17 +21,17 @@ LabelQueueCheck checkLabelQueueAdd(const QString &typedCode, const QString &type
     LabelQueueCheck check;
     const QString code = safeText(typedCode.trimmed());
     if (code.isEmpty()) {
-        check.message = kLabelCodeEmptyText;
+        check.outcome = Outcome::refused(kLabelCodeEmptyText);
         return check;
     }
     check.code = getSqlValue(QStringLiteral("select g_sn from jxc_goods where g_sn=?"), {code});
     if (check.code.isEmpty()) {
-        check.message = kLabelGoodsUnknownText;
+        check.outcome = Outcome::refused(kLabelGoodsUnknownText);
         return check;
     }
     const LabelCopies copies = parseLabelCopies(typedCopies);
     if (!copies.message.isEmpty()) {
-        check.message = copies.message;
+        check.outcome = Outcome::refused(copies.message);
         return check;
     }
     check.copies = copies.copies;

@@ -43,7 +43,7 @@ LabelCopies parseLabelCopies(const QString &text);
 // What adding a typed code to the queue would do, checked before anything
 // is asked or written.
 struct LabelQueueCheck {
-    QString message;  // the refusal; empty when the code may be added
+    Outcome outcome;  // refused: the code may not be added
     QString code;     // the goods item's code as stored
     int copies = 0;
     bool alreadyQueued = false;  // ask kLabelAccumulateQuestion first

@@ -43,7 +43,7 @@ LookupAddResult addLookupName(LookupKind kind, const QString &typedName)
     const LookupTableInfo &t = lookupTableInfo(kind);
     const QString trimmed = typedName.trimmed();
     if (trimmed.isEmpty())
-        return {t.emptyNameText, {}, {}};
+        return {Outcome::refused(t.emptyNameText), {}, {}};
     LookupAddResult r;
     r.name = safeText(trimmed);
     Transaction tx;

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "outcome.h"
+
 enum class LookupKind { Unit, Colour, Shelf };
 
 struct LookupTableInfo {
@@ -18,7 +20,7 @@ struct LookupTableInfo {
 const LookupTableInfo &lookupTableInfo(LookupKind kind);
 
 struct LookupAddResult {
-    QString message;  // the refusal; empty when the name was stored
+    Outcome outcome;
     QString code;
     QString name;  // as stored
 };

@@ -144,7 +144,7 @@ BatchBookingResult bookOpeningStockBatch(const QString &warehouseSn, const QStri
                                          const QString &classSn, const Decimal &qty)
 {
     if (qty.isNegative())
-        return {kNegativeOpeningStockText, 0};
+        return {Outcome::refused(kNegativeOpeningStockText), 0};
     Transaction tx;
     QString sql = QStringLiteral("select g_sn,g_jj from jxc_goods a where g_sn<>'00000000' and not exists "
                                  "(select 1 from jxc_kcsp b where b.g_sn=a.g_sn and b.ck_sn=?)");
@@ -163,7 +163,7 @@ BatchBookingResult bookOpeningStockBatch(const QString &warehouseSn, const QStri
     for (const auto &[goods, cost] : items)
         bookAt(goods, warehouseSn, warehouseName, qty, cost);
     tx.commit();
-    return {{}, int(items.size())};
+    return {Outcome::success(), int(items.size())};
 }
 
 namespace {

@@ -50,7 +50,7 @@ Outcome deleteOpeningStock(const QString &goods, const QString &warehouseSn);
 // the class code (empty: of all classes; disabled items included), each at
 // its own purchase price, all in one transaction.
 struct BatchBookingResult {
-    QString message;  // the refusal; empty when done
+    Outcome outcome;
     int booked = 0;
 };
 BatchBookingResult bookOpeningStockBatch(const QString &warehouseSn, const QString &warehouseName,

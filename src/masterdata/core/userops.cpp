@@ -84,8 +84,10 @@ EmployeeSaveResult addEmployee(const EmployeeFields &fields)
 {
     EmployeeSaveResult r;
     Transaction tx;
-    const Stored s = storedValues(fields, 0, &r.message);
-    if (!r.message.isEmpty())
+    QString refusal;
+    const Stored s = storedValues(fields, 0, &refusal);
+    r.outcome = Outcome::refusedIf(refusal);
+    if (!r.outcome.ok())
         return r;
     r.code = getNextSn(QStringLiteral("jxc_user"), QStringLiteral("u_sn"));
     execSql(QStringLiteral("insert into jxc_user (u_sn,u_name,u_jm,u_duty,u_tc,u_tele,u_address,u_note,u_cg,u_xs,u_kc,"
@@ -101,8 +103,10 @@ EmployeeSaveResult modifyEmployee(qint64 id, const EmployeeFields &fields)
 {
     EmployeeSaveResult r;
     Transaction tx;
-    const Stored s = storedValues(fields, id, &r.message);
-    if (!r.message.isEmpty())
+    QString refusal;
+    const Stored s = storedValues(fields, id, &refusal);
+    r.outcome = Outcome::refusedIf(refusal);
+    if (!r.outcome.ok())
         return r;
     r.code = getSqlValue(QStringLiteral("select u_sn from jxc_user where id=?"), {id});
     execSql(QStringLiteral("update jxc_user set u_name=?,u_jm=?,u_duty=?,u_tc=?,u_tele=?,u_address=?,u_note=?,"

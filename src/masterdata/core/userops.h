@@ -39,7 +39,7 @@ struct EmployeeFields {
 EmployeeFields readEmployee(qint64 id);
 
 struct EmployeeSaveResult {
-    QString message;  // the refusal; empty when saved
+    Outcome outcome;
     QString code;
 };
 

@@ -125,8 +125,8 @@ WarehouseSaveResult addWarehouse(const WarehouseFields &fields)
 {
     WarehouseSaveResult r;
     AccessLists lists;
-    r.message = checkFields(fields, true, &lists);
-    if (!r.message.isEmpty())
+    r.outcome = Outcome::refusedIf(checkFields(fields, true, &lists));
+    if (!r.outcome.ok())
         return r;
     Transaction tx;
     // A new warehouse never starts as the point-of-sale default.
@@ -146,8 +146,8 @@ WarehouseSaveResult modifyWarehouse(const QString &code, const WarehouseFields &
     WarehouseSaveResult r;
     r.code = code;
     AccessLists lists;
-    r.message = checkFields(fields, false, &lists);
-    if (!r.message.isEmpty())
+    r.outcome = Outcome::refusedIf(checkFields(fields, false, &lists));
+    if (!r.outcome.ok())
         return r;
     Transaction tx;
     const QString oldName = getSqlValue(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=?"), {code});

@@ -60,7 +60,7 @@ struct StoredWarehouse {
 StoredWarehouse readWarehouse(const QString &code);
 
 struct WarehouseSaveResult {
-    QString message;  // the refusal; empty when saved
+    Outcome outcome;
     QString code;
 };
 

@@ -79,7 +79,7 @@ CheckResult SpxsRules::checkSave(const DocDraft &d, const HeaderValues &h) const
                                       QStringLiteral("销售将会出现负库存，是否继续？"),
                                   stockHead(missing) + QStringLiteral("库存不足，") + QStringLiteral("\r\n\r\n") +
                                       QStringLiteral("不能销售。")));
-        if (!r.refusal.isEmpty())
+        if (!r.outcome.ok())
             return r;
     }
     const QString short_ = getSqlValue(
@@ -92,7 +92,7 @@ CheckResult SpxsRules::checkSave(const DocDraft &d, const HeaderValues &h) const
         const QString head = stockHead(short_) + QStringLiteral("库存不足，") + QStringLiteral("\r\n\r\n");
         addShortage(r, shortageOf(head + QStringLiteral("销售将会出现负库存，是否继续？"),
                                   head + QStringLiteral("不能销售。")));
-        if (!r.refusal.isEmpty())
+        if (!r.outcome.ok())
             return r;
     }
     if (h.settlementMode == 1 && isTrue(runtime().param(QStringLiteral("cs_cs001")))) {
@@ -120,10 +120,10 @@ void SpxsRules::afterHeaderInsert(const QString &number, const HeaderValues &h) 
 CheckResult SpxsRules::checkApproval(const QString &number) const
 {
     CheckResult r = KindRules::checkApproval(number);
-    if (!r.refusal.isEmpty())
+    if (!r.outcome.ok())
         return r;
     addShortage(r, ownWarehouseShortage(number));
-    if (!r.refusal.isEmpty())
+    if (!r.outcome.ok())
         return r;
     QSqlQuery q = openSelectQuery(QStringLiteral("select ls_jsfs,kh_sn,ls_yfje,ls_sfje from jxc_lsxsd where gl_djh=?"),
                                   {number});

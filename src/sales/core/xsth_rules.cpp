@@ -23,7 +23,7 @@ HeaderRow XsthRules::headerRow(const HeaderValues &h, const Decimal &total) cons
 CheckResult XsthRules::checkApproval(const QString &number) const
 {
     CheckResult r = KindRules::checkApproval(number);
-    if (r.refusal.isEmpty())
+    if (r.outcome.ok())
         addShortage(r, ownWarehouseShortage(number, LineDirection::BringsIn));
     return r;
 }

@@ -90,10 +90,10 @@ BmlyRules::BmlyRules() : KindRules(documentKind(QStringLiteral("LY"))) {}
 CheckResult BmlyRules::checkApproval(const QString &number) const
 {
     CheckResult r = KindRules::checkApproval(number);
-    if (!r.refusal.isEmpty())
+    if (!r.outcome.ok())
         return r;
     if (const QString missing = missingRowsRefusal(kind(), number); !missing.isEmpty())
-        return {missing, {}};
+        return CheckResult::refused(missing);
     addShortage(r, ownWarehouseShortage(number));
     return r;
 }
@@ -154,10 +154,10 @@ BmthRules::BmthRules() : KindRules(documentKind(QStringLiteral("LT"))) {}
 CheckResult BmthRules::checkApproval(const QString &number) const
 {
     CheckResult r = KindRules::checkApproval(number);
-    if (!r.refusal.isEmpty())
+    if (!r.outcome.ok())
         return r;
     if (const QString missing = missingRowsRefusal(kind(), number); !missing.isEmpty())
-        return {missing, {}};
+        return CheckResult::refused(missing);
     // Per source line: what this return takes of it against what it has
     // left; a source line gone or no longer in an approved requisition
     // leaves the joined columns empty.
@@ -171,15 +171,15 @@ CheckResult BmthRules::checkApproval(const QString &number) const
         const QString goods = q.value(0).toString();
         const QString source = q.value(1).toString();
         if (q.value(3).isNull())
-            return {QStringLiteral("退回商品“%1”的领用明细已不存在，不能审核！").arg(goods), {}};
+            return CheckResult::refused(QStringLiteral("退回商品“%1”的领用明细已不存在，不能审核！").arg(goods));
         if (q.value(5).toInt() != 1)
-            return {QStringLiteral("退回商品“%1”的部门领用单%2不是已审核的单据，不能审核！").arg(goods, source), {}};
+            return CheckResult::refused(
+                QStringLiteral("退回商品“%1”的部门领用单%2不是已审核的单据，不能审核！").arg(goods, source));
         const Decimal wanted = Decimal::fromVariant(q.value(2));
         const Decimal rest = Decimal::fromVariant(q.value(4));
         if (wanted > rest)
-            return {QStringLiteral("退回商品“%1”的退回数量%2大于部门领用单%3的剩余数量%4，不能审核！")
-                        .arg(goods, wanted.toString(), source, rest.toString()),
-                    {}};
+            return CheckResult::refused(QStringLiteral("退回商品“%1”的退回数量%2大于部门领用单%3的剩余数量%4，不能审核！")
+                                            .arg(goods, wanted.toString(), source, rest.toString()));
     }
     return r;
 }

@@ -25,10 +25,10 @@ BsbyRules::BsbyRules(const QString &prefix) : KindRules(documentKind(prefix)) {}
 CheckResult BsbyRules::checkApproval(const QString &number) const
 {
     const CheckResult r = KindRules::checkApproval(number);
-    if (!r.refusal.isEmpty())
+    if (!r.outcome.ok())
         return r;
     if (const QString missing = missingRowsRefusal(kind(), number); !missing.isEmpty())
-        return {missing, {}};
+        return CheckResult::refused(missing);
     return r;
 }
 

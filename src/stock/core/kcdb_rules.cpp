@@ -126,8 +126,8 @@ KcdbRules::KcdbRules() : KindRules(documentKind(QStringLiteral("DB"))) {}
 CheckResult KcdbRules::checkSave(const DocDraft &, const HeaderValues &h) const
 {
     if (h.secondWarehouse.isEmpty())
-        return {QStringLiteral("请选择调入仓库！"), {}};
-    return {entryPrintRefusal(h), {}};
+        return CheckResult::refused(QStringLiteral("请选择调入仓库！"));
+    return CheckResult::refusedIf(entryPrintRefusal(h));
 }
 
 QString KcdbRules::entryPrintRefusal(const HeaderValues &h) const
@@ -140,10 +140,10 @@ QString KcdbRules::entryPrintRefusal(const HeaderValues &h) const
 CheckResult KcdbRules::checkApproval(const QString &number) const
 {
     CheckResult r = KindRules::checkApproval(number);
-    if (!r.refusal.isEmpty())
+    if (!r.outcome.ok())
         return r;
     if (const QString missing = transferMissingRefusal(number); !missing.isEmpty())
-        return {missing, {}};
+        return CheckResult::refused(missing);
     addShortage(r, ownWarehouseShortage(number));
     return r;
 }
@@ -192,7 +192,7 @@ CheckResult KcdbRules::checkScanShortage(const QString &goods, const Decimal &wa
     const QString stockCondition = negativeStockAllowed() ? QString() : QStringLiteral(" and kc_sl>0");
     if (!recordExists(QStringLiteral("select 1 from jxc_kcsp where g_sn=? and ck_sn=?") + stockCondition,
                       {goods, t.warehouse}))
-        return {kNotInWarehouse, {}};
+        return CheckResult::refused(kNotInWarehouse);
     return shortageCheck(goodsShortage(t.warehouse, goods, wanted, kShortQuestion, kShortRefusal));
 }
 

@@ -28,7 +28,6 @@ QString laterStocktakingText(const QString &date)
     return QStringLiteral("在【%1】日期之后已有盘点单，不能再次盘点！").arg(date);
 }
 
-CheckResult refusalOnly(const QString &refusal) { return {refusal, {}}; }
 }  // namespace
 
 QString stocktakingSaveLock(const QString &number, const QString &date)
@@ -112,8 +111,8 @@ KcpdRules::KcpdRules() : KindRules(documentKind(QStringLiteral("PD"))) {}
 CheckResult KcpdRules::checkSave(const DocDraft &d, const HeaderValues &h) const
 {
     if (const QString lock = stocktakingSaveLock(d.number, h.date); !lock.isEmpty())
-        return refusalOnly(lock);
-    return refusalOnly(repeatedGoodsRefusal(d.number, QStringLiteral("保存")));
+        return CheckResult::refused(lock);
+    return CheckResult::refusedIf(repeatedGoodsRefusal(d.number, QStringLiteral("保存")));
 }
 
 CheckResult KcpdRules::checkApproval(const QString &number) const
@@ -121,14 +120,14 @@ CheckResult KcpdRules::checkApproval(const QString &number) const
     const QString date = getSqlValue(QStringLiteral("select pd_rq from jxc_kcpd where gl_djh=? and pd_status=0"),
                                      {number});
     if (date.isEmpty())
-        return refusalOnly(QStringLiteral("单据%1已经审核或不存在，不能再审核！").arg(number));
+        return CheckResult::refused(QStringLiteral("单据%1已经审核或不存在，不能再审核！").arg(number));
     if (const QString lock = stocktakingApprovalLock(number, date.left(10)); !lock.isEmpty())
-        return refusalOnly(lock);
+        return CheckResult::refused(lock);
     if (const QString missing = missingRowsRefusal(kind(), number); !missing.isEmpty())
-        return refusalOnly(missing);
+        return CheckResult::refused(missing);
     if (const QString repeated = repeatedGoodsRefusal(number, QStringLiteral("审核")); !repeated.isEmpty())
-        return refusalOnly(repeated);
-    return refusalOnly(forbiddenQtyRefusal(kind(), number));
+        return CheckResult::refused(repeated);
+    return CheckResult::refusedIf(forbiddenQtyRefusal(kind(), number));
 }
 
 void KcpdRules::post(const QString &number, const Actor &actor) const
@@ -202,7 +201,7 @@ void KcpdRules::refreshPendingTotals(const QString &number) const
 
 HeaderEditCheck KcpdRules::checkHeaderEdit(const HeaderEdit &e) const
 {
-    return {stocktakingSaveLock(e.number, e.date), {}, false};
+    return {CheckResult::refusedIf(stocktakingSaveLock(e.number, e.date)), false};
 }
 
 void KcpdRules::afterHeaderEdit(const QString &number, const HeaderEdit &) const { readBookQuantities(number); }

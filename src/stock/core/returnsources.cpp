@@ -120,15 +120,15 @@ Basket::Copy returnWholeRequisition(const KindRules &rules, const QString &requi
 {
     Transaction tx;
     if (!approvedRequisition(requisition))
-        return {t.number, 0, QStringLiteral("部门领用单%1已没有可退回的商品！").arg(requisition), {}, {}};
+        return {t.number, 0, Outcome::refused(QStringLiteral("部门领用单%1已没有可退回的商品！").arg(requisition)), {}, {}};
     QStringList skipped;
     Basket::Copy c = writeIntoDocument(rules, operatorName, t, pending, [&](const QString &number) {
         return insertRequisitionRest(number, requisition, operatorName, &skipped);
     });
-    if (!c.refusal.isEmpty())
+    if (!c.outcome.ok())
         return c;
     if (c.lines == 0 && skipped.isEmpty())
-        return {t.number, 0, QStringLiteral("部门领用单%1已没有可退回的商品！").arg(requisition), {}, {}};
+        return {t.number, 0, Outcome::refused(QStringLiteral("部门领用单%1已没有可退回的商品！").arg(requisition)), {}, {}};
     tx.commit();
     c.skipped = skipped;
     if (!skipped.isEmpty())

@@ -534,8 +534,8 @@ void EntryTab::scan(const QString &code)
     if (!passesCheck(drafts.probeScan(m_screen->rules(), code, target()).check))
         return;
     const ScanResult r = drafts.scan(m_screen->rules(), code, target());
-    if (!r.refusal.isEmpty()) {
-        messages::notice(r.refusal);
+    if (!r.outcome.ok()) {
+        messages::notice(r.outcome.message());
         return;
     }
     showNumber(r.number);

@@ -365,13 +365,13 @@ void GoodsPicker::addGoods(const QStringList &goods, const Decimal &qty)
     std::optional<bool> shortAnswer;
     for (const QString &g : goods) {
         const CheckResult short_ = m_rules.checkShortage(g, qty, m_target);
-        if (short_.refusal.isEmpty() && short_.questions.isEmpty()) {
+        if (short_.outcome.ok() && short_.questions.isEmpty()) {
             picked << g;
             continue;
         }
         if (!shortAnswer) {
-            if (!short_.refusal.isEmpty()) {
-                messages::notice(short_.refusal);
+            if (!short_.outcome.ok()) {
+                messages::notice(short_.outcome.message());
                 shortAnswer = false;
             } else {
                 shortAnswer = messages::ask(short_.questions.first());
@@ -452,8 +452,8 @@ bool GoodsPicker::copyBasket()
 {
     Basket basket(m_rules, runtime().curOperatorName);
     const Basket::Copy c = m_pending ? basket.copyToPending(m_target.number) : basket.copyToDraft(m_target);
-    if (!c.refusal.isEmpty()) {
-        messages::notice(c.refusal);
+    if (!c.outcome.ok()) {
+        messages::notice(c.outcome.message());
         return false;
     }
     if (!c.notice.isEmpty())

@@ -151,8 +151,8 @@ void HeaderEditor::save()
         if (check.closesEditor)
             reject();
     };
-    if (!check.refusal.isEmpty())
-        return stop(check.refusal);
+    if (!check.outcome.ok())
+        return stop(check.outcome.message());
     for (const QString &q : check.questions)
         if (!messages::ask(q))
             return stop(QString());

@@ -334,8 +334,8 @@ void PendingTab::approveAll()
     for (const QString &number : numbers) {
         const KindRules &rules = m_screen->rulesOf(number);
         if (gather) {
-            if (const QString refusal = rules.checkApproval(number).refusal; !refusal.isEmpty()) {
-                gathered += refusal;
+            if (const Outcome check = rules.checkApproval(number).outcome; !check.ok()) {
+                gathered += check.message();
                 continue;
             }
         }

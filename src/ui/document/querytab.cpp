@@ -489,7 +489,7 @@ void QueryTab::cancelApproval()
     const Actor actor = sessionActor();
     runtime().unapproveResult.clear();
     const CheckResult check = rules.checkCancel(number, actor);
-    unapproveChecked(check.refusal, check.questions, [&] { return rules.cancel(number, actor); });
+    unapproveChecked(check, [&] { return rules.cancel(number, actor); });
     if (runtime().unapproveResult == QLatin1String("ok"))
         search();
 }

@@ -312,6 +312,12 @@ TEST_F(BackupTest, FailuresAreReportedAndLeaveNoFile)
     EXPECT_EQ(backupAccountSet(QStringLiteral("  ")).message(), QStringLiteral("备份路径必须填写！"));
     EXPECT_FALSE(backupSetToFile(QStringLiteral("jxc_999999.db"), target.filePath(QStringLiteral("x.DAT"))).ok());
     EXPECT_FALSE(backupSetToFile(QStringLiteral("jxc.db"), target.filePath(QStringLiteral("no-such/x.DAT"))).ok());
+    // A folder where the file is to go stays, and so does no part file.
+    const QString taken = target.filePath(QStringLiteral("taken.DAT"));
+    ASSERT_TRUE(QDir().mkpath(taken + QStringLiteral("/inside")));
+    EXPECT_EQ(backupSetToFile(QStringLiteral("jxc.db"), taken).message(),
+              QStringLiteral("备份失败，不能覆盖文件“%1”！").arg(QDir::toNativeSeparators(taken)));
+    EXPECT_TRUE(QFileInfo(taken + QStringLiteral("/inside")).isDir());
     EXPECT_TRUE(QDir(target.path()).entryList(QDir::Files).isEmpty());
     runtime().curZtDbName.clear();
     EXPECT_FALSE(backupAccountSet(target.path()).ok());

@@ -53,7 +53,7 @@ TEST_F(BasketTest, CopyIntoTheDraftClaimsTheNumberAnotherOperatorDraftsUnder)
     x.add("A", line("2", "5"));
     x.add("B", line("3", "4"));
     const Basket::Copy c = x.copyToDraft(entry(n));
-    EXPECT_TRUE(c.refusal.isEmpty());
+    EXPECT_TRUE(succeeded(c.outcome));
     EXPECT_NE(c.number, n);
     EXPECT_EQ(c.lines, 2);
     EXPECT_EQ(linesOf(c.number), QStringList({"X:A:2", "X:B:3"}));
@@ -114,7 +114,7 @@ TEST_F(BasketTest, CopyIntoAPendingDocumentBringsItsTotalsAndIsRefusedOnceApprov
     Basket x(rules, "X");
     x.add("B", line("2", "5"));
     const Basket::Copy c = x.copyToPending("CJ26030110001");
-    EXPECT_TRUE(c.refusal.isEmpty());
+    EXPECT_TRUE(succeeded(c.outcome));
     EXPECT_EQ(c.lines, 1);
     EXPECT_EQ(row("select j_yfje,j_sfje from jxc_jhd where gl_djh='CJ26030110001'"), "20|20");
     EXPECT_EQ(x.count(), 0);
@@ -123,7 +123,7 @@ TEST_F(BasketTest, CopyIntoAPendingDocumentBringsItsTotalsAndIsRefusedOnceApprov
     x.add("C", line("1", "7"));
     const auto before = snapshot();
     const Basket::Copy refused = x.copyToPending("CJ26030110001");
-    EXPECT_EQ(refused.refusal, "单据CJ26030110001已经审核或不存在，不能修改！");
+    EXPECT_EQ(refused.outcome.message(), "单据CJ26030110001已经审核或不存在，不能修改！");
     EXPECT_EQ(refused.lines, 0);
     EXPECT_EQ(snapshot(), before);
 }
@@ -470,7 +470,7 @@ TEST_F(BasketTest, AGoodsItemPickedAgainFollowsTheKindsRepeatRule)
             CheckResult ask, refuse, allow;
         };
         const Case cases[] = {
-            {"A", {{}, {kRepeatQuestion}}, {kRepeatRefusal, {}}, {}},
+            {"A", {{}, {kRepeatQuestion}}, CheckResult::refused(kRepeatRefusal), {}},
             {"B", {{}, {kRepeatQuestion}}, {}, {}},
             {"C", {}, {}, {}},
         };
@@ -479,7 +479,8 @@ TEST_F(BasketTest, AGoodsItemPickedAgainFollowsTheKindsRepeatRule)
                                       : k.entry.pickRepeat == PickRepeat::Refuse ? c.refuse
                                                                                  : c.allow;
             const CheckResult got = basket.repeatCheck(c.goods, t, false);
-            EXPECT_EQ(got.refusal, want.refusal) << c.goods;
+            EXPECT_EQ(got.outcome.ok(), want.outcome.ok()) << c.goods;
+            EXPECT_EQ(got.outcome.message(), want.outcome.message()) << c.goods;
             EXPECT_EQ(got.questions, want.questions) << c.goods;
         }
         // On a pending document every operator's lines count.

@@ -96,24 +96,24 @@ TEST_F(CgthTest, SaveAndApprovalRefuseAReturnAboveTheStock)
         const QString n = returnDrafts(c.lines);
         setParam("cs_kc", 0);
         CheckResult r = saveCheck(n);
-        EXPECT_EQ(r.refusal, c.refusal);
+        EXPECT_EQ(r.outcome.message(), c.refusal);
         EXPECT_TRUE(r.questions.isEmpty());
         setParam("cs_kc", 1);
         r = saveCheck(n);
-        EXPECT_EQ(r.refusal, "");
+        EXPECT_TRUE(succeeded(r.outcome));
         EXPECT_EQ(r.questions, c.question.isEmpty() ? QStringList() : QStringList{c.question});
 
         // Saved anyway (negative stock allowed), the approval checks again.
         const QString saved = saveDocument(ct(), ret, n, values());
         const CheckResult asked = ret.checkApproval(saved);
-        EXPECT_EQ(asked.refusal, "");
+        EXPECT_TRUE(succeeded(asked.outcome));
         EXPECT_EQ(asked.questions.size(), c.question.isEmpty() ? 0 : 1);
         setParam("cs_kc", 0);
         const CheckResult refused = ret.checkApproval(saved);
-        EXPECT_EQ(refused.refusal.isEmpty(), c.refusal.isEmpty()) << refused.refusal.toStdString();
+        EXPECT_EQ(refused.outcome.ok(), c.refusal.isEmpty()) << refused.outcome.message().toStdString();
         if (!c.refusal.isEmpty()) {
             // Inside the approval's transaction too: nothing is posted.
-            EXPECT_EQ(approveReturn(saved).message(), refused.refusal);
+            EXPECT_EQ(approveReturn(saved).message(), refused.outcome.message());
             EXPECT_EQ(value("select th_status from jxc_thd"), "0");
         }
     }
@@ -135,10 +135,10 @@ TEST_F(CgthTest, LineQuantityAgainstTheWarehouseStock)
         SCOPED_TRACE((c.goods + " " + c.qty).toStdString());
         setParam("cs_kc", 0);
         const CheckResult off = ret.checkShortage(c.goods, Decimal::fromString(c.qty), t);
-        EXPECT_EQ(off.refusal, c.shortOf ? refusal : QString());
+        EXPECT_EQ(off.outcome.message(), c.shortOf ? refusal : QString());
         setParam("cs_kc", 1);
         const CheckResult on = ret.checkShortage(c.goods, Decimal::fromString(c.qty), t);
-        EXPECT_EQ(on.refusal, "");
+        EXPECT_TRUE(succeeded(on.outcome));
         EXPECT_EQ(on.questions, c.shortOf ? QStringList{question} : QStringList());
     }
 }
@@ -161,7 +161,7 @@ TEST_F(CgthTest, ApproveAndCancelMoveStockAndPayablesAndLeaveEveryTableAsBefore)
     EXPECT_EQ(approveReturn(n).message(), QStringLiteral("单据CT26030110001已经审核或不存在，不能再审核！"));
 
     const Actor actor{"admin", "100001", "2026-03-06"};
-    ASSERT_EQ(ret.checkCancel(n, actor).refusal, "");
+    ASSERT_TRUE(succeeded(ret.checkCancel(n, actor).outcome));
     ASSERT_TRUE(succeeded(ret.cancel(n, actor)));
     EXPECT_EQ(value("select th_status from jxc_thd"), "0");
     EXPECT_EQ(value("select count(*) from jxc_ysyfk where gl_djh=?", {n}), "0");
@@ -193,13 +193,13 @@ TEST_F(CgthTest, AWholeReceiptReturnSavesWithTheReceiptsPricesAndIsCheckedLikeAn
     ASSERT_TRUE(succeeded(approve(receipt)));
     execSql("delete from jxc_kcsp where g_sn='B'");  // B has left the warehouse since
     const WholeReturn r = copyReceiptToReturn(receipt, getTodayDjh("jxc_thd", "gl_djh", "CT"), "admin", "2026-03-20");
-    ASSERT_EQ(r.refusal, "");
+    ASSERT_TRUE(succeeded(r.outcome));
     EXPECT_EQ(testdb::rows("select g_sn,th_dj,th_sl,th_zje from jxc_thsp where gl_djh=? order by id", {r.number}),
               testdb::rows("select g_sn,jh_dj,jh_sl,jh_zje from jxc_jhsp where gl_djh=? order by id", {receipt}));
     setParam("cs_kc", 0);
     HeaderValues v = values("admin", "2026-03-20");
     v.warehouse = r.warehouse;
-    EXPECT_EQ(ret.checkSave({r.number, r.lines, Decimal()}, v).refusal,
+    EXPECT_EQ(ret.checkSave({r.number, r.lines, Decimal()}, v).outcome.message(),
               QStringLiteral("当前仓库中商品‘乙商品’库存不足，\r\n\r\n不能退货。"));
     execSql("delete from jxc_thsp where g_sn='B'");
     const QString n = saveDocument(ct(), ret, r.number, v);
@@ -264,7 +264,7 @@ TEST_F(CgthTest, PendingTotalsFollowTheLinesAndTheHeaderEditChecksTheNewWarehous
     e.warehouse = "100002";
     e.partner = "100001";
     e.handler = "100001";
-    EXPECT_EQ(ret.checkHeaderEdit(e).refusal, QStringLiteral("当前仓库中不存在商品：“A”，不能更换仓库！"));
+    EXPECT_EQ(ret.checkHeaderEdit(e).outcome.message(), QStringLiteral("当前仓库中不存在商品：“A”，不能更换仓库！"));
     e.warehouse = "100001";
-    EXPECT_EQ(ret.checkHeaderEdit(e).refusal, "");
+    EXPECT_TRUE(succeeded(ret.checkHeaderEdit(e).outcome));
 }

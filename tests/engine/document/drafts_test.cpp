@@ -226,7 +226,7 @@ TEST_F(Drafts, BarcodeScanAddsOneLineAndCountsRepeatsOnIt)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const ScanResult r = x.scan(rules, c.code, target);
-        EXPECT_EQ(r.refusal, c.refusal);
+        EXPECT_EQ(r.outcome.message(), c.refusal);
         EXPECT_EQ(r.number, n);
         EXPECT_EQ(row("select g_sn,jh_sl,jh_dj,jh_zje from jxc_jhsp where a_name='X'"), c.lines);
     }

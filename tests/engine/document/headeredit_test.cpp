@@ -158,9 +158,9 @@ TEST_F(HeaderEditTest, AReturnNeedsItsGoodsInTheNewWarehouse)
     const auto before = snapshot();
 
     const HeaderEditCheck missing = returns.checkHeaderEdit(e);
-    EXPECT_EQ(missing.refusal, QStringLiteral("当前仓库中不存在商品：“B”，不能更换仓库！"));
+    EXPECT_EQ(missing.outcome.message(), QStringLiteral("当前仓库中不存在商品：“B”，不能更换仓库！"));
     EXPECT_FALSE(missing.closesEditor);
-    EXPECT_EQ(editPendingHeader(ct, returns, e).outcome.message(), missing.refusal);
+    EXPECT_EQ(editPendingHeader(ct, returns, e).outcome.message(), missing.outcome.message());
     EXPECT_EQ(snapshot(), before);
 
     // B now has a row there, but A's stock (1) does not cover the return (2).
@@ -168,14 +168,14 @@ TEST_F(HeaderEditTest, AReturnNeedsItsGoodsInTheNewWarehouse)
     setParam("cs_kc", 0);
     const auto stocked = snapshot();
     const HeaderEditCheck refused = returns.checkHeaderEdit(e);
-    EXPECT_EQ(refused.refusal, QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“A 甲商品”：不能退货！"));
+    EXPECT_EQ(refused.outcome.message(), QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“A 甲商品”：不能退货！"));
     EXPECT_TRUE(refused.closesEditor);
-    EXPECT_EQ(editPendingHeader(ct, returns, e).outcome.message(), refused.refusal);
+    EXPECT_EQ(editPendingHeader(ct, returns, e).outcome.message(), refused.outcome.message());
     EXPECT_EQ(snapshot(), stocked);
 
     setParam("cs_kc", 1);
     const HeaderEditCheck asked = returns.checkHeaderEdit(e);
-    EXPECT_EQ(asked.refusal, "");
+    EXPECT_TRUE(succeeded(asked.outcome));
     EXPECT_EQ(asked.questions,
               QStringList{QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“A”：退货将会出现负库存，是否继续？")});
     // Answered Yes: the save goes through.
@@ -185,7 +185,7 @@ TEST_F(HeaderEditTest, AReturnNeedsItsGoodsInTheNewWarehouse)
     EXPECT_EQ(row("select ck_sn,th_yfje from jxc_thd"), "100002|-30");
 
     // The receipt's editor checks nothing of the kind.
-    EXPECT_EQ(rules.checkHeaderEdit(e).refusal, "");
+    EXPECT_TRUE(succeeded(rules.checkHeaderEdit(e).outcome));
 }
 
 TEST_F(HeaderEditTest, TheHeaderAsTheDialogsShowIt)

@@ -189,7 +189,7 @@ TEST_F(SaveApprove, AFailureAnywhereInACancellationLeavesTheDatabaseUnchanged)
         }
         EXPECT_EQ(snapshot(), before) << on;
     }
-    EXPECT_EQ(rules.checkCancel(n, actor).refusal, "");
+    EXPECT_TRUE(succeeded(rules.checkCancel(n, actor).outcome));
     EXPECT_TRUE(succeeded(rules.cancel(n, actor)));
 }
 

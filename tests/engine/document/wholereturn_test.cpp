@@ -31,7 +31,7 @@ TEST_F(WholeReturnTest, CopiesTheApprovedReceiptsLinesAndPrices)
 
     const QString shownNumber = returnShown();
     const WholeReturn r = copyReceiptToReturn(receipt, shownNumber, "clerk", "2026-03-20");
-    ASSERT_EQ(r.refusal, "");
+    ASSERT_TRUE(succeeded(r.outcome));
     EXPECT_EQ(r.number, shownNumber);
     EXPECT_EQ(r.lines, 3);
     EXPECT_EQ(returnLines(r.number, "clerk"), receiptLines(receipt));
@@ -73,7 +73,7 @@ TEST_F(WholeReturnTest, RefusesWhatIsNotAnApprovedReceiptAndWritesNothing)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.receipt.toStdString());
         const WholeReturn r = copyReceiptToReturn(c.receipt, returnShown(), "admin", "2026-03-20");
-        EXPECT_EQ(r.refusal, c.refusal);
+        EXPECT_EQ(r.outcome.message(), c.refusal);
         EXPECT_EQ(r.number, "");
         EXPECT_EQ(snapshot(), before);
     }
@@ -92,13 +92,13 @@ TEST_F(WholeReturnTest, ClaimsTheReturnNumberForTheOperator)
     execSql("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name,t_ph) values (?,'C',1,1,1,'other','')",
             {shownNumber});
     const WholeReturn byClerk = copyReceiptToReturn(receipt, shownNumber, "clerk", today);
-    ASSERT_EQ(byClerk.refusal, "");
+    ASSERT_TRUE(succeeded(byClerk.outcome));
     EXPECT_NE(byClerk.number, shownNumber);
     EXPECT_EQ(returnLines(byClerk.number, "clerk"), receiptLines(receipt));
     EXPECT_EQ(returnLines(shownNumber, "clerk"), QStringList());
 
     const WholeReturn byOther = copyReceiptToReturn(receipt, shownNumber, "other", today);
-    ASSERT_EQ(byOther.refusal, "");
+    ASSERT_TRUE(succeeded(byOther.outcome));
     EXPECT_EQ(byOther.number, shownNumber);
     EXPECT_EQ(returnLines(shownNumber, "other").size(), 2);
 
@@ -107,7 +107,8 @@ TEST_F(WholeReturnTest, ClaimsTheReturnNumberForTheOperator)
     {
         testdb::FailingTrigger fail("before insert", "jxc_thsp", "磁盘已满");
         const WholeReturn failed = copyReceiptToReturn(receipt, shownNumber, "third", today);
-        EXPECT_TRUE(failed.refusal.contains(QStringLiteral("磁盘已满"))) << failed.refusal.toStdString();
+        EXPECT_TRUE(failed.outcome.message().contains(QStringLiteral("磁盘已满")))
+            << failed.outcome.message().toStdString();
         EXPECT_EQ(failed.number, "");
     }
     EXPECT_EQ(snapshot(), before);

@@ -160,7 +160,7 @@ TEST_F(ScrkRulesTest, ARefusedApprovalLeavesTheDocumentPendingAndNothingPosted)
         c.make();
         const auto before = snapshot();
         const ScrkRules rules(c.number.left(2));
-        EXPECT_EQ(rules.checkApproval(c.number).refusal, c.refusal);
+        EXPECT_EQ(rules.checkApproval(c.number).outcome.message(), c.refusal);
         EXPECT_EQ(approve(c.number).message(), c.refusal);
         EXPECT_EQ(snapshot(), before);
         EXPECT_EQ(value("select sc_status from jxc_scrkd where gl_djh=?", {c.number}), "0");
@@ -182,7 +182,7 @@ TEST_F(ScrkRulesTest, TheReworkReturnIsRefusedForShortage)
     const auto before = snapshot();
     // Refused, the goods are named by code and name.
     const QString refusedA = QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“A 甲产品”：不能退货！");
-    EXPECT_EQ(st.checkApproval("ST26030510001").refusal, refusedA);
+    EXPECT_EQ(st.checkApproval("ST26030510001").outcome.message(), refusedA);
     EXPECT_EQ(approve("ST26030510001").message(), refusedA);
     EXPECT_EQ(approve("ST26030510002").message(),
               QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“B 乙产品”：不能退货！"));
@@ -190,7 +190,7 @@ TEST_F(ScrkRulesTest, TheReworkReturnIsRefusedForShortage)
 
     setParam("cs_kc", 1);
     const CheckResult asked = st.checkApproval("ST26030510001");
-    EXPECT_EQ(asked.refusal, "");
+    EXPECT_TRUE(succeeded(asked.outcome));
     EXPECT_EQ(asked.questions, QStringList{shortA + QStringLiteral("：退货将会出现负库存，是否继续？")});
     ASSERT_TRUE(succeeded(approve("ST26030510001")));
     EXPECT_EQ(stock("A"), "-2|4");
@@ -249,10 +249,11 @@ TEST_F(ScrkRulesTest, AHeaderEditMovesAReturnOnlyWhereItsGoodsAre)
     HeaderEdit e;
     e.number = "ST26030510001";
     e.warehouse = "100002";
-    EXPECT_EQ(ScrkRules("ST").checkHeaderEdit(e).refusal, QStringLiteral("当前仓库中不存在商品：“A”，不能更换仓库！"));
+    EXPECT_EQ(ScrkRules("ST").checkHeaderEdit(e).outcome.message(),
+              QStringLiteral("当前仓库中不存在商品：“A”，不能更换仓库！"));
     e.warehouse = "100001";
-    EXPECT_EQ(ScrkRules("ST").checkHeaderEdit(e).refusal, "");
+    EXPECT_TRUE(succeeded(ScrkRules("ST").checkHeaderEdit(e).outcome));
     e.number = "SC26030510002";
     e.warehouse = "100002";
-    EXPECT_EQ(ScrkRules("SC").checkHeaderEdit(e).refusal, "");
+    EXPECT_TRUE(succeeded(ScrkRules("SC").checkHeaderEdit(e).outcome));
 }

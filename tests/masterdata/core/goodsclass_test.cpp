@@ -40,7 +40,7 @@ TEST_F(GoodsClasses, CreateGivesKeyCodeAndClassNumber)
 {
     // Under the root beside "默认类别" (1000), under "默认类别".
     const ClassCreateResult top = createGoodsClass(1);
-    ASSERT_TRUE(top.message.isEmpty());
+    ASSERT_TRUE(succeeded(top.outcome));
     EXPECT_EQ(row("select gc_key,gc_pid,gc_cid,gc_sn,gc_name,gc_jm from jxc_goodsclass where gc_key=?", {top.key}),
               "3|1|3|1001|新类别|XLB");
     const ClassCreateResult child = createGoodsClass(2);
@@ -60,10 +60,10 @@ TEST_F(GoodsClasses, CreateStopsAtTheSixteenthCharacter)
     addClass("L13", 3, 2, "1000100100100");
     addClass("L16", 4, 3, "1000100100100100");
     const ClassCreateResult below13 = createGoodsClass(3);
-    EXPECT_TRUE(below13.message.isEmpty());
+    EXPECT_TRUE(succeeded(below13.outcome));
     EXPECT_EQ(value("select gc_sn from jxc_goodsclass where gc_key=?", {below13.key}), "1000100100100101");
     const int rows = count("select count(*) from jxc_goodsclass");
-    EXPECT_EQ(createGoodsClass(4).message, "该类别层数已到底层，不能添加下级类别！");
+    EXPECT_EQ(createGoodsClass(4).outcome.message(), "该类别层数已到底层，不能添加下级类别！");
     EXPECT_EQ(count("select count(*) from jxc_goodsclass"), rows);
 }
 
@@ -177,9 +177,7 @@ TEST_F(GoodsClasses, MoveRenumbersKeysAndRecomputesCodesFromTheNewParent)
         buildTree();
         const QString numbers = "select gc_name || ' ' || cast(gc_cid as varchar(12)) from jxc_goodsclass order by gc_name";
         const QStringList classNumbers = column(numbers);
-        const ClassMoveResult r = moveGoodsClass(keyOf(c.source), keyOf(c.target), c.position);
-        EXPECT_TRUE(r.moved);
-        EXPECT_EQ(r.message, "类别移动成功！");
+        EXPECT_TRUE(succeeded(moveGoodsClass(keyOf(c.source), keyOf(c.target), c.position)));
         EXPECT_EQ(classTree().mid(2), c.tree);
         EXPECT_EQ(goodsClasses(), c.goods);
         EXPECT_EQ(column(numbers), classNumbers) << "class numbers stay";
@@ -208,9 +206,9 @@ TEST_F(GoodsClasses, MoveIsRefusedWithoutChangingAnything)
     const QStringList goods = goodsClasses();
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.source) + " -> " + c.target);
-        const ClassMoveResult r = moveGoodsClass(keyOf(c.source), keyOf(c.target), c.position);
-        EXPECT_FALSE(r.moved);
-        EXPECT_EQ(r.message, c.message);
+        const Outcome r = moveGoodsClass(keyOf(c.source), keyOf(c.target), c.position);
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.message(), c.message);
         EXPECT_EQ(classTree(), tree);
         EXPECT_EQ(goodsClasses(), goods);
     }

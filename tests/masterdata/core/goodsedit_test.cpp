@@ -40,7 +40,7 @@ protected:
 
 TEST_F(GoodsEdit, NewItemWithQuantityZeroStillGetsItsStockRowAndOpeningRow)
 {
-    ASSERT_TRUE(addGoodsItem(item("10000001", "螺丝"), "100001", "主仓库").saved());
+    ASSERT_TRUE(succeeded(addGoodsItem(item("10000001", "螺丝"), "100001", "主仓库").outcome));
     EXPECT_EQ(row("select kc_sl,kc_cbj from jxc_kcsp where g_sn='10000001'"), "0|0");
     EXPECT_EQ(count("select count(*) from jxc_kcsp where g_sn='10000001'"), 1);
     EXPECT_EQ(row("select gl_flag,gl_djh,ck_sn,ck_name,ghs_name,gl_sl,gl_kc,gl_kczje,a_name,gl_checker from jxc_goodslist "
@@ -56,7 +56,7 @@ TEST_F(GoodsEdit, OpeningStockBooksQuantityAtThePurchasePrice)
     GoodsInput in = item("A1", "扳手");
     in.openingQty = Decimal::fromString("5");
     in.purchasePrice = Decimal::fromString("3.5");
-    ASSERT_TRUE(addGoodsItem(in, "100001", "主仓库").saved());
+    ASSERT_TRUE(succeeded(addGoodsItem(in, "100001", "主仓库").outcome));
     EXPECT_EQ(row("select g_kc,g_jj,g_scjj,g_cbj,g_pjjj from jxc_goods where g_sn='A1'"), "5|3.5|3.5|3.5|3.5");
     EXPECT_EQ(row("select kc_sl,kc_cbj from jxc_kcsp where g_sn='A1'"), "5|3.5");
     EXPECT_EQ(row("select gl_dj,gl_sl,gl_zje,gl_sysl,gl_kc,gl_pjjj,gl_kczje,gl_sqsl,gl_sqje from jxc_goodslist "
@@ -87,7 +87,7 @@ TEST_F(GoodsEdit, RefusedItemsWriteNothing)
     for (const Case &c : cases) {
         GoodsInput in = item("N1", "新");
         c.change(in);
-        EXPECT_EQ(addGoodsItem(in, "100001", "主仓库").message, c.message) << c.name;
+        EXPECT_EQ(addGoodsItem(in, "100001", "主仓库").outcome.message(), c.message) << c.name;
     }
     EXPECT_EQ(snapshot(), before);
 }
@@ -103,13 +103,13 @@ TEST_F(GoodsEdit, StagedComponentsMoveToTheNewCodeOrAreDropped)
     stage();
     GoodsInput composite = item("K1", "成品");
     composite.composite = true;
-    ASSERT_TRUE(addGoodsItem(composite, "100001", "主仓库").saved());
+    ASSERT_TRUE(succeeded(addGoodsItem(composite, "100001", "主仓库").outcome));
     EXPECT_EQ(column("select g_sn || ':' || a_name from jxc_plxx order by id"),
               (QStringList{"K1:admin", owner + ":other"}));
 
     execSql("delete from jxc_plxx");
     stage();
-    ASSERT_TRUE(addGoodsItem(item("K2", "单品"), "100001", "主仓库").saved());
+    ASSERT_TRUE(succeeded(addGoodsItem(item("K2", "单品"), "100001", "主仓库").outcome));
     EXPECT_EQ(column("select a_name from jxc_plxx"), QStringList{"other"}) << "another operator's rows stay";
 }
 
@@ -119,7 +119,8 @@ TEST_F(GoodsEdit, PictureIsStoredAsJpegUnderTheCodeAtSave)
         SCOPED_TRACE(format);
         const QString code = QString("PIC-") + format;
         GoodsInput in = item(code, "图");
-        ASSERT_TRUE(addGoodsItem(in, "100001", "主仓库", {pictureFile(QString("src.") + format, format), false}).saved());
+        ASSERT_TRUE(succeeded(
+            addGoodsItem(in, "100001", "主仓库", {pictureFile(QString("src.") + format, format), false}).outcome));
         QImageReader stored(goodsPicturePath(code));
         EXPECT_EQ(stored.format(), "jpeg");
         EXPECT_EQ(stored.size(), QSize(8, 6));
@@ -129,7 +130,7 @@ TEST_F(GoodsEdit, PictureIsStoredAsJpegUnderTheCodeAtSave)
     // The camera's photo is moved under the code.
     QDir().mkpath(pictureFolder());
     const QString pending = pictureFile("picture/jxc.jpg", "JPG");
-    ASSERT_TRUE(addGoodsItem(item("CAM", "拍"), "100001", "主仓库", {pending, true}).saved());
+    ASSERT_TRUE(succeeded(addGoodsItem(item("CAM", "拍"), "100001", "主仓库", {pending, true}).outcome));
     EXPECT_TRUE(QFile::exists(goodsPicturePath("CAM")));
     EXPECT_FALSE(QFile::exists(pending));
 }
@@ -141,7 +142,7 @@ TEST_F(GoodsEdit, UnreadablePictureRefusesTheSave)
     f.write("text");
     f.close();
     const GoodsSaveResult r = addGoodsItem(item("B1", "坏图"), "100001", "主仓库", {f.fileName(), false});
-    EXPECT_TRUE(r.message.startsWith("图片文件无法读取：")) << r.message.toStdString();
+    EXPECT_TRUE(r.outcome.message().startsWith("图片文件无法读取：")) << r.outcome.message().toStdString();
     EXPECT_EQ(count("select count(*) from jxc_goods where g_sn='B1'"), 0);
 }
 
@@ -171,7 +172,7 @@ TEST_F(GoodsEdit, CodeChangeReachesEveryTableThatHoldsGoodsCodes)
     GoodsInput in = rec->input;
     in.code = "NEW";
     in.composite = true;  // keeps its bill of materials
-    ASSERT_TRUE(modifyGoodsItem(rec->id, in, {}).saved());
+    ASSERT_TRUE(succeeded(modifyGoodsItem(rec->id, in, {}).outcome));
 
     for (const auto &[table, col] : goodsCodeColumns()) {
         EXPECT_EQ(count(QString("select count(*) from %1 where %2='OLD'").arg(table, col)), 0) << table.toStdString();
@@ -205,13 +206,13 @@ TEST_F(GoodsEdit, ModifyLeavesPostedValuesAloneUnlessChanged)
     execSql("update jxc_goods set g_kc=7,g_pjjj=4.25,g_scjj=4.5 where g_sn='M1'");
     GoodsInput in = rec->input;
     in.name = "改名";
-    ASSERT_TRUE(modifyGoodsItem(rec->id, in, {}).saved());
+    ASSERT_TRUE(succeeded(modifyGoodsItem(rec->id, in, {}).outcome));
     EXPECT_EQ(row("select g_name,g_jm,g_kc,g_pjjj,g_scjj from jxc_goods where g_sn='M1'"), "改名|GM|7|4.25|4.5");
 
     in.averageCost = Decimal::fromString("5.125");
     GoodsPostedChanges changes;
     changes.averageCost = true;
-    ASSERT_TRUE(modifyGoodsItem(rec->id, in, changes).saved());
+    ASSERT_TRUE(succeeded(modifyGoodsItem(rec->id, in, changes).outcome));
     EXPECT_EQ(row("select g_kc,g_pjjj from jxc_goods where g_sn='M1'"), "7|5.13");
 }
 
@@ -221,12 +222,12 @@ TEST_F(GoodsEdit, ModifyChecksTheCodeAgainstOtherItemsOnly)
     addItem("C2", "乙");
     const std::optional<GoodsRecord> rec = readGoodsRecord(goodsId("C1"));
     GoodsInput in = rec->input;
-    EXPECT_TRUE(modifyGoodsItem(rec->id, in, {}).saved()) << "its own code is no conflict";
+    EXPECT_TRUE(succeeded(modifyGoodsItem(rec->id, in, {}).outcome)) << "its own code is no conflict";
     in.code = "C2";
-    EXPECT_EQ(modifyGoodsItem(rec->id, in, {}).message, "商品编号已存在！");
+    EXPECT_EQ(modifyGoodsItem(rec->id, in, {}).outcome.message(), "商品编号已存在！");
     in.code = "C1";
     in.composite = false;
     execSql("insert into jxc_plxx (g_sn,pl_gsn,pl_sl) values ('C1','C2',1)");
-    ASSERT_TRUE(modifyGoodsItem(rec->id, in, {}).saved());
+    ASSERT_TRUE(succeeded(modifyGoodsItem(rec->id, in, {}).outcome));
     EXPECT_EQ(count("select count(*) from jxc_plxx where g_sn='C1'"), 0) << "not composite: its bill of materials goes";
 }

@@ -29,7 +29,7 @@ TEST_F(Lookups, NamesAreTrimmedMadeSafeAndRequired)
     const char *const empty[] = {"单位名称必须填写！", "颜色名称必须填写！", "货架名称必须填写！"};
     for (int i = 0; i < 3; ++i) {
         const LookupTableInfo &t = lookupTableInfo(kinds[i]);
-        EXPECT_EQ(addLookupName(kinds[i], "   ").message, empty[i]);
+        EXPECT_EQ(addLookupName(kinds[i], "   ").outcome.message(), empty[i]);
         const LookupAddResult r = addLookupName(kinds[i], " O'Neil ");
         EXPECT_EQ(r.name, "O‘Neil");
         EXPECT_EQ(value(QString("select %1 from %2 where %3=?").arg(t.nameColumn, t.table, t.codeColumn), {r.code}),

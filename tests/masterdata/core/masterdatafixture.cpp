@@ -31,7 +31,7 @@ QString MasterdataTest::addItem(const QString &code, const QString &name, const 
     in.openingQty = Decimal::fromString(qty);
     in.purchasePrice = Decimal::fromString(price);
     const GoodsSaveResult r = addGoodsItem(in, "100001", "主仓库");
-    EXPECT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_TRUE(succeeded(r.outcome));
     return r.code;
 }
 

@@ -51,7 +51,7 @@ TEST_F(OpeningStock, CostWithMoreDecimalsThanTheAmountsIsBookedAsTheLedgerKeepsI
     setPurchasePrice("A1", "3.333");
     setPurchasePrice("A2", "2.675");
     ASSERT_TRUE(succeeded(bookOpeningStock("A1", "100002", "二号库", d("7"))));
-    ASSERT_EQ(bookOpeningStockBatch("100002", "二号库", "", d("2")).message, "");
+    ASSERT_TRUE(succeeded(bookOpeningStockBatch("100002", "二号库", "", d("2")).outcome));
     const char *ledger = "select k.kc_cbj,l.gl_dj,l.gl_zje,l.gl_pjjj,l.gl_kczje,g.g_jj,g.g_pjjj from jxc_kcsp k,"
                          "jxc_goodslist l,jxc_goods g where k.g_sn=? and k.ck_sn='100002' and l.g_sn=k.g_sn and "
                          "l.ck_sn=k.ck_sn and g.g_sn=k.g_sn";
@@ -95,7 +95,7 @@ TEST_F(OpeningStock, QuantityMustBeANumberOfAtLeastZero)
     const auto before = snapshot();
     EXPECT_EQ(bookOpeningStock("A1", "100002", "二号库", d("-1")).message(), kNegativeOpeningStockText);
     EXPECT_EQ(changeOpeningStock("A1", "100001", d("-1")).message(), kNegativeOpeningStockText);
-    EXPECT_EQ(bookOpeningStockBatch("100002", "二号库", "", d("-1")).message, kNegativeOpeningStockText);
+    EXPECT_EQ(bookOpeningStockBatch("100002", "二号库", "", d("-1")).outcome.message(), kNegativeOpeningStockText);
     EXPECT_EQ(snapshot(), before);
 }
 
@@ -186,7 +186,7 @@ TEST_F(OpeningStock, BatchBooksTheClassOrAllGoodsNotHeldYetEachAtItsOwnPrice)
     ASSERT_TRUE(succeeded(bookOpeningStock("B1", "100002", "二号库", d("1"))));
 
     const BatchBookingResult r = bookOpeningStockBatch("100002", "二号库", "2000", d("2"));
-    EXPECT_EQ(r.message, "");
+    EXPECT_TRUE(succeeded(r.outcome));
     EXPECT_EQ(r.booked, 1);
     EXPECT_EQ(column("select g_sn from jxc_kcsp where ck_sn='100002' order by g_sn"), QStringList({"B1", "B2"}));
     EXPECT_EQ(Decimal::fromString(value("select kc_sl from jxc_kcsp where g_sn='B1' and ck_sn='100002'")), d("1"));

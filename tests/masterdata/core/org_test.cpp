@@ -30,7 +30,7 @@ protected:
         f.name = name;
         f.commission = "0";
         const EmployeeSaveResult r = addEmployee(f);
-        EXPECT_EQ(r.message, "");
+        EXPECT_TRUE(succeeded(r.outcome));
         return r.code;
     }
     WarehouseFields warehouse(const QString &name, QList<OperatorEntry> operators = {{"100001", "admin"}})
@@ -156,7 +156,7 @@ TEST_F(Organisation, DepartmentRenameReachesItsLedgerRowsByCodeAndKind)
     for (const auto &r : rows)
         execSql("insert into jxc_goodslist (gl_flag,gl_djh,ghs_sn,ghs_name) values (?,'',?,?)", {r[0], r[1], r[2]});
     const DeptSaveResult r = renameDepartment("100002", " 装配(一)部 ");
-    EXPECT_EQ(r.message, "");
+    EXPECT_TRUE(succeeded(r.outcome));
     EXPECT_EQ(r.name, safeText("装配(一)部"));
     EXPECT_EQ(value("select de_name from jxc_dept where de_sn='100002'"), r.name);
     EXPECT_EQ(column("select gl_flag || ':' || ghs_name from jxc_goodslist order by id"),
@@ -172,12 +172,12 @@ TEST_F(Organisation, DepartmentRenameReachesItsLedgerRowsByCodeAndKind)
 
 TEST_F(Organisation, DepartmentNamesFitTheirColumn)
 {
-    EXPECT_EQ(addDepartment("  ").message, "部门名称必须填写！");
-    EXPECT_EQ(addDepartment(QString(17, QChar(u'部'))).message, "部门名称不能超过16个字符！");
+    EXPECT_EQ(addDepartment("  ").outcome.message(), "部门名称必须填写！");
+    EXPECT_EQ(addDepartment(QString(17, QChar(u'部'))).outcome.message(), "部门名称不能超过16个字符！");
     const DeptSaveResult r = addDepartment(QString(16, QChar(u'部')));
-    EXPECT_EQ(r.message, "");
+    EXPECT_TRUE(succeeded(r.outcome));
     EXPECT_EQ(value("select de_name from jxc_dept where de_sn=?", {r.code}), QString(16, QChar(u'部')));
-    EXPECT_EQ(addDepartment("生产部").message, "") << "two departments may share a name";
+    EXPECT_TRUE(succeeded(addDepartment("生产部").outcome)) << "two departments may share a name";
 }
 
 TEST_F(Organisation, WarehouseRenameReachesItsLedgerRowsByCode)
@@ -188,7 +188,7 @@ TEST_F(Organisation, WarehouseRenameReachesItsLedgerRowsByCode)
     execSql("insert into jxc_goodslist (gl_flag,gl_djh,ck_sn,ck_name) values ('cj','',?,'分库')", {a});
     execSql("insert into jxc_goodslist (gl_flag,gl_djh,ck_sn,ck_name) values ('cj','',?,'分库')", {b});
     WarehouseFields f = warehouse(" 东区-1号库 ");
-    EXPECT_EQ(modifyWarehouse(a, f).message, "");
+    EXPECT_TRUE(succeeded(modifyWarehouse(a, f).outcome));
     EXPECT_EQ(value("select ck_name from jxc_ckxx where ck_sn=?", {a}), "东区-1号库");
     EXPECT_EQ(column("select ck_name from jxc_goodslist order by id"), QStringList({"东区-1号库", "分库"}));
 
@@ -204,10 +204,10 @@ TEST_F(Organisation, WarehouseChecksComeBeforeAnyDefaultFlagIsCleared)
 {
     WarehouseFields f = warehouse("新库", {});
     f.isDefault = true;
-    EXPECT_EQ(::addWarehouse(f).message, "必须选择操作员！");
-    EXPECT_EQ(modifyWarehouse("100001", f).message, "必须选择负责人！");
+    EXPECT_EQ(::addWarehouse(f).outcome.message(), "必须选择操作员！");
+    EXPECT_EQ(modifyWarehouse("100001", f).outcome.message(), "必须选择负责人！");
     f.name = " ";
-    EXPECT_EQ(::addWarehouse(f).message, "仓库名称必须填写！");
+    EXPECT_EQ(::addWarehouse(f).outcome.message(), "仓库名称必须填写！");
     EXPECT_EQ(value("select ck_default from jxc_ckxx where ck_sn='100001'"), "1") << "nothing was cleared";
 
     // So many operators that their names do not fit the list.
@@ -217,7 +217,7 @@ TEST_F(Organisation, WarehouseChecksComeBeforeAnyDefaultFlagIsCleared)
             {addOperator(QString::number(200001 + i), QString("操作员%1号").arg(i)), QString("操作员%1号").arg(i)});
     f = warehouse("新库", many);
     f.isDefault = true;
-    EXPECT_EQ(::addWarehouse(f).message, "选择的操作员太多，操作员名单不能超过200个字符！");
+    EXPECT_EQ(::addWarehouse(f).outcome.message(), "选择的操作员太多，操作员名单不能超过200个字符！");
     EXPECT_EQ(value("select ck_default from jxc_ckxx where ck_sn='100001'"), "1");
 
     f = warehouse("新库");
@@ -230,13 +230,13 @@ TEST_F(Organisation, WarehouseChecksComeBeforeAnyDefaultFlagIsCleared)
     // Modify keeps a stored POS flag and takes it from the others.
     execSql("update jxc_ckxx set ck_pos=1 where ck_sn='100001'");
     f.isDefault = false;
-    EXPECT_EQ(modifyWarehouse(code, f).message, "");
+    EXPECT_TRUE(succeeded(modifyWarehouse(code, f).outcome));
     EXPECT_EQ(column("select ck_sn from jxc_ckxx where ck_pos=1"), QStringList({code}));
     EXPECT_EQ(column("select ck_sn from jxc_ckxx where ck_default=1"), QStringList())
         << "unticking it on the default warehouse leaves no default";
     f.isDefault = true;
-    EXPECT_EQ(modifyWarehouse(code, f).message, "");
-    EXPECT_EQ(modifyWarehouse("100001", warehouse("主仓库")).message, "");
+    EXPECT_TRUE(succeeded(modifyWarehouse(code, f).outcome));
+    EXPECT_TRUE(succeeded(modifyWarehouse("100001", warehouse("主仓库")).outcome));
     EXPECT_EQ(column("select ck_sn from jxc_ckxx where ck_default=1"), QStringList({code}))
         << "saving another warehouse with the box unticked leaves the flags alone";
 }
@@ -261,7 +261,7 @@ TEST_F(Organisation, OperatorListsRoundTripWithBlanksInNames)
     for (const OperatorEntry &o : all)
         if (back.contains(o.sn))
             again << o;
-    EXPECT_EQ(modifyWarehouse(code, warehouse("三号库", again)).message, "");
+    EXPECT_TRUE(succeeded(modifyWarehouse(code, warehouse("三号库", again)).outcome));
     EXPECT_EQ(row("select ck_aname,ck_asn from jxc_ckxx where ck_sn=?", {code}), expectedNames + "|" + expectedCodes);
     EXPECT_EQ(tickedOperatorCodes(" 100002 ,,100004,"), QSet<QString>({"100002", "100004"}));
 }
@@ -309,21 +309,21 @@ TEST_F(Organisation, EmployeeNamesAreUniqueInTheirStoredForm)
     f.name = " O'Neil ";
     f.commission = "5%";
     const EmployeeSaveResult first = addEmployee(f);
-    ASSERT_EQ(first.message, "");
+    ASSERT_TRUE(succeeded(first.outcome));
     EXPECT_EQ(row("select u_name,u_tc,u_cg,u_xs,u_kc,u_jy,ck_sn,ck_name,u_cgpl from jxc_user where u_sn=?", {first.code}),
               "O‘Neil|5|1|1|1|0|-1|所有仓库|0");
-    EXPECT_EQ(addEmployee(f).message, "员工姓名不能重复！") << "the typed name is compared as it is stored";
+    EXPECT_EQ(addEmployee(f).outcome.message(), "员工姓名不能重复！") << "the typed name is compared as it is stored";
     f.name = "";
-    EXPECT_EQ(addEmployee(f).message, "员工姓名必须填写！");
+    EXPECT_EQ(addEmployee(f).outcome.message(), "员工姓名必须填写！");
 
     const qint64 id = value("select id from jxc_user where u_sn=?", {first.code}).toLongLong();
     f.name = "O'Neil";
     f.commission = "7.5";
     f.sales = false;
-    EXPECT_EQ(modifyEmployee(id, f).message, "") << "his own name is no duplicate";
+    EXPECT_TRUE(succeeded(modifyEmployee(id, f).outcome)) << "his own name is no duplicate";
     EXPECT_EQ(row("select u_tc,u_xs from jxc_user where id=?", {id}), "7.5|0");
     f.name = "默认员工";
-    EXPECT_EQ(modifyEmployee(id, f).message, "员工姓名不能重复！");
+    EXPECT_EQ(modifyEmployee(id, f).outcome.message(), "员工姓名不能重复！");
 }
 
 TEST_F(Organisation, NonNumericCommissionIsRefusedAndNothingWritten)
@@ -334,7 +334,7 @@ TEST_F(Organisation, NonNumericCommissionIsRefusedAndNothingWritten)
         EmployeeFields f;
         f.name = "赵六";
         f.commission = text;
-        EXPECT_EQ(addEmployee(f).message, "提成比例必须是数字！");
+        EXPECT_EQ(addEmployee(f).outcome.message(), "提成比例必须是数字！");
         EXPECT_EQ(count("select count(*) from jxc_user"), before);
     }
     for (const auto &[text, stored] : {std::pair{"5", "5"}, {"5%", "5"}, {"%", "0"}, {"", "0"}, {"12.5", "12.5"}}) {
@@ -344,7 +344,7 @@ TEST_F(Organisation, NonNumericCommissionIsRefusedAndNothingWritten)
         f.name = "赵六";
         f.commission = text;
         const EmployeeSaveResult r = addEmployee(f);
-        EXPECT_EQ(r.message, "");
+        EXPECT_TRUE(succeeded(r.outcome));
         EXPECT_EQ(value("select u_tc from jxc_user where u_sn=?", {r.code}), stored);
     }
 }

@@ -58,8 +58,8 @@ protected:
     }
     Outcome approve(const QString &number)
     {
-        if (const CheckResult c = rules.checkApproval(number); !c.refusal.isEmpty())
-            return Outcome::refused(c.refusal);
+        if (const CheckResult c = rules.checkApproval(number); !c.outcome.ok())
+            return c.outcome;
         return approveDocument(rules.kind(), rules, number, "admin", "2026-03-02");
     }
     // A prepayment of the customer: his balance becomes -amount.
@@ -114,7 +114,7 @@ TEST_F(SpxsRulesTest, SaveChecksTheStockRowsThenTheSummedStockByNegativeStock)
         for (const auto &[goods, qty, gift] : c.lines)
             salerows::line(kXs, goods, qty, "10", gift);
         const CheckResult r = check(values());
-        EXPECT_EQ(r.refusal, c.refusal);
+        EXPECT_EQ(r.outcome.message(), c.refusal);
         EXPECT_EQ(r.questions, c.questions);
     }
 
@@ -125,20 +125,20 @@ TEST_F(SpxsRulesTest, SaveChecksTheStockRowsThenTheSummedStockByNegativeStock)
     execSql("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dzl,ls_sl,ls_zje,a_name,t_zp) values (?,'A',10,1,20,200,"
             "'other','')",
             {kXs});
-    EXPECT_EQ(check(values()).refusal, "");
+    EXPECT_TRUE(succeeded(check(values()).outcome));
 
     // The customer is asked for before any stock.
     execSql("update jxc_lsxssp set ls_sl=50 where a_name='admin'");
     HeaderValues none = values();
     none.partner.clear();
     none.partnerText.clear();
-    EXPECT_EQ(saveCheck(rules.kind(), rules, kXs, none).refusal, QStringLiteral("请选择客户！"));
+    EXPECT_EQ(saveCheck(rules.kind(), rules, kXs, none).outcome.message(), QStringLiteral("请选择客户！"));
 
     // The customer chosen was deleted meanwhile: the sale says so.
     HeaderValues gone = values();
     ASSERT_FALSE(gone.partner.isEmpty());
     execSql("delete from jxc_khxx where kh_sn=?", {gone.partner});
-    EXPECT_EQ(saveCheck(rules.kind(), rules, kXs, gone).refusal,
+    EXPECT_EQ(saveCheck(rules.kind(), rules, kXs, gone).outcome.message(),
               QStringLiteral("客户“") + gone.partnerText.trimmed() + QStringLiteral("”已不存在，请重新选择客户！"));
 }
 
@@ -164,7 +164,7 @@ TEST_F(SpxsRulesTest, PrepaidBalanceIsAskedWhenItDoesNotCoverTheUnpaidRest)
         SCOPED_TRACE(std::string(c.received) + " mode " + std::to_string(c.mode) + " cs_cs001 " + c.prepaidCheck);
         setParam("cs_cs001", c.prepaidCheck);
         const CheckResult r = check(values(Decimal::fromString(c.received), c.mode));
-        EXPECT_EQ(r.refusal, "");
+        EXPECT_TRUE(succeeded(r.outcome));
         const QString question = QStringLiteral("该客户当前的预付款余额为：100，") + kNl +
                                  QStringLiteral("不足以支付本单的金额。") + kNl + QStringLiteral("继续保存吗？");
         EXPECT_EQ(r.questions, c.asked ? QStringList{question} : QStringList{});
@@ -242,7 +242,7 @@ TEST_F(SpxsRulesTest, ScansRaiseThePricedLineNeverTheGift)
     DraftLines drafts(rules.kind(), "admin");
     const DocTarget t{kXs, "2026-03-01", "100001", "100001"};
     for (int i = 0; i < 3; ++i)
-        ASSERT_EQ(drafts.scan(rules, "690A", t).refusal, "");
+        ASSERT_TRUE(succeeded(drafts.scan(rules, "690A", t).outcome));
     EXPECT_EQ(row("select count(*),sum(ls_sl),sum(ls_zje),sum(ls_zcb),min(ls_dzl),min(t_zp) from jxc_lsxssp"),
               "1|3|30|12|1|");
 
@@ -278,7 +278,7 @@ TEST_F(SpxsRulesTest, CancelUndoesTheApprovalOfASaleWithAGiftOfTheSameGoods)
     expectLedgerInvariants();
 
     const CheckResult c = rules.checkCancel(kXs, sessionActor());
-    EXPECT_EQ(c.refusal, "");
+    EXPECT_TRUE(succeeded(c.outcome));
     EXPECT_TRUE(c.questions.isEmpty());  // a sale's cancellation asks nothing
     ASSERT_TRUE(succeeded(rules.cancel(kXs, sessionActor())));
     // The customer's last price stays as the approval wrote it.
@@ -305,11 +305,12 @@ TEST_F(SpxsRulesTest, CancelOfAnotherApproverNeedsTheApproversRight)
             {QString(20, '1'), QString(20, '1').replace(7, 1, '0')});
     execSql("insert into jxc_admin (a_sn,a_name,r_sn) values ('100002','zhang','100003')");
     const Actor clerk{"li", "100002", "2026-03-02"};
-    EXPECT_EQ(rules.checkCancel(kXs, clerk).refusal, QStringLiteral("单据：") + kXs + QStringLiteral("，的审核人：zhang") +
-                                                         kNl + QStringLiteral("不允许其他人取消审核！"));
+    EXPECT_EQ(rules.checkCancel(kXs, clerk).outcome.message(), QStringLiteral("单据：") + kXs +
+                                                                   QStringLiteral("，的审核人：zhang") + kNl +
+                                                                   QStringLiteral("不允许其他人取消审核！"));
     execSql("update jxc_role set xsgl=? where r_sn='100003'", {QString(20, '1')});
-    EXPECT_EQ(rules.checkCancel(kXs, clerk).refusal, "");
-    EXPECT_EQ(rules.checkCancel(kXs, Actor{"li", "100001", "2026-03-02"}).refusal, "");
+    EXPECT_TRUE(succeeded(rules.checkCancel(kXs, clerk).outcome));
+    EXPECT_TRUE(succeeded(rules.checkCancel(kXs, Actor{"li", "100001", "2026-03-02"}).outcome));
 }
 
 // A new line's price: the customer's level price with levels in use, the

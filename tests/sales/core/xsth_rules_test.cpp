@@ -64,8 +64,8 @@ protected:
     }
     Outcome approve(const QString &number, const QString &day = "2026-03-02")
     {
-        if (const CheckResult c = rules.checkApproval(number); !c.refusal.isEmpty())
-            return Outcome::refused(c.refusal);
+        if (const CheckResult c = rules.checkApproval(number); !c.outcome.ok())
+            return c.outcome;
         return approveDocument(rules.kind(), rules, number, "admin", day);
     }
     Decimal balance() { return Decimal::fromString(value("select kh_lwje from jxc_khxx where kh_sn='100001'")); }
@@ -153,7 +153,7 @@ TEST_F(XsthRulesTest, CancelRestoresEverythingForTwoLinesOfOneGoods)
     expectLedgerInvariants();
 
     const CheckResult c = rules.checkCancel(kXt, sessionActor());
-    EXPECT_EQ(c.refusal, "");
+    EXPECT_TRUE(succeeded(c.outcome));
     EXPECT_TRUE(c.questions.isEmpty());
     ASSERT_TRUE(succeeded(rules.cancel(kXt, sessionActor())));
     EXPECT_EQ(snapshot(), before);
@@ -174,16 +174,16 @@ TEST_F(XsthRulesTest, CancelChecksTheStockAndTheStocktakingLocks)
     ASSERT_TRUE(succeeded(approveDocument("XS26030510001")));  // 5 + 3 - 7 = 1 left
     const QString head = QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“B");
     setParam("cs_kc", "0");
-    EXPECT_EQ(rules.checkCancel(kXt, sessionActor()).refusal, head + QStringLiteral(" 乙”：不能出库！"));
+    EXPECT_EQ(rules.checkCancel(kXt, sessionActor()).outcome.message(), head + QStringLiteral(" 乙”：不能出库！"));
     setParam("cs_kc", "1");
     const CheckResult asked = rules.checkCancel(kXt, sessionActor());
-    EXPECT_EQ(asked.refusal, "");
+    EXPECT_TRUE(succeeded(asked.outcome));
     EXPECT_EQ(asked.questions, QStringList{head + QStringLiteral("”：出库将会出现负库存，是否继续？")});
 
     // A stocktaking of B posted after the return.
     execSql("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl) values "
             "('pd','PD26031010001','2026-03-10','B','100001',0)");
-    EXPECT_TRUE(rules.checkCancel(kXt, sessionActor()).refusal.startsWith(QStringLiteral("在此单据‘") + kXt));
+    EXPECT_TRUE(rules.checkCancel(kXt, sessionActor()).outcome.message().startsWith(QStringLiteral("在此单据‘") + kXt));
     execSql("delete from jxc_goodslist where gl_flag='pd'");
 
     const QString locked = QStringLiteral("XT26030110002");
@@ -209,7 +209,7 @@ TEST_F(XsthRulesTest, ANegativeReturnLineIsShortLikeASale)
     EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn='B'"), "5");
     setParam("cs_kc", "1");
     const CheckResult asked = rules.checkApproval(kXt);
-    EXPECT_EQ(asked.refusal, "");
+    EXPECT_TRUE(succeeded(asked.outcome));
     EXPECT_EQ(asked.questions.size(), 1);
 
     // Brought back on balance: nothing to take out.
@@ -279,9 +279,9 @@ TEST_F(XsthRulesTest, LinesCarryTheWarehouseCostAndTheEditorWantsStockRows)
     ASSERT_EQ(saveDocument(rules.kind(), rules, kXt, values(Decimal(0))), kXt);
     addWarehouse("100009", QStringLiteral("分库"));
     HeaderEdit e{kXt, "2026-03-01", "100009", "100001", "100001", std::nullopt};
-    EXPECT_EQ(rules.checkHeaderEdit(e).refusal, QStringLiteral("当前仓库中不存在商品：“A”，不能更换仓库！"));
+    EXPECT_EQ(rules.checkHeaderEdit(e).outcome.message(), QStringLiteral("当前仓库中不存在商品：“A”，不能更换仓库！"));
     openingStock("A", "100009", "0", "4");
     const HeaderEditCheck ok = rules.checkHeaderEdit(e);
-    EXPECT_EQ(ok.refusal, "");
+    EXPECT_TRUE(succeeded(ok.outcome));
     EXPECT_TRUE(ok.questions.isEmpty());
 }

@@ -55,8 +55,8 @@ protected:
     }
     Outcome approve(const KindRules &rules, const QString &number)
     {
-        if (const CheckResult c = rules.checkApproval(number); !c.refusal.isEmpty())
-            return Outcome::refused(c.refusal);
+        if (const CheckResult c = rules.checkApproval(number); !c.outcome.ok())
+            return c.outcome;
         return approveDocument(rules.kind(), rules, number, "admin", "2026-03-07");
     }
     // A return of qty of the requisition's first line of goods.
@@ -202,11 +202,11 @@ TEST_F(BmlyRulesTest, NegativeStockIsAskedOrRefusedByTheParameter)
 {
     execSql("update jxc_bmlysp set ly_sl=9 where gl_djh=? and g_sn='A'", {kLy});  // 18 of 10
     setParam("cs_kc", 0);
-    EXPECT_EQ(ly.checkApproval(kLy).refusal,
+    EXPECT_EQ(ly.checkApproval(kLy).outcome.message(),
               QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“A 甲商品”：不能领用！"));
     setParam("cs_kc", 1);
     const CheckResult c = ly.checkApproval(kLy);
-    EXPECT_EQ(c.refusal, "");
+    EXPECT_TRUE(succeeded(c.outcome));
     EXPECT_EQ(c.questions,
               QStringList{QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“A”：领用将会出现负库存，是否继续？")});
 }
@@ -220,13 +220,15 @@ TEST_F(BmlyRulesTest, CancellingARequisitionIsRefusedWhileApprovedReturnsOrConsu
     EXPECT_FALSE(approve(lt, kLt).ok());
     ASSERT_TRUE(succeeded(approve(ly, kLy)));
     ASSERT_TRUE(succeeded(approve(lt, kLt)));
-    EXPECT_EQ(checkCancel(kLy).refusal, QStringLiteral("部门领用单%1已有部门退回单【%2】，不能取消审核！").arg(kLy, kLt));
+    EXPECT_EQ(checkCancel(kLy).outcome.message(),
+              QStringLiteral("部门领用单%1已有部门退回单【%2】，不能取消审核！").arg(kLy, kLt));
     EXPECT_FALSE(cancelApproval(kLy).ok());
     ASSERT_TRUE(succeeded(cancelApproval(kLt)));
     ASSERT_TRUE(declareRestConsumed(kLy, "admin"));
     EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"),
               QStringLiteral("取消退回部门领用单：") + kLy);
-    EXPECT_EQ(checkCancel(kLy).refusal, QStringLiteral("部门领用单%1的商品已作为消耗品处理，不能取消审核！").arg(kLy));
+    EXPECT_EQ(checkCancel(kLy).outcome.message(),
+              QStringLiteral("部门领用单%1的商品已作为消耗品处理，不能取消审核！").arg(kLy));
 }
 
 TEST_F(BmlyRulesTest, WholeRequisitionReturnCopiesTheRestOfEveryLine)
@@ -265,14 +267,15 @@ TEST_F(BmlyRulesTest, ReturnPrintsUnderItsOwnWordAndLog)
 TEST_F(BmlyRulesTest, ALineAboveTheWarehouseStockIsRefusedOrAskedAndTheDiscountItemIsNeverScanned)
 {
     const DocTarget t{QStringLiteral("LY26030510009"), "2026-03-05", "100001", "100002"};
-    EXPECT_EQ(ly.checkShortage("A", Decimal(10), t).refusal, "");
+    EXPECT_TRUE(succeeded(ly.checkShortage("A", Decimal(10), t).outcome));
     setParam("cs_kc", 0);
-    EXPECT_EQ(ly.checkShortage("A", Decimal(11), t).refusal, QStringLiteral("领用数量不能大于库存数量，重新输入！"));
+    EXPECT_EQ(ly.checkShortage("A", Decimal(11), t).outcome.message(),
+              QStringLiteral("领用数量不能大于库存数量，重新输入！"));
     setParam("cs_kc", 1);
     EXPECT_EQ(ly.checkShortage("A", Decimal(11), t).questions,
               QStringList{QStringLiteral("领用数量不能大于库存数量，领用后将产生负库存，继续领用吗?")});
     const ScanResult r = DraftLines(ly.kind(), "admin").scan(ly, "00000000", t);
-    EXPECT_EQ(r.refusal, QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
+    EXPECT_EQ(r.outcome.message(), QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
     EXPECT_EQ(value("select count(*) from jxc_bmlysp where gl_djh=?", {t.number}), "0");
 }
 
@@ -282,18 +285,19 @@ TEST_F(BmlyRulesTest, AScanAsksOrRefusesWhenTheNumbersQuantityAndOneMoreExceedTh
     const DocTarget t{kLy, "2026-03-05", "100001", "100002"};
     DraftLines drafts(ly.kind(), "admin");
     EXPECT_EQ(drafts.probeScan(ly, "A", t).goods, "A");
-    EXPECT_TRUE(drafts.probeScan(ly, "A", t).check.refusal.isEmpty());
+    EXPECT_TRUE(succeeded(drafts.probeScan(ly, "A", t).check.outcome));
     line(kLy, "A", "4", "4", 1);
     execSql("update jxc_bmlysp set a_name='other' where gl_djh=? and ly_sl=4", {kLy});
     setParam("cs_kc", 0);
-    EXPECT_EQ(drafts.probeScan(ly, "A", t).check.refusal, QStringLiteral("库存数量小于领用数量，不能出库！"));
+    EXPECT_EQ(drafts.probeScan(ly, "A", t).check.outcome.message(), QStringLiteral("库存数量小于领用数量，不能出库！"));
     setParam("cs_kc", 1);
     const ScanProbe asked = drafts.probeScan(ly, "A", t);
-    EXPECT_TRUE(asked.check.refusal.isEmpty());
+    EXPECT_TRUE(succeeded(asked.check.outcome));
     EXPECT_EQ(asked.check.questions,
               QStringList{QStringLiteral("库存数量小于领用数量，领用后将产生负库存，继续领用吗?")});
     // Another number of the same goods does not count; an unknown code is refused.
     EXPECT_TRUE(
         drafts.probeScan(ly, "A", DocTarget{"LY26030510009", "2026-03-05", "100001", "100002"}).check.questions.isEmpty());
-    EXPECT_EQ(drafts.probeScan(ly, "999", t).check.refusal, QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
+    EXPECT_EQ(drafts.probeScan(ly, "999", t).check.outcome.message(),
+              QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
 }

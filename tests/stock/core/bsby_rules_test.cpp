@@ -53,8 +53,8 @@ protected:
     Outcome approve(const QString &number)
     {
         const BsbyRules &r = rules(number);
-        if (const CheckResult c = r.checkApproval(number); !c.refusal.isEmpty())
-            return Outcome::refused(c.refusal);
+        if (const CheckResult c = r.checkApproval(number); !c.outcome.ok())
+            return c.outcome;
         return approveDocument(r.kind(), r, number, "admin", kApprovalDay);
     }
     QString stock(const QString &goods) { return row("select kc_sl,kc_cbj from jxc_kcsp where g_sn=?", {goods}); }
@@ -111,7 +111,7 @@ TEST_F(BsbyRulesTest, PostingsMoveTheStockByTheirSignAndCancelBack)
                       {c.number}),
                   "1|admin|" + kApprovalDay);
 
-        ASSERT_EQ(checkCancel(c.number).refusal, "");
+        ASSERT_TRUE(succeeded(checkCancel(c.number).outcome));
         ASSERT_TRUE(succeeded(cancelApproval(c.number)));
         EXPECT_EQ(stock(c.goods), c.afterCancel);
         EXPECT_EQ(value("select count(*) from jxc_goodslist where gl_djh=?", {c.number}), "0");
@@ -199,7 +199,7 @@ TEST_F(BsbyRulesTest, PickedLinesAreValuedAtTheWarehouseCost)
         Basket basket(*r, "admin");
         basket.addSeveral({"A", "B"}, Decimal(3), t, false, true);
         const Basket::Copy c = basket.copyToDraft(t);
-        ASSERT_EQ(c.refusal, "");
+        ASSERT_TRUE(succeeded(c.outcome));
         EXPECT_EQ(c.lines, 2);
         const SqlStatement s{QString("select g_sn,%1,%2,%3,%4 from %5 where gl_djh=? order by id")
                                  .arg(k.storage.lineQty, k.storage.linePrice, k.storage.lineAmount, r->lineNoteColumn(),

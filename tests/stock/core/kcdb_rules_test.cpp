@@ -25,8 +25,8 @@ class KcdbRulesTest : public TransferTest {
 protected:
     Outcome approve(const QString &number)
     {
-        if (const CheckResult c = db.checkApproval(number); !c.refusal.isEmpty())
-            return Outcome::refused(c.refusal);
+        if (const CheckResult c = db.checkApproval(number); !c.outcome.ok())
+            return c.outcome;
         return approveDocument(db.kind(), db, number, "admin", "2026-03-07");
     }
     QString stock(const QString &goods, const QString &warehouse)
@@ -135,7 +135,7 @@ TEST_F(KcdbRulesTest, ApproveThenCancelLeavesEveryTableAsItWas)
     const auto before = snapshot({"jxc_kcsp.id"});
     ASSERT_TRUE(succeeded(approve(kDb)));
     const CancelCheck c = checkCancel(kDb);
-    ASSERT_EQ(c.refusal, "");
+    ASSERT_TRUE(succeeded(c.outcome));
     ASSERT_TRUE(succeeded(cancelApproval(kDb)));
     // B's new stock row in the receiving warehouse stays, at zero.
     execSql("delete from jxc_kcsp where g_sn='B' and ck_sn=?", {kIn});
@@ -191,11 +191,11 @@ TEST_F(KcdbRulesTest, ApprovalTestsTheIssuingAndCancelTheReceivingWarehouse)
         setParam("cs_kc", QString(allowed) == "True" ? 1 : 0);
         const CheckResult r = db.checkApproval(kDb);
         if (QString(allowed) == "True") {
-            EXPECT_EQ(r.refusal, "");
+            EXPECT_TRUE(succeeded(r.outcome));
             ASSERT_EQ(r.questions.size(), 1);
             EXPECT_TRUE(r.questions.first().contains("出库将会出现负库存，是否继续？"));
         } else {
-            EXPECT_TRUE(r.refusal.contains("不能出库！")) << r.refusal.toStdString();
+            EXPECT_TRUE(r.outcome.message().contains("不能出库！")) << r.outcome.message().toStdString();
         }
     }
     // Allowed: the issuing warehouse goes negative.
@@ -205,10 +205,10 @@ TEST_F(KcdbRulesTest, ApprovalTestsTheIssuingAndCancelTheReceivingWarehouse)
     // The receiving warehouse has given 2 of the 6 away since.
     execSql("update jxc_kcsp set kc_sl=4 where g_sn='B' and ck_sn=?", {kIn});
     setParam("cs_kc", 0);
-    EXPECT_FALSE(checkCancel(kDb).refusal.isEmpty());
+    EXPECT_FALSE(checkCancel(kDb).outcome.ok());
     setParam("cs_kc", 1);
     const CancelCheck c = checkCancel(kDb);
-    EXPECT_EQ(c.refusal, "");
+    EXPECT_TRUE(succeeded(c.outcome));
     EXPECT_EQ(c.questions.size(), 2);
 }
 
@@ -245,12 +245,12 @@ TEST_F(KcdbRulesTest, SaveNeedsTwoDifferentWarehousesByCode)
     addWarehouse("100003", QStringLiteral("分仓库"));  // the same name as 100002
     HeaderValues h;
     h.warehouse = kOut;
-    EXPECT_EQ(db.checkSave({}, h).refusal, "请选择调入仓库！");
+    EXPECT_EQ(db.checkSave({}, h).outcome.message(), "请选择调入仓库！");
     h.secondWarehouse = kOut;
-    EXPECT_EQ(db.checkSave({}, h).refusal, "调出仓库与调入仓库不能相同！");
+    EXPECT_EQ(db.checkSave({}, h).outcome.message(), "调出仓库与调入仓库不能相同！");
     h.warehouse = kIn;
     h.secondWarehouse = "100003";
-    EXPECT_EQ(db.checkSave({}, h).refusal, "");
+    EXPECT_TRUE(succeeded(db.checkSave({}, h).outcome));
 }
 
 struct ValuationCase {
@@ -310,10 +310,10 @@ TEST_P(KcdbShortage, TheDraftAndTheBasketCountWithTheNewQuantity)
     if (*c.inBasket)
         Basket(db, "admin").add("B", LineValues{Decimal::fromString(c.inBasket), Decimal(2), Decimal(), {}});
     const CheckResult r = db.checkShortage("B", Decimal::fromString(c.wanted), t);
-    const char got = !r.refusal.isEmpty() ? 'r' : !r.questions.isEmpty() ? 'a' : 'n';
+    const char got = !r.outcome.ok() ? 'r' : !r.questions.isEmpty() ? 'a' : 'n';
     EXPECT_EQ(got, c.expected);
     if (got == 'r') {
-        EXPECT_EQ(r.refusal, "调拨数量不能大于库存数量，重新输入！");
+        EXPECT_EQ(r.outcome.message(), "调拨数量不能大于库存数量，重新输入！");
     } else if (got == 'a') {
         EXPECT_EQ(r.questions.first(), "调拨数量不能大于库存数量，调拨后将产生负库存，继续调拨吗?");
     }
@@ -337,13 +337,14 @@ TEST_F(KcdbRulesTest, AScanCountsTheDraftAndFindsOnlyGoodsOfTheIssuingWarehouse)
     const DocTarget t{kDb, "2026-03-05", kOut, {}};
     for (const char *negative : {"False", "True"}) {
         setParam("cs_kc", QString(negative) == "True" ? 1 : 0);
-        EXPECT_EQ(drafts.probeScan(db, "690D", t).check.refusal, "当前仓库中没有找到与该条码匹配的商品，请检查！");
+        EXPECT_EQ(drafts.probeScan(db, "690D", t).check.outcome.message(),
+                  "当前仓库中没有找到与该条码匹配的商品，请检查！");
     }
     setParam("cs_kc", 0);
     line(kDb, "B", "4", "2");
-    EXPECT_EQ(drafts.probeScan(db, "690B", t).check.refusal, "");  // 4 + 1 of 5
+    EXPECT_TRUE(succeeded(drafts.probeScan(db, "690B", t).check.outcome));  // 4 + 1 of 5
     line(kDb, "B", "1", "2");
-    EXPECT_EQ(drafts.probeScan(db, "690B", t).check.refusal, "调拨数量不能大于库存数量，重新输入！");
+    EXPECT_EQ(drafts.probeScan(db, "690B", t).check.outcome.message(), "调拨数量不能大于库存数量，重新输入！");
     setParam("cs_kc", 1);
     EXPECT_EQ(drafts.probeScan(db, "690B", t).check.questions.size(), 1);
 }

@@ -58,8 +58,8 @@ protected:
     }
     Outcome approve(const QString &number)
     {
-        if (const CheckResult c = pd.checkApproval(number); !c.refusal.isEmpty())
-            return Outcome::refused(c.refusal);
+        if (const CheckResult c = pd.checkApproval(number); !c.outcome.ok())
+            return c.outcome;
         return approveDocument(pd.kind(), pd, number, "admin", "2026-03-07");
     }
     // An approved requisition of qty of the goods on the date.
@@ -68,7 +68,7 @@ protected:
         departmentdocs::header(number, 1, date, 0, QString());
         departmentdocs::line(number, goods, qty, "4", 1, 0, "");
         BmlyRules ly;
-        ASSERT_EQ(ly.checkApproval(number).refusal, "");
+        ASSERT_TRUE(succeeded(ly.checkApproval(number).outcome));
         ASSERT_TRUE(succeeded(approveDocument(ly.kind(), ly, number, "admin", date)));
     }
     // g_kc is the sum of the warehouses' kc_sl and the last running
@@ -195,23 +195,23 @@ TEST_F(KcpdRulesTest, TheLockTable)
     stocktaking(kPd, "2026-03-05");
     counted(kPd, "A", "8");
     EXPECT_EQ(stocktakingSaveLock(kPd, "2026-03-05"), "");
-    EXPECT_EQ(pd.checkApproval(kPd).refusal, "");
+    EXPECT_TRUE(succeeded(pd.checkApproval(kPd).outcome));
 
     // A later opening-stock row blocks the save but not the approval.
     openingStock("A", "100002", "1", "4", "2026-03-06");
     EXPECT_EQ(stocktakingSaveLock(kPd, "2026-03-05"), saveMoved);
-    EXPECT_EQ(pd.checkApproval(kPd).refusal, "");
+    EXPECT_TRUE(succeeded(pd.checkApproval(kPd).outcome));
     // A later requisition of another warehouse blocks both.
     execSql("delete from jxc_goodslist where gl_kdrq='2026-03-06'");
     execSql("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl) values "
             "('ly','LY26030610001','2026-03-06','A','100002',-1)");
     EXPECT_EQ(stocktakingSaveLock(kPd, "2026-03-05"), saveMoved);
-    EXPECT_EQ(pd.checkApproval(kPd).refusal, approvalLock);
+    EXPECT_EQ(pd.checkApproval(kPd).outcome.message(), approvalLock);
     EXPECT_EQ(approveDocument(pd.kind(), pd, kPd, "admin", "2026-03-07").message(), approvalLock);
     EXPECT_EQ(value("select pd_status from jxc_kcpd where gl_djh=?", {kPd}), "0");
     // A movement of a goods item not counted does not count.
     execSql("update jxc_goodslist set g_sn='B' where gl_djh='LY26030610001'");
-    EXPECT_EQ(pd.checkApproval(kPd).refusal, "");
+    EXPECT_TRUE(succeeded(pd.checkApproval(kPd).outcome));
     // Another stocktaking dated later, of any warehouse and status.
     stocktaking("PD26030810001", "2026-03-08", "100001", "100002");
     EXPECT_EQ(stocktakingSaveLock(kPd, "2026-03-05"), saveLater);

@@ -182,7 +182,7 @@ TEST_F(ReturnSources, TheWholeRequisitionGoesOnTheReturnOnceAndLeavesTheBasketAl
     basket.add("B", values("1", "2"), {src(b), kLy});
     const DocTarget entry{kLt, "2026-03-06", "100001", "100002"};
     const Basket::Copy copy = returnWholeRequisition(lt, kLy, entry, false, operatorName);
-    EXPECT_EQ(copy.refusal, "");
+    EXPECT_TRUE(succeeded(copy.outcome));
     EXPECT_EQ(copy.number, kLt);
     EXPECT_EQ(copy.lines, 1);
     EXPECT_EQ(copy.skipped, QStringList{kName.arg("A", QStringLiteral("甲商品"), kLy)});
@@ -199,7 +199,7 @@ TEST_F(ReturnSources, TheWholeRequisitionGoesOnTheReturnOnceAndLeavesTheBasketAl
 
     // Nothing left to return, or a requisition not approved: refused.
     for (const QString &r : {QStringLiteral("LY26030510005"), QStringLiteral("LY26030510004")})
-        EXPECT_EQ(returnWholeRequisition(lt, r, entry, false, operatorName).refusal,
+        EXPECT_EQ(returnWholeRequisition(lt, r, entry, false, operatorName).outcome.message(),
                   QStringLiteral("部门领用单%1已没有可退回的商品！").arg(r));
     EXPECT_EQ(returnLines(kLt).size(), 2);
 }
@@ -219,7 +219,7 @@ TEST_F(ReturnSources, TheWholeRequisitionGoesIntoAPendingReturnWithItsTotalOrNot
     EXPECT_EQ(value("select ly_zje from jxc_bmlyd where gl_djh=?", {kLt}), "-34");
     execSql("update jxc_bmlyd set ly_status=1 where gl_djh=?", {kLt});
     execSql("delete from jxc_bmlysp where gl_djh=?", {kLt});
-    EXPECT_EQ(returnWholeRequisition(lt, kLy, pending, true, operatorName).refusal,
+    EXPECT_EQ(returnWholeRequisition(lt, kLy, pending, true, operatorName).outcome.message(),
               QStringLiteral("单据%1已经审核或不存在，不能修改！").arg(kLt));
     EXPECT_EQ(value("select count(*) from jxc_bmlysp where gl_djh=?", {kLt}), "0");
 }

@@ -11,8 +11,8 @@ class TransferApproval : public TransferTest {
 protected:
     Outcome approve(const QString &number)
     {
-        if (const CheckResult c = rules.checkApproval(number); !c.refusal.isEmpty())
-            return Outcome::refused(c.refusal);
+        if (const CheckResult c = rules.checkApproval(number); !c.outcome.ok())
+            return c.outcome;
         return approveDocument(rules.kind(), rules, number, "admin", "2026-03-20");
     }
     KcdbRules rules;

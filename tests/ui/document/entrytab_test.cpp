@@ -644,7 +644,7 @@ TEST_P(EntryTabKinds, ALineWrittenAnyOtherWayIsRefusedBySaveAndApproval)
     for (const QString &qty : forbidden) {
         SCOPED_TRACE(qty.toStdString());
         setQty(number, qty);
-        EXPECT_EQ(saveCheck(k, rules, number, v).refusal, refusal);
+        EXPECT_EQ(saveCheck(k, rules, number, v).outcome.message(), refusal);
         try {
             saveDocument(k, rules, number, v);
             ADD_FAILURE() << "saved";
@@ -659,7 +659,7 @@ TEST_P(EntryTabKinds, ALineWrittenAnyOtherWayIsRefusedBySaveAndApproval)
     const QString saved = saveDocument(k, rules, number, v);
     setQty(saved, forbidden.first());
     const auto before = snapshot();
-    EXPECT_EQ(rules.checkApproval(saved).refusal, refusal);
+    EXPECT_EQ(rules.checkApproval(saved).outcome.message(), refusal);
     EXPECT_EQ(approveDocument(k, rules, saved, "admin", "2026-03-05").message(), refusal);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(GetParam().headers(QString("%1=0").arg(k.storage.status)), 1);

@@ -4,8 +4,8 @@
 
 bool passesCheck(const CheckResult &check)
 {
-    if (!check.refusal.isEmpty()) {
-        messages::notice(check.refusal);
+    if (!check.outcome.ok()) {
+        messages::notice(check.outcome.message());
         return false;
     }
     for (const QString &q : check.questions)

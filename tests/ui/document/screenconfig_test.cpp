@@ -63,8 +63,8 @@ TEST(ScreenConfig, LineDialogWordsComeFromTheModes)
 {
     const DocumentScreenConfig c = cgjhScreenConfig();
     const std::pair<LineDialogMode, const char *> words[] = {
-        {LineDialogMode::EntryEdit, "cgjh"},       {LineDialogMode::EntryNew, "cgjh_new"},
-        {LineDialogMode::PickerAdd, "cgjh_add"},   {LineDialogMode::PickerEdit, "cgjh_modi"},
+        {LineDialogMode::EntryEdit, "cgjh"},          {LineDialogMode::EntryNew, "cgjh_new"},
+        {LineDialogMode::PickerAdd, "cgjh_add"},      {LineDialogMode::PickerEdit, "cgjh_modi"},
         {LineDialogMode::PendingEdit, "cgjh_modish"},
     };
     for (const auto &[mode, word] : words)

@@ -32,7 +32,7 @@ QString Runtime::*chosenField(const RegistrationScreen &s)
     return s.partnerKind == PartnerKind::Customer ? &Runtime::curKhSn : &Runtime::curGhsSn;
 }
 
-QString amountField(const RegistrationScreen &s) { return QLatin1String(s.kind->entryAmount); }
+QString amountField(const RegistrationScreen &s) { return QLatin1String(s.kind->registration.amount); }
 }  // namespace
 
 RegistrationList::RegistrationList(const RegistrationScreen &screen, QWidget *parent)
@@ -241,7 +241,7 @@ void RegistrationList::approveOrCancel()
 
 void RegistrationList::cancel()
 {
-    const QString question = kindText(m_screen.kind->cancelQuestion);
+    const QString question = kindText(m_screen.kind->cancel.question);
     if (m_screen.cancelAsksFirst && !messages::ask(question))
         return;
     const QString number = db::valueText(grid->currentValue(QStringLiteral("gl_djh")));

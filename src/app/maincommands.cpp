@@ -41,7 +41,8 @@ MainCommand documentScreen(const char *id, P place, const QString &caption, cons
                            const QString &refusal)
 {
     const DocumentKind &k = documentKind(QLatin1String(prefix));
-    return screen(id, place, caption, k.module, {k.enterRight, k.approveRight, k.cancelRight}, screenClass, refusal);
+    return screen(id, place, caption, k.rights.module, {k.rights.enter, k.rights.approve, k.rights.cancel}, screenClass,
+                  refusal);
 }
 
 // A registration list of receivables or payables: the kind's enter right.
@@ -49,7 +50,7 @@ MainCommand registrationList(const char *id, const QString &caption, const char 
 {
     for (const DocumentKind &k : otherDocumentKinds())
         if (k.prefix && qstrcmp(k.prefix, prefix) == 0)
-            return screen(id, P::Receivables, caption, k.module, {k.enterRight}, screenClass,
+            return screen(id, P::Receivables, caption, k.rights.module, {k.rights.enter}, screenClass,
                           caption + QStringLiteral("！"));
     throw DbError(QStringLiteral("未知的单据类型：") + QLatin1String(prefix));
 }

@@ -31,7 +31,8 @@ QString stocktakingLock(const QString &number, const DocumentKind &k, const QStr
             return laterStocktakingText(number);
         return QStringLiteral("ok");
     }
-    const QString goods = QStringLiteral("select distinct g_sn from %1 where gl_djh=?").arg(QLatin1String(k.lines));
+    const QString goods =
+        QStringLiteral("select distinct g_sn from %1 where gl_djh=?").arg(QLatin1String(k.storage.lines));
     const QString base = QStringLiteral("select 1 from jxc_kcpd a,jxc_kcpdsp b where a.gl_djh=b.gl_djh and "
                                         "a.pd_status=%1 and a.ck_sn=? and a.pd_rq%2? and b.g_sn in (") +
                          goods + QStringLiteral(") limit 1");
@@ -64,8 +65,8 @@ struct LineColumns {
 LineColumns lineColumns(const char *prefix, const char *eligible, const char *discountInsert)
 {
     const DocumentKind &k = documentKind(QLatin1String(prefix));
-    return {k.header,       k.lines,         k.lineQty, k.linePrice,   k.lineAmount,
-            k.partner->due, k.partner->paid, eligible,  discountInsert};
+    return {k.storage.header, k.storage.lines, k.storage.lineQty, k.storage.linePrice, k.storage.lineAmount,
+            k.partner->due,   k.partner->paid, eligible,          discountInsert};
 }
 
 LineColumns purchaseColumns()
@@ -161,13 +162,14 @@ void balanceLines(const LineColumns &c, const QString &number, const Decimal &pa
 QString checkBeforeApprove(const QString &number, const QString &date)
 {
     const DocumentKind &k = documentKind(number);
-    const QString warehouse = getSqlValue(
-        QStringLiteral("select %1 from %2 where gl_djh=?").arg(QLatin1String(k.warehouse), QLatin1String(k.header)),
-        {number});
+    const QString warehouse = getSqlValue(QStringLiteral("select %1 from %2 where gl_djh=?")
+                                              .arg(QLatin1String(k.storage.warehouse), QLatin1String(k.storage.header)),
+                                          {number});
     QString result = stocktakingLock(number, k, warehouse, date);
-    if (result == QLatin1String("ok") && k.secondWarehouse && !warehouse.isEmpty()) {
+    if (result == QLatin1String("ok") && k.storage.secondWarehouse && !warehouse.isEmpty()) {
         const QString receiving = getSqlValue(QStringLiteral("select %1 from %2 where gl_djh=?")
-                                                  .arg(QLatin1String(k.secondWarehouse), QLatin1String(k.header)),
+                                                  .arg(QLatin1String(k.storage.secondWarehouse),
+                                                       QLatin1String(k.storage.header)),
                                               {number});
         if (!receiving.isEmpty())
             result = stocktakingLock(number, k, receiving, date);

@@ -25,9 +25,9 @@ Header readHeader(const DocumentKind &k, const QString &number)
 {
     const PartnerAccount &p = *k.partner;
     QSqlQuery q = openSelectQuery(QStringLiteral("select %1,ck_sn,u_sn,a_name,%2,%3,%4,%5,%6 from %7 where gl_djh=?")
-                                      .arg(QLatin1String(p.column), QLatin1String(k.date), QLatin1String(k.note),
-                                           QLatin1String(p.mode), QLatin1String(p.due), QLatin1String(p.paid),
-                                           QLatin1String(k.header)),
+                                      .arg(QLatin1String(p.column), QLatin1String(k.storage.date),
+                                           QLatin1String(k.storage.note), QLatin1String(p.mode), QLatin1String(p.due),
+                                           QLatin1String(p.paid), QLatin1String(k.storage.header)),
                                   {number});
     if (!q.next())
         throw DbError(QStringLiteral("单据%1不存在，不能审核！").arg(number));
@@ -58,7 +58,7 @@ void requireReferences(const DocumentKind &k, const Header &h, const QString &nu
     const QString missing = getSqlValue(QStringLiteral(
                                             "select b.g_sn from %1 b where b.gl_djh=? and not exists "
                                             "(select 1 from jxc_goods d where d.g_sn=b.g_sn) order by b.id limit 1")
-                                            .arg(QLatin1String(k.lines)),
+                                            .arg(QLatin1String(k.storage.lines)),
                                         {number});
     if (!missing.isEmpty())
         throw DbError(QStringLiteral("单据%1中的商品“%2”不存在，不能审核！").arg(number, missing));
@@ -85,8 +85,9 @@ void insertLedgerRows(const DocumentKind &k, const Header &h, const QString &num
     execSql(QStringLiteral("insert into jxc_goodslist (%1) select %2 from %3 b,%4 c,jxc_goods d,jxc_ckxx e,jxc_user f,%5 g "
                            "where b.gl_djh=c.gl_djh and b.g_sn=d.g_sn and c.ck_sn=e.ck_sn and c.u_sn=f.u_sn and "
                            "c.%6=g.%7 and b.gl_djh=? order by b.id")
-                .arg(QLatin1String(ledgerInsertColumns()), QLatin1String(k.ledgerSelect), QLatin1String(k.lines),
-                     QLatin1String(k.header), QLatin1String(p.table), QLatin1String(p.column), QLatin1String(p.key)),
+                .arg(QLatin1String(ledgerInsertColumns()), QLatin1String(k.approval.ledgerSelect),
+                     QLatin1String(k.storage.lines), QLatin1String(k.storage.header), QLatin1String(p.table),
+                     QLatin1String(p.column), QLatin1String(p.key)),
             {h.note, actor.name, actor.date, number});
 }
 
@@ -95,8 +96,9 @@ void insertLedgerRows(const DocumentKind &k, const Header &h, const QString &num
 void countGoods(const DocumentKind &k, const Header &h, const QMap<QString, GoodsSummary> &goods)
 {
     // A receipt also names the goods' last price and supplier.
-    countGoodsRows(goods, k.purchaseCount, k.saleCount, k.purchaseCount > 0 ? h.partner : QString());
-    if (k.averageFromPrice)
+    countGoodsRows(goods, k.approval.purchaseCount, k.approval.saleCount,
+                   k.approval.purchaseCount > 0 ? h.partner : QString());
+    if (k.approval.averageFromPrice)
         updateGoodsAverages(lastPrices(goods));
 }
 
@@ -146,14 +148,14 @@ void quoteCustomer(const Header &h, const QList<LedgerRow> &rows, const Actor &a
 
 void post(const DocumentKind &k, const QString &number, const Actor &actor)
 {
-    if (!k.partner || !k.ledgerSelect)
+    if (!k.partner || !k.approval.ledgerSelect)
         throw DbError(QStringLiteral("未知的单据类型：") + QLatin1String(k.prefix));
     Transaction tx;
     const Header h = readHeader(k, number);
     requireReferences(k, h, number);
     appendPartnerRow(k, h, number);
     insertLedgerRows(k, h, number, actor);
-    if (k.discountIsProfit)
+    if (k.approval.discountIsProfit)
         execSql(QStringLiteral("update jxc_goodslist set gl_lr=gl_zje where g_sn='00000000' and gl_djh=?"), {number});
 
     const QList<LedgerRow> rows = documentLedgerRows(number);
@@ -162,9 +164,9 @@ void post(const DocumentKind &k, const QString &number, const Actor &actor)
     replayPairs(rows, QLatin1String(k.flag));
 
     countGoods(k, h, byGoods(rows));
-    if (k.quotesCustomer)
+    if (k.approval.quotesCustomer)
         quoteCustomer(h, rows, actor);
-    writeLogAs(actor.name, kindText(k.approveLog).arg(number).arg(rows.size()));
+    writeLogAs(actor.name, kindText(k.approval.log).arg(number).arg(rows.size()));
     tx.commit();
 }
 }  // namespace

@@ -17,15 +17,15 @@
 namespace {
 bool isApproved(const DocumentKind &k, const QString &number)
 {
-    return recordExists(
-        QStringLiteral("select 1 from %1 where %2=1 and gl_djh=?").arg(QLatin1String(k.header), QLatin1String(k.status)),
-        {number});
+    return recordExists(QStringLiteral("select 1 from %1 where %2=1 and gl_djh=?")
+                            .arg(QLatin1String(k.storage.header), QLatin1String(k.storage.status)),
+                        {number});
 }
 
 QString headerValue(const DocumentKind &k, const QString &column, const QString &number)
 {
     return getSqlValue(QStringLiteral("select %1 from %2 where %3=1 and gl_djh=? order by id desc limit 1")
-                           .arg(column, QLatin1String(k.header), QLatin1String(k.status)),
+                           .arg(column, QLatin1String(k.storage.header), QLatin1String(k.storage.status)),
                        {number});
 }
 
@@ -35,12 +35,13 @@ QString stocktakingLock(const DocumentKind &k, const QString &number)
 {
     const QString last =
         getSqlValue(QStringLiteral("select id from jxc_goodslist where gl_djh=? order by id desc limit 1"), {number});
-    const QString date = getSqlValue(
-        QStringLiteral("select %1 from %2 where gl_djh=?").arg(QLatin1String(k.date), QLatin1String(k.header)), {number});
+    const QString date = getSqlValue(QStringLiteral("select %1 from %2 where gl_djh=?")
+                                         .arg(QLatin1String(k.storage.date), QLatin1String(k.storage.header)),
+                                     {number});
     const QString later =
         getSqlValue(QStringLiteral("select gl_djh from jxc_goodslist where gl_kdrq>=? and id>? and g_sn in "
                                    "(select distinct g_sn from %1 where gl_djh=?) order by id limit 1")
-                        .arg(QLatin1String(k.lines)),
+                        .arg(QLatin1String(k.storage.lines)),
                     {date + QStringLiteral(" 23:59:59"), last.isEmpty() ? 0 : last.toLongLong(), number});
     if (later.isEmpty())
         return QString();
@@ -63,26 +64,27 @@ QString returnAgainstRequisition(const QString &number)
 
 QString refusalOf(const DocumentKind &k, const QString &number, const Actor &actor)
 {
-    if (!roleHasRight(actor.roleSn, QLatin1String(k.module), k.cancelRight))
+    if (!roleHasRight(actor.roleSn, QLatin1String(k.rights.module), k.rights.cancel))
         return cancelRefusal(k);
     if (!isApproved(k, number))
         return QStringLiteral("单据%1不是已审核的单据，不能取消审核！").arg(number);
-    if (const QString settled = settledPeriodRefusal(headerValue(k, QLatin1String(k.date), number), SettledAction::Cancel);
+    if (const QString settled = settledPeriodRefusal(headerValue(k, QLatin1String(k.storage.date), number),
+                                                     SettledAction::Cancel);
         !settled.isEmpty())
         return settled;
-    if (k.approverRight.module) {
-        const QString approver = headerValue(k, QLatin1String(k.checker), number);
+    if (k.rights.approver.module) {
+        const QString approver = headerValue(k, QLatin1String(k.storage.checker), number);
         if (actor.roleSn != QLatin1String("100001") && approver != actor.name &&
-            !userHasRight(QLatin1String(k.approverRight.module), k.approverRight.position, approver))
+            !userHasRight(QLatin1String(k.rights.approver.module), k.rights.approver.position, approver))
             return QStringLiteral("单据：") + number + QStringLiteral("，的审核人：") + approver +
                    QStringLiteral("\r\n\r\n") + QStringLiteral("不允许其他人取消审核！");
     }
-    if (k.cancelLock == CancelLock::OwnStocktaking)
+    if (k.cancel.lock == CancelLock::OwnStocktaking)
         return stocktakingLock(k, number);
     const QString lock = checkBeforeUnapprove(number);
     if (lock != QLatin1String("ok"))
         return lock;
-    if (k.cancelRefusedByReturns) {
+    if (k.cancel.refusedByReturns) {
         const QString ret = returnAgainstRequisition(number);
         if (!ret.isEmpty())
             return QStringLiteral("部门领用单%1已有部门退回单【%2】，不能取消审核！").arg(number, ret);
@@ -96,7 +98,8 @@ QString refusalOf(const DocumentKind &k, const QString &number, const Actor &act
 // receiving one.
 QString stockCheckWarehouse(const DocumentKind &k, const QString &number)
 {
-    return headerValue(k, QLatin1String(k.secondWarehouse ? k.secondWarehouse : k.warehouse), number);
+    return headerValue(k, QLatin1String(k.storage.secondWarehouse ? k.storage.secondWarehouse : k.storage.warehouse),
+                       number);
 }
 
 // The warehouse cost without what the received row brought in: the stock
@@ -124,7 +127,7 @@ void restoreCostWithout(const LedgerRow &r)
 const DocumentKind *cancelledKind(const QString &number)
 {
     const DocumentKind *k = documentKindOf(number);
-    return k && k->sharedCancel ? k : nullptr;
+    return k && k->cancel.shared ? k : nullptr;
 }
 }  // namespace
 
@@ -136,15 +139,15 @@ CancelCheck checkCancel(const QString &number, const Actor &actor, bool confirm)
     if (const QString refusal = refusalOf(*k, number, actor); !refusal.isEmpty())
         return CancelCheck::refused(refusal);
     CancelCheck c;
-    if (k->cancelChecksStock) {
+    if (k->cancel.checksStock) {
         const StockShortage stock = documentShortage(*k, number, stockCheckWarehouse(*k, number));
         if (stock.action == ShortageAction::Refuse)
             return CancelCheck::refused(stock.text);
         if (stock.isShort())
             c.questions << stock.text;
     }
-    if (confirm && k->cancelQuestion)
-        c.questions << kindText(k->cancelQuestion).replace(QLatin1String("%1"), number);
+    if (confirm && k->cancel.question)
+        c.questions << kindText(k->cancel.question).replace(QLatin1String("%1"), number);
     return c;
 }
 
@@ -160,13 +163,13 @@ Outcome cancelApproval(const QString &number, const Actor &actor)
         const QString refusal = refusalOf(k, number, actor);
         if (!refusal.isEmpty())
             return Outcome::refused(refusal);
-        const QString date = headerValue(k, QLatin1String(k.date), number);
+        const QString date = headerValue(k, QLatin1String(k.storage.date), number);
         const QString partner = k.partner ? headerValue(k, QLatin1String(k.partner->column), number) : QString();
 
-        execSql(
-            QStringLiteral("delete from %1 where %2=0 and gl_djh=?").arg(QLatin1String(k.header), QLatin1String(k.status)),
-            {number});
-        writeLogAs(actor.name, kindText(k.cancelLog) + number);
+        execSql(QStringLiteral("delete from %1 where %2=0 and gl_djh=?")
+                    .arg(QLatin1String(k.storage.header), QLatin1String(k.storage.status)),
+                {number});
+        writeLogAs(actor.name, kindText(k.cancel.log) + number);
 
         const QList<LedgerRow> rows = documentLedgerRows(number);
         // A transfer's cost is restored row by row: a goods item received
@@ -175,7 +178,7 @@ Outcome cancelApproval(const QString &number, const Actor &actor)
         QList<LedgerRow> moving;
         const StockMoveOptions back{NewStockRowCost::Price, k.family == KindFamily::Sales};
         for (const LedgerRow &r : rows) {
-            if (k.cancelRestoresCost && r.qty > Decimal()) {
+            if (k.cancel.restoresCost && r.qty > Decimal()) {
                 moveStock(moving, -1, back);
                 moving.clear();
                 restoreCostWithout(r);
@@ -183,7 +186,7 @@ Outcome cancelApproval(const QString &number, const Actor &actor)
             moving.append(r);
         }
         moveStock(moving, -1, back);
-        if (k.returnsToSourceLine)
+        if (k.cancel.returnsToSourceLine)
             for (const LedgerRow &r : rows)
                 execSql(QStringLiteral("update jxc_bmlysp set ly_hhsl=coalesce(ly_hhsl,0)+(?) where id=?"),
                         {r.qty.toVariant(), r.sourceLine});
@@ -193,13 +196,13 @@ Outcome cancelApproval(const QString &number, const Actor &actor)
         // hold a cost, and a zero row is harmless.
 
         const auto goods = byGoods(rows);
-        countGoodsRows(goods, -k.purchaseCount, -k.saleCount);
-        if (k.averageFromPrice)
+        countGoodsRows(goods, -k.approval.purchaseCount, -k.approval.saleCount);
+        if (k.approval.averageFromPrice)
             updateGoodsAverages(lastPrices(goods));
 
         const int changed = execSql(QStringLiteral("update %1 set %2=0,%3='',%4='' where gl_djh=? and %2=1")
-                                        .arg(QLatin1String(k.header), QLatin1String(k.status),
-                                             QLatin1String(k.checkDate), QLatin1String(k.checker)),
+                                        .arg(QLatin1String(k.storage.header), QLatin1String(k.storage.status),
+                                             QLatin1String(k.storage.checkDate), QLatin1String(k.storage.checker)),
                                     {number});
         if (changed != 1)
             return Outcome::refused(QStringLiteral("单据%1不是已审核的单据，不能取消审核！").arg(number));

@@ -108,9 +108,9 @@ QString nextNumber(const QString &prefix, const QString &date, std::vector<Numbe
 
 void repairDuplicates(const QString &number, const DocumentKind &k)
 {
-    const QString header = QLatin1String(k.header);
-    const QString status = QLatin1String(k.status);
-    const QString lines = QLatin1String(k.lines);
+    const QString header = QLatin1String(k.storage.header);
+    const QString status = QLatin1String(k.storage.status);
+    const QString lines = QLatin1String(k.storage.lines);
 
     if (getSqlValue(QStringLiteral("select count(*) from %1 where gl_djh=?").arg(header), {number}).toInt() <= 1)
         return;
@@ -150,7 +150,8 @@ void repairDuplicates(const QString &number, const DocumentKind &k)
     for (std::size_t i = approved ? 0 : 1; i < groups.size(); ++i) {
         const Group &g = groups[i];
         const QString date =
-            getSqlValue(QStringLiteral("select %1 from %2 where id=?").arg(QLatin1String(k.date), header), {g.headerId})
+            getSqlValue(QStringLiteral("select %1 from %2 where id=?").arg(QLatin1String(k.storage.date), header),
+                        {g.headerId})
                 .left(10);
         // Over the header table as well as the lines: an operator's header
         // may have no lines, and the header numbers are unique.
@@ -204,7 +205,7 @@ void fixDuplicateDjh(const QString &number, const QString &kind)
 {
     // Only the documents whose screens repair shared numbers at approval.
     const DocumentKind *k = documentKindOf(kind);
-    if (!k || !k->repairsSharedNumber)
+    if (!k || !k->approval.repairsSharedNumber)
         throw DbError(QStringLiteral("无法处理此类单据的重复单号：") + kind);
     Transaction tx;
     repairDuplicates(number, *k);

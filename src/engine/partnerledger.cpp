@@ -13,7 +13,7 @@ const DocumentKind *registrationKind(const QString &numberOrPrefix)
 {
     const QString prefix = numberOrPrefix.left(2).toUpper();
     for (const DocumentKind &k : otherDocumentKinds())
-        if (k.entryAmount && prefix == QLatin1String(k.prefix))
+        if (k.registration.amount && prefix == QLatin1String(k.prefix))
             return &k;
     return nullptr;
 }
@@ -27,7 +27,7 @@ bool readPartnerEntry(const QString &number, PartnerEntry *entry)
     QSqlQuery q = openSelectQuery(QStringLiteral("select a.id,a.gl_djh,a.k_rq,a.k_ghskh,a.k_note,a.%1,a.k_check,"
                                                  "(select c.%2 from %3 c where c.%4=a.k_ghskh) from jxc_ysyfk_dj a "
                                                  "where a.gl_djh=? and a.k_djlx=? and a.k_type=? order by a.id")
-                                      .arg(QLatin1String(k->entryAmount), QLatin1String(p.nameColumn),
+                                      .arg(QLatin1String(k->registration.amount), QLatin1String(p.nameColumn),
                                            QLatin1String(p.table), QLatin1String(p.key)),
                                   {number, QLatin1String(k->prefix), QLatin1String(p.type)});
     if (!q.next())
@@ -79,7 +79,7 @@ EntryPosting changeEntry(const QString &number, bool approve, const Actor &actor
     if (!changeState(number, approve, actor))
         return EntryPosting::AlreadyDone;
     post(QLatin1String(k->partner->type), e);
-    writeLogAs(actor.name, partnerEntryLog(approve ? k->approveLog : k->cancelLog, e));
+    writeLogAs(actor.name, partnerEntryLog(approve ? k->approval.log : k->cancel.log, e));
     tx.commit();
     return EntryPosting::Done;
 }
@@ -88,7 +88,7 @@ EntryPosting changeEntry(const QString &number, bool approve, const Actor &actor
 EntryPosting approvePartnerEntry(const QString &number, const Actor &actor)
 {
     const DocumentKind *k = registrationKind(number);
-    const bool raises = k && qstrcmp(k->entryAmount, k->partner->due) == 0;
+    const bool raises = k && qstrcmp(k->registration.amount, k->partner->due) == 0;
     return changeEntry(number, true, actor, [raises](const QString &type, const PartnerEntry &e) {
         // The row comes after every row of its date (its id is the
         // largest); the replay that follows sets its balance and every

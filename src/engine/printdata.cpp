@@ -128,7 +128,7 @@ PrintLines getPrintLinesSql(const QString &number, const QString &kind)
     const DocumentKind *k = printKind(kind);
     QString text;
     if (k) {
-        text = kindText(k->printLog);
+        text = kindText(k->print.log);
     } else {
         for (const PrintLog &l : kOtherLogTexts)
             if (kind == QLatin1String(l.kind))
@@ -136,9 +136,9 @@ PrintLines getPrintLinesSql(const QString &number, const QString &kind)
     }
     writeLog(text);
     PrintLines p;
-    if (k && !k->printLines.isEmpty()) {
-        p.sql = k->printLines;
-        if (k->printOrderParam)
+    if (k && !k->print.lines.isEmpty()) {
+        p.sql = k->print.lines;
+        if (k->print.orderParam)
             p.sql += printOrder();
         p.params << number;
     }
@@ -149,17 +149,17 @@ namespace {
 void addPartnerDocument(QMap<QString, QString> &v, const DocumentKind &k, const QString &number, const QString &joins)
 {
     const PartnerAccount &p = *k.partner;
-    const bool returned = k.totalSign < 0;
+    const bool returned = k.storage.totalSign < 0;
     addCompany(v);
-    const auto h = headerRow(
-        QStringLiteral("select h.*,c.ck_name,u.u_name from %1 h%2where h.gl_djh=?").arg(QLatin1String(k.header), joins),
-        number);
+    const auto h = headerRow(QStringLiteral("select h.*,c.ck_name,u.u_name from %1 h%2where h.gl_djh=?")
+                                 .arg(QLatin1String(k.storage.header), joins),
+                             number);
     v.insert("ckName", h.value("ck_name"));
-    v.insert("jhDate", h.value(k.date));
+    v.insert("jhDate", h.value(k.storage.date));
     v.insert("uName", h.value("u_name"));
-    v.insert("Note", h.value(k.note));
+    v.insert("Note", h.value(k.storage.note));
     if (!returned) {
-        v.insert("checker", h.value(k.checker));
+        v.insert("checker", h.value(k.storage.checker));
         v.insert("xxyh", h.value(p.discount));
         v.insert("xxyf", h.value(p.due));
         v.insert("xxsf", h.value(p.paid));
@@ -167,10 +167,10 @@ void addPartnerDocument(QMap<QString, QString> &v, const DocumentKind &k, const 
     // Returns store their amounts negative; the capitals read positive.
     v.insert("yf", capital(h.value(p.due), returned));
     v.insert("sf", capital(h.value(p.paid), returned));
-    if (k.printHeader == PrintHeader::Supplier) {
+    if (k.print.header == PrintHeader::Supplier) {
         addSupplier(v, h.value(p.column));
     } else {
-        addCustomerBalances(v, number, h, h.value(k.status), h.value(p.mode), h.value(p.due), h.value(p.paid));
+        addCustomerBalances(v, number, h, h.value(k.storage.status), h.value(p.mode), h.value(p.due), h.value(p.paid));
         addCustomer(v, h.value(p.column));
     }
 }
@@ -183,7 +183,8 @@ void addTransferAmounts(QMap<QString, QString> &v, const DocumentKind &k, const 
 {
     QSqlQuery q = openSelectQuery(QStringLiteral("select a.%1,b.g_sj,a.%2 from %3 a,jxc_goods b "
                                                  "where a.g_sn=b.g_sn and a.gl_djh=?")
-                                      .arg(QLatin1String(k.lineQty), QLatin1String(k.lineAmount), QLatin1String(k.lines)),
+                                      .arg(QLatin1String(k.storage.lineQty), QLatin1String(k.storage.lineAmount),
+                                           QLatin1String(k.storage.lines)),
                                   {number});
     ExactProductSum saleValue;
     Decimal lineValue;
@@ -216,17 +217,17 @@ PrintVariables setPrintVariables(const QString &number, const QString &word)
     QMap<QString, QString> &v = out.values;
     const DocumentKind *kind = nullptr;
     for (const DocumentKind &k : documentKinds())
-        if (word == QLatin1String(k.printWord)) {
+        if (word == QLatin1String(k.words.print)) {
             kind = &k;
             break;
         }
     if (!kind)
         return out;
     const DocumentKind &k = *kind;
-    const QString header = QLatin1String(k.header);
+    const QString header = QLatin1String(k.storage.header);
     const QString joins = QStringLiteral(
         " left join jxc_ckxx c on c.ck_sn=h.ck_sn left join jxc_user u on u.u_sn=h.u_sn ");
-    switch (k.printHeader) {
+    switch (k.print.header) {
     case PrintHeader::Supplier:
     case PrintHeader::Customer:
         out.clearFirst = true;
@@ -234,47 +235,48 @@ PrintVariables setPrintVariables(const QString &number, const QString &word)
         break;
     case PrintHeader::Transfer: {
         addTransferAmounts(v, k, number);
-        const auto h = headerRow(QStringLiteral("select h.*,o.ck_name as ck_out_name,i.ck_name as ck_in_name,u.u_name from "
-                                                "%1 h left join jxc_ckxx o on o.ck_sn=h.%2 left join jxc_ckxx i "
-                                                "on i.ck_sn=h.%3 left join jxc_user u on u.u_sn=h.u_sn where h.gl_djh=?")
-                                     .arg(header, QLatin1String(k.warehouse), QLatin1String(k.secondWarehouse)),
-                                 number);
-        v.insert("jhDate", h.value(k.date));
+        const auto h =
+            headerRow(QStringLiteral("select h.*,o.ck_name as ck_out_name,i.ck_name as ck_in_name,u.u_name from "
+                                     "%1 h left join jxc_ckxx o on o.ck_sn=h.%2 left join jxc_ckxx i "
+                                     "on i.ck_sn=h.%3 left join jxc_user u on u.u_sn=h.u_sn where h.gl_djh=?")
+                          .arg(header, QLatin1String(k.storage.warehouse), QLatin1String(k.storage.secondWarehouse)),
+                      number);
+        v.insert("jhDate", h.value(k.storage.date));
         v.insert("uName", h.value("u_name"));
         v.insert("ckOut", h.value("ck_out_name"));
         v.insert("ckIn", h.value("ck_in_name"));
-        v.insert("Note", h.value(k.note));
+        v.insert("Note", h.value(k.storage.note));
         break;
     }
     case PrintHeader::Stocktaking: {
-        const auto h = headerRow(
-            QStringLiteral("select %1,%2 from %3 where gl_djh=?").arg(QLatin1String(k.date), QLatin1String(k.note), header),
-            number);
-        v.insert("jhDate", h.value(k.date));
-        v.insert("Note", h.value(k.note));
+        const auto h = headerRow(QStringLiteral("select %1,%2 from %3 where gl_djh=?")
+                                     .arg(QLatin1String(k.storage.date), QLatin1String(k.storage.note), header),
+                                 number);
+        v.insert("jhDate", h.value(k.storage.date));
+        v.insert("Note", h.value(k.storage.note));
         break;
     }
     case PrintHeader::Department: {
         const auto h = headerRow(QStringLiteral("select h.*,c.ck_name,u.u_name,d.de_name from %1 h%2left join jxc_dept d on "
                                                 "d.de_sn=h.%3 where h.gl_djh=?")
-                                     .arg(header, joins, QLatin1String(k.department)),
+                                     .arg(header, joins, QLatin1String(k.storage.department)),
                                  number);
         v.insert("ckName", h.value("ck_name"));
         v.insert("uName", h.value("u_name"));
-        v.insert("jhDate", h.value(k.date));
+        v.insert("jhDate", h.value(k.storage.date));
         v.insert("deName", h.value("de_name"));
-        v.insert("Note", h.value(k.note));
+        v.insert("Note", h.value(k.storage.note));
         break;
     }
     case PrintHeader::LossOverflow: {
         v.insert("title", kindText(k.name));
         const auto h = headerRow(
             QStringLiteral("select h.*,c.ck_name,u.u_name from %1 h%2where h.gl_djh=?").arg(header, joins), number);
-        v.insert("jhDate", h.value(k.date));
+        v.insert("jhDate", h.value(k.storage.date));
         v.insert("aName", h.value("a_name"));
         v.insert("ckName", h.value("ck_name"));
         v.insert("uName", h.value("u_name"));
-        v.insert("dNote", h.value(k.note));
+        v.insert("dNote", h.value(k.storage.note));
         break;
     }
     }

@@ -8,12 +8,12 @@ DocumentScreenConfig cgjhScreenConfig()
     c.screenClass = QStringLiteral("TF_Cgjh");
     c.resetHidesCostPrices = true;
 
-    c.entryTabCaption = QStringLiteral("采购入库");
-    c.partnerLabel = QStringLiteral("供货商：");
-    c.dateLabel = QStringLiteral("入库日期：");
-    c.warehouseLabel = QStringLiteral("收货仓库：");
-    c.handlerFilter = QStringLiteral("where u_jy=0 and  u_cg<>0");
-    c.entryColumns = {
+    c.entry.tabCaption = QStringLiteral("采购入库");
+    c.entry.partnerLabel = QStringLiteral("供货商：");
+    c.entry.dateLabel = QStringLiteral("入库日期：");
+    c.entry.warehouseLabel = QStringLiteral("收货仓库：");
+    c.entry.handlerFilter = QStringLiteral("where u_jy=0 and  u_cg<>0");
+    c.lines.columns = {
         textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
         textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 180),
         textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
@@ -33,25 +33,25 @@ DocumentScreenConfig cgjhScreenConfig()
         hiddenColumn(QStringLiteral("t_scrq")),
         hiddenColumn(QStringLiteral("g_xlh")),
     };
-    c.barcodePanel = true;
-    c.newGoodsButton = true;
-    c.importButton = true;
+    c.entry.barcodePanel = true;
+    c.entry.newGoodsButton = true;
+    c.entry.importButton = true;
 
-    c.modeEntryEdit = QStringLiteral("cgjh");
-    c.modeEntryNew = QStringLiteral("cgjh_new");
-    c.modePickerAdd = QStringLiteral("cgjh_add");
-    c.modePickerEdit = QStringLiteral("cgjh_modi");
-    c.modePendingEdit = QStringLiteral("cgjh_modish");
-    c.pickerCaption = QStringLiteral("增加商品(采购进货)");
-    c.lineDialogCaption = QStringLiteral("商品信息(采购进货)");
+    c.modes.entryEdit = QStringLiteral("cgjh");
+    c.modes.entryNew = QStringLiteral("cgjh_new");
+    c.modes.pickerAdd = QStringLiteral("cgjh_add");
+    c.modes.pickerEdit = QStringLiteral("cgjh_modi");
+    c.modes.pendingEdit = QStringLiteral("cgjh_modish");
+    c.picker.caption = QStringLiteral("增加商品(采购进货)");
+    c.picker.lineDialogCaption = QStringLiteral("商品信息(采购进货)");
 
-    c.pendingTabCaption = QStringLiteral("待审核入库单");
-    c.pendingWord = QStringLiteral("cgjh_wsh");
-    c.modiDateMode = QStringLiteral("cgjh");
-    c.pendingExplanation = {QStringLiteral("说明："), QStringLiteral("“待审核”的采购单只有变成“已审核”状态后，"),
-                            QStringLiteral("才能使库存量、账务等信息发生变化。“已审核”状态"),
-                            QStringLiteral("的单据不允许再修改，“待审核”的允许修改。")};
-    c.pendingColumns = {
+    c.pending.tabCaption = QStringLiteral("待审核入库单");
+    c.pending.word = QStringLiteral("cgjh_wsh");
+    c.pending.modiDateMode = QStringLiteral("cgjh");
+    c.pending.explanation = {QStringLiteral("说明："), QStringLiteral("“待审核”的采购单只有变成“已审核”状态后，"),
+                             QStringLiteral("才能使库存量、账务等信息发生变化。“已审核”状态"),
+                             QStringLiteral("的单据不允许再修改，“待审核”的允许修改。")};
+    c.pending.columns = {
         docCountedColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
         docDateColumn(QStringLiteral("j_jhrq"), QStringLiteral("开单日期")),
         docMoneyColumn(QStringLiteral("j_yfje"), QStringLiteral("应付金额")),
@@ -71,7 +71,7 @@ DocumentScreenConfig cgjhScreenConfig()
         hiddenColumn(QStringLiteral("j_th"), QString(), T::Integer),
         hiddenColumn(QStringLiteral("j_fkfs")),
     };
-    c.pendingLineColumns = {
+    c.pending.lineColumns = {
         textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
         textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
         textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160),
@@ -88,8 +88,8 @@ DocumentScreenConfig cgjhScreenConfig()
         hiddenColumn(QStringLiteral("g_xlh")),
     };
 
-    c.queryTabCaption = QStringLiteral("采购入库查询");
-    c.documentColumns = {
+    c.query.tabCaption = QStringLiteral("采购入库查询");
+    c.query.documentColumns = {
         docCountedColumn(QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), 160),
         docDateColumn(QStringLiteral("rq"), QStringLiteral("日期")),
         textColumn(QStringLiteral("djh"), QStringLiteral("单据号"), 120),
@@ -109,7 +109,7 @@ DocumentScreenConfig cgjhScreenConfig()
         hiddenColumn(QStringLiteral("ghs_jm")),
         hiddenColumn(QStringLiteral("dsort")),
     };
-    c.documentDetailColumns = {
+    c.query.documentDetailColumns = {
         docCountedColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
         textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160),
         textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
@@ -125,9 +125,9 @@ DocumentScreenConfig cgjhScreenConfig()
         hiddenColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称")),
         hiddenColumn(QStringLiteral("ghs_name"), QStringLiteral("供货商名称")),
     };
-    c.summaryColumns = goodsSummaryColumns();
-    c.summaryDetailColumns = ledgerSummaryDetailColumns(QStringLiteral("供货商名称"));
-    c.detailColumns = {
+    c.query.summaryColumns = goodsSummaryColumns();
+    c.query.summaryDetailColumns = ledgerSummaryDetailColumns(QStringLiteral("供货商名称"));
+    c.query.detailColumns = {
         typedColumn(QStringLiteral("gl_kdrq"), QStringLiteral("开单日期"), T::Date, 90, GridSummary::Count),
         textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
         textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
@@ -146,6 +146,6 @@ DocumentScreenConfig cgjhScreenConfig()
         textColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 140),
         hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
     };
-    c.wholeReturnButton = true;
+    c.query.wholeReturnButton = true;
     return c;
 }

@@ -9,7 +9,7 @@ TF_Scrk_Sele::TF_Scrk_Sele(const KindRules &rules, const DocumentScreenConfig &c
 QList<GridColumn> TF_Scrk_Sele::historyColumns() const
 {
     QList<GridColumn> columns = LineDialog::historyColumns();
-    const bool rework = rules().kind().sharedFlagValue < 0;
+    const bool rework = rules().kind().storage.sharedFlagValue < 0;
     for (GridColumn &c : columns)
         if (c.field == QLatin1String("sc_rq"))
             c.caption = rework ? QStringLiteral("返工日期") : QStringLiteral("生产日期");

@@ -20,20 +20,20 @@ DocumentScreenConfig scrkScreenConfig(bool rework)
     c.screenClass = rework ? QStringLiteral("TF_Sctk") : QStringLiteral("TF_Scrk");
     c.resetHidesCostPrices = true;
 
-    c.entryTabCaption = rework ? QStringLiteral("次品返工") : QStringLiteral("生产入库单");
-    c.numberLabel = QStringLiteral("单号：");
-    c.documentLinesCaption = QStringLiteral("单据详细信息：");
-    c.partnerLabel = QStringLiteral("生产部门：");
-    c.dateLabel = QStringLiteral("开单日期：");
-    c.warehouseLabel = rework ? QStringLiteral("退货仓库：") : QStringLiteral("收货仓库：");
-    c.handlerFilter = QStringLiteral("where u_jy=0 and  u_cg<>0");
-    c.addGoodsCaption = QStringLiteral("产品添加(F2)");
-    c.deleteLineQuestion = QStringLiteral("您确定要删除当前选中的产品吗！");
-    c.deleteLineTakesSameGoods = true;
-    c.doubleClickEditsLine = !rework;
-    c.f2AddsGoodsEverywhere = rework;
-    c.printOnSave = false;
-    c.entryColumns = {
+    c.entry.tabCaption = rework ? QStringLiteral("次品返工") : QStringLiteral("生产入库单");
+    c.entry.numberLabel = QStringLiteral("单号：");
+    c.query.documentLinesCaption = QStringLiteral("单据详细信息：");
+    c.entry.partnerLabel = QStringLiteral("生产部门：");
+    c.entry.dateLabel = QStringLiteral("开单日期：");
+    c.entry.warehouseLabel = rework ? QStringLiteral("退货仓库：") : QStringLiteral("收货仓库：");
+    c.entry.handlerFilter = QStringLiteral("where u_jy=0 and  u_cg<>0");
+    c.lines.addGoodsCaption = QStringLiteral("产品添加(F2)");
+    c.lines.deleteLineQuestion = QStringLiteral("您确定要删除当前选中的产品吗！");
+    c.lines.deleteLineTakesSameGoods = true;
+    c.lines.doubleClickEditsLine = !rework;
+    c.keys.f2AddsGoodsEverywhere = rework;
+    c.entry.printOnSave = false;
+    c.lines.columns = {
         textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
         textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 180),
         textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
@@ -49,28 +49,28 @@ DocumentScreenConfig scrkScreenConfig(bool rework)
         hiddenColumn(QStringLiteral("t_scrq")),
         hiddenColumn(QStringLiteral("g_xlh")),
     };
-    c.barcodePanel = !rework;
+    c.entry.barcodePanel = !rework;
 
-    c.modeEntryEdit = QStringLiteral("scrk");
-    c.modeEntryNew = QStringLiteral("scrk");
-    c.modePickerAdd = QStringLiteral("scrk_add");
-    c.modePickerEdit = QStringLiteral("scrk_modi");
-    c.modePendingEdit = QStringLiteral("scrk_modi2");
-    c.pickerCaption = QStringLiteral("添加商品");
-    c.lineDialogCaption = rework ? QStringLiteral("生产退库商品设置") : QStringLiteral("生产入库商品设置");
-    c.lineQtyMaxLength = 9;
+    c.modes.entryEdit = QStringLiteral("scrk");
+    c.modes.entryNew = QStringLiteral("scrk");
+    c.modes.pickerAdd = QStringLiteral("scrk_add");
+    c.modes.pickerEdit = QStringLiteral("scrk_modi");
+    c.modes.pendingEdit = QStringLiteral("scrk_modi2");
+    c.picker.caption = QStringLiteral("添加商品");
+    c.picker.lineDialogCaption = rework ? QStringLiteral("生产退库商品设置") : QStringLiteral("生产入库商品设置");
+    c.picker.lineQtyMaxLength = 9;
 
-    c.pendingTabCaption = rework ? QStringLiteral("待审核单据") : QStringLiteral("待审核入库单");
-    c.pendingWord = rework ? QStringLiteral("sctk_wsh") : QStringLiteral("scrk_wsh");
-    c.modiDateMode = QStringLiteral("scrk");
-    c.headerEditCaption = QStringLiteral("更改");
-    c.approveAllCaption = QStringLiteral("审核数据");
-    c.approveOneCaption = QStringLiteral("审核单据(&Z)");
-    c.listPrintsShowMoney = false;
-    c.pendingExplanation = {QStringLiteral("说明："), QStringLiteral("“待审核”的入库单只有变成“已审核”状态后，"),
-                            QStringLiteral("才会使库存量、帐务等信息发生变化。“已审核”状态的单据"),
-                            QStringLiteral("不允许再修改，“待审核”的单据允许修改")};
-    c.pendingColumns = {
+    c.pending.tabCaption = rework ? QStringLiteral("待审核单据") : QStringLiteral("待审核入库单");
+    c.pending.word = rework ? QStringLiteral("sctk_wsh") : QStringLiteral("scrk_wsh");
+    c.pending.modiDateMode = QStringLiteral("scrk");
+    c.pending.headerEditCaption = QStringLiteral("更改");
+    c.pending.approveAllCaption = QStringLiteral("审核数据");
+    c.pending.approveOneCaption = QStringLiteral("审核单据(&Z)");
+    c.query.listPrintsShowMoney = false;
+    c.pending.explanation = {QStringLiteral("说明："), QStringLiteral("“待审核”的入库单只有变成“已审核”状态后，"),
+                             QStringLiteral("才会使库存量、帐务等信息发生变化。“已审核”状态的单据"),
+                             QStringLiteral("不允许再修改，“待审核”的单据允许修改")};
+    c.pending.columns = {
         docCountedColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
         docDateColumn(QStringLiteral("sc_rq"), what + QStringLiteral("日期")),
         cost(QStringLiteral("sc_yfje"), QStringLiteral("生产成本")),
@@ -85,7 +85,7 @@ DocumentScreenConfig scrkScreenConfig(bool rework)
         hiddenColumn(QStringLiteral("u_sn")),
         hiddenColumn(QStringLiteral("sc_status"), QString(), T::Integer),
     };
-    c.pendingLineColumns = {
+    c.pending.lineColumns = {
         textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
         textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
         textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160),
@@ -100,12 +100,12 @@ DocumentScreenConfig scrkScreenConfig(bool rework)
         hiddenColumn(QStringLiteral("a_name")),
     };
 
-    c.queryKeyEdit = true;
-    c.queryTabCaption = rework ? QStringLiteral("次品返工查询") : QStringLiteral("生产入库查询");
-    c.queryDateLabel = QStringLiteral("查询日期：");
+    c.query.keyEdit = true;
+    c.query.tabCaption = rework ? QStringLiteral("次品返工查询") : QStringLiteral("生产入库查询");
+    c.query.dateLabel = QStringLiteral("查询日期：");
     GridColumn type = textColumn(QStringLiteral("scnote"), QStringLiteral("单据类型"), 70);
     type.visible = rework;
-    c.documentColumns = {
+    c.query.documentColumns = {
         docCountedColumn(QStringLiteral("djh"), QStringLiteral("单据号"), 120),
         docDateColumn(QStringLiteral("sc_rq"), what + QStringLiteral("日期")),
         type,
@@ -121,7 +121,7 @@ DocumentScreenConfig scrkScreenConfig(bool rework)
         hiddenColumn(QStringLiteral("de_sn")),
         hiddenColumn(QStringLiteral("ck_sn")),
     };
-    c.documentDetailColumns = {
+    c.query.documentDetailColumns = {
         docCountedColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
         textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160),
         textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 100),
@@ -134,7 +134,7 @@ DocumentScreenConfig scrkScreenConfig(bool rework)
         hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
         hiddenColumn(QStringLiteral("gl_djh")),
     };
-    c.summaryColumns = {
+    c.query.summaryColumns = {
         docCountedColumn(QStringLiteral("de_name"), what + QStringLiteral("部门"), 100),
         textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
         textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 180),
@@ -148,7 +148,7 @@ DocumentScreenConfig scrkScreenConfig(bool rework)
     };
     GridColumn detailQty = qty(QStringLiteral("scsl"), what + QStringLiteral("数量"));
     detailQty.visible = rework;
-    c.summaryDetailColumns = {
+    c.query.summaryDetailColumns = {
         docCountedColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
         docDateColumn(QStringLiteral("sc_rq"), what + QStringLiteral("日期")),
         detailQty,
@@ -162,7 +162,7 @@ DocumentScreenConfig scrkScreenConfig(bool rework)
         hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
         hiddenColumn(QStringLiteral("g_sn")),
     };
-    c.detailColumns = {
+    c.query.detailColumns = {
         docCountedColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
         docDateColumn(QStringLiteral("gl_kdrq"), QStringLiteral("开单日期")),
         textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),

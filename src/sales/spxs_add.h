@@ -6,7 +6,7 @@
 // tagged "(赠品)" (its rules: SpxsGiftRules).
 //
 // One goods item at a time: through the line dialog (refused while the
-// basket holds it, the sale's pickRepeat), or at once with a double-click
+// basket holds it, the sale's entry.pickRepeat), or at once with a double-click
 // under cs_tmzdsc, always 1 of it and again if picked before.
 
 #include "goodspicker.h"

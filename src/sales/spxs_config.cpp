@@ -8,14 +8,14 @@ DocumentScreenConfig spxsScreenConfig()
     c.screenClass = QStringLiteral("TF_Spxs");
     c.resetHidesCostPrices = true;
 
-    c.entryTabCaption = QStringLiteral("商品销售");
-    c.partnerLabel = QStringLiteral("客户名称：");
-    c.dateLabel = QStringLiteral("出货日期：");
-    c.warehouseLabel = QStringLiteral("出货仓库：");
-    c.handlerFilter = QStringLiteral("where u_jy=0 and  u_xs<>0");
+    c.entry.tabCaption = QStringLiteral("商品销售");
+    c.entry.partnerLabel = QStringLiteral("客户名称：");
+    c.entry.dateLabel = QStringLiteral("出货日期：");
+    c.entry.warehouseLabel = QStringLiteral("出货仓库：");
+    c.entry.handlerFilter = QStringLiteral("where u_jy=0 and  u_xs<>0");
     GridColumn rate = typedColumn(QStringLiteral("ls_dzl"), QStringLiteral("折扣"), T::Price, 70);
     rate.decimals = 4;
-    c.entryColumns = {
+    c.lines.columns = {
         textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
         textColumn(QStringLiteral("zpname"), QStringLiteral("商品名称"), 180),
         textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
@@ -37,33 +37,33 @@ DocumentScreenConfig spxsScreenConfig()
         hiddenColumn(QStringLiteral("gl_djh")),
         hiddenColumn(QStringLiteral("a_name")),
     };
-    c.barcodePanel = true;
-    c.addGoodsCaption = QStringLiteral("商品添加(F2)");
-    c.addLineAction = QStringLiteral("增加商品(&T)");
-    c.editLineAction = QStringLiteral("修改商品(&U)");
-    c.deleteLineAction = QStringLiteral("删除商品(&V)");
-    c.f2AddsGoodsEverywhere = true;
+    c.entry.barcodePanel = true;
+    c.lines.addGoodsCaption = QStringLiteral("商品添加(F2)");
+    c.lines.addLineAction = QStringLiteral("增加商品(&T)");
+    c.lines.editLineAction = QStringLiteral("修改商品(&U)");
+    c.lines.deleteLineAction = QStringLiteral("删除商品(&V)");
+    c.keys.f2AddsGoodsEverywhere = true;
 
-    c.modeEntryEdit = QStringLiteral("spxs");
-    c.modeEntryNew = QStringLiteral("spxs");
-    c.modePickerAdd = QStringLiteral("spxs_add");
-    c.modePickerEdit = QStringLiteral("spxs_modi");
-    c.modePendingEdit = QStringLiteral("spxs_modish");
-    c.pickerCaption = QStringLiteral("增加商品(商品销售)");
-    c.lineDialogCaption = QStringLiteral("商品信息(商品销售)");
-    c.zeroQtyText = QStringLiteral("数量不能为0，重新输入！");
-    c.lineQtyMaxLength = 9;
+    c.modes.entryEdit = QStringLiteral("spxs");
+    c.modes.entryNew = QStringLiteral("spxs");
+    c.modes.pickerAdd = QStringLiteral("spxs_add");
+    c.modes.pickerEdit = QStringLiteral("spxs_modi");
+    c.modes.pendingEdit = QStringLiteral("spxs_modish");
+    c.picker.caption = QStringLiteral("增加商品(商品销售)");
+    c.picker.lineDialogCaption = QStringLiteral("商品信息(商品销售)");
+    c.picker.zeroQtyText = QStringLiteral("数量不能为0，重新输入！");
+    c.picker.lineQtyMaxLength = 9;
 
-    c.pendingTabCaption = QStringLiteral("待审核销售单");
-    c.pendingWord = QStringLiteral("spxssh");
-    c.modiDateMode = QStringLiteral("spxs");
-    c.approveAllCaption = QStringLiteral("审核数据");
-    c.headerEditCaption = QStringLiteral("修改");
-    c.pendingPartnerLabel = QStringLiteral("客户名称：");
-    c.pendingExplanation = {QStringLiteral("说明："), QStringLiteral("“待审核”的销售单不会使库存减少，"),
-                            QStringLiteral("不影响帐务，且允许修改。“已审核”的单据会影响"),
-                            QStringLiteral("帐务，且不允许修改。")};
-    c.pendingColumns = {
+    c.pending.tabCaption = QStringLiteral("待审核销售单");
+    c.pending.word = QStringLiteral("spxssh");
+    c.pending.modiDateMode = QStringLiteral("spxs");
+    c.pending.approveAllCaption = QStringLiteral("审核数据");
+    c.pending.headerEditCaption = QStringLiteral("修改");
+    c.pending.partnerLabel = QStringLiteral("客户名称：");
+    c.pending.explanation = {QStringLiteral("说明："), QStringLiteral("“待审核”的销售单不会使库存减少，"),
+                             QStringLiteral("不影响帐务，且允许修改。“已审核”的单据会影响"),
+                             QStringLiteral("帐务，且不允许修改。")};
+    c.pending.columns = {
         docCountedColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
         docDateColumn(QStringLiteral("ls_xsrq"), QStringLiteral("开单日期")),
         docMoneyColumn(QStringLiteral("ls_yfje"), QStringLiteral("应收金额")),
@@ -81,7 +81,7 @@ DocumentScreenConfig spxsScreenConfig()
         hiddenColumn(QStringLiteral("ls_jsfs"), QString(), T::Integer),
         hiddenColumn(QStringLiteral("ls_yhje"), QString(), T::Amount),
     };
-    c.pendingLineColumns = {
+    c.pending.lineColumns = {
         textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
         textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
         textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160),
@@ -97,11 +97,11 @@ DocumentScreenConfig spxsScreenConfig()
         hiddenColumn(QStringLiteral("a_name")),
     };
 
-    c.queryTabCaption = QStringLiteral("商品销售查询");
-    c.queryPartnerLabel = QStringLiteral("客户名称：");
-    c.documentListTitle = QStringLiteral("销售单据");
-    c.allPartnersTitle = QStringLiteral("所有客户");
-    c.documentColumns = {
+    c.query.tabCaption = QStringLiteral("商品销售查询");
+    c.query.partnerLabel = QStringLiteral("客户名称：");
+    c.query.documentListTitle = QStringLiteral("销售单据");
+    c.query.allPartnersTitle = QStringLiteral("所有客户");
+    c.query.documentColumns = {
         docCountedColumn(QStringLiteral("kh_name"), QStringLiteral("客户名称"), 160),
         docDateColumn(QStringLiteral("rq"), QStringLiteral("日期")),
         textColumn(QStringLiteral("djh"), QStringLiteral("单据号"), 120),
@@ -119,7 +119,7 @@ DocumentScreenConfig spxsScreenConfig()
         hiddenColumn(QStringLiteral("ck_sn")),
         hiddenColumn(QStringLiteral("kh_jm")),
     };
-    c.documentDetailColumns = {
+    c.query.documentDetailColumns = {
         docCountedColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
         textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160),
         textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
@@ -132,9 +132,9 @@ DocumentScreenConfig spxsScreenConfig()
         hiddenColumn(QStringLiteral("gl_djh")),
         hiddenColumn(QStringLiteral("color_name"), QStringLiteral("颜色")),
     };
-    c.summaryColumns = goodsSummaryColumns();
-    c.summaryDetailColumns = ledgerSummaryDetailColumns(QStringLiteral("客户名称"));
-    c.detailColumns = {
+    c.query.summaryColumns = goodsSummaryColumns();
+    c.query.summaryDetailColumns = ledgerSummaryDetailColumns(QStringLiteral("客户名称"));
+    c.query.detailColumns = {
         typedColumn(QStringLiteral("gl_kdrq"), QStringLiteral("开单日期"), T::Date, 90, GridSummary::Count),
         textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
         textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),

@@ -65,7 +65,7 @@ LineDialog *DepartmentScreen::lineDialog()
 
 QString DepartmentScreen::openPicker(const DocTarget &target, bool pending)
 {
-    const ExchangeValue context(&Runtime::docContext, pending ? config().pendingWord : kindText(kind().screenWord));
+    const ExchangeValue context(&Runtime::docContext, pending ? config().pending.word : kindText(kind().words.screen));
     auto *picker = findChild<GoodsPicker *>(QString(), Qt::FindDirectChildrenOnly);
     if (!picker)
         picker = makePicker(lineDialog());
@@ -74,8 +74,9 @@ QString DepartmentScreen::openPicker(const DocTarget &target, bool pending)
 
 bool DepartmentScreen::openLineDialog(LineDialogMode mode, const DocTarget &target, const QString &goods, qint64 lineId)
 {
-    const ExchangeValue context(&Runtime::docContext, mode == LineDialogMode::PendingEdit ? config().pendingWord
-                                                                                          : kindText(kind().screenWord));
+    const ExchangeValue context(&Runtime::docContext, mode == LineDialogMode::PendingEdit
+                                                          ? config().pending.word
+                                                          : kindText(kind().words.screen));
     return lineDialog()->open(mode, target, goods, lineId);
 }
 

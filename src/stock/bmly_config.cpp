@@ -32,12 +32,12 @@ struct Words {
 
 void fillCommon(DocumentScreenConfig &c, const Words &w)
 {
-    c.partnerLabel = QStringLiteral("领用部门：");
-    c.dateLabel = QStringLiteral("开单日期：");
-    c.warehouseLabel = QStringLiteral("领用仓库：");
-    c.handlerFilter = QStringLiteral("where u_jy=0 and  u_xs<>0");
-    c.deleteLineQuestion = QStringLiteral("您确定要删除当前选中的产品吗！");
-    c.entryColumns = {
+    c.entry.partnerLabel = QStringLiteral("领用部门：");
+    c.entry.dateLabel = QStringLiteral("开单日期：");
+    c.entry.warehouseLabel = QStringLiteral("领用仓库：");
+    c.entry.handlerFilter = QStringLiteral("where u_jy=0 and  u_xs<>0");
+    c.lines.deleteLineQuestion = QStringLiteral("您确定要删除当前选中的产品吗！");
+    c.lines.columns = {
         counted(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
         text("g_name", QStringLiteral("商品名称"), 180),
         text("dw_name", QStringLiteral("单位"), 50),
@@ -57,7 +57,7 @@ void fillCommon(DocumentScreenConfig &c, const Words &w)
         hiddenColumn(QStringLiteral("gl_djh")),
         hiddenColumn(QStringLiteral("a_name")),
     };
-    c.pendingColumns = {
+    c.pending.columns = {
         counted(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
         date(QStringLiteral("ly_rq"), QStringLiteral("开单日期")),
         qty(QStringLiteral("zsl"), w.act + QStringLiteral("数量"), GridSummary::Sum),
@@ -73,7 +73,7 @@ void fillCommon(DocumentScreenConfig &c, const Words &w)
         hiddenColumn(QStringLiteral("u_sn")),
         hiddenColumn(QStringLiteral("ly_status"), QString(), T::Integer),
     };
-    c.pendingLineColumns = {
+    c.pending.lineColumns = {
         counted(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
         text("g_name", QStringLiteral("商品名称"), 160),
         text("dw_name", QStringLiteral("单位"), 50),
@@ -88,17 +88,17 @@ void fillCommon(DocumentScreenConfig &c, const Words &w)
         hiddenColumn(QStringLiteral("gl_djh")),
         hiddenColumn(QStringLiteral("a_name")),
     };
-    c.pendingExplanation = {QStringLiteral("说明："), QStringLiteral("“待审核”的单据只有变成“已审核”状态后，"),
-                            QStringLiteral("才能使库存量等信息发生变化。“已审核”状态"),
-                            QStringLiteral("的单据不允许再修改，“待审核”的允许修改。")};
-    c.modiDateMode = QStringLiteral("bmly");
-    c.headerEditCaption = QStringLiteral("更改");
-    c.approveAllCaption = QStringLiteral("审核数据");
-    c.approveOneCaption = QStringLiteral("单据审核(&Z)");
-    c.zeroQtyText = QStringLiteral("数量不能为0，重新输入！");
-    c.negativeQtyText = QStringLiteral("数量必须大于0，重新输入！");
-    c.numberLabel = QStringLiteral("单号：");
-    c.documentColumns = {
+    c.pending.explanation = {QStringLiteral("说明："), QStringLiteral("“待审核”的单据只有变成“已审核”状态后，"),
+                             QStringLiteral("才能使库存量等信息发生变化。“已审核”状态"),
+                             QStringLiteral("的单据不允许再修改，“待审核”的允许修改。")};
+    c.pending.modiDateMode = QStringLiteral("bmly");
+    c.pending.headerEditCaption = QStringLiteral("更改");
+    c.pending.approveAllCaption = QStringLiteral("审核数据");
+    c.pending.approveOneCaption = QStringLiteral("单据审核(&Z)");
+    c.picker.zeroQtyText = QStringLiteral("数量不能为0，重新输入！");
+    c.picker.negativeQtyText = QStringLiteral("数量必须大于0，重新输入！");
+    c.entry.numberLabel = QStringLiteral("单号：");
+    c.query.documentColumns = {
         counted(QStringLiteral("djh"), QStringLiteral("单据号"), 120),
         date(QStringLiteral("rq"), w.act + QStringLiteral("日期")),
         qty(QStringLiteral("zsl"), w.act + QStringLiteral("总数量"), GridSummary::Sum),
@@ -113,7 +113,7 @@ void fillCommon(DocumentScreenConfig &c, const Words &w)
         hiddenColumn(QStringLiteral("de_sn")),
         hiddenColumn(QStringLiteral("ck_sn")),
     };
-    c.documentDetailColumns = {
+    c.query.documentDetailColumns = {
         text("gl_djh", QStringLiteral("单据号"), 120),
         counted(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
         text("g_name", QStringLiteral("商品名称"), 160),
@@ -126,7 +126,7 @@ void fillCommon(DocumentScreenConfig &c, const Words &w)
         text("t_ph", QStringLiteral("备注"), 140),
         hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
     };
-    c.summaryColumns = {
+    c.query.summaryColumns = {
         counted(QStringLiteral("de_name"), w.unit, 100),
         text("g_sn", QStringLiteral("商品编号"), 90),
         text("g_name", QStringLiteral("商品名称"), 180),
@@ -138,7 +138,7 @@ void fillCommon(DocumentScreenConfig &c, const Words &w)
         hiddenColumn(QStringLiteral("de_sn")),
         hiddenColumn(QStringLiteral("g_sccs")),
     };
-    c.summaryDetailColumns = {
+    c.query.summaryDetailColumns = {
         counted(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
         date(QStringLiteral("ly_rq"), w.act + QStringLiteral("日期")),
         text("de_name", w.dept, 100),
@@ -153,7 +153,7 @@ void fillCommon(DocumentScreenConfig &c, const Words &w)
         text("t_ph", QStringLiteral("备注"), 140),
         hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
     };
-    c.detailColumns = {
+    c.query.detailColumns = {
         counted(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
         date(QStringLiteral("gl_kdrq"), w.act + QStringLiteral("日期")),
         text("g_sn", QStringLiteral("商品编号"), 90),
@@ -181,21 +181,21 @@ DocumentScreenConfig bmlyScreenConfig()
     DocumentScreenConfig c;
     c.caption = QStringLiteral("部门领用");
     c.screenClass = QStringLiteral("TF_Bmly");
-    c.entryTabCaption = QStringLiteral("部门领用单");
+    c.entry.tabCaption = QStringLiteral("部门领用单");
     fillCommon(c, {QStringLiteral("领用"), QStringLiteral("领用部门"), QStringLiteral("领用单位")});
-    c.barcodePanel = true;
-    c.modeEntryEdit = QStringLiteral("bmly");
-    c.modeEntryNew = QStringLiteral("bmly");
-    c.modePickerAdd = QStringLiteral("bmly_add");
-    c.modePickerEdit = QStringLiteral("bmly_modi");
-    c.modePendingEdit = QStringLiteral("bmly_modi2");
-    c.pickerCaption = QStringLiteral("领用商品添加");
-    c.lineDialogCaption = QStringLiteral("领用商品设置");
-    c.pendingTabCaption = QStringLiteral("待审核领用单");
-    c.pendingWord = QStringLiteral("bmlysh");
-    c.queryKeyEdit = true;
-    c.queryTabCaption = QStringLiteral("部门领用查询");
-    c.queryDateLabel = QStringLiteral("查询日期：");
+    c.entry.barcodePanel = true;
+    c.modes.entryEdit = QStringLiteral("bmly");
+    c.modes.entryNew = QStringLiteral("bmly");
+    c.modes.pickerAdd = QStringLiteral("bmly_add");
+    c.modes.pickerEdit = QStringLiteral("bmly_modi");
+    c.modes.pendingEdit = QStringLiteral("bmly_modi2");
+    c.picker.caption = QStringLiteral("领用商品添加");
+    c.picker.lineDialogCaption = QStringLiteral("领用商品设置");
+    c.pending.tabCaption = QStringLiteral("待审核领用单");
+    c.pending.word = QStringLiteral("bmlysh");
+    c.query.keyEdit = true;
+    c.query.tabCaption = QStringLiteral("部门领用查询");
+    c.query.dateLabel = QStringLiteral("查询日期：");
     return c;
 }
 
@@ -204,25 +204,25 @@ DocumentScreenConfig bmthScreenConfig()
     DocumentScreenConfig c;
     c.caption = QStringLiteral("部门退回");
     c.screenClass = QStringLiteral("TF_Bmth");
-    c.entryTabCaption = QStringLiteral("部门退回单");
+    c.entry.tabCaption = QStringLiteral("部门退回单");
     fillCommon(c, {QStringLiteral("退回"), QStringLiteral("退回部门"), QStringLiteral("退回单位")});
-    c.warehouseLabel = QStringLiteral("退回仓库：");
+    c.entry.warehouseLabel = QStringLiteral("退回仓库：");
     // The lines were picked from the requisitions of this warehouse and
     // department.
-    c.linesLockHeader = true;
-    c.lineQtyMaxLength = 9;
-    c.modeEntryEdit = QStringLiteral("bmly");
-    c.modeEntryNew = QStringLiteral("bmly");
-    c.modePickerAdd = QStringLiteral("bmly_add");
-    c.modePickerEdit = QStringLiteral("bmly_modi");
-    c.modePendingEdit = QStringLiteral("bmly_modi2");
-    c.pickerCaption = QStringLiteral("退回商品添加");
-    c.lineDialogCaption = QStringLiteral("退回商品设置");
-    c.pendingTabCaption = QStringLiteral("待审核退回单");
-    c.pendingWord = QStringLiteral("bmthsh");
-    c.queryKeyEdit = true;
-    c.queryTabCaption = QStringLiteral("部门退回查询");
-    c.queryDateLabel = QStringLiteral("查询日期：");
+    c.entry.linesLockHeader = true;
+    c.picker.lineQtyMaxLength = 9;
+    c.modes.entryEdit = QStringLiteral("bmly");
+    c.modes.entryNew = QStringLiteral("bmly");
+    c.modes.pickerAdd = QStringLiteral("bmly_add");
+    c.modes.pickerEdit = QStringLiteral("bmly_modi");
+    c.modes.pendingEdit = QStringLiteral("bmly_modi2");
+    c.picker.caption = QStringLiteral("退回商品添加");
+    c.picker.lineDialogCaption = QStringLiteral("退回商品设置");
+    c.pending.tabCaption = QStringLiteral("待审核退回单");
+    c.pending.word = QStringLiteral("bmthsh");
+    c.query.keyEdit = true;
+    c.query.tabCaption = QStringLiteral("部门退回查询");
+    c.query.dateLabel = QStringLiteral("查询日期：");
     return c;
 }
 

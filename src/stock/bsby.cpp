@@ -33,7 +33,7 @@ public:
         combo->setObjectName(QStringLiteral("comDjlx"));
         combo->setMinimumWidth(110);
         for (int i = 0; i < screen->kindCount(); ++i)
-            combo->addItem(screen->configAt(i).entryTitle);
+            combo->addItem(screen->configAt(i).entry.title);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
         row->addWidget(combo);
@@ -166,7 +166,7 @@ LineDialog *TF_Bsby::lineDialog(int index)
 QString TF_Bsby::openPicker(const DocTarget &target, bool pending)
 {
     const int index = pending ? kindIndexOf(target.number) : kindIndex();
-    const ExchangeValue context(&Runtime::docContext, pending ? config().pendingWord : kindText(kind().screenWord));
+    const ExchangeValue context(&Runtime::docContext, pending ? config().pending.word : kindText(kind().words.screen));
     if (!m_pickers[index])
         m_pickers[index] = new TF_Bsby_Add(rulesAt(index), configAt(index), lineDialog(index), this);
     return m_pickers[index]->run(target, pending);
@@ -176,7 +176,7 @@ bool TF_Bsby::openLineDialog(LineDialogMode mode, const DocTarget &target, const
 {
     const bool pending = mode == LineDialogMode::PendingEdit;
     const int index = pending ? kindIndexOf(target.number) : kindIndex();
-    const ExchangeValue context(&Runtime::docContext, pending ? config().pendingWord : kindText(kind().screenWord));
+    const ExchangeValue context(&Runtime::docContext, pending ? config().pending.word : kindText(kind().words.screen));
     return lineDialog(index)->open(mode, target, goods, lineId);
 }
 

@@ -67,20 +67,20 @@ DocumentScreenConfig kcpdScreenConfig()
     DocumentScreenConfig c;
     c.caption = QStringLiteral("库存盘点");
     c.screenClass = QStringLiteral("TF_Kcpd");
-    c.entryTabCaption = QStringLiteral("库存盘点单");
-    c.numberLabel = QStringLiteral("单号：");
-    c.dateLabel = QStringLiteral("开单日期：");
-    c.warehouseLabel = QStringLiteral("盘点仓库：");
-    c.handlerFilter = QStringLiteral("where u_jy=0 and  u_kc<>0");
-    c.handlerFirstOnReset = true;
-    c.addGoodsCaption = QStringLiteral("产品添加(F2)");
+    c.entry.tabCaption = QStringLiteral("库存盘点单");
+    c.entry.numberLabel = QStringLiteral("单号：");
+    c.entry.dateLabel = QStringLiteral("开单日期：");
+    c.entry.warehouseLabel = QStringLiteral("盘点仓库：");
+    c.entry.handlerFilter = QStringLiteral("where u_jy=0 and  u_kc<>0");
+    c.entry.handlerFirstOnReset = true;
+    c.lines.addGoodsCaption = QStringLiteral("产品添加(F2)");
     // The lines were counted in this warehouse against its stock.
-    c.linesLockHeader = true;
-    c.clearDraftsOnOpen = true;
-    c.keysFollowTab = true;
-    c.entryPrintPreviewOnly = true;
-    c.printOnSave = false;
-    c.entryColumns = {
+    c.entry.linesLockHeader = true;
+    c.entry.clearDraftsOnOpen = true;
+    c.keys.followTab = true;
+    c.entry.printPreviewOnly = true;
+    c.entry.printOnSave = false;
+    c.lines.columns = {
         counted(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
         text("g_name", QStringLiteral("商品名称"), 180),
         text("dw_name", QStringLiteral("单位"), 50),
@@ -92,56 +92,57 @@ DocumentScreenConfig kcpdScreenConfig()
         hiddenColumn(QStringLiteral("gl_djh")),
         hiddenColumn(QStringLiteral("a_name")),
     };
-    c.modeEntryEdit = QStringLiteral("kcpd");
-    c.modeEntryNew = QStringLiteral("kcpd");
-    c.modePickerAdd = QStringLiteral("kcpd_add");
-    c.modePickerEdit = QStringLiteral("kcpd_modi");
-    c.modePendingEdit = QStringLiteral("kcpd_modi2");
-    c.pickerCaption = QStringLiteral("盘点商品添加");
-    c.lineDialogCaption = QStringLiteral("盘点商品设置");
+    c.modes.entryEdit = QStringLiteral("kcpd");
+    c.modes.entryNew = QStringLiteral("kcpd");
+    c.modes.pickerAdd = QStringLiteral("kcpd_add");
+    c.modes.pickerEdit = QStringLiteral("kcpd_modi");
+    c.modes.pendingEdit = QStringLiteral("kcpd_modi2");
+    c.picker.caption = QStringLiteral("盘点商品添加");
+    c.picker.lineDialogCaption = QStringLiteral("盘点商品设置");
     // A counted 0 is a count; below 0 is none.
-    c.zeroQtyText = QStringLiteral("数量不能为负数！");
+    c.picker.zeroQtyText = QStringLiteral("数量不能为负数！");
 
-    c.pendingTabCaption = QStringLiteral("待审核盘点单");
-    c.pendingWord = QStringLiteral("kcpd_wsh");
-    c.modiDateMode = QStringLiteral("kcpd");
-    c.headerEditCaption = QStringLiteral("更改日期");
-    c.approveOneCaption = QStringLiteral("审核单据(&Z)");
-    c.pendingExplanation = {QStringLiteral("说明："), QStringLiteral("“待审核”的盘点单只有变成“已审核”状态后，"),
-                            QStringLiteral("才会使库存量发生变化。“已审核”状态的单"),
-                            QStringLiteral("据不允许再修改，“待审核”的单据允许修改")};
-    c.pendingKeyLabel = QStringLiteral("单据编号：");
-    c.pendingMenuExportPrint = false;
-    c.approveAllGathersRefusals = true;
-    c.pendingColumns = {
+    c.pending.tabCaption = QStringLiteral("待审核盘点单");
+    c.pending.word = QStringLiteral("kcpd_wsh");
+    c.pending.modiDateMode = QStringLiteral("kcpd");
+    c.pending.headerEditCaption = QStringLiteral("更改日期");
+    c.pending.approveOneCaption = QStringLiteral("审核单据(&Z)");
+    c.pending.explanation = {QStringLiteral("说明："), QStringLiteral("“待审核”的盘点单只有变成“已审核”状态后，"),
+                             QStringLiteral("才会使库存量发生变化。“已审核”状态的单"),
+                             QStringLiteral("据不允许再修改，“待审核”的单据允许修改")};
+    c.pending.keyLabel = QStringLiteral("单据编号：");
+    c.pending.menuExportPrint = false;
+    c.pending.approveAllGathersRefusals = true;
+    c.pending.columns = {
         counted(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
         date(QStringLiteral("pd_rq"), QStringLiteral("盘点日期")),
     };
-    c.pendingColumns << pendingQuantities();
-    c.pendingColumns << text("ck_name", QStringLiteral("仓库名称"), 100) << text("a_name", QStringLiteral("操作员"), 70)
-                     << text("pd_note", QStringLiteral("备注"), 160)
-                     << hiddenColumn(QStringLiteral("id"), QString(), T::Integer)
-                     << hiddenColumn(QStringLiteral("pd_status"), QString(), T::Integer)
-                     << hiddenColumn(QStringLiteral("pd_checker")) << hiddenColumn(QStringLiteral("pd_chkrq"))
-                     << hiddenColumn(QStringLiteral("ck_sn")) << hiddenColumn(QStringLiteral("u_sn"));
-    c.pendingLineColumns = documentLines(true);
+    c.pending.columns << pendingQuantities();
+    c.pending.columns << text("ck_name", QStringLiteral("仓库名称"), 100)
+                      << text("a_name", QStringLiteral("操作员"), 70) << text("pd_note", QStringLiteral("备注"), 160)
+                      << hiddenColumn(QStringLiteral("id"), QString(), T::Integer)
+                      << hiddenColumn(QStringLiteral("pd_status"), QString(), T::Integer)
+                      << hiddenColumn(QStringLiteral("pd_checker")) << hiddenColumn(QStringLiteral("pd_chkrq"))
+                      << hiddenColumn(QStringLiteral("ck_sn")) << hiddenColumn(QStringLiteral("u_sn"));
+    c.pending.lineColumns = documentLines(true);
 
-    c.queryTabCaption = QStringLiteral("库存盘点查询");
-    c.queryKeyEdit = true;
-    c.querySummaryView = false;
-    c.listPrintsShowMoney = false;
-    c.cancelOnlyInDocumentsText = QStringLiteral("取消审核操作只能在“单据表”进行。");
-    c.documentColumns = {
+    c.query.tabCaption = QStringLiteral("库存盘点查询");
+    c.query.keyEdit = true;
+    c.query.summaryView = false;
+    c.query.listPrintsShowMoney = false;
+    c.query.cancelOnlyInDocumentsText = QStringLiteral("取消审核操作只能在“单据表”进行。");
+    c.query.documentColumns = {
         counted(QStringLiteral("djh"), QStringLiteral("单据号"), 120),
         date(QStringLiteral("pd_rq"), QStringLiteral("盘点日期")),
     };
-    c.documentColumns << quantities();
-    c.documentColumns << text("ck_name", QStringLiteral("仓库名称"), 100)
-                      << text("a_name", QStringLiteral("操作员"), 70) << text("pd_checker", QStringLiteral("审核人"), 70)
-                      << date(QStringLiteral("pd_chkrq"), QStringLiteral("审核日期"))
-                      << text("pd_note", QStringLiteral("备注"), 160) << hiddenColumn(QStringLiteral("ck_sn"));
-    c.documentDetailColumns = documentLines(false);
-    c.detailColumns = {
+    c.query.documentColumns << quantities();
+    c.query.documentColumns << text("ck_name", QStringLiteral("仓库名称"), 100)
+                            << text("a_name", QStringLiteral("操作员"), 70)
+                            << text("pd_checker", QStringLiteral("审核人"), 70)
+                            << date(QStringLiteral("pd_chkrq"), QStringLiteral("审核日期"))
+                            << text("pd_note", QStringLiteral("备注"), 160) << hiddenColumn(QStringLiteral("ck_sn"));
+    c.query.documentDetailColumns = documentLines(false);
+    c.query.detailColumns = {
         counted(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
         date(QStringLiteral("pd_rq"), QStringLiteral("盘点日期")),
         text("g_sn", QStringLiteral("商品编号"), 90),
@@ -150,10 +151,11 @@ DocumentScreenConfig kcpdScreenConfig()
         text("gg_name", QStringLiteral("规格型号"), 100),
         text("color_name", QStringLiteral("颜色"), 60),
     };
-    c.detailColumns << quantities() << hiddenMoney();
-    c.detailColumns << text("ck_name", QStringLiteral("仓库名称"), 100) << text("a_name", QStringLiteral("操作员"), 70)
-                    << text("pd_checker", QStringLiteral("审核人"), 70)
-                    << date(QStringLiteral("pd_chkrq"), QStringLiteral("审核日期"))
-                    << hiddenColumn(QStringLiteral("id"), QString(), T::Integer);
+    c.query.detailColumns << quantities() << hiddenMoney();
+    c.query.detailColumns << text("ck_name", QStringLiteral("仓库名称"), 100)
+                          << text("a_name", QStringLiteral("操作员"), 70)
+                          << text("pd_checker", QStringLiteral("审核人"), 70)
+                          << date(QStringLiteral("pd_chkrq"), QStringLiteral("审核日期"))
+                          << hiddenColumn(QStringLiteral("id"), QString(), T::Integer);
     return c;
 }

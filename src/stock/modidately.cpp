@@ -24,5 +24,5 @@ TF_ModiDateLy::TF_ModiDateLy(const QString &mode, const KindRules &rules, QWidge
     : HeaderEditor(rules, departmentConfig(), parent), m_mode(mode)
 {
     setObjectName(QStringLiteral("TF_ModiDateLy"));
-    Q_ASSERT(rules.kind().department);
+    Q_ASSERT(rules.kind().storage.department);
 }

@@ -125,7 +125,7 @@ TEST_F(AccountsScreens, EachRegistrationListEntersApprovesAndCancelsItsKind)
         list.btnAdd->click();
         EXPECT_EQ(runtime().lineDialogMode, "");
         ASSERT_EQ(list.grid->rowCount(), 1);
-        EXPECT_EQ(list.grid->footerText(s.kind->entryAmount), "80.00");
+        EXPECT_EQ(list.grid->footerText(s.kind->registration.amount), "80.00");
         EXPECT_EQ(list.grid->footerText("gl_djh"), "记录数：1");
         const QString number = list.grid->displayText(0, "gl_djh");
 
@@ -150,7 +150,7 @@ TEST_F(AccountsScreens, EachRegistrationListEntersApprovesAndCancelsItsKind)
         EXPECT_EQ(value("select k_check from jxc_ysyfk_dj where gl_djh=?", {number}), "1");
         script.answer(messages::Answer::Yes);
         list.actCheck->trigger();
-        EXPECT_EQ(script.lastText(), kindText(s.kind->cancelQuestion));
+        EXPECT_EQ(script.lastText(), kindText(s.kind->cancel.question));
         EXPECT_EQ(value("select k_check from jxc_ysyfk_dj where gl_djh=?", {number}), "0");
         EXPECT_EQ(value("select count(*) from jxc_ysyfk where gl_djh=?", {number}), "0");
 
@@ -162,7 +162,7 @@ TEST_F(AccountsScreens, EachRegistrationListEntersApprovesAndCancelsItsKind)
             QTest::keyClick(d, Qt::Key_F5);
         });
         list.btnModify->click();
-        EXPECT_EQ(list.grid->footerText(s.kind->entryAmount), "90.00");
+        EXPECT_EQ(list.grid->footerText(s.kind->registration.amount), "90.00");
         script.answer(messages::Answer::Yes);
         list.btnDelete->click();
         EXPECT_EQ(script.lastText(), s.deleteQuestion);

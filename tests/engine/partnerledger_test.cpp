@@ -110,7 +110,7 @@ TEST_F(PartnerLedger, EachKindPostsItsAmountIntoTheRunningBalance)
         EXPECT_EQ(row("select k_check,k_checker,k_chkrq from jxc_ysyfk_dj where gl_djh=?", {n(c, "26030510001")}),
                   "1|审核员|2026-04-01");
         EXPECT_EQ(value("select count(*) from jxc_log where log_note like ?",
-                        {QString::fromUtf8(registrationKind(c.prefix)->approveLog) + "甲%，金额：100"}),
+                        {QString::fromUtf8(registrationKind(c.prefix)->approval.log) + "甲%，金额：100"}),
                   "1");
     }
 }
@@ -133,7 +133,7 @@ TEST_F(PartnerLedger, CancelMirrorsTheApprovalAndApprovingAgainPostsOnce)
         ASSERT_EQ(cancelPartnerEntry(number, approver()), EntryPosting::Done);
         EXPECT_EQ(snapshot(), before);
         EXPECT_EQ(value("select count(*) from jxc_log where log_note like ?",
-                        {QString::fromUtf8(registrationKind(c.prefix)->cancelLog) + "%"}),
+                        {QString::fromUtf8(registrationKind(c.prefix)->cancel.log) + "%"}),
                   "1");
 
         ASSERT_EQ(approvePartnerEntry(number, approver()), EntryPosting::Done);

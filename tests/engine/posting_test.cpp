@@ -438,7 +438,7 @@ TEST_F(Posting, CancellingScreenPostedKindsRestoresStock)
         replayPairs(rows, d.flag);
         // The purchase count moves with receipts and their returns, as
         // their postings move it.
-        if (const int count = documentKind(d.number).purchaseCount)
+        if (const int count = documentKind(d.number).approval.purchaseCount)
             execSql("update jxc_goods set g_cgpl=coalesce(g_cgpl,0)+? where g_sn='A'", {count});
         ASSERT_NE(snapshot(), before) << d.number;
 

@@ -391,7 +391,7 @@ TEST_P(ScrkScreens, PrintsShowTheRowsOfTheirGrids)
     ASSERT_TRUE(doc->exportPdf(pdf));
     EXPECT_TRUE(pdfText(pdf).contains(approved));
     // Each print of a document logs it: the entered one and the stored one.
-    EXPECT_EQ(value("select count(*) from jxc_log where log_note=?", {screen->kind().printLog}), "2");
+    EXPECT_EQ(value("select count(*) from jxc_log where log_note=?", {screen->kind().print.log}), "2");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, ScrkScreens,

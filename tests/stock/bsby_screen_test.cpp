@@ -86,7 +86,8 @@ protected:
     {
         const DocumentKind &k = screen->kind();
         execSql(QString("insert into %1 (gl_djh,g_sn,%2,%3,%4,%5,a_name) values (?,'A',?,4,?,'','admin')")
-                    .arg(k.lines, k.lineQty, k.linePrice, k.lineAmount, screen->rules().lineNoteColumn()),
+                    .arg(k.storage.lines, k.storage.lineQty, k.storage.linePrice, k.storage.lineAmount,
+                         screen->rules().lineNoteColumn()),
                 {entry()->shownNumber(), qty, (Decimal::fromString(qty) * Decimal(4)).toVariant()});
         entry()->reloadLines();
     }

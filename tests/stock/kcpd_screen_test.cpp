@@ -199,7 +199,7 @@ TEST_F(KcpdScreen, ApproveAllReportsTheRefusedStocktakingsTogetherAtTheEnd)
     script.answer(messages::Answer::Yes);
     approveAll->click();
     const QString refused = QStringLiteral("在【%1】日期之后盘点的商品已发生业务，\r\n\r\n不能盘点，该盘点单 %2 已作废！");
-    EXPECT_EQ(script.texts(), QStringList({screen->config().approveAllQuestion,
+    EXPECT_EQ(script.texts(), QStringList({screen->config().pending.approveAllQuestion,
                                            refused.arg(day, numbers[0]) + refused.arg(day, numbers[2])}));
     EXPECT_EQ(testdb::rows("select gl_djh,pd_status from jxc_kcpd order by gl_djh"),
               QStringList({numbers[0] + "|0", numbers[1] + "|1", numbers[2] + "|0"}));

@@ -45,9 +45,10 @@ protected:
     void pending(const DocumentKind &k, const QString &number, const QString &date, int status = 0)
     {
         execSql(QStringLiteral("insert into %1 (gl_djh,%2,%3,%4,u_sn,a_name,%5) values (?,'100001',?,?,'100001','Y',?)")
-                    .arg(k.header, k.warehouse, k.date, k.status, k.note),
+                    .arg(k.storage.header, k.storage.warehouse, k.storage.date, k.storage.status, k.storage.note),
                 {number, date, status, QStringLiteral("旧备注")});
-        execSql(QStringLiteral("insert into %1 (gl_djh,g_sn,%2,a_name) values (?,'A',2,'Y')").arg(k.lines, k.lineQty),
+        execSql(QStringLiteral("insert into %1 (gl_djh,g_sn,%2,a_name) values (?,'A',2,'Y')")
+                    .arg(k.storage.lines, k.storage.lineQty),
                 {number});
     }
 };
@@ -76,11 +77,11 @@ TEST_F(ModiDate, MovesHeaderAndLinesOfEachKindToTheNewDateAndItsNumber)
         EXPECT_EQ(script.texts(), QStringList());
         EXPECT_EQ(d.savedNumber(), moved);
         EXPECT_EQ(row(QStringLiteral("select %1,%2,u_sn,a_name,%3,%4 from %5 where gl_djh=?")
-                          .arg(k.date, k.warehouse, k.note, k.status, k.header),
+                          .arg(k.storage.date, k.storage.warehouse, k.storage.note, k.storage.status, k.storage.header),
                       {moved}),
                   QStringLiteral("2026-03-06|100001|100001|Y|旧备注|0"));
-        EXPECT_EQ(value(QStringLiteral("select count(*) from %1 where gl_djh=?").arg(k.lines), {moved}), "1");
-        EXPECT_EQ(value(QStringLiteral("select count(*) from %1 where gl_djh=?").arg(k.lines), {number}), "0");
+        EXPECT_EQ(value(QStringLiteral("select count(*) from %1 where gl_djh=?").arg(k.storage.lines), {moved}), "1");
+        EXPECT_EQ(value(QStringLiteral("select count(*) from %1 where gl_djh=?").arg(k.storage.lines), {number}), "0");
     }
 }
 

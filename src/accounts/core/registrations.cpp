@@ -98,11 +98,11 @@ QString logLine(const QString &words, const QString &partner, const Registration
 
 Decimal dueOf(const RegistrationScreen &s, const Decimal &amount)
 {
-    return qstrcmp(s.kind->entryAmount, "k_yfje") == 0 ? amount : Decimal();
+    return qstrcmp(s.kind->registration.amount, "k_yfje") == 0 ? amount : Decimal();
 }
 Decimal paidOf(const RegistrationScreen &s, const Decimal &amount)
 {
-    return qstrcmp(s.kind->entryAmount, "k_sfje") == 0 ? amount : Decimal();
+    return qstrcmp(s.kind->registration.amount, "k_sfje") == 0 ? amount : Decimal();
 }
 }  // namespace
 
@@ -116,9 +116,9 @@ QString addRegistration(const RegistrationScreen &s, const QString &partner, con
     execSql(QStringLiteral("insert into jxc_ysyfk_dj (gl_djh,k_rq,k_ghskh,k_type,k_djlx,k_djtxt,k_fkfs,k_yfje,k_sfje,"
                            "k_yhje,k_qcje,k_ljje,k_flag,k_note,u_sn,a_name,k_check,k_checker,k_chkrq) "
                            "values (?,?,?,?,?,?,?,?,?,0,0,0,?,?,'',?,0,'','')"),
-            {number, in.date, partner, QLatin1String(k.partner->type), QLatin1String(k.prefix), kindText(k.entryText),
-             kindText(k.entrySettlement), dueOf(s, in.amount).toVariant(), paidOf(s, in.amount).toVariant(),
-             k.entryFlag, in.note.trimmed(), actor.name});
+            {number, in.date, partner, QLatin1String(k.partner->type), QLatin1String(k.prefix),
+             kindText(k.registration.text), kindText(k.registration.settlement), dueOf(s, in.amount).toVariant(),
+             paidOf(s, in.amount).toVariant(), k.registration.flag, in.note.trimmed(), actor.name});
     writeLogAs(actor.name, logLine(s.addLog, partner, s, in.amount));
     tx.commit();
     return number;
@@ -131,7 +131,7 @@ bool modifyRegistration(const RegistrationScreen &s, qint64 id, const Registrati
     const QString settlement = s.modifyClearsSettlement ? QStringLiteral(",k_fkfs=''") : QString();
     const int changed = execSql(QStringLiteral("update jxc_ysyfk_dj set k_rq=?,%1=?,k_note=?,a_name=?,u_sn=''%2 "
                                                "where id=? and coalesce(k_check,0)=0")
-                                    .arg(QLatin1String(s.kind->entryAmount), settlement),
+                                    .arg(QLatin1String(s.kind->registration.amount), settlement),
                                 {in.date, in.amount.toVariant(), in.note.trimmed(), actor.name, id});
     if (changed != 1)
         return false;

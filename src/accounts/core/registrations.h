@@ -41,8 +41,8 @@ struct RegistrationScreen {
     QString nameColumn() const;    // "kh_name"
     QString listTemplate() const;  // "yskdjb"
     QString dialogClass() const;   // "TF_Yskdj_Sele"
-    int enterRight() const { return kind->enterRight; }
-    int approveRight() const { return kind->approveRight; }
+    int enterRight() const { return kind->rights.enter; }
+    int approveRight() const { return kind->rights.approve; }
 };
 
 // "TF_Yskdj", "TF_Ysksk", "TF_Yfkdj", "TF_Yfkfk", in that order.

@@ -20,9 +20,9 @@ QList<const DocumentKind *> settledKinds()
     QList<const DocumentKind *> counted, others;
     for (const auto *list : {&documentKinds(), &otherDocumentKinds()})
         for (const DocumentKind &k : *list)
-            (k.settlementLine ? counted : others) << &k;
+            (k.settlement.line ? counted : others) << &k;
     std::sort(counted.begin(), counted.end(),
-              [](const DocumentKind *a, const DocumentKind *b) { return a->settlementLine < b->settlementLine; });
+              [](const DocumentKind *a, const DocumentKind *b) { return a->settlement.line < b->settlement.line; });
     return counted + others;
 }
 
@@ -32,8 +32,8 @@ QList<const DocumentKind *> documentTables()
     QList<const DocumentKind *> tables;
     QStringList seen;
     for (const DocumentKind *k : settledKinds())
-        if (!seen.contains(name(k->header))) {
-            seen << name(k->header);
+        if (!seen.contains(name(k->storage.header))) {
+            seen << name(k->storage.header);
             tables << k;
         }
     return tables;
@@ -43,9 +43,9 @@ QList<const DocumentKind *> documentTables()
 // sharing a table are told apart by their numbers.
 QString approvedCondition(const DocumentKind &k, QVariantList &params, const QString &date)
 {
-    QString where = QStringLiteral("h.%1=1 and h.%2<=?").arg(name(k.status), name(k.date));
+    QString where = QStringLiteral("h.%1=1 and h.%2<=?").arg(name(k.storage.status), name(k.storage.date));
     params << date;
-    if (k.sharedFlag) {
+    if (k.storage.sharedFlag) {
         where += QStringLiteral(" and h.gl_djh like ?");
         params << name(k.prefix) + QLatin1Char('%');
     }
@@ -58,9 +58,10 @@ Decimal sumOf(const DocumentKind &k, const SettledSum &sum, const QString &date)
         return Decimal();
     QVariantList params;
     const QString where = approvedCondition(k, params, date);
-    const QString from = sum.overLines
-                             ? QStringLiteral("%1 l join %2 h on h.gl_djh=l.gl_djh").arg(name(k.lines), name(k.header))
-                             : QStringLiteral("%1 h").arg(name(k.header));
+    const QString from =
+        sum.overLines
+            ? QStringLiteral("%1 l join %2 h on h.gl_djh=l.gl_djh").arg(name(k.storage.lines), name(k.storage.header))
+            : QStringLiteral("%1 h").arg(name(k.storage.header));
     return Decimal::fromString(
         getSqlValue(QStringLiteral("select sum(%1) from %2 where %3").arg(name(sum.expression), from, where), params));
 }
@@ -68,15 +69,16 @@ Decimal sumOf(const DocumentKind &k, const SettledSum &sum, const QString &date)
 void recordTotals(const QString &date, const QString &runDate)
 {
     for (const DocumentKind *k : settledKinds()) {
-        if (!k->settlementLine)
+        if (!k->settlement.line)
             continue;
         QVariantList params;
         const QString where = approvedCondition(*k, params, date);
         const int count =
-            getSqlValue(QStringLiteral("select count(*) from %1 h where %2").arg(name(k->header), where), params).toInt();
+            getSqlValue(QStringLiteral("select count(*) from %1 h where %2").arg(name(k->storage.header), where), params)
+                .toInt();
         execSql(QStringLiteral("insert into jxc_nj (nj_jsrq,nj_year,nj_xm,nj_ds,nj_sl,nj_je) values (?,?,?,?,?,?)"),
-                {runDate, date, kindText(k->name), count, sumOf(*k, k->settledQty, date).toVariant(),
-                 sumOf(*k, k->settledAmount, date).toVariant()});
+                {runDate, date, kindText(k->name), count, sumOf(*k, k->settlement.quantity, date).toVariant(),
+                 sumOf(*k, k->settlement.amount, date).toVariant()});
     }
 }
 
@@ -84,12 +86,12 @@ void recordTotals(const QString &date, const QString &runDate)
 void deleteDocuments(const QString &date)
 {
     for (const DocumentKind *k : documentTables()) {
-        for (const char *lines : {k->lines, k->secondLines})
+        for (const char *lines : {k->storage.lines, k->storage.secondLines})
             if (lines)
                 execSql(QStringLiteral("delete from %1 where gl_djh in (select gl_djh from %2 where %3<=?)")
-                            .arg(name(lines), name(k->header), name(k->date)),
+                            .arg(name(lines), name(k->storage.header), name(k->storage.date)),
                         {date});
-        execSql(QStringLiteral("delete from %1 where %2<=?").arg(name(k->header), name(k->date)), {date});
+        execSql(QStringLiteral("delete from %1 where %2<=?").arg(name(k->storage.header), name(k->storage.date)), {date});
     }
 }
 
@@ -147,9 +149,9 @@ int pendingDocumentCount(const QString &upToDate)
     };
     int count = 0;
     for (const DocumentKind *k : documentTables())
-        count += countOf(
-            QStringLiteral("select count(*) from %1 where coalesce(%2,0)=0").arg(name(k->header), name(k->status)),
-            k->date);
+        count += countOf(QStringLiteral("select count(*) from %1 where coalesce(%2,0)=0")
+                             .arg(name(k->storage.header), name(k->storage.status)),
+                         k->storage.date);
     return count;
 }
 

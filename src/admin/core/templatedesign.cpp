@@ -24,7 +24,7 @@ TemplateButton plain(const char *caption, const char *base)
 TemplateButton documentOf(const char *prefix)
 {
     const DocumentKind &k = documentKind(QLatin1String(prefix));
-    return {kindText(k.templateCaption), QLatin1String(k.docTemplate)};
+    return {kindText(k.templates.caption), QLatin1String(k.templates.document)};
 }
 
 QList<TemplateButton> listsOf(const char *prefix,
@@ -113,7 +113,7 @@ namespace {
 const DocumentKind *kindOfTemplate(const QString &base)
 {
     for (const DocumentKind &k : documentKinds())
-        if (base == QLatin1String(k.docTemplate))
+        if (base == QLatin1String(k.templates.document))
             return &k;
     return nullptr;
 }
@@ -150,19 +150,19 @@ PreviewData previewData(const QString &base)
     d.variables.insert(QStringLiteral("company"), r.companyShortName);
 
     if (const DocumentKind *k = kindOfTemplate(base)) {
-        QString sql = QStringLiteral("select gl_djh from ") + QLatin1String(k->header);
-        if (k->sharedFlag)
-            sql += QStringLiteral(" where ") + QLatin1String(k->sharedFlag) + QStringLiteral("=") +
-                   QString::number(k->sharedFlagValue);
+        QString sql = QStringLiteral("select gl_djh from ") + QLatin1String(k->storage.header);
+        if (k->storage.sharedFlag)
+            sql += QStringLiteral(" where ") + QLatin1String(k->storage.sharedFlag) + QStringLiteral("=") +
+                   QString::number(k->storage.sharedFlagValue);
         sql += QStringLiteral(" order by id desc limit 1");
         const QString number = getSqlValue(sql);
         if (number.isEmpty())
             return d;
-        const PrintVariables v = setPrintVariables(number, QLatin1String(k->printWord));
+        const PrintVariables v = setPrintVariables(number, QLatin1String(k->words.print));
         for (auto it = v.values.constBegin(); it != v.values.constEnd(); ++it)
             d.variables.insert(it.key().toLower(), it.value());
-        if (!k->printLines.isEmpty()) {
-            d.linesSql = k->printLines;
+        if (!k->print.lines.isEmpty()) {
+            d.linesSql = k->print.lines;
             d.linesParams = {number};
         }
         d.source = QStringLiteral("单据 ") + number;

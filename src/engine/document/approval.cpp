@@ -12,10 +12,10 @@ void KindRules::applyApprovalValues(const QString &number, const ApprovalValues 
 {
     const DocumentKind &k = m_kind;
     HeaderRow row;
-    if (k.note)
-        row.append({QLatin1String(k.note), approvalNote(v.note)});
+    if (k.storage.note)
+        row.append({QLatin1String(k.storage.note), approvalNote(v.note)});
     if (const PartnerAccount *p = k.partner; p && v.paid) {
-        row.append({QLatin1String(p->paid), (k.totalSign < 0 ? -*v.paid : *v.paid).toVariant()});
+        row.append({QLatin1String(p->paid), (k.storage.totalSign < 0 ? -*v.paid : *v.paid).toVariant()});
         if (p->discount)
             row.append({QLatin1String(p->discount), 0});
         row.append({QLatin1String(p->mode), v.settlementMode});
@@ -29,7 +29,8 @@ void KindRules::applyApprovalValues(const QString &number, const ApprovalValues 
         params << value;
     }
     params << number;
-    execSql(QStringLiteral("update %1 set %2 where gl_djh=?").arg(QLatin1String(k.header), sets.join(',')), params);
+    execSql(QStringLiteral("update %1 set %2 where gl_djh=?").arg(QLatin1String(k.storage.header), sets.join(',')),
+            params);
 }
 
 Outcome approveDocument(const DocumentKind &k, const KindRules &rules, const QString &number,
@@ -43,9 +44,9 @@ Outcome approveDocument(const DocumentKind &k, const KindRules &rules, const QSt
         // numbers are not unique: the kinds that may meet such headers sort
         // them out first, so that the one header approved holds only its
         // operator's lines.
-        if (k.repairsSharedNumber)
+        if (k.approval.repairsSharedNumber)
             fixDuplicateDjh(number, QLatin1String(k.prefix));
-        if (const QString settled = settledPeriodRefusal(headerValue(k, QLatin1String(k.date), number),
+        if (const QString settled = settledPeriodRefusal(headerValue(k, QLatin1String(k.storage.date), number),
                                                          SettledAction::Approve);
             !settled.isEmpty())
             return Outcome::refused(settled);
@@ -53,8 +54,8 @@ Outcome approveDocument(const DocumentKind &k, const KindRules &rules, const QSt
         if (!check.outcome.ok())
             return check.outcome;
         const int changed = execSql(QStringLiteral("update %1 set %2=1,%3=?,%4=? where gl_djh=? and %2=0")
-                                        .arg(QLatin1String(k.header), QLatin1String(k.status), QLatin1String(k.checker),
-                                             QLatin1String(k.checkDate)),
+                                        .arg(QLatin1String(k.storage.header), QLatin1String(k.storage.status),
+                                             QLatin1String(k.storage.checker), QLatin1String(k.storage.checkDate)),
                                     {operatorName, day, number});
         if (changed != 1)
             return Outcome::refused(QStringLiteral("单据%1已经审核或不存在，不能再审核！").arg(number));

@@ -22,7 +22,7 @@ struct ApprovalValues {
 QString approvalNote(const QString &typed);
 
 // The one approval routine of every kind. In one transaction: where the
-// kind repairs a shared number (repairsSharedNumber), the headers carrying
+// kind repairs a shared number (approval.repairsSharedNumber), the headers carrying
 // the number sorted out first (fixDuplicateDjh); the kind's approval check
 // again (a document approved or locked meanwhile by another workstation is
 // refused); the header set approved by the operator on the day only while

@@ -64,7 +64,7 @@ bool Basket::holds(const QString &goods, const DocTarget &t, bool pending) const
 {
     if (picked(goods))
         return true;
-    const QString lines = QLatin1String(m_rules.kind().lines);
+    const QString lines = QLatin1String(m_rules.kind().storage.lines);
     // On the entry tab the document is the operator's own drafts; other
     // operators' lines under the shown number are not on it.
     if (pending)
@@ -76,7 +76,7 @@ bool Basket::holds(const QString &goods, const DocTarget &t, bool pending) const
 CheckResult Basket::repeatCheck(const QString &goods, const DocTarget &t, bool pending) const
 {
     CheckResult r;
-    switch (m_rules.kind().pickRepeat) {
+    switch (m_rules.kind().entry.pickRepeat) {
     case PickRepeat::Ask:
         if (holds(goods, t, pending))
             r.questions << kRepeatQuestion;
@@ -180,9 +180,10 @@ int Basket::copy(const QString &number, Copy &out)
 {
     const DocumentKind &k = m_rules.kind();
     const BasketCopy c = m_rules.basketCopy();
-    const QString lines = QLatin1String(k.lines);
+    const QString lines = QLatin1String(k.storage.lines);
     QString columns = QStringLiteral("gl_djh,%1,%2,%3,g_sn,a_name")
-                          .arg(QLatin1String(k.linePrice), QLatin1String(k.lineQty), QLatin1String(k.lineAmount));
+                          .arg(QLatin1String(k.storage.linePrice), QLatin1String(k.storage.lineQty),
+                               QLatin1String(k.storage.lineAmount));
     // The server types a bound value in a select list only by a cast.
     QString select = QStringLiteral("cast(? as varchar(16)),ts_dj,ts_sl,ts_zje,g_sn,a_name");
     QVariantList params{number};
@@ -190,10 +191,10 @@ int Basket::copy(const QString &number, Copy &out)
         columns += QLatin1Char(',') + c.lineColumns;
         select += QLatin1Char(',') + c.basketSelect;
     }
-    if (k.sharedFlag) {
-        columns += QLatin1Char(',') + QLatin1String(k.sharedFlag);
+    if (k.storage.sharedFlag) {
+        columns += QLatin1Char(',') + QLatin1String(k.storage.sharedFlag);
         select += QStringLiteral(",cast(? as integer)");
-        params << k.sharedFlagValue;
+        params << k.storage.sharedFlagValue;
     }
     QString where = QStringLiteral("t.a_name=?");
     QVariantList whereParams{m_operator};
@@ -259,7 +260,7 @@ Basket::Copy writeIntoDocument(const KindRules &rules, const QString &operatorNa
     Transaction tx;
     if (pending) {
         if (!recordExists(QStringLiteral("select 1 from %1 where gl_djh=? and %2=0")
-                              .arg(QLatin1String(k.header), QLatin1String(k.status)),
+                              .arg(QLatin1String(k.storage.header), QLatin1String(k.storage.status)),
                           {t.number}))
             return {
                 t.number, 0, Outcome::refused(QStringLiteral("单据%1已经审核或不存在，不能修改！").arg(t.number)), {}, {}};

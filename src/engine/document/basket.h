@@ -54,7 +54,7 @@ public:
     // the lines of the pending document.
     bool holds(const QString &goods, const DocTarget &t, bool pending) const;
     // Picking the goods item again through the line dialog, by the kind's
-    // pickRepeat: the question to ask (in the basket or on the document),
+    // entry.pickRepeat: the question to ask (in the basket or on the document),
     // the refusal (in the basket), or neither.
     CheckResult repeatCheck(const QString &goods, const DocTarget &t, bool pending) const;
     // Those of the goods that holds() finds.

@@ -42,5 +42,5 @@ DateRange datePresetRange(DatePreset preset, const QDate &today)
 
 DateRange initialQueryRange(const DocumentKind &k, const QDate &today)
 {
-    return datePresetRange(k.queryFromPreviousMonth ? DatePreset::LastMonth : DatePreset::ThisMonth, today);
+    return datePresetRange(k.entry.queryFromPreviousMonth ? DatePreset::LastMonth : DatePreset::ThisMonth, today);
 }

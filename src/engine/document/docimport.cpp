@@ -125,13 +125,13 @@ ImportRunResult runDraftImport(const DocumentKind &k, const QString &operatorNam
 
 DocImportResult DocImport::run(const DocTarget &target, const WorkProgress &progress)
 {
-    const QString lines = QLatin1String(m_kind->lines);
+    const QString lines = QLatin1String(m_kind->storage.lines);
     QString columns = QStringLiteral("gl_djh,g_sn,%1,%2,%3,a_name,%4")
-                          .arg(QLatin1String(m_kind->linePrice), QLatin1String(m_kind->lineQty),
-                               QLatin1String(m_kind->lineAmount), m_noteColumn);
+                          .arg(QLatin1String(m_kind->storage.linePrice), QLatin1String(m_kind->storage.lineQty),
+                               QLatin1String(m_kind->storage.lineAmount), m_noteColumn);
     QString marks = QStringLiteral("?,?,?,?,?,?,?");
-    if (m_kind->sharedFlag) {
-        columns += QLatin1Char(',') + QLatin1String(m_kind->sharedFlag);
+    if (m_kind->storage.sharedFlag) {
+        columns += QLatin1Char(',') + QLatin1String(m_kind->storage.sharedFlag);
         marks += QStringLiteral(",?");
     }
     const QString insert = QStringLiteral("insert into %1 (%2) values (%3)").arg(lines, columns, marks);
@@ -145,8 +145,8 @@ DocImportResult DocImport::run(const DocTarget &target, const WorkProgress &prog
             const DocImportRow &r = m_rows[i];
             // The sheet has no price: the lines come at 0.
             QVariantList values{number, r.code, 0, r.qty.toVariant(), 0, m_operator, r.note};
-            if (m_kind->sharedFlag)
-                values << m_kind->sharedFlagValue;
+            if (m_kind->storage.sharedFlag)
+                values << m_kind->storage.sharedFlagValue;
             execSql(insert, values);
             return true;
         },

@@ -29,7 +29,7 @@ DocumentPrintData documentPrintLines(const DocumentKind &k, const QString &numbe
 DocumentPrintData storedDocumentPrintData(const DocumentKind &k, const QString &number)
 {
     DocumentPrintData d = documentPrintLines(k, number);
-    const PrintVariables v = setPrintVariables(number, QLatin1String(k.printWord));
+    const PrintVariables v = setPrintVariables(number, QLatin1String(k.words.print));
     d.variables = v.values;
     d.clearVariablesFirst = v.clearFirst;
     return d;

@@ -6,8 +6,11 @@
 // no document screen enters.
 //
 // Texts are UTF-8 (read them with kindText); table and column names are
-// plain ASCII. A field left out of an entry holds its default: no such
-// column, right or text, the shared cancel routine.
+// plain ASCII. The fields stand in groups by purpose (storage, settlement,
+// words, templates, rights, approval, cancel, print, entry, texts, queries,
+// registration); a field left out of an entry holds its default, which is
+// the frame's behaviour: no such column, right or text, the shared cancel
+// routine.
 
 #include <QList>
 #include <QString>
@@ -85,14 +88,8 @@ struct StockShortTexts {
     const char *refusal = nullptr;
 };
 
-struct DocumentKind {
-    // identity
-    const char *prefix = nullptr;  // "LY", the first two characters of the number
-    const char *flag = nullptr;    // ledger flag "ly"
-    const char *name = nullptr;    // "部门领用单"
-    KindFamily family = KindFamily::Stock;
-
-    // storage
+// Where a kind's documents are stored: tables and columns.
+struct KindStorage {
     const char *header = nullptr;           // header table
     const char *lines = nullptr;            // line table; nullptr: none
     const char *secondLines = nullptr;      // a second line table (the material lines of JG and plans)
@@ -109,40 +106,51 @@ struct DocumentKind {
     const char *lineQty = nullptr;          // line columns: quantity, unit price, amount
     const char *linePrice = nullptr;
     const char *lineAmount = nullptr;
-    QtyRule qtyRule = QtyRule::AboveZero;
-    const PartnerAccount *partner = nullptr;  // none for the stock kinds
     int totalSign = 0;  // the header total is stored as is (1) or negated (-1, returns); 0: no money total
+};
 
-    // settlement
-    int settlementLine = 0;         // place of the kind's line in the settlement history (from 1); 0: none
-    SettledSum settledQty = {};     // the line's quantity
-    SettledSum settledAmount = {};  // the line's amount
+// The kind's line in the settlement history of approved documents.
+struct KindSettlement {
+    int line = 0;              // its place (from 1); 0: none
+    SettledSum quantity = {};  // the line's quantity
+    SettledSum amount = {};    // the line's amount
+};
 
-    // words
-    const char *screenWord = nullptr;              // docContext of the entry screen
-    const char *callerWord = nullptr;              // callerForm of the handler chooser
-    const char *printWord = nullptr;               // setPrintVariables word
-    const char *templateBase = nullptr;            // list templates: base + "dsh", "djb", "hzb", "mxb" (listTemplate)
-    const char *docTemplate = nullptr;             // the document's own template
-    const char *docTemplateWithoutCost = nullptr;  // the same for an operator without costPriceRight; nullptr: docTemplate
-    // The report designer's captions of the templates; nullptr: it shows none.
-    const char *templateCaption = nullptr;     // of docTemplate
-    const char *listCaption = nullptr;         // of the lists: + "待审核", "单据表", "汇总表", "明细表"
-    const char *pendingListCaption = nullptr;  // of the pending list where it is not listCaption + "待审核"
+// The shared words the kind's screens set around their dialogs.
+struct KindWords {
+    const char *screen = nullptr;  // docContext of the entry screen
+    const char *caller = nullptr;  // callerForm of the handler chooser
+    const char *print = nullptr;   // setPrintVariables word
+};
 
-    // rights
-    const char *module = nullptr;  // jxc_role column of the kind's rights
-    int enterRight = 0;
-    int approveRight = 0;
-    int cancelRight = 0;
-    int addGoodsRight = 0;         // pending tab "新增商品"; 0: none
-    int deleteRight = 0;           // "删除单据"; 0: none
-    KindRight approverRight = {};  // the approver's role must hold it for another operator to cancel
+// The report templates and their captions in the report designer (a
+// caption nullptr: it shows none).
+struct KindTemplates {
+    const char *base = nullptr;                 // list templates: base + "dsh", "djb", "hzb", "mxb" (listTemplate)
+    const char *document = nullptr;             // the document's own template
+    const char *documentWithoutCost = nullptr;  // the same for an operator without costPriceRight; nullptr: document
+    const char *caption = nullptr;              // of document
+    const char *listCaption = nullptr;          // of the lists: + "待审核", "单据表", "汇总表", "明细表"
+    const char *pendingListCaption = nullptr;   // of the pending list where it is not listCaption + "待审核"
+};
 
-    // posting (approveDocument: the partner kinds)
-    // Select list of the ledger rows, in the order of ledgerInsertColumns(),
-    // over the lines b, header c, goods d, warehouse e, handler f, partner g;
-    // its ? are the note, the approver and the approval date. nullptr: none.
+// Positions of the kind's rights in its jxc_role column.
+struct KindRights {
+    const char *module = nullptr;  // the jxc_role column
+    int enter = 0;
+    int approve = 0;
+    int cancel = 0;
+    int addGoods = 0;         // pending tab "新增商品"; 0: none
+    int deleteDocument = 0;   // "删除单据"; 0: none
+    KindRight approver = {};  // the approver's role must hold it for another operator to cancel
+};
+
+// What the approval posts besides the stock (approveDocument).
+struct KindApproval {
+    // Select list of the ledger rows (the partner kinds), in the order of
+    // ledgerInsertColumns(), over the lines b, header c, goods d, warehouse
+    // e, handler f, partner g; its ? are the note, the approver and the
+    // approval date. nullptr: none.
     const char *ledgerSelect = nullptr;
     int purchaseCount = 0;             // change of g_cgpl per goods item when approved
     int saleCount = 0;                 // change of g_xspl per goods item when approved
@@ -150,59 +158,90 @@ struct DocumentKind {
     bool discountIsProfit = false;     // the discount line's amount is booked as profit
     bool quotesCustomer = false;       // the last sale price becomes the customer's quote
     bool repairsSharedNumber = false;  // approval first repairs a number shared by two documents
-    const char *approveLog = nullptr;  // %1 number, %2 ledger rows
+    const char *log = nullptr;         // %1 number, %2 ledger rows
     StockShortTexts stockShort = {};   // no texts: no stock check
+};
 
-    // cancelling
-    bool sharedCancel = true;  // cancelled by the shared routine (cancelApproval)
-    CancelLock cancelLock = CancelLock::LaterStocktaking;
-    bool cancelChecksStock = false;       // the cancellation takes stock out: negative-stock check
-    bool cancelRefusedByReturns = false;  // refused while returns are booked against its lines
-    bool returnsToSourceLine = false;     // moves ly_hhsl of the source requisition line
+// The cancelling of an approved document.
+struct KindCancel {
+    bool shared = true;  // cancelled by the shared routine (cancelApproval)
+    CancelLock lock = CancelLock::LaterStocktaking;
+    bool checksStock = false;          // the cancellation takes stock out: negative-stock check
+    bool refusedByReturns = false;     // refused while returns are booked against its lines
+    bool returnsToSourceLine = false;  // moves ly_hhsl of the source requisition line
     // Cancelling a row that brought goods in (a transfer's receiving side)
     // takes the value it brought out of the warehouse cost; with nothing
     // left, the cost is the row's price.
-    bool cancelRestoresCost = false;
-    const char *cancelQuestion = "您的操作将取消当前选中的已审核单据：%1，确认吗？";  // %1 number; nullptr: none
-    const char *cancelLog = nullptr;                                                  // followed by the number
-    const char *deleteLog =
-        nullptr;  // log of a pending document deleted, followed by the number; nullptr: "删除" + name + "："
+    bool restoresCost = false;
+    const char *question = "您的操作将取消当前选中的已审核单据：%1，确认吗？";  // %1 number; nullptr: none
+    const char *log = nullptr;                                                  // followed by the number
+};
 
-    // printing
-    PrintHeader printHeader = PrintHeader::Supplier;
-    QString printLines = {};       // statement of the lines, one ? for the number; empty: none
-    bool printOrderParam = false;  // cs_dysx orders the lines
-    const char *printLog = nullptr;
+// The print of a stored document.
+struct KindPrint {
+    PrintHeader header = PrintHeader::Supplier;
+    QString lines = {};       // statement of the lines, one ? for the number; empty: none
+    bool orderParam = false;  // cs_dysx orders the lines
+    const char *log = nullptr;
+};
 
-    // numbering and entry (the document frame)
+// Numbering and the lines of the document frame.
+struct KindEntry {
     Numbering numbering = Numbering::NextOnDate;
-    bool queryFromPreviousMonth = false;      // the query range starts a month earlier
-    bool totalExcludesDiscount = false;       // the entry total leaves out the discount item "00000000"
+    bool queryFromPreviousMonth = false;  // the query range starts a month earlier
+    QtyRule qtyRule = QtyRule::AboveZero;
     PickRepeat pickRepeat = PickRepeat::Ask;  // goods picked again in the picker
+    bool totalExcludesDiscount = false;       // the entry total leaves out the discount item "00000000"
     // Further columns of the entry tab's lines, over the goods a and the
     // line b (a sale's name with its gift tag, its discounted price).
-    const char *entryExtraSelect = nullptr;
+    const char *extraSelect = nullptr;
+};
 
-    // texts of the entry tab; nullptr: the kind has no such check or text
+// Texts of the entry and pending tabs; nullptr: the kind has no such check
+// or text, or the frame's where one is said.
+struct KindTexts {
     const char *partnerRefusal = nullptr;       // no partner (or department) chosen
     const char *noLinesRefusal = nullptr;       // a save without lines; nullptr: the frame's text
     const char *warehouseRefusal = nullptr;     // no warehouse chosen; nullptr: the frame's text
     const char *saveQuestionPending = nullptr;  // confirmation of a save that leaves the document pending
     const char *saveQuestionApprove = nullptr;  // confirmation of a save that approves at once
     const char *pendingSaveLog = nullptr;       // %1 number, %2 number of lines
+    const char *deleteLog = nullptr;  // a pending document deleted, followed by the number; nullptr: "删除" + name + "："
+};
 
+// A registration of receivables and payables (YS, SK, YF, FK): one row of
+// the header each, posted whole into the partner ledger; its approval and
+// cancel logs are followed by the partner's name, "，金额：" and the amount.
+struct KindRegistration {
+    const char *amount = nullptr;      // amount column: the due one raises the balance, the paid one lowers it
+    const char *text = nullptr;        // k_djtxt of a new entry
+    const char *settlement = nullptr;  // k_fkfs of a new entry
+    int flag = 0;                      // k_flag of a new entry
+};
+
+// A kind's entry in the table names what it is and, group by group, only
+// what differs from the defaults, which are the frame's behaviour.
+struct DocumentKind {
+    const char *prefix = nullptr;  // "LY", the first two characters of the number
+    const char *flag = nullptr;    // ledger flag "ly"
+    const char *name = nullptr;    // "部门领用单"
+    KindFamily family = KindFamily::Stock;
+    const PartnerAccount *partner = nullptr;  // none for the stock kinds
+
+    KindStorage storage = {};
+    KindSettlement settlement = {};
+    KindWords words = {};
+    KindTemplates templates = {};
+    KindRights rights = {};
+    KindApproval approval = {};
+    KindCancel cancel = {};
+    KindPrint print = {};
+    KindEntry entry = {};
+    KindTexts texts = {};
     // Statements of the pending list and the query views (kindqueries.h);
     // an empty one: the kind has no such view.
     KindQueries queries = {};
-
-    // registrations of receivables and payables (YS, SK, YF, FK): one row
-    // of the header each, posted whole into the partner ledger; their
-    // approveLog and cancelLog are followed by the partner's name,
-    // "，金额：" and the amount
-    const char *entryAmount = nullptr;      // amount column: the due one raises the balance, the paid one lowers it
-    const char *entryText = nullptr;        // k_djtxt of a new entry
-    const char *entrySettlement = nullptr;  // k_fkfs of a new entry
-    int entryFlag = 0;                      // k_flag of a new entry
+    KindRegistration registration = {};
 };
 
 // Text of a UTF-8 field of the table.

@@ -15,20 +15,21 @@ DraftLines::DraftLines(const DocumentKind &kind, QString operatorName)
 
 bool DraftLines::headerExists(const QString &number) const
 {
-    return recordExists(QStringLiteral("select 1 from %1 where gl_djh=?").arg(QLatin1String(m_kind.header)), {number});
+    return recordExists(QStringLiteral("select 1 from %1 where gl_djh=?").arg(QLatin1String(m_kind.storage.header)),
+                        {number});
 }
 
 bool DraftLines::othersDraft(const QString &number) const
 {
-    return recordExists(
-        QStringLiteral("select 1 from %1 where gl_djh=? and coalesce(a_name,'')<>?").arg(QLatin1String(m_kind.lines)),
-        {number, m_operator});
+    return recordExists(QStringLiteral("select 1 from %1 where gl_djh=? and coalesce(a_name,'')<>?")
+                            .arg(QLatin1String(m_kind.storage.lines)),
+                        {number, m_operator});
 }
 
 QString DraftLines::fresh(const QString &date) const
 {
     return getNextDjhOver(QLatin1String(m_kind.prefix), date,
-                          {QLatin1String(m_kind.header), QLatin1String(m_kind.lines)});
+                          {QLatin1String(m_kind.storage.header), QLatin1String(m_kind.storage.lines)});
 }
 
 void DraftLines::move(const QString &from, const QString &to)
@@ -38,7 +39,7 @@ void DraftLines::move(const QString &from, const QString &to)
     // Lines under a saved header belong to that document, not to drafts.
     execSql(QStringLiteral("update %1 set gl_djh=? where gl_djh=? and a_name=? and not exists "
                            "(select 1 from %2 where %2.gl_djh=?)")
-                .arg(QLatin1String(m_kind.lines), QLatin1String(m_kind.header)),
+                .arg(QLatin1String(m_kind.storage.lines), QLatin1String(m_kind.storage.header)),
             {to, from, m_operator, from});
 }
 
@@ -55,8 +56,8 @@ QString DraftLines::claim(const QString &shown, const QString &date)
 QString DraftLines::renumber(const QString &shown, const QString &date)
 {
     Transaction tx;
-    QString number = getNextDjh(QLatin1String(m_kind.header), QStringLiteral("gl_djh"), QLatin1String(m_kind.prefix),
-                                date);
+    QString number = getNextDjh(QLatin1String(m_kind.storage.header), QStringLiteral("gl_djh"),
+                                QLatin1String(m_kind.prefix), date);
     if (number != shown && count(shown) > 0 && othersDraft(number))
         number = fresh(date);
     move(shown, number);
@@ -68,7 +69,7 @@ void DraftLines::discard(const QString &number)
 {
     Transaction tx;
     execSql(QStringLiteral("delete from %1 where gl_djh=? and a_name=? and not exists (select 1 from %2 where %2.gl_djh=?)")
-                .arg(QLatin1String(m_kind.lines), QLatin1String(m_kind.header)),
+                .arg(QLatin1String(m_kind.storage.lines), QLatin1String(m_kind.storage.header)),
             {number, m_operator, number});
     tx.commit();
 }
@@ -76,8 +77,8 @@ void DraftLines::discard(const QString &number)
 void DraftLines::deleteLine(qint64 id, bool sameGoodsToo)
 {
     Transaction tx;
-    const QString lines = QLatin1String(m_kind.lines);
-    const QString header = QLatin1String(m_kind.header);
+    const QString lines = QLatin1String(m_kind.storage.lines);
+    const QString header = QLatin1String(m_kind.storage.header);
     const QString draft =
         QStringLiteral(" and a_name=? and not exists (select 1 from %1 where %1.gl_djh=%2.gl_djh)").arg(header, lines);
     if (sameGoodsToo) {
@@ -98,16 +99,16 @@ Decimal DraftLines::total(const QString &number) const
 {
     return Decimal::fromString(
         getSqlValue(QStringLiteral("select sum(%1) from %2 where gl_djh=? and a_name=?%3")
-                        .arg(QLatin1String(m_kind.lineAmount), QLatin1String(m_kind.lines),
-                             m_kind.totalExcludesDiscount ? QStringLiteral(" and g_sn<>'00000000'") : QString()),
+                        .arg(QLatin1String(m_kind.storage.lineAmount), QLatin1String(m_kind.storage.lines),
+                             m_kind.entry.totalExcludesDiscount ? QStringLiteral(" and g_sn<>'00000000'") : QString()),
                     {number, m_operator}));
 }
 
 int DraftLines::count(const QString &number) const
 {
-    return getSqlValue(
-               QStringLiteral("select count(*) from %1 where gl_djh=? and a_name=?").arg(QLatin1String(m_kind.lines)),
-               {number, m_operator})
+    return getSqlValue(QStringLiteral("select count(*) from %1 where gl_djh=? and a_name=?")
+                           .arg(QLatin1String(m_kind.storage.lines)),
+                       {number, m_operator})
         .toInt();
 }
 
@@ -144,7 +145,7 @@ ScanProbe DraftLines::probeScan(const KindRules &rules, const QString &code, con
         return {goods, CheckResult::refused(kUnknownCode)};
     const Decimal onDocument = Decimal::fromString(
         getSqlValue(QStringLiteral("select sum(%1) from %2 where gl_djh=? and g_sn=?")
-                        .arg(QLatin1String(m_kind.lineQty), QLatin1String(m_kind.lines)),
+                        .arg(QLatin1String(m_kind.storage.lineQty), QLatin1String(m_kind.storage.lines)),
                     {target.number, goods}));
     return {goods, rules.checkScanShortage(goods, onDocument + Decimal(1), target)};
 }
@@ -159,10 +160,10 @@ ScanResult DraftLines::scan(const KindRules &rules, const QString &code, const D
 
     const bool totalDecimals = isTrue(runtime().param(QStringLiteral("cs_zjews")));
     const int decimals = totalDecimals ? runtime().param(QStringLiteral("cs_jews")).toInt() : runtime().amountDecimals;
-    const QString lines = QLatin1String(m_kind.lines);
-    const QString qty = QLatin1String(m_kind.lineQty);
-    const QString price = QLatin1String(m_kind.linePrice);
-    const QString amount = QLatin1String(m_kind.lineAmount);
+    const QString lines = QLatin1String(m_kind.storage.lines);
+    const QString qty = QLatin1String(m_kind.storage.lineQty);
+    const QString price = QLatin1String(m_kind.storage.linePrice);
+    const QString amount = QLatin1String(m_kind.storage.lineAmount);
 
     Transaction tx;
     const QString number = claim(target.number, target.date);
@@ -185,12 +186,12 @@ ScanResult DraftLines::scan(const KindRules &rules, const QString &code, const D
         QString columns = QStringLiteral("gl_djh,g_sn,%1,%2,%3,a_name").arg(price, qty, amount);
         QVariantList values{number,    goods, staged.price.toVariant(), 1, staged.price.rounded(decimals).toVariant(),
                             m_operator};
-        if (m_kind.sharedFlag) {
-            columns += QLatin1Char(',') + QLatin1String(m_kind.sharedFlag);
-            values << m_kind.sharedFlagValue;
+        if (m_kind.storage.sharedFlag) {
+            columns += QLatin1Char(',') + QLatin1String(m_kind.storage.sharedFlag);
+            values << m_kind.storage.sharedFlagValue;
         }
         execSql(QStringLiteral("insert into %1 (%2) values (?,?,?,?,?,?%3)")
-                    .arg(lines, columns, m_kind.sharedFlag ? QStringLiteral(",?") : QString()),
+                    .arg(lines, columns, m_kind.storage.sharedFlag ? QStringLiteral(",?") : QString()),
                 values);
     }
     rules.completeLines(number, DocTarget{number, target.date, target.warehouse, target.partner});

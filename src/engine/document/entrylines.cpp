@@ -4,10 +4,10 @@
 
 SqlStatement draftLinesStatement(const DocumentKind &k, const QString &number, const QString &operatorName)
 {
-    const QString extra = k.entryExtraSelect ? QStringLiteral(",") + QLatin1String(k.entryExtraSelect) : QString();
+    const QString extra = k.entry.extraSelect ? QStringLiteral(",") + QLatin1String(k.entry.extraSelect) : QString();
     return {QStringLiteral("select b.*,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_kc,a.g_bz%2 "
                            "from jxc_goods a,%1 b where a.g_sn=b.g_sn and b.gl_djh=? and b.a_name=? order by b.id")
-                .arg(QLatin1String(k.lines), extra),
+                .arg(QLatin1String(k.storage.lines), extra),
             {number, operatorName}};
 }
 

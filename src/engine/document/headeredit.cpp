@@ -15,7 +15,7 @@
 
 namespace {
 // The header column of the partner or department; nullptr for none.
-const char *partnerColumn(const DocumentKind &k) { return k.partner ? k.partner->column : k.department; }
+const char *partnerColumn(const DocumentKind &k) { return k.partner ? k.partner->column : k.storage.department; }
 
 QString partnerName(const DocumentKind &k, const QString &key)
 {
@@ -24,7 +24,7 @@ QString partnerName(const DocumentKind &k, const QString &key)
                                .arg(QLatin1String(k.partner->nameColumn), QLatin1String(k.partner->table),
                                     QLatin1String(k.partner->key)),
                            {key});
-    if (k.department)
+    if (k.storage.department)
         return getSqlValue(QStringLiteral("select de_name from jxc_dept where de_sn=?"), {key});
     return QString();
 }
@@ -35,16 +35,17 @@ HeaderEditCheck KindRules::checkHeaderEdit(const HeaderEdit &) const { return {}
 DocumentHeader readDocumentHeader(const DocumentKind &k, const QString &number)
 {
     DocumentHeader h;
-    QStringList columns = {QLatin1String(k.date), QLatin1String(k.status), QStringLiteral("u_sn"),
+    QStringList columns = {QLatin1String(k.storage.date), QLatin1String(k.storage.status), QStringLiteral("u_sn"),
                            QStringLiteral("a_name")};
-    columns << (k.warehouse ? QLatin1String(k.warehouse) : QStringLiteral("''"));
-    columns << (k.note ? QLatin1String(k.note) : QStringLiteral("''"));
+    columns << (k.storage.warehouse ? QLatin1String(k.storage.warehouse) : QStringLiteral("''"));
+    columns << (k.storage.note ? QLatin1String(k.storage.note) : QStringLiteral("''"));
     const char *partner = partnerColumn(k);
     columns << (partner ? QLatin1String(partner) : QStringLiteral("''"));
     if (k.partner)
         columns << QLatin1String(k.partner->due) << QLatin1String(k.partner->paid) << QLatin1String(k.partner->mode);
     QSqlQuery q = openSelectQuery(
-        QStringLiteral("select %1 from %2 where gl_djh=?").arg(columns.join(','), QLatin1String(k.header)), {number});
+        QStringLiteral("select %1 from %2 where gl_djh=?").arg(columns.join(','), QLatin1String(k.storage.header)),
+        {number});
     if (!q.next())
         return h;
     h.found = true;
@@ -57,7 +58,7 @@ DocumentHeader readDocumentHeader(const DocumentKind &k, const QString &number)
     h.note = q.value(5).toString();
     h.partner = q.value(6).toString();
     if (k.partner) {
-        const Decimal sign(k.totalSign < 0 ? -1 : 1);
+        const Decimal sign(k.storage.totalSign < 0 ? -1 : 1);
         h.due = Decimal::fromVariant(q.value(7)) * sign;
         h.paid = Decimal::fromVariant(q.value(8)) * sign;
         h.settlementMode = q.value(9).toInt();
@@ -74,7 +75,7 @@ HeaderEditCheck warehouseRowsCheck(const DocumentKind &k, const QString &number,
     const QString missing = getSqlValue(QStringLiteral(
                                             "select g_sn from %1 where g_sn<>'00000000' and gl_djh=? and g_sn not in "
                                             "(select g_sn from jxc_kcsp where ck_sn=?) order by id limit 1")
-                                            .arg(QLatin1String(k.lines)),
+                                            .arg(QLatin1String(k.storage.lines)),
                                         {number, warehouse});
     if (!missing.isEmpty())
         return {CheckResult::refused(QStringLiteral("当前仓库中不存在商品：“") + missing +
@@ -98,17 +99,18 @@ QString headerEditNumber(const DocumentKind &k, const QString &number, const QSt
 {
     if (date == ownDate)
         return number;
-    return getNextDjhOver(QLatin1String(k.prefix), date, {QLatin1String(k.lines), QLatin1String(k.header)});
+    return getNextDjhOver(QLatin1String(k.prefix), date,
+                          {QLatin1String(k.storage.lines), QLatin1String(k.storage.header)});
 }
 
 QString headerEditRefusal(const DocumentKind &k, const HeaderEdit &e)
 {
-    if (k.warehouse && e.warehouse.isEmpty())
+    if (k.storage.warehouse && e.warehouse.isEmpty())
         return QStringLiteral("请选择仓库！");
     if (partnerColumn(k) && e.partner.isEmpty()) {
-        if (k.partnerRefusal)
-            return kindText(k.partnerRefusal);
-        if (k.department)
+        if (k.texts.partnerRefusal)
+            return kindText(k.texts.partnerRefusal);
+        if (k.storage.department)
             return QStringLiteral("请选择部门！");
         return k.family == KindFamily::Sales ? QStringLiteral("请选择客户！") : QStringLiteral("请选择供货商！");
     }
@@ -133,29 +135,30 @@ HeaderEditResult editPendingHeader(const DocumentKind &k, const KindRules &rules
         // The number is taken again under the write lock: the one the editor
         // showed may have been issued meanwhile.
         const QString number = headerEditNumber(k, e.number, old.date, e.date);
-        QStringList sets = {QStringLiteral("gl_djh=?"), QLatin1String(k.date) + QStringLiteral("=?"),
+        QStringList sets = {QStringLiteral("gl_djh=?"), QLatin1String(k.storage.date) + QStringLiteral("=?"),
                             QStringLiteral("u_sn=?")};
         QVariantList params = {number, e.date, e.handler};
-        if (k.warehouse) {
-            sets << QLatin1String(k.warehouse) + QStringLiteral("=?");
+        if (k.storage.warehouse) {
+            sets << QLatin1String(k.storage.warehouse) + QStringLiteral("=?");
             params << e.warehouse;
         }
         if (const char *partner = partnerColumn(k)) {
             sets << QLatin1String(partner) + QStringLiteral("=?");
             params << e.partner;
         }
-        if (k.note && e.note) {
-            sets << QLatin1String(k.note) + QStringLiteral("=?");
+        if (k.storage.note && e.note) {
+            sets << QLatin1String(k.storage.note) + QStringLiteral("=?");
             params << safeText(e.note->trimmed().left(100));
         }
         params << e.number;
         const int changed = execSql(QStringLiteral("update %1 set %2 where gl_djh=? and %3=0")
-                                        .arg(QLatin1String(k.header), sets.join(','), QLatin1String(k.status)),
+                                        .arg(QLatin1String(k.storage.header), sets.join(','),
+                                             QLatin1String(k.storage.status)),
                                     params);
         if (changed != 1)
             return {QString(), notPending(e.number)};
         if (number != e.number)
-            execSql(QStringLiteral("update %1 set gl_djh=? where gl_djh=?").arg(QLatin1String(k.lines)),
+            execSql(QStringLiteral("update %1 set gl_djh=? where gl_djh=?").arg(QLatin1String(k.storage.lines)),
                     {number, e.number});
         rules.afterHeaderEdit(number, e);
         tx.commit();

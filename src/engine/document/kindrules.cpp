@@ -29,7 +29,7 @@ void addShortage(CheckResult &r, const StockShortage &s)
 
 bool qtyAllowed(const DocumentKind &k, const Decimal &qty)
 {
-    switch (k.qtyRule) {
+    switch (k.entry.qtyRule) {
     case QtyRule::AboveZero:
         return qty > Decimal();
     case QtyRule::ZeroOrAbove:
@@ -44,7 +44,7 @@ QString forbiddenQtyRefusal(const DocumentKind &k, const QString &number, const 
 {
     QString condition;
     QString text;
-    switch (k.qtyRule) {
+    switch (k.entry.qtyRule) {
     case QtyRule::AboveZero:
         condition = QStringLiteral("<=0");
         text = QStringLiteral("商品“%1”的数量必须大于0！");
@@ -59,7 +59,7 @@ QString forbiddenQtyRefusal(const DocumentKind &k, const QString &number, const 
         break;
     }
     QString sql = QStringLiteral("select g_sn from %1 where gl_djh=? and g_sn<>'00000000' and coalesce(%2,0)%3")
-                      .arg(QLatin1String(k.lines), QLatin1String(k.lineQty), condition);
+                      .arg(QLatin1String(k.storage.lines), QLatin1String(k.storage.lineQty), condition);
     QVariantList params{number};
     if (!operatorName.isEmpty()) {
         sql += QStringLiteral(" and a_name=?");
@@ -77,19 +77,19 @@ HeaderRow KindRules::headerRow(const HeaderValues &h, const Decimal &total) cons
         if (column)
             row.append({QLatin1String(column), value});
     };
-    add(k.date, h.date);
-    add(k.warehouse, h.warehouse);
-    add(k.secondWarehouse, h.secondWarehouse);
-    add(k.department, h.partner);
+    add(k.storage.date, h.date);
+    add(k.storage.warehouse, h.warehouse);
+    add(k.storage.secondWarehouse, h.secondWarehouse);
+    add(k.storage.department, h.partner);
     add("u_sn", h.handler);
-    add(k.note, h.note.trimmed());
-    add(k.status, 0);
-    add(k.checker, QStringLiteral(""));
-    add(k.checkDate, QStringLiteral(""));
-    if (k.sharedFlag)
-        add(k.sharedFlag, k.sharedFlagValue);
+    add(k.storage.note, h.note.trimmed());
+    add(k.storage.status, 0);
+    add(k.storage.checker, QStringLiteral(""));
+    add(k.storage.checkDate, QStringLiteral(""));
+    if (k.storage.sharedFlag)
+        add(k.storage.sharedFlag, k.storage.sharedFlagValue);
     if (const PartnerAccount *p = k.partner) {
-        const Decimal due = k.totalSign < 0 ? -total : total;
+        const Decimal due = k.storage.totalSign < 0 ? -total : total;
         add(p->column, h.partner);
         add(p->due, due.toVariant());
         add(p->paid, (h.paid ? *h.paid : due).toVariant());
@@ -103,17 +103,18 @@ HeaderRow KindRules::headerRow(const HeaderValues &h, const Decimal &total) cons
 
 QString headerValue(const DocumentKind &k, const QString &column, const QString &number)
 {
-    return getSqlValue(QStringLiteral("select %1 from %2 where gl_djh=?").arg(column, QLatin1String(k.header)), {number});
+    return getSqlValue(QStringLiteral("select %1 from %2 where gl_djh=?").arg(column, QLatin1String(k.storage.header)),
+                       {number});
 }
 
 CheckResult KindRules::checkApproval(const QString &number) const
 {
     const DocumentKind &k = m_kind;
     if (!recordExists(QStringLiteral("select 1 from %1 where gl_djh=? and %2=0")
-                          .arg(QLatin1String(k.header), QLatin1String(k.status)),
+                          .arg(QLatin1String(k.storage.header), QLatin1String(k.storage.status)),
                       {number}))
         return CheckResult::refused(QStringLiteral("单据%1已经审核或不存在，不能再审核！").arg(number));
-    const QString lock = checkBeforeApprove(number, headerValue(k, QLatin1String(k.date), number).left(10));
+    const QString lock = checkBeforeApprove(number, headerValue(k, QLatin1String(k.storage.date), number).left(10));
     if (lock != QLatin1String("ok"))
         return CheckResult::refusedIf(lock);
     return CheckResult::refusedIf(forbiddenQtyRefusal(k, number));
@@ -121,7 +122,7 @@ CheckResult KindRules::checkApproval(const QString &number) const
 
 StockShortage KindRules::ownWarehouseShortage(const QString &number, LineDirection lines) const
 {
-    return documentShortage(m_kind, number, headerValue(m_kind, QLatin1String(m_kind.warehouse), number), lines);
+    return documentShortage(m_kind, number, headerValue(m_kind, QLatin1String(m_kind.storage.warehouse), number), lines);
 }
 
 CheckResult KindRules::checkCancel(const QString &number, const Actor &actor) const
@@ -189,16 +190,16 @@ SqlStatement kindLineHistory(const DocumentKind &k, const QString &goods, const 
 {
     SqlStatement s;
     s.sql = QStringLiteral("select b.%1,a.* from %2 a,%3 b where a.gl_djh=b.gl_djh and a.g_sn=?")
-                .arg(QLatin1String(k.date), QLatin1String(k.lines), QLatin1String(k.header));
+                .arg(QLatin1String(k.storage.date), QLatin1String(k.storage.lines), QLatin1String(k.storage.header));
     s.params << goods;
     const QString employ = runtime().param(partnerParam);
     if (k.partner && employ != QLatin1String("0") && employ != QLatin1String("False")) {
         s.sql += QStringLiteral(" and b.%1=?").arg(QLatin1String(k.partner->column));
         s.params << t.partner;
     }
-    if (k.sharedFlag) {
-        s.sql += QStringLiteral(" and b.%1=?").arg(QLatin1String(k.sharedFlag));
-        s.params << k.sharedFlagValue;
+    if (k.storage.sharedFlag) {
+        s.sql += QStringLiteral(" and b.%1=?").arg(QLatin1String(k.storage.sharedFlag));
+        s.params << k.storage.sharedFlagValue;
     }
     s.sql += QStringLiteral(" order by a.id desc limit 10");
     return s;

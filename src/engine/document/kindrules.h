@@ -34,7 +34,7 @@ inline CheckResult shortageCheck(const StockShortage &s)
     return r;
 }
 
-// Whether a line of the kind may hold the quantity (its qtyRule).
+// Whether a line of the kind may hold the quantity (its entry.qtyRule).
 bool qtyAllowed(const DocumentKind &k, const Decimal &qty);
 // The refusal naming the first goods item of the document whose line
 // holds a quantity the kind forbids (the discount item aside), of the
@@ -200,7 +200,7 @@ public:
     virtual QString scanLineCondition() const { return {}; }
     // The unit amount of such a line (an expression over its columns), the
     // amount of one more: its price by default, a sale's discounted price.
-    virtual QString scanUnitAmount() const { return QLatin1String(m_kind.linePrice); }
+    virtual QString scanUnitAmount() const { return QLatin1String(m_kind.storage.linePrice); }
     // The column of the line table the line dialog's note goes to.
     virtual QString lineNoteColumn() const { return QStringLiteral("t_ph"); }
     // The line dialog's history: the ten newest lines of the goods item in

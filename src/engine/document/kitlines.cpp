@@ -129,12 +129,12 @@ KitLines writeKitLines(const DocumentKind &kind, const QString &operatorName, co
         const Decimal amount = price.multipliedBy(qty, decimals);
         Row row{{QStringLiteral("gl_djh"), result.number},
                 {QStringLiteral("g_sn"), c.goods},
-                {QLatin1String(kind.lineQty), qty.toVariant()},
-                {QLatin1String(kind.linePrice), price.toVariant()},
-                {QLatin1String(kind.lineAmount), amount.toVariant()},
+                {QLatin1String(kind.storage.lineQty), qty.toVariant()},
+                {QLatin1String(kind.storage.linePrice), price.toVariant()},
+                {QLatin1String(kind.storage.lineAmount), amount.toVariant()},
                 {QStringLiteral("a_name"), operatorName}};
-        if (kind.sharedFlag)
-            row.append({QLatin1String(kind.sharedFlag), kind.sharedFlagValue});
+        if (kind.storage.sharedFlag)
+            row.append({QLatin1String(kind.storage.sharedFlag), kind.storage.sharedFlagValue});
         rule->extra(row, c, qty, amount, decimals);
 
         QStringList columns;
@@ -146,7 +146,7 @@ KitLines writeKitLines(const DocumentKind &kind, const QString &operatorName, co
             values << value;
         }
         execSql(QStringLiteral("insert into %1 (%2) values (%3)")
-                    .arg(QLatin1String(kind.lines), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                    .arg(QLatin1String(kind.storage.lines), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                 values);
         ++result.lines;
     }

@@ -61,12 +61,13 @@ Decimal lineAmount(const Decimal &qty, const Decimal &price) { return checkedLin
 std::optional<LineRow> readLine(const KindRules &rules, qint64 id)
 {
     const DocumentKind &k = rules.kind();
-    QSqlQuery q =
-        openSelectQuery(QStringLiteral("select id,gl_djh,g_sn,a_name,%1,%2,%3,%4 from %5 where id=?")
-                            .arg(QLatin1String(k.lineQty), QLatin1String(k.linePrice), QLatin1String(k.lineAmount),
-                                 rules.lineNoteColumn().isEmpty() ? QStringLiteral("''") : rules.lineNoteColumn(),
-                                 QLatin1String(k.lines)),
-                        {id});
+    QSqlQuery q = openSelectQuery(QStringLiteral("select id,gl_djh,g_sn,a_name,%1,%2,%3,%4 from %5 where id=?")
+                                      .arg(QLatin1String(k.storage.lineQty), QLatin1String(k.storage.linePrice),
+                                           QLatin1String(k.storage.lineAmount),
+                                           rules.lineNoteColumn().isEmpty() ? QStringLiteral("''")
+                                                                            : rules.lineNoteColumn(),
+                                           QLatin1String(k.storage.lines)),
+                                  {id});
     if (!q.next())
         return std::nullopt;
     LineRow r;
@@ -127,9 +128,9 @@ LineColumns lineColumns(const KindRules &rules, const LineValues &v)
 {
     const DocumentKind &k = rules.kind();
     LineColumns c;
-    c.add(QLatin1String(k.linePrice), v.price.toVariant());
-    c.add(QLatin1String(k.lineQty), v.qty.toVariant());
-    c.add(QLatin1String(k.lineAmount), v.amount.toVariant());
+    c.add(QLatin1String(k.storage.linePrice), v.price.toVariant());
+    c.add(QLatin1String(k.storage.lineQty), v.qty.toVariant());
+    c.add(QLatin1String(k.storage.lineAmount), v.amount.toVariant());
     // A kind whose lines keep no note (a stocktaking) writes none.
     if (!rules.lineNoteColumn().isEmpty())
         c.add(rules.lineNoteColumn(), v.note);
@@ -151,13 +152,13 @@ QString addDraftLine(const KindRules &rules, const QString &operatorName, const 
     c.add(QStringLiteral("gl_djh"), number);
     c.add(QStringLiteral("g_sn"), goods);
     c.add(QStringLiteral("a_name"), operatorName);
-    if (k.sharedFlag)
-        c.add(QLatin1String(k.sharedFlag), k.sharedFlagValue);
+    if (k.storage.sharedFlag)
+        c.add(QLatin1String(k.storage.sharedFlag), k.storage.sharedFlagValue);
     QStringList marks;
     for (qsizetype i = 0; i < c.values.size(); ++i)
         marks << QStringLiteral("?");
     execSql(QStringLiteral("insert into %1 (%2) values (%3)")
-                .arg(QLatin1String(k.lines), c.names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                .arg(QLatin1String(k.storage.lines), c.names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
             c.values);
     rules.completeLines(number, DocTarget{number, t.date, t.warehouse, t.partner});
     tx.commit();
@@ -173,12 +174,12 @@ bool editDraftLine(const KindRules &rules, const QString &operatorName, qint64 i
     // Lines under a saved header are that document's, not drafts.
     const int changed = execSql(QStringLiteral("update %1 set %2 where id=? and a_name=? and not exists "
                                                "(select 1 from %3 where %3.gl_djh=%1.gl_djh)")
-                                    .arg(QLatin1String(k.lines), c.assignments(), QLatin1String(k.header)),
+                                    .arg(QLatin1String(k.storage.lines), c.assignments(), QLatin1String(k.storage.header)),
                                 c.values + QVariantList{id, operatorName});
     if (changed != 1)
         return false;
-    const QString number = getSqlValue(QStringLiteral("select gl_djh from %1 where id=?").arg(QLatin1String(k.lines)),
-                                       {id});
+    const QString number =
+        getSqlValue(QStringLiteral("select gl_djh from %1 where id=?").arg(QLatin1String(k.storage.lines)), {id});
     rules.completeLines(number, DocTarget{number, {}, {}, {}});
     tx.commit();
     return true;
@@ -191,15 +192,15 @@ Outcome editPendingLine(const KindRules &rules, const QString &operatorName, qin
     const DocumentKind &k = rules.kind();
     const LineColumns c = lineColumns(rules, v);
     Transaction tx;
-    const QString number = getSqlValue(QStringLiteral("select gl_djh from %1 where id=?").arg(QLatin1String(k.lines)),
-                                       {id});
+    const QString number =
+        getSqlValue(QStringLiteral("select gl_djh from %1 where id=?").arg(QLatin1String(k.storage.lines)), {id});
     if (number.isEmpty())
         return Outcome::refused(kLineGoneText);
-    const int changed =
-        execSql(QStringLiteral("update %1 set %2,a_name=? where id=? and exists (select 1 from %3 where "
-                               "%3.gl_djh=%1.gl_djh and %3.%4=0)")
-                    .arg(QLatin1String(k.lines), c.assignments(), QLatin1String(k.header), QLatin1String(k.status)),
-                c.values + QVariantList{operatorName, id});
+    const int changed = execSql(QStringLiteral("update %1 set %2,a_name=? where id=? and exists (select 1 from %3 where "
+                                               "%3.gl_djh=%1.gl_djh and %3.%4=0)")
+                                    .arg(QLatin1String(k.storage.lines), c.assignments(),
+                                         QLatin1String(k.storage.header), QLatin1String(k.storage.status)),
+                                c.values + QVariantList{operatorName, id});
     if (changed != 1)
         return notPending(number);
     rules.completeLines(number, DocTarget{number, {}, {}, {}});

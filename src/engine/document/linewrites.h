@@ -36,7 +36,7 @@ struct LineValues {
 // safe. A text that is no number (an emptied field too) gives the refusal
 // of its field, as does a number or a quantity-times-price amount that the
 // database would not keep exactly (numberrange.h); a quantity the kind
-// forbids (qtyRule: 0 or below for most kinds, pasted or typed) gives
+// forbids (entry.qtyRule: 0 or below for most kinds, pasted or typed) gives
 // kZeroQtyText.
 struct LineInput {
     LineValues values;

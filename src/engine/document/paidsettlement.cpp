@@ -22,7 +22,7 @@ void balance(const DocumentKind &k, const QString &number, const Decimal &paid, 
 bool keepsPaid(const DocumentKind &k, const QString &number, const QString &param)
 {
     return getSqlValue(QStringLiteral("select %1 from %2 where gl_djh=?")
-                           .arg(QLatin1String(k.partner->mode), QLatin1String(k.header)),
+                           .arg(QLatin1String(k.partner->mode), QLatin1String(k.storage.header)),
                        {number}) == QLatin1String("1") &&
            isTrue(runtime().param(param));
 }
@@ -31,7 +31,7 @@ bool keepsPaid(const DocumentKind &k, const QString &number, const QString &para
 Decimal documentLinesSum(const DocumentKind &k, const QString &number, bool withDiscount)
 {
     return Decimal::fromString(getSqlValue(QStringLiteral("select sum(%1) from %2 where gl_djh=?%3")
-                                               .arg(QLatin1String(k.lineAmount), QLatin1String(k.lines),
+                                               .arg(QLatin1String(k.storage.lineAmount), QLatin1String(k.storage.lines),
                                                     withDiscount ? QString() : QStringLiteral(" and g_sn<>'00000000'")),
                                            {number}));
 }
@@ -70,18 +70,19 @@ void applyPaidApproval(const KindRules &rules, const QString &number, const Appr
         rules.KindRules::applyApprovalValues(number, v);
         return;
     }
-    const Decimal due = Decimal::fromString(getSqlValue(
-        QStringLiteral("select %1 from %2 where gl_djh=?").arg(QLatin1String(k.partner->due), QLatin1String(k.header)),
-        {number}));
+    const Decimal due = Decimal::fromString(
+        getSqlValue(QStringLiteral("select %1 from %2 where gl_djh=?")
+                        .arg(QLatin1String(k.partner->due), QLatin1String(k.storage.header)),
+                    {number}));
     ApprovalValues rounded = v;
     rounded.paid = storedPaid(v.paid, due);
     rules.KindRules::applyApprovalValues(number, rounded);
     if (v.settlementMode != 0)
         return;
     if (spreadsDifference())
-        execSql(
-            QStringLiteral("update %1 set %2=? where gl_djh=?").arg(QLatin1String(k.header), QLatin1String(k.partner->due)),
-            {rounded.paid->toVariant(), number});
+        execSql(QStringLiteral("update %1 set %2=? where gl_djh=?")
+                    .arg(QLatin1String(k.storage.header), QLatin1String(k.partner->due)),
+                {rounded.paid->toVariant(), number});
     if (*rounded.paid != due)
         balance(k, number, *rounded.paid, due);
 }
@@ -93,18 +94,19 @@ void refreshPaidTotals(const DocumentKind &k, const QString &number, const QStri
     const bool keepPaid = keepsPaid(k, number, keepPaidParam);
     if (keepPaid)
         execSql(QStringLiteral("update %1 set %2=? where gl_djh=? and %3=0")
-                    .arg(QLatin1String(k.header), QLatin1String(p.due), QLatin1String(k.status)),
+                    .arg(QLatin1String(k.storage.header), QLatin1String(p.due), QLatin1String(k.storage.status)),
                 {due.toVariant(), number});
     else
         execSql(QStringLiteral("update %1 set %2=?,%3=? where gl_djh=? and %4=0")
-                    .arg(QLatin1String(k.header), QLatin1String(p.due), QLatin1String(p.paid), QLatin1String(k.status)),
+                    .arg(QLatin1String(k.storage.header), QLatin1String(p.due), QLatin1String(p.paid),
+                         QLatin1String(k.storage.status)),
                 {due.toVariant(), documentLinesSum(k, number, true).toVariant(), number});
 }
 
 void setRefundColumns(const DocumentKind &k, HeaderRow &row, const HeaderValues &h, const Decimal &total)
 {
     const PartnerAccount &p = *k.partner;
-    setHeaderColumn(row, QLatin1String(k.note), h.note.trimmed().left(200));
+    setHeaderColumn(row, QLatin1String(k.storage.note), h.note.trimmed().left(200));
     setHeaderColumn(row, QLatin1String(p.paid), (-storedPaid(h.paid, total)).toVariant());
     setHeaderColumn(row, QLatin1String(p.mode), 1);
     setHeaderColumn(row, QStringLiteral("th_qk"), 0);
@@ -132,6 +134,6 @@ void refreshRefundTotals(const DocumentKind &k, const QString &number, const QSt
     }
     params << number;
     execSql(QStringLiteral("update %1 set %2 where gl_djh=? and %3=0")
-                .arg(QLatin1String(k.header), sets, QLatin1String(k.status)),
+                .arg(QLatin1String(k.storage.header), sets, QLatin1String(k.storage.status)),
             params);
 }

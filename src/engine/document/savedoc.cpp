@@ -51,10 +51,10 @@ CheckResult saveCheck(const DocumentKind &k, const KindRules &rules, const QStri
     DraftLines drafts(k, values.operatorName);
     const int lines = drafts.count(number);
     if (lines == 0)
-        return refused(k.noLinesRefusal ? kindText(k.noLinesRefusal) : kNoLines);
+        return refused(k.texts.noLinesRefusal ? kindText(k.texts.noLinesRefusal) : kNoLines);
     if (const QString settled = settledPeriodRefusal(values.date, SettledAction::Save); !settled.isEmpty())
         return refused(settled);
-    const QString partnerRefusal = kindText(k.partnerRefusal);
+    const QString partnerRefusal = kindText(k.texts.partnerRefusal);
     if (k.partner && !partnerRefusal.isEmpty()) {
         const QString text = values.partnerText.trimmed();
         if (text.isEmpty())
@@ -71,7 +71,7 @@ CheckResult saveCheck(const DocumentKind &k, const KindRules &rules, const QStri
     if (values.handler.isEmpty())
         return refused(QStringLiteral("请选择经办人！"));
     if (values.warehouse.isEmpty())
-        return refused(k.warehouseRefusal ? kindText(k.warehouseRefusal) : QStringLiteral("请选择仓库！"));
+        return refused(k.texts.warehouseRefusal ? kindText(k.texts.warehouseRefusal) : QStringLiteral("请选择仓库！"));
     if (!k.partner && !partnerRefusal.isEmpty() && values.partner.isEmpty())
         return refused(partnerRefusal);
     if (const QString qty = forbiddenQtyRefusal(k, number, values.operatorName); !qty.isEmpty())
@@ -106,11 +106,11 @@ QString saveDocument(const DocumentKind &k, const KindRules &rules, const QStrin
         params << value;
     }
     execSql(QStringLiteral("insert into %1 (%2) values (%3)")
-                .arg(QLatin1String(k.header), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                .arg(QLatin1String(k.storage.header), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
             params);
     rules.afterHeaderInsert(saved, values);
-    if (!values.approveOnSave && k.pendingSaveLog)
-        writeLogAs(values.operatorName, kindText(k.pendingSaveLog).arg(saved).arg(lines));
+    if (!values.approveOnSave && k.texts.pendingSaveLog)
+        writeLogAs(values.operatorName, kindText(k.texts.pendingSaveLog).arg(saved).arg(lines));
     tx.commit();
     return saved;
 }

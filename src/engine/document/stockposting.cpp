@@ -8,14 +8,16 @@ void postStockDocument(const DocumentKind &k, const StockPosting &p, const QStri
 {
     Transaction tx;
     for (const LedgerInsert &in : p.inserts) {
-        const QString warehouse = QLatin1String(in.warehouse ? in.warehouse : k.warehouse);
-        const QString flag = k.sharedFlag
-                                 ? QStringLiteral(" and c.%1=%2").arg(QLatin1String(k.sharedFlag)).arg(k.sharedFlagValue)
-                                 : QString();
+        const QString warehouse = QLatin1String(in.warehouse ? in.warehouse : k.storage.warehouse);
+        const QString flag =
+            k.storage.sharedFlag
+                ? QStringLiteral(" and c.%1=%2").arg(QLatin1String(k.storage.sharedFlag)).arg(k.storage.sharedFlagValue)
+                : QString();
         execSql(QStringLiteral("insert into jxc_goodslist (%1) select %2 from %3 b,%4 c,jxc_goods d,jxc_ckxx e,jxc_user f "
                                "where b.gl_djh=c.gl_djh and b.g_sn=d.g_sn and c.%5=e.ck_sn and c.u_sn=f.u_sn%6 and "
                                "b.gl_djh=? order by b.id")
-                    .arg(in.columns, in.select, QLatin1String(k.lines), QLatin1String(k.header), warehouse, flag),
+                    .arg(in.columns, in.select, QLatin1String(k.storage.lines), QLatin1String(k.storage.header),
+                         warehouse, flag),
                 QVariantList{actor.name, actor.date}.mid(0, int(in.select.count(QLatin1Char('?')))) +
                     QVariantList{number});
     }
@@ -26,7 +28,7 @@ void postStockDocument(const DocumentKind &k, const StockPosting &p, const QStri
     replayPairs(rows, QLatin1String(k.flag));
     if (p.afterMove)
         p.afterMove(number, rows);
-    const QString log = p.log.isEmpty() ? kindText(k.approveLog) : p.log;
+    const QString log = p.log.isEmpty() ? kindText(k.approval.log) : p.log;
     if (!log.isEmpty())
         writeLogAs(actor.name, log.arg(number).arg(rows.size()));
     tx.commit();

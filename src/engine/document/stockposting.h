@@ -30,7 +30,7 @@ struct StockPosting {
     // What differs per kind after the stock moved: goods counters, source
     // lines, averages.
     std::function<void(const QString &number, const QList<LedgerRow> &rows)> afterMove;
-    QString log;  // %1 number, %2 ledger rows; empty: the kind's approveLog
+    QString log;  // %1 number, %2 ledger rows; empty: the kind's approval.log
 };
 
 // Inside the caller's transaction (or its own): insert the ledger rows,

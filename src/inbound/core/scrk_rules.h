@@ -12,7 +12,7 @@ public:
     // prefix "SC" or "ST".
     explicit ScrkRules(const QString &prefix);
 
-    bool isReturn() const { return kind().sharedFlagValue < 0; }
+    bool isReturn() const { return kind().storage.sharedFlagValue < 0; }
 
     // sc_yfje and sc_sfje hold the total (a return: minus the total); a
     // return writes ghs_sn empty.

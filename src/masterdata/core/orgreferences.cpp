@@ -113,7 +113,7 @@ const QStringList &departmentLedgerFlags()
     static const QStringList flags = [] {
         QStringList f;
         for (const DocumentKind &k : documentKinds())
-            if (k.department)
+            if (k.storage.department)
                 f << QLatin1String(k.flag);
         return f;
     }();

@@ -267,11 +267,11 @@ PartnerReference partnerReference(PartnerKind kind, const QString &code)
             continue;
         QString condition = QLatin1String(k.partner->column) + QStringLiteral("=?");
         QVariantList params{code};
-        if (k.sharedFlag) {
-            condition += QStringLiteral(" and %1=?").arg(QLatin1String(k.sharedFlag));
-            params << k.sharedFlagValue;
+        if (k.storage.sharedFlag) {
+            condition += QStringLiteral(" and %1=?").arg(QLatin1String(k.storage.sharedFlag));
+            params << k.storage.sharedFlagValue;
         }
-        const PartnerReference r = firstReference(QLatin1String(k.header), condition, params);
+        const PartnerReference r = firstReference(QLatin1String(k.storage.header), condition, params);
         if (r.found())
             return r;
     }

@@ -54,7 +54,8 @@ void completeLineCosts(const DocumentKind &k, const QString &number, const DocTa
     QString warehouse = t.warehouse;
     QString date = t.date;
     QSqlQuery h = openSelectQuery(QStringLiteral("select %1,%2 from %3 where gl_djh=?")
-                                      .arg(QLatin1String(k.warehouse), QLatin1String(k.date), QLatin1String(k.header)),
+                                      .arg(QLatin1String(k.storage.warehouse), QLatin1String(k.storage.date),
+                                           QLatin1String(k.storage.header)),
                                   {number});
     if (h.next()) {
         warehouse = h.value(0).toString();
@@ -70,7 +71,8 @@ void completeLineCosts(const DocumentKind &k, const QString &number, const DocTa
     };
     QList<Line> lines;
     QSqlQuery q = openSelectQuery(QStringLiteral("select id,g_sn,%1,%2,%3 from %4 where gl_djh=?")
-                                      .arg(QLatin1String(k.lineQty), costColumn, totalColumn, QLatin1String(k.lines)),
+                                      .arg(QLatin1String(k.storage.lineQty), costColumn, totalColumn,
+                                           QLatin1String(k.storage.lines)),
                                   {number});
     while (q.next())
         lines.append({q.value(0).toLongLong(), q.value(1).toString(), Decimal::fromVariant(q.value(2)),
@@ -81,8 +83,8 @@ void completeLineCosts(const DocumentKind &k, const QString &number, const DocTa
         const Decimal cost = l.cost ? *l.cost : getCostPrice(l.goods, warehouse, date);
         const Decimal total = costTotal(cost, l.qty);
         if (!l.cost || total != l.total)
-            execSql(
-                QStringLiteral("update %1 set %2=?,%3=? where id=?").arg(QLatin1String(k.lines), costColumn, totalColumn),
-                {cost.toVariant(), total.toVariant(), l.id});
+            execSql(QStringLiteral("update %1 set %2=?,%3=? where id=?")
+                        .arg(QLatin1String(k.storage.lines), costColumn, totalColumn),
+                    {cost.toVariant(), total.toVariant(), l.id});
     }
 }

@@ -38,7 +38,7 @@ void storeTotal(const DocumentKind &k, const QString &number)
     const Decimal sum = Decimal::fromString(
         getSqlValue(QStringLiteral("select coalesce(sum(ly_zje),0) from jxc_bmlysp where gl_djh=?"), {number}));
     execSql(QStringLiteral("update jxc_bmlyd set ly_zje=? where gl_djh=? and ly_status=0 and ly_flag=?"),
-            {(sum * Decimal(k.totalSign)).toVariant(), number, k.sharedFlagValue});
+            {(sum * Decimal(k.storage.totalSign)).toVariant(), number, k.storage.sharedFlagValue});
 }
 
 QMap<QString, QString> withDepartment(QMap<QString, QString> v, const HeaderValues &h)
@@ -53,9 +53,10 @@ QString missingRowsRefusal(const DocumentKind &k, const QString &number)
 {
     // A kind without department (the stocktaking) reads an empty one.
     QSqlQuery h = openSelectQuery(QStringLiteral("select %1,%2,u_sn from %3 where gl_djh=?")
-                                      .arg(QLatin1String(k.warehouse),
-                                           k.department ? QLatin1String(k.department) : QStringLiteral("''"),
-                                           QLatin1String(k.header)),
+                                      .arg(QLatin1String(k.storage.warehouse),
+                                           k.storage.department ? QLatin1String(k.storage.department)
+                                                                : QStringLiteral("''"),
+                                           QLatin1String(k.storage.header)),
                                   {number});
     if (!h.next())
         return QStringLiteral("单据%1已经审核或不存在，不能再审核！").arg(number);
@@ -66,18 +67,18 @@ QString missingRowsRefusal(const DocumentKind &k, const QString &number)
     const QString head = kindText(k.name) + number;
     if (!recordExists(QStringLiteral("select 1 from jxc_ckxx where ck_sn=?"), {warehouse}))
         return head + QStringLiteral("的仓库（编号：%1）已不存在，不能审核！").arg(warehouse);
-    if (k.department && !recordExists(QStringLiteral("select 1 from jxc_dept where de_sn=?"), {departmentSn}))
+    if (k.storage.department && !recordExists(QStringLiteral("select 1 from jxc_dept where de_sn=?"), {departmentSn}))
         return head + QStringLiteral("的部门（编号：%1）已不存在，不能审核！").arg(departmentSn);
     if (!recordExists(QStringLiteral("select 1 from jxc_user where u_sn=?"), {handler}))
         return head + QStringLiteral("的经办人（编号：%1）已不存在，不能审核！").arg(handler);
     const QString goods =
         getSqlValue(QStringLiteral("select b.g_sn from %1 b left join jxc_goods d on d.g_sn=b.g_sn where b.gl_djh=? and "
                                    "d.g_sn is null order by b.id limit 1")
-                        .arg(QLatin1String(k.lines)),
+                        .arg(QLatin1String(k.storage.lines)),
                     {number});
     if (!goods.isEmpty())
         return head + QStringLiteral("中的商品“%1”已不存在，不能审核！").arg(goods);
-    if (!recordExists(QStringLiteral("select 1 from %1 where gl_djh=?").arg(QLatin1String(k.lines)), {number}))
+    if (!recordExists(QStringLiteral("select 1 from %1 where gl_djh=?").arg(QLatin1String(k.storage.lines)), {number}))
         return QStringLiteral("单据中没有业务发生，不能审核！");
     return QString();
 }

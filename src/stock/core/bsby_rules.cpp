@@ -40,8 +40,9 @@ void BsbyRules::post(const QString &number, const Actor &actor) const
     const QString select =
         QStringLiteral("'%1',b.gl_djh,c.%2,b.g_sn,d.g_name,d.g_jm,d.dw_name,d.gg_name,d.color_name,b.%3,%6b.%4,%6b.%5,"
                        "0,1,b.a_name,'','%7',b.%4,'',0,0,0,0,0,d.g_pjjj,?,?,c.%8,c.ck_sn,e.ck_name,f.u_name")
-            .arg(QLatin1String(k.flag), QLatin1String(k.date), column(k, "dj"), column(k, "sl"), column(k, "zje"), sign,
-                 isLoss(k) ? QStringLiteral("商品报损") : QStringLiteral("商品报溢"), QLatin1String(k.note));
+            .arg(QLatin1String(k.flag), QLatin1String(k.storage.date), column(k, "dj"), column(k, "sl"),
+                 column(k, "zje"), sign, isLoss(k) ? QStringLiteral("商品报损") : QStringLiteral("商品报溢"),
+                 QLatin1String(k.storage.note));
     StockPosting p;
     p.inserts << LedgerInsert{kLedgerColumns, select};
     postStockDocument(k, p, number, actor);
@@ -51,7 +52,7 @@ HeaderRow BsbyRules::headerRow(const HeaderValues &h, const Decimal &total) cons
 {
     HeaderRow row = KindRules::headerRow(h, total);
     const QString note = h.note.trimmed();
-    setHeaderColumn(row, QLatin1String(kind().note), note.isNull() ? QStringLiteral("") : note);
+    setHeaderColumn(row, QLatin1String(kind().storage.note), note.isNull() ? QStringLiteral("") : note);
     return row;
 }
 

@@ -17,7 +17,7 @@ DataGrid *makeDocumentGrid(QWidget *parent, const QString &name, const QList<Gri
 void applyParameterColumns(DataGrid *grid);
 // The price and amount columns of a list (those offered to the user) shown
 // or hidden, for a kind whose lists follow the money right
-// (DocumentScreenConfig::listMoneyFollowsRight).
+// (the screen config's query.listMoneyFollowsRight).
 void applyMoneyColumns(DataGrid *grid, bool shown);
 // Loads the kind's statement for the filter; the grid's signals are held,
 // so that the caller decides what follows the new current row.

@@ -8,7 +8,8 @@ namespace {
 std::unique_ptr<report::Report> reportOf(const DocumentKind &k, const DocumentPrintData &d)
 {
     // A kind with a template without costs gives it to those who may not see them.
-    const char *base = k.docTemplateWithoutCost && !runtime().costPriceRight ? k.docTemplateWithoutCost : k.docTemplate;
+    const char *base = k.templates.documentWithoutCost && !runtime().costPriceRight ? k.templates.documentWithoutCost
+                                                                                    : k.templates.document;
     auto r = std::make_unique<report::Report>(QLatin1String(base));
     report::Dataset lines;
     lines.columns = d.columns;

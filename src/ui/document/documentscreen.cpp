@@ -50,9 +50,9 @@ DocumentScreen::DocumentScreen(const DocumentKind &kind, std::unique_ptr<KindRul
     m_entry = new EntryTab(this);
     m_pending = new PendingTab(this);
     m_query = new QueryTab(this);
-    m_tabs->addTab(m_entry, this->config().entryTabCaption);
-    m_tabs->addTab(m_pending, this->config().pendingTabCaption);
-    m_tabs->addTab(m_query, this->config().queryTabCaption);
+    m_tabs->addTab(m_entry, this->config().entry.tabCaption);
+    m_tabs->addTab(m_pending, this->config().pending.tabCaption);
+    m_tabs->addTab(m_query, this->config().query.tabCaption);
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(4, 4, 4, 4);
     box->addWidget(m_tabs);
@@ -122,7 +122,7 @@ void DocumentScreen::activate()
         setMoneyRight(kind(), false);
     m_query->reset();
     rt.subDialogMode.clear();
-    rt.docContext = QLatin1String(kind().screenWord);
+    rt.docContext = QLatin1String(kind().words.screen);
     {
         const QSignalBlocker block(m_tabs);
         m_tabs->setCurrentWidget(m_entry);
@@ -165,14 +165,14 @@ void DocumentScreen::tabChanged(int index)
 void DocumentScreen::keyF2()
 {
     QWidget *tab = m_tabs->currentWidget();
-    if (config().f2SearchesQuery)
+    if (config().keys.f2SearchesQuery)
         m_query->search();
-    else if (tab == m_entry || config().f2AddsGoodsEverywhere)
+    else if (tab == m_entry || config().keys.f2AddsGoodsEverywhere)
         m_entry->addOldGoods();
     else if (tab == m_pending)
-        config().keysFollowTab ? m_pending->enter() : m_pending->search();
+        config().keys.followTab ? m_pending->enter() : m_pending->search();
     else if (tab == m_query)
-        config().keysFollowTab ? m_query->enter() : m_query->search();
+        config().keys.followTab ? m_query->enter() : m_query->search();
 }
 
 void DocumentScreen::keyF5()
@@ -181,7 +181,7 @@ void DocumentScreen::keyF5()
         p->confirmPanel();
     else if (const KeyPanel *k = shownKeyPanel())
         k->confirm();
-    else if (!config().keysFollowTab || m_tabs->currentWidget() == m_entry)
+    else if (!config().keys.followTab || m_tabs->currentWidget() == m_entry)
         m_entry->save();
 }
 
@@ -199,7 +199,7 @@ void DocumentScreen::keyEsc()
         p->hidePanel();
     else if (const KeyPanel *k = shownKeyPanel())
         k->close();
-    else if (!config().keysFollowTab || m_tabs->currentWidget() == m_entry)
+    else if (!config().keys.followTab || m_tabs->currentWidget() == m_entry)
         reject();
 }
 

@@ -69,7 +69,7 @@ EntryTab::EntryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
 void EntryTab::buildLayout()
 {
     const DocumentScreenConfig &c = m_screen->config();
-    m_title = boldLabel(this, c.entryTitle.isEmpty() ? c.entryTabCaption : c.entryTitle);
+    m_title = boldLabel(this, c.entry.title.isEmpty() ? c.entry.tabCaption : c.entry.title);
     QFont big = m_title->font();
     big.setPointSize(big.pointSize() + 6);
     m_title->setFont(big);
@@ -79,7 +79,7 @@ void EntryTab::buildLayout()
     top->addStretch(1);
     top->addWidget(m_title);
     top->addStretch(1);
-    top->addWidget(new QLabel(c.numberLabel, this));
+    top->addWidget(new QLabel(c.entry.numberLabel, this));
     top->addWidget(m_number);
 
     m_date = new QDateEdit(QDate::currentDate(), this);
@@ -90,15 +90,15 @@ void EntryTab::buildLayout()
     m_warehouse->setObjectName(QStringLiteral("comCk"));
     m_warehouse->setMinimumWidth(140);
     m_header = new QHBoxLayout;
-    m_dateLabel = new QLabel(c.dateLabel, this);
+    m_dateLabel = new QLabel(c.entry.dateLabel, this);
     m_header->addWidget(m_dateLabel);
     m_header->addWidget(m_date);
     m_header->addSpacing(16);
-    m_header->addWidget(new QLabel(c.warehouseLabel, this));
+    m_header->addWidget(new QLabel(c.entry.warehouseLabel, this));
     m_header->addWidget(m_warehouse);
     m_header->addStretch(1);
 
-    m_btnAddOld = plainButton(c.addGoodsCaption, this);
+    m_btnAddOld = plainButton(c.lines.addGoodsCaption, this);
     m_btnAddOld->setObjectName(QStringLiteral("btnAddOld"));
     m_btnModify = plainButton(QStringLiteral("修改"), this);
     m_btnModify->setObjectName(QStringLiteral("btnModi"));
@@ -109,7 +109,7 @@ void EntryTab::buildLayout()
     m_btnPrint->setText(QStringLiteral("打印"));
     m_btnPrint->setPopupMode(QToolButton::InstantPopup);
     m_btnPrint->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    if (c.entryPrintPreviewOnly) {
+    if (c.entry.printPreviewOnly) {
         connect(m_btnPrint, &QToolButton::clicked, this, &EntryTab::previewEntry);
     } else {
         auto *printMenu = new QMenu(m_btnPrint);
@@ -119,7 +119,7 @@ void EntryTab::buildLayout()
     }
     m_commands = new QHBoxLayout;
     m_commands->addWidget(m_btnAddOld);
-    if (c.newGoodsButton) {
+    if (c.entry.newGoodsButton) {
         m_btnAddNew = plainButton(QStringLiteral("新商品添加(F9)"), this);
         m_btnAddNew->setObjectName(QStringLiteral("btnAddNew"));
         m_commands->addWidget(m_btnAddNew);
@@ -133,12 +133,12 @@ void EntryTab::buildLayout()
 
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("gridJhsp"));
-    m_grid->setColumns(c.entryColumns);
+    m_grid->setColumns(c.lines.columns);
     m_grid->setSortMode(DataGrid::SortMode::None);
-    m_actAdd = m_grid->contextMenu()->addAction(c.addLineAction, this, &EntryTab::addOldGoods);
-    m_actModify = m_grid->contextMenu()->addAction(c.editLineAction, this, &EntryTab::modifyLine);
-    m_actDelete = m_grid->contextMenu()->addAction(c.deleteLineAction, this, &EntryTab::deleteLine);
-    if (c.barcodePanel) {
+    m_actAdd = m_grid->contextMenu()->addAction(c.lines.addLineAction, this, &EntryTab::addOldGoods);
+    m_actModify = m_grid->contextMenu()->addAction(c.lines.editLineAction, this, &EntryTab::modifyLine);
+    m_actDelete = m_grid->contextMenu()->addAction(c.lines.deleteLineAction, this, &EntryTab::deleteLine);
+    if (c.entry.barcodePanel) {
         m_actBarcode = m_grid->contextMenu()->addAction(QString(), this, [this] {
             if (m_barcode->isVisible())
                 m_barcode->hide();
@@ -147,7 +147,7 @@ void EntryTab::buildLayout()
         });
         connect(m_grid->contextMenu(), &QMenu::aboutToShow, this, [this] { updateBarcodeAction(); });
     }
-    if (c.doubleClickEditsLine)
+    if (c.lines.doubleClickEditsLine)
         connect(m_grid, &DataGrid::rowDoubleClicked, this, [this](int) { modifyLine(); });
 
     m_note = new QLineEdit(this);
@@ -164,7 +164,7 @@ void EntryTab::buildLayout()
     m_settlement = new QComboBox(this);
     m_settlement->setObjectName(QStringLiteral("comJsfs"));
     m_settlement->hide();
-    m_fixedSettlement = new QLabel(c.fixedSettlementText, this);
+    m_fixedSettlement = new QLabel(c.entry.fixedSettlementText, this);
     m_fixedSettlement->setObjectName(QStringLiteral("lblJsfs"));
     m_fixedSettlement->hide();
     m_handler = new QComboBox(this);
@@ -203,7 +203,7 @@ void EntryTab::buildLayout()
     box->addWidget(m_grid, 1);
     box->addLayout(bottom);
 
-    if (c.barcodePanel) {
+    if (c.entry.barcodePanel) {
         m_barcode = new BarcodePanel(this);
         connect(m_barcode, &BarcodePanel::scanned, this, &EntryTab::scan);
     }
@@ -224,15 +224,15 @@ void EntryTab::installPartnerField(PartnerField *field)
     if (!field)
         return;
     field->setObjectName(QStringLiteral("partnerField"));
-    if (m_screen->config().partnerAfterWarehouse) {
+    if (m_screen->config().entry.partnerAfterWarehouse) {
         // Before the closing stretch.
         const int at = m_header->count() - 1;
         m_header->insertSpacing(at, 16);
-        m_header->insertWidget(at + 1, new QLabel(m_screen->config().partnerLabel, this));
+        m_header->insertWidget(at + 1, new QLabel(m_screen->config().entry.partnerLabel, this));
         m_header->insertWidget(at + 2, field);
         return;
     }
-    m_header->insertWidget(0, new QLabel(m_screen->config().partnerLabel, this));
+    m_header->insertWidget(0, new QLabel(m_screen->config().entry.partnerLabel, this));
     m_header->insertWidget(1, field);
     m_header->insertSpacing(2, 16);
 }
@@ -291,7 +291,7 @@ void EntryTab::reset()
     applyColumns();
     resetDate();
     const QString number = freshNumber();
-    if (m_screen->config().clearDraftsOnOpen)
+    if (m_screen->config().entry.clearDraftsOnOpen)
         DraftLines(k, operatorName()).discard(number);
     showNumber(number);
 
@@ -316,9 +316,9 @@ void EntryTab::kindSwitched()
 QString EntryTab::freshNumber() const
 {
     const DocumentKind &k = m_screen->kind();
-    return k.numbering == Numbering::AlwaysToday
-               ? getTodayDjh(QLatin1String(k.header), QStringLiteral("gl_djh"), QLatin1String(k.prefix))
-               : getNextDjh(QLatin1String(k.header), QStringLiteral("gl_djh"), QLatin1String(k.prefix),
+    return k.entry.numbering == Numbering::AlwaysToday
+               ? getTodayDjh(QLatin1String(k.storage.header), QStringLiteral("gl_djh"), QLatin1String(k.prefix))
+               : getNextDjh(QLatin1String(k.storage.header), QStringLiteral("gl_djh"), QLatin1String(k.prefix),
                             m_date->date().toString(kDateFormat));
 }
 
@@ -328,16 +328,16 @@ void EntryTab::applyKindWords()
     if (m_screen->kindCount() < 2)
         return;
     const DocumentScreenConfig &c = m_screen->config();
-    m_title->setText(c.entryTitle.isEmpty() ? c.entryTabCaption : c.entryTitle);
-    m_dateLabel->setText(c.dateLabel);
-    m_grid->setColumns(c.entryColumns);
+    m_title->setText(c.entry.title.isEmpty() ? c.entry.tabCaption : c.entry.title);
+    m_dateLabel->setText(c.entry.dateLabel);
+    m_grid->setColumns(c.lines.columns);
 }
 
 void EntryTab::resetDate()
 {
     const QSignalBlocker block(m_date);
     Runtime &rt = runtime();
-    if (m_screen->kind().numbering == Numbering::AlwaysToday ||
+    if (m_screen->kind().entry.numbering == Numbering::AlwaysToday ||
         rt.param(QStringLiteral("cs_djrq")) != QLatin1String("1")) {
         m_date->setDate(QDate::currentDate());
     } else if (rt.docFormOpened == QLatin1String("0")) {
@@ -351,8 +351,8 @@ void EntryTab::fillHandlers()
     // The handler of the previous document stays when he is still offered;
     // one disabled meanwhile leaves the combo empty, and the save asks for
     // a handler. A kind may start from the first handler instead.
-    const QString remembered = m_screen->config().handlerFirstOnReset ? QString() : m_handler->currentText();
-    fillHandlerCombo(m_handler, QLatin1String(m_screen->kind().callerWord));
+    const QString remembered = m_screen->config().entry.handlerFirstOnReset ? QString() : m_handler->currentText();
+    fillHandlerCombo(m_handler, QLatin1String(m_screen->kind().words.caller));
     if (remembered.isEmpty())
         m_handler->setCurrentIndex(m_handler->count() > 0 ? 0 : -1);
     else
@@ -371,8 +371,8 @@ void EntryTab::applyColumns()
 {
     const DocumentKind &k = m_screen->kind();
     const bool money = moneyRight(k) && !m_screen->config().pricesHidden;
-    m_grid->setColumnVisible(QLatin1String(k.linePrice), money);
-    m_grid->setColumnVisible(QLatin1String(k.lineAmount), money);
+    m_grid->setColumnVisible(QLatin1String(k.storage.linePrice), money);
+    m_grid->setColumnVisible(QLatin1String(k.storage.lineAmount), money);
     m_grid->setColumnVisible(QStringLiteral("color_name"), isTrue(runtime().param(QStringLiteral("cs_ys"))));
     m_grid->setColumnVisible(QStringLiteral("t_ph"), paramOn(QStringLiteral("cs_possk")));
     for (QWidget *w : {static_cast<QWidget *>(m_payable), static_cast<QWidget *>(m_paid),
@@ -383,7 +383,7 @@ void EntryTab::applyColumns()
     m_payableLabel->setText(sale ? QStringLiteral("应收金额：") : QStringLiteral("应付金额："));
     m_paidLabel->setText(sale ? QStringLiteral("实收金额：") : QStringLiteral("实付金额："));
     // A kind that always books the rest to the account says so instead.
-    const QString fixed = m_screen->config().fixedSettlementText;
+    const QString fixed = m_screen->config().entry.fixedSettlementText;
     m_settlement->setVisible(sale && k.partner && fixed.isEmpty());
     m_fixedSettlement->setText(fixed);
     m_fixedSettlement->setVisible(money && k.partner && !fixed.isEmpty());
@@ -420,9 +420,9 @@ void EntryTab::setButtons()
     m_actModify->setEnabled(lines);
     m_actDelete->setEnabled(lines);
     const DocumentScreenConfig &c = m_screen->config();
-    if (c.linesLockHeader && m_partner)
+    if (c.entry.linesLockHeader && m_partner)
         m_partner->setEnabled(!lines);
-    if (c.linesLockHeader || c.linesLockWarehouse)
+    if (c.entry.linesLockHeader || c.entry.linesLockWarehouse)
         m_warehouse->setEnabled(!lines);
 }
 
@@ -459,16 +459,16 @@ void EntryTab::updateBarcodeAction()
 
 void EntryTab::addOldGoods()
 {
-    if (m_screen->config().pickerNeedsPartner) {
+    if (m_screen->config().picker.needsPartner) {
         HeaderValues v;
         if (m_partner)
             m_partner->fill(v);
         if (v.partnerText.trimmed().isEmpty()) {
-            messages::notice(kindText(m_screen->kind().partnerRefusal));
+            messages::notice(kindText(m_screen->kind().texts.partnerRefusal));
             return;
         }
     }
-    ExchangeValue context(&Runtime::docContext, QLatin1String(m_screen->kind().screenWord));
+    ExchangeValue context(&Runtime::docContext, QLatin1String(m_screen->kind().words.screen));
     const QString number = m_screen->openPicker(target(), false);
     if (!number.isEmpty() && number != shownNumber())
         showNumber(number);
@@ -520,9 +520,9 @@ void EntryTab::deleteLine()
     if (!hasLines() || m_grid->currentRow() < 0)
         return;
     const qint64 id = m_grid->currentValue(QStringLiteral("id")).toLongLong();
-    if (!messages::ask(m_screen->config().deleteLineQuestion))
+    if (!messages::ask(m_screen->config().lines.deleteLineQuestion))
         return;
-    DraftLines(m_screen->kind(), operatorName()).deleteLine(id, m_screen->config().deleteLineTakesSameGoods);
+    DraftLines(m_screen->kind(), operatorName()).deleteLine(id, m_screen->config().lines.deleteLineTakesSameGoods);
     reloadLines();
 }
 
@@ -552,7 +552,7 @@ void EntryTab::takeKit(const QString &number, const QString &note)
 
 void EntryTab::chooseHandler()
 {
-    masterdialogs::chooseHandler(this, QLatin1String(m_screen->kind().callerWord), m_handler);
+    masterdialogs::chooseHandler(this, QLatin1String(m_screen->kind().words.caller), m_handler);
 }
 
 // ---- prints ------------------------------------------------------------------
@@ -615,9 +615,9 @@ bool EntryTab::save()
     HeaderValues v = headerValues();
     if (!passesCheck(saveCheck(k, rules, shownNumber(), v)))
         return false;
-    const QString question = v.approveOnSave
-                                 ? (k.saveQuestionApprove ? kindText(k.saveQuestionApprove) : kApproveQuestion)
-                                 : (k.saveQuestionPending ? kindText(k.saveQuestionPending) : kPendingQuestion);
+    const QString question =
+        v.approveOnSave ? (k.texts.saveQuestionApprove ? kindText(k.texts.saveQuestionApprove) : kApproveQuestion)
+                        : (k.texts.saveQuestionPending ? kindText(k.texts.saveQuestionPending) : kPendingQuestion);
     if (!messages::ask(question))
         return false;
 
@@ -635,7 +635,7 @@ bool EntryTab::save()
     // locks the date), the document stays pending and the refusal is shown.
     if (v.approveOnSave)
         ApprovalRunner(k, rules).approve(saved);
-    if (m_screen->config().printOnSave && isTrue(runtime().param(QStringLiteral("cs_djzddy"))))
+    if (m_screen->config().entry.printOnSave && isTrue(runtime().param(QStringLiteral("cs_djzddy"))))
         storedDocumentReport(k, saved)->printDirect();
     m_screen->activate();
     return true;

@@ -49,7 +49,7 @@ GoodsPicker::GoodsPicker(const KindRules &rules, const DocumentScreenConfig &con
                          QWidget *parent)
     : KeyedDialog(parent), m_rules(rules), m_config(config), m_lineDialog(lineDialog)
 {
-    setWindowTitle(config.pickerCaption);
+    setWindowTitle(config.picker.caption);
     resize(1240, 680);
 
     // ---- left: the steps, the search and the add button ----
@@ -383,7 +383,7 @@ void GoodsPicker::addGoods(const QStringList &goods, const Decimal &qty)
     Basket basket(m_rules, runtime().curOperatorName);
     // One answer for the whole action; a kind that refuses a repeat in its
     // line dialog's add stages a quick add again all the same.
-    const bool again = m_rules.kind().pickRepeat != PickRepeat::Ask ||
+    const bool again = m_rules.kind().entry.pickRepeat != PickRepeat::Ask ||
                        (!basket.repeats(picked, m_target, m_pending).isEmpty() && messages::ask(kRepeatQuestion));
     basket.addSeveral(picked, qty, m_target, m_pending, again);
     reloadBasket();

@@ -105,7 +105,7 @@ protected:
     virtual bool canAddGoods() const { return false; }
     virtual QString createGoods() { return {}; }
     // Whether several goods take the typed default quantity (else 1 each).
-    // A goods item picked again follows the kind's pickRepeat.
+    // A goods item picked again follows the kind's entry.pickRepeat.
     virtual bool hasDefaultQty() const { return true; }
     // The question when the picker closes with a basket (Yes copies it,
     // No empties it, Cancel stays).
@@ -146,7 +146,7 @@ protected:
     std::optional<Decimal> defaultQty();
     // The goods with the quantity: those short in the warehouse are asked
     // about or refused once for the action, those picked before follow the
-    // kind's pickRepeat, the rest are staged.
+    // kind's entry.pickRepeat, the rest are staged.
     void addGoods(const QStringList &goods, const Decimal &qty);
 
 private:

@@ -12,7 +12,7 @@ namespace keptdialogs {
 
 inline QString contextWord(const DocumentScreen &screen, bool pending)
 {
-    return pending ? screen.config().pendingWord : kindText(screen.kind().screenWord);
+    return pending ? screen.config().pending.word : kindText(screen.kind().words.screen);
 }
 
 template <class LineDialogT>
@@ -48,7 +48,7 @@ bool openLineDialog(DocumentScreen *screen, LineDialogMode mode, const DocTarget
 template <class HeaderEditorT>
 QString openHeaderEditor(DocumentScreen *screen, const QString &number)
 {
-    const ExchangeValue mode(&Runtime::modiDateMode, screen->config().modiDateMode);
+    const ExchangeValue mode(&Runtime::modiDateMode, screen->config().pending.modiDateMode);
     auto *editor = screen->findChild<HeaderEditorT *>(QString(), Qt::FindDirectChildrenOnly);
     if (!editor)
         editor = new HeaderEditorT(runtime().modiDateMode, screen->rules(), screen);

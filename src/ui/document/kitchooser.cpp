@@ -202,7 +202,7 @@ std::optional<KitChoice> chooseKit(QWidget *owner, const QString &mode)
 std::optional<KitLines> runKitCommand(QWidget *owner, const DocumentKind &kind, const QString &operatorName,
                                       const DocTarget &target)
 {
-    const std::optional<KitChoice> choice = chooseKit(owner, QLatin1String(kind.screenWord));
+    const std::optional<KitChoice> choice = chooseKit(owner, QLatin1String(kind.words.screen));
     if (!choice)
         return std::nullopt;
     if (!passesCheck(checkKitStock(choice->product, choice->sets)))

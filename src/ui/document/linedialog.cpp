@@ -52,7 +52,7 @@ QLabel *valueLabel(QWidget *parent)
 LineDialog::LineDialog(const KindRules &rules, const DocumentScreenConfig &config, QWidget *parent)
     : KeyedDialog(parent), m_rules(rules), m_config(config)
 {
-    setWindowTitle(config.lineDialogCaption);
+    setWindowTitle(config.picker.lineDialogCaption);
     setEnterMovesFocus(true);
 
     auto *goods = new QGroupBox(QStringLiteral("商品信息"), this);
@@ -149,11 +149,12 @@ LineDialog::LineDialog(const KindRules &rules, const DocumentScreenConfig &confi
 QList<GridColumn> LineDialog::historyColumns() const
 {
     const DocumentKind &k = m_rules.kind();
-    return {typedColumn(QLatin1String(k.date), QStringLiteral("日期"), GridColumnType::Date, 90),
+    return {typedColumn(QLatin1String(k.storage.date), QStringLiteral("日期"), GridColumnType::Date, 90),
             textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
-            typedColumn(QLatin1String(k.linePrice), QStringLiteral("单价"), GridColumnType::Price, 80),
-            typedColumn(QLatin1String(k.lineQty), QStringLiteral("数量"), GridColumnType::Quantity, 80, GridSummary::Sum),
-            typedColumn(QLatin1String(k.lineAmount), QStringLiteral("总金额"), GridColumnType::Amount, 90)};
+            typedColumn(QLatin1String(k.storage.linePrice), QStringLiteral("单价"), GridColumnType::Price, 80),
+            typedColumn(QLatin1String(k.storage.lineQty), QStringLiteral("数量"), GridColumnType::Quantity, 80,
+                        GridSummary::Sum),
+            typedColumn(QLatin1String(k.storage.lineAmount), QStringLiteral("总金额"), GridColumnType::Amount, 90)};
 }
 
 bool LineDialog::open(LineDialogMode mode, const DocTarget &target, const QString &goods, qint64 id)
@@ -178,8 +179,8 @@ bool LineDialog::activate()
     m_leftNoNumber.clear();
     const DisplayFormatSettings settings = currentDisplayFormatSettings();
     setQtyEditFormat(tsl, settings);
-    if (m_config.lineQtyMaxLength > 0)
-        tsl->setEditMaxLength(m_config.lineQtyMaxLength);
+    if (m_config.picker.lineQtyMaxLength > 0)
+        tsl->setEditMaxLength(m_config.picker.lineQtyMaxLength);
     setAmountEditFormat(tgpjjj, settings);
     setAmountEditFormat(tzje, settings);
 
@@ -262,8 +263,8 @@ void LineDialog::applyMoneyVisibility()
                        static_cast<QWidget *>(m_lastPriceCaption), static_cast<QWidget *>(lblLastPrice)})
         w->setVisible(money);
     const DocumentKind &k = m_rules.kind();
-    historyGrid->setColumnVisible(QLatin1String(k.linePrice), money);
-    historyGrid->setColumnVisible(QLatin1String(k.lineAmount), money);
+    historyGrid->setColumnVisible(QLatin1String(k.storage.linePrice), money);
+    historyGrid->setColumnVisible(QLatin1String(k.storage.lineAmount), money);
 }
 
 void LineDialog::amountFromQtyAndPrice()
@@ -314,8 +315,8 @@ void LineDialog::refuseInput(const QString &refusal)
     QString text = refusal;
     CurrencyEdit *field = tsl;
     if (refusal == kZeroQtyText) {
-        text = tsl->value().isNegative() && !m_config.negativeQtyText.isEmpty() ? m_config.negativeQtyText
-                                                                                : zeroQtyRefusal();
+        text = tsl->value().isNegative() && !m_config.picker.negativeQtyText.isEmpty() ? m_config.picker.negativeQtyText
+                                                                                       : zeroQtyRefusal();
     } else if (refusal == kPriceNotNumberText) {
         // The price field is 单价 or 成本价 by the kind.
         text = fieldWord(m_priceCaption) + QStringLiteral("必须是数字！");
@@ -333,7 +334,7 @@ void LineDialog::refuseInput(const QString &refusal)
 
 QString LineDialog::zeroQtyRefusal() const
 {
-    return m_config.zeroQtyText.isEmpty() ? kZeroQtyText : m_config.zeroQtyText;
+    return m_config.picker.zeroQtyText.isEmpty() ? kZeroQtyText : m_config.picker.zeroQtyText;
 }
 
 void LineDialog::confirm()
@@ -404,7 +405,7 @@ bool LineDialog::eventFilter(QObject *watched, QEvent *event)
 {
     // A minus sign only where the kind takes negative quantities (a sale).
     if (watched == tsl && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Minus && m_rules.kind().qtyRule != QtyRule::NotZero)
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Minus && m_rules.kind().entry.qtyRule != QtyRule::NotZero)
         return true;
     for (CurrencyEdit *e : {tsl, tgpjjj, tzje}) {
         if (watched != e)

@@ -74,7 +74,7 @@ protected:
     // price (a sale's discount rate); the refusal keeps the dialog open.
     virtual QString checkKindFields() { return {}; }
     // The refusal of a quantity the kind forbids; by default the screen's
-    // (zeroQtyText) or the frame's.
+    // (picker.zeroQtyText) or the frame's.
     virtual QString zeroQtyRefusal() const;
     // A kind's own checks of the typed values, after the frame's; it may
     // set values the kind takes from elsewhere (a return's source price).

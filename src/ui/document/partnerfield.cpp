@@ -293,7 +293,7 @@ void DepartmentField::chosen(int index)
 {
     if (index < 0 || currentComboKey(combo) != QLatin1String("-1"))
         return;
-    masterdialogs::chooseDepartment(window(), QLatin1String(m_kind.callerWord), combo);
+    masterdialogs::chooseDepartment(window(), QLatin1String(m_kind.words.caller), combo);
 }
 
 void DepartmentField::fill(HeaderValues &values) const

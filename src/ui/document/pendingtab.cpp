@@ -32,7 +32,7 @@ const QString kApproveOneQuestion = QStringLiteral("您确定要审核当前选�
 
 bool rightOrNone(const DocumentKind &k, int position)
 {
-    return position == 0 || hasRight(QLatin1String(k.module), position);
+    return position == 0 || hasRight(QLatin1String(k.rights.module), position);
 }
 
 }  // namespace
@@ -48,18 +48,18 @@ PendingTab::PendingTab(DocumentScreen *screen) : QWidget(screen), m_screen(scree
         if (!k.partner)
             return;
         m_chooser = PartnerChooser::addToBar(
-            m_screen, this, bar, QStringLiteral("pendingPartner"), [this] { search(); }, c.pendingPartnerLabel);
+            m_screen, this, bar, QStringLiteral("pendingPartner"), [this] { search(); }, c.pending.partnerLabel);
         m_partner = m_chooser->edit();
     };
-    if (c.pendingPartnerFirst)
+    if (c.pending.partnerFirst)
         addPartner();
     bar->addWidget(new QLabel(
-        c.pendingKeyLabel.isEmpty() ? QStringLiteral("请输入单据相关信息进行查询：") : c.pendingKeyLabel, this));
+        c.pending.keyLabel.isEmpty() ? QStringLiteral("请输入单据相关信息进行查询：") : c.pending.keyLabel, this));
     m_key = new QLineEdit(this);
     m_key->setObjectName(QStringLiteral("pendingKey"));
     refuseForbiddenKeys(m_key);
     bar->addWidget(m_key);
-    if (!c.pendingPartnerFirst)
+    if (!c.pending.partnerFirst)
         addPartner();
     auto *btnSearch = plainButton(QStringLiteral("查询(F2)"), this);
     bar->addWidget(btnSearch);
@@ -67,7 +67,7 @@ PendingTab::PendingTab(DocumentScreen *screen) : QWidget(screen), m_screen(scree
     connect(btnSearch, &QPushButton::clicked, this, &PendingTab::search);
 
     // ---- the list and its commands -------------------------------------
-    m_list = makeDocumentGrid(this, QStringLiteral("pendingList"), c.pendingColumns);
+    m_list = makeDocumentGrid(this, QStringLiteral("pendingList"), c.pending.columns);
     m_list->setCellColor([](const GridRecord &record, const QString &field) {
         return record.value(field).toString() == QStringLiteral("未审核") ? QColor(Qt::red) : QColor();
     });
@@ -77,12 +77,13 @@ PendingTab::PendingTab(DocumentScreen *screen) : QWidget(screen), m_screen(scree
     auto *side = new QVBoxLayout;
     if (k.partner) {
         auto *partnerRow = new QHBoxLayout;
-        partnerRow->addWidget(new QLabel(c.partnerLabel.isEmpty() ? QStringLiteral("供货商：") : c.partnerLabel, this));
+        partnerRow->addWidget(
+            new QLabel(c.entry.partnerLabel.isEmpty() ? QStringLiteral("供货商：") : c.entry.partnerLabel, this));
         partnerRow->addWidget(m_partnerLabel, 1);
         side->addLayout(partnerRow);
     }
-    if (!c.pendingExplanation.isEmpty()) {
-        auto *explanation = new QLabel(c.pendingExplanation.join(QLatin1Char('\n')), this);
+    if (!c.pending.explanation.isEmpty()) {
+        auto *explanation = new QLabel(c.pending.explanation.join(QLatin1Char('\n')), this);
         explanation->setWordWrap(true);
         explanation->setStyleSheet(QStringLiteral("color: #0000a0;"));
         side->addWidget(explanation);
@@ -91,9 +92,9 @@ PendingTab::PendingTab(DocumentScreen *screen) : QWidget(screen), m_screen(scree
     m_btnDelete = plainButton(QStringLiteral("删除单据"), this);
     auto *btnExit = plainButton(QStringLiteral("退出"), this);
     m_btnPrint = plainButton(QStringLiteral("打印"), this);
-    m_btnApproveAll = plainButton(c.approveAllCaption, this);
+    m_btnApproveAll = plainButton(c.pending.approveAllCaption, this);
     m_btnExport = plainButton(QStringLiteral("导出"), this);
-    m_btnHeader = plainButton(c.headerEditCaption, this);
+    m_btnHeader = plainButton(c.pending.headerEditCaption, this);
     auto *buttons = new QGridLayout;
     const QList<QPushButton *> all{m_btnView,       m_btnDelete, btnExit,    m_btnPrint,
                                    m_btnApproveAll, m_btnExport, m_btnHeader};
@@ -113,7 +114,7 @@ PendingTab::PendingTab(DocumentScreen *screen) : QWidget(screen), m_screen(scree
     auto *lower = new QWidget(this);
     auto *lowerLayout = new QVBoxLayout(lower);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
-    m_lines = makeDocumentGrid(lower, QStringLiteral("pendingLines"), c.pendingLineColumns);
+    m_lines = makeDocumentGrid(lower, QStringLiteral("pendingLines"), c.pending.lineColumns);
     m_btnAddGoods = plainButton(QStringLiteral("新增商品"), lower);
     m_btnEditLine = plainButton(QStringLiteral("修改商品"), lower);
     m_btnDeleteLine = plainButton(QStringLiteral("删除商品"), lower);
@@ -153,10 +154,10 @@ PendingTab::PendingTab(DocumentScreen *screen) : QWidget(screen), m_screen(scree
     connect(m_lines, &DataGrid::rowDoubleClicked, this, [this](int) { editLine(); });
 
     QMenu *menu = m_list->contextMenu();
-    m_actApprove = menu->addAction(c.approveOneCaption, this, &PendingTab::approveSelected);
+    m_actApprove = menu->addAction(c.pending.approveOneCaption, this, &PendingTab::approveSelected);
     menu->addAction(QStringLiteral("查看单据(&X)"), this, &PendingTab::viewDocument);
     m_actDelete = menu->addAction(QStringLiteral("删除单据(&Y)"), this, &PendingTab::deleteDocument);
-    if (c.pendingMenuExportPrint) {
+    if (c.pending.menuExportPrint) {
         menu->addAction(QStringLiteral("导出Excel表(&E)"), this, &PendingTab::exportList);
         menu->addAction(QStringLiteral("打印(&Z)"), this, &PendingTab::printList);
     }
@@ -188,12 +189,12 @@ void PendingTab::enter()
 void PendingTab::applyRights()
 {
     const DocumentKind &k = m_screen->kind();
-    m_approveRight = rightOrNone(k, k.approveRight);
-    m_deleteRight = rightOrNone(k, k.deleteRight);
-    m_addGoodsRight = rightOrNone(k, k.addGoodsRight);
+    m_approveRight = rightOrNone(k, k.rights.approve);
+    m_deleteRight = rightOrNone(k, k.rights.deleteDocument);
+    m_addGoodsRight = rightOrNone(k, k.rights.addGoods);
     for (DataGrid *g : {m_list, m_lines}) {
         applyParameterColumns(g);
-        if (m_screen->config().listMoneyFollowsRight)
+        if (m_screen->config().query.listMoneyFollowsRight)
             applyMoneyColumns(g, moneyRight(k));
     }
     updateButtons();
@@ -271,9 +272,9 @@ DocTarget PendingTab::selectedTarget() const
     };
     DocTarget t;
     t.number = selectedNumber();
-    t.date = field(k.date).left(10);
-    t.warehouse = field(k.warehouse);
-    t.partner = k.partner ? field(k.partner->column) : field(k.department);
+    t.date = field(k.storage.date).left(10);
+    t.warehouse = field(k.storage.warehouse);
+    t.partner = k.partner ? field(k.partner->column) : field(k.storage.department);
     return t;
 }
 
@@ -321,14 +322,14 @@ void PendingTab::exportList()
 
 void PendingTab::approveAll()
 {
-    if (m_list->isEmpty() || !m_approveRight || !messages::ask(m_screen->config().approveAllQuestion))
+    if (m_list->isEmpty() || !m_approveRight || !messages::ask(m_screen->config().pending.approveAllQuestion))
         return;
     QStringList numbers;
     for (int row = 0; row < m_list->rowCount(); ++row)
         numbers << db::valueText(m_list->value(row, QStringLiteral("gl_djh")));
     // Each document on its own: a refusal (a stocktaking lock, a document
     // approved meanwhile) is shown and the next one goes on.
-    const bool gather = m_screen->config().approveAllGathersRefusals;
+    const bool gather = m_screen->config().pending.approveAllGathersRefusals;
     QString gathered;
     for (const QString &number : numbers) {
         const KindRules &rules = m_screen->rulesOf(number);
@@ -351,7 +352,7 @@ void PendingTab::approveSelected()
     if (number.isEmpty() || !m_approveRight)
         return;
     {
-        const ExchangeValue context(&Runtime::docContext, m_screen->config().pendingWord);
+        const ExchangeValue context(&Runtime::docContext, m_screen->config().pending.word);
         if (m_screen->hasApprovalDialog())
             m_screen->openApprovalDialog(number);
         else if (messages::ask(kApproveOneQuestion))
@@ -367,8 +368,8 @@ void PendingTab::editHeader()
         return;
     QString after;
     {
-        const ExchangeValue context(&Runtime::docContext, m_screen->config().pendingWord);
-        const ExchangeValue mode(&Runtime::modiDateMode, m_screen->config().modiDateMode);
+        const ExchangeValue context(&Runtime::docContext, m_screen->config().pending.word);
+        const ExchangeValue mode(&Runtime::modiDateMode, m_screen->config().pending.modiDateMode);
         after = m_screen->openHeaderEditor(number);
     }
     relist(after.isEmpty() ? number : after);
@@ -385,7 +386,7 @@ void PendingTab::pickForSelected(const std::function<void(const DocTarget &)> &p
         return;
     const DocTarget target = selectedTarget();
     {
-        const ExchangeValue context(&Runtime::docContext, m_screen->config().pendingWord);
+        const ExchangeValue context(&Runtime::docContext, m_screen->config().pending.word);
         pick(target);
     }
     relist(target.number);
@@ -408,7 +409,7 @@ void PendingTab::editLine()
     const qint64 lineId = m_lines->currentValue(QStringLiteral("id")).toLongLong();
     const QString goods = db::valueText(m_lines->currentValue(QStringLiteral("g_sn")));
     {
-        const ExchangeValue context(&Runtime::docContext, m_screen->config().pendingWord);
+        const ExchangeValue context(&Runtime::docContext, m_screen->config().pending.word);
         const ExchangeValue mode(&Runtime::lineDialogMode,
                                  lineDialogWord(m_screen->config(), LineDialogMode::PendingEdit));
         const ExchangeValue current(&Runtime::curGoodsSn, goods);
@@ -424,7 +425,7 @@ void PendingTab::deleteLine()
         return;
     const QString number = selectedNumber();
     const qint64 lineId = m_lines->currentValue(QStringLiteral("id")).toLongLong();
-    if (!messages::ask(m_screen->config().deleteLineQuestion))
+    if (!messages::ask(m_screen->config().lines.deleteLineQuestion))
         return;
     const KindRules &rules = m_screen->rulesOf(number);
     const LineDeletion done = deletePendingLine(rules.kind(), rules, lineId);

@@ -66,7 +66,7 @@ QueryTab::QueryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
 
     // ---- the bar -------------------------------------------------------
     auto *bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(m_screen->config().queryDateLabel, this));
+    bar->addWidget(new QLabel(m_screen->config().query.dateLabel, this));
     m_from = new QDateEdit(this);
     m_to = new QDateEdit(this);
     for (QDateEdit *d : {m_from, m_to}) {
@@ -83,9 +83,9 @@ QueryTab::QueryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
     connect(m_presets, &DatePresetButton::presetChosen, this, &QueryTab::search);
     if (k.partner) {
         m_chooser = PartnerChooser::addToBar(
-            m_screen, this, bar, QStringLiteral("queryPartner"), [this] { search(); }, c.queryPartnerLabel);
+            m_screen, this, bar, QStringLiteral("queryPartner"), [this] { search(); }, c.query.partnerLabel);
         m_partner = m_chooser->edit();
-    } else if (k.department) {
+    } else if (k.storage.department) {
         bar->addWidget(new QLabel(QStringLiteral("部门："), this));
         m_department = new QComboBox(this);
         m_department->setObjectName(QStringLiteral("queryDept"));
@@ -103,7 +103,7 @@ QueryTab::QueryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
     bar->addWidget(m_kindLabel);
     bar->addWidget(m_kindCombo);
     connect(m_kindCombo, &QComboBox::activated, this, [this] { search(); });
-    if (c.queryKeyEdit) {
+    if (c.query.keyEdit) {
         m_keyLabel = new QLabel(this);
         m_keyLabel->setObjectName(QStringLiteral("queryKeyLabel"));
         m_key = new QLineEdit(this);
@@ -140,7 +140,7 @@ QueryTab::QueryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
     for (QPushButton *b : {btnView, btnExit, m_btnPrint, btnExport, m_btnCancel})
         buttons->addWidget(b);
     m_commandsEnd = buttons->count();
-    if (c.wholeReturnButton) {
+    if (c.query.wholeReturnButton) {
         m_btnReturn = plainButton(QStringLiteral("整单退货"), this);
         buttons->addWidget(m_btnReturn);
         connect(m_btnReturn, &QPushButton::clicked, this, &QueryTab::wholeReturn);
@@ -154,17 +154,17 @@ QueryTab::QueryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
 
     // ---- the three views -----------------------------------------------
     m_views = new QStackedWidget(this);
-    m_documents = makeDocumentGrid(this, QStringLiteral("queryDocuments"), c.documentColumns);
-    m_documentLines = makeDocumentGrid(this, QStringLiteral("queryDocumentLines"), c.documentDetailColumns);
-    m_summary = makeDocumentGrid(this, QStringLiteral("querySummary"), c.summaryColumns);
-    m_summaryLines = makeDocumentGrid(this, QStringLiteral("querySummaryLines"), c.summaryDetailColumns);
-    m_detail = makeDocumentGrid(this, QStringLiteral("queryDetail"), c.detailColumns);
+    m_documents = makeDocumentGrid(this, QStringLiteral("queryDocuments"), c.query.documentColumns);
+    m_documentLines = makeDocumentGrid(this, QStringLiteral("queryDocumentLines"), c.query.documentDetailColumns);
+    m_summary = makeDocumentGrid(this, QStringLiteral("querySummary"), c.query.summaryColumns);
+    m_summaryLines = makeDocumentGrid(this, QStringLiteral("querySummaryLines"), c.query.summaryDetailColumns);
+    m_detail = makeDocumentGrid(this, QStringLiteral("queryDetail"), c.query.detailColumns);
     m_documentLabel = new QLabel(this);
     m_documentLabel->setObjectName(QStringLiteral("queryDocumentLabel"));
     m_summaryLabel = new QLabel(this);
     m_summaryLabel->setObjectName(QStringLiteral("querySummaryLabel"));
-    m_views->addWidget(
-        withLines(m_views, m_documents, m_screen->config().documentLinesCaption, m_documentLabel, m_documentLines));
+    m_views->addWidget(withLines(m_views, m_documents, m_screen->config().query.documentLinesCaption, m_documentLabel,
+                                 m_documentLines));
     m_views->addWidget(withLines(m_views, m_summary, QStringLiteral("单据详细信息："), m_summaryLabel, m_summaryLines));
     m_views->addWidget(m_detail);
     connect(m_documents, &DataGrid::currentRowChanged, this, [this](int) { showDocumentLines(); });
@@ -180,7 +180,7 @@ QueryTab::QueryTab(DocumentScreen *screen) : QWidget(screen), m_screen(screen)
     layout->addLayout(buttons);
     layout->addWidget(m_views, 1);
 
-    m_rSummary->setVisible(c.querySummaryView);
+    m_rSummary->setVisible(c.query.summaryView);
     m_rDocuments->setChecked(true);
     setKeyLabel();
     reset();
@@ -215,7 +215,7 @@ bool QueryTab::mayCancelHere() const
     if (!m_btnCancel->isEnabled())
         return false;
     if (view() != View::Documents) {
-        const QString text = m_screen->config().cancelOnlyInDocumentsText;
+        const QString text = m_screen->config().query.cancelOnlyInDocumentsText;
         messages::notice(text.isEmpty() ? kCancelOnlyInDocuments : text);
         return false;
     }
@@ -232,14 +232,14 @@ void QueryTab::reset()
         m_kindCombo->clear();
         for (int i = 0; i < m_screen->kindCount(); ++i) {
             const DocumentScreenConfig &kc = m_screen->configAt(i);
-            m_kindCombo->addItem(kc.entryTitle.isEmpty() ? kc.entryTabCaption : kc.entryTitle);
+            m_kindCombo->addItem(kc.entry.title.isEmpty() ? kc.entry.tabCaption : kc.entry.title);
         }
     }
     const DocumentKind &k = m_screen->kind();
     const DateRange range = initialQueryRange(k, QDate::currentDate());
     m_from->setDate(range.from);
     m_to->setDate(range.to);
-    m_btnPrint->setEnabled(moneyRight(m_screen->kind()) || !m_screen->config().listPrintsShowMoney);
+    m_btnPrint->setEnabled(moneyRight(m_screen->kind()) || !m_screen->config().query.listPrintsShowMoney);
     if (m_department) {
         const QSignalBlocker block(m_department);
         fillKeyedComboBox(m_department, QStringLiteral("jxc_dept"), QStringLiteral("de_name"),
@@ -248,10 +248,10 @@ void QueryTab::reset()
     }
     for (DataGrid *g : {m_documents, m_documentLines, m_summary, m_summaryLines, m_detail}) {
         applyParameterColumns(g);
-        if (m_screen->config().listMoneyFollowsRight)
+        if (m_screen->config().query.listMoneyFollowsRight)
             applyMoneyColumns(g, moneyRight(k));
     }
-    const bool cancelRight = hasRight(QLatin1String(k.module), k.cancelRight);
+    const bool cancelRight = hasRight(QLatin1String(k.rights.module), k.rights.cancel);
     m_btnCancel->setEnabled(cancelRight);
     for (QPushButton *b : m_cancelCommands)
         b->setEnabled(cancelRight);
@@ -262,9 +262,9 @@ void QueryTab::reset()
         // and for an operator whom the main window would not show it (its
         // command's rights), nothing is offered.
         const DocumentKind &returns = documentKind(QStringLiteral("CT"));
-        const QString module = QLatin1String(returns.module);
-        const bool mayReturn = hasRight(module, returns.enterRight) || hasRight(module, returns.approveRight) ||
-                               hasRight(module, returns.cancelRight);
+        const QString module = QLatin1String(returns.rights.module);
+        const bool mayReturn = hasRight(module, returns.rights.enter) || hasRight(module, returns.rights.approve) ||
+                               hasRight(module, returns.rights.cancel);
         m_btnReturn->setEnabled(screens::isRegistered(kReturnScreen) && mayReturn);
     }
 }
@@ -284,11 +284,11 @@ void QueryTab::applyKindColumns()
         return;
     m_columnsOfKind = kindIndex();
     const DocumentScreenConfig &c = m_screen->configAt(m_columnsOfKind);
-    const QList<std::pair<DataGrid *, const QList<GridColumn> *>> grids{{m_documents, &c.documentColumns},
-                                                                        {m_documentLines, &c.documentDetailColumns},
-                                                                        {m_summary, &c.summaryColumns},
-                                                                        {m_summaryLines, &c.summaryDetailColumns},
-                                                                        {m_detail, &c.detailColumns}};
+    const QList<std::pair<DataGrid *, const QList<GridColumn> *>> grids{{m_documents, &c.query.documentColumns},
+                                                                        {m_documentLines, &c.query.documentDetailColumns},
+                                                                        {m_summary, &c.query.summaryColumns},
+                                                                        {m_summaryLines, &c.query.summaryDetailColumns},
+                                                                        {m_detail, &c.query.detailColumns}};
     for (const auto &[grid, columns] : grids) {
         grid->setColumns(*columns);
         applyDocumentFormats(grid);
@@ -405,10 +405,10 @@ void QueryTab::showSummaryLines()
     }
     DocQuery q = m_query;
     q.goods = db::valueText(m_summary->currentValue(QStringLiteral("g_sn")));
-    if (const char *department = m_screen->kind().department)
+    if (const char *department = m_screen->kind().storage.department)
         q.department = db::valueText(m_summary->currentValue(QLatin1String(department)));
     QString caption = db::valueText(m_summary->currentValue(QStringLiteral("g_name")));
-    if (m_screen->kind().department)
+    if (m_screen->kind().storage.department)
         // The detail is of the row's department and goods item.
         caption = db::valueText(m_summary->currentValue(QStringLiteral("de_name"))) + QStringLiteral("--") + caption;
     m_summaryLabel->setText(caption);
@@ -465,10 +465,10 @@ QMap<QString, QString> QueryTab::printVariables() const
         variables.insert(QStringLiteral("bTitle"), m_kindCombo->currentText() + QString::fromUtf8(views[int(view())]));
     }
     const DocumentScreenConfig &config = m_screen->config();
-    if (view() == View::Documents && !config.documentListTitle.isEmpty()) {
+    if (view() == View::Documents && !config.query.documentListTitle.isEmpty()) {
         const QString partner = m_partner ? m_partner->text().trimmed() : QString();
         variables.insert(QStringLiteral("bTitle"),
-                         (partner.isEmpty() ? config.allPartnersTitle : partner) + config.documentListTitle);
+                         (partner.isEmpty() ? config.query.allPartnersTitle : partner) + config.query.documentListTitle);
     }
     return variables;
 }

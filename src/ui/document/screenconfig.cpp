@@ -79,10 +79,10 @@ void setReturnListColumns(DocumentScreenConfig &c, const ReturnListWords &w)
 {
     using T = GridColumnType;
     const GridColumn partner = textColumn(w.partnerName, w.partnerCaption, 160);
-    c.pendingColumns = {docCountedColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
-                        docDateColumn(w.dateColumn, QStringLiteral("开单日期"))};
-    c.pendingColumns << w.pendingMoney;
-    c.pendingColumns << QList<GridColumn>{
+    c.pending.columns = {docCountedColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
+                         docDateColumn(w.dateColumn, QStringLiteral("开单日期"))};
+    c.pending.columns << w.pendingMoney;
+    c.pending.columns << QList<GridColumn>{
         partner,
         textColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 100),
         textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
@@ -94,13 +94,13 @@ void setReturnListColumns(DocumentScreenConfig &c, const ReturnListWords &w)
         hiddenColumn(QStringLiteral("th_status"), QString(), T::Integer),
         hiddenColumn(QStringLiteral("th_jsfs"), QString(), T::Integer),
     };
-    c.pendingLineColumns = storedReturnLines({textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
-                                              textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
-                                              textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160)});
-    c.documentColumns = {docCountedColumn(QStringLiteral("djh"), QStringLiteral("单据号"), 120),
-                         docDateColumn(w.dateColumn, QStringLiteral("开单日期")), partner};
-    c.documentColumns << w.documentMoney;
-    c.documentColumns << QList<GridColumn>{
+    c.pending.lineColumns = storedReturnLines({textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
+                                               textColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
+                                               textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160)});
+    c.query.documentColumns = {docCountedColumn(QStringLiteral("djh"), QStringLiteral("单据号"), 120),
+                               docDateColumn(w.dateColumn, QStringLiteral("开单日期")), partner};
+    c.query.documentColumns << w.documentMoney;
+    c.query.documentColumns << QList<GridColumn>{
         textColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 100),
         textColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70),
         textColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), 70),
@@ -111,26 +111,27 @@ void setReturnListColumns(DocumentScreenConfig &c, const ReturnListWords &w)
         hiddenColumn(QStringLiteral("ck_sn")),
         hiddenColumn(w.partnerInitials),
     };
-    c.documentDetailColumns = storedReturnLines({docCountedColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
-                                                 textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160)});
-    c.documentDetailColumns << hiddenColumn(QStringLiteral("gl_djh"));
-    c.summaryDetailColumns = returnLedgerColumns(w.partnerCaption);
-    c.detailColumns = c.summaryDetailColumns;
+    c.query.documentDetailColumns = storedReturnLines(
+        {docCountedColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
+         textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160)});
+    c.query.documentDetailColumns << hiddenColumn(QStringLiteral("gl_djh"));
+    c.query.summaryDetailColumns = returnLedgerColumns(w.partnerCaption);
+    c.query.detailColumns = c.query.summaryDetailColumns;
 }
 
 QString lineDialogWord(const DocumentScreenConfig &c, LineDialogMode mode)
 {
     switch (mode) {
     case LineDialogMode::EntryEdit:
-        return c.modeEntryEdit;
+        return c.modes.entryEdit;
     case LineDialogMode::EntryNew:
-        return c.modeEntryNew;
+        return c.modes.entryNew;
     case LineDialogMode::PickerAdd:
-        return c.modePickerAdd;
+        return c.modes.pickerAdd;
     case LineDialogMode::PickerEdit:
-        return c.modePickerEdit;
+        return c.modes.pickerEdit;
     case LineDialogMode::PendingEdit:
-        return c.modePendingEdit;
+        return c.modes.pendingEdit;
     }
     return {};
 }

@@ -19,84 +19,86 @@ enum class LineDialogMode {
     PendingEdit,  // a line of a pending document ("cgjh_modish")
 };
 
-struct DocumentScreenConfig {
-    // ---- the screen ----------------------------------------------------
-    QString caption;      // window caption "采购入库"
-    QString screenClass;  // "TF_Cgjh"
-    // The reset clears the kind's money right (costPriceRight, or
-    // salePriceRight for the sales kinds), so that no price or amount shows
-    // (the purchase receipt and the sale screens).
-    bool resetHidesCostPrices = false;
-
-    // ---- entry tab -----------------------------------------------------
-    QString entryTabCaption;                       // "采购入库"
-    QString entryTitle;                            // the entry tab's title where it is not the tab's caption
+// The entry tab's header, buttons and what its save does.
+struct EntryTabConfig {
+    QString tabCaption;                            // "采购入库"
+    QString title;                                 // the tab's title where it is not the tab's caption
     QString numberLabel = QStringLiteral("单号");  // before the shown number
     QString partnerLabel;                          // "供货商："
     QString dateLabel;                             // "入库日期："
     QString warehouseLabel;                        // "收货仓库："
     QString handlerFilter;                         // where-clause of the handler combo: "where u_jy=0 and  u_cg<>0"
-    QString deleteLineQuestion = QStringLiteral("您确定要删除当前选中的商品吗！");
-    // "删除" takes the operator's other draft lines of the same goods too.
-    bool deleteLineTakesSameGoods = false;
-    // A double-click on a draft line opens the line dialog ("修改").
-    bool doubleClickEditsLine = true;
-    // A save prints the stored document when cs_djzddy asks for it.
-    bool printOnSave = true;
-    QList<GridColumn> entryColumns;
-    // The settlement the kind always takes, shown as this text where a
-    // sale shows its settlement combo (a customer return books the rest to
-    // the account); empty: the combo.
-    QString fixedSettlementText;
-    bool barcodePanel = false;                                   // the draggable barcode panel
-    bool newGoodsButton = false;                                 // "新商品添加(F9)"
-    bool importButton = false;                                   // "单据导入"
-    QString addGoodsCaption = QStringLiteral("老商品添加(F2)");  // the picker's button
-    // The entry grid's right-click menu: picker, line dialog, delete.
-    QString addLineAction = QStringLiteral("新增商品(&U)");
-    QString editLineAction = QStringLiteral("修改商品(&V)");
-    QString deleteLineAction = QStringLiteral("删除商品(&W)");
-    // The picker opens only once a partner is chosen (kind.partnerRefusal
-    // otherwise): its list may be the partner's goods.
-    bool pickerNeedsPartner = false;
+    // The partner field stands after the warehouse (a transfer's receiving
+    // warehouse after the issuing one) instead of first.
+    bool partnerAfterWarehouse = false;
     // While the entry tab has lines its partner and warehouse stay as they
     // are (the lines were picked for them).
     bool linesLockHeader = false;
     // While the entry tab has lines its warehouse alone stays as it is
     // (the lines' prices and stock are of it); the partner field is free.
     bool linesLockWarehouse = false;
-    // The partner field stands after the warehouse (a transfer's receiving
-    // warehouse after the issuing one) instead of first.
-    bool partnerAfterWarehouse = false;
-    // No price or amount shows anywhere on the screen and its dialogs,
-    // whatever costPriceRight says (the lines are valued by a rule).
-    bool pricesHidden = false;
+    // The settlement the kind always takes, shown as this text where a
+    // sale shows its settlement combo (a customer return books the rest to
+    // the account); empty: the combo.
+    QString fixedSettlementText;
+    bool barcodePanel = false;    // the draggable barcode panel
+    bool newGoodsButton = false;  // "新商品添加(F9)"
+    bool importButton = false;    // "单据导入"
+    // A save prints the stored document when cs_djzddy asks for it.
+    bool printOnSave = true;
+    // "打印" previews the entered document at once (no print menu).
+    bool printPreviewOnly = false;
+    // The reset deletes the operator's drafts under the fresh number, so the
+    // entry tab always starts empty (a count is taken afresh each time).
+    bool clearDraftsOnOpen = false;
+    // Every reset selects the first handler listed, not the previous
+    // document's (a count is entered afresh each time).
+    bool handlerFirstOnReset = false;
+};
+
+// The entry tab's grid of draft lines and its commands.
+struct EntryLinesConfig {
+    QList<GridColumn> columns;
+    QString deleteLineQuestion = QStringLiteral("您确定要删除当前选中的商品吗！");
+    // "删除" takes the operator's other draft lines of the same goods too.
+    bool deleteLineTakesSameGoods = false;
+    // A double-click on a draft line opens the line dialog ("修改").
+    bool doubleClickEditsLine = true;
+    QString addGoodsCaption = QStringLiteral("老商品添加(F2)");  // the picker's button
+    // The grid's right-click menu: picker, line dialog, delete.
+    QString addLineAction = QStringLiteral("新增商品(&U)");
+    QString editLineAction = QStringLiteral("修改商品(&V)");
+    QString deleteLineAction = QStringLiteral("删除商品(&W)");
+};
+
+// Keys that act beyond the frame's own (F2 opens the picker on the entry
+// tab and searches on the others, F5 and Esc act on every tab).
+struct ScreenKeysConfig {
     // F2 searches the query tab from every tab.
     bool f2SearchesQuery = false;
     // F2 adds goods to the entry tab's draft whichever tab shows.
     bool f2AddsGoodsEverywhere = false;
     // F5 and Esc act on the entry tab only; F2 on the pending and query
     // tabs enters the tab again (key emptied, the query back to "单据表").
-    bool keysFollowTab = false;
-    // The reset deletes the operator's drafts under the fresh number, so the
-    // entry tab always starts empty (a count is taken afresh each time).
-    bool clearDraftsOnOpen = false;
-    // "打印" previews the entered document at once (no print menu).
-    bool entryPrintPreviewOnly = false;
-    // Every reset selects the first handler listed, not the previous
-    // document's (a count is entered afresh each time).
-    bool handlerFirstOnReset = false;
+    bool followTab = false;
+};
 
-    // ---- line dialog modes (lineDialogMode words) ----------------------
-    QString modeEntryEdit;    // "cgjh"
-    QString modeEntryNew;     // "cgjh_new"
-    QString modePickerAdd;    // "cgjh_add"
-    QString modePickerEdit;   // "cgjh_modi"
-    QString modePendingEdit;  // "cgjh_modish"
+// The lineDialogMode words of the line dialog's modes.
+struct LineDialogModes {
+    QString entryEdit;    // "cgjh"
+    QString entryNew;     // "cgjh_new"
+    QString pickerAdd;    // "cgjh_add"
+    QString pickerEdit;   // "cgjh_modi"
+    QString pendingEdit;  // "cgjh_modish"
+};
 
-    // ---- picker and line dialog ----------------------------------------
-    QString pickerCaption;      // "增加商品(采购进货)"
+// The goods picker and the line dialog.
+struct PickerConfig {
+    QString caption;            // "增加商品(采购进货)"
     QString lineDialogCaption;  // "商品信息(采购进货)"
+    // The picker opens only once a partner is chosen (kind.texts.partnerRefusal
+    // otherwise): its list may be the partner's goods.
+    bool needsPartner = false;
     // The line dialog's refusal of a quantity the kind forbids (0, or 0 or
     // below); empty: the frame's.
     QString zeroQtyText;
@@ -104,38 +106,42 @@ struct DocumentScreenConfig {
     // only quantities above 0; empty: zeroQtyText.
     QString negativeQtyText;
     int lineQtyMaxLength = 0;  // characters the line dialog's quantity takes; 0: as its format allows
+};
 
-    // ---- pending tab ---------------------------------------------------
-    QString pendingTabCaption;                               // "待审核入库单"
-    QString pendingWord;                                     // docContext while the pending tab works "cgjh_wsh"
+// The pending tab: the list, its search bar, approval and header edits.
+struct PendingTabConfig {
+    QString tabCaption;                                      // "待审核入库单"
+    QString word;                                            // docContext while the pending tab works "cgjh_wsh"
     QString modiDateMode;                                    // modiDateMode of the header editor "cgjh"
     QString approveAllCaption = QStringLiteral("审核全部");  // approves every listed document
     QString approveAllQuestion = QStringLiteral(
         "您的操作将审核当前所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
     QString headerEditCaption = QStringLiteral("修改");          // the header editor's button
     QString approveOneCaption = QStringLiteral("单据审核(&W)");  // the list's menu: approves the selected one
-    QStringList pendingExplanation;                              // the fixed lines under "说明："
+    QStringList explanation;                                     // the fixed lines under "说明："
     // The caption of the key field; empty: "请输入单据相关信息进行查询：".
-    QString pendingKeyLabel;
+    QString keyLabel;
     // The list's menu offers export and print beside approve, view and delete.
-    bool pendingMenuExportPrint = true;
+    bool menuExportPrint = true;
     // "审核全部" gathers the refusals of the kind's checks and shows them
     // once at the end, one after the other, instead of a notice each.
     bool approveAllGathersRefusals = false;
     // The partner key of the search bar; empty: the partner's noun + "名称：".
-    QString pendingPartnerLabel;
+    QString partnerLabel;
     // The partner key stands before the text key instead of after it.
-    bool pendingPartnerFirst = false;
-    QList<GridColumn> pendingColumns;
-    QList<GridColumn> pendingLineColumns;
+    bool partnerFirst = false;
+    QList<GridColumn> columns;
+    QList<GridColumn> lineColumns;
+};
 
-    // ---- query tab -----------------------------------------------------
-    QString queryTabCaption;  // "采购入库查询"
+// The query tab: its views, search bar and list prints.
+struct QueryTabConfig {
+    QString tabCaption;  // "采购入库查询"
     // Above the lines of the document view.
     QString documentLinesCaption = QStringLiteral("单据的详细信息：");
     // The partner key of the search bar; empty: the partner's noun + "名称：".
-    QString queryPartnerLabel;
-    QString queryDateLabel = QStringLiteral("查询时间：");  // before the date range
+    QString partnerLabel;
+    QString dateLabel = QStringLiteral("查询时间：");  // before the date range
     QList<GridColumn> documentColumns;
     QList<GridColumn> documentDetailColumns;
     QList<GridColumn> summaryColumns;
@@ -144,20 +150,42 @@ struct DocumentScreenConfig {
     bool wholeReturnButton = false;  // "整单退货"
     // A key edit: the document number in the document view, goods code,
     // name or initials in the other two.
-    bool queryKeyEdit = false;
+    bool keyEdit = false;
     // The list prints show prices or amounts: only with costPriceRight.
     bool listPrintsShowMoney = true;
     // The prices and amounts of the pending and query lists show with the
     // kind's money right (moneyRight); otherwise they stay hidden.
     bool listMoneyFollowsRight = false;
     // The summary view "汇总表"; a kind without it has documents and detail only.
-    bool querySummaryView = true;
+    bool summaryView = true;
     // The title (bTitle) of the document list's print: the partner key
     // typed, or allPartnersTitle without one, followed by this; empty: none.
     QString documentListTitle;
     QString allPartnersTitle;
     // The notice of a cancel asked for outside the document view; empty: the frame's.
     QString cancelOnlyInDocumentsText;
+};
+
+// A screen's config says, group by group, only what differs from the
+// defaults, which are the frame's behaviour.
+struct DocumentScreenConfig {
+    QString caption;      // window caption "采购入库"
+    QString screenClass;  // "TF_Cgjh"
+    // The reset clears the kind's money right (costPriceRight, or
+    // salePriceRight for the sales kinds), so that no price or amount shows
+    // (the purchase receipt and the sale screens).
+    bool resetHidesCostPrices = false;
+    // No price or amount shows anywhere on the screen and its dialogs,
+    // whatever costPriceRight says (the lines are valued by a rule).
+    bool pricesHidden = false;
+
+    EntryTabConfig entry;
+    EntryLinesConfig lines;
+    ScreenKeysConfig keys;
+    LineDialogModes modes;
+    PickerConfig picker;
+    PendingTabConfig pending;
+    QueryTabConfig query;
 };
 
 // Columns of the document grids. Prices and amounts follow costPriceRight,

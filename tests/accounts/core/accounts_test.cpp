@@ -98,7 +98,8 @@ TEST_F(Accounts, EachListSavesListsAndProtectsItsKind)
         const qint64 id = value("select id from jxc_ysyfk_dj where gl_djh=?", {number}).toLongLong();
         // Modifying keeps the number, whatever the date.
         ASSERT_TRUE(modifyRegistration(s, id, {"2026-03-09", Decimal::fromString("-3"), "改"}, actor()));
-        EXPECT_EQ(row(QString("select gl_djh,k_rq,%1,k_note from jxc_ysyfk_dj where id=?").arg(s.kind->entryAmount), {id}),
+        EXPECT_EQ(row(QString("select gl_djh,k_rq,%1,k_note from jxc_ysyfk_dj where id=?").arg(s.kind->registration.amount),
+                      {id}),
                   number + "|2026-03-09|-3|改");
         ASSERT_EQ(approvePartnerEntry(number, actor()), EntryPosting::Done);
         const auto approved = snapshot();

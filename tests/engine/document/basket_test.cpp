@@ -436,7 +436,7 @@ TEST_F(BasketTest, CopyKeyedBySourceLineSkipsSourcesOnTheDocumentOrRepeatedAndNa
 }
 
 // Picking a goods item again through the line dialog, for every kind by its
-// pickRepeat: asked when the basket or the document holds it, refused only
+// entry.pickRepeat: asked when the basket or the document holds it, refused only
 // while the basket holds it (the document may: a sale gives what it sells),
 // or let through.
 TEST_F(BasketTest, AGoodsItemPickedAgainFollowsTheKindsRepeatRule)
@@ -445,10 +445,10 @@ TEST_F(BasketTest, AGoodsItemPickedAgainFollowsTheKindsRepeatRule)
         using KindRules::KindRules;
         void post(const QString &, const Actor &) const override {}
     };
-    EXPECT_EQ(documentKind("CJ").pickRepeat, PickRepeat::Ask);
-    EXPECT_EQ(documentKind("CT").pickRepeat, PickRepeat::Allow);
-    EXPECT_EQ(documentKind("XS").pickRepeat, PickRepeat::Refuse);
-    EXPECT_EQ(documentKind("XT").pickRepeat, PickRepeat::Refuse);
+    EXPECT_EQ(documentKind("CJ").entry.pickRepeat, PickRepeat::Ask);
+    EXPECT_EQ(documentKind("CT").entry.pickRepeat, PickRepeat::Allow);
+    EXPECT_EQ(documentKind("XS").entry.pickRepeat, PickRepeat::Refuse);
+    EXPECT_EQ(documentKind("XT").entry.pickRepeat, PickRepeat::Refuse);
     for (const DocumentKind &k : documentKinds()) {
         SCOPED_TRACE(k.prefix);
         const AnyRules rules(k);
@@ -456,13 +456,14 @@ TEST_F(BasketTest, AGoodsItemPickedAgainFollowsTheKindsRepeatRule)
         basket.clear();
         basket.add("A", line("1", "5"));
         const QString number = QString(k.prefix) + "26030110001";
-        QString columns = QString("gl_djh,g_sn,%1,%2,%3,a_name").arg(k.lineQty, k.linePrice, k.lineAmount);
+        QString columns =
+            QString("gl_djh,g_sn,%1,%2,%3,a_name").arg(k.storage.lineQty, k.storage.linePrice, k.storage.lineAmount);
         QString marks = "?,'B',1,5,5,'X'";
-        if (k.sharedFlag) {
-            columns += QString(",") + k.sharedFlag;
-            marks += QString(",%1").arg(k.sharedFlagValue);
+        if (k.storage.sharedFlag) {
+            columns += QString(",") + k.storage.sharedFlag;
+            marks += QString(",%1").arg(k.storage.sharedFlagValue);
         }
-        execSql(QString("insert into %1 (%2) values (%3)").arg(k.lines, columns, marks), {number});
+        execSql(QString("insert into %1 (%2) values (%3)").arg(k.storage.lines, columns, marks), {number});
         const DocTarget t = entry(number);
         struct Case {
             const char *goods;  // A in the basket, B on the document, C nowhere
@@ -474,16 +475,16 @@ TEST_F(BasketTest, AGoodsItemPickedAgainFollowsTheKindsRepeatRule)
             {"C", {}, {}, {}},
         };
         for (const Case &c : cases) {
-            const CheckResult &want = k.pickRepeat == PickRepeat::Ask      ? c.ask
-                                      : k.pickRepeat == PickRepeat::Refuse ? c.refuse
-                                                                           : c.allow;
+            const CheckResult &want = k.entry.pickRepeat == PickRepeat::Ask      ? c.ask
+                                      : k.entry.pickRepeat == PickRepeat::Refuse ? c.refuse
+                                                                                 : c.allow;
             const CheckResult got = basket.repeatCheck(c.goods, t, false);
             EXPECT_EQ(got.outcome.ok(), want.outcome.ok()) << c.goods;
             EXPECT_EQ(got.outcome.message(), want.outcome.message()) << c.goods;
             EXPECT_EQ(got.questions, want.questions) << c.goods;
         }
         // On a pending document every operator's lines count.
-        if (k.pickRepeat == PickRepeat::Ask) {
+        if (k.entry.pickRepeat == PickRepeat::Ask) {
             EXPECT_EQ(Basket(rules, "Y").repeatCheck("B", t, true).questions, QStringList{kRepeatQuestion});
         }
     }

@@ -361,7 +361,7 @@ TEST_F(Organisation, HandlerWordsAndTheirEmployees)
     EXPECT_EQ(handlerCondition("bsby"), "where u_jy=0 and u_kc<>0");
     EXPECT_EQ(handlerCondition("spxxgl"), "");
     for (const DocumentKind &k : documentKinds())
-        EXPECT_NE(handlerCondition(k.callerWord), "") << k.prefix << " has a handler combo";
+        EXPECT_NE(handlerCondition(k.words.caller), "") << k.prefix << " has a handler combo";
 }
 
 TEST_F(Organisation, SearchesFindTextTypedWithSignsAsStoredAndAsTyped)

@@ -261,7 +261,7 @@ TEST_F(BmlyRulesTest, ReturnPrintsUnderItsOwnWordAndLog)
     EXPECT_EQ(d.rows.size(), 1);
     EXPECT_EQ(d.variables.value("deName"), QStringLiteral("生产部"));
     EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), QStringLiteral("打印部门退回单"));
-    EXPECT_EQ(QString::fromLatin1(documentKind("LT").printWord), "LT");
+    EXPECT_EQ(QString::fromLatin1(documentKind("LT").words.print), "LT");
 }
 
 TEST_F(BmlyRulesTest, ALineAboveTheWarehouseStockIsRefusedOrAskedAndTheDiscountItemIsNeverScanned)

@@ -41,11 +41,13 @@ protected:
         const DocumentKind &k = rules(number).kind();
         execSql(QString("insert into %1 (gl_djh,ck_sn,%2,%3,u_sn,a_name,%4,%5,%6) values "
                         "(?,'100001',?,?,'100001','admin',0,'','')")
-                    .arg(k.header, k.date, k.note, k.status, k.checker, k.checkDate),
+                    .arg(k.storage.header, k.storage.date, k.storage.note, k.storage.status, k.storage.checker,
+                         k.storage.checkDate),
                 {number, date, note});
         for (const auto &[goods, qty] : lines)
             execSql(QString("insert into %1 (gl_djh,g_sn,%2,%3,%4,%5,a_name) values (?,?,?,?,?,'','admin')")
-                        .arg(k.lines, k.lineQty, k.linePrice, k.lineAmount, rules(number).lineNoteColumn()),
+                        .arg(k.storage.lines, k.storage.lineQty, k.storage.linePrice, k.storage.lineAmount,
+                             rules(number).lineNoteColumn()),
                     {number, goods, qty, price, (Decimal::fromString(qty) * Decimal::fromString(price)).toVariant()});
     }
     Outcome approve(const QString &number)
@@ -104,7 +106,8 @@ TEST_F(BsbyRulesTest, PostingsMoveTheStockByTheirSignAndCancelBack)
         EXPECT_EQ(stock(c.goods), c.stock);
         EXPECT_EQ(total(c.goods), c.total);
         const DocumentKind &k = rules(c.number).kind();
-        EXPECT_EQ(row(QString("select %1,%2,%3 from %4 where gl_djh=?").arg(k.status, k.checker, k.checkDate, k.header),
+        EXPECT_EQ(row(QString("select %1,%2,%3 from %4 where gl_djh=?")
+                          .arg(k.storage.status, k.storage.checker, k.storage.checkDate, k.storage.header),
                       {c.number}),
                   "1|admin|" + kApprovalDay);
 
@@ -112,8 +115,8 @@ TEST_F(BsbyRulesTest, PostingsMoveTheStockByTheirSignAndCancelBack)
         ASSERT_TRUE(succeeded(cancelApproval(c.number)));
         EXPECT_EQ(stock(c.goods), c.afterCancel);
         EXPECT_EQ(value("select count(*) from jxc_goodslist where gl_djh=?", {c.number}), "0");
-        execSql(QString("delete from %1").arg(k.lines));
-        execSql(QString("delete from %1").arg(k.header));
+        execSql(QString("delete from %1").arg(k.storage.lines));
+        execSql(QString("delete from %1").arg(k.storage.header));
         if (QString(c.goods) == "A")
             EXPECT_EQ(snapshot(), before);
         else
@@ -199,7 +202,8 @@ TEST_F(BsbyRulesTest, PickedLinesAreValuedAtTheWarehouseCost)
         ASSERT_TRUE(succeeded(c.outcome));
         EXPECT_EQ(c.lines, 2);
         const SqlStatement s{QString("select g_sn,%1,%2,%3,%4 from %5 where gl_djh=? order by id")
-                                 .arg(k.lineQty, k.linePrice, k.lineAmount, r->lineNoteColumn(), k.lines),
+                                 .arg(k.storage.lineQty, k.storage.linePrice, k.storage.lineAmount, r->lineNoteColumn(),
+                                      k.storage.lines),
                              {c.number}};
         QSqlQuery q = openSelectQuery(s.sql, s.params);
         QStringList lines;

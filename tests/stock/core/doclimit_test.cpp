@@ -50,5 +50,5 @@ TEST_F(DocumentImports, RefuseASheetWithTooManyLinesBeforeWritingAnything)
 
     // Nothing to write: the runs write no line.
     EXPECT_EQ(receipt.run(target).message, kImportNoDataText);
-    EXPECT_EQ(value(QStringLiteral("select count(*) from %1").arg(QLatin1String(documentKind("CJ").lines))), "0");
+    EXPECT_EQ(value(QStringLiteral("select count(*) from %1").arg(QLatin1String(documentKind("CJ").storage.lines))), "0");
 }

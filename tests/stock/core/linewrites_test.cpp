@@ -58,13 +58,15 @@ protected:
     QStringList lines(const DocumentKind &k, const QString &number)
     {
         return rows(QStringLiteral("select %1,%2,%3 from %4 where gl_djh=? order by id")
-                        .arg(QLatin1String(k.linePrice), QLatin1String(k.lineQty), QLatin1String(k.lineAmount),
-                             QLatin1String(k.lines)),
-                    {number}, {QLatin1String(k.linePrice), QLatin1String(k.lineQty), QLatin1String(k.lineAmount)});
+                        .arg(QLatin1String(k.storage.linePrice), QLatin1String(k.storage.lineQty),
+                             QLatin1String(k.storage.lineAmount), QLatin1String(k.storage.lines)),
+                    {number},
+                    {QLatin1String(k.storage.linePrice), QLatin1String(k.storage.lineQty),
+                     QLatin1String(k.storage.lineAmount)});
     }
     qint64 lastLine(const DocumentKind &k)
     {
-        return value(QStringLiteral("select max(id) from %1").arg(QLatin1String(k.lines))).toLongLong();
+        return value(QStringLiteral("select max(id) from %1").arg(QLatin1String(k.storage.lines))).toLongLong();
     }
     static DocTarget targetOf(const KindCase &c)
     {
@@ -74,7 +76,7 @@ protected:
     static void pendingHeader(const DocumentKind &k, const QString &number)
     {
         execSql(QStringLiteral("insert into %1 (gl_djh,%2,%3) values (?,?,0)")
-                    .arg(QLatin1String(k.header), QLatin1String(k.date), QLatin1String(k.status)),
+                    .arg(QLatin1String(k.storage.header), QLatin1String(k.storage.date), QLatin1String(k.storage.status)),
                 {number, "2026-03-01"});
     }
 };

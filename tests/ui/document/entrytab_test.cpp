@@ -164,7 +164,7 @@ enum class Entry { Paste, Text, Cleared };
 
 QString lineQty(const DocumentKind &k, qint64 id)
 {
-    return getSqlValue(QString("select %1 from %2 where id=?").arg(k.lineQty, k.lines), {id});
+    return getSqlValue(QString("select %1 from %2 where id=?").arg(k.storage.lineQty, k.storage.lines), {id});
 }
 
 }  // namespace
@@ -236,7 +236,7 @@ TEST_P(EntryTabKinds, SaveRefusesInOrderAndWritesNothing)
         EXPECT_FALSE(entry()->save());
         EXPECT_EQ(script.texts(), QStringList{c.refusal});
         EXPECT_EQ(headers(), 0);
-        execSql(QString("delete from %1").arg(kind().lines));
+        execSql(QString("delete from %1").arg(kind().storage.lines));
     }
 }
 
@@ -249,7 +249,8 @@ TEST_P(EntryTabKinds, SaveQuestionNoKeepsTheDrafts)
     EXPECT_FALSE(entry()->save());
     ASSERT_EQ(script.shown().size(), 1);
     EXPECT_TRUE(script.shown()[0].isQuestion);
-    EXPECT_TRUE(script.lastText().startsWith(kindText(kind().saveQuestionPending))) << script.lastText().toStdString();
+    EXPECT_TRUE(script.lastText().startsWith(kindText(kind().texts.saveQuestionPending)))
+        << script.lastText().toStdString();
     EXPECT_EQ(headers(), 0);
     EXPECT_EQ(shown(), number);
     EXPECT_TRUE(entry()->hasLines());
@@ -280,7 +281,7 @@ TEST_P(EntryTabKinds, CloseQuestionYesNoCancel)
         EXPECT_EQ(k.drafts(QString("gl_djh='%1' and a_name='admin'").arg(number)), 0);
         EXPECT_EQ(k.drafts(QString("gl_djh='%1' and a_name='other'").arg(number)), 1);
     }
-    execSql(QString("delete from %1").arg(kind().lines));
+    execSql(QString("delete from %1").arg(kind().storage.lines));
     // Yes: the save runs; declined at its question, or refused, the screen
     // stays open with its lines.
     screen->activate();
@@ -312,14 +313,14 @@ TEST_P(EntryTabKinds, CloseQuestionYesNoCancel)
     // Yes and Yes: saved pending, and the screen closes.
     screen->activate();
     // A kind that clears its drafts on opening starts again from none.
-    if (screen->config().clearDraftsOnOpen)
+    if (screen->config().entry.clearDraftsOnOpen)
         entry()->addOldGoods();
     {
         messages::Script script;
         script.answer(Answer::Yes).answer(Answer::Yes);
         screen->reject();
         EXPECT_FALSE(screen->isVisible());
-        EXPECT_EQ(headers(QString("%1=0").arg(kind().status)), 1);
+        EXPECT_EQ(headers(QString("%1=0").arg(kind().storage.status)), 1);
     }
     // Without drafts the screen closes without a question.
     screen->activate();
@@ -360,7 +361,7 @@ TEST_P(EntryTabKinds, FutureDateQuestionAndRenumberingWhenTheFieldIsLeft)
         EXPECT_EQ(script.shown().size(), 1);
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
         QCoreApplication::sendEvent(date, &out);
-        const QString next = getNextDjh(kind().header, "gl_djh", kind().prefix,
+        const QString next = getNextDjh(kind().storage.header, "gl_djh", kind().prefix,
                                         tomorrow.addDays(1).toString("yyyy-MM-dd"));
         EXPECT_EQ(shown(), next);
         EXPECT_TRUE(entry()->hasLines());
@@ -378,7 +379,7 @@ TEST_P(EntryTabKinds, DeleteLineAsksAndDeletesOnlyOnYes)
         messages::Script script;
         script.answer(Answer::No);
         entry()->deleteLine();
-        EXPECT_EQ(script.texts(), QStringList{screen->config().deleteLineQuestion});
+        EXPECT_EQ(script.texts(), QStringList{screen->config().lines.deleteLineQuestion});
         EXPECT_TRUE(entry()->hasLines());
     }
     messages::Script script;
@@ -394,7 +395,7 @@ TEST_P(EntryTabKinds, DeleteLineAsksAndDeletesOnlyOnYes)
 TEST_P(EntryTabKinds, MasterDataDialogsAreTheOnesASubsystemSet)
 {
     execSql("insert into jxc_user (u_sn,u_name,u_jm,u_cg,u_xs,u_kc,u_jy,u_tc) values ('200001','新经办人','',1,1,1,0,0)");
-    const QString word = QLatin1String(kind().callerWord);
+    const QString word = QLatin1String(kind().words.caller);
     QStringList calls;
     masterdialogs::Dialogs d;
     d.chooseHandler = [&](QWidget *, const QString &callerWord, QComboBox *combo) {
@@ -481,17 +482,19 @@ TEST_P(EntryTabKinds, TheLineDialogRefusesAForbiddenQuantityWithTheKindsText)
     const DocTarget t = entry()->target();
     const QString number = framekinds::writeDraft(kind(), t, "A", "admin");
     const qint64 id =
-        getSqlValue(QString("select max(id) from %1 where gl_djh=?").arg(kind().lines), {number}).toLongLong();
+        getSqlValue(QString("select max(id) from %1 where gl_djh=?").arg(kind().storage.lines), {number}).toLongLong();
     DocTarget target = t;
     target.number = number;
     std::unique_ptr<LineDialog> dialog(GetParam().lineDialog(screen->rules(), screen->config()));
-    const QString forbidden = screen->config().zeroQtyText.isEmpty() ? kZeroQtyText : screen->config().zeroQtyText;
+    const QString forbidden = screen->config().picker.zeroQtyText.isEmpty() ? kZeroQtyText
+                                                                            : screen->config().picker.zeroQtyText;
     // The kind's rule says which quantities are refused: a sale takes
     // negative ones (goods taken back), a stocktaking a counted 0.
     const QStringList refused = GetParam().forbiddenQuantities();
     // A kind with its own text for a negative quantity (the requisitions)
     // says that the quantity must be above 0.
-    const QString negative = screen->config().negativeQtyText.isEmpty() ? forbidden : screen->config().negativeQtyText;
+    const QString negative = screen->config().picker.negativeQtyText.isEmpty() ? forbidden
+                                                                               : screen->config().picker.negativeQtyText;
     const auto byRule = [&](const char *qty) {
         return !refused.contains(qty) ? QString() : QString(qty).startsWith('-') ? negative : forbidden;
     };
@@ -507,8 +510,8 @@ TEST_P(EntryTabKinds, TheLineDialogRefusesAForbiddenQuantityWithTheKindsText)
     };
     // A kind's own length (the production, department return and transfer
     // quantities are short), else as the format allows.
-    const int maxLength = screen->config().lineQtyMaxLength > 0
-                              ? screen->config().lineQtyMaxLength
+    const int maxLength = screen->config().picker.lineQtyMaxLength > 0
+                              ? screen->config().picker.lineQtyMaxLength
                               : currencyEditMaxLength(currentDisplayFormatSettings().qtyDecimals);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -542,7 +545,7 @@ TEST_P(EntryTabKinds, TheLineDialogRefusesAForbiddenQuantityWithTheKindsText)
         EXPECT_EQ(script.texts(), c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
         EXPECT_EQ(Decimal::fromString(lineQty(kind(), id)).toString(),
                   c.refusal.isEmpty() ? Decimal::fromString(c.typed).toString() : "1");
-        execSql(QString("update %1 set %2=1 where id=?").arg(kind().lines, kind().lineQty), {id});
+        execSql(QString("update %1 set %2=1 where id=?").arg(kind().storage.lines, kind().storage.lineQty), {id});
     }
 }
 
@@ -553,15 +556,15 @@ TEST_P(EntryTabKinds, APastedQuantityThatDoesNotFitIsRefusedNotCut)
     const DocTarget t = entry()->target();
     const QString number = framekinds::writeDraft(kind(), t, "A", "admin");
     const qint64 id =
-        getSqlValue(QString("select max(id) from %1 where gl_djh=?").arg(kind().lines), {number}).toLongLong();
+        getSqlValue(QString("select max(id) from %1 where gl_djh=?").arg(kind().storage.lines), {number}).toLongLong();
     DocTarget target = t;
     target.number = number;
     std::unique_ptr<LineDialog> dialog(GetParam().lineDialog(screen->rules(), screen->config()));
     // Twenty digits: beyond SQLite's range; the server keeps them, but not
     // the field.
     const QString pasted = "12345678901234567890";
-    const int maxLength = screen->config().lineQtyMaxLength > 0
-                              ? screen->config().lineQtyMaxLength
+    const int maxLength = screen->config().picker.lineQtyMaxLength > 0
+                              ? screen->config().picker.lineQtyMaxLength
                               : currencyEditMaxLength(currentDisplayFormatSettings().qtyDecimals);
     const QString refusal = db::holdsExactly(*Decimal::parse(pasted), db::currentDialect())
                                 ? CurrencyEdit::lengthRefusalText(maxLength)
@@ -633,7 +636,7 @@ TEST_P(EntryTabKinds, ALineWrittenAnyOtherWayIsRefusedBySaveAndApproval)
     const QStringList forbidden = GetParam().forbiddenQuantities();
     const QString refusal = GetParam().forbiddenQtyRefusal("A");
     const auto setQty = [&k](const QString &number, const QString &qty) {
-        execSql(QString("update %1 set %2=? where gl_djh=?").arg(k.lines, k.lineQty), {qty, number});
+        execSql(QString("update %1 set %2=? where gl_djh=?").arg(k.storage.lines, k.storage.lineQty), {qty, number});
     };
     entry()->addOldGoods();
     const QString number = entry()->shownNumber();
@@ -659,7 +662,7 @@ TEST_P(EntryTabKinds, ALineWrittenAnyOtherWayIsRefusedBySaveAndApproval)
     EXPECT_EQ(rules.checkApproval(saved).outcome.message(), refusal);
     EXPECT_EQ(approveDocument(k, rules, saved, "admin", "2026-03-05").message(), refusal);
     EXPECT_EQ(snapshot(), before);
-    EXPECT_EQ(GetParam().headers(QString("%1=0").arg(k.status)), 1);
+    EXPECT_EQ(GetParam().headers(QString("%1=0").arg(k.storage.status)), 1);
 }
 
 TEST_F(EntryTabTest, SavePendingThenTheResetShowsTheNextNumber)

@@ -83,13 +83,14 @@ inline QString writeDraft(const DocumentKind &k, const DocTarget &t, const QStri
 {
     Transaction tx;
     const QString number = claim ? DraftLines(k, operatorName).claim(t.number, t.date) : t.number;
-    QString columns = QString("gl_djh,g_sn,%1,%2,%3,a_name").arg(k.linePrice, k.lineQty, k.lineAmount);
+    QString columns =
+        QString("gl_djh,g_sn,%1,%2,%3,a_name").arg(k.storage.linePrice, k.storage.lineQty, k.storage.lineAmount);
     QString marks = "?,?,10,1,10,?";
     QVariantList params{number, goods, operatorName};
-    if (k.sharedFlag) {
-        columns += QString(",") + k.sharedFlag;
+    if (k.storage.sharedFlag) {
+        columns += QString(",") + k.storage.sharedFlag;
         marks += ",?";
-        params << k.sharedFlagValue;
+        params << k.storage.sharedFlagValue;
     }
     if (QString(k.prefix) == "LT") {
         const auto [requisition, source] = requisitionSource(goods, t);
@@ -97,7 +98,7 @@ inline QString writeDraft(const DocumentKind &k, const DocTarget &t, const QStri
         marks += ",?,?";
         params << requisition << source;
     }
-    execSql(QString("insert into %1 (%2) values (%3)").arg(k.lines, columns, marks), params);
+    execSql(QString("insert into %1 (%2) values (%3)").arg(k.storage.lines, columns, marks), params);
     tx.commit();
     return number;
 }
@@ -195,22 +196,23 @@ struct Kind {
     // partner: the kind's own texts, or the frame's.
     QString noLinesRefusal() const
     {
-        return kind().noLinesRefusal ? kindText(kind().noLinesRefusal) : QString("单据中没有业务发生，不能保存！");
+        return kind().texts.noLinesRefusal ? kindText(kind().texts.noLinesRefusal)
+                                           : QString("单据中没有业务发生，不能保存！");
     }
     QString warehouseRefusal() const
     {
-        return kind().warehouseRefusal ? kindText(kind().warehouseRefusal) : QString("请选择仓库！");
+        return kind().texts.warehouseRefusal ? kindText(kind().texts.warehouseRefusal) : QString("请选择仓库！");
     }
     QString partnerRefusal() const
     {
-        return secondWarehouse ? QString("请选择调入仓库！") : kindText(kind().partnerRefusal);
+        return secondWarehouse ? QString("请选择调入仓库！") : kindText(kind().texts.partnerRefusal);
     }
     // The quantities of the probe set -5, -0.5, 0 and 2 that the kind's
     // rule refuses, and the refusal a save or approval gives a line of the
     // goods holding one.
     QStringList forbiddenQuantities() const
     {
-        switch (kind().qtyRule) {
+        switch (kind().entry.qtyRule) {
         case QtyRule::AboveZero:
             return {"-5", "-0.5", "0"};
         case QtyRule::ZeroOrAbove:
@@ -222,7 +224,7 @@ struct Kind {
     }
     QString forbiddenQtyRefusal(const QString &goods) const
     {
-        switch (kind().qtyRule) {
+        switch (kind().entry.qtyRule) {
         case QtyRule::AboveZero:
             return QString("商品“%1”的数量必须大于0！").arg(goods);
         case QtyRule::ZeroOrAbove:
@@ -242,13 +244,13 @@ struct Kind {
     // kinds share theirs with their returns).
     int headers(const QString &where = "1=1") const
     {
-        return getSqlValue(QString("select count(*) from %1 where gl_djh like ? and %2").arg(kind().header, where),
+        return getSqlValue(QString("select count(*) from %1 where gl_djh like ? and %2").arg(kind().storage.header, where),
                            {QString(prefix) + "%"})
             .toInt();
     }
     int drafts(const QString &where = "1=1") const
     {
-        return getSqlValue(QString("select count(*) from %1 where gl_djh like ? and %2").arg(kind().lines, where),
+        return getSqlValue(QString("select count(*) from %1 where gl_djh like ? and %2").arg(kind().storage.lines, where),
                            {QString(prefix) + "%"})
             .toInt();
     }

@@ -224,7 +224,9 @@ public:
     }
     int status(const QString &number)
     {
-        return getSqlValue(QString("select %1 from %2 where gl_djh=?").arg(kind().status, kind().header), {number}).toInt();
+        return getSqlValue(QString("select %1 from %2 where gl_djh=?").arg(kind().storage.status, kind().storage.header),
+                           {number})
+            .toInt();
     }
 
     std::unique_ptr<DocumentScreen> screen;
@@ -247,13 +249,13 @@ TEST_P(ListTabsKinds, ApproveAllGoesOnAfterARefusalAndShowsOneLockMessage)
     {
         messages::Script no;
         no.answer(Answer::No);
-        button(pending(), screen->config().approveAllCaption)->click();
-        EXPECT_EQ(no.texts(), QStringList({screen->config().approveAllQuestion}));
+        button(pending(), screen->config().pending.approveAllCaption)->click();
+        EXPECT_EQ(no.texts(), QStringList({screen->config().pending.approveAllQuestion}));
         EXPECT_EQ(status(r1), 0);
     }
     messages::Script script;
     script.answer(Answer::Yes);
-    button(pending(), screen->config().approveAllCaption)->click();
+    button(pending(), screen->config().pending.approveAllCaption)->click();
     ASSERT_EQ(script.shown().size(), 2) << script.texts().join("/").toStdString();
     EXPECT_EQ(script.shown().at(1).text, refusal);
     EXPECT_FALSE(script.shown().at(1).isQuestion);
@@ -277,7 +279,7 @@ TEST_P(ListTabsKinds, DeletingTheOnlyLineRemovesTheDocumentFromTheList)
     button(pending(), "删除商品")->click();  // No: nothing goes
     EXPECT_EQ(listed(pendingList(), "gl_djh"), QStringList({single, two}));
     button(pending(), "删除商品")->click();
-    EXPECT_EQ(script.texts().at(1), screen->config().deleteLineQuestion);
+    EXPECT_EQ(script.texts().at(1), screen->config().lines.deleteLineQuestion);
     EXPECT_EQ(listed(pendingList(), "gl_djh"), QStringList({two}));
     EXPECT_EQ(GetParam().headers(QString("gl_djh='%1'").arg(single)), 0);
 
@@ -289,8 +291,8 @@ TEST_P(ListTabsKinds, DeletingTheOnlyLineRemovesTheDocumentFromTheList)
     EXPECT_EQ(listed(pendingList(), "gl_djh"), QStringList({two}));
     EXPECT_EQ(listed(pendingLines(), "g_sn"), QStringList({"A"}));
     if (GetParam().due) {
-        EXPECT_EQ(Decimal::fromString(
-                      getSqlValue(QString("select %1 from %2 where gl_djh=?").arg(GetParam().due, kind().header), {two})),
+        EXPECT_EQ(Decimal::fromString(getSqlValue(
+                      QString("select %1 from %2 where gl_djh=?").arg(GetParam().due, kind().storage.header), {two})),
                   Decimal::fromString("10"));
     }
     EXPECT_EQ(script.unanswered(), 0);
@@ -464,7 +466,7 @@ TEST_F(ListTabs, ApproveAllThenCancelRestoresEveryTable)
     openPending();
     messages::Script script;
     script.answer(Answer::Yes).answer(Answer::Yes);
-    button(pending(), screen->config().approveAllCaption)->click();
+    button(pending(), screen->config().pending.approveAllCaption)->click();
     ASSERT_EQ(status(r1), 1);
     EXPECT_NE(value("select g_kc from jxc_goods where g_sn='A'"), "0");
     openQuery();

@@ -1,0 +1,72 @@
+// The screen config's groups: what a screen gets for what it leaves out,
+// and the line dialog's words read from its modes.
+
+#include <gtest/gtest.h>
+
+#include "cgjh_config.h"
+#include "screenconfig.h"
+
+// A screen sets only what differs: every group left out holds the frame's
+// behaviour.
+TEST(ScreenConfig, AGroupLeftOutHoldsTheFramesBehaviour)
+{
+    const DocumentScreenConfig none;
+    const struct {
+        const char *what;
+        QString actual;
+        const char *expected;
+    } texts[] = {
+        {"entry.numberLabel", none.entry.numberLabel, "单号"},
+        {"lines.deleteLineQuestion", none.lines.deleteLineQuestion, "您确定要删除当前选中的商品吗！"},
+        {"lines.addGoodsCaption", none.lines.addGoodsCaption, "老商品添加(F2)"},
+        {"lines.addLineAction", none.lines.addLineAction, "新增商品(&U)"},
+        {"lines.editLineAction", none.lines.editLineAction, "修改商品(&V)"},
+        {"lines.deleteLineAction", none.lines.deleteLineAction, "删除商品(&W)"},
+        {"pending.approveAllCaption", none.pending.approveAllCaption, "审核全部"},
+        {"pending.headerEditCaption", none.pending.headerEditCaption, "修改"},
+        {"pending.approveOneCaption", none.pending.approveOneCaption, "单据审核(&W)"},
+        {"pending.keyLabel", none.pending.keyLabel, ""},
+        {"query.documentLinesCaption", none.query.documentLinesCaption, "单据的详细信息："},
+        {"query.dateLabel", none.query.dateLabel, "查询时间："},
+        {"picker.zeroQtyText", none.picker.zeroQtyText, ""},
+    };
+    for (const auto &t : texts)
+        EXPECT_EQ(t.actual, QString::fromUtf8(t.expected)) << t.what;
+
+    const struct {
+        const char *what;
+        bool actual;
+        bool expected;
+    } flags[] = {
+        {"entry.printOnSave", none.entry.printOnSave, true},
+        {"entry.printPreviewOnly", none.entry.printPreviewOnly, false},
+        {"entry.linesLockHeader", none.entry.linesLockHeader, false},
+        {"entry.clearDraftsOnOpen", none.entry.clearDraftsOnOpen, false},
+        {"lines.doubleClickEditsLine", none.lines.doubleClickEditsLine, true},
+        {"lines.deleteLineTakesSameGoods", none.lines.deleteLineTakesSameGoods, false},
+        {"keys.f2SearchesQuery", none.keys.f2SearchesQuery, false},
+        {"keys.followTab", none.keys.followTab, false},
+        {"picker.needsPartner", none.picker.needsPartner, false},
+        {"pending.menuExportPrint", none.pending.menuExportPrint, true},
+        {"pending.approveAllGathersRefusals", none.pending.approveAllGathersRefusals, false},
+        {"query.summaryView", none.query.summaryView, true},
+        {"query.listPrintsShowMoney", none.query.listPrintsShowMoney, true},
+        {"query.listMoneyFollowsRight", none.query.listMoneyFollowsRight, false},
+        {"pricesHidden", none.pricesHidden, false},
+    };
+    for (const auto &f : flags)
+        EXPECT_EQ(f.actual, f.expected) << f.what;
+    EXPECT_EQ(none.picker.lineQtyMaxLength, 0);
+}
+
+TEST(ScreenConfig, LineDialogWordsComeFromTheModes)
+{
+    const DocumentScreenConfig c = cgjhScreenConfig();
+    const std::pair<LineDialogMode, const char *> words[] = {
+        {LineDialogMode::EntryEdit, "cgjh"},          {LineDialogMode::EntryNew, "cgjh_new"},
+        {LineDialogMode::PickerAdd, "cgjh_add"},      {LineDialogMode::PickerEdit, "cgjh_modi"},
+        {LineDialogMode::PendingEdit, "cgjh_modish"},
+    };
+    for (const auto &[mode, word] : words)
+        EXPECT_EQ(lineDialogWord(c, mode), QLatin1String(word)) << word;
+}

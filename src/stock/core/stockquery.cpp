@@ -333,10 +333,10 @@ SqlStatement stockAtDateOfAllWarehouses(const StockAtDateFilter &f, bool listCol
 
 // The server's footer over all warehouses and all goods: the stock rows
 // lead in one walk along their code index and the sums are grouped as they
-// come, each goods row met once afterwards. Per goods item a lateral sum
-// would walk that index anew and restart its aggregate, some tenth of the
-// time. A category or a key leaves the goods leading, so that only the
-// pairs of the matching goods are looked up.
+// come, each goods row met once afterwards: a lateral sum per goods item
+// would descend that index anew and restart its aggregate for every goods
+// item, a tenth slower. A category or a key leaves the goods leading, so
+// that only the pairs of the matching goods are looked up.
 SqlStatement stockAtDateTotalsOfAllGoods(const StockAtDateFilter &f)
 {
     SqlStatement s;

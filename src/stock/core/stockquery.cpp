@@ -330,6 +330,24 @@ SqlStatement stockAtDateOfAllWarehouses(const StockAtDateFilter &f, bool listCol
     s.sql = QStringLiteral("select %1 from %2 where %3%4").arg(columns, from, where, group);
     return s;
 }
+
+// The server's footer over all warehouses and all goods: the stock rows
+// lead in one walk along their code index and the sums are grouped as they
+// come, each goods row met once afterwards: a lateral sum per goods item
+// would descend that index anew and restart its aggregate for every goods
+// item, a tenth slower. A category or a key leaves the goods leading, so
+// that only the pairs of the matching goods are looked up.
+SqlStatement stockAtDateTotalsOfAllGoods(const StockAtDateFilter &f)
+{
+    SqlStatement s;
+    const QString pairs = stockRowsWithLastLedgerRow(atDateBound(f), &s.params);
+    const QString where = atDateGoodsConditions(f, QString(), &s.params);
+    s.sql = QStringLiteral("select r.gl_kc as gl_kc,case when r.gl_kc<>0 then r.zje else 0 end as gl_kczje from "
+                           "(select b.g_sn,sum(d.gl_kc) as gl_kc,sum(d.gl_kczje) as zje from %1 "
+                           "where d.id is not null group by b.g_sn) r join jxc_goods a on a.g_sn=r.g_sn where %2")
+                .arg(pairs, where);
+    return s;
+}
 }  // namespace
 
 SqlStatement stockAtDateStatement(const StockAtDateFilter &f)
@@ -342,7 +360,12 @@ SqlStatement stockAtDateStatement(const StockAtDateFilter &f)
 
 StockTotals stockAtDateTotals(const StockAtDateFilter &f)
 {
-    return totalsOf(f.warehouse == kAllWarehouses ? stockAtDateOfAllWarehouses(f, false)
-                                                  : stockAtDateOfWarehouse(f, false),
-                    {"gl_kc", nullptr, "gl_kczje", nullptr});
+    SqlStatement rows;
+    if (f.warehouse != kAllWarehouses)
+        rows = stockAtDateOfWarehouse(f, false);
+    else if (db::currentDialect() == db::Dialect::Postgres && f.category.trimmed().isEmpty() && f.key.trimmed().isEmpty())
+        rows = stockAtDateTotalsOfAllGoods(f);
+    else
+        rows = stockAtDateOfAllWarehouses(f, false);
+    return totalsOf(rows, {"gl_kc", nullptr, "gl_kczje", nullptr});
 }

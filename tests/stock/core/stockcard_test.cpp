@@ -382,9 +382,14 @@ TEST_F(StockCard, AFooterKeptForTheNextOpeningFollowsEveryChangeOfTheLedger)
     ASSERT_EQ(inQty(), "5");
     EXPECT_EQ(inQty(), "5");
     // Reading moves no mark, so the second opening takes the kept footer.
+    // On the server the mark is the snapshot of the whole cluster, which the
+    // other tests' databases there move as well: only SQLite can show it
+    // standing still between two readings.
     const QString mark = databaseChangeMark();
     EXPECT_FALSE(mark.isEmpty());
-    EXPECT_EQ(databaseChangeMark(), mark);
+    if (!testdb::serverRun()) {
+        EXPECT_EQ(databaseChangeMark(), mark);
+    }
 
     // Written on this connection: a row more, a quantity changed.
     ledger("A", kMain, "2026-03-02", "cj", "2", "4");

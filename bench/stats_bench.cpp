@@ -20,13 +20,12 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include <utility>
-#include <vector>
 
+#include "benchset.h"
 #include "datamodule.h"
 #include "dberror.h"
 #include "dialect.h"
@@ -48,41 +47,40 @@ QByteArray g_database = "sqlite";
 
 void print(const char *name, double v) { std::printf("%s.%s: %.3f\n", g_database.constData(), name, v); }
 
+// The time one run of work takes, in milliseconds.
+double timedOnce(const std::function<void()> &work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return t.nsecsElapsed() / 1e6;
+}
+
 // The median time of the runs of work in milliseconds; with cold, each run
 // on a freshly opened connection (the opening itself is not timed).
 double timedRuns(const std::function<void()> &work, bool cold = false)
 {
-    std::vector<double> times;
+    QList<double> times;
     for (int run = 0; run < kRuns; ++run) {
         if (cold) {
             db::closeConnection(db::kMainConnection);
             openAccountSet(db::kMainConnection, QStringLiteral("jxc.db"));
         }
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(t.nsecsElapsed() / 1e6);
+        times << timedOnce(work);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return median(times);
 }
 
 // The median times of two pieces of work run in turns, so that a change of
 // the machine's load between runs falls on both alike.
 std::pair<double, double> timedInTurns(const std::function<void()> &first, const std::function<void()> &second)
 {
-    std::vector<double> a, b;
+    QList<double> a, b;
     for (int run = 0; run < kRuns; ++run) {
-        for (auto [work, times] : {std::pair{&first, &a}, std::pair{&second, &b}}) {
-            QElapsedTimer t;
-            t.start();
-            (*work)();
-            times->push_back(t.nsecsElapsed() / 1e6);
-        }
+        a << timedOnce(first);
+        b << timedOnce(second);
     }
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    return {a[a.size() / 2], b[b.size() / 2]};
+    return {median(a), median(b)};
 }
 
 // Runs the statement and reads every row it gives; the median time of the

@@ -63,9 +63,7 @@ const QString kSignClass = QStringLiteral("case when b.gl_sl>0 then 1 when b.gl_
 // comparisons decide it: a null quantity passes no comparison.
 bool signPasses(Sign sign, const QVariant &signClass)
 {
-    if (sign == Sign::Any)
-        return true;
-    if (signClass.isNull())
+    if (sign != Sign::Any && signClass.isNull())
         return false;
     const int c = signClass.toInt();
     switch (sign) {
@@ -345,9 +343,9 @@ namespace {
 // The footer's statement. SQLite sums each side row by row, without a sort;
 // the server groups the rows by flag and sign class (a hash of a few groups)
 // and the kinds are told apart here.
-SqlStatement totalsStatement(const StockCardFilter &filter)
+SqlStatement totalsStatement(const StockCardFilter &filter, bool grouped)
 {
-    if (db::currentDialect() == db::Dialect::Postgres)
+    if (grouped)
         return cardRows(
             filter, QStringLiteral("b.gl_flag,%1,count(*),sum(b.gl_sl),sum(b.gl_zje),count(b.ck_name)").arg(kSignClass),
             true);
@@ -359,11 +357,11 @@ SqlStatement totalsStatement(const StockCardFilter &filter)
     return cardRows(filter, columns);
 }
 
-StockCardTotals readTotals(const SqlStatement &statement)
+StockCardTotals readTotals(const SqlStatement &statement, bool grouped)
 {
     QSqlQuery q = openStatement(statement);
     StockCardTotals t;
-    if (db::currentDialect() != db::Dialect::Postgres) {
+    if (!grouped) {
         if (q.next()) {
             t.rows = q.value(0).toInt();
             t.inQty = Decimal::fromVariant(q.value(1));
@@ -396,7 +394,8 @@ StockCardTotals readTotals(const SqlStatement &statement)
 
 StockCardTotals stockCardTotals(const StockCardFilter &filter)
 {
-    const SqlStatement statement = totalsStatement(filter);
+    const bool grouped = db::currentDialect() == db::Dialect::Postgres;
+    const SqlStatement statement = totalsStatement(filter, grouped);
     // The mark before the rows: a change committed while they are summed
     // moves the next mark.
     const QString mark = databaseChangeMark();
@@ -406,7 +405,7 @@ StockCardTotals stockCardTotals(const StockCardFilter &filter)
         if (k.key == key && !mark.isEmpty() && k.mark == mark)
             return k.totals;
     }
-    const StockCardTotals t = readTotals(statement);
+    const StockCardTotals t = readTotals(statement, grouped);
     kept.removeIf([&key](const KeptTotals &k) { return k.key == key; });
     if (!mark.isEmpty()) {
         kept.prepend({key, mark, t});

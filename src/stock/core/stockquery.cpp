@@ -282,6 +282,13 @@ SqlStatement stockAtDateOfWarehouse(const StockAtDateFilter &f, bool goodsLead)
     return s;
 }
 
+// The summed stock of a goods item's pairs and its value, which is 0 where
+// the stock sums to 0.
+QString summedStockColumns(const QString &qty, const QString &value)
+{
+    return QStringLiteral("%1 as gl_kc,case when %1<>0 then %2 else 0 end as gl_kczje").arg(qty, value);
+}
+
 // The stock over all warehouses at a date, without its order: per goods
 // item the last rows of its pairs summed, the cost of the sum as in the
 // current stock (the goods' average where the sum is 0). The goods lead
@@ -290,8 +297,9 @@ SqlStatement stockAtDateOfWarehouse(const StockAtDateFilter &f, bool goodsLead)
 // its own goods and the footer sums them as they come, every pair looked up
 // once and nothing sorted (SQLite groups along the goods' code; the server
 // sums each goods item's pairs in a lateral subquery, where a grouping
-// would first sum every goods item in a hash). The footer takes only the
-// columns it sums.
+// would first sum every goods item in a hash before the first page). The
+// footer takes only the columns it sums; the server's footer over all
+// goods is stockAtDateTotalsOfAllGoods.
 SqlStatement stockAtDateOfAllWarehouses(const StockAtDateFilter &f, bool listColumns)
 {
     SqlStatement s;
@@ -318,7 +326,7 @@ SqlStatement stockAtDateOfAllWarehouses(const StockAtDateFilter &f, bool listCol
         group = QStringLiteral(" group by a.g_sn");
     }
     where += QStringLiteral(" and ") + atDateGoodsConditions(f, QString(), &s.params);
-    QString columns = QStringLiteral("%1 as gl_kc,case when %1<>0 then %2 else 0 end as gl_kczje").arg(qty, value);
+    QString columns = summedStockColumns(qty, value);
     if (listColumns)
         columns = QStringLiteral("a.g_sn as g_sn,a.g_name as g_name,"
                                  "(select max(c.gc_name) from jxc_goodsclass c where c.gc_sn=a.gc_sn) as gc_name,"
@@ -342,10 +350,9 @@ SqlStatement stockAtDateTotalsOfAllGoods(const StockAtDateFilter &f)
     SqlStatement s;
     const QString pairs = stockRowsWithLastLedgerRow(atDateBound(f), &s.params);
     const QString where = atDateGoodsConditions(f, QString(), &s.params);
-    s.sql = QStringLiteral("select r.gl_kc as gl_kc,case when r.gl_kc<>0 then r.zje else 0 end as gl_kczje from "
-                           "(select b.g_sn,sum(d.gl_kc) as gl_kc,sum(d.gl_kczje) as zje from %1 "
-                           "where d.id is not null group by b.g_sn) r join jxc_goods a on a.g_sn=r.g_sn where %2")
-                .arg(pairs, where);
+    s.sql = QStringLiteral("select %1 from (select b.g_sn,sum(d.gl_kc) as gl_kc,sum(d.gl_kczje) as zje from %2 "
+                           "where d.id is not null group by b.g_sn) r join jxc_goods a on a.g_sn=r.g_sn where %3")
+                .arg(summedStockColumns(QStringLiteral("r.gl_kc"), QStringLiteral("r.zje")), pairs, where);
     return s;
 }
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "checkprompt.h"
 #include "combos.h"
 #include "datamodule.h"
 #include "dialoglayout.h"
@@ -144,18 +145,11 @@ void HeaderEditor::save()
         messages::notice(refusal);
         return;
     }
-    const HeaderEditCheck check = m_rules.checkHeaderEdit(e);
-    const auto stop = [this, &check](const QString &shown) {
-        if (!shown.isEmpty())
-            messages::notice(shown);
+    if (const HeaderEditCheck check = m_rules.checkHeaderEdit(e); !passesCheck(check)) {
         if (check.closesEditor)
             reject();
-    };
-    if (!check.outcome.ok())
-        return stop(check.outcome.message());
-    for (const QString &q : check.questions)
-        if (!messages::ask(q))
-            return stop(QString());
+        return;
+    }
     // A refusal here means the document changed under the editor (approved
     // or deleted meanwhile): nothing is left to edit.
     const HeaderEditResult r = editPendingHeader(k, m_rules, e);

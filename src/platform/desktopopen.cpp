@@ -1,17 +1,51 @@
 #include "desktopopen.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QUrl>
 
 #include "messages.h"
 
 namespace desktop {
 
+namespace {
+
+// How long xdg-open is given to say whether it found a program. Most
+// openers hand the page over and end at once; one that keeps running
+// (a browser started in the foreground) has found its program.
+constexpr int kOpenerAnswerMs = 3000;
+
+// xdg-open itself, not QDesktopServices: that one reports success as soon
+// as xdg-open has started, even when it then finds nothing to open the page
+// with and ends with an error.
+bool openWithXdgOpen(const QUrl &url)
+{
+    auto *process = new QProcess;
+    process->setProgram(QStringLiteral("xdg-open"));
+    process->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start();
+    if (!process->waitForStarted()) {
+        delete process;
+        return false;
+    }
+    if (!process->waitForFinished(kOpenerAnswerMs)) {
+        // Still running: it opened the page and stays with it. Left to end
+        // on its own; deleting it now would kill the program it started.
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        return true;
+    }
+    const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    delete process;
+    return opened;
+}
+
+}  // namespace
+
 std::function<bool(const QUrl &)> &opener()
 {
-    static std::function<bool(const QUrl &)> open = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    static std::function<bool(const QUrl &)> open = openWithXdgOpen;
     return open;
 }
 

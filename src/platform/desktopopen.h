@@ -11,8 +11,8 @@
 
 namespace desktop {
 
-// What hands a URL to the desktop: QDesktopServices::openUrl, which tests
-// replace.
+// What hands a URL to the desktop and says whether a program took it:
+// xdg-open and its exit status, which tests replace.
 std::function<bool(const QUrl &)> &opener();
 
 // A local file; what to call it in the message ("帮助文件") may be given.

@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -610,6 +609,7 @@ TEST_F(MainFormTest, HelpAndLinksThatCannotBeOpenedSayWhichAndWhere)
 {
     firstLogin();
     QStringList tried;
+    const auto realOpener = desktop::opener();
     desktop::opener() = [&](const QUrl &url) {
         tried << url.toString();
         return false;  // no program for it on this machine
@@ -645,5 +645,5 @@ TEST_F(MainFormTest, HelpAndLinksThatCannotBeOpenedSayWhichAndWhere)
     }
     const QString helpUrl = QUrl::fromLocalFile(folder()->file("readme.htm")).toString();
     EXPECT_EQ(tried, (QStringList{helpUrl, helpUrl, "http://example.com/"}));
-    desktop::opener() = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    desktop::opener() = realOpener;
 }

@@ -118,7 +118,7 @@ void RegistrationEntryDialog::save()
                !modified.ok()) {
         messages::notice(modified.message());
         // An entry approved meanwhile has nothing left to edit here.
-        if (modified.message() != kRegistrationApprovedText)
+        if (modified.code() != kRegistrationApproved)
             return;
     }
     accept();

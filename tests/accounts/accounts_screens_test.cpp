@@ -321,7 +321,6 @@ TEST_F(SettledPeriod, TheListShowsTheRefusals)
     });
     list.btnAdd->click();
 
-    script.answer(messages::Answer::Yes);
     const std::pair<QString, const char *> asked[] = {{pending.number, "审核"}, {approved.number, "取消审核"}};
     for (const auto &[number, action] : asked) {
         for (int r = 0; r < list.grid->rowCount(); ++r)
@@ -329,6 +328,7 @@ TEST_F(SettledPeriod, TheListShowsTheRefusals)
                 list.grid->setCurrentRow(r);
         ASSERT_EQ(list.grid->displayText(list.grid->currentRow(), "gl_djh"), number);
         emit list.grid->contextMenu()->aboutToShow();
+        script.answer(messages::Answer::Yes);
         list.actCheck->trigger();
         EXPECT_EQ(script.lastText(), refusal(action));
     }

@@ -141,7 +141,7 @@ Outcome modifyRegistration(const RegistrationScreen &s, qint64 id, const Registr
                                     .arg(QLatin1String(s.kind->registration.amount), settlement),
                                 {in.date, in.amount.toVariant(), in.note.trimmed(), actor.name, id});
     if (changed != 1)
-        return Outcome::refused(kRegistrationApprovedText);
+        return Outcome::refused(kRegistrationApprovedText, kRegistrationApproved);
     writeLogAs(actor.name, logLine(s.modifyLog, partner, s, in.amount));
     tx.commit();
     return Outcome::success();

@@ -71,7 +71,10 @@ struct RegistrationInput {
 // settled period, or empty.
 QString registrationRefusal(const RegistrationScreen &s, const RegistrationInput &in);
 
+// The refusal of a change to an entry approved (or deleted) meanwhile, and
+// its code.
 inline const QString kRegistrationApprovedText = QStringLiteral("该单据已审核，不能修改！");
+inline constexpr int kRegistrationApproved = 1;
 
 // A new pending entry of the partner under the next number of its date,
 // with the log line; one transaction. Refused, writing nothing, for a date

@@ -108,9 +108,18 @@ void RegistrationEntryDialog::save()
         return;
     }
     if (m_adding) {
-        runtime().lineDialogMode = addRegistration(m_screen, m_context.partner, in, sessionActor());
-    } else if (!modifyRegistration(m_screen, m_context.id, in, sessionActor())) {
-        messages::notice(QStringLiteral("该单据已审核，不能修改！"));
+        const RegistrationAdded added = addRegistration(m_screen, m_context.partner, in, sessionActor());
+        if (!added.outcome.ok()) {
+            messages::notice(added.outcome.message());
+            return;
+        }
+        runtime().lineDialogMode = added.number;
+    } else if (const Outcome modified = modifyRegistration(m_screen, m_context.id, in, sessionActor());
+               !modified.ok()) {
+        messages::notice(modified.message());
+        // An entry approved meanwhile has nothing left to edit here.
+        if (modified.code() != kRegistrationApproved)
+            return;
     }
     accept();
 }

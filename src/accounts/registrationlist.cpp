@@ -198,7 +198,11 @@ void RegistrationList::deleteEntry()
     search();
 }
 
-void RegistrationList::approve(const QString &number) { approvePartnerEntry(number, sessionActor()); }
+void RegistrationList::approve(const QString &number)
+{
+    if (const EntryPostingResult r = approvePartnerEntry(number, sessionActor()); !r.outcome.ok())
+        messages::notice(r.outcome.message());
+}
 
 void RegistrationList::approveAll()
 {
@@ -253,7 +257,8 @@ void RegistrationList::cancel()
     }
     if (!m_screen.cancelAsksFirst && !messages::ask(question))
         return;
-    cancelPartnerEntry(number, sessionActor());
+    if (const EntryPostingResult r = cancelPartnerEntry(number, sessionActor()); !r.outcome.ok())
+        messages::notice(r.outcome.message());
     search();
 }
 

@@ -111,7 +111,8 @@ void TF_Nzjs::reloadHistory()
 void TF_Nzjs::settle()
 {
     const QString date = settlementDate();
-    const QString refusal = settlementRefusal(date);
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString refusal = settlementRefusal(date, today);
     if (!refusal.isEmpty()) {
         messages::notice(refusal);
         return;
@@ -127,7 +128,7 @@ void TF_Nzjs::settle()
         return;
     m_lastBackup = path;
     try {
-        settleData(date, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        settleData(date, today);
     } catch (const DbError &e) {
         // One transaction: nothing of the settlement stays.
         messages::warning(e.message() + QStringLiteral("\r\n\r\n数据结算未完成，数据未作任何修改。"));

@@ -1,35 +1,73 @@
 #include "ledgerflags.h"
 
+#include "dberror.h"
+
 namespace {
-bool oneOf(const QString &flag, std::initializer_list<const char *> flags)
+// Receipts move the average by their own amount; issues keep it. The flags
+// that add without touching the average are those of older programs'
+// documents (and losses and overflows, valued at the average).
+constexpr LedgerFlagRule kReceipt{1, true, true, true, false};
+constexpr LedgerFlagRule kIssue{-1, false, false, false, false};
+constexpr LedgerFlagRule kPlain{1, false, false, false, false};
+
+QList<LedgerFlag> buildFlags()
 {
-    for (const char *f : flags)
-        if (flag == QLatin1String(f))
-            return true;
-    return false;
+    return {
+        {"cj", kReceipt},
+        {"ct", kReceipt},
+        {"sc", kReceipt},
+        {"st", kReceipt},
+        {"pd", kReceipt, true},
+        {"jg", kReceipt},
+        {"qc", {1, true, false, true, false}, true},
+        {"db", {1, true, true, true, true}},
+        {"xs", kIssue},
+        {"xt", kIssue},
+        {"ly", kIssue},
+        {"lt", kIssue},
+        {"dh", kIssue},
+        {"bs", kPlain},
+        {"by", kPlain},
+        {"cf", kPlain},
+        {"kb", kPlain},
+        {"pl", kPlain},
+        {"bf", kPlain},
+        {"wp", kPlain},
+        {"ws", kPlain},
+        {"wt", kPlain},
+    };
 }
 
-LedgerFlagRule postingRule(const QString &flag)
+const LedgerFlag *find(const QString &flag)
 {
-    // Receipts move the average by their own amount; issues keep it.
-    if (oneOf(flag, {"cj", "ct", "sc", "st", "pd", "jg"}))
-        return {1, true, true, true, false};
-    if (flag == QLatin1String("qc"))
-        return {1, true, false, true, false};
-    if (flag == QLatin1String("db"))
-        return {1, true, true, true, true};
-    if (oneOf(flag, {"xs", "xt", "ly", "lt", "dh"}))
-        return {-1, false, false, false, false};
-    // Flags that add without touching the average; any other flag passes
-    // quantity and average through unchanged.
-    if (oneOf(flag, {"bs", "by", "cf", "kb", "pl", "bf", "wp", "ws", "wt"}))
-        return {1, false, false, false, false};
-    return {};
+    for (const LedgerFlag &f : ledgerFlags())
+        if (flag == QLatin1String(f.flag))
+            return &f;
+    return nullptr;
 }
-
 }  // namespace
 
-LedgerFlagRule ledgerFlagRule(const QString &flag) { return postingRule(flag); }
+const QList<LedgerFlag> &ledgerFlags()
+{
+    static const QList<LedgerFlag> flags = buildFlags();
+    return flags;
+}
+
+bool isLedgerFlag(const QString &flag) { return find(flag) != nullptr; }
+
+LedgerFlagRule ledgerFlagRule(const QString &flag)
+{
+    const LedgerFlag *f = find(flag);
+    return f ? f->rule : LedgerFlagRule{};
+}
+
+int stockSign(const QString &flag)
+{
+    const LedgerFlag *f = find(flag);
+    if (!f)
+        throw DbError(QStringLiteral("未知的库存流水标志：") + flag);
+    return f->rule.sign;
+}
 
 Decimal recomputedAverage(const Decimal &qtyBefore, const Decimal &qtyAfter, const Decimal &valueBefore,
                           const Decimal &rowQty, const Decimal &rowAmount, const Decimal &average, int decimals)
@@ -44,6 +82,9 @@ Decimal recomputedAverage(const Decimal &qtyBefore, const Decimal &qtyAfter, con
 
 QStringList costSettingFlags()
 {
-    return {QStringLiteral("cj"), QStringLiteral("ct"), QStringLiteral("sc"), QStringLiteral("st"),
-            QStringLiteral("pd"), QStringLiteral("jg"), QStringLiteral("qc"), QStringLiteral("db")};
+    QStringList flags;
+    for (const LedgerFlag &f : ledgerFlags())
+        if (f.rule.setsCost)
+            flags << QLatin1String(f.flag);
+    return flags;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,22 @@ struct LedgerFlagRule {
     bool onlyInbound = false;   // recomputes only for a positive quantity (db)
 };
 
+// Every flag the ledger knows, with all that its rows mean to the readers
+// of the ledger: the replay, the postings' stock, the in-out summary. The
+// stock card shows the rows by the same signs (stockcard.h); a test holds
+// the kinds' flags, the card and this table together.
+struct LedgerFlag {
+    const char *flag;
+    LedgerFlagRule rule;
+    // Its rows of either sign count among the receipts of the in-out
+    // summary (stocktaking, opening stock), not by the direction they move.
+    bool signedReceipt = false;
+};
+const QList<LedgerFlag> &ledgerFlags();
+bool isLedgerFlag(const QString &flag);
+
+// The rule of a known flag; any other passes quantity and average through
+// unchanged (rows an older program wrote under flags of its own).
 LedgerFlagRule ledgerFlagRule(const QString &flag);
 
 // The average after a row that recomputes it and leaves stock (the rounded
@@ -37,5 +54,7 @@ Decimal recomputedAverage(const Decimal &qtyBefore, const Decimal &qtyAfter, con
 QStringList costSettingFlags();
 
 // The change of the warehouse stock (and of the goods' total) that a
-// posted row of the flag makes is sign * gl_sl.
-inline int stockSign(const QString &flag) { return ledgerFlagRule(flag).sign; }
+// posted row of the flag makes is sign * gl_sl. Throws DbError for a flag
+// the table does not know: a posting must not move stock by rows that
+// nothing reads.
+int stockSign(const QString &flag);

@@ -7,6 +7,7 @@
 #include "datamodule.h"
 #include "dberror.h"
 #include "rights.h"
+#include "settledperiod.h"
 #include "transaction.h"
 
 const DocumentKind *registrationKind(const QString &numberOrPrefix)
@@ -66,26 +67,38 @@ bool changeState(const QString &number, bool approve, const Actor &actor)
 
 // The state change with what goes with it, in one transaction, logged
 // in the actor's name.
-EntryPosting changeEntry(const QString &number, bool approve, const Actor &actor,
-                         const std::function<void(const QString &type, const PartnerEntry &)> &post)
+EntryPostingResult changeEntry(const QString &number, bool approve, const Actor &actor,
+                               const std::function<void(const QString &type, const PartnerEntry &)> &post)
 {
     const DocumentKind *k = registrationKind(number);
     if (!k)
-        return EntryPosting::Missing;
+        return {EntryPosting::Missing, {}};
     Transaction tx;
     PartnerEntry e;
     if (!readPartnerEntry(number, &e))
-        return EntryPosting::Missing;
+        return {EntryPosting::Missing, {}};
+    // Read inside the transaction, so that a settlement run meanwhile is
+    // seen. A cancel also looks at the ledger rows it would take out.
+    QString date = e.date;
+    if (!approve) {
+        const QString posted = getSqlValue(QStringLiteral("select min(k_rq) from jxc_ysyfk where gl_djh=?"), {number});
+        if (!posted.isEmpty() && posted < date)
+            date = posted;
+    }
+    if (const QString settled =
+            settledPeriodRefusal(date, approve ? SettledAction::Approve : SettledAction::Cancel);
+        !settled.isEmpty())
+        return {EntryPosting::Refused, Outcome::refused(settled)};
     if (!changeState(number, approve, actor))
-        return EntryPosting::AlreadyDone;
+        return {EntryPosting::AlreadyDone, {}};
     post(QLatin1String(k->partner->type), e);
     writeLogAs(actor.name, partnerEntryLog(approve ? k->approval.log : k->cancel.log, e));
     tx.commit();
-    return EntryPosting::Done;
+    return {EntryPosting::Done, {}};
 }
 }  // namespace
 
-EntryPosting approvePartnerEntry(const QString &number, const Actor &actor)
+EntryPostingResult approvePartnerEntry(const QString &number, const Actor &actor)
 {
     const DocumentKind *k = registrationKind(number);
     const bool raises = k && qstrcmp(k->registration.amount, k->partner->due) == 0;
@@ -105,7 +118,7 @@ EntryPosting approvePartnerEntry(const QString &number, const Actor &actor)
     });
 }
 
-EntryPosting cancelPartnerEntry(const QString &number, const Actor &actor)
+EntryPostingResult cancelPartnerEntry(const QString &number, const Actor &actor)
 {
     return changeEntry(number, false, actor, [&number](const QString &type, const PartnerEntry &e) {
         // The replay starts at the earliest of the rows taken out, should

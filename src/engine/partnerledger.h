@@ -10,13 +10,16 @@
 // balance; cancelling takes the ledger row out and replays again. Each is
 // one transaction that reads the entry by its number inside it and changes
 // its state only from the state expected (k_check 0 to 1, 1 to 0): two
-// workstations doing the same at once post it once.
+// workstations doing the same at once post it once. An entry dated on or
+// before the last settlement is neither approved nor cancelled: the
+// settlement folded that period into the carry-forward rows.
 
 #include <QString>
 
 #include "actor.h"
 #include "decimal.h"
 #include "documentkind.h"
+#include "outcome.h"
 
 // The registration kind of a number or prefix ("YS...", "SK", ...);
 // nullptr for any other.
@@ -26,15 +29,22 @@ enum class EntryPosting {
     Done,         // approved (cancelled) now
     AlreadyDone,  // it was approved (pending) already: nothing changed
     Missing,      // no entry of a registration kind has this number
+    Refused,      // dated in a settled period: nothing changed
+};
+
+// The state reached, with the refusal to show when it is Refused.
+struct EntryPostingResult {
+    EntryPosting state = EntryPosting::Done;
+    Outcome outcome;
 };
 
 // Approves the entry: the ledger row as the entry is stored now (the
 // approver is the actor; a_name stays the operator who entered it), the
 // replay, the partner's balance, the log line in the actor's name.
-EntryPosting approvePartnerEntry(const QString &number, const Actor &actor);
+EntryPostingResult approvePartnerEntry(const QString &number, const Actor &actor);
 // Cancels the approval: every ledger row under the number goes, the
 // replay, the balance, the log line.
-EntryPosting cancelPartnerEntry(const QString &number, const Actor &actor);
+EntryPostingResult cancelPartnerEntry(const QString &number, const Actor &actor);
 
 // What a registration says of itself, read as stored.
 struct PartnerEntry {

@@ -18,6 +18,8 @@ QString settledPeriodRefusal(const QString &date, SettledAction action)
         return QStringLiteral("数据已结算到%1，不能取消审核该日期及以前的单据！").arg(settled);
     case SettledAction::Redate:
         return QStringLiteral("数据已结算到%1，单据日期不能改为该日期及以前的日期！").arg(settled);
+    case SettledAction::OpeningStock:
+        return QStringLiteral("数据已结算到%1，不能在该日期及以前期初建账！").arg(settled);
     }
     return QString();
 }

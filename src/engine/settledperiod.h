@@ -2,7 +2,8 @@
 // A settlement folds everything dated on or before its date into the
 // carry-forward rows; a document dated there would vanish into them. Saving,
 // approving, cancelling and re-dating documents into a settled period are
-// refused with these texts.
+// refused with these texts, and so are the registrations of receivables and
+// payables and the opening stock booked without a document.
 
 #include <QString>
 
@@ -10,7 +11,7 @@
 // empty when there was none.
 QString lastSettlementDate();
 
-enum class SettledAction { Save, Approve, Cancel, Redate };
+enum class SettledAction { Save, Approve, Cancel, Redate, OpeningStock };
 
 // The refusal of the action on a document dated date (its first ten
 // characters count), or "" when the date lies after the last settlement.

@@ -185,7 +185,7 @@ TEST_F(AccountsScreens, ApprovalOnSaveAndApproveAll)
     addThroughDialog(list, "20");
     ASSERT_EQ(list.grid->rowCount(), 2);
     // Another operator approves the first meanwhile.
-    ASSERT_EQ(approvePartnerEntry(list.grid->displayText(1, "gl_djh"), sessionActor()), EntryPosting::Done);
+    ASSERT_EQ(approvePartnerEntry(list.grid->displayText(1, "gl_djh"), sessionActor()).state, EntryPosting::Done);
     script.answer(messages::Answer::Yes);
     list.btnCheck->click();
     EXPECT_EQ(script.texts().value(script.texts().size() - 2).left(26), approveAllQuestion().left(26));
@@ -273,7 +273,9 @@ TEST_F(AccountsScreens, LedgerShowsDetailOrSummaryAndRecalculates)
 TEST_F(AccountsScreens, RegistrationListPrintsItsRowsAndPeriod)
 {
     const RegistrationScreen &s = registrationScreen("TF_Yfkfk");
-    addRegistration(s, "G1", {QDate::currentDate().toString("yyyy-MM-dd"), Decimal(12), "现金"}, sessionActor());
+    ASSERT_TRUE(
+        addRegistration(s, "G1", {QDate::currentDate().toString("yyyy-MM-dd"), Decimal(12), "现金"}, sessionActor())
+            .outcome.ok());
     RegistrationList list(s);
     list.activate();
     auto r = list.listReport();
@@ -285,4 +287,50 @@ TEST_F(AccountsScreens, RegistrationListPrintsItsRowsAndPeriod)
     EXPECT_TRUE(text.contains("甲供货商")) << text.toStdString();
     EXPECT_TRUE(text.contains("现金")) << text.toStdString();
     EXPECT_TRUE(text.contains("12.00")) << text.toStdString();
+}
+
+// Settled up to today, a receipt list shows each refusal where it was
+// asked for: the dialog keeps the new entry, approving and cancelling leave
+// the entries as they were.
+using SettledPeriod = AccountsScreens;
+
+TEST_F(SettledPeriod, TheListShowsTheRefusals)
+{
+    const RegistrationScreen &s = registrationScreen("TF_Ysksk");
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    const RegistrationAdded pending = addRegistration(s, "K1", {today, Decimal(11), ""}, sessionActor());
+    const RegistrationAdded approved = addRegistration(s, "K1", {today, Decimal(14), ""}, sessionActor());
+    ASSERT_EQ(approvePartnerEntry(approved.number, sessionActor()).state, EntryPosting::Done);
+    execSql("insert into jxc_nj (nj_jsrq,nj_year,nj_xm,nj_ds,nj_sl,nj_je) values (?,?,'商品销售单',0,0,0)",
+            {today, today});
+    const auto refusal = [&today](const char *action) {
+        return QStringLiteral("数据已结算到%1，不能%2该日期及以前的单据！").arg(today, QString::fromUtf8(action));
+    };
+    RegistrationList list(s);
+    list.activate();
+    choosePartner(list.bar, &list, "甲客");
+    ASSERT_EQ(list.grid->rowCount(), 2);
+    const auto before = snapshot();
+    messages::Script script;
+    whenShown<RegistrationEntryDialog>([&](RegistrationEntryDialog *d) {
+        d->tAmount->setValue(Decimal::fromString("11"));
+        QTest::keyClick(d, Qt::Key_F5);
+        EXPECT_EQ(script.lastText(), refusal("保存"));
+        EXPECT_TRUE(d->isVisible());
+        d->reject();
+    });
+    list.btnAdd->click();
+
+    const std::pair<QString, const char *> asked[] = {{pending.number, "审核"}, {approved.number, "取消审核"}};
+    for (const auto &[number, action] : asked) {
+        for (int r = 0; r < list.grid->rowCount(); ++r)
+            if (list.grid->displayText(r, "gl_djh") == number)
+                list.grid->setCurrentRow(r);
+        ASSERT_EQ(list.grid->displayText(list.grid->currentRow(), "gl_djh"), number);
+        emit list.grid->contextMenu()->aboutToShow();
+        script.answer(messages::Answer::Yes);
+        list.actCheck->trigger();
+        EXPECT_EQ(script.lastText(), refusal(action));
+    }
+    EXPECT_EQ(snapshot(), before);
 }

@@ -203,10 +203,10 @@ TEST_F(Settlement, RecordsTheApprovedDocumentsOfEachKindAndDeletesEveryDocumentU
 
 TEST_F(Settlement, ASettledDateAndEveryEarlierOneAreRefused)
 {
-    EXPECT_EQ(settlementRefusal(kDate), "");
+    EXPECT_EQ(settlementRefusal(kDate, kRunDate), "");
     settleData(kDate, kRunDate);
     for (const QString &date : {QStringLiteral("2018-12-31"), QStringLiteral("2018-06-30")}) {
-        EXPECT_EQ(settlementRefusal(date), date + "日期已经结算过了，不能重复结算！");
+        EXPECT_EQ(settlementRefusal(date, kRunDate), date + "日期已经结算过了，不能重复结算！");
         const auto before = snapshot();
         try {
             settleData(date, kRunDate);
@@ -216,7 +216,7 @@ TEST_F(Settlement, ASettledDateAndEveryEarlierOneAreRefused)
         }
         EXPECT_EQ(snapshot(), before);
     }
-    EXPECT_EQ(settlementRefusal("2019-12-31"), "");
+    EXPECT_EQ(settlementRefusal("2019-12-31", kRunDate), "");
     EXPECT_NO_THROW(settleData("2019-12-31", kRunDate));
     EXPECT_EQ(value("select count(*) from jxc_nj"), "28");
 }
@@ -617,4 +617,32 @@ TEST_F(Settlement, DocumentsIntoTheSettledPeriodAreRefused)
     // The day after the settlement takes documents again.
     v.date = "2019-01-01";
     EXPECT_NE(saveRefusal(cj.kind(), cj, "CJ19030110001", v), refusal("保存"));
+}
+
+// Settled up to a day still to come, the documents of the days until then
+// could only be refused: the date must not lie after today, in the core as
+// on the screen, which refuses before any question or backup.
+using SettledPeriod = SettlementScreen;
+
+TEST_F(SettledPeriod, ASettlementDateAfterTodayIsRefused)
+{
+    const auto before = snapshot();
+    EXPECT_EQ(settlementRefusal("2026-12-23", "2026-12-13"), "2026-12-23日期在今天之后，不能结算！");
+    try {
+        settleData("2026-12-23", "2026-12-13");
+        ADD_FAILURE() << "settled a day after the run";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.message(), "2026-12-23日期在今天之后，不能结算！");
+    }
+    EXPECT_EQ(snapshot(), before);
+    // Today itself may be settled.
+    EXPECT_EQ(settlementRefusal("2026-12-13", "2026-12-13"), "");
+
+    const QDate tomorrow = QDate::currentDate().addDays(1);
+    screen->dateCg->setDate(tomorrow);
+    messages::Script script;
+    screen->settle();
+    EXPECT_EQ(script.texts(), QStringList{tomorrow.toString("yyyy-MM-dd") + "日期在今天之后，不能结算！"});
+    EXPECT_EQ(backup.calls, 0);
+    EXPECT_EQ(snapshot(), before);
 }

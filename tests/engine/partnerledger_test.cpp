@@ -92,14 +92,14 @@ TEST_F(PartnerLedger, EachKindPostsItsAmountIntoTheRunningBalance)
         // Dated before the later rows: every later running balance and
         // the partner's balance move by the amount.
         entry(c, n(c, "26030510001"), "2026-03-05", "100");
-        ASSERT_EQ(approvePartnerEntry(n(c, "26030510001"), approver()), EntryPosting::Done);
+        ASSERT_EQ(approvePartnerEntry(n(c, "26030510001"), approver()).state, EntryPosting::Done);
         const int s = c.sign * 100;
         EXPECT_EQ(ledger(c), QStringList({"A1|1000", n(c, "26030510001") + "|" + QString::number(1000 + s),
                                           "A2|" + QString::number(1500 + s), "A3|" + QString::number(1300 + s)}));
         EXPECT_EQ(balance(c), QString::number(1300 + s));
         // On the date of existing rows it comes after them (by id).
         entry(c, n(c, "26031010001"), "2026-03-10", "10");
-        ASSERT_EQ(approvePartnerEntry(n(c, "26031010001"), approver()), EntryPosting::Done);
+        ASSERT_EQ(approvePartnerEntry(n(c, "26031010001"), approver()).state, EntryPosting::Done);
         EXPECT_EQ(ledger(c).last(), n(c, "26031010001") + "|" + QString::number(1300 + s + c.sign * 10));
         EXPECT_EQ(balance(c), QString::number(1300 + s + c.sign * 10));
 
@@ -127,22 +127,22 @@ TEST_F(PartnerLedger, CancelMirrorsTheApprovalAndApprovingAgainPostsOnce)
         const auto before = snapshot();
         const QString number = n(c, "26031010001");
 
-        EXPECT_EQ(cancelPartnerEntry(number, approver()), EntryPosting::AlreadyDone);
-        ASSERT_EQ(approvePartnerEntry(number, approver()), EntryPosting::Done);
-        EXPECT_EQ(approvePartnerEntry(number, approver()), EntryPosting::AlreadyDone);
-        ASSERT_EQ(cancelPartnerEntry(number, approver()), EntryPosting::Done);
+        EXPECT_EQ(cancelPartnerEntry(number, approver()).state, EntryPosting::AlreadyDone);
+        ASSERT_EQ(approvePartnerEntry(number, approver()).state, EntryPosting::Done);
+        EXPECT_EQ(approvePartnerEntry(number, approver()).state, EntryPosting::AlreadyDone);
+        ASSERT_EQ(cancelPartnerEntry(number, approver()).state, EntryPosting::Done);
         EXPECT_EQ(snapshot(), before);
         EXPECT_EQ(value("select count(*) from jxc_log where log_note like ?",
                         {QString::fromUtf8(registrationKind(c.prefix)->cancel.log) + "%"}),
                   "1");
 
-        ASSERT_EQ(approvePartnerEntry(number, approver()), EntryPosting::Done);
+        ASSERT_EQ(approvePartnerEntry(number, approver()).state, EntryPosting::Done);
         EXPECT_EQ(value("select count(*) from jxc_ysyfk where gl_djh=?", {number}), "1");
         EXPECT_EQ(balance(c), QString::number(700 + c.sign * 250));
     }
-    EXPECT_EQ(approvePartnerEntry("YS26031099999", approver()), EntryPosting::Missing);
+    EXPECT_EQ(approvePartnerEntry("YS26031099999", approver()).state, EntryPosting::Missing);
     // A number of another kind is none of the service's.
-    EXPECT_EQ(approvePartnerEntry("CJ26031010001", approver()), EntryPosting::Missing);
+    EXPECT_EQ(approvePartnerEntry("CJ26031010001", approver()).state, EntryPosting::Missing);
 }
 
 // The entry is read as stored when it is posted, not as some list showed
@@ -152,7 +152,7 @@ TEST_F(PartnerLedger, TheStoredEntryIsWhatIsPosted)
     const KindCase &c = kKinds[0];
     entry(c, "YS26031010001", "2026-03-10", "100");
     execSql("update jxc_ysyfk_dj set k_yfje=120,k_rq='2026-03-12' where gl_djh='YS26031010001'");
-    ASSERT_EQ(approvePartnerEntry("YS26031010001", approver()), EntryPosting::Done);
+    ASSERT_EQ(approvePartnerEntry("YS26031010001", approver()).state, EntryPosting::Done);
     EXPECT_EQ(row("select k_rq,k_yfje,k_ljje from jxc_ysyfk"), "2026-03-12|120|120");
     EXPECT_EQ(balance(c), "120");
 }
@@ -168,7 +168,7 @@ TEST_F(PartnerLedger, AFailingStatementLeavesEverythingAsItWas)
         EXPECT_THROW(approvePartnerEntry("FK26031010001", approver()), DbError);
     }
     EXPECT_EQ(snapshot(), before);
-    ASSERT_EQ(approvePartnerEntry("FK26031010001", approver()), EntryPosting::Done);
+    ASSERT_EQ(approvePartnerEntry("FK26031010001", approver()).state, EntryPosting::Done);
     const auto approved = snapshot();
     {
         testdb::FailingTrigger fail("before delete", "jxc_ysyfk", "boom");
@@ -188,7 +188,7 @@ TEST_F(PartnerLedger, TwoWorkstationsApprovingOneEntryPostItOnce)
         openAccountSet(name, "jxc.db");
         {
             db::UseConnection use(name);
-            results[i] = approvePartnerEntry("SK26031010001", approver());
+            results[i] = approvePartnerEntry("SK26031010001", approver()).state;
         }
         db::closeConnection(name);
         QSqlDatabase::removeDatabase(name);

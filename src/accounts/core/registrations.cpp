@@ -6,6 +6,7 @@
 #include "dberror.h"
 #include "partnerledger.h"
 #include "rights.h"
+#include "settledperiod.h"
 #include "transaction.h"
 
 namespace {
@@ -83,7 +84,9 @@ QString partnerBalanceText(const RegistrationScreen &s, const QString &partner)
 
 QString registrationRefusal(const RegistrationScreen &s, const RegistrationInput &in)
 {
-    return in.amount.isZero() ? s.zeroAmount : QString();
+    if (in.amount.isZero())
+        return s.zeroAmount;
+    return settledPeriodRefusal(in.date, SettledAction::Save);
 }
 
 namespace {
@@ -106,11 +109,13 @@ Decimal paidOf(const RegistrationScreen &s, const Decimal &amount)
 }
 }  // namespace
 
-QString addRegistration(const RegistrationScreen &s, const QString &partner, const RegistrationInput &in,
-                        const Actor &actor)
+RegistrationAdded addRegistration(const RegistrationScreen &s, const QString &partner, const RegistrationInput &in,
+                                  const Actor &actor)
 {
     const DocumentKind &k = *s.kind;
     Transaction tx;
+    if (const QString settled = settledPeriodRefusal(in.date, SettledAction::Save); !settled.isEmpty())
+        return {Outcome::refused(settled), {}};
     const QString number = getNextDjh(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh"), QLatin1String(k.prefix),
                                       in.date);
     execSql(QStringLiteral("insert into jxc_ysyfk_dj (gl_djh,k_rq,k_ghskh,k_type,k_djlx,k_djtxt,k_fkfs,k_yfje,k_sfje,"
@@ -121,12 +126,14 @@ QString addRegistration(const RegistrationScreen &s, const QString &partner, con
              paidOf(s, in.amount).toVariant(), k.registration.flag, in.note.trimmed(), actor.name});
     writeLogAs(actor.name, logLine(s.addLog, partner, s, in.amount));
     tx.commit();
-    return number;
+    return {Outcome::success(), number};
 }
 
-bool modifyRegistration(const RegistrationScreen &s, qint64 id, const RegistrationInput &in, const Actor &actor)
+Outcome modifyRegistration(const RegistrationScreen &s, qint64 id, const RegistrationInput &in, const Actor &actor)
 {
     Transaction tx;
+    if (const QString settled = settledPeriodRefusal(in.date, SettledAction::Save); !settled.isEmpty())
+        return Outcome::refused(settled);
     const QString partner = getSqlValue(QStringLiteral("select k_ghskh from jxc_ysyfk_dj where id=?"), {id});
     const QString settlement = s.modifyClearsSettlement ? QStringLiteral(",k_fkfs=''") : QString();
     const int changed = execSql(QStringLiteral("update jxc_ysyfk_dj set k_rq=?,%1=?,k_note=?,a_name=?,u_sn=''%2 "
@@ -134,10 +141,10 @@ bool modifyRegistration(const RegistrationScreen &s, qint64 id, const Registrati
                                     .arg(QLatin1String(s.kind->registration.amount), settlement),
                                 {in.date, in.amount.toVariant(), in.note.trimmed(), actor.name, id});
     if (changed != 1)
-        return false;
+        return Outcome::refused(kRegistrationApprovedText, kRegistrationApproved);
     writeLogAs(actor.name, logLine(s.modifyLog, partner, s, in.amount));
     tx.commit();
-    return true;
+    return Outcome::success();
 }
 
 bool deleteRegistration(qint64 id)
@@ -149,7 +156,7 @@ int approveRegistrations(const QStringList &numbers, const Actor &actor)
 {
     int approved = 0;
     for (const QString &n : numbers)
-        if (approvePartnerEntry(n, actor) == EntryPosting::Done)
+        if (approvePartnerEntry(n, actor).state == EntryPosting::Done)
             ++approved;
     return approved;
 }

@@ -12,6 +12,7 @@
 
 #include "actor.h"
 #include "decimal.h"
+#include "outcome.h"
 #include "documentkind.h"
 #include "partnertables.h"
 
@@ -66,21 +67,33 @@ struct RegistrationInput {
     QString note;  // trimmed on save, at most 64 characters
 };
 
-// The notice for an amount the entry may not have (0), or empty.
+// The notice for an amount the entry may not have (0) or a date in a
+// settled period, or empty.
 QString registrationRefusal(const RegistrationScreen &s, const RegistrationInput &in);
 
+// The refusal of a change to an entry approved (or deleted) meanwhile, and
+// its code.
+inline const QString kRegistrationApprovedText = QStringLiteral("该单据已审核，不能修改！");
+inline constexpr int kRegistrationApproved = 1;
+
 // A new pending entry of the partner under the next number of its date,
-// with the log line; one transaction. Returns the number.
-QString addRegistration(const RegistrationScreen &s, const QString &partner, const RegistrationInput &in,
-                        const Actor &actor);
+// with the log line; one transaction. Refused, writing nothing, for a date
+// in a settled period.
+struct RegistrationAdded {
+    Outcome outcome;
+    QString number;
+};
+RegistrationAdded addRegistration(const RegistrationScreen &s, const QString &partner, const RegistrationInput &in,
+                                  const Actor &actor);
 // The pending entry of that id takes the date, amount and note (its number
-// stays), with the log line. False when it is approved (or gone) by now.
-bool modifyRegistration(const RegistrationScreen &s, qint64 id, const RegistrationInput &in, const Actor &actor);
+// stays), with the log line. Refused for a date in a settled period, and
+// with kRegistrationApprovedText when it is approved (or gone) by now.
+Outcome modifyRegistration(const RegistrationScreen &s, qint64 id, const RegistrationInput &in, const Actor &actor);
 // Deletes the pending entry of that id; false when it is approved (or gone).
 bool deleteRegistration(qint64 id);
 
 // Approves every entry of the numbers that is still pending; the number
-// approved now.
+// approved now. Entries dated in a settled period stay pending.
 int approveRegistrations(const QStringList &numbers, const Actor &actor);
 // The question before approving every pending entry of the list, and the
 // notice after it.

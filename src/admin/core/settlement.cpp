@@ -133,8 +133,10 @@ void carryBalancesForward(const QString &date)
 }
 }  // namespace
 
-QString settlementRefusal(const QString &date)
+QString settlementRefusal(const QString &date, const QString &today)
 {
+    if (date > today.left(10))
+        return date + QStringLiteral("日期在今天之后，不能结算！");
     if (recordExists(QStringLiteral("select 1 from jxc_nj where nj_year>=? limit 1"), {date}))
         return date + QStringLiteral("日期已经结算过了，不能重复结算！");
     return QString();
@@ -169,7 +171,7 @@ void settleData(const QString &date, const QString &runDate)
     Transaction tx;
     // Inside the write lock, so that two workstations cannot both pass.
     refuseWhileOthersConnected();
-    const QString refusal = settlementRefusal(date);
+    const QString refusal = settlementRefusal(date, runDate);
     if (!refusal.isEmpty())
         throw DbError(refusal);
     recordTotals(date, runDate);

@@ -12,9 +12,11 @@
 
 #include "decimal.h"
 
-// The settlement at the date is refused with this text (titled "系统提示")
-// when a settlement at that date or a later one was run; otherwise "".
-QString settlementRefusal(const QString &date);
+// The settlement at the date, asked for on the day today, is refused with
+// this text (titled "系统提示") when a settlement at that date or a later one
+// was run, or when the date lies after today: documents still to be
+// entered for the days up to it would be refused; otherwise "".
+QString settlementRefusal(const QString &date, const QString &today);
 
 // Pending documents (status 0) and pending registrations, receipts and
 // payments dated on or before the date; an empty date counts them all.
@@ -29,8 +31,8 @@ QString settlementQuestion(const QString &date, int pendingDocuments);
 // The settlement at the date, run on the day runDate, in one transaction:
 // it takes effect whole or not at all. Other writers wait behind its write
 // lock; on a database server it refuses while other sessions are connected
-// to the set, and it refuses a date already settled. Throws DbError with
-// the text to show.
+// to the set, and it refuses what settlementRefusal refuses. Throws DbError
+// with the text to show.
 void settleData(const QString &date, const QString &runDate);
 
 // The settlement history the screen lists: newest year first.

@@ -11,6 +11,7 @@
 #include "posting.h"
 #include "runtime.h"
 #include "schema_decl.h"
+#include "settledperiod.h"
 #include "stockledger.h"
 #include "transaction.h"
 
@@ -250,6 +251,9 @@ GoodsSaveResult addGoodsItem(const GoodsInput &in, const QString &warehouseSn, c
     Transaction tx;
     if (goodsCodeTaken(code))
         return {Outcome::refused(kAddCodeTakenText), {}};
+    // The new item's opening row is dated today.
+    if (const QString settled = openingStockRefusal(); !settled.isEmpty())
+        return {Outcome::refused(settled), {}};
 
     const Decimal purchasePrice = newGoodsPurchasePrice(in);
     const Decimal average = storedAverageCost(in.averageCost, purchasePrice);
@@ -316,6 +320,8 @@ void writeOpeningStock(const QString &code, const QString &warehouseSn, const QS
     // warehouse cost stays the booked cost.
     replayPairs({row}, QString());
 }
+
+QString openingStockRefusal() { return settledPeriodRefusal(today(), SettledAction::OpeningStock); }
 
 const QList<QPair<QString, QString>> &goodsCodeColumns()
 {

@@ -140,6 +140,9 @@ Decimal openingCost(const Decimal &price);
 // note.
 void writeOpeningStock(const QString &code, const QString &warehouseSn, const QString &warehouseName,
                        const Decimal &qty, const Decimal &stockPrice, const Decimal &ledgerPrice);
+// The refusal of opening stock booked today when today lies in a settled
+// period (its row would sit behind the carry-forward rows), else "".
+QString openingStockRefusal();
 
 // Which of the values that the postings own the user changed in the modify
 // dialog; only those are written.

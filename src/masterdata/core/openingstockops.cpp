@@ -11,6 +11,7 @@
 #include "posting.h"
 #include "rights.h"
 #include "runtime.h"
+#include "settledperiod.h"
 #include "transaction.h"
 
 namespace {
@@ -37,6 +38,16 @@ void bookAt(const QString &goods, const QString &warehouseSn, const QString &war
     execSql(QStringLiteral("update jxc_goods set g_jj=?,g_scjj=? where g_sn=?"),
             {cost.toVariant(), cost.toVariant(), goods});
     settleOpeningAverage(goods, warehouseSn, cost);
+}
+
+// A booking whose rows a settlement folded into its carry-forward rows
+// (the pair's first row lies in the settled period) is no longer the
+// opening stock's to change: its stock row would leave the ledger's.
+QString settledBookingRefusal(const QString &goods, const QString &warehouse)
+{
+    const QString first =
+        getSqlValue(QStringLiteral("select min(gl_kdrq) from jxc_goodslist where g_sn=? and ck_sn=?"), {goods, warehouse});
+    return first.isEmpty() ? QString() : settledPeriodRefusal(first, SettledAction::OpeningStock);
 }
 
 const QString kOpeningRows = QStringLiteral("g_sn=? and ck_sn=? and gl_flag='qc' and gl_djh='' and ghs_name='") +
@@ -80,6 +91,8 @@ Outcome bookOpeningStock(const QString &goods, const QString &warehouseSn, const
     Transaction tx;
     if (booked(goods, warehouseSn))
         return Outcome::refused(kAlreadyBookedText);
+    if (const QString settled = openingStockRefusal(); !settled.isEmpty())
+        return Outcome::refused(settled);
     bookAt(goods, warehouseSn, warehouseName, qty, purchasePrice(goods));
     tx.commit();
     return Outcome::success();
@@ -92,6 +105,8 @@ Outcome changeOpeningStock(const QString &goods, const QString &warehouseSn, con
     Transaction tx;
     if (movedByDocuments(goods, warehouseSn))
         return Outcome::refused(kMovedByDocumentsText);
+    if (const QString settled = settledBookingRefusal(goods, warehouseSn); !settled.isEmpty())
+        return Outcome::refused(settled);
     QSqlQuery stock = openSelectQuery(QStringLiteral("select kc_sl,kc_cbj from jxc_kcsp where g_sn=? and ck_sn=?"),
                                       {goods, warehouseSn});
     if (!stock.next())
@@ -121,6 +136,8 @@ Outcome deleteOpeningStock(const QString &goods, const QString &warehouseSn)
     Transaction tx;
     if (movedByDocuments(goods, warehouseSn))
         return Outcome::refused(kMovedByDocumentsText);
+    if (const QString settled = settledBookingRefusal(goods, warehouseSn); !settled.isEmpty())
+        return Outcome::refused(settled);
     QSqlQuery stock = openSelectQuery(
         QStringLiteral("select p.kc_sl,m.g_name from jxc_kcsp p left outer join jxc_goods m on p.g_sn=m.g_sn "
                        "where p.g_sn=? and p.ck_sn=?"),
@@ -146,6 +163,8 @@ BatchBookingResult bookOpeningStockBatch(const QString &warehouseSn, const QStri
     if (qty.isNegative())
         return {Outcome::refused(kNegativeOpeningStockText), 0};
     Transaction tx;
+    if (const QString settled = openingStockRefusal(); !settled.isEmpty())
+        return {Outcome::refused(settled), 0};
     QString sql = QStringLiteral("select g_sn,g_jj from jxc_goods a where g_sn<>'00000000' and not exists "
                                  "(select 1 from jxc_kcsp b where b.g_sn=a.g_sn and b.ck_sn=?)");
     QVariantList params{warehouseSn};

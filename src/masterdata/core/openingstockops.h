@@ -31,24 +31,26 @@ OpeningQty parseOpeningQty(const QString &text);
 bool movedByDocuments(const QString &goods, const QString &warehouse);
 
 // Books one goods item into the warehouse at its purchase price g_jj (empty
-// reads as 0). Refused when the warehouse holds the item already or the
-// quantity is below 0.
+// reads as 0). Refused when the warehouse holds the item already, the
+// quantity is below 0 or today lies in a settled period.
 Outcome bookOpeningStock(const QString &goods, const QString &warehouseSn, const QString &warehouseName,
                          const Decimal &qty);
 
 // Changes the booked quantity at the stock row's cost; the item's total
 // follows by the difference. Refused once a document has moved the item in
-// the warehouse. Only the rows marked "期初建账" are rewritten.
+// the warehouse or a settlement folded the booking into its carry-forward
+// rows. Only the rows marked "期初建账" are rewritten.
 Outcome changeOpeningStock(const QString &goods, const QString &warehouseSn, const Decimal &qty);
 
 // Deletes the booking: the stock row, its quantity from the item's total and
 // the rows marked "期初建账"; logged. Refused once a document has moved the
-// item in the warehouse.
+// item in the warehouse or a settlement folded the booking.
 Outcome deleteOpeningStock(const QString &goods, const QString &warehouseSn);
 
 // Books every goods item that the warehouse does not hold yet, of exactly
 // the class code (empty: of all classes; disabled items included), each at
-// its own purchase price, all in one transaction.
+// its own purchase price, all in one transaction; refused while today lies
+// in a settled period.
 struct BatchBookingResult {
     Outcome outcome;
     int booked = 0;

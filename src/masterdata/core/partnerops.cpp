@@ -4,11 +4,13 @@
 
 #include "codes.h"
 #include "datamodule.h"
+#include "dberror.h"
 #include "dialect.h"
 #include "document/documentkind.h"
 #include "lookups.h"
 #include "partnerledger.h"
 #include "pinyin.h"
+#include "settledperiod.h"
 #include "textsafety.h"
 #include "transaction.h"
 
@@ -208,12 +210,24 @@ void modifyPartner(PartnerKind kind, const QString &code, const PartnerInput &ty
     tx.commit();
 }
 
+namespace {
+// The opening entry's posting joins the caller's transaction: a refusal
+// fails it whole.
+EntryPosting posted(const EntryPostingResult &r)
+{
+    if (!r.outcome.ok())
+        throw DbError(r.outcome.message());
+    return r.state;
+}
+}  // namespace
+
 void setOpeningBalance(PartnerKind kind, const QString &code, const Decimal &amount, const Actor &actor)
 {
     const PartnerTable &t = partnerTable(kind);
     Transaction tx;
     // The opening amount is a registration of its kind like any other: it
-    // reaches the partner ledger only through the registrations' posting.
+    // reaches the partner ledger only through the registrations' posting,
+    // and not into a settled period.
     QString number = getSqlValue(QStringLiteral("select gl_djh from jxc_ysyfk_dj where k_type=? and k_ghskh=? "
                                                 "and k_djlx=? and k_djtxt=? order by id limit 1"),
                                  {t.ledgerType, code, t.openingKind, t.openingText});
@@ -222,23 +236,25 @@ void setOpeningBalance(PartnerKind kind, const QString &code, const Decimal &amo
             tx.commit();
             return;
         }
+        if (const QString settled = settledPeriodRefusal(actor.date, SettledAction::Save); !settled.isEmpty())
+            throw DbError(settled);
         number = getNextDjh(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh"), t.openingKind, actor.date);
         execSql(QStringLiteral("insert into jxc_ysyfk_dj (gl_djh,k_rq,k_ghskh,k_type,k_djlx,k_djtxt,k_fkfs,k_note,"
                                "k_yfje,k_ljje,k_sfje,k_yhje,k_qcje,k_flag,u_sn,a_name,k_check,k_checker,k_chkrq) "
                                "values (?,?,?,?,?,?,?,?,?,?,0,0,0,1,?,?,0,'','')"),
                 {number, actor.date, code, t.ledgerType, t.openingKind, t.openingText, t.openingText, t.openingNote,
                  amount.toVariant(), amount.toVariant(), kBuiltInPartnerSn, actor.name});
-        approvePartnerEntry(number, actor);
+        posted(approvePartnerEntry(number, actor));
         tx.commit();
         return;
     }
     // A changed amount: out of the ledger, changed, posted again. An opening
     // entry whose approval was cancelled stays pending with the new amount.
-    const bool posted = cancelPartnerEntry(number, actor) == EntryPosting::Done;
+    const bool wasPosted = posted(cancelPartnerEntry(number, actor)) == EntryPosting::Done;
     execSql(QStringLiteral("update jxc_ysyfk_dj set k_yfje=?,k_ljje=? where gl_djh=?"),
             {amount.toVariant(), amount.toVariant(), number});
-    if (posted)
-        approvePartnerEntry(number, actor);
+    if (wasPosted)
+        posted(approvePartnerEntry(number, actor));
     tx.commit();
 }
 

@@ -85,7 +85,8 @@ void modifyPartner(PartnerKind kind, const QString &code, const PartnerInput &ty
 // the balances and sets the master row's balance. A partner without one
 // gets it (the amount 0 writes none); one with it has its amount changed
 // and posted again (an opening entry whose approval was cancelled stays
-// pending with the new amount). One transaction.
+// pending with the new amount). One transaction; an entry dated in a
+// settled period is refused whole with DbError.
 void setOpeningBalance(PartnerKind kind, const QString &code, const Decimal &amount, const Actor &actor);
 // The amount of the partner's opening rows (0 without them).
 Decimal openingBalance(PartnerKind kind, const QString &code);

@@ -7,12 +7,6 @@
 #include "stockquery.h"
 
 namespace {
-// Every flag the ledger knows, to state its sign in the statement.
-const char *const kFlags[] = {"cj", "ct", "sc", "st", "pd", "jg", "qc", "db", "xs", "xt", "ly",
-                              "lt", "dh", "bs", "by", "cf", "kb", "pl", "bf", "wp", "ws", "wt"};
-// Stocktaking and opening-stock rows count signed among the receipts.
-const char *const kSignedReceipts[] = {"pd", "qc"};
-
 // How a row enters the sums, by its flag: its quantity and amount by their
 // size, except that the signed receipts keep their sign, and its amount
 // signed (negated for the issuing flags). With net what the pair's stock
@@ -29,16 +23,20 @@ struct FlagClasses {
 // SQLite would look the list up row by row; the chains cost it less.
 FlagClasses flagClasses()
 {
-    QStringList issuing;
-    for (const char *f : kFlags)
-        if (stockSign(QLatin1String(f)) < 0)
-            issuing << QLatin1String(f);
+    // Every flag the ledger knows states its class here.
+    QStringList issuing, signedReceipts;
+    for (const LedgerFlag &f : ledgerFlags()) {
+        if (f.rule.sign < 0)
+            issuing << QLatin1String(f.flag);
+        if (f.signedReceipt)
+            signedReceipts << QLatin1String(f.flag);
+    }
     if (db::currentDialect() == db::Dialect::Postgres) {
         QStringList classes;
         for (const QString &f : issuing)
             classes << QStringLiteral("('%1',-1)").arg(f);
-        for (const char *f : kSignedReceipts)
-            classes << QStringLiteral("('%1',0)").arg(QLatin1String(f));
+        for (const QString &f : signedReceipts)
+            classes << QStringLiteral("('%1',0)").arg(f);
         return {QStringLiteral(" left join (values %1) f(flag,k) on f.flag=a.gl_flag").arg(classes.join(QLatin1Char(','))),
                 QStringLiteral("(case when f.k<0 then -a.gl_zje else a.gl_zje end)"),
                 QStringLiteral("(case when f.k=0 then a.%1 else abs(a.%1) end)")};
@@ -47,8 +45,8 @@ FlagClasses flagClasses()
     for (const QString &f : issuing)
         negated += QStringLiteral(" when '%1' then -a.gl_zje").arg(f);
     QString size = QStringLiteral("(case a.gl_flag");
-    for (const char *f : kSignedReceipts)
-        size += QStringLiteral(" when '%1' then a.%2").arg(QLatin1String(f), QStringLiteral("%1"));
+    for (const QString &f : signedReceipts)
+        size += QStringLiteral(" when '%1' then a.%2").arg(f, QStringLiteral("%1"));
     return {QString(), negated + QStringLiteral(" else a.gl_zje end)"), size + QStringLiteral(" else abs(a.%1) end)")};
 }
 

@@ -6,6 +6,7 @@
 #include "changemark.h"
 #include "datamodule.h"
 #include "dialect.h"
+#include "ledgerflags.h"
 #include "stockquery.h"
 #include "textsafety.h"
 #include "warehouseaccess.h"
@@ -17,29 +18,36 @@ enum class Side { In, Out };
 // Which stored quantities of a flag a kind takes.
 enum class Sign { Any, NonZero, NonNegative, Negative, Positive };
 
-// One kind of ledger row as the card shows it: which rows, on which side,
-// and whether the stored quantity and amount change sign on the way.
+// One kind of ledger row as the card shows it: which rows and on which
+// side.
 struct CardKind {
     const char *words;
     const char *flag;
     Sign sign;
     Side side;
-    bool negate;
+    // The stored quantity and amount change sign on the way where the
+    // flag's stock sign would show them negative on the kind's side: what
+    // the card shows is what the row moved in or out.
+    bool negate() const
+    {
+        const int s = stockSign(QLatin1String(flag));
+        return side == Side::In ? s < 0 : s > 0;
+    }
 };
 
 // Returns of goods that went out, losses and issues of components are
 // stored with a negative quantity, sales and requisitions with a positive
 // one, customer and department returns with a negative one.
 const CardKind kKinds[] = {
-    {"期初数", "qc", Sign::NonZero, Side::In, false},        {"采购入库单", "cj", Sign::Any, Side::In, false},
-    {"采购退货单", "ct", Sign::Any, Side::Out, true},        {"商品销售单", "xs", Sign::NonNegative, Side::Out, false},
-    {"顾客退货单", "xt", Sign::Any, Side::In, true},         {"顾客退货单", "xs", Sign::Negative, Side::In, true},
-    {"库存盘点单", "pd", Sign::Any, Side::In, false},        {"库存调拨入库", "db", Sign::Positive, Side::In, false},
-    {"库存调拨出库", "db", Sign::Negative, Side::Out, true}, {"商品报损", "bs", Sign::Any, Side::Out, true},
-    {"商品报溢", "by", Sign::Any, Side::In, false},          {"生产入库单", "sc", Sign::Any, Side::In, false},
-    {"次品返工单", "st", Sign::Any, Side::Out, true},        {"部门领用单", "ly", Sign::Any, Side::Out, false},
-    {"部门退回单", "lt", Sign::Any, Side::In, true},         {"加工入库", "jg", Sign::Any, Side::In, false},
-    {"配料出库", "pl", Sign::Any, Side::Out, true},
+    {"期初数", "qc", Sign::NonZero, Side::In},        {"采购入库单", "cj", Sign::Any, Side::In},
+    {"采购退货单", "ct", Sign::Any, Side::Out},       {"商品销售单", "xs", Sign::NonNegative, Side::Out},
+    {"顾客退货单", "xt", Sign::Any, Side::In},        {"顾客退货单", "xs", Sign::Negative, Side::In},
+    {"库存盘点单", "pd", Sign::Any, Side::In},        {"库存调拨入库", "db", Sign::Positive, Side::In},
+    {"库存调拨出库", "db", Sign::Negative, Side::Out}, {"商品报损", "bs", Sign::Any, Side::Out},
+    {"商品报溢", "by", Sign::Any, Side::In},          {"生产入库单", "sc", Sign::Any, Side::In},
+    {"次品返工单", "st", Sign::Any, Side::Out},       {"部门领用单", "ly", Sign::Any, Side::Out},
+    {"部门退回单", "lt", Sign::Any, Side::In},        {"加工入库", "jg", Sign::Any, Side::In},
+    {"配料出库", "pl", Sign::Any, Side::Out},
 };
 
 // The flags in the order the statements test them: a ledger is mostly
@@ -169,7 +177,7 @@ QString kindWords()
 QString sideValue(Side side, const QString &column, bool signed_)
 {
     return byFlag([side](const CardKind &k) { return k.side == side; },
-                  [&](const CardKind &k) { return signed_ && k.negate ? QStringLiteral("-") + column : column; },
+                  [&](const CardKind &k) { return signed_ && k.negate() ? QStringLiteral("-") + column : column; },
                   QStringLiteral("0"));
 }
 
@@ -379,7 +387,7 @@ StockCardTotals readTotals(const SqlStatement &statement, bool grouped)
         const int rows = q.value(2).toInt();
         Decimal qty = Decimal::fromVariant(q.value(3));
         Decimal amount = Decimal::fromVariant(q.value(4));
-        if (kind->negate) {
+        if (kind->negate()) {
             qty = -qty;
             amount = -amount;
         }
@@ -413,6 +421,15 @@ StockCardTotals stockCardTotals(const StockCardFilter &filter)
             kept.removeLast();
     }
     return t;
+}
+
+StockCardReading stockCardReading(const QString &flag, const Decimal &storedQty)
+{
+    const QVariant signClass = storedQty > Decimal() ? 1 : storedQty < Decimal() ? -1 : 0;
+    const CardKind *kind = kindOf(flag, signClass);
+    if (!kind)
+        return {};
+    return {QString::fromUtf8(kind->words), kind->side == Side::In, kind->negate() ? -storedQty : storedQty};
 }
 
 bool cardCancelsDocument(const QString &number)

@@ -65,6 +65,16 @@ struct StockCardTotals {
 // database changed (databaseChangeMark).
 StockCardTotals stockCardTotals(const StockCardFilter &filter);
 
+// How the card reads a ledger row of the flag with the stored quantity:
+// its kind in words (empty when the card does not show such rows), whether
+// it went in, and the quantity shown on that side.
+struct StockCardReading {
+    QString words;
+    bool in = false;
+    Decimal qty;
+};
+StockCardReading stockCardReading(const QString &flag, const Decimal &storedQty);
+
 // The document number's prefixes whose approval the card may cancel (CJ,
 // CT, PD, SC, ST, LY, LT, DB); sales, returns of customers, losses,
 // overflows and rows without a number are not cancelled from here.

@@ -81,7 +81,7 @@ TEST_F(Accounts, EachListSavesListsAndProtectsItsKind)
         const RegistrationScreen &s = registrationScreen(c.screen);
         EXPECT_EQ(registrationRefusal(s, {"2026-03-05", Decimal(), ""}), s.zeroAmount);
         const QString number = addRegistration(s, partnerOf(s), {"2026-03-05", Decimal::fromString("12.5"), " 备注 "},
-                                               actor());
+                                               actor()).number;
         EXPECT_EQ(number, QString::fromLatin1(s.kind->prefix) + "26030510001");
         EXPECT_EQ(row("select k_djlx,k_type,k_djtxt,k_fkfs,k_yfje,k_sfje,k_flag from jxc_ysyfk_dj where gl_djh=?",
                       {number}),
@@ -97,16 +97,17 @@ TEST_F(Accounts, EachListSavesListsAndProtectsItsKind)
 
         const qint64 id = value("select id from jxc_ysyfk_dj where gl_djh=?", {number}).toLongLong();
         // Modifying keeps the number, whatever the date.
-        ASSERT_TRUE(modifyRegistration(s, id, {"2026-03-09", Decimal::fromString("-3"), "改"}, actor()));
+        ASSERT_TRUE(modifyRegistration(s, id, {"2026-03-09", Decimal::fromString("-3"), "改"}, actor()).ok());
         EXPECT_EQ(row(QString("select gl_djh,k_rq,%1,k_note from jxc_ysyfk_dj where id=?").arg(s.kind->registration.amount),
                       {id}),
                   number + "|2026-03-09|-3|改");
-        ASSERT_EQ(approvePartnerEntry(number, actor()), EntryPosting::Done);
+        ASSERT_EQ(approvePartnerEntry(number, actor()).state, EntryPosting::Done);
         const auto approved = snapshot();
-        EXPECT_FALSE(modifyRegistration(s, id, {"2026-03-09", Decimal::fromString("5"), ""}, actor()));
+        EXPECT_EQ(modifyRegistration(s, id, {"2026-03-09", Decimal::fromString("5"), ""}, actor()).message(),
+                  kRegistrationApprovedText);
         EXPECT_FALSE(deleteRegistration(id));
         EXPECT_EQ(snapshot(), approved);
-        ASSERT_EQ(cancelPartnerEntry(number, actor()), EntryPosting::Done);
+        ASSERT_EQ(cancelPartnerEntry(number, actor()).state, EntryPosting::Done);
         EXPECT_TRUE(deleteRegistration(id));
         EXPECT_EQ(value("select count(*) from jxc_ysyfk_dj where id=?", {id}), "0");
     }
@@ -118,9 +119,9 @@ TEST_F(Accounts, ListsShowNewestFirstAndOnlyPartnersThatExist)
 {
     const RegistrationScreen &s = registrationScreen("TF_Yskdj");
     addCustomer("K2", "乙客户");
-    const QString a = addRegistration(s, "K1", {"2026-03-20", Decimal(1), ""}, actor());
-    const QString b = addRegistration(s, "K2", {"2026-03-02", Decimal(2), ""}, actor());
-    const QString c = addRegistration(s, "K1", {"2026-03-10", Decimal(3), ""}, actor());
+    const QString a = addRegistration(s, "K1", {"2026-03-20", Decimal(1), ""}, actor()).number;
+    const QString b = addRegistration(s, "K2", {"2026-03-02", Decimal(2), ""}, actor()).number;
+    const QString c = addRegistration(s, "K1", {"2026-03-10", Decimal(3), ""}, actor()).number;
     EXPECT_EQ(listed(openRegistrationList(s, "2026-03-01", "2026-03-31", "")), QStringList({c, b, a}));
     execSql("delete from jxc_khxx where kh_sn='K2'");
     EXPECT_EQ(listed(openRegistrationList(s, "2026-03-01", "2026-03-31", "")), QStringList({c, a}));

@@ -168,7 +168,7 @@ QMap<QString, Decimal> lastPrices(const QMap<QString, GoodsSummary> &goods)
     return prices;
 }
 
-void GoodsAverage::add(const Decimal &qty, const Decimal &cost)
+void GoodsAverageSum::add(const Decimal &qty, const Decimal &cost)
 {
     if (!(qty > Decimal()))
         return;
@@ -176,7 +176,7 @@ void GoodsAverage::add(const Decimal &qty, const Decimal &cost)
     m_value += qty * cost;
 }
 
-std::optional<Decimal> GoodsAverage::average() const
+std::optional<Decimal> GoodsAverageSum::average() const
 {
     if (!(m_qty > Decimal()) || m_value < Decimal())
         return std::nullopt;
@@ -188,7 +188,7 @@ namespace {
 // its id, in a statement per group of goods.
 struct GoodsCost {
     qint64 id = 0;
-    GoodsAverage sum;
+    GoodsAverageSum sum;
 };
 QHash<QString, GoodsCost> weightedCosts(const QStringList &goods)
 {
@@ -213,7 +213,7 @@ QHash<QString, GoodsCost> weightedCosts(const QStringList &goods)
 Decimal weightedCost(const QString &goods)
 {
     QSqlQuery &q = openCachedSelect(QStringLiteral("select kc_sl,kc_cbj from jxc_kcsp where g_sn=?"), {goods});
-    GoodsAverage sum;
+    GoodsAverageSum sum;
     while (q.next())
         sum.add(Decimal::fromVariant(q.value(0)), Decimal::fromVariant(q.value(1)));
     q.finish();

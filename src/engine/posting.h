@@ -75,7 +75,7 @@ QMap<QString, Decimal> lastPrices(const QMap<QString, GoodsSummary> &goods);
 // average then stays, as a warehouse's own average does. A warehouse below
 // zero has sold goods it has not received; they have no cost of their own
 // to average, and mixing them in makes the average run away.
-class GoodsAverage {
+class GoodsAverageSum {
 public:
     void add(const Decimal &qty, const Decimal &cost);
     std::optional<Decimal> average() const;
@@ -85,7 +85,7 @@ private:
     Decimal m_value;
 };
 
-// The goods' average from its warehouses as now (GoodsAverage); -1 when
+// The goods' average from its warehouses as now (GoodsAverageSum); -1 when
 // there is none.
 Decimal weightedCost(const QString &goods);
 

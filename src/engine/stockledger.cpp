@@ -627,7 +627,7 @@ std::vector<RecalculatedPair> recalculatedPairs(const QString &warehouse, const 
 }
 
 // The goods' average from their warehouses, for the goods of the pairs,
-// by the postings' rule (GoodsAverage): left alone where it gives none.
+// by the postings' rule (GoodsAverageSum): left alone where it gives none.
 void refreshAveragesOf(const std::vector<RecalculatedPair> &pairs)
 {
     QSet<QByteArray> goods;
@@ -636,7 +636,7 @@ void refreshAveragesOf(const std::vector<RecalculatedPair> &pairs)
     struct Sum {
         qint64 id = 0;
         Decimal average;
-        GoodsAverage stock;
+        GoodsAverageSum stock;
     };
     QHash<QByteArray, Sum> sums;
     db::walkRows(db::currentConnection(),

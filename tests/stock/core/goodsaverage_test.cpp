@@ -11,7 +11,7 @@
 #include "posting.h"
 #include "transferdocs.h"
 
-class GoodsAverageTest : public TransferTest {
+class GoodsAverage : public TransferTest {
 protected:
     void SetUp() override
     {
@@ -29,7 +29,7 @@ protected:
     // What the stock rows of G give now.
     std::optional<Decimal> fromStockRows()
     {
-        GoodsAverage sum;
+        GoodsAverageSum sum;
         for (const QString &r : rows("select kc_sl,kc_cbj from jxc_kcsp where g_sn='G'", {}, {"kc_sl", "kc_cbj"})) {
             const QStringList f = r.split('|');
             sum.add(Decimal::fromString(f[0]), Decimal::fromString(f[1]));
@@ -50,7 +50,7 @@ protected:
 
 // The warehouses' stock and cost, and the average they give (none: the
 // last sound one stays).
-TEST_F(GoodsAverageTest, MixedSignTable)
+TEST_F(GoodsAverage, MixedSignTable)
 {
     struct Stock {
         const char *qty, *cost;
@@ -70,7 +70,7 @@ TEST_F(GoodsAverageTest, MixedSignTable)
         {"a free stock", {{"10", "0"}}, "0"},
     };
     for (const auto &c : cases) {
-        GoodsAverage sum;
+        GoodsAverageSum sum;
         for (const Stock &s : c.stock)
             sum.add(Decimal::fromString(s.qty), Decimal::fromString(s.cost));
         const std::optional<Decimal> got = sum.average();
@@ -83,7 +83,7 @@ TEST_F(GoodsAverageTest, MixedSignTable)
 
 // W2 holds 20 at 3; W1 sells 19 it does not hold and buys 1 at 1, standing
 // at -18 at 1: the average stays 3, and a first sale in W3 starts there.
-TEST_F(GoodsAverageTest, AWarehouseBelowZeroLeavesTheAverageOfTheStockHeld)
+TEST_F(GoodsAverage, AWarehouseBelowZeroLeavesTheAverageOfTheStockHeld)
 {
     purchase("CJ26030110001", "2026-03-01", {{"G", "20", "3"}}, "", 1, "100001", "100002");
     approve("CJ26030110001");
@@ -105,7 +105,7 @@ TEST_F(GoodsAverageTest, AWarehouseBelowZeroLeavesTheAverageOfTheStockHeld)
 // W1 40 at 2.40, W2 10 at 4; 10 go from W1 to W2 (20 at 3.20), W2 sells 10:
 // 2.60 over both. Cancelling the transfer leaves W1 40 at 2.40 and W2
 // nothing: the average follows, 2.40.
-TEST_F(GoodsAverageTest, CancellingATransferRefreshesIt)
+TEST_F(GoodsAverage, CancellingATransferRefreshesIt)
 {
     purchase("CJ26030110001", "2026-03-01", {{"G", "40", "2.4"}});
     approve("CJ26030110001");

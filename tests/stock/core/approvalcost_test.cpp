@@ -1,8 +1,9 @@
-// The cost of a sale, a requisition and a loss is read at their approval:
-// a line entered while the warehouse's average was one figure and approved
-// after a receipt moved it books the value that leaves stock, in its line,
-// its ledger row and, for a sale, the cost of goods and the gross profit;
-// a cancelled document approved again reads it once more.
+// The cost of a sale, a requisition, a loss and a customer return is read
+// at their approval: a line entered while the warehouse's average was one
+// figure and approved after a receipt moved it books the value that leaves
+// stock (or, returned, comes back into it), in its line, its ledger row
+// and, for a sale, the cost of goods and the gross profit; a cancelled
+// document approved again reads it once more.
 
 #include <functional>
 
@@ -14,11 +15,13 @@
 #include "enginefixture.h"
 #include "outcomecheck.h"
 #include "spxs_rules.h"
+#include "xsth_rules.h"
 
 namespace {
 const QString kDocDate = QStringLiteral("2026-03-05");
 
-// One kind whose lines leave stock at the warehouse's average.
+// One kind whose lines leave stock (or come back) at the warehouse's
+// average.
 struct CostedKind {
     const char *name;
     QString number;
@@ -26,7 +29,9 @@ struct CostedKind {
     // costed at 10 as the line dialog costed it when the average was 10.
     std::function<void(const QString &number, const QString &goods)> write;
     QString lineCost;  // select of the line's unit cost, by number
-    QString booked;    // the value the ledger row books as leaving stock
+    QString booked;    // the value the ledger row books as leaving stock (coming back)
+    // The stock value it moved: before less after (after less before).
+    QString moved = QStringLiteral("gl_sqje-gl_kczje");
 };
 }  // namespace
 
@@ -57,12 +62,19 @@ protected:
                          {number, goods});
              },
              "select bs_dj from jxc_bssp where gl_djh=?", "0-gl_zje"},
+            {"customer return", "XT26030510001",
+             [this](const QString &number, const QString &goods) {
+                 saleReturn(number, kDocDate, {{goods, "2", "30"}});
+                 execSql("update jxc_xsthsp set th_cbj=10,th_zcb=20 where gl_djh=?", {number});
+             },
+             "select th_cbj from jxc_xsthsp where gl_djh=?", "0-gl_zcb", "gl_kczje-gl_sqje"},
         };
     }
 
     Outcome approve(const QString &number)
     {
-        const KindRules &r = number.startsWith("XS") ? static_cast<const KindRules &>(sales)
+        const KindRules &r = number.startsWith("XS")   ? static_cast<const KindRules &>(sales)
+                             : number.startsWith("XT") ? static_cast<const KindRules &>(saleReturn_)
                              : number.startsWith("LY") ? static_cast<const KindRules &>(requisition)
                                                        : static_cast<const KindRules &>(loss);
         if (const CheckResult c = r.checkApproval(number); !c.outcome.ok())
@@ -88,14 +100,15 @@ protected:
     {
         return Decimal::fromString(value(sql, params));
     }
-    // The document's ledger row: the cost it books and the stock value it
-    // took out (before less after).
-    void expectBooked(const CostedKind &k, const QString &unit, const QString &total)
+    // The document's line and ledger row: the unit cost, the cost booked
+    // and the stock value moved, from the stock value it met.
+    void expectBooked(const CostedKind &k, const QString &unit, const QString &total, const QString &met)
     {
         EXPECT_EQ(number(k.lineCost, {k.number}), Decimal::fromString(unit));
         const QString ledger = " from jxc_goodslist where gl_djh=?";
         EXPECT_EQ(number("select " + k.booked + ledger, {k.number}), Decimal::fromString(total));
-        EXPECT_EQ(number("select gl_sqje-gl_kczje" + ledger, {k.number}), Decimal::fromString(total));
+        EXPECT_EQ(number("select " + k.moved + ledger, {k.number}), Decimal::fromString(total));
+        EXPECT_EQ(number("select gl_sqje" + ledger, {k.number}), Decimal::fromString(met));
     }
 
     // The sale's ledger row: unit cost, cost of goods, gross profit.
@@ -109,12 +122,13 @@ protected:
     }
 
     SpxsRules sales;
+    XsthRules saleReturn_;
     BmlyRules requisition;
     BsbyRules loss{QStringLiteral("BS")};
 };
 
 // 10 at 10; the document is saved; a receipt of 10 at 4 dated before it
-// makes 20 at 7: the 2 leave at 7, 14 of the 140.
+// makes 20 at 7: the 2 leave (or come back) at 7, 14 of the 140.
 TEST_F(ApprovalCost, BooksTheValueThatLeavesStockAfterAReceiptBetweenSavingAndApproval)
 {
     int n = 0;
@@ -124,8 +138,7 @@ TEST_F(ApprovalCost, BooksTheValueThatLeavesStockAfterAReceiptBetweenSavingAndAp
         k.write(k.number, goods);
         receipt(QString("CJ2603011000%1").arg(++n), "2026-03-01", goods, "10", "4");
         ASSERT_TRUE(succeeded(approve(k.number)));
-        expectBooked(k, "7", "14");
-        EXPECT_EQ(number("select gl_kczje from jxc_goodslist where gl_djh=?", {k.number}), Decimal(126));
+        expectBooked(k, "7", "14", "140");
     }
     // The sale's cost of goods and gross profit: 60 sold at a cost of 14.
     expectSaleFigures("7", "14", "46");
@@ -150,8 +163,7 @@ TEST_F(ApprovalCost, CancelAndApproveAgainReadTheAverageAgain)
 
         ASSERT_TRUE(succeeded(cancelApproval(k.number)));
         ASSERT_TRUE(succeeded(approve(k.number)));
-        expectBooked(k, "5", "10");
-        EXPECT_EQ(number("select gl_kczje from jxc_goodslist where gl_djh=?", {k.number}), Decimal(140));
+        expectBooked(k, "5", "10", "150");
     }
     expectSaleFigures("5", "10", "50");
 }

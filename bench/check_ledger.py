@@ -3,7 +3,8 @@
 `bench/run --keep DIR`) against a plain recomputation with exact fractions,
 written apart from the program: every goods item and warehouse is replayed
 from its first row, and the running columns, the stock rows and the goods'
-totals must hold exactly what the replay gives.
+totals must hold exactly what the replay gives; the goods' average must be
+what the stock held in its warehouses gives.
 
 usage: bench/check_ledger.py DIR/jxc.db
 Prints the number of rows checked and every difference; exits 1 on any.
@@ -48,6 +49,15 @@ def average_after(q0, q, v0, s, amount, a):
     if q > q0 and s != 0:
         return amount / s
     return a
+
+
+def goods_average(qty, value, d):
+    """The goods' average over the warehouses that hold stock (qty and
+    value summed over those): value over quantity while the quantity is
+    above 0 and the value not negative; None otherwise."""
+    if qty > 0 and value >= 0:
+        return rnd(value / qty, d)
+    return None
 
 
 def text(x):
@@ -118,8 +128,12 @@ def main(path):
         pair_end[key] = (q, a, holds)
 
     totals = {}
+    held = {}  # goods -> (quantity, value) of the warehouses with stock above 0
     for g, w, kc_sl, kc_cbj in con.execute("select g_sn,ck_sn,kc_sl,kc_cbj from jxc_kcsp"):
         totals[g] = totals.get(g, Fraction(0)) + exact(kc_sl)
+        if exact(kc_sl) > 0:
+            hq, hv = held.get(g, (Fraction(0), Fraction(0)))
+            held[g] = (hq + exact(kc_sl), hv + exact(kc_sl) * exact(kc_cbj))
         end = pair_end.get((g, w))
         if end is None:
             continue
@@ -127,9 +141,15 @@ def main(path):
             report("stock %s %s: kc_sl %s, ledger ends at %s" % (g, w, text(exact(kc_sl)), text(end[0])))
         if cost_from_ledger and end[2] and exact(kc_cbj) != end[1]:
             report("stock %s %s: kc_cbj %s, last average %s" % (g, w, text(exact(kc_cbj)), text(end[1])))
-    for g, g_kc in con.execute("select g_sn,g_kc from jxc_goods where g_sn<>'00000000'"):
+    for g, g_kc, g_pjjj in con.execute("select g_sn,g_kc,g_pjjj from jxc_goods where g_sn<>'00000000'"):
         if exact(g_kc) != totals.get(g, Fraction(0)):
             report("goods %s: g_kc %s, stock rows add up to %s" % (g, text(exact(g_kc)), text(totals.get(g, Fraction(0)))))
+        # The goods' average is the value of the stock held over its
+        # quantity; where nothing is held (or that value is negative) the
+        # last sound one stays, which the final state cannot tell.
+        average = goods_average(*held.get(g, (Fraction(0), Fraction(0))), amount_d)
+        if average is not None and exact(g_pjjj) != average:
+            report("goods %s: g_pjjj %s, the stock held gives %s" % (g, text(exact(g_pjjj)), text(average)))
 
     print("ledger rows checked: %d, pairs: %d, differences: %d" % (rows_checked, len(pair_end), errors))
     return 1 if errors else 0

@@ -55,6 +55,11 @@ void receipt(const QString &number, const QString &date)
 // header. Undone afterwards, outside the time.
 double floorMs(const QString &date)
 {
+    // The goods' averages the bare writes overwrite, put back afterwards.
+    QStringList averages;
+    for (int i = 0; i < kLines; ++i)
+        averages << getSqlValue("select g_pjjj from jxc_goods where g_sn=?",
+                                {QStringLiteral("G%1").arg(i * 37, 6, 10, QLatin1Char('0'))});
     QElapsedTimer t;
     t.start();
     {
@@ -91,7 +96,8 @@ double floorMs(const QString &date)
     for (int i = 0; i < kLines; ++i) {
         const QString g = QStringLiteral("G%1").arg(i * 37, 6, 10, QLatin1Char('0'));
         execSql("update jxc_kcsp set kc_sl=kc_sl-2 where g_sn=? and ck_sn='100001'", {g});
-        execSql("update jxc_goods set g_kc=g_kc-2,g_cgpl=g_cgpl-1 where g_sn=?", {g});
+        execSql("update jxc_goods set g_kc=g_kc-2,g_cgpl=g_cgpl-1,g_pjjj=? where g_sn=?",
+                {averages.at(i).isEmpty() ? QVariant() : QVariant(averages.at(i)), g});
     }
     undo.commit();
     return ms;

@@ -91,15 +91,13 @@ void insertLedgerRows(const DocumentKind &k, const Header &h, const QString &num
             {h.note, actor.name, actor.date, number});
 }
 
-// The goods' counters of the kind and, where the kind takes the average
-// from the price, the goods' averages.
+// The goods' counters of the kind and the goods' averages.
 void countGoods(const DocumentKind &k, const Header &h, const QMap<QString, GoodsSummary> &goods)
 {
     // A receipt also names the goods' last price and supplier.
     countGoodsRows(goods, k.approval.purchaseCount, k.approval.saleCount,
                    k.approval.purchaseCount > 0 ? h.partner : QString());
-    if (k.approval.averageFromPrice)
-        updateGoodsAverages(lastPrices(goods));
+    settleGoodsAverages(goods, k.approval.averageFromPrice);
 }
 
 // The price of the last sale of each goods item becomes the customer's

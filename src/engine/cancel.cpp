@@ -197,8 +197,9 @@ Outcome cancelApproval(const QString &number, const Actor &actor)
 
         const auto goods = byGoods(rows);
         countGoodsRows(goods, -k.approval.purchaseCount, -k.approval.saleCount);
-        if (k.approval.averageFromPrice)
-            updateGoodsAverages(lastPrices(goods));
+        // Every cancellation, a transfer's too: the average follows what the
+        // warehouses hold now.
+        settleGoodsAverages(goods, k.approval.averageFromPrice);
 
         const int changed = execSql(QStringLiteral("update %1 set %2=0,%3='',%4='' where gl_djh=? and %2=1")
                                         .arg(QLatin1String(k.storage.header), QLatin1String(k.storage.status),

@@ -168,33 +168,27 @@ QMap<QString, Decimal> lastPrices(const QMap<QString, GoodsSummary> &goods)
     return prices;
 }
 
+void GoodsAverageSum::add(const Decimal &qty, const Decimal &cost)
+{
+    if (!(qty > Decimal()))
+        return;
+    m_qty += qty;
+    m_value += qty * cost;
+}
+
+std::optional<Decimal> GoodsAverageSum::average() const
+{
+    if (!(m_qty > Decimal()) || m_value < Decimal())
+        return std::nullopt;
+    return m_value.dividedBy(m_qty, runtime().amountDecimals);
+}
+
 namespace {
-// The stock-weighted average of the rows' kc_cbj, rounded to the amount
-// decimals; -1 when their total stock is zero.
-class CostSum {
-public:
-    void add(const Decimal &qty, const Decimal &cost)
-    {
-        m_qty += qty;
-        m_value += qty * cost;
-    }
-    Decimal cost() const
-    {
-        if (m_qty.isZero())
-            return Decimal(-1);
-        return m_value.abs().dividedBy(m_qty.abs(), runtime().amountDecimals);
-    }
-
-private:
-    Decimal m_qty;
-    Decimal m_value;
-};
-
 // The weighted cost of each goods item that exists (-1 without stock), by
 // its id, in a statement per group of goods.
 struct GoodsCost {
     qint64 id = 0;
-    CostSum sum;
+    GoodsAverageSum sum;
 };
 QHash<QString, GoodsCost> weightedCosts(const QStringList &goods)
 {
@@ -219,11 +213,11 @@ QHash<QString, GoodsCost> weightedCosts(const QStringList &goods)
 Decimal weightedCost(const QString &goods)
 {
     QSqlQuery &q = openCachedSelect(QStringLiteral("select kc_sl,kc_cbj from jxc_kcsp where g_sn=?"), {goods});
-    CostSum sum;
+    GoodsAverageSum sum;
     while (q.next())
         sum.add(Decimal::fromVariant(q.value(0)), Decimal::fromVariant(q.value(1)));
     q.finish();
-    return sum.cost();
+    return sum.average().value_or(Decimal(-1));
 }
 
 void updateGoodsAverage(const QString &goods, const Decimal &fallbackPrice)
@@ -239,8 +233,7 @@ void updateGoodsAverages(const QMap<QString, Decimal> &fallbackPrices)
         const auto c = costs.constFind(it.key());
         if (c == costs.cend())
             continue;
-        const Decimal cost = c->sum.cost();
-        const Decimal average = cost == Decimal(-1) || cost < Decimal() ? it.value() : cost;
+        const Decimal average = c->sum.average().value_or(it.value());
         writer.add(c->id, &average);
     }
     writer.flush();
@@ -253,10 +246,16 @@ void refreshGoodsAverages(const QStringList &goods)
     const QHash<QString, GoodsCost> costs = weightedCosts(goods);
     db::NumericColumnsUpdate writer(db::currentConnection(), QStringLiteral("jxc_goods"), {QStringLiteral("g_pjjj")});
     for (const GoodsCost &c : costs) {
-        const Decimal cost = c.sum.cost();
-        if (cost == Decimal(-1) || cost < Decimal())
-            continue;
-        writer.add(c.id, &cost);
+        if (const std::optional<Decimal> average = c.sum.average())
+            writer.add(c.id, &*average);
     }
     writer.flush();
+}
+
+void settleGoodsAverages(const QMap<QString, GoodsSummary> &goods, bool fromPrice)
+{
+    if (fromPrice)
+        updateGoodsAverages(lastPrices(goods));
+    else
+        refreshGoodsAverages(goods.keys());
 }

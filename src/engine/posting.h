@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <optional>
 
 #include "decimal.h"
 #include "multirowinsert.h"
@@ -67,17 +68,38 @@ void countGoodsRows(const QMap<QString, GoodsSummary> &goods, int purchaseCount,
 // The last price of each goods item.
 QMap<QString, Decimal> lastPrices(const QMap<QString, GoodsSummary> &goods);
 
-// The stock-weighted average of kc_cbj over all warehouses, rounded to the
-// amount decimals; -1 when the total stock is zero.
+// The goods' average over its warehouses (g_pjjj), from each warehouse's
+// stock and cost: the value of the stock held (the warehouses with stock
+// above 0) over its quantity, rounded to the amount decimals. None while no
+// warehouse holds stock or that value would be negative: the last sound
+// average then stays, as a warehouse's own average does. A warehouse below
+// zero has sold goods it has not received; they have no cost of their own
+// to average, and mixing them in makes the average run away.
+class GoodsAverageSum {
+public:
+    void add(const Decimal &qty, const Decimal &cost);
+    std::optional<Decimal> average() const;
+
+private:
+    Decimal m_qty;
+    Decimal m_value;
+};
+
+// The goods' average from its warehouses as now (GoodsAverageSum); -1 when
+// there is none.
 Decimal weightedCost(const QString &goods);
 
-// g_pjjj of the goods item from the warehouses (fallback: the price, also
-// when the average would be negative).
+// g_pjjj of the goods item from the warehouses (fallback: the price, when
+// they give no average).
 void updateGoodsAverage(const QString &goods, const Decimal &fallbackPrice);
 // The same for each goods item of the map, with its fallback price, in a
 // few statements for all.
 void updateGoodsAverages(const QMap<QString, Decimal> &fallbackPrices);
 // The same without a price to fall back on: g_pjjj stays as it is while the
-// goods item has no stock in total or the average would be negative.
+// warehouses give no average.
 void refreshGoodsAverage(const QString &goods);
 void refreshGoodsAverages(const QStringList &goods);
+// After a posting or a cancellation that moved the rows' goods: g_pjjj
+// follows the warehouses, from the rows' last prices where the kind takes
+// the average from its price (fromPrice), else without a fallback.
+void settleGoodsAverages(const QMap<QString, GoodsSummary> &goods, bool fromPrice);

@@ -626,8 +626,8 @@ std::vector<RecalculatedPair> recalculatedPairs(const QString &warehouse, const 
     return pairs;
 }
 
-// The goods' average from their warehouses, for the goods of the pairs:
-// the stock-weighted warehouse cost, unless the stock is 0 in total.
+// The goods' average from their warehouses, for the goods of the pairs,
+// by the postings' rule (GoodsAverageSum): left alone where it gives none.
 void refreshAveragesOf(const std::vector<RecalculatedPair> &pairs)
 {
     QSet<QByteArray> goods;
@@ -635,7 +635,8 @@ void refreshAveragesOf(const std::vector<RecalculatedPair> &pairs)
         goods.insert(p.goods);
     struct Sum {
         qint64 id = 0;
-        Decimal average, qty, value;
+        Decimal average;
+        GoodsAverageSum stock;
     };
     QHash<QByteArray, Sum> sums;
     db::walkRows(db::currentConnection(),
@@ -649,17 +650,13 @@ void refreshAveragesOf(const std::vector<RecalculatedPair> &pairs)
                      Sum &s = sums[g.toByteArray()];
                      s.id = row.integer(0);
                      s.average = row.number(2);
-                     s.qty += row.number(3);
-                     s.value += row.number(3) * row.number(4);
+                     s.stock.add(row.number(3), row.number(4));
                  });
-    const int decimals = runtime().amountDecimals;
     db::NumericColumnsUpdate writer(db::currentConnection(), QStringLiteral("jxc_goods"), {QStringLiteral("g_pjjj")});
     for (const Sum &s : std::as_const(sums)) {
-        if (s.qty.isZero())
-            continue;
-        const Decimal average = s.value.abs().dividedBy(s.qty.abs(), decimals);
-        if (average != s.average)
-            writer.add(s.id, &average);
+        const std::optional<Decimal> average = s.stock.average();
+        if (average && *average != s.average)
+            writer.add(s.id, &*average);
     }
     writer.flush();
 }

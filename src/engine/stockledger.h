@@ -120,7 +120,7 @@ inline const QString kReplayStoppedText = QStringLiteral("操作已取消，所�
 // it), every row's running columns, the warehouse cost of every pair whose
 // history holds a row that sets it (when costs come from the ledger), and
 // the goods' average of every goods item replayed from its warehouses (left
-// alone while its stock is 0 in total). On a ledger that agrees with its
+// alone where they give none, as after a posting). On a ledger that agrees with its
 // rule it writes nothing. The ledger is walked in runs of goods of a
 // bounded number of rows, each written before the next is read, so that a
 // ledger of any length is replayed in bounded memory. progress hears of

@@ -28,6 +28,7 @@ void postStockDocument(const DocumentKind &k, const StockPosting &p, const QStri
     replayPairs(rows, QLatin1String(k.flag));
     if (p.afterMove)
         p.afterMove(number, rows);
+    settleGoodsAverages(byGoods(rows), k.approval.averageFromPrice);
     const QString log = p.log.isEmpty() ? kindText(k.approval.log) : p.log;
     if (!log.isEmpty())
         writeLogAs(actor.name, log.arg(number).arg(rows.size()));

@@ -35,5 +35,6 @@ struct StockPosting {
 
 // Inside the caller's transaction (or its own): insert the ledger rows,
 // read them back (documentLedgerRows), move the stock, replay the pairs,
-// afterMove, log in the actor's name.
+// afterMove, the goods' averages (settleGoodsAverages), log in the actor's
+// name.
 void postStockDocument(const DocumentKind &k, const StockPosting &p, const QString &number, const Actor &actor);

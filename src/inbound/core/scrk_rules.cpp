@@ -86,7 +86,6 @@ void ScrkRules::post(const QString &number, const Actor &actor) const
             else
                 execSql(QStringLiteral("update jxc_goods set g_cgpl=coalesce(g_cgpl,0)+?,g_scjj=? where g_sn=?"),
                         {it.value().rows, it.value().lastPrice.toVariant(), it.key()});
-            updateGoodsAverage(it.key(), it.value().lastPrice);
         }
     };
     postStockDocument(kind(), p, number, actor);

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "approval.h"
+#include "approvalcost.h"
 #include "approve.h"
 #include "balances.h"
 #include "capital.h"
@@ -142,6 +143,9 @@ CheckResult SpxsRules::checkApproval(const QString &number) const
 void SpxsRules::post(const QString &number, const Actor &actor) const
 {
     execSql(QStringLiteral("update jxc_lsxsd set ls_yhje=ls_yfje-ls_sfje where gl_djh=? and ls_jsfs=0"), {number});
+    // The cost of goods and the profit are those of the value that leaves
+    // stock now, not of the average when the line was entered.
+    costLinesAtAverage(*this, number, {QStringLiteral("ls_cbj"), QStringLiteral("ls_zcb")});
     approveSale(number, actor);
 }
 

@@ -1,6 +1,7 @@
 #include "xsth_rules.h"
 
 #include "approval.h"
+#include "approvalcost.h"
 #include "approve.h"
 #include "capital.h"
 #include "datamodule.h"
@@ -28,7 +29,14 @@ CheckResult XsthRules::checkApproval(const QString &number) const
     return r;
 }
 
-void XsthRules::post(const QString &number, const Actor &actor) const { approveSaleReturn(number, actor); }
+void XsthRules::post(const QString &number, const Actor &actor) const
+{
+    // A return names no sale: the goods come back at the warehouse's
+    // average of now, as the ledger takes them in, and the cost of goods
+    // falls by that value.
+    costLinesAtAverage(*this, number, {QStringLiteral("th_cbj"), QStringLiteral("th_zcb")});
+    approveSaleReturn(number, actor);
+}
 
 void XsthRules::applyApprovalValues(const QString &number, const ApprovalValues &v) const
 {

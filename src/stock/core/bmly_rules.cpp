@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "approvalchecks.h"
+#include "approvalcost.h"
 #include "datamodule.h"
 #include "dialect.h"
 #include "textsafety.h"
@@ -32,12 +33,14 @@ QString ledgerSelect(const char *flag, const char *sign)
         .arg(QLatin1String(flag), QLatin1String(sign));
 }
 
-// The header total: the lines' amounts, negated for a return.
-void storeTotal(const DocumentKind &k, const QString &number)
+// The header total: the lines' amounts, negated for a return. Of a
+// pending document, or of the one being approved (status any).
+void storeTotal(const DocumentKind &k, const QString &number, bool pendingOnly = true)
 {
     const Decimal sum = Decimal::fromString(
         getSqlValue(QStringLiteral("select coalesce(sum(ly_zje),0) from jxc_bmlysp where gl_djh=?"), {number}));
-    execSql(QStringLiteral("update jxc_bmlyd set ly_zje=? where gl_djh=? and ly_status=0 and ly_flag=?"),
+    execSql(QStringLiteral("update jxc_bmlyd set ly_zje=? where gl_djh=? and ly_flag=?%1")
+                .arg(pendingOnly ? QStringLiteral(" and ly_status=0") : QString()),
             {(sum * Decimal(k.storage.totalSign)).toVariant(), number, k.storage.sharedFlagValue});
 }
 
@@ -100,6 +103,10 @@ CheckResult BmlyRules::checkApproval(const QString &number) const
 
 void BmlyRules::post(const QString &number, const Actor &actor) const
 {
+    // The goods leave at the warehouse's average of now; the header's
+    // total follows the lines.
+    costLinesAtAverage(*this, number, {QStringLiteral("ly_dj"), QStringLiteral("ly_zje")});
+    storeTotal(kind(), number, false);
     // The lines become the source lines of later returns.
     execSql(QStringLiteral("update jxc_bmlysp set id2=id,ly_qxsl=0,ly_hhsl=0 where gl_djh=?"), {number});
     StockPosting p;

@@ -1,5 +1,6 @@
 #include "bsby_rules.h"
 
+#include "approvalcost.h"
 #include "bmly_rules.h"
 #include "datamodule.h"
 #include "prices.h"
@@ -35,6 +36,8 @@ CheckResult BsbyRules::checkApproval(const QString &number) const
 void BsbyRules::post(const QString &number, const Actor &actor) const
 {
     const DocumentKind &k = kind();
+    // What is lost or found is valued at the warehouse's average of now.
+    costLinesAtAverage(*this, number, {column(k, "dj"), column(k, "zje")});
     const QString sign = isLoss(k) ? QStringLiteral("-1*") : QString();
     // The partner columns name the kind, as the statistics list it.
     const QString select =

@@ -72,6 +72,8 @@ protected:
 
 TEST_F(BmlyRulesTest, RequisitionPostsOneIssueRowPerLineWithTheDepartmentAndCancelsBackToTheStart)
 {
+    // The header's total as a save leaves it: the lines' amounts.
+    execSql("update jxc_bmlyd set ly_zje=28 where gl_djh=?", {kLy});
     const auto before = snapshot({"jxc_bmlysp.id2"});
     ASSERT_TRUE(succeeded(approve(ly, kLy)));
     EXPECT_EQ(row("select ly_status,ly_checker,ly_chkrq from jxc_bmlyd where gl_djh=?", {kLy}), "1|admin|2026-03-07");

@@ -90,7 +90,9 @@ TEST_F(BsbyRulesTest, PostingsMoveTheStockByTheirSignAndCancelBack)
     } cases[] = {
         {"BS26030510001", "A", "4", "bs|-3|-12|4|3|商品报损", "7|4", "7", "10|4"},
         {"BY26030510001", "A", "4", "by|3|12|4|3|商品报溢", "13|4", "13", "10|4"},
-        {"BY26030510002", "B", "2.5", "by|3|7.5|2.5|3|商品报溢", "3|2.5", "3", "0|2.5"},
+        // No stock of B yet: entered at 2.5, found at the average its
+        // warehouse starts from (the goods' 3), as the ledger takes it in.
+        {"BY26030510002", "B", "2.5", "by|3|9|3|3|商品报溢", "3|3", "3", "0|3"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.number);

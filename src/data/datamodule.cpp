@@ -14,6 +14,7 @@
 
 #include "decimal.h"
 
+#include "connectioncheck.h"
 #include "dberrortext.h"
 #include "dialect.h"
 #include "server.h"

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <functional>
 #include <memory>
 
 #include "dberror.h"
@@ -50,19 +49,6 @@ bool isPostgres(const QSqlDatabase &database);
 // one lost connection fails one operation, never every later one. Throws
 // ServerConnectError when the server cannot be reached yet.
 void reconnectIfLost(const QString &connectionName);
-
-// Checks that run before every statement outside a transaction (from
-// reconnectIfLost), told whether a broken server connection has just been
-// opened again: a lock that lived on a connection of its own (the
-// operator's session, operatorsession.h) is claimed again there before the
-// program goes on. A check that finds the program may not go on throws,
-// and the statement does not run. A check runs on the thread that added it
-// and never within itself. Returns the number that removes it.
-int addConnectionCheck(std::function<void(bool reconnected)> check);
-void removeConnectionCheck(int id);
-// Runs the checks of this thread; reconnectIfLost and a transaction that
-// opened its broken connection again call it.
-void runConnectionChecks(bool reconnected);
 
 // The statement prepared once per connection for sql, from the cache that
 // the statement helpers keep, not yet run: for routines that run it through

@@ -4,6 +4,7 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 
+#include "connectioncheck.h"
 #include "dberrortext.h"
 #include "dialect.h"
 #include "server.h"

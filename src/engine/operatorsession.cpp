@@ -10,6 +10,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "connectioncheck.h"
 #include "datamodule.h"
 #include "server.h"
 

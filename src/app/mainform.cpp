@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTime>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -650,7 +651,9 @@ void TF_MainForm::automaticBackupDue()
         return;
     }
     const QString text = automaticBackupFailedText(runtime().curZtName, done.message());
-    m_backupFailed->setText(text.section(QLatin1Char('\n'), 0, 0));
+    // The set is on the status bar already; the whole text is the tip.
+    m_backupFailed->setText(QStringLiteral("自动备份失败（%1）：%2")
+                                .arg(QTime::currentTime().toString(QStringLiteral("hh:mm")), done.message()));
     m_backupFailed->setToolTip(text);
     m_backupFailed->show();
     logBackupFailure(text);

@@ -479,8 +479,10 @@ TEST_F(MainFormTest, AFailedBackupIsSaidAndLogged)
     QMetaObject::invokeMethod(form->backupTimer(), "timeout", Qt::DirectConnection);
     const QString pane = form->statusPaneBackup()->text();
     EXPECT_FALSE(form->statusPaneBackup()->isHidden());
-    EXPECT_TRUE(pane.startsWith("自动备份帐套“默认帐套”（")) << pane.toStdString();
-    EXPECT_TRUE(pane.endsWith("）失败：备份文件夹“/mnt/backup”不能写入！")) << pane.toStdString();
+    EXPECT_TRUE(pane.startsWith("自动备份失败（")) << pane.toStdString();
+    EXPECT_TRUE(pane.endsWith("）：备份文件夹“/mnt/backup”不能写入！")) << pane.toStdString();
+    EXPECT_EQ(form->statusPaneBackup()->toolTip().section('\n', 0, 0).section("）失败：", 1),
+              "备份文件夹“/mnt/backup”不能写入！");
     EXPECT_EQ(logged("自动备份帐套“默认帐套”"), "1");
     shoot(form.get(), "mainform_backup_failed");
     next = Outcome::success();

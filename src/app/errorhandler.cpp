@@ -2,6 +2,7 @@
 
 #include "dberror.h"
 #include "messages.h"
+#include "operatorsession.h"
 
 ErrorVerdict judgeException(const std::exception &e)
 {
@@ -9,6 +10,10 @@ ErrorVerdict judgeException(const std::exception &e)
     // names the host, which may be a folder whose case counts.
     if (const auto *server = dynamic_cast<const StartupServerError *>(&e))
         return {messages::kNoticeTitle, server->message() + QStringLiteral("\r\n\r\n系统将退出！"), true};
+    // Another program of the operator holds the session now: nothing more
+    // may be written from here.
+    if (const auto *taken = dynamic_cast<const SessionTakenError *>(&e))
+        return {messages::kNoticeTitle, taken->message(), true};
     if (dynamic_cast<const StartupDatabaseError *>(&e))
         return {messages::kNoticeTitle, QStringLiteral("数据库格式不可识别！\r\n\r\n系统将退出！"), true};
     QString text;

@@ -11,8 +11,9 @@ struct ErrorVerdict {
 
 // Failing to open the built-in account set's database at start is fatal:
 // a file that cannot be read is "not recognised", a server that cannot be
-// reached is named with what to check. Every other error is shown
-// lower-cased and the program goes on.
+// reached is named with what to check. So is a session that another
+// program of the operator took while the server was away (its text as
+// written). Every other error is shown lower-cased and the program goes on.
 ErrorVerdict judgeException(const std::exception &e);
 ErrorVerdict judgeUnknownException();
 

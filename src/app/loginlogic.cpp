@@ -91,7 +91,10 @@ Outcome claimLoginSession(const LoginOperator &op, const QString &dbName, const 
         return Outcome::success();
     SessionPlace place;
     claimedSession() = OperatorSession::claim(dbName, op.sn, &place);
-    return claimedSession() ? Outcome::success() : Outcome::refused(sameOperatorRefusal(op.name, ztName, place));
+    if (!claimedSession())
+        return Outcome::refused(sameOperatorRefusal(op.name, ztName, place));
+    claimedSession()->setNames(op.name, ztName);
+    return Outcome::success();
 }
 
 void endLoginSession()

@@ -14,12 +14,15 @@
 #include <QPainter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTime>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cstdio>
 #include <optional>
 
+#include "backup.h"
 #include "datamodule.h"
 #include "desktopopen.h"
 #include "errorhandler.h"
@@ -168,7 +171,7 @@ TF_MainForm::TF_MainForm(QWidget *parent) : QMainWindow(parent)
     connect(Timer1, &QTimer::timeout, this, &TF_MainForm::onStartupTimer);
     TimerBackUp = new QTimer(this);
     TimerBackUp->setObjectName(QStringLiteral("TimerBackUp"));
-    connect(TimerBackUp, &QTimer::timeout, this, &TF_MainForm::backupDatabase);
+    connect(TimerBackUp, &QTimer::timeout, this, &TF_MainForm::automaticBackupDue);
 
     showPanel(CommandPlace::Inbound);
     updateCommandAvailability();
@@ -362,6 +365,12 @@ void TF_MainForm::buildStatusBar()
     bar->addWidget(RzStatusPane_Admin);
     bar->addWidget(m_clock);
     bar->addWidget(RzStatusPane_Help, 1);
+    // Shown from a failed automatic backup until one succeeds.
+    m_backupFailed = new QLabel(this);
+    m_backupFailed->setObjectName(QStringLiteral("backupFailed"));
+    m_backupFailed->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
+    m_backupFailed->hide();
+    bar->addPermanentWidget(m_backupFailed);
     bar->addPermanentWidget(RzStatusPane_Btns);
 
     m_clockTimer = new QTimer(this);
@@ -608,15 +617,46 @@ void TF_MainForm::openHelp()
     desktop::openFile(ProgramFolder::file(QStringLiteral("readme.htm")), QStringLiteral("帮助文件"));
 }
 
-void TF_MainForm::backupDatabase()
+Outcome TF_MainForm::backupDatabase()
 {
     if (!shell::backupDatabase())
-        return;
+        return Outcome::success();
     try {
-        shell::backupDatabase()();
-    } catch (const std::exception &) {
-        // A failing backup is not reported (and never stops the exit).
+        return shell::backupDatabase()();
+    } catch (const DbError &e) {
+        return Outcome::refused(e.message());
+    } catch (const std::exception &e) {
+        return Outcome::refused(QString::fromUtf8(e.what()));
     }
+}
+
+namespace {
+// A failed backup goes into the operation log and the program's error
+// output; the log may be out of reach when the database is what failed.
+void logBackupFailure(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    try {
+        writeLog(text.section(QLatin1Char('\n'), 0, 0));
+    } catch (const std::exception &) {
+    }
+}
+}  // namespace
+
+void TF_MainForm::automaticBackupDue()
+{
+    const Outcome done = backupDatabase();
+    if (done.ok()) {
+        m_backupFailed->hide();
+        return;
+    }
+    const QString text = automaticBackupFailedText(runtime().curZtName, done.message());
+    // The set is on the status bar already; the whole text is the tip.
+    m_backupFailed->setText(QStringLiteral("自动备份失败（%1）：%2")
+                                .arg(QTime::currentTime().toString(QStringLiteral("hh:mm")), done.message()));
+    m_backupFailed->setToolTip(text);
+    m_backupFailed->show();
+    logBackupFailure(text);
 }
 
 bool TF_MainForm::confirmExit()
@@ -628,8 +668,15 @@ bool TF_MainForm::confirmExit()
     } catch (const std::exception &) {
         // The database may be gone; the program ends all the same.
     }
-    if (runtime().backupOnExit == QLatin1String("1"))
-        backupDatabase();
+    if (runtime().backupOnExit == QLatin1String("1")) {
+        // Never stops the exit: the next start tells it.
+        const Outcome done = backupDatabase();
+        if (!done.ok()) {
+            const QString text = exitBackupFailedText(runtime().curZtName, done.message());
+            keepFailedExitBackup(text);
+            logBackupFailure(text);
+        }
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "maincommands.h"
+#include "outcome.h"
 
 class QAbstractButton;
 class QDialog;
@@ -41,9 +42,15 @@ public:
     // The exit question and what a Yes does (log line, backup on exit).
     // True when the window may close.
     bool confirmExit();
-    // The automatic and the on-exit backup.
-    void backupDatabase();
+    // The backup of the logged-in set (automatic and on exit), with why it
+    // failed; the failure of the timer's is shown on the status bar and
+    // logged, that of the exit's kept for the next start and logged.
+    Outcome backupDatabase();
+    void automaticBackupDue();
     void onStartupTimer();
+    // Shows the message, if any, and ends the program: every window and
+    // modal screen closes.
+    void endProgram(const QString &message = QString());
 
     // Every modal screen of the window is shown through this; tests put a
     // script of their own in place of exec().
@@ -67,6 +74,7 @@ public:
     QLabel *statusPaneAdmin() const { return RzStatusPane_Admin; }
     QLabel *statusPaneHelp() const { return RzStatusPane_Help; }
     QLabel *statusPaneBtns() const { return RzStatusPane_Btns; }
+    QLabel *statusPaneBackup() const { return m_backupFailed; }
 
 protected:
     bool event(QEvent *event) override;
@@ -84,7 +92,6 @@ private:
     void afterLogin();
     QString showScreen(const QString &screenClass);
     void afterModal();
-    void endProgram(const QString &message = QString());
     void setOperatorPanes();
 
     QHash<QString, QAbstractButton *> m_buttons;
@@ -96,6 +103,7 @@ private:
     QTimer *Timer1;
     QTimer *TimerBackUp;
     QTimer *m_clockTimer;
+    QLabel *m_backupFailed = nullptr;
     QLabel *RzStatusPane_Rj;
     QLabel *RzStatusPane_Admin;
     QLabel *m_clock;

@@ -35,7 +35,7 @@ void registerProgramScreens()
     // after a login nobody chose it, so nothing is said.
     shell::applySkin() = [](const QString &name) { changeSkin(name); };
     shell::applyOperatorSkin() = [] { setAdminSkin(); };
-    // The main window's automatic and on-exit backups; their failures are
-    // not shown (the main window runs them silently).
-    shell::backupDatabase() = [] { static_cast<void>(automaticBackup()); };
+    // The main window's automatic and on-exit backups; the main window
+    // tells their failures.
+    shell::backupDatabase() = [] { return automaticBackup(); };
 }

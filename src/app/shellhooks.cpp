@@ -14,9 +14,9 @@ std::function<void()> &applyOperatorSkin()
     return f;
 }
 
-std::function<void()> &backupDatabase()
+std::function<Outcome()> &backupDatabase()
 {
-    static std::function<void()> f;
+    static std::function<Outcome()> f;
     return f;
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+#include "outcome.h"
+
 namespace shell {
 
 // Applies a skin by name (the first showing of the main window applies the
@@ -15,7 +17,8 @@ std::function<void(const QString &skinName)> &applySkin();
 // Applies the logged-in operator's skin (after every login).
 std::function<void()> &applyOperatorSkin();
 
-// The automatic backup and the backup on exit of the logged-in set.
-std::function<void()> &backupDatabase();
+// The automatic backup and the backup on exit of the logged-in set, with
+// its refusal when it failed.
+std::function<Outcome()> &backupDatabase();
 
 }  // namespace shell

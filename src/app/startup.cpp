@@ -11,6 +11,7 @@
 #include "loginlogic.h"
 #include "mainform.h"
 #include "messages.h"
+#include "operatorsession.h"
 #include "productinfo.h"
 #include "programscreens.h"
 #include "singleinstance.h"
@@ -35,6 +36,10 @@ int runProgram(int argc, char **argv)
         std::fprintf(stderr, "%s\n", notMoved.toUtf8().constData());
         messages::notice(notMoved);
     }
+    // The backup on exit that failed last time: the user may believe there is one.
+    const QString exitBackup = takeFailedExitBackup();
+    if (!exitBackup.isEmpty())
+        messages::notice(exitBackup);
     // What a backup, a restore or the making of a set left unfinished when
     // the program was ended in the middle of it.
     removeInterruptedCopies(UserFolder::path());
@@ -52,6 +57,9 @@ int runProgram(int argc, char **argv)
 
     registerProgramScreens();
     auto mainForm = std::make_unique<TF_MainForm>();
+    // A session that finds, back on a restarted server, that another
+    // program of the operator holds it now says so and ends the program.
+    OperatorSession::setTakenHandler([form = mainForm.get()](const QString &text) { form->endProgram(text); });
     std::unique_ptr<TF_DataModule> dataModule;
     try {
         dataModule = std::make_unique<TF_DataModule>();
@@ -67,6 +75,7 @@ int runProgram(int argc, char **argv)
     mainForm->showMaximized();
     app.exec();
     endLoginSession();
+    OperatorSession::setTakenHandler(nullptr);
     mainForm.reset();
     dataModule.reset();
     clearProductInfo();

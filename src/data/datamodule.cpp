@@ -6,10 +6,15 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <atomic>
 #include <libpq-fe.h>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "decimal.h"
 
+#include "connectioncheck.h"
 #include "dberrortext.h"
 #include "dialect.h"
 #include "server.h"
@@ -204,9 +209,79 @@ QSqlDatabase connectionWithDriver(const QString &connectionName, const QString &
 
 void reconnectIfLost(const QString &connectionName)
 {
-    if (Transaction::active(connectionName) || !serverConnectionLost(connectionName))
+    if (Transaction::active(connectionName))
         return;
-    reopenServerConnection(connectionName);
+    const bool lost = serverConnectionLost(connectionName);
+    if (lost)
+        reopenServerConnection(connectionName);
+    runConnectionChecks(lost);
+}
+
+namespace {
+struct ConnectionCheck {
+    int id;
+    std::thread::id thread;
+    std::function<void(bool)> run;
+};
+
+std::mutex &checksMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::vector<ConnectionCheck> &connectionChecks()
+{
+    static std::vector<ConnectionCheck> checks;
+    return checks;
+}
+
+// Without checks (every SQLite set) a statement pays one load for them.
+std::atomic<int> &checkCount()
+{
+    static std::atomic<int> n{0};
+    return n;
+}
+}  // namespace
+
+int addConnectionCheck(std::function<void(bool reconnected)> check)
+{
+    static std::atomic<int> serial{0};
+    const int id = ++serial;
+    const std::lock_guard<std::mutex> lock(checksMutex());
+    connectionChecks().push_back({id, std::this_thread::get_id(), std::move(check)});
+    checkCount() = int(connectionChecks().size());
+    return id;
+}
+
+void removeConnectionCheck(int id)
+{
+    const std::lock_guard<std::mutex> lock(checksMutex());
+    std::erase_if(connectionChecks(), [id](const ConnectionCheck &c) { return c.id == id; });
+    checkCount() = int(connectionChecks().size());
+}
+
+void runConnectionChecks(bool reconnected)
+{
+    if (checkCount().load(std::memory_order_relaxed) == 0)
+        return;
+    // A check runs statements of its own, which come back here.
+    thread_local bool running = false;
+    if (running)
+        return;
+    std::vector<std::function<void(bool)>> mine;
+    {
+        const std::lock_guard<std::mutex> lock(checksMutex());
+        for (const ConnectionCheck &c : connectionChecks())
+            if (c.thread == std::this_thread::get_id())
+                mine.push_back(c.run);
+    }
+    running = true;
+    struct Done {
+        ~Done() { running = false; }
+    } done;
+    for (const auto &check : mine)
+        check(reconnected);
 }
 
 void closeConnection(const QString &connectionName)

@@ -36,6 +36,21 @@ void buildOpenAccountSetList(const QString &connectionName)
     db::UseConnection use(connectionName);
     schema::createTable(QStringLiteral("jxc_xtzt"));
 }
+
+// A template ships as one file: the journal folded into it and the file
+// left in the rollback journal mode, so that a program or tool reading it
+// (read-only, or killed before it closes) leaves no -wal or -shm beside it.
+// A set made from it is switched to WAL when it is opened.
+void closeAsTemplate(const QString &connectionName)
+{
+    {
+        db::UseConnection use(connectionName);
+        execSql(QStringLiteral("pragma wal_checkpoint(truncate)"));
+        execSql(QStringLiteral("pragma journal_mode=delete"));
+    }
+    db::closeConnection(connectionName);
+    QSqlDatabase::removeDatabase(connectionName);
+}
 }  // namespace
 
 void buildAccountSetFile(const QString &filePath, const QString &connectionName)
@@ -82,23 +97,14 @@ void buildShippedDatabases(const QString &programFolder)
 
     const QString build = QStringLiteral("build-account-set");
     buildAccountSetFile(templates + QStringLiteral("jxc.db"), build);
-    {
-        // Fold the journal into the file so that it ships as one file.
-        db::UseConnection use(build);
-        execSql(QStringLiteral("pragma wal_checkpoint(truncate)"));
-    }
-    db::closeConnection(build);
+    closeAsTemplate(build);
 
     const QString list = QStringLiteral("build-account-list");
     const QString listPath = templates + QStringLiteral("codeinfo.db");
     createEmptyFile(listPath);
     db::openSqliteConnection(list, listPath);
     buildOpenAccountSetList(list);
-    {
-        db::UseConnection use(list);
-        execSql(QStringLiteral("pragma wal_checkpoint(truncate)"));
-    }
-    db::closeConnection(list);
+    closeAsTemplate(list);
 }
 
 QStringList createMissingAccountSets()

@@ -4,6 +4,7 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 
+#include "connectioncheck.h"
 #include "dberrortext.h"
 #include "dialect.h"
 #include "server.h"
@@ -43,6 +44,7 @@ Transaction::Transaction(const QString &connectionName) : m_connection(connectio
             // Broken without a word from the server: nothing has begun, so
             // it is opened again and the transaction begins there.
             reopenServerConnection(m_connection);
+            db::runConnectionChecks(true);
             run(m_connection, begin.first());
         }
         try {

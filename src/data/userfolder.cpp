@@ -1,11 +1,13 @@
 #include "userfolder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include "programfolder.h"
+#include "server.h"
 
 namespace {
 QString &folder()
@@ -101,16 +103,54 @@ bool makePrivateFolder(const QString &f)
 }
 
 namespace {
+// Left in a folder of the program folder whose files were moved: it says
+// where they went, and that the files still there stay.
+const QString kMovedNote = QStringLiteral("已移到用户数据文件夹.txt");
+
+struct FolderMove {
+    QStringList moved;  // "<folder>/<name>"
+    QStringList left;
+};
+
+QString nativeClean(const QString &path) { return QDir::toNativeSeparators(QDir::cleanPath(path)); }
+
+QString moveText(const QStringList &moved, const QStringList &left)
+{
+    if (moved.isEmpty() && left.isEmpty())
+        return QString();
+    const QString from = nativeClean(ProgramFolder::path());
+    const QString to = nativeClean(UserFolder::path());
+    const QString sep = QStringLiteral("、");
+    QString text = moved.isEmpty()
+                       ? QStringLiteral("程序文件夹“%1”中的文件没有移到用户数据文件夹“%2”。").arg(from, to)
+                       : QStringLiteral("以下文件已从程序文件夹“%1”移到用户数据文件夹“%2”：\n%3")
+                             .arg(from, to, moved.join(sep));
+    if (!left.isEmpty())
+        text += QStringLiteral("\n以下文件在用户数据文件夹中已有同名文件，没有移动，仍在原处，以后也不会再移动：\n%1\n"
+                               "两处的文件都没有改动；如需要其中的数据，请在程序退出后自行比较、移动。")
+                    .arg(left.join(sep));
+    return text;
+}
+
 // Moves the files of one folder of the program folder into the same folder
-// of the user's; the names of the files left behind, with the folder.
-QStringList moveFolderFiles(const QString &folder)
+// of the user's, once: afterwards the note beside what was left says where
+// the rest went, and nothing more moves from there, whatever data folder
+// a later start uses.
+FolderMove moveFolderFiles(const QString &folder)
 {
     const QString from = ProgramFolder::file(folder);
     const QString to = UserFolder::file(folder);
     if (!QFileInfo(from).isDir() || QDir(from) == QDir(to))
         return {};
     const QDir old(from);
-    const QStringList files = old.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    if (old.exists(kMovedNote))
+        return {};
+    QStringList files = old.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    files.removeAll(QStringLiteral("server.ini"));  // read where it is (userOrShippedFile)
+    for (const QString &name : std::as_const(files))
+        if (name.endsWith(QLatin1String(".lock")))
+            QFile::remove(old.filePath(name));  // a login lock: nothing to move
+    files.removeIf([](const QString &name) { return name.endsWith(QLatin1String(".lock")); });
     if (files.isEmpty())
         return {};
     makePrivateFolder(to);
@@ -122,34 +162,38 @@ QStringList moveFolderFiles(const QString &folder)
         if (!isJournalOf(name, &set) && QFileInfo::exists(to + QLatin1Char('/') + name))
             kept << name;
     }
-    QStringList left;
+    FolderMove result;
     for (const QString &name : files) {
         QString set;
         const QString owner = isJournalOf(name, &set) ? set : name;
-        if (name == QLatin1String("server.ini"))
-            continue;  // read where it is (userOrShippedFile)
-        if (name.endsWith(QLatin1String(".lock"))) {
-            QFile::remove(old.filePath(name));  // a login lock: nothing to move
-            continue;
-        }
         if (kept.contains(owner) || !moveFile(old.filePath(name), to + QLatin1Char('/') + name))
-            left << folder + QLatin1Char('/') + name;
+            result.left << folder + QLatin1Char('/') + name;
+        else
+            result.moved << folder + QLatin1Char('/') + name;
     }
-    return left;
+    QFile note(old.filePath(kMovedNote));
+    if (note.open(QIODevice::WriteOnly))
+        note.write((QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
+                    QStringLiteral("\n") + moveText(result.moved, result.left) + QStringLiteral("\n"))
+                       .toUtf8());
+    return result;
 }
 }  // namespace
 
 QString moveOldUserFiles()
 {
     // The notepad and edited report templates need no move: they are read
-    // from the program folder until the user saves them again.
-    QStringList left;
-    for (const char *folder : {"data", "Layout", "picture"})
-        left << moveFolderFiles(QLatin1String(folder));
-    if (left.isEmpty())
-        return QString();
-    return QStringLiteral("帐套数据已移到用户数据文件夹“%1”，但以下文件在那里已有同名文件，没有移动，仍在原处“%2”：\n%3\n"
-                          "两处的文件都没有改动；如需要其中的数据，请在程序退出后自行比较、移动。")
-        .arg(QDir::toNativeSeparators(QDir::cleanPath(UserFolder::path())),
-             QDir::toNativeSeparators(QDir::cleanPath(ProgramFolder::path())), left.join(QStringLiteral("、")));
+    // from the program folder until the user saves them again. The sets
+    // move only into a data folder whose sets are SQLite files: one that a
+    // server.ini sends to a server would never show them.
+    QStringList folders{QStringLiteral("Layout"), QStringLiteral("picture")};
+    if (!QFileInfo::exists(serverSettingsPath()))
+        folders.prepend(QStringLiteral("data"));
+    QStringList moved, left;
+    for (const QString &folder : folders) {
+        const FolderMove m = moveFolderFiles(folder);
+        moved << m.moved;
+        left << m.left;
+    }
+    return moveText(moved, left);
 }

@@ -36,8 +36,10 @@ bool makePrivateFolder(const QString &folder);
 
 // Moves what an older release kept in the program folder and the user
 // wrote (the account sets in data/, the grid layouts in Layout/, the photos
-// in picture/) into the same folders of the user's data folder, once: a file
-// whose name is taken there already is never written over and stays where
-// it is (with its journal files). Returns the message for the user about the
-// files left behind, empty when there were none.
+// in picture/) into the same folders of the user's data folder, once per
+// folder: a file whose name is taken there already is never written over
+// and stays where it is (with its journal files), also at later starts
+// with another data folder. The sets move only while the sets are SQLite
+// files (no data/server.ini). Returns the message for the user that says
+// what went where and what stayed, empty when nothing was moved or left.
 QString moveOldUserFiles();

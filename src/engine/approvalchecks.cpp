@@ -22,14 +22,14 @@ QString laterStocktakingText(const QString &number)
 
 // The stocktaking locks for one warehouse (or, without one, the whole
 // database) and the document's goods.
-QString stocktakingLock(const QString &number, const DocumentKind &k, const QString &warehouse, const QString &date)
+Outcome stocktakingLock(const QString &number, const DocumentKind &k, const QString &warehouse, const QString &date)
 {
     if (warehouse.isEmpty()) {
         if (recordExists(QStringLiteral("select 1 from jxc_kcpd where pd_status=0 and pd_rq<=?"), {date}))
-            return kPendingStocktaking;
+            return Outcome::refused(kPendingStocktaking);
         if (recordExists(QStringLiteral("select 1 from jxc_kcpd where pd_status=1 and pd_rq>?"), {date}))
-            return laterStocktakingText(number);
-        return QStringLiteral("ok");
+            return Outcome::refused(laterStocktakingText(number));
+        return Outcome::success();
     }
     const QString goods =
         QStringLiteral("select distinct g_sn from %1 where gl_djh=?").arg(QLatin1String(k.storage.lines));
@@ -37,10 +37,10 @@ QString stocktakingLock(const QString &number, const DocumentKind &k, const QStr
                                         "a.pd_status=%1 and a.ck_sn=? and a.pd_rq%2? and b.g_sn in (") +
                          goods + QStringLiteral(") limit 1");
     if (recordExists(base.arg(0).arg(QStringLiteral("<=")), {warehouse, date, number}))
-        return kPendingStocktaking;
+        return Outcome::refused(kPendingStocktaking);
     if (recordExists(base.arg(1).arg(QStringLiteral(">")), {warehouse, date, number}))
-        return laterStocktakingText(number);
-    return QStringLiteral("ok");
+        return Outcome::refused(laterStocktakingText(number));
+    return Outcome::success();
 }
 
 struct Line {
@@ -159,14 +159,14 @@ void balanceLines(const LineColumns &c, const QString &number, const Decimal &pa
 }
 }  // namespace
 
-QString checkBeforeApprove(const QString &number, const QString &date)
+Outcome checkBeforeApprove(const QString &number, const QString &date)
 {
     const DocumentKind &k = documentKind(number);
     const QString warehouse = getSqlValue(QStringLiteral("select %1 from %2 where gl_djh=?")
                                               .arg(QLatin1String(k.storage.warehouse), QLatin1String(k.storage.header)),
                                           {number});
-    QString result = stocktakingLock(number, k, warehouse, date);
-    if (result == QLatin1String("ok") && k.storage.secondWarehouse && !warehouse.isEmpty()) {
+    Outcome result = stocktakingLock(number, k, warehouse, date);
+    if (result.ok() && k.storage.secondWarehouse && !warehouse.isEmpty()) {
         const QString receiving = getSqlValue(QStringLiteral("select %1 from %2 where gl_djh=?")
                                                   .arg(QLatin1String(k.storage.secondWarehouse),
                                                        QLatin1String(k.storage.header)),
@@ -177,17 +177,17 @@ QString checkBeforeApprove(const QString &number, const QString &date)
     return result;
 }
 
-QString checkBeforeUnapprove(const QString &number)
+Outcome checkBeforeUnapprove(const QString &number)
 {
     QSqlQuery last = openSelectQuery(
         QStringLiteral("select id,gl_kdrq,ck_sn from jxc_goodslist where gl_djh=? order by id desc limit 1"), {number});
     if (!last.next())
-        return QStringLiteral("ok");
+        return Outcome::success();
     const qint64 id = last.value(0).toLongLong();
     const QString date = last.value(1).toString();
     last.finish();
     if (date.isEmpty())
-        return QStringLiteral("ok");
+        return Outcome::success();
     // Every warehouse the document touched (a transfer has two).
     const QString later = getSqlValue(
         QStringLiteral("select a.gl_djh from jxc_goodslist a where a.gl_flag='pd' and a.gl_kdrq>=? and a.id>? and "
@@ -195,10 +195,10 @@ QString checkBeforeUnapprove(const QString &number)
                        "order by a.id limit 1"),
         {date, id, number});
     if (later.isEmpty())
-        return QStringLiteral("ok");
-    return QStringLiteral("在此单据‘") + number + QStringLiteral("’之后已做过库存盘点单，") +
-           QStringLiteral("\r\n\r\n") + QStringLiteral("单号为：【") + later + QStringLiteral("】，") +
-           QStringLiteral("\r\n\r\n") + QStringLiteral("在库存盘点单之前的单据不能取消审核！");
+        return Outcome::success();
+    return Outcome::refused(QStringLiteral("在此单据‘") + number + QStringLiteral("’之后已做过库存盘点单，") +
+                            QStringLiteral("\r\n\r\n") + QStringLiteral("单号为：【") + later + QStringLiteral("】，") +
+                            QStringLiteral("\r\n\r\n") + QStringLiteral("在库存盘点单之前的单据不能取消审核！"));
 }
 
 QString checkNegativeStock(const QString &number, const QString &warehouse, const QString &kind)

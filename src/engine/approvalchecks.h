@@ -1,20 +1,21 @@
 #pragma once
 // Checks run before a document is approved or its approval cancelled, and
 // the balancing of a document's lines against the amount actually paid.
-// The checks return texts; the screens show them and decide.
+// The screens show what the checks say and decide.
 
 #include <QString>
 
 #include "decimal.h"
+#include "outcome.h"
 
-// "ok", or the refusal of the stocktaking locks: a pending stocktaking of the
-// document's warehouse and goods on or before its date, or an approved one
-// after it. A transfer is checked in both of its warehouses.
-QString checkBeforeApprove(const QString &number, const QString &date);
+// Refused by the stocktaking locks: a pending stocktaking of the document's
+// warehouse and goods on or before its date, or an approved one after it.
+// A transfer is checked in both of its warehouses.
+Outcome checkBeforeApprove(const QString &number, const QString &date);
 
-// "ok", or the refusal when a stocktaking of the same warehouse and goods
-// was posted after the document.
-QString checkBeforeUnapprove(const QString &number);
+// Refused when a stocktaking of the same warehouse and goods was posted
+// after the document.
+Outcome checkBeforeUnapprove(const QString &number);
 
 // Empty, or the question (negative stock allowed) or refusal naming the
 // first goods code whose document quantity exceeds the warehouse stock.

@@ -81,9 +81,8 @@ QString refusalOf(const DocumentKind &k, const QString &number, const Actor &act
     }
     if (k.cancel.lock == CancelLock::OwnStocktaking)
         return stocktakingLock(k, number);
-    const QString lock = checkBeforeUnapprove(number);
-    if (lock != QLatin1String("ok"))
-        return lock;
+    if (const Outcome lock = checkBeforeUnapprove(number); !lock.ok())
+        return lock.message();
     if (k.cancel.refusedByReturns) {
         const QString ret = returnAgainstRequisition(number);
         if (!ret.isEmpty())

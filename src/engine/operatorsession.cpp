@@ -10,6 +10,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "connectioncheck.h"
 #include "datamodule.h"
 #include "server.h"
 
@@ -64,6 +65,16 @@ QString nextConnectionName()
 // The lock's second key, from the operator code: the same on every
 // workstation, never negative.
 const QString kOperatorKey = QStringLiteral("(hashtext(?) & 2147483647)");
+
+std::function<void(const QString &)> &takenHandler()
+{
+    static std::function<void(const QString &)> handler;
+    return handler;
+}
+
+const QString kLockStatement = QStringLiteral("select case when pg_try_advisory_lock(%1, %2) then 1 else 0 end")
+                                   .arg(kSessionLockClass)
+                                   .arg(kOperatorKey);
 }  // namespace
 
 OperatorSession::OperatorSession(const QString &dbName, const QString &operatorSn)
@@ -71,8 +82,21 @@ OperatorSession::OperatorSession(const QString &dbName, const QString &operatorS
 {
 }
 
+void OperatorSession::setTakenHandler(std::function<void(const QString &text)> handler)
+{
+    takenHandler() = std::move(handler);
+}
+
+void OperatorSession::setNames(const QString &operatorName, const QString &setName)
+{
+    m_operatorName = operatorName;
+    m_setName = setName;
+}
+
 OperatorSession::~OperatorSession()
 {
+    if (m_check)
+        db::removeConnectionCheck(m_check);
     if (m_fd >= 0)
         ::close(m_fd);  // releases the lock; the file stays for the next login
     if (!m_connection.isEmpty()) {
@@ -111,24 +135,63 @@ std::unique_ptr<OperatorSession> OperatorSession::claim(const QString &dbName, c
 
     const QString name = nextConnectionName();
     session->m_connection = name;  // closed with the session, also when it cannot open
+    session->m_description = describeHere();
     openAccountSet(name, dbName);
-    db::UseConnection use(name);
-    execSql(QStringLiteral("select set_config('application_name', ?, false)"), {describeHere()});
-    if (getSqlValue(QStringLiteral("select case when pg_try_advisory_lock(%1, %2) then 1 else 0 end")
-                        .arg(kSessionLockClass)
-                        .arg(kOperatorKey),
-                    {operatorSn}) == QLatin1String("1"))
+    if (session->tryLock()) {
+        OperatorSession *held = session.get();
+        session->m_check = db::addConnectionCheck([held](bool reconnected) { held->holdAgain(reconnected); });
         return session;
+    }
     if (heldAt)
-        *heldAt = readPlace(getSqlValue(
-            QStringLiteral("select a.application_name from pg_locks l join pg_stat_activity a on a.pid=l.pid "
-                           "where l.locktype='advisory' and l.granted and l.database=(select oid from pg_database "
-                           "where datname=current_database()) and l.classid=%1 and l.objsubid=2 "
-                           "and cast(l.objid as bigint)=%2")
-                .arg(kSessionLockClass)
-                .arg(kOperatorKey),
-            {operatorSn}));
+        *heldAt = session->holderPlace();
     return nullptr;
+}
+
+bool OperatorSession::tryLock()
+{
+    db::UseConnection use(m_connection);
+    execSql(QStringLiteral("select set_config('application_name', ?, false)"), {m_description});
+    return getSqlValue(kLockStatement, {m_operatorSn}) == QLatin1String("1");
+}
+
+SessionPlace OperatorSession::holderPlace()
+{
+    db::UseConnection use(m_connection);
+    return readPlace(getSqlValue(
+        QStringLiteral("select a.application_name from pg_locks l join pg_stat_activity a on a.pid=l.pid "
+                       "where l.locktype='advisory' and l.granted and l.database=(select oid from pg_database "
+                       "where datname=current_database()) and l.classid=%1 and l.objsubid=2 "
+                       "and cast(l.objid as bigint)=%2 and l.pid<>pg_backend_pid()")
+            .arg(kSessionLockClass)
+            .arg(kOperatorKey),
+        {m_operatorSn}));
+}
+
+void OperatorSession::holdAgain(bool reconnected)
+{
+    if (!m_takenText.isEmpty())
+        throw SessionTakenError(m_takenText);
+    if (!serverConnectionLost(m_connection)) {
+        if (!reconnected)
+            return;
+        // Another connection was found broken: this one may be broken as
+        // well without a word from the server yet.
+        try {
+            db::UseConnection use(m_connection);
+            getSqlValue(QStringLiteral("select 1"));
+            return;
+        } catch (const ConnectionLostError &) {
+        }
+    }
+    // Unreachable yet: this statement fails, the next one tries again.
+    reopenServerConnection(m_connection);
+    if (tryLock())
+        return;
+    m_takenText = sessionTakenText(m_operatorName.isEmpty() ? m_operatorSn : m_operatorName,
+                                   m_setName.isEmpty() ? m_dbName : m_setName, holderPlace());
+    if (takenHandler())
+        takenHandler()(m_takenText);
+    throw SessionTakenError(m_takenText);
 }
 
 QString sameOperatorRefusal(const QString &operatorName, const QString &setName, const SessionPlace &place)
@@ -139,4 +202,11 @@ QString sameOperatorRefusal(const QString &operatorName, const QString &setName,
     return QStringLiteral("操作员“%1”已在%2登录帐套“%3”%4，同一操作员不能同时在两处登录同一帐套！\n"
                           "请先在那里退出，或以其他操作员登录。")
         .arg(operatorName, where, setName, since);
+}
+
+QString sessionTakenText(const QString &operatorName, const QString &setName, const SessionPlace &place)
+{
+    return QStringLiteral("与数据库服务器的连接曾经中断。重新连接时：\n") +
+           sameOperatorRefusal(operatorName, setName, place) +
+           QStringLiteral("\n\n本程序将退出，已经保存的数据不受影响。");
 }

@@ -21,6 +21,7 @@ DocumentScreenConfig scrkScreenConfig(bool rework)
     c.resetHidesCostPrices = true;
 
     c.entry.tabCaption = rework ? QStringLiteral("次品返工") : QStringLiteral("生产入库单");
+    c.entry.title = c.caption;
     c.entry.numberLabel = QStringLiteral("单号：");
     c.query.documentLinesCaption = QStringLiteral("单据详细信息：");
     c.entry.partnerLabel = QStringLiteral("生产部门：");

@@ -76,6 +76,10 @@ bool TF_Spxs_Sele::fillKindFields(const std::optional<LineRow> &stored)
 {
     const bool basketRow = mode() == LineDialogMode::PickerEdit;
     trate->setValue(stored ? storedRate(stored->id, basketRow) : Decimal(1));
+    // A new line starts at one piece, whatever the dialog was last closed
+    // with (an Esc leaves the typed quantity in the kept dialog).
+    if (!stored)
+        tsl->setValue(Decimal(1));
     lblRateHint->hide();
     // The price is shown only with the right, and changed only with cs_xgdj.
     const bool money = moneyRight(rules().kind());

@@ -293,15 +293,12 @@ void TF_Jxcmx::cancelApproval()
 {
     if (grid->isEmpty())
         return;
-    Runtime &rt = runtime();
-    rt.unapproveResult.clear();
     const QString number = grid->currentValue(QStringLiteral("gl_djh")).toString();
     // Sales, returns of customers, losses, overflows and opening rows are
     // not cancelled from here.
     if (!cardCancelsDocument(number))
         return;
-    unapproveDocument(number);
-    if (rt.unapproveResult == QLatin1String("ok"))
+    if (unapproveDocument(number))
         load(m_shown);
 }
 

@@ -6,10 +6,10 @@
 #include "runtime.h"
 #include "workprogressdialog.h"
 
-void unapproveChecked(const CheckResult &check, const std::function<Outcome()> &cancel)
+bool unapproveChecked(const CheckResult &check, const std::function<Outcome()> &cancel)
 {
     if (!passesCheck(check))
-        return;
+        return false;
     Outcome done;
     {
         const ReplayProgressShown progress;
@@ -17,37 +17,30 @@ void unapproveChecked(const CheckResult &check, const std::function<Outcome()> &
     }
     if (!done.ok()) {
         messages::notice(done.message());
-        return;
+        return false;
     }
-    runtime().unapproveResult = QStringLiteral("ok");
+    return true;
 }
 
-void unapproveDocument(const QString &number)
+bool unapproveDocument(const QString &number)
 {
     // The stocktaking's cancel-all command has asked once for all documents.
-    unapproveDocument(number, runtime().dialogResult != QLatin1String("kcpd"));
+    return unapproveDocument(number, runtime().dialogResult != QLatin1String("kcpd"));
 }
 
 bool unapproveDocument(const QString &number, bool confirm)
 {
     const Actor actor = sessionActor();
-    const CancelCheck check = checkCancel(number, actor, confirm);
-    bool cancelled = false;
-    unapproveChecked(check, [&] {
-        Outcome done = cancelApproval(number, actor);
-        cancelled = done.ok();
-        return done;
-    });
-    return cancelled;
+    return unapproveChecked(checkCancel(number, actor, confirm), [&] { return cancelApproval(number, actor); });
 }
 
-void unapprovePurchase(const QString &number) { unapproveDocument(number); }
-void unapprovePurchaseReturn(const QString &number) { unapproveDocument(number); }
-void unapproveProduction(const QString &number) { unapproveDocument(number); }
-void unapproveProductionReturn(const QString &number) { unapproveDocument(number); }
-void unapproveRequisition(const QString &number) { unapproveDocument(number); }
-void unapproveRequisitionReturn(const QString &number) { unapproveDocument(number); }
-void unapproveStocktaking(const QString &number) { unapproveDocument(number); }
-void unapproveTransfer(const QString &number) { unapproveDocument(number); }
-void unapproveLoss(const QString &number) { unapproveDocument(number); }
-void unapproveOverflow(const QString &number) { unapproveDocument(number); }
+bool unapprovePurchase(const QString &number) { return unapproveDocument(number); }
+bool unapprovePurchaseReturn(const QString &number) { return unapproveDocument(number); }
+bool unapproveProduction(const QString &number) { return unapproveDocument(number); }
+bool unapproveProductionReturn(const QString &number) { return unapproveDocument(number); }
+bool unapproveRequisition(const QString &number) { return unapproveDocument(number); }
+bool unapproveRequisitionReturn(const QString &number) { return unapproveDocument(number); }
+bool unapproveStocktaking(const QString &number) { return unapproveDocument(number); }
+bool unapproveTransfer(const QString &number) { return unapproveDocument(number); }
+bool unapproveLoss(const QString &number) { return unapproveDocument(number); }
+bool unapproveOverflow(const QString &number) { return unapproveDocument(number); }

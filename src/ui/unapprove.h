@@ -1,10 +1,9 @@
 #pragma once
 // The cancel command of the document screens, one for every kind: it checks,
 // asks the logged-in operator, then cancels, showing every refusal and
-// question through the message layer. unapproveResult reads "ok" afterwards
-// when the approval was cancelled; with dialogResult "kcpd" (the
-// stocktaking's cancel-all command, which asked once for all) it does not
-// ask for a confirmation.
+// question through the message layer. True when the approval was
+// cancelled; with dialogResult "kcpd" (the stocktaking's cancel-all
+// command, which asked once for all) it does not ask for a confirmation.
 
 #include <QString>
 #include <functional>
@@ -12,7 +11,7 @@
 #include "checkresult.h"
 #include "outcome.h"
 
-void unapproveDocument(const QString &number);
+bool unapproveDocument(const QString &number);
 // The same with the confirmation given as an argument: confirm false asks
 // none (a command that asked once for many documents). True when the
 // approval was cancelled.
@@ -20,17 +19,17 @@ bool unapproveDocument(const QString &number, bool confirm);
 
 // The same flow for a check made elsewhere (a kind's own rules): the
 // refusal is shown, or the questions are asked, then cancel() runs; its
-// refusal is shown, else unapproveResult reads "ok".
-void unapproveChecked(const CheckResult &check, const std::function<Outcome()> &cancel);
+// refusal is shown. True when it went through.
+bool unapproveChecked(const CheckResult &check, const std::function<Outcome()> &cancel);
 
 // The same under the names the screens call.
-void unapprovePurchase(const QString &number);
-void unapprovePurchaseReturn(const QString &number);
-void unapproveProduction(const QString &number);
-void unapproveProductionReturn(const QString &number);
-void unapproveRequisition(const QString &number);
-void unapproveRequisitionReturn(const QString &number);
-void unapproveStocktaking(const QString &number);
-void unapproveTransfer(const QString &number);
-void unapproveLoss(const QString &number);
-void unapproveOverflow(const QString &number);
+bool unapprovePurchase(const QString &number);
+bool unapprovePurchaseReturn(const QString &number);
+bool unapproveProduction(const QString &number);
+bool unapproveProductionReturn(const QString &number);
+bool unapproveRequisition(const QString &number);
+bool unapproveRequisitionReturn(const QString &number);
+bool unapproveStocktaking(const QString &number);
+bool unapproveTransfer(const QString &number);
+bool unapproveLoss(const QString &number);
+bool unapproveOverflow(const QString &number);

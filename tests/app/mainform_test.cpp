@@ -13,6 +13,7 @@
 #include <QtTest/QTest>
 
 #include "appfixture.h"
+#include "backup.h"
 #include "desktopopen.h"
 #include "datagrid.h"
 #include "datamodule.h"
@@ -411,13 +412,17 @@ TEST(BackupTimer, RunsEveryFewHoursWhileSwitchedOn)
 TEST_F(MainFormTest, ActivationStartsTheBackupTimerWhichBacksUp)
 {
     int backups = 0;
-    shell::backupDatabase() = [&] { ++backups; };
+    shell::backupDatabase() = [&] {
+        ++backups;
+        return Outcome::success();
+    };
     execSql("insert into jxc_backup (back_auto,back_sj,back_days,back_path,back_exit) values (1,2,7,'',0)");
     firstLogin();
     EXPECT_TRUE(form->backupTimer()->isActive());
     EXPECT_EQ(form->backupTimer()->interval(), 7200000);
     QMetaObject::invokeMethod(form->backupTimer(), "timeout", Qt::DirectConnection);
     EXPECT_EQ(backups, 1);
+    EXPECT_TRUE(form->statusPaneBackup()->isHidden());
 
     execSql("update jxc_backup set back_sj=0");
     form->activation();
@@ -427,7 +432,10 @@ TEST_F(MainFormTest, ActivationStartsTheBackupTimerWhichBacksUp)
 TEST_F(MainFormTest, ExitAsksAndOnYesLogsAndBacksUp)
 {
     int backups = 0;
-    shell::backupDatabase() = [&] { ++backups; };
+    shell::backupDatabase() = [&] {
+        ++backups;
+        return Outcome::success();
+    };
     execSql("insert into jxc_backup (back_auto,back_sj,back_days,back_path,back_exit) values (0,1,7,'',1)");
     firstLogin();
     {
@@ -453,6 +461,44 @@ TEST_F(MainFormTest, ExitAsksAndOnYesLogsAndBacksUp)
         EXPECT_TRUE(form->endRequested());
         EXPECT_FALSE(form->isVisible());
     }
+}
+
+// A backup that failed is never kept quiet: the timer's on the status bar
+// until one succeeds, the exit's at the next start; both in the log.
+TEST_F(MainFormTest, AFailedBackupIsSaidAndLogged)
+{
+    Outcome next = Outcome::refused("备份文件夹“/mnt/backup”不能写入！");
+    shell::backupDatabase() = [&] { return next; };
+    execSql("insert into jxc_backup (back_auto,back_sj,back_days,back_path,back_exit) values (1,1,7,'',1)");
+    firstLogin();
+    const auto logged = [](const QString &start) {
+        return getSqlValue("select count(*) from jxc_log where log_note like ?", {start + "%"});
+    };
+
+    QMetaObject::invokeMethod(form->backupTimer(), "timeout", Qt::DirectConnection);
+    const QString pane = form->statusPaneBackup()->text();
+    EXPECT_FALSE(form->statusPaneBackup()->isHidden());
+    EXPECT_TRUE(pane.startsWith("自动备份失败（")) << pane.toStdString();
+    EXPECT_TRUE(pane.endsWith("）：备份文件夹“/mnt/backup”不能写入！")) << pane.toStdString();
+    EXPECT_EQ(form->statusPaneBackup()->toolTip().section('\n', 0, 0).section("）失败：", 1),
+              "备份文件夹“/mnt/backup”不能写入！");
+    EXPECT_EQ(logged("自动备份帐套“默认帐套”"), "1");
+    shoot(form.get(), "mainform_backup_failed");
+    next = Outcome::success();
+    QMetaObject::invokeMethod(form->backupTimer(), "timeout", Qt::DirectConnection);
+    EXPECT_TRUE(form->statusPaneBackup()->isHidden());
+
+    // A backup that throws is a failure as well.
+    shell::backupDatabase() = []() -> Outcome { throw DbError("disk I/O error"); };
+    messages::Script script;
+    script.answer(messages::Answer::Yes);
+    EXPECT_TRUE(form->confirmExit());
+    EXPECT_EQ(logged("上次退出时备份帐套“默认帐套”"), "1");
+    const QString told = takeFailedExitBackup();
+    EXPECT_TRUE(told.startsWith("上次退出时备份帐套“默认帐套”（")) << told.toStdString();
+    EXPECT_TRUE(told.contains("）失败：disk I/O error\n请在“备份/恢复数据库”中检查备份文件夹，并重新备份。"))
+        << told.toStdString();
+    EXPECT_EQ(takeFailedExitBackup(), QString());  // told once
 }
 
 TEST_F(MainFormTest, ExitGoesOnWhenTheLogCannotBeWritten)
@@ -599,7 +645,7 @@ TEST_F(MainFormTest, TheBackupHookBacksUpTheSetIntoTheKeptFolder)
     QTemporaryDir dir;
     execSql("insert into jxc_backup (back_auto,back_sj,back_days,back_path,back_exit) values (1,1,7,?,1)", {dir.path()});
     firstLogin();
-    form->backupDatabase();
+    EXPECT_TRUE(succeeded(form->backupDatabase()));
     const QStringList files = QDir(dir.path()).entryList({"*.DAT"}, QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(files.first().startsWith("默认帐套"));

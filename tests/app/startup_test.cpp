@@ -13,6 +13,7 @@
 #include "loading.h"
 #include "mainform.h"
 #include "messages.h"
+#include "operatorsession.h"
 #include "productinfo.h"
 #include "programfolder.h"
 #include "server.h"
@@ -72,6 +73,17 @@ TEST(ErrorHandler, FatalOnlyWhenTheStartDatabaseCannotOpen)
     messages::Script script;
     EXPECT_FALSE(ApplicationEvents1Exception(std::runtime_error("Something Failed")));
     EXPECT_EQ(script.lastText(), "something failed");
+}
+
+TEST(ErrorHandler, ASessionTakenElsewhereEndsTheProgramWithItsTextAsWritten)
+{
+    const QString text = sessionTakenText("Admin", "默认帐套", {"WS-02", "2026-03-01 08:15:00"});
+    const ErrorVerdict v = judgeException(SessionTakenError(text));
+    EXPECT_TRUE(v.fatal);
+    EXPECT_EQ(v.text, text);
+    messages::Script script;
+    EXPECT_TRUE(ApplicationEvents1Exception(SessionTakenError(text)));
+    EXPECT_EQ(script.texts(), QStringList{text});
 }
 
 TEST(DataModule, OpensTheBuiltInSetOrFailsAtStart)

@@ -13,6 +13,7 @@
 
 #include "datamodule.h"
 #include "dberrortext.h"
+#include "ownserver.h"
 #include "programfolder.h"
 #include "server.h"
 #include "testdb.h"
@@ -21,46 +22,6 @@
 #include "userfolder.h"
 
 namespace {
-
-// A cluster of the test's own, started in the constructor and removed in
-// the destructor.
-class OwnServer {
-public:
-    OwnServer()
-    {
-        static std::atomic<int> serial{0};
-        // Beside the other temporary folders, not inside one: the server
-        // runs as another user when the tests run as root.
-        m_dir = QDir::tempPath() +
-                QStringLiteral("/jxct-own-pg-%1-%2").arg(QCoreApplication::applicationPid()).arg(++serial);
-        m_settings = serverSettingsFromConnectionString(run(QStringLiteral("start")).trimmed());
-    }
-    ~OwnServer() { run(QStringLiteral("stop")); }
-    OwnServer(const OwnServer &) = delete;
-    OwnServer &operator=(const OwnServer &) = delete;
-
-    const ServerSettings &settings() const { return m_settings; }
-    // Stopped and started again, as an administrator restarts it: every
-    // open connection to it is ended.
-    void restart() { run(QStringLiteral("restart")); }
-    void halt() { run(QStringLiteral("halt")); }
-
-private:
-    QString run(const QString &command)
-    {
-        QProcess p;
-        p.start(QStringLiteral(JXC_PG_SCRIPT), {command, m_dir});
-        const bool done = p.waitForFinished(120000);
-        const QString out = QString::fromUtf8(p.readAllStandardOutput());
-        if (!done || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-            ADD_FAILURE() << "pg-test-server.sh " << command.toStdString() << ": "
-                          << p.readAllStandardError().toStdString();
-        return out;
-    }
-
-    QString m_dir;
-    ServerSettings m_settings;
-};
 
 bool skipWithoutServer() { return !testdb::serverRun() || !testdb::testServer(); }
 

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include "datamodule.h"
@@ -89,6 +91,49 @@ TEST(ShippedDatabases, AreTemplatesThatNeverReplaceTheUsersSets)
     ProgramFolder::set(previous);
 }
 
+// The templates ship as single files: no journal lies beside them, also
+// while a tool reads one as the build's import-template writer does, and
+// none in the build's program folder, whose data/template is installed.
+TEST(ShippedDatabases, TemplatesHaveNoJournalFilesBesideThem)
+{
+    const auto journals = [](const QString &folder) {
+        return QDir(folder).entryList({"*-wal", "*-shm", "*-journal"}, QDir::Files | QDir::Hidden);
+    };
+    QTemporaryDir dir;
+    const QString previous = ProgramFolder::path();
+    buildShippedDatabases(dir.path());
+    ProgramFolder::set(previous);
+    const QString templates = dir.filePath("data/template");
+    EXPECT_EQ(journals(templates), QStringList());
+    for (const char *name : {"jxc.db", "codeinfo.db"}) {
+        SCOPED_TRACE(name);
+        {
+            QSqlDatabase reader = QSqlDatabase::addDatabase("QSQLITE", "template-reader");
+            reader.setDatabaseName(templates + '/' + name);
+            reader.setConnectOptions("QSQLITE_OPEN_READONLY");
+            ASSERT_TRUE(reader.open());
+            QSqlQuery q(reader);
+            ASSERT_TRUE(q.exec("select count(*) from sqlite_master"));
+            ASSERT_TRUE(q.next());
+            EXPECT_GT(q.value(0).toInt(), 0);
+            EXPECT_EQ(journals(templates), QStringList());
+            q.finish();
+        }
+        QSqlDatabase::removeDatabase("template-reader");
+    }
+    EXPECT_EQ(journals(QStringLiteral(JXC_PROGRAM_DIR "/data/template")), QStringList());
+    // A set made from a template still works with a journal of its own.
+    QTemporaryDir user;
+    QFile::copy(templates + "/jxc.db", user.filePath("jxc.db"));
+    db::openSqliteConnection("made-set", user.filePath("jxc.db"));
+    {
+        db::UseConnection use("made-set");
+        EXPECT_EQ(getSqlValue("pragma journal_mode"), "wal");
+    }
+    db::closeConnection("made-set");
+    QSqlDatabase::removeDatabase("made-set");
+}
+
 TEST(UserDataFolder, IsTheEnvironmentsChoiceMadeTheOwnersOnly)
 {
     QTemporaryDir dir;
@@ -112,7 +157,7 @@ TEST(UserDataFolder, SetsLayoutsAndPhotosOfTheProgramFolderMoveThereOnceAndNever
     const auto mine = [&](const QString &f) { return user.filePath("data/" + f); };
     QDir().mkpath(program.filePath("data/template"));
     for (const QString f :
-         {"jxc.db", "jxc.db-wal", "codeinfo.db", "jxc_0002.db", "jxc_0002.db-wal", "template/jxc.db", "server.ini"})
+         {"jxc.db", "jxc.db-wal", "codeinfo.db", "jxc_0002.db", "jxc_0002.db-wal", "template/jxc.db"})
         writeTestFile(old(f), "old " + f.toUtf8());
     writeTestFile(old("jxc.db.100001.lock"), "");
     QDir().mkpath(user.filePath("data"));
@@ -137,7 +182,7 @@ TEST(UserDataFolder, SetsLayoutsAndPhotosOfTheProgramFolderMoveThereOnceAndNever
     QFile kept(mine("jxc_0002.db"));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "the user's own");
-    for (const QString f : {"jxc_0002.db", "jxc_0002.db-wal", "template/jxc.db", "server.ini"})
+    for (const QString f : {"jxc_0002.db", "jxc_0002.db-wal", "template/jxc.db"})
         EXPECT_TRUE(QFileInfo::exists(old(f))) << f.toStdString();
     EXPECT_FALSE(QFileInfo::exists(mine("jxc_0002.db-wal")));
     EXPECT_FALSE(QFileInfo::exists(mine("template")));
@@ -150,17 +195,102 @@ TEST(UserDataFolder, SetsLayoutsAndPhotosOfTheProgramFolderMoveThereOnceAndNever
     QFile layout(user.filePath("Layout/spxx.ini"));
     ASSERT_TRUE(layout.open(QIODevice::ReadOnly));
     EXPECT_EQ(layout.readAll(), "new layout");
-    EXPECT_EQ(message, "帐套数据已移到用户数据文件夹“" + QDir::toNativeSeparators(QDir::cleanPath(user.path())) +
-                           "”，但以下文件在那里已有同名文件，没有移动，仍在原处“" +
-                           QDir::toNativeSeparators(QDir::cleanPath(program.path())) +
-                           "”：\ndata/jxc_0002.db、data/jxc_0002.db-wal、Layout/spxx.ini\n"
+    EXPECT_EQ(message, "以下文件已从程序文件夹“" + QDir::toNativeSeparators(QDir::cleanPath(program.path())) +
+                           "”移到用户数据文件夹“" + QDir::toNativeSeparators(QDir::cleanPath(user.path())) +
+                           "”：\ndata/codeinfo.db、data/jxc.db、data/jxc.db-wal、Layout/kccx.ini、picture/1001.jpg\n"
+                           "以下文件在用户数据文件夹中已有同名文件，没有移动，仍在原处，以后也不会再移动：\n"
+                           "data/jxc_0002.db、data/jxc_0002.db-wal、Layout/spxx.ini\n"
                            "两处的文件都没有改动；如需要其中的数据，请在程序退出后自行比较、移动。");
 
-    // Once: a second start moves nothing more and writes over nothing.
+    // Once: a second start moves nothing more, writes over nothing and
+    // has nothing to say.
     writeTestFile(mine("jxc.db"), "worked on");
-    EXPECT_EQ(moveOldUserFiles(), message);
+    EXPECT_EQ(moveOldUserFiles(), QString());
     QFile again(mine("jxc.db"));
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), "worked on");
     ProgramFolder::set(previous);
+}
+
+namespace {
+// An older release's program folder holding a set, and a user's data
+// folder for it to move into.
+struct OldProgram {
+    QTemporaryDir program, user;
+    QString previous = ProgramFolder::path();
+    OldProgram()
+    {
+        ProgramFolder::set(program.path());
+        UserFolder::set(user.path());
+        QDir().mkpath(program.filePath("data"));
+        QDir().mkpath(program.filePath("Layout"));
+        writeTestFile(program.filePath("data/jxc.db"), "old set");
+        writeTestFile(program.filePath("data/jxc.db-wal"), "old journal");
+        writeTestFile(program.filePath("Layout/kccx.ini"), "old layout");
+    }
+    ~OldProgram() { ProgramFolder::set(previous); }
+    QString text(const QString &path) const
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("(none)");
+    }
+};
+}  // namespace
+
+// The sets go only where they are shown: a data folder whose sets are on a
+// server (its own data/server.ini, or the program folder's) takes none,
+// and a later start on a folder of SQLite sets moves them then.
+TEST(Migration, SetsMoveOnlyIntoADataFolderWhoseSetsAreFiles)
+{
+    for (const char *where : {"user", "program"}) {
+        SCOPED_TRACE(where);
+        OldProgram old;
+        const QString ini = (QString(where) == "user" ? old.user.path() : old.program.path()) + "/data/server.ini";
+        QDir().mkpath(QFileInfo(ini).path());
+        writeTestFile(ini, "[postgresql]\nhost=db\n");
+        const QString said = moveOldUserFiles();
+        EXPECT_EQ(old.text(old.program.filePath("data/jxc.db")), "old set");
+        EXPECT_EQ(old.text(old.program.filePath("data/jxc.db-wal")), "old journal");
+        EXPECT_FALSE(QFileInfo::exists(old.user.filePath("data/jxc.db")));
+        // What does move, the layouts, is said.
+        EXPECT_EQ(old.text(old.user.filePath("Layout/kccx.ini")), "old layout");
+        EXPECT_TRUE(said.contains("Layout/kccx.ini")) << said.toStdString();
+        EXPECT_FALSE(said.contains("jxc.db")) << said.toStdString();
+
+        QFile::remove(ini);
+        const QString later = moveOldUserFiles();
+        EXPECT_EQ(old.text(old.user.filePath("data/jxc.db")), "old set");
+        EXPECT_EQ(old.text(old.user.filePath("data/jxc.db-wal")), "old journal");
+        EXPECT_TRUE(later.contains("data/jxc.db、data/jxc.db-wal")) << later.toStdString();
+        EXPECT_TRUE(later.contains(QDir::toNativeSeparators(QDir::cleanPath(old.user.path()))));
+        EXPECT_FALSE(later.contains("Layout")) << later.toStdString();
+    }
+}
+
+// A set left behind on a name clash stays where it is: a later start with
+// another data folder, a free name there or a server's, moves nothing and
+// says nothing.
+TEST(Migration, ASetLeftOnANameClashNeverMovesLater)
+{
+    OldProgram old;
+    QDir().mkpath(old.user.filePath("data"));
+    writeTestFile(old.user.filePath("data/jxc.db"), "the user's own");
+    const QString first = moveOldUserFiles();
+    EXPECT_TRUE(first.contains("data/jxc.db、data/jxc.db-wal\n")) << first.toStdString();
+    EXPECT_TRUE(first.contains("没有移动")) << first.toStdString();
+
+    for (const bool server : {true, false}) {
+        SCOPED_TRACE(server ? "server" : "sqlite");
+        QTemporaryDir other;
+        UserFolder::set(other.path());
+        if (server) {
+            QDir().mkpath(other.filePath("data"));
+            writeTestFile(other.filePath("data/server.ini"), "[postgresql]\nhost=db\n");
+        }
+        EXPECT_EQ(moveOldUserFiles(), QString());
+        EXPECT_FALSE(QFileInfo::exists(other.filePath("data/jxc.db")));
+        EXPECT_EQ(old.text(old.program.filePath("data/jxc.db")), "old set");
+        EXPECT_EQ(old.text(old.program.filePath("data/jxc.db-wal")), "old journal");
+    }
+    EXPECT_EQ(old.text(old.user.filePath("data/jxc.db")), "the user's own");
 }

@@ -35,20 +35,22 @@ TEST_F(Checks, StocktakingLocksApproval)
         const char *goods;
         QString expected;
     } cases[] = {
-        {"2026-03-05", 0, "A", pending}, {"2026-03-06", 0, "A", "ok"}, {"2026-03-04", 0, "B", "ok"},
-        {"2026-03-06", 1, "A", later},   {"2026-03-05", 1, "A", "ok"}, {"2026-03-06", 1, "B", "ok"},
+        {"2026-03-05", 0, "A", pending}, {"2026-03-06", 0, "A", ""}, {"2026-03-04", 0, "B", ""},
+        {"2026-03-06", 1, "A", later},   {"2026-03-05", 1, "A", ""}, {"2026-03-06", 1, "B", ""},
     };
     for (const auto &c : cases) {
         execSql("delete from jxc_kcpd");
         execSql("delete from jxc_kcpdsp");
         stocktaking("PD1", c.date, c.status, c.goods);
-        EXPECT_EQ(checkBeforeApprove("CJ26030510001", "2026-03-05"), c.expected) << c.date << c.status << c.goods;
+        const Outcome lock = checkBeforeApprove("CJ26030510001", "2026-03-05");
+        EXPECT_EQ(lock.ok(), c.expected.isEmpty()) << c.date << c.status << c.goods;
+        EXPECT_EQ(lock.message(), c.expected) << c.date << c.status << c.goods;
     }
     // Without a warehouse any pending stocktaking on or before the date locks.
     execSql("update jxc_jhd set ck_sn=''");
     execSql("delete from jxc_kcpdsp");
     execSql("update jxc_kcpd set pd_status=0,pd_rq='2026-03-01'");
-    EXPECT_EQ(checkBeforeApprove("CJ26030510001", "2026-03-05"), pending);
+    EXPECT_EQ(checkBeforeApprove("CJ26030510001", "2026-03-05").message(), pending);
 }
 
 TEST_F(Checks, NegativeStockSumsLinesPerGoods)

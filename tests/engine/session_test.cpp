@@ -1,12 +1,19 @@
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include "datamodule.h"
 #include "operatorsession.h"
+#include "ownserver.h"
+#include "programfolder.h"
 #include "testfolder.h"
+#include "transaction.h"
+#include "userfolder.h"
 
 namespace {
 // A program of another workstation holding or asking for a session.
@@ -98,6 +105,88 @@ TEST_F(Session, SameOperatorInTheSameSetIsRefusedWhileItsProcessLivesAndFreeWhen
     after.reset();
     Holder fifth(folder()->path(), "jxc.db", "100001");
     EXPECT_EQ(fifth.answer(), "held");
+}
+
+// A program that carries on after the server restarted under it: before
+// its first statement runs, its session claims the operator's lock again;
+// when another program of the operator took it meanwhile, every statement
+// is refused with who holds it since when, the program is told once to
+// end, and what it had saved stays.
+TEST_F(Session, AfterAServerRestartTheReconnectClaimsTheLockAgainOrEnds)
+{
+    if (!onServer())
+        GTEST_SKIP() << "only a server's connections are lost and opened again";
+    OwnServer server;
+    QTemporaryDir dir;
+    ServerSettings settings = server.settings();
+    settings.prefix = QStringLiteral("jxct_reconnect_");
+    settings.listDatabase = settings.prefix + QStringLiteral("codeinfo");
+    QDir().mkpath(dir.filePath("data"));
+    writeServerSettings(dir.filePath("data/server.ini"), settings);
+    ProgramFolder::set(dir.path());
+    UserFolder::set(dir.path());
+    ServerAdmin(settings).create(accountSetDatabase(settings, "jxc.db"));
+    const QString work = QStringLiteral("reconnecting");
+    openAccountSet(work, "jxc.db");
+    const QString host = QSysInfo::machineHostName();
+    {
+        db::UseConnection use(work);
+        execSql("create table t (a integer)");
+        execSql("insert into t values (1)");
+        QStringList told;
+        OperatorSession::setTakenHandler([&](const QString &text) { told << text; });
+        auto mine = OperatorSession::claim("jxc.db", "100001");
+        ASSERT_NE(mine, nullptr);
+        mine->setNames("admin", "默认帐套");
+        QString since;
+        {
+            Holder other(dir.path(), "jxc.db", "100001");
+            const QString answer = other.answer();
+            ASSERT_TRUE(answer.startsWith("refused " + host + "|")) << answer.toStdString();
+            since = answer.section('|', 1);
+        }
+
+        // Nobody came meanwhile: the lock is this program's again, still
+        // as held since its login, and the statement runs.
+        server.restart();
+        EXPECT_EQ(execSql("insert into t values (2)"), 1);
+        {
+            Holder other(dir.path(), "jxc.db", "100001");
+            EXPECT_EQ(other.answer(), "refused " + host + "|" + since);
+        }
+
+        // Another program of the operator signs in first.
+        server.restart();
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        Holder taker(dir.path(), "jxc.db", "100001");
+        ASSERT_EQ(taker.answer(), "held");
+        const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+        QString refusal;
+        try {
+            execSql("insert into t values (3)");
+            ADD_FAILURE() << "a statement ran while another program held the operator's session";
+        } catch (const SessionTakenError &e) {
+            refusal = e.message();
+        }
+        const QString takenSince =
+            QRegularExpression(QStringLiteral("（(\\S+ \\S+) 登录）")).match(refusal).captured(1);
+        const QDateTime taken = QDateTime::fromString(takenSince, "yyyy-MM-dd hh:mm:ss");
+        EXPECT_TRUE(taken.isValid() && taken >= before && taken <= after) << refusal.toStdString();
+        EXPECT_EQ(refusal, sessionTakenText("admin", "默认帐套", {host, takenSince}));
+        // Nothing runs any more, a transaction included; the program is
+        // told to end once.
+        EXPECT_THROW(getSqlValue("select count(*) from t"), SessionTakenError);
+        EXPECT_THROW(Transaction tx(work), SessionTakenError);
+        EXPECT_EQ(told, QStringList{refusal});
+
+        mine.reset();
+        OperatorSession::setTakenHandler(nullptr);
+        EXPECT_EQ(getSqlColumn("select a from t order by a"), (QStringList{"1", "2"}));
+    }
+    db::closeConnection(work);
+    QSqlDatabase::removeDatabase(work);
+    ProgramFolder::set(folder()->path());
+    UserFolder::set(folder()->path());
 }
 
 TEST(SessionRefusal, SaysWhoWhereAndSince)

@@ -31,6 +31,7 @@
 #include "pendingtab.h"
 #include "querytab.h"
 #include "runtime.h"
+#include "screenshot.h"
 #include "scrk.h"
 #include "transaction.h"
 #include "whenshown.h"
@@ -40,7 +41,7 @@ using messages::Answer;
 
 struct Kind {
     const char *prefix;
-    const char *caption;
+    const char *caption;  // the window's, and the entry tab's title
     const char *entryTab;
     const char *warehouseLabel;
     int flag;
@@ -121,6 +122,12 @@ TEST_P(ScrkScreens, WordsAndTheDepartmentField)
     const Kind k = GetParam();
     EXPECT_EQ(screen->windowTitle(), QString::fromUtf8(k.caption));
     EXPECT_EQ(screen->tabs()->tabText(0), QString::fromUtf8(k.entryTab));
+    QStringList titles;
+    for (QLabel *l : entry()->findChildren<QLabel *>())
+        if (l->text() == QString::fromUtf8(k.caption) || l->text() == QString::fromUtf8(k.entryTab))
+            titles << l->text();
+    EXPECT_EQ(titles, QStringList{QString::fromUtf8(k.caption)});
+    shoot(screen.get(), QStringLiteral("scrk_entry_") + QLatin1String(k.prefix));
     EXPECT_EQ(button(entry(), "产品添加(F2)") != nullptr, true);
     bool labelFound = false;
     for (QLabel *l : entry()->findChildren<QLabel *>())

@@ -101,6 +101,30 @@ TEST_F(SpxsPicker, TheLineDialogAddsAGoodsItemOnceAQuickAddAgainAndAgain)
     EXPECT_EQ(value("select count(*) from jxc_lsxssp where g_sn='A' and coalesce(t_zp,'')=''"), "3");
 }
 
+// A new line starts at one piece: what was typed into the kept dialog and
+// left with Esc does not come back.
+TEST_F(SpxsPicker, ANewLineStartsAtOneAfterTheDialogWasLeftWithEsc)
+{
+    messages::Script script;
+    whenShown<TF_Spxs_Sele>([](TF_Spxs_Sele *d) {
+        EXPECT_EQ(d->tsl->value(), Decimal(1));
+        d->tsl->setValue(Decimal(7));
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(sele->open(LineDialogMode::PickerAdd, entry(), "A", 0));
+    Decimal shownQty, shownTotal, shownPrice;
+    whenShown<TF_Spxs_Sele>([&](TF_Spxs_Sele *d) {
+        shownQty = d->tsl->value();
+        shownPrice = d->tgpjjj->value();
+        shownTotal = d->tzje->value();
+        QTest::keyClick(d, Qt::Key_F5);
+    });
+    EXPECT_TRUE(sele->open(LineDialogMode::PickerAdd, entry(), "A", 0));
+    EXPECT_EQ(shownQty, Decimal(1));
+    EXPECT_EQ(shownTotal, shownPrice);
+    EXPECT_EQ(basket(), QStringList({"A:1"}));
+}
+
 // Without negative stock a quick add of stock below 1 is refused in the
 // picker's own words, a line dialog add of stock 0 before the dialog opens.
 TEST_F(SpxsPicker, ShortagesWithoutNegativeStockAreRefusedInThePickersWords)

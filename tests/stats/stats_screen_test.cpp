@@ -295,9 +295,9 @@ TEST_F(StatsScreens, APagedListShowsTheRowsAndFooterOfTheWholeStatement)
             // Scrolled to the end of what it has, the list reads on.
             s->resize(1280, 760);
             s->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(s.get()));
             g->view()->scrollToBottom();
-            QTest::qWait(50);
-            EXPECT_GT(g->rowCount(), 100);
+            EXPECT_TRUE(QTest::qWaitFor([g] { return g->rowCount() > 100; }, 10000)) << g->rowCount();
             shoot(s.get(), "stats_paged");
         }
         for (const char *field : {"gl_kdrq", "gl_sl", "gl_zje"})

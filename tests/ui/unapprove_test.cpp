@@ -24,20 +24,18 @@ TEST_F(CancelCommand, AsksAndStopsAtNo)
     {
         messages::Script script;
         script.answer(messages::Answer::No);
-        unapprovePurchase("CJ26030110001");
+        EXPECT_FALSE(unapprovePurchase("CJ26030110001"));
         EXPECT_EQ(script.lastText(), QStringLiteral("您的操作将取消当前选中的已审核单据：CJ26030110001，确认吗？"));
         EXPECT_EQ(value("select j_status from jxc_jhd"), "1");
-        EXPECT_EQ(runtime().unapproveResult, "");
     }
     messages::Script script;
     script.answer(messages::Answer::Yes);
-    unapprovePurchase("CJ26030110001");
+    EXPECT_TRUE(unapprovePurchase("CJ26030110001"));
     EXPECT_EQ(row("select j_status,j_checker from jxc_jhd"), "0|");
-    EXPECT_EQ(runtime().unapproveResult, "ok");
     EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"),
               QStringLiteral("取消审核采购入库单：CJ26030110001"));
     // A second cancellation finds nothing approved.
-    unapprovePurchase("CJ26030110001");
+    EXPECT_FALSE(unapprovePurchase("CJ26030110001"));
     EXPECT_EQ(script.lastText(), QStringLiteral("单据CJ26030110001不是已审核的单据，不能取消审核！"));
 }
 
@@ -50,10 +48,9 @@ TEST_F(CancelCommand, UnderTheStocktakingsCancelAllAsksNothing)
     messages::Script script;
     {
         ExchangeValue all(&Runtime::dialogResult, "kcpd");
-        unapproveStocktaking("CJ26030110001");
+        EXPECT_TRUE(unapproveStocktaking("CJ26030110001"));
     }
     EXPECT_EQ(script.texts(), QStringList());
-    EXPECT_EQ(runtime().unapproveResult, "ok");
     EXPECT_EQ(row("select j_status,j_checker from jxc_jhd"), "0|");
     EXPECT_EQ(value("select a_name from jxc_log order by id desc limit 1"), "admin");
 }

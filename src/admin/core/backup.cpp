@@ -614,3 +614,41 @@ Outcome automaticBackup()
         return Outcome::refused(QStringLiteral("不能删除过期的备份文件：") + failed.join(QStringLiteral("，")));
     return Outcome::success();
 }
+
+namespace {
+const QString kFailedExitBackup = QStringLiteral("上次退出时备份失败.txt");
+
+QString backupFailure(const QString &what, const QString &setName, const QString &why, const QDateTime &when)
+{
+    return QStringLiteral("%1帐套“%2”（%3）失败：%4\n请在“备份/恢复数据库”中检查备份文件夹，并重新备份。")
+        .arg(what, setName, when.toString(QStringLiteral("yyyy-MM-dd hh:mm")), why);
+}
+}  // namespace
+
+QString automaticBackupFailedText(const QString &setName, const QString &why, const QDateTime &when)
+{
+    return backupFailure(QStringLiteral("自动备份"), setName, why, when);
+}
+
+QString exitBackupFailedText(const QString &setName, const QString &why, const QDateTime &when)
+{
+    return backupFailure(QStringLiteral("上次退出时备份"), setName, why, when);
+}
+
+void keepFailedExitBackup(const QString &text)
+{
+    QFile f(UserFolder::file(kFailedExitBackup));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(text.toUtf8());
+}
+
+QString takeFailedExitBackup()
+{
+    QFile f(UserFolder::file(kFailedExitBackup));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    const QString text = QString::fromUtf8(f.readAll()).trimmed();
+    f.close();
+    f.remove();
+    return text;
+}

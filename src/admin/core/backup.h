@@ -90,3 +90,15 @@ void saveBackupSettings(const BackupSettings &settings);
 // The automatic backup and the backup on exit: the logged-in set into the
 // folder of the settings, then the pruning. Nothing when no folder is set.
 Outcome automaticBackup();
+
+// What a failed automatic backup or backup on exit says: which set, when,
+// why, and what to do. Logged, and shown on the status bar (automatic) or
+// at the next start (on exit).
+QString automaticBackupFailedText(const QString &setName, const QString &why,
+                                  const QDateTime &when = QDateTime::currentDateTime());
+QString exitBackupFailedText(const QString &setName, const QString &why,
+                             const QDateTime &when = QDateTime::currentDateTime());
+// A failed backup on exit is kept in the user's data folder until the next
+// start takes it to show; empty when the last exit had none.
+void keepFailedExitBackup(const QString &text);
+QString takeFailedExitBackup();

@@ -114,9 +114,9 @@ CheckResult KindRules::checkApproval(const QString &number) const
                           .arg(QLatin1String(k.storage.header), QLatin1String(k.storage.status)),
                       {number}))
         return CheckResult::refused(QStringLiteral("单据%1已经审核或不存在，不能再审核！").arg(number));
-    const QString lock = checkBeforeApprove(number, headerValue(k, QLatin1String(k.storage.date), number).left(10));
-    if (lock != QLatin1String("ok"))
-        return CheckResult::refusedIf(lock);
+    if (Outcome lock = checkBeforeApprove(number, headerValue(k, QLatin1String(k.storage.date), number).left(10));
+        !lock.ok())
+        return {lock, {}};
     return CheckResult::refusedIf(forbiddenQtyRefusal(k, number));
 }
 

@@ -487,10 +487,7 @@ void QueryTab::cancelApproval()
     const QString number = db::valueText(m_documents->currentValue(QStringLiteral("djh")));
     const KindRules &rules = m_screen->rulesOf(number);
     const Actor actor = sessionActor();
-    runtime().unapproveResult.clear();
-    const CheckResult check = rules.checkCancel(number, actor);
-    unapproveChecked(check, [&] { return rules.cancel(number, actor); });
-    if (runtime().unapproveResult == QLatin1String("ok"))
+    if (unapproveChecked(rules.checkCancel(number, actor), [&] { return rules.cancel(number, actor); }))
         search();
 }
 

@@ -50,7 +50,6 @@ struct Runtime {
     QString docFormOpened;
     QString returnSourceDjh;
     QString modiDateMode;
-    QString unapproveResult;
     QString layoutHintOk;
     QString jxcmxGoodsSn;
     QString pictureName;

@@ -1,9 +1,9 @@
 #include "appfixture.h"
 
-#include <QDesktopServices>
 #include <QFile>
 
 #include "datamodule.h"
+#include "desktopopen.h"
 #include "login.h"
 #include "loginlogic.h"
 #include "params.h"
@@ -13,14 +13,17 @@
 #include "screens.h"
 #include "shellhooks.h"
 
-UrlCatcher::UrlCatcher(const QString &scheme) : m_scheme(scheme)
+UrlCatcher::UrlCatcher(const QString &scheme) : m_scheme(scheme), m_previous(desktop::opener())
 {
-    QDesktopServices::setUrlHandler(scheme, this, "open");
+    desktop::opener() = [this](const QUrl &url) {
+        if (url.scheme() != m_scheme)
+            return m_previous(url);
+        opened << url.toString();
+        return true;
+    };
 }
 
-UrlCatcher::~UrlCatcher() { QDesktopServices::unsetUrlHandler(m_scheme); }
-
-void UrlCatcher::open(const QUrl &url) { opened << url.toString(); }
+UrlCatcher::~UrlCatcher() { desktop::opener() = m_previous; }
 
 FakeScreen::FakeScreen(const QString &screenClass, QStringList &trace, QWidget *owner) : QDialog(owner), m_trace(trace)
 {

@@ -13,19 +13,17 @@
 
 #include "testfolder.h"
 
-// Takes the place of the desktop for URLs of one scheme: records them.
-class UrlCatcher : public QObject {
-    Q_OBJECT
+// Takes the place of the desktop for URLs of one scheme: records them and
+// says they were opened. Others go on to the opener it replaced.
+class UrlCatcher {
 public:
     explicit UrlCatcher(const QString &scheme);
-    ~UrlCatcher() override;
+    ~UrlCatcher();
     QStringList opened;
-
-public slots:
-    void open(const QUrl &url);
 
 private:
     QString m_scheme;
+    std::function<bool(const QUrl &)> m_previous;
 };
 
 // A screen that records what the main window does with it.

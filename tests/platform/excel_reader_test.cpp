@@ -649,14 +649,10 @@ TEST(ExcelReader, AWideSheetBeyondTheColumnLimitIsRefused)
 
 namespace {
 
-// A workbook of one row whose cells use the given shared strings, out of a
-// part of `count` short ones ("S0", "S1", ...).
-bool writeSharedStringsWorkbook(const QString &path, int count, const QList<int> &used)
+// A workbook of one row whose cells use the given shared strings of the
+// strings part given.
+bool writeSharedStringsWorkbook(const QString &path, const QByteArray &strings, const QList<int> &used)
 {
-    QByteArray strings = R"(<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)";
-    for (int i = 0; i < count; ++i)
-        strings += "<si><t>S" + QByteArray::number(i) + "</t></si>";
-    strings += "</sst>";
     QStringList cells;
     for (int c = 0; c < used.size(); ++c)
         cells << QStringLiteral(R"(<c r="%1" t="s"><v>%2</v></c>)").arg(excel::cellReference(0, c)).arg(used[c]);
@@ -677,6 +673,16 @@ bool writeSharedStringsWorkbook(const QString &path, int count, const QList<int>
         return false;
     }
     return zip_close(zip) == 0;
+}
+
+// Such a workbook over a part of `count` short strings ("S0", "S1", ...).
+bool writeSharedStringsWorkbook(const QString &path, int count, const QList<int> &used)
+{
+    QByteArray strings = R"(<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)";
+    for (int i = 0; i < count; ++i)
+        strings += "<si><t>S" + QByteArray::number(i) + "</t></si>";
+    strings += "</sst>";
+    return writeSharedStringsWorkbook(path, strings, used);
 }
 
 }  // namespace
@@ -742,5 +748,63 @@ TEST(ExcelReader, SharedStringsAreReadAsFarAsTheSheetUsesThem)
         ADD_FAILURE() << "no error";
     } catch (const excel::ExcelError &e) {
         EXPECT_TRUE(e.message().endsWith(QStringLiteral("工作簿的内容已损坏。"))) << e.message().toStdString();
+    }
+}
+
+// The strings a sheet uses read the same however the strings part is
+// written: with a namespace prefix; with comments, CDATA sections and
+// processing instructions that look like items; with quoted '>' in
+// attributes, entities, rich-text runs and phonetic hints, empty items;
+// behind a byte order mark and a declaration, with CRLF line ends; in
+// UTF-16. A construct left open before a string used is damage.
+TEST(ExcelReader, SharedStringsReadTheSameHoweverThePartIsWritten)
+{
+    const QByteArray main = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")";
+    const QByteArray tricky =
+        "<sst " + main + "><!-- <si><t>不是</t></si> --><si><t><![CDATA[<si>]]></t></si><?pi <si>?>" +
+        R"(<si><t a="x>y" b='>'>&lt;b&amp;&#x4E59;</t></si><si a=">"/>)" +
+        "<si><r><t>富</t></r><r><rPr><b/></rPr><t>文本</t></r><rPh sb=\"0\" eb=\"1\"><t>ふ</t></rPh></si></sst>";
+    const QString utf16Text = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-16"?><sst %1><si><t>甲</t></si>)"
+                                             R"(<si><t>乙</t></si></sst>)")
+                                  .arg(QString::fromLatin1(main));
+    QByteArray utf16("\xFF\xFE", 2);
+    for (QChar c : utf16Text)
+        utf16 += char(c.unicode() & 0xFF), utf16 += char(c.unicode() >> 8);
+    struct Case {
+        const char *name;
+        QByteArray strings;
+        QList<int> used;
+        QStringList captions;  // empty: damaged
+    };
+    const QList<Case> cases{
+        {"namespace prefix",
+         R"(<x:sst xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:si><x:t>甲</x:t></x:si>)"
+         R"(<x:si><x:t xml:space="preserve"> 乙 </x:t></x:si></x:sst>)",
+         {1, 0},
+         {QStringLiteral("乙"), QStringLiteral("甲")}},
+        {"look-alikes, entities, runs, an empty item", tricky, {3, 0, 1, 2},
+         {QStringLiteral("富文本"), QStringLiteral("<si>"), QStringLiteral("<b&乙")}},
+        {"byte order mark, declaration, CRLF",
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<sst " + main +
+             "><si><t>a\r\nb</t></si></sst>",
+         {0},
+         {QStringLiteral("a\nb")}},
+        {"UTF-16", utf16, {1}, {QStringLiteral("乙")}},
+        {"a comment left open", "<sst " + main + "><si><t>甲</t></si><!-- <si><t>乙</t></si></sst>", {1}, {}},
+        {"fewer strings than used", "<sst " + main + "><si><t>甲</t></si></sst>", {0, 1}, {}},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("strings.xlsx"));
+        QFile::remove(path);
+        ASSERT_TRUE(writeSharedStringsWorkbook(path, c.strings, c.used));
+        try {
+            const excel::Sheet sheet = excel::readFirstSheet(path);
+            EXPECT_EQ(sheet.captions(), c.captions);
+        } catch (const excel::ExcelError &e) {
+            EXPECT_TRUE(c.captions.isEmpty()) << e.message().toStdString();
+            EXPECT_TRUE(e.message().endsWith(QStringLiteral("工作簿的内容已损坏。"))) << e.message().toStdString();
+        }
     }
 }

@@ -12,7 +12,9 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <freexl.h>
 #include <zip.h>
@@ -570,6 +572,245 @@ struct SharedCell {
     int index;
 };
 
+// The shared strings a sheet uses, found by following the part's markup
+// byte by byte (comments, CDATA sections, processing instructions, quoted
+// attribute values) without parsing the items in between; the items wanted
+// are parsed by the XML reader in batches, under the part's own root
+// element so that its namespace prefixes hold. A part of many short strings
+// is thereby read at the speed of its unpacking. Answers false, having read
+// no more than its prolog, for a part it does not follow (not UTF-8, or
+// with a document type declaration): the XML reader alone reads that one.
+class SharedStringsScan {
+public:
+    SharedStringsScan(const Package &package, Package::PartReader &reader, ReadingProgress &progress,
+                      const QList<int> &wanted, QHash<int, QString> &texts)
+        : m_package(package), m_reader(reader), m_progress(progress), m_wanted(wanted), m_texts(texts)
+    {
+    }
+
+    bool run()
+    {
+        m_next = m_wanted.cbegin();
+        if (!ensure(4))
+            damaged();
+        if (m_buffer.startsWith("\xEF\xBB\xBF"))
+            m_pos = 3;
+        else if (m_buffer.startsWith("\xFE\xFF") || m_buffer.startsWith("\xFF\xFE") || m_buffer.at(0) == '\0' ||
+                 m_buffer.at(1) == '\0')
+            return false;
+        while (m_next != m_wanted.cend()) {
+            const qsizetype lt = find("<", m_pos);
+            if (lt < 0)
+                damaged();  // the part ended before the strings wanted
+            m_pos = lt;
+            ensure(m_pos + 9);
+            const QByteArrayView at = QByteArrayView(m_buffer).sliced(m_pos);
+            if (at.startsWith("<!--")) {
+                m_pos = past("-->", m_pos + 4);
+            } else if (at.startsWith("<![CDATA[")) {
+                m_pos = past("]]>", m_pos + 9);
+            } else if (at.startsWith("<?")) {
+                // The encoding is named at the head of the declaration.
+                const QByteArray head = m_buffer.mid(m_pos, 256);
+                const qsizetype end = past("?>", m_pos + 2);
+                if (m_rootName.isEmpty() && !utf8Declaration(head.left(head.indexOf("?>"))))
+                    return false;
+                m_pos = end;
+            } else if (at.startsWith("<!")) {
+                if (m_rootName.isEmpty())
+                    return false;
+                damaged();
+            } else {
+                tag();
+            }
+        }
+        parseBatch();
+        return true;
+    }
+
+private:
+    [[noreturn]] void damaged()
+    {
+        m_reader.finish();  // a part beyond the limits says so first
+        fail(m_package.path(), kDamaged);
+    }
+
+    // Reads on until the buffer holds `size` bytes; false at the part's end.
+    bool ensure(qsizetype size)
+    {
+        while (m_buffer.size() < size) {
+            // What is behind the position (and not part of an item being
+            // taken) is no longer needed.
+            const qsizetype keep = m_itemStart >= 0 ? m_itemStart : m_pos;
+            if (keep > (1 << 20)) {
+                m_buffer.remove(0, keep);
+                m_pos -= keep;
+                if (m_itemStart >= 0)
+                    m_itemStart = 0;
+                size -= keep;
+                continue;
+            }
+            char chunk[65536];
+            const qint64 n = m_reader.read(chunk, sizeof chunk);
+            if (n <= 0)
+                return false;
+            m_buffer.append(chunk, qsizetype(n));
+            m_progress.step();
+        }
+        return true;
+    }
+
+    // Where a text occurs from a position on, reading on as needed; -1 when
+    // the part ends first. What lies before it is passed over (and dropped
+    // from the buffer unless it belongs to an item being taken).
+    qsizetype find(const char *text, qsizetype from)
+    {
+        const qsizetype length = qsizetype(std::strlen(text));
+        m_pos = from;
+        for (;;) {
+            const qsizetype i = m_buffer.indexOf(text, m_pos);
+            if (i >= 0)
+                return i;
+            m_pos = std::max(m_pos, m_buffer.size() - length + 1);
+            if (!ensure(m_buffer.size() + 1))
+                return -1;
+        }
+    }
+
+    // Just past the end of a construct; a construct left open is damage.
+    qsizetype past(const char *end, qsizetype from)
+    {
+        const qsizetype i = find(end, from);
+        if (i < 0)
+            damaged();
+        return i + qsizetype(std::strlen(end));
+    }
+
+    static bool utf8Declaration(QByteArrayView declaration)
+    {
+        static const QRegularExpression encoding(QStringLiteral(R"(encoding\s*=\s*["']([^"']*)["'])"));
+        const auto m = encoding.match(QString::fromLatin1(declaration));
+        return !m.hasMatch() || m.captured(1).compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
+    }
+
+    // A start or end tag at the position.
+    void tag()
+    {
+        qsizetype end = m_pos + 1;
+        char quote = 0;
+        for (;; ++end) {
+            if (end >= m_buffer.size()) {
+                const qsizetype before = m_pos;
+                if (!ensure(end + 1))
+                    damaged();
+                end -= before - m_pos;
+            }
+            const char c = m_buffer.at(end);
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                break;
+            }
+        }
+        const bool closing = m_buffer.at(m_pos + 1) == '/';
+        const bool empty = !closing && m_buffer.at(end - 1) == '/';
+        qsizetype nameFrom = m_pos + (closing ? 2 : 1), nameTo = nameFrom;
+        while (nameTo < end && !std::isspace(uchar(m_buffer.at(nameTo))) && m_buffer.at(nameTo) != '/')
+            ++nameTo;
+        const QByteArrayView name = QByteArrayView(m_buffer).sliced(nameFrom, nameTo - nameFrom);
+        // The local name, after a namespace prefix.
+        qsizetype local = name.size();
+        while (local > 0 && name.at(local - 1) != ':')
+            --local;
+        const bool item = name.sliced(local) == QByteArrayView("si");
+        const qsizetype from = m_pos;
+        m_pos = end + 1;
+        if (m_rootName.isEmpty()) {
+            if (closing || empty)
+                damaged();  // no strings at all
+            m_rootTag = m_buffer.mid(from, m_pos - from);
+            m_rootName = name.toByteArray();
+            m_depth = 1;
+            return;
+        }
+        if (closing) {
+            if (--m_depth == 1 && item)
+                endItem();
+            if (m_depth == 0)
+                damaged();  // the strings ended before the ones wanted
+            return;
+        }
+        if (m_depth == 1 && item) {
+            if (*m_next == m_item)
+                m_itemStart = from;
+            if (empty)
+                endItem();
+            else
+                ++m_depth;
+            return;
+        }
+        if (!empty)
+            ++m_depth;
+    }
+
+    void endItem()
+    {
+        if (m_itemStart >= 0) {
+            m_batch.append(QByteArrayView(m_buffer).sliced(m_itemStart, m_pos - m_itemStart));
+            m_batchItems.append(m_item);
+            m_itemStart = -1;
+            ++m_next;
+            if (m_batch.size() > (1 << 20))
+                parseBatch();
+        }
+        ++m_item;
+    }
+
+    void parseBatch()
+    {
+        if (m_batchItems.isEmpty())
+            return;
+        QXmlStreamReader xml(m_rootTag + m_batch + "</" + m_rootName + ">");
+        qsizetype taken = 0;
+        int depth = 0;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isEndElement())
+                --depth;
+            if (!xml.isStartElement())
+                continue;
+            if (++depth == 2 && xml.name() == QLatin1String("si") && taken < m_batchItems.size()) {
+                m_texts.insert(m_batchItems[taken++], readStringItem(xml));
+                --depth;
+            }
+        }
+        if (xml.hasError() || taken != m_batchItems.size())
+            damaged();
+        m_batch.clear();
+        m_batchItems.clear();
+    }
+
+    const Package &m_package;
+    Package::PartReader &m_reader;
+    ReadingProgress &m_progress;
+    const QList<int> &m_wanted;
+    QHash<int, QString> &m_texts;
+    QList<int>::const_iterator m_next;
+
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    qsizetype m_itemStart = -1;  // of a wanted item being read
+    QByteArray m_rootTag;
+    QByteArray m_rootName;
+    int m_depth = 0;
+    int m_item = 0;  // the index of the next item
+    QByteArray m_batch;
+    QList<int> m_batchItems;
+};
+
 // Gives the cells their shared strings. The strings part is read only as far
 // as the last string used, and only the strings used are kept, however many
 // the workbook holds.
@@ -589,29 +830,40 @@ void readSharedStrings(const Package &package, const QString &part, const QList<
 
     QHash<int, QString> texts;
     texts.reserve(wanted.size());
-    Package::PartReader reader(package, part);
-    progress.begin(reader);
-    QXmlStreamReader xml(&reader);
-    auto next = wanted.cbegin();
-    int item = 0;
-    while (next != wanted.cend() && !xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement() || xml.name() != QLatin1String("si"))
-            continue;
-        if (item == *next) {
-            texts.insert(item, readStringItem(xml));
-            ++next;
-        } else {
-            xml.skipCurrentElement();
-        }
-        ++item;
-        progress.step();
+    bool scanned = false;
+    {
+        Package::PartReader reader(package, part);
+        progress.begin(reader);
+        scanned = SharedStringsScan(package, reader, progress, wanted, texts).run();
+        reader.finish();
+        if (scanned)
+            progress.end();
     }
-    reader.finish();
-    // A cell naming a string the part does not hold is damage too.
-    if (xml.hasError() || next != wanted.cend())
-        fail(package.path(), kDamaged);
-    progress.end();
+    if (!scanned) {
+        Package::PartReader reader(package, part);
+        progress.begin(reader);
+        QXmlStreamReader xml(&reader);
+        auto next = wanted.cbegin();
+        int item = 0;
+        while (next != wanted.cend() && !xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement() || xml.name() != QLatin1String("si"))
+                continue;
+            if (item == *next) {
+                texts.insert(item, readStringItem(xml));
+                ++next;
+            } else {
+                xml.skipCurrentElement();
+            }
+            ++item;
+            progress.step();
+        }
+        reader.finish();
+        // A cell naming a string the part does not hold is damage too.
+        if (xml.hasError() || next != wanted.cend())
+            fail(package.path(), kDamaged);
+        progress.end();
+    }
     for (const SharedCell &cell : cells)
         builder.replace(cell.row, cell.column, texts.value(cell.index));
 }

@@ -17,6 +17,14 @@ bool hasCaption(const QStringList &cells, const QString &caption)
     return false;
 }
 
+bool hasCaption(const TextRow &row, const QString &caption)
+{
+    for (const TextRow::Cell &c : row.cells())
+        if (sameCaption(c.text, caption))
+            return true;
+    return false;
+}
+
 // A title above the captions is a row or a few: the captions are looked for
 // in the first rows only.
 constexpr int kCaptionSearchRows = 20;

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "outcome.h"
+#include "textrow.h"
 #include "workprogress.h"
 
 // A sheet without data rows to import.
@@ -22,10 +23,17 @@ inline const QString kImportCancelledText = QStringLiteral("导入已取消，�
 
 struct ImportSheet {
     ImportSheet() = default;
-    ImportSheet(QStringList captions, QList<QStringList> rows) : captions(std::move(captions)), rows(std::move(rows)) {}
+    ImportSheet(QStringList captions, const QList<QStringList> &texts) : captions(std::move(captions))
+    {
+        rows.reserve(texts.size());
+        for (const QStringList &row : texts)
+            rows.append(row);
+    }
 
     QStringList captions;
-    QList<QStringList> rows;
+    // Each row holds only its cells with a text, so that a sheet costs the
+    // memory of what it holds whatever its width.
+    QList<TextRow> rows;
     // Where the captions and each data row stand in the workbook, counted
     // from 1; without them the rows follow the captions one by one.
     int captionRow = 1;
@@ -39,9 +47,9 @@ struct ImportSheet {
     // Empty for a column that no field maps to (-1) or beyond the row.
     QString cell(int row, int column) const
     {
-        if (row < 0 || row >= rows.size() || column < 0 || column >= rows[row].size())
+        if (row < 0 || row >= rows.size() || column < 0)
             return {};
-        return rows[row][column];
+        return rows[row].value(column);
     }
     int rowNumber(int row) const { return rowNumbers.value(row, captionRow + row + 1); }
     // The first of the columns (in the order given) whose cell in the row is

@@ -67,22 +67,14 @@ std::optional<ImportSheet> readImportWorkbook(const QString &path, QWidget *pare
             return report(total > 0 ? int(qint64(done) * 100 / total) : 0, 100);
         };
         const excel::Sheet sheet = excel::readFirstSheet(path, options);
+        // The rows are shared, not copied cell by cell: the sheet holds only
+        // its cells with a value, and so does what the import works on.
         ImportSheet s;
         s.captions = sheet.captions();
         s.captionRow = sheet.captionRowNumber();
-        s.rows.reserve(sheet.rowCount());
-        s.rowNumbers.reserve(sheet.rowCount());
-        for (int r = 0; r < sheet.rowCount(); ++r) {
-            QStringList cells;
-            cells.reserve(sheet.columnCount());
-            for (int c = 0; c < sheet.columnCount(); ++c) {
-                cells << sheet.cell(r, c);
-                if (const QString ref = sheet.uncomputedCell(r, c); !ref.isEmpty())
-                    s.uncomputed.insert({r, c}, ref);
-            }
-            s.rows << cells;
-            s.rowNumbers << sheet.rowNumber(r);
-        }
+        s.rows = sheet.rows();
+        s.rowNumbers = sheet.rowNumbers();
+        s.uncomputed = sheet.uncomputedCells();
         return s;
     } catch (const excel::ReadingStopped &) {
         return std::nullopt;

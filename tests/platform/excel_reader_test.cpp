@@ -411,7 +411,9 @@ zip_int64_t repeatedBytes(void *state, void *data, zip_uint64_t length, zip_sour
 // A workbook whose shared strings unpack to `size` bytes.
 bool writeBomb(const QString &path, zip_uint64_t size)
 {
-    if (!writeOneSheetWorkbook(path, textRow(1, {QStringLiteral("编号")})))
+    // The sheet uses a shared string: the strings are read as far as a sheet
+    // uses them.
+    if (!writeOneSheetWorkbook(path, sheetRow(1, {QStringLiteral(R"(<c r="A1" t="s"><v>0</v></c>)")})))
         return false;
     int error = 0;
     zip_t *zip = zip_open(QFile::encodeName(path).constData(), 0, &error);
@@ -554,4 +556,255 @@ TEST(ExcelReader, AnEmptyStoredResultOfAFormulaIsNoResult)
     EXPECT_EQ(sheet.uncomputedCell(1, 1), QString());
     EXPECT_EQ(sheet.cell(1, 1), QString());
     EXPECT_EQ(sheet.cell(1, 2), QStringLiteral("4"));
+}
+
+namespace {
+
+// A sheet of rows that hold a cell in column A and one far to the right.
+QString farRows(int from, int to, int farColumn)
+{
+    QString rows;
+    for (int r = from; r <= to; ++r)
+        rows += sheetRow(r, {numberCell(excel::cellReference(r - 1, 0), QString::number(r)),
+                             numberCell(excel::cellReference(r - 1, farColumn), QString::number(-r))});
+    return rows;
+}
+
+}  // namespace
+
+// A sheet spanning the most columns an import reads keeps only the cells
+// that hold a value, counted from its leftmost used column; cells to the
+// right that hold no value (formatting only) do not widen it.
+TEST(ExcelReader, AWideSheetKeepsOnlyTheCellsItHolds)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("wide.xlsx"));
+    const int last = excel::kMaxColumns;  // from column B, the widest sheet read
+    QString rows = sheetRow(1, {textCell(QStringLiteral("B1"), QStringLiteral("编号")),
+                                textCell(excel::cellReference(0, last), QStringLiteral("备注"))});
+    for (int r = 2; r <= 501; ++r)
+        rows += sheetRow(r, {textCell(excel::cellReference(r - 1, 1), QStringLiteral("G%1").arg(r)),
+                             numberCell(excel::cellReference(r - 1, last), QString::number(r)),
+                             QStringLiteral(R"(<c r="XFD%1" s="0"/>)").arg(r)});
+    ASSERT_TRUE(writeOneSheetWorkbook(path, rows));
+
+    const excel::Sheet sheet = excel::readFirstSheet(path);
+    ASSERT_EQ(sheet.columnCount(), excel::kMaxColumns);
+    EXPECT_EQ(sheet.captions().first(), QStringLiteral("编号"));
+    EXPECT_EQ(sheet.captions()[1], QStringLiteral("F2"));
+    EXPECT_EQ(sheet.captions().last(), QStringLiteral("备注"));
+    ASSERT_EQ(sheet.rowCount(), 500);
+    for (int r : {0, 499}) {
+        EXPECT_EQ(sheet.cell(r, 0), QStringLiteral("G%1").arg(r + 2));
+        EXPECT_EQ(sheet.cell(r, 100), QString());
+        EXPECT_EQ(sheet.cell(r, excel::kMaxColumns - 1), QString::number(r + 2));
+        EXPECT_EQ(sheet.rowNumber(r), r + 2);
+    }
+    for (const TextRow &row : sheet.rows())
+        ASSERT_EQ(row.cells().size(), 2);
+}
+
+// A sheet whose cells holding a value span more columns than an import
+// reads is refused, naming the span and its rightmost cell, whether the far
+// cells stand in every row or in one, as values or as formulas without a
+// result; it is not read into thousands of empty columns.
+TEST(ExcelReader, AWideSheetBeyondTheColumnLimitIsRefused)
+{
+    struct Case {
+        const char *name;
+        QString rows;
+        QString span;
+        QString rightmost;
+    };
+    const int xfd = 16383;
+    const QList<Case> cases{
+        {"A to XFD in 9000 rows", farRows(1, 9000, xfd), QStringLiteral("从A列到XFD列，共16384列"),
+         QStringLiteral("XFD1")},
+        {"one column too many", farRows(1, 3, excel::kMaxColumns), QStringLiteral("从A列到IV列，共256列"),
+         QStringLiteral("IV1")},
+        {"one far cell in the last row",
+         farRows(1, 200, 3) + sheetRow(201, {numberCell(QStringLiteral("XFD201"), QStringLiteral("1"))}),
+         QStringLiteral("从A列到XFD列，共16384列"), QStringLiteral("XFD201")},
+        {"a far formula without its result",
+         farRows(1, 2, 3) + sheetRow(3, {uncomputedCell(QStringLiteral("AAA3"), QStringLiteral("1+1"))}),
+         QStringLiteral("从A列到AAA列，共703列"), QStringLiteral("AAA3")},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("far.xlsx"));
+        QFile::remove(path);
+        ASSERT_TRUE(writeOneSheetWorkbook(path, c.rows));
+        try {
+            excel::readFirstSheet(path);
+            ADD_FAILURE() << "no refusal";
+        } catch (const excel::ExcelError &e) {
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("无法读取Excel文件“%1”：工作表中有内容的列%2，超过了导入能读取的255列（最右边的内容在单元格%3）。"
+                                     "请删除表格以外多余的内容，或只把要导入的表格复制到一个新的工作簿中，再导入。")
+                          .arg(QDir::toNativeSeparators(path), c.span, c.rightmost));
+        }
+    }
+}
+
+namespace {
+
+// A workbook of one row whose cells use the given shared strings of the
+// strings part given.
+bool writeSharedStringsWorkbook(const QString &path, const QByteArray &strings, const QList<int> &used)
+{
+    QStringList cells;
+    for (int c = 0; c < used.size(); ++c)
+        cells << QStringLiteral(R"(<c r="%1" t="s"><v>%2</v></c>)").arg(excel::cellReference(0, c)).arg(used[c]);
+    if (!writeOneSheetWorkbook(path, sheetRow(1, cells)))
+        return false;
+    static const QByteArray relations =
+        R"(<Relationships><Relationship Id="rId1" Type="x/worksheet" Target="worksheets/sheet1.xml"/>)"
+        R"(<Relationship Id="rId2" Type="x/sharedStrings" Target="sharedStrings.xml"/></Relationships>)";
+    int error = 0;
+    zip_t *zip = zip_open(QFile::encodeName(path).constData(), 0, &error);
+    if (!zip)
+        return false;
+    zip_source_t *rels = zip_source_buffer(zip, relations.constData(), zip_uint64_t(relations.size()), 0);
+    zip_source_t *sst = zip_source_buffer(zip, strings.constData(), zip_uint64_t(strings.size()), 0);
+    if (zip_file_add(zip, "xl/_rels/workbook.xml.rels", rels, ZIP_FL_OVERWRITE) < 0 ||
+        zip_file_add(zip, "xl/sharedStrings.xml", sst, 0) < 0) {
+        zip_discard(zip);
+        return false;
+    }
+    return zip_close(zip) == 0;
+}
+
+// Such a workbook over a part of `count` short strings ("S0", "S1", ...).
+bool writeSharedStringsWorkbook(const QString &path, int count, const QList<int> &used)
+{
+    QByteArray strings = R"(<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)";
+    for (int i = 0; i < count; ++i)
+        strings += "<si><t>S" + QByteArray::number(i) + "</t></si>";
+    strings += "</sst>";
+    return writeSharedStringsWorkbook(path, strings, used);
+}
+
+}  // namespace
+
+// The shared strings are read after the sheet and only as far as the sheet
+// uses them: a one-row sheet at the head of a large strings part reads a
+// sliver of it; the progress runs on through the strings, and stopping it
+// there stops the reading; a sheet naming a string the part lacks is damaged.
+TEST(ExcelReader, SharedStringsAreReadAsFarAsTheSheetUsesThem)
+{
+    QTemporaryDir dir;
+    const int count = 400000;
+    struct Case {
+        const char *name;
+        QList<int> used;
+        QStringList texts;
+        bool readsToTheEnd;
+    };
+    const QList<Case> cases{
+        {"the first strings, in any order", {1, 0, 1}, {"S1", "S0", "S1"}, false},
+        {"the last string", {count - 1, 7}, {QStringLiteral("S%1").arg(count - 1), "S7"}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("strings.xlsx"));
+        QFile::remove(path);
+        ASSERT_TRUE(writeSharedStringsWorkbook(path, count, c.used));
+        QList<QPair<int, int>> reports;
+        excel::ReadOptions options;
+        options.progress = [&reports](int done, int total) {
+            reports.append({done, total});
+            return true;
+        };
+        // The one row is the caption row.
+        const excel::Sheet sheet = excel::readFirstSheet(path, options);
+        EXPECT_EQ(sheet.captions(), c.texts);
+        EXPECT_EQ(sheet.rowCount(), 0);
+        ASSERT_FALSE(reports.isEmpty());
+        const int total = reports.last().second;
+        EXPECT_GT(total, 4000);  // kilobytes: the strings part counts in
+        if (c.readsToTheEnd)
+            EXPECT_GE(reports.last().first, total * 9 / 10);
+        else
+            EXPECT_LT(reports.last().first, total / 10);
+    }
+
+    // Stopped while it reads the strings.
+    const QString path = dir.filePath(QStringLiteral("last.xlsx"));
+    ASSERT_TRUE(writeSharedStringsWorkbook(path, count, {count - 1}));
+    excel::ReadOptions options;
+    int lastDone = 0;
+    options.progress = [&lastDone](int done, int total) {
+        lastDone = done;
+        return done < total / 2;
+    };
+    EXPECT_THROW(excel::readFirstSheet(path, options), excel::ReadingStopped);
+    EXPECT_GE(lastDone, 1000);
+
+    const QString beyond = dir.filePath(QStringLiteral("beyond.xlsx"));
+    ASSERT_TRUE(writeSharedStringsWorkbook(beyond, 10, {3, 10}));
+    try {
+        excel::readFirstSheet(beyond);
+        ADD_FAILURE() << "no error";
+    } catch (const excel::ExcelError &e) {
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral("工作簿的内容已损坏。"))) << e.message().toStdString();
+    }
+}
+
+// The strings a sheet uses read the same however the strings part is
+// written: with a namespace prefix; with comments, CDATA sections and
+// processing instructions that look like items; with quoted '>' in
+// attributes, entities, rich-text runs and phonetic hints, empty items;
+// behind a byte order mark and a declaration, with CRLF line ends; in
+// UTF-16. A construct left open before a string used is damage.
+TEST(ExcelReader, SharedStringsReadTheSameHoweverThePartIsWritten)
+{
+    const QByteArray main = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")";
+    const QByteArray tricky =
+        "<sst " + main + "><!-- <si><t>不是</t></si> --><si><t><![CDATA[<si>]]></t></si><?pi <si>?>" +
+        R"(<si><t a="x>y" b='>'>&lt;b&amp;&#x4E59;</t></si><si a=">"/>)" +
+        "<si><r><t>富</t></r><r><rPr><b/></rPr><t>文本</t></r><rPh sb=\"0\" eb=\"1\"><t>ふ</t></rPh></si></sst>";
+    const QString utf16Text = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-16"?><sst %1><si><t>甲</t></si>)"
+                                             R"(<si><t>乙</t></si></sst>)")
+                                  .arg(QString::fromLatin1(main));
+    QByteArray utf16("\xFF\xFE", 2);
+    for (QChar c : utf16Text)
+        utf16 += char(c.unicode() & 0xFF), utf16 += char(c.unicode() >> 8);
+    struct Case {
+        const char *name;
+        QByteArray strings;
+        QList<int> used;
+        QStringList captions;  // empty: damaged
+    };
+    const QList<Case> cases{
+        {"namespace prefix",
+         R"(<x:sst xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:si><x:t>甲</x:t></x:si>)"
+         R"(<x:si><x:t xml:space="preserve"> 乙 </x:t></x:si></x:sst>)",
+         {1, 0},
+         {QStringLiteral("乙"), QStringLiteral("甲")}},
+        {"look-alikes, entities, runs, an empty item", tricky, {3, 0, 1, 2},
+         {QStringLiteral("富文本"), QStringLiteral("<si>"), QStringLiteral("<b&乙")}},
+        {"byte order mark, declaration, CRLF",
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<sst " + main +
+             "><si><t>a\r\nb</t></si></sst>",
+         {0},
+         {QStringLiteral("a\nb")}},
+        {"UTF-16", utf16, {1}, {QStringLiteral("乙")}},
+        {"a comment left open", "<sst " + main + "><si><t>甲</t></si><!-- <si><t>乙</t></si></sst>", {1}, {}},
+        {"fewer strings than used", "<sst " + main + "><si><t>甲</t></si></sst>", {0, 1}, {}},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("strings.xlsx"));
+        QFile::remove(path);
+        ASSERT_TRUE(writeSharedStringsWorkbook(path, c.strings, c.used));
+        try {
+            const excel::Sheet sheet = excel::readFirstSheet(path);
+            EXPECT_EQ(sheet.captions(), c.captions);
+        } catch (const excel::ExcelError &e) {
+            EXPECT_TRUE(c.captions.isEmpty()) << e.message().toStdString();
+            EXPECT_TRUE(e.message().endsWith(QStringLiteral("工作簿的内容已损坏。"))) << e.message().toStdString();
+        }
+    }
 }

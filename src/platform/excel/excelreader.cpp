@@ -11,7 +11,10 @@
 #include <QSet>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <freexl.h>
 #include <zip.h>
@@ -22,17 +25,59 @@
 
 namespace excel {
 
+namespace {
+
+QString cannotRead(const QString &path, const QString &reason)
+{
+    return QStringLiteral("无法读取Excel文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+[[noreturn]] void fail(const QString &path, const QString &reason) { throw ExcelError(cannotRead(path, reason)); }
+
+// The letters of a column as the spreadsheet names it: "A" for 0.
+QString columnName(int column)
+{
+    QString letters;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters;
+}
+
+QString tooWideText(int first, int last, int lastRow)
+{
+    return QStringLiteral("工作表中有内容的列从%1列到%2列，共%3列，超过了导入能读取的%4列（最右边的内容在单元格%5）。"
+                          "请删除表格以外多余的内容，或只把要导入的表格复制到一个新的工作簿中，再导入。")
+        .arg(columnName(first), columnName(last))
+        .arg(last - first + 1)
+        .arg(kMaxColumns)
+        .arg(cellReference(lastRow, last));
+}
+
+}  // namespace
+
 // Collects the cells of a sheet as they are read (in any order, with gaps)
-// and turns them into the header and the data rows.
+// and turns them into the header and the data rows. Only cells holding a
+// value are kept, so a row with a cell far to the right costs its cells;
+// and a sheet is refused as soon as its cells span more columns than are
+// read, before the rest of it is.
 struct SheetBuilder {
-    QMap<int, QMap<int, QString>> cells;  // row -> column -> text
-    QSet<QPair<int, int>> uncomputed;     // (row, column) of formulas without a result
+    explicit SheetBuilder(const QString &path) : path(path) {}
+
+    QString path;
+    QMap<int, TextRow> cells;          // row -> its cells
+    QMap<int, QList<int>> uncomputed;  // row -> columns of formulas without a result
 
     void set(int row, int column, const QString &text)
     {
-        if (row >= 0 && column >= 0 && !text.isEmpty())
-            cells[row][column] = text;
+        if (row < 0 || column < 0 || text.isEmpty())
+            return;
+        widen(row, column);
+        cells[row].set(column, text);
     }
+
+    // A cell whose text is known later (a shared string, read after the
+    // sheet): it holds its place in its row until then.
+    void setPending(int row, int column) { set(row, column, pendingText()); }
 
     // A formula cell whose result the file does not hold: it reads empty but
     // counts as a cell of its row and column.
@@ -40,8 +85,9 @@ struct SheetBuilder {
     {
         if (row < 0 || column < 0)
             return;
-        cells[row][column];
-        uncomputed.insert({row, column});
+        widen(row, column);
+        cells[row];
+        uncomputed[row].append(column);
     }
 
     // Puts a text in place of what a cell holds; an empty text empties it.
@@ -54,8 +100,8 @@ struct SheetBuilder {
         auto it = cells.find(row);
         if (it == cells.end())
             return;
-        it->remove(column);
-        if (it->isEmpty())
+        it->set(column, QString());
+        if (it->isEmpty() && !uncomputed.contains(row))
             cells.erase(it);
     }
 
@@ -63,37 +109,72 @@ struct SheetBuilder {
     {
         Sheet sheet;
         sheet.m_name = name;
-        if (cells.isEmpty())
-            return sheet;
+        // The columns held once the shared strings are in (an empty one
+        // leaves its cell empty).
         int first = INT_MAX, last = -1;
-        for (const auto &row : cells) {
-            first = std::min(first, row.firstKey());
-            last = std::max(last, row.lastKey());
-        }
-        auto it = cells.cbegin();
-        sheet.m_captionRow = it.key() + 1;
-        for (int c = first; c <= last; ++c) {
-            QString caption = it.value().value(c).trimmed();
-            // An empty caption gets the provider's name for it: F and the
-            // position within the used columns.
-            if (caption.isEmpty())
-                caption = QStringLiteral("F%1").arg(c - first + 1);
-            sheet.m_captions.append(caption);
-        }
-        for (++it; it != cells.cend(); ++it) {
-            const int dataRow = int(sheet.m_rows.size());
-            QStringList row;
-            row.reserve(last - first + 1);
-            for (int c = first; c <= last; ++c) {
-                row.append(it.value().value(c));
-                if (uncomputed.contains({it.key(), c}))
-                    sheet.m_uncomputed.insert({dataRow, c - first}, cellReference(it.key(), c));
+        const auto span = [&](int column) {
+            first = std::min(first, column);
+            last = std::max(last, column);
+        };
+        for (const TextRow &row : cells)
+            if (!row.isEmpty()) {
+                span(row.cells().first().column);
+                span(row.cells().last().column);
             }
-            sheet.m_rows.append(row);
+        for (const QList<int> &columns : uncomputed)
+            for (int column : columns)
+                span(column);
+        if (last < 0)
+            return sheet;
+        bool captionsRead = false;
+        for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+            const QList<int> formulas = uncomputed.value(it.key());
+            // A row whose cells all turned out empty holds nothing.
+            if (it->isEmpty() && formulas.isEmpty())
+                continue;
+            if (!captionsRead) {
+                captionsRead = true;
+                sheet.m_captionRow = it.key() + 1;
+                for (int c = first; c <= last; ++c) {
+                    QString caption = it->value(c).trimmed();
+                    // An empty caption gets the provider's name for it: F
+                    // and the position within the used columns.
+                    if (caption.isEmpty())
+                        caption = QStringLiteral("F%1").arg(c - first + 1);
+                    sheet.m_captions.append(caption);
+                }
+                continue;
+            }
+            const int dataRow = int(sheet.m_rows.size());
+            sheet.m_rows.append(first > 0 ? it->shiftedLeft(first) : *it);
             sheet.m_rowNumbers.append(it.key() + 1);
+            for (int c : formulas)
+                sheet.m_uncomputed.insert({dataRow, c - first}, cellReference(it.key(), c));
         }
         return sheet;
     }
+
+private:
+    static const QString &pendingText()
+    {
+        static const QString text = QStringLiteral("\u0001");
+        return text;
+    }
+
+    void widen(int row, int column)
+    {
+        m_first = std::min(m_first, column);
+        if (column > m_last) {
+            m_last = column;
+            m_lastRow = row;
+        }
+        if (m_last - m_first + 1 > kMaxColumns)
+            fail(path, tooWideText(m_first, m_last, m_lastRow));
+    }
+
+    int m_first = INT_MAX;
+    int m_last = -1;
+    int m_lastRow = -1;
 };
 
 int Sheet::columnOf(const QString &caption) const
@@ -115,13 +196,7 @@ QString Sheet::cell(int row, int column) const
     return m_rows[row].value(column);
 }
 
-QString cellReference(int row, int column)
-{
-    QString letters;
-    for (int c = column + 1; c > 0; c = (c - 1) / 26)
-        letters.prepend(QChar(u'A' + (c - 1) % 26));
-    return letters + QString::number(row + 1);
-}
+QString cellReference(int row, int column) { return columnName(column) + QString::number(row + 1); }
 
 QString numberText(double value)
 {
@@ -154,13 +229,6 @@ QString numberText(double value)
 }
 
 namespace {
-
-QString cannotRead(const QString &path, const QString &reason)
-{
-    return QStringLiteral("无法读取Excel文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason);
-}
-
-[[noreturn]] void fail(const QString &path, const QString &reason) { throw ExcelError(cannotRead(path, reason)); }
 
 const QString kNotWorkbook = QStringLiteral("文件不是有效的Excel工作簿。");
 const QString kDamaged = QStringLiteral("工作簿的内容已损坏。");
@@ -496,26 +564,308 @@ QString readStringItem(QXmlStreamReader &xml)
     return unescapeOoxml(text);
 }
 
-QStringList readSharedStrings(const Package &package, const QString &part, ReadingProgress &progress)
-{
-    QStringList strings;
-    if (part.isEmpty() || !package.has(part))
-        return strings;
-    Package::PartReader reader(package, part);
-    progress.begin(reader);
-    QXmlStreamReader xml(&reader);
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("si")) {
-            strings.append(readStringItem(xml));
-            progress.step();
+// A cell holding a shared string, by its index: the strings are read after
+// the sheet, and only those the sheet uses are kept.
+struct SharedCell {
+    int row;
+    int column;
+    int index;
+};
+
+// The shared strings a sheet uses, found by following the part's markup
+// byte by byte (comments, CDATA sections, processing instructions, quoted
+// attribute values) without parsing the items in between; the items wanted
+// are parsed by the XML reader in batches, under the part's own root
+// element so that its namespace prefixes hold. A part of many short strings
+// is thereby read at the speed of its unpacking. Answers false, having read
+// no more than its prolog, for a part it does not follow (not UTF-8, or
+// with a document type declaration): the XML reader alone reads that one.
+class SharedStringsScan {
+public:
+    SharedStringsScan(const Package &package, Package::PartReader &reader, ReadingProgress &progress,
+                      const QList<int> &wanted, QHash<int, QString> &texts)
+        : m_package(package), m_reader(reader), m_progress(progress), m_wanted(wanted), m_texts(texts)
+    {
+    }
+
+    bool run()
+    {
+        m_next = m_wanted.cbegin();
+        if (!ensure(4))
+            damaged();
+        if (m_buffer.startsWith("\xEF\xBB\xBF"))
+            m_pos = 3;
+        else if (m_buffer.startsWith("\xFE\xFF") || m_buffer.startsWith("\xFF\xFE") || m_buffer.at(0) == '\0' ||
+                 m_buffer.at(1) == '\0')
+            return false;
+        while (m_next != m_wanted.cend()) {
+            const qsizetype lt = find("<", m_pos);
+            if (lt < 0)
+                damaged();  // the part ended before the strings wanted
+            m_pos = lt;
+            ensure(m_pos + 9);
+            const QByteArrayView at = QByteArrayView(m_buffer).sliced(m_pos);
+            if (at.startsWith("<!--")) {
+                m_pos = past("-->", m_pos + 4);
+            } else if (at.startsWith("<![CDATA[")) {
+                m_pos = past("]]>", m_pos + 9);
+            } else if (at.startsWith("<?")) {
+                // The encoding is named at the head of the declaration.
+                const QByteArray head = m_buffer.mid(m_pos, 256);
+                const qsizetype end = past("?>", m_pos + 2);
+                if (m_rootName.isEmpty() && !utf8Declaration(head.left(head.indexOf("?>"))))
+                    return false;
+                m_pos = end;
+            } else if (at.startsWith("<!")) {
+                if (m_rootName.isEmpty())
+                    return false;
+                damaged();
+            } else {
+                tag();
+            }
+        }
+        parseBatch();
+        return true;
+    }
+
+private:
+    [[noreturn]] void damaged()
+    {
+        m_reader.finish();  // a part beyond the limits says so first
+        fail(m_package.path(), kDamaged);
+    }
+
+    // Reads on until the buffer holds `size` bytes; false at the part's end.
+    bool ensure(qsizetype size)
+    {
+        while (m_buffer.size() < size) {
+            // What is behind the position (and not part of an item being
+            // taken) is no longer needed.
+            const qsizetype keep = m_itemStart >= 0 ? m_itemStart : m_pos;
+            if (keep > (1 << 20)) {
+                m_buffer.remove(0, keep);
+                m_pos -= keep;
+                if (m_itemStart >= 0)
+                    m_itemStart = 0;
+                size -= keep;
+                continue;
+            }
+            char chunk[65536];
+            const qint64 n = m_reader.read(chunk, sizeof chunk);
+            if (n <= 0)
+                return false;
+            m_buffer.append(chunk, qsizetype(n));
+            m_progress.step();
+        }
+        return true;
+    }
+
+    // Where a text occurs from a position on, reading on as needed; -1 when
+    // the part ends first. What lies before it is passed over (and dropped
+    // from the buffer unless it belongs to an item being taken).
+    qsizetype find(const char *text, qsizetype from)
+    {
+        const qsizetype length = qsizetype(std::strlen(text));
+        m_pos = from;
+        for (;;) {
+            const qsizetype i = m_buffer.indexOf(text, m_pos);
+            if (i >= 0)
+                return i;
+            m_pos = std::max(m_pos, m_buffer.size() - length + 1);
+            if (!ensure(m_buffer.size() + 1))
+                return -1;
         }
     }
-    reader.finish();
-    if (xml.hasError())
+
+    // Just past the end of a construct; a construct left open is damage.
+    qsizetype past(const char *end, qsizetype from)
+    {
+        const qsizetype i = find(end, from);
+        if (i < 0)
+            damaged();
+        return i + qsizetype(std::strlen(end));
+    }
+
+    static bool utf8Declaration(QByteArrayView declaration)
+    {
+        static const QRegularExpression encoding(QStringLiteral(R"(encoding\s*=\s*["']([^"']*)["'])"));
+        const auto m = encoding.match(QString::fromLatin1(declaration));
+        return !m.hasMatch() || m.captured(1).compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
+    }
+
+    // A start or end tag at the position.
+    void tag()
+    {
+        qsizetype end = m_pos + 1;
+        char quote = 0;
+        for (;; ++end) {
+            if (end >= m_buffer.size()) {
+                const qsizetype before = m_pos;
+                if (!ensure(end + 1))
+                    damaged();
+                end -= before - m_pos;
+            }
+            const char c = m_buffer.at(end);
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                break;
+            }
+        }
+        const bool closing = m_buffer.at(m_pos + 1) == '/';
+        const bool empty = !closing && m_buffer.at(end - 1) == '/';
+        qsizetype nameFrom = m_pos + (closing ? 2 : 1), nameTo = nameFrom;
+        while (nameTo < end && !std::isspace(uchar(m_buffer.at(nameTo))) && m_buffer.at(nameTo) != '/')
+            ++nameTo;
+        const QByteArrayView name = QByteArrayView(m_buffer).sliced(nameFrom, nameTo - nameFrom);
+        // The local name, after a namespace prefix.
+        qsizetype local = name.size();
+        while (local > 0 && name.at(local - 1) != ':')
+            --local;
+        const bool item = name.sliced(local) == QByteArrayView("si");
+        const qsizetype from = m_pos;
+        m_pos = end + 1;
+        if (m_rootName.isEmpty()) {
+            if (closing || empty)
+                damaged();  // no strings at all
+            m_rootTag = m_buffer.mid(from, m_pos - from);
+            m_rootName = name.toByteArray();
+            m_depth = 1;
+            return;
+        }
+        if (closing) {
+            if (--m_depth == 1 && item)
+                endItem();
+            if (m_depth == 0)
+                damaged();  // the strings ended before the ones wanted
+            return;
+        }
+        if (m_depth == 1 && item) {
+            if (*m_next == m_item)
+                m_itemStart = from;
+            if (empty)
+                endItem();
+            else
+                ++m_depth;
+            return;
+        }
+        if (!empty)
+            ++m_depth;
+    }
+
+    void endItem()
+    {
+        if (m_itemStart >= 0) {
+            m_batch.append(QByteArrayView(m_buffer).sliced(m_itemStart, m_pos - m_itemStart));
+            m_batchItems.append(m_item);
+            m_itemStart = -1;
+            ++m_next;
+            if (m_batch.size() > (1 << 20))
+                parseBatch();
+        }
+        ++m_item;
+    }
+
+    void parseBatch()
+    {
+        if (m_batchItems.isEmpty())
+            return;
+        QXmlStreamReader xml(m_rootTag + m_batch + "</" + m_rootName + ">");
+        qsizetype taken = 0;
+        int depth = 0;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isEndElement())
+                --depth;
+            if (!xml.isStartElement())
+                continue;
+            if (++depth == 2 && xml.name() == QLatin1String("si") && taken < m_batchItems.size()) {
+                m_texts.insert(m_batchItems[taken++], readStringItem(xml));
+                --depth;
+            }
+        }
+        if (xml.hasError() || taken != m_batchItems.size())
+            damaged();
+        m_batch.clear();
+        m_batchItems.clear();
+    }
+
+    const Package &m_package;
+    Package::PartReader &m_reader;
+    ReadingProgress &m_progress;
+    const QList<int> &m_wanted;
+    QHash<int, QString> &m_texts;
+    QList<int>::const_iterator m_next;
+
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    qsizetype m_itemStart = -1;  // of a wanted item being read
+    QByteArray m_rootTag;
+    QByteArray m_rootName;
+    int m_depth = 0;
+    int m_item = 0;  // the index of the next item
+    QByteArray m_batch;
+    QList<int> m_batchItems;
+};
+
+// Gives the cells their shared strings. The strings part is read only as far
+// as the last string used, and only the strings used are kept, however many
+// the workbook holds.
+void readSharedStrings(const Package &package, const QString &part, const QList<SharedCell> &cells,
+                       SheetBuilder &builder, ReadingProgress &progress)
+{
+    if (cells.isEmpty())
+        return;
+    QList<int> wanted;
+    wanted.reserve(cells.size());
+    for (const SharedCell &cell : cells)
+        wanted.append(cell.index);
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    if (part.isEmpty() || !package.has(part))
         fail(package.path(), kDamaged);
-    progress.end();
-    return strings;
+
+    QHash<int, QString> texts;
+    texts.reserve(wanted.size());
+    bool scanned = false;
+    {
+        Package::PartReader reader(package, part);
+        progress.begin(reader);
+        scanned = SharedStringsScan(package, reader, progress, wanted, texts).run();
+        reader.finish();
+        if (scanned)
+            progress.end();
+    }
+    if (!scanned) {
+        Package::PartReader reader(package, part);
+        progress.begin(reader);
+        QXmlStreamReader xml(&reader);
+        auto next = wanted.cbegin();
+        int item = 0;
+        while (next != wanted.cend() && !xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement() || xml.name() != QLatin1String("si"))
+                continue;
+            if (item == *next) {
+                texts.insert(item, readStringItem(xml));
+                ++next;
+            } else {
+                xml.skipCurrentElement();
+            }
+            ++item;
+            progress.step();
+        }
+        reader.finish();
+        // A cell naming a string the part does not hold is damage too.
+        if (xml.hasError() || next != wanted.cend())
+            fail(package.path(), kDamaged);
+        progress.end();
+    }
+    for (const SharedCell &cell : cells)
+        builder.replace(cell.row, cell.column, texts.value(cell.index));
 }
 
 // How each cell style (index of cellXfs) shows a number.
@@ -569,12 +919,12 @@ Sheet readXlsxSheet(const Package &package, const Workbook &book, int index, con
     if (!package.has(ref.part))
         fail(package.path(), kDamaged);
     ReadingProgress progress(package, options.progress);
-    progress.plan(book.sharedStringsPart);
     progress.plan(ref.part);
-    const QStringList shared = readSharedStrings(package, book.sharedStringsPart, progress);
+    progress.plan(book.sharedStringsPart);
     const QList<detail::Shown> styles = readStyles(package, book.stylesPart);
 
-    SheetBuilder builder;
+    SheetBuilder builder(package.path());
+    QList<SharedCell> sharedCells;
     Package::PartReader reader(package, ref.part);
     progress.begin(reader);
     QXmlStreamReader xml(&reader);
@@ -596,6 +946,8 @@ Sheet readXlsxSheet(const Package &package, const Workbook &book, int index, con
         }
         if (xml.name() != QLatin1String("c"))
             continue;
+        // A row may be long: its cells report too.
+        progress.step();
         const auto a = xml.attributes();
         int cellRow = row;
         int column = a.hasAttribute(QLatin1String("r")) ? columnOfReference(a.value(QLatin1String("r")), &cellRow)
@@ -644,9 +996,13 @@ Sheet readXlsxSheet(const Package &package, const Workbook &book, int index, con
         if (type == QLatin1String("s")) {
             bool ok = false;
             const int i = value.toInt(&ok);
-            if (!ok || i < 0 || i >= shared.size())
+            if (!ok || i < 0)
                 fail(package.path(), kDamaged);
-            text = shared[i];
+            if (cellRow >= 0 && column >= 0) {
+                builder.setPending(cellRow, column);
+                sharedCells.append({cellRow, column, i});
+            }
+            continue;
         } else if (type == QLatin1String("inlineStr") || type == QLatin1String("str") || type == QLatin1String("e")) {
             text = unescapeOoxml(value);
         } else if (type == QLatin1String("b")) {
@@ -667,6 +1023,7 @@ Sheet readXlsxSheet(const Package &package, const Workbook &book, int index, con
     if (xml.hasError())
         fail(package.path(), kDamaged);
     progress.end();
+    readSharedStrings(package, book.sharedStringsPart, sharedCells, builder, progress);
     return builder.build(ref.name);
 }
 
@@ -735,7 +1092,7 @@ public:
         unsigned short columns = 0;
         if (freexl_worksheet_dimensions(m_handle, &rows, &columns) != FREEXL_OK)
             fail(m_path, kDamaged);
-        SheetBuilder builder;
+        SheetBuilder builder(m_path);
         for (unsigned int r = 0; r < rows; ++r) {
             if (options.progress && !options.progress(int(r), int(rows)))
                 throw ReadingStopped(QStringLiteral("已停止读取Excel文件“%1”。").arg(QDir::toNativeSeparators(m_path)));

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "dberror.h"
+#include "textrow.h"
 
 namespace excel {
 
@@ -30,10 +31,18 @@ public:
     using ExcelError::ExcelError;
 };
 
+// The most columns a sheet may span, from its leftmost to its rightmost
+// cell holding a value: what an import can map and show, and what the
+// spreadsheet provider of the original imports read. A sheet spanning more
+// is refused, naming its rightmost cell, rather than shown with thousands of
+// empty columns.
+inline constexpr int kMaxColumns = 255;
+
 // One sheet: the header row gives the captions, the rows below are the data.
 // Rows without any value are left out (they are formatting left-overs, not
 // records); the columns span from the leftmost to the rightmost cell that
-// holds a value anywhere in the sheet.
+// holds a value anywhere in the sheet. Only the cells holding a value are
+// stored, so a sheet takes the memory of what it holds.
 class Sheet {
 public:
     QString name() const { return m_name; }
@@ -66,11 +75,18 @@ public:
     // any other cell.
     QString uncomputedCell(int row, int column) const { return m_uncomputed.value({row, column}); }
 
+    // The data rows as stored, their columns counted from the leftmost
+    // column as cell() counts them, and the formula cells without a result
+    // by (data row, column); shared, not copied, by whoever takes them.
+    const QList<TextRow> &rows() const { return m_rows; }
+    const QList<int> &rowNumbers() const { return m_rowNumbers; }
+    const QHash<QPair<int, int>, QString> &uncomputedCells() const { return m_uncomputed; }
+
 private:
     friend struct SheetBuilder;
     QString m_name;
     QStringList m_captions;
-    QList<QStringList> m_rows;
+    QList<TextRow> m_rows;
     int m_captionRow = 0;
     QList<int> m_rowNumbers;
     QHash<QPair<int, int>, QString> m_uncomputed;  // (data row, column) -> reference
@@ -84,8 +100,9 @@ QString cellReference(int row, int column);
 // table, are no sheets here; a workbook protected by a password is refused.
 QStringList sheetNames(const QString &path);
 // How a sheet is read: progress hears how far the reading has got (of a
-// .xlsx the kilobytes unpacked of its sheet and shared strings, of a .xls
-// the rows) and stops it by answering false (ReadingStopped is thrown);
+// .xlsx the kilobytes unpacked of its sheet and of its shared strings, read
+// after the sheet and only as far as the sheet uses them; of a .xls the
+// rows) and stops it by answering false (ReadingStopped is thrown);
 // with a rowLimit the reading stops once the sheet is known to hold more
 // data rows than that, so the sheet read holds rowLimit + 1 of them.
 struct ReadOptions {

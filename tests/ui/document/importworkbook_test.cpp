@@ -159,3 +159,39 @@ TEST_F(DocImportTest, FormulaCellsOfAnOpenpyxlWorkbookFailTheirRowsInEveryImport
         EXPECT_FALSE(preview[2].contains(QStringLiteral("公式"))) << preview[2].toStdString();
     }
 }
+
+// The import takes the rows of a wide sheet as the reader stored them, only
+// the cells holding a value; a sheet wider than an import reads is refused
+// with the reader's reason, and nothing is given.
+TEST(ExcelWideImport, TheImportTakesTheStoredCellsOrShowsTheRefusal)
+{
+    QTemporaryDir dir;
+    const auto write = [&dir](const QString &name, int farColumn) {
+        QString rows = sheetRow(1, {textCell(QStringLiteral("A1"), QStringLiteral("商品编号")),
+                                    textCell(excel::cellReference(0, farColumn), QStringLiteral("数量"))});
+        for (int r = 2; r <= 300; ++r)
+            rows += sheetRow(r, {textCell(excel::cellReference(r - 1, 0), QStringLiteral("G%1").arg(r)),
+                                 numberCell(excel::cellReference(r - 1, farColumn), QString::number(r))});
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(writeOneSheetWorkbook(path, rows));
+        return path;
+    };
+
+    messages::Script script;
+    const std::optional<ImportSheet> sheet = readImportWorkbook(write(QStringLiteral("wide.xlsx"), 200));
+    ASSERT_TRUE(sheet.has_value());
+    EXPECT_TRUE(script.texts().isEmpty());
+    ASSERT_EQ(sheet->columnCount(), 201);
+    ASSERT_EQ(sheet->rowCount(), 299);
+    EXPECT_EQ(sheet->cell(298, 0), QStringLiteral("G300"));
+    EXPECT_EQ(sheet->cell(298, 200), QStringLiteral("300"));
+    EXPECT_EQ(sheet->rowNumber(298), 300);
+    for (const TextRow &row : sheet->rows)
+        ASSERT_EQ(row.cells().size(), 2);
+
+    const QString far = write(QStringLiteral("far.xlsx"), 16383);
+    EXPECT_FALSE(readImportWorkbook(far).has_value());
+    ASSERT_EQ(script.texts().size(), 1);
+    EXPECT_TRUE(script.texts().first().contains(QStringLiteral("从A列到XFD列，共16384列，超过了导入能读取的255列")))
+        << script.texts().first().toStdString();
+}

@@ -32,8 +32,8 @@ public:
 };
 
 // The most columns a sheet may span, from its leftmost to its rightmost
-// cell holding a value: what an import can map and show, and what the
-// spreadsheet provider of the original imports read. A sheet spanning more
+// cell holding a value: far more than an import can map and show. A sheet
+// spanning more
 // is refused, naming its rightmost cell, rather than shown with thousands of
 // empty columns.
 inline constexpr int kMaxColumns = 255;

@@ -33,9 +33,8 @@ public:
 
 // The most columns a sheet may span, from its leftmost to its rightmost
 // cell holding a value: far more than an import can map and show. A sheet
-// spanning more
-// is refused, naming its rightmost cell, rather than shown with thousands of
-// empty columns.
+// spanning more is refused, naming its rightmost cell, rather than shown
+// with thousands of empty columns.
 inline constexpr int kMaxColumns = 255;
 
 // One sheet: the header row gives the captions, the rows below are the data.

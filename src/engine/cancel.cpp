@@ -199,6 +199,10 @@ Outcome cancelApproval(const QString &number, const Actor &actor)
         countGoodsRows(goods, -k.approval.purchaseCount, -k.approval.saleCount);
         if (k.approval.averageFromPrice)
             updateGoodsAverages(lastPrices(goods));
+        else
+            // The goods' average follows the warehouses the rows leave, as
+            // a recalculation would make it.
+            refreshGoodsAverages(goods.keys());
 
         const int changed = execSql(QStringLiteral("update %1 set %2=0,%3='',%4='' where gl_djh=? and %2=1")
                                         .arg(QLatin1String(k.storage.header), QLatin1String(k.storage.status),

@@ -104,11 +104,15 @@ QByteArray pairKey(QByteArrayView goods, QByteArrayView warehouse)
 LedgerSurvey surveyLedger(const QStringList &carriedNames)
 {
     LedgerSurvey survey;
+    // A settlement's carry-forward row holds what its pair sold up to it.
     db::walkRows(db::currentConnection(),
                  QStringLiteral(
-                     "select g_sn,ck_sn,gl_sl,case when gl_flag='qc' then 1 else 0 end from jxc_goodslist "
-                     "where gl_flag in ('xs','xt') or (gl_flag='qc' and (ghs_name=? or ghs_name=?)) order by id"),
-                 {carriedNames.at(0), carriedNames.at(1)}, [&](const db::RowCursor &row) {
+                     "select g_sn,ck_sn,case when gl_flag='qc' then gl_dqkc else gl_sl end,"
+                     "case when gl_flag='qc' and ghs_name<>? then 1 else 0 end from jxc_goodslist "
+                     "where gl_flag in ('xs','xt') or (gl_flag='qc' and (ghs_name=? or ghs_name=? or "
+                     "(ghs_name=? and gl_dqkc<>0))) order by id"),
+                 {kCarryForwardText, carriedNames.at(0), carriedNames.at(1), kCarryForwardText},
+                 [&](const db::RowCursor &row) {
                      if (row.integer(3)) {
                          survey.carriedRows = true;
                          return;

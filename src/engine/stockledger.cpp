@@ -85,6 +85,7 @@ using ChangedRows = std::deque<ChangedRow>;
 // takes the goods out at: the row, and that average.
 struct TransferOut {
     qint64 id;
+    Decimal qty;
     Decimal price;
 };
 using TransferOuts = std::vector<TransferOut>;
@@ -129,7 +130,7 @@ public:
         if (m_transfers && qty.isNegative() && row.text(1) == QByteArrayView("db")) {
             const Decimal &price = before.average;
             if (row.number(4) != price || row.number(3) != price * qty)
-                m_transfers->push_back({row.integer(0), price});
+                m_transfers->push_back({row.integer(0), qty, price});
         }
 
         // Rows whose running columns already hold these values are left
@@ -448,13 +449,16 @@ QList<ReceivingPair> revalueTransfers(const TransferOuts &outs)
                                                    : QStringList{QStringLiteral("db_dj"), QStringLiteral("db_zje")});
     QSet<qint64> written;
     QList<ReceivingPair> receiving;
-    const auto revalue = [&](const Row &r, const Decimal &price) {
-        if (written.contains(r.id))
+    const auto revalue = [&](qint64 id, const Decimal &qty, const Decimal &price) {
+        if (written.contains(id))
             return;
-        written.insert(r.id);
-        const Decimal values[2]{price, price * r.qty};
-        rows.add(r.id, values);
+        written.insert(id);
+        const Decimal values[2]{price, price * qty};
+        rows.add(id, values);
     };
+    // Every issuing row, also one whose document is gone.
+    for (const TransferOut &o : outs)
+        revalue(o.id, o.qty, o.price);
     for (const QString &number : std::as_const(order)) {
         const QList<Row> &doc = documents.value(number);
         const qsizetype half = doc.size() % 2 == 0 ? doc.size() / 2 : -1;
@@ -463,13 +467,12 @@ QList<ReceivingPair> revalueTransfers(const TransferOuts &outs)
             const auto p = prices.constFind(out.id);
             if (p == prices.cend())
                 continue;
-            revalue(out, *p);
             if (half < 0 || k < half)
                 continue;
             const Row &in = doc.at(k - half);
             if (in.goods != out.goods || in.qty != -out.qty || in.warehouse == out.warehouse || written.contains(in.id))
                 continue;
-            revalue(in, *p);
+            revalue(in.id, in.qty, *p);
             if (const qint64 line = in.line ? in.line : out.line) {
                 const Decimal values[2]{*p, transferAmount(in.qty, *p, Decimal())};
                 lines.add(line, values);
@@ -482,37 +485,40 @@ QList<ReceivingPair> revalueTransfers(const TransferOuts &outs)
     return receiving;
 }
 
-// Follows the changed transfers: each receiving pair is replayed from its
-// earliest changed receiving row, in the order of their dates and rows,
-// and the transfers out of it that change in turn are followed the same
-// way, until a replay changes none. The goods' averages then follow their
+void replayPairsCollecting(const QList<ReplayedPair> &pairs, const QString &costFlag, TransferOuts *transfers);
+
+// Follows the changed transfers in rounds: the receiving pairs of the
+// transfers changed so far are replayed together, each from its earliest
+// changed receiving row, and the transfers out of them that change in turn
+// make the next round, until a replay changes none. Transfers run forward
+// in time, so the rounds end. The goods' averages then follow their
 // warehouses.
 void followTransfers(TransferOuts outs)
 {
     if (outs.empty())
         return;
-    QList<ReceivingPair> pending;
     QStringList goods;
-    for (;;) {
+    while (!outs.empty()) {
+        QList<ReceivingPair> receiving;
         for (const ReceivingPair &r : revalueTransfers(outs)) {
-            auto same = std::find_if(pending.begin(), pending.end(), [&](const ReceivingPair &p) {
+            auto same = std::find_if(receiving.begin(), receiving.end(), [&](const ReceivingPair &p) {
                 return p.goods == r.goods && p.warehouse == r.warehouse;
             });
-            if (same == pending.end())
-                pending.append(r);
+            if (same == receiving.end())
+                receiving.append(r);
             else if (r.before(*same))
                 *same = r;
         }
         outs.clear();
-        if (pending.isEmpty())
-            break;
-        const auto next = std::min_element(pending.begin(), pending.end(),
-                                           [](const ReceivingPair &a, const ReceivingPair &b) { return a.before(b); });
-        const ReceivingPair r = *next;
-        pending.erase(next);
-        if (!goods.contains(r.goods))
-            goods << r.goods;
-        replayPair(r.goods, r.warehouse, r.date, QStringLiteral("db"), -1, &outs);
+        std::sort(receiving.begin(), receiving.end(),
+                  [](const ReceivingPair &a, const ReceivingPair &b) { return a.before(b); });
+        QList<ReplayedPair> round;
+        for (const ReceivingPair &r : std::as_const(receiving)) {
+            round.append({r.goods, r.warehouse, r.date});
+            if (!goods.contains(r.goods))
+                goods << r.goods;
+        }
+        replayPairsCollecting(round, QStringLiteral("db"), &outs);
     }
     if (currentLedgerRounding().costFromLedger)
         refreshGoodsAverages(goods);
@@ -687,21 +693,30 @@ void replayGroup(std::vector<SharedPair> &group, const QString &costFlag, const 
 }
 }  // namespace
 
-void replayStockLedgers(const QList<ReplayedPair> &pairs, const QString &costFlag)
+namespace {
+// replayStockLedgers without following the transfers: their issuing rows
+// whose value changes go to transfers.
+void replayPairsCollecting(const QList<ReplayedPair> &pairs, const QString &costFlag, TransferOuts *transfers)
 {
     const LedgerRounding rd = currentLedgerRounding();
     QList<const ReplayedPair *> deep;
     QStringList refresh;
-    TransferOuts transfers;
     db::inGroups(pairs.size(), [&](qsizetype first, qsizetype end) {
         std::vector<SharedPair> group(size_t(end - first));
         for (qsizetype i = first; i < end; ++i)
             group[size_t(i - first)].pair = &pairs.at(i);
-        replayGroup(group, costFlag, rd, deep, refresh, &transfers);
+        replayGroup(group, costFlag, rd, deep, refresh, transfers);
     });
     for (const ReplayedPair *p : std::as_const(deep))
-        replayPair(p->goods, p->warehouse, p->fromDate, costFlag, -1, &transfers);
+        replayPair(p->goods, p->warehouse, p->fromDate, costFlag, -1, transfers);
     refreshGoodsAverages(refresh);
+}
+}  // namespace
+
+void replayStockLedgers(const QList<ReplayedPair> &pairs, const QString &costFlag)
+{
+    TransferOuts transfers;
+    replayPairsCollecting(pairs, costFlag, &transfers);
     followTransfers(std::move(transfers));
 }
 
@@ -847,7 +862,9 @@ qint64 g_runRows = 200000;
 
 // The runs over the goods with ledger rows from the date, in the database's
 // own order of the codes, so that its range conditions take exactly them.
-std::vector<GoodsRun> goodsRuns(const QString &warehouse, const QString &fromDate)
+// seen hears of each goods item counted; false stops the walk.
+std::vector<GoodsRun> goodsRuns(const QString &warehouse, const QString &fromDate,
+                                const std::function<bool(QByteArrayView goods)> &seen)
 {
     QString sql = QStringLiteral("select g_sn,count(*) from jxc_goodslist where gl_kdrq>=? and g_sn<>?");
     QVariantList params{fromDate, QStringLiteral("00000000")};
@@ -857,8 +874,15 @@ std::vector<GoodsRun> goodsRuns(const QString &warehouse, const QString &fromDat
     }
     std::vector<GoodsRun> runs;
     qint64 rows = 0;
+    bool stopped = false;
     db::walkRows(db::currentConnection(), sql + QStringLiteral(" group by g_sn order by g_sn"), params,
                  [&](const db::RowCursor &row) {
+                     if (stopped)
+                         return;
+                     if (!seen(row.text(0))) {
+                         stopped = true;
+                         return;
+                     }
                      const QString goods = QString::fromUtf8(row.text(0));
                      if (runs.empty() || rows >= g_runRows) {
                          runs.push_back({goods, goods});
@@ -880,10 +904,12 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
     for (int i = 0; i < int(pairs.size()); ++i)
         index.insert(pairKey(pairs[i].goods, pairs[i].warehouse), i);
 
-    // Every pair is replayed and then written (two steps each), then one
-    // step for the costs and averages.
+    // The goods' rows are counted (a step per pair, as each goods item is
+    // counted), every pair is replayed and then written (two steps each),
+    // then one step for the costs and averages: the counting reads the
+    // whole ledger from the date, and the bar moves with it.
     const int pairCount = int(pairs.size());
-    const int total = 2 * pairCount + 1;
+    const int total = 3 * pairCount + 1;
     int done = 0;
     bool stopped = false;
     const auto report = [&](int step) {
@@ -891,6 +917,16 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
             stopped = true;
         return !stopped;
     };
+    QHash<QByteArray, int> pairsOfGoods;
+    for (const RecalculatedPair &p : pairs)
+        ++pairsOfGoods[p.goods];
+    const std::vector<GoodsRun> runs = goodsRuns(warehouse, fromDate, [&](QByteArrayView goods) {
+        const int n = pairsOfGoods.value(goods.toByteArray());
+        return n == 0 || report(done += n);
+    });
+    if (stopped)
+        return false;
+    done = pairCount;
     ChangedRows changed;
     TransferOuts transfers;
     PairReplay replay(&changed, &transfers);
@@ -904,7 +940,7 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
     // together, by date and id.
     sql += QStringLiteral(" order by g_sn,ck_sn,gl_kdrq,id");
 
-    for (const GoodsRun &run : goodsRuns(warehouse, fromDate)) {
+    for (const GoodsRun &run : runs) {
         QVariantList params{kCarryForwardText, run.first, run.last, fromDate, QStringLiteral("00000000")};
         if (!warehouse.isEmpty())
             params << warehouse;

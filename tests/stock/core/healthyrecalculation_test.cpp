@@ -89,14 +89,19 @@ TEST_F(RecalculationOfAHealthySet, ASettledSetKeepsItsSoldQuantities)
 
 TEST_F(RecalculationOfAHealthySet, ACancelledTransfer)
 {
-    // A received in the second warehouse, 5 moved there and back out by
-    // the cancel, with a receipt after it in the second warehouse.
+    // The second warehouse sells more than it holds; 5 arrive from the
+    // first onto its negative stock, and a receipt follows. The cancel
+    // leaves the goods' stock worth another value than before it.
     purchase("CJ26030110001", "2026-03-01", {{"A", "5", "10"}}, "", 1, "100001", kTransferIn);
     ASSERT_TRUE(succeeded(::approveDocument("CJ26030110001")));
+    sale("XS26030210001", "2026-03-02", {{"A", "8", "12"}}, "100001", kTransferIn);
+    ASSERT_TRUE(succeeded(::approveDocument("XS26030210001")));
     approveTransfer("DB26030510001", "2026-03-05", "A", "5");
-    purchase("CJ26030610001", "2026-03-06", {{"A", "2", "7"}}, "", 1, "100001", kTransferIn);
+    purchase("CJ26030610001", "2026-03-06", {{"A", "1", "10"}}, "", 1, "100001", kTransferIn);
     ASSERT_TRUE(succeeded(::approveDocument("CJ26030610001")));
+    ASSERT_EQ(value("select g_pjjj from jxc_goods where g_sn='A'"), "4.75");  // (5 × 4 + 3 × 6) / 8
     ASSERT_TRUE(succeeded(::cancelApproval("DB26030510001")));
+    EXPECT_EQ(value("select g_pjjj from jxc_goods where g_sn='A'"), "2.5");  // (10 × 4 - 2 × 10) / 8
 
     expectRecalculationWritesNothing();
 }

@@ -500,14 +500,16 @@ void followTransfers(TransferOuts outs)
     QStringList goods;
     while (!outs.empty()) {
         QList<ReceivingPair> receiving;
+        QHash<QPair<QString, QString>, qsizetype> at;
         for (const ReceivingPair &r : revalueTransfers(outs)) {
-            auto same = std::find_if(receiving.begin(), receiving.end(), [&](const ReceivingPair &p) {
-                return p.goods == r.goods && p.warehouse == r.warehouse;
-            });
-            if (same == receiving.end())
+            const auto key = qMakePair(r.goods, r.warehouse);
+            const auto same = at.constFind(key);
+            if (same == at.cend()) {
+                at.insert(key, receiving.size());
                 receiving.append(r);
-            else if (r.before(*same))
-                *same = r;
+            } else if (r.before(receiving[*same])) {
+                receiving[*same] = r;
+            }
         }
         outs.clear();
         std::sort(receiving.begin(), receiving.end(),

@@ -71,9 +71,10 @@ LedgerState ledgerStateAt(const QString &goods, const QString &warehouse, const 
 // transfer's issuing row whose price is not the average it takes the goods
 // out at, that row, its receiving row and its line take that average (the
 // amounts at it), and the receiving warehouse's pair is replayed from the
-// receiving row, on along further transfers in the order of their dates
-// and rows until a replay changes none; the goods' averages then follow
-// their warehouses. Every replay below does the same.
+// receiving row, and so on along further transfers (in rounds, each pair
+// from its earliest changed receiving row) until a replay changes none;
+// the goods' averages then follow their warehouses. Every replay below does
+// the same.
 LedgerState replayStockLedger(const QString &goods, const QString &warehouse, const QString &fromDate,
                               const QString &costFlag, qint64 excludeId = -1);
 

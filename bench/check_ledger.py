@@ -4,7 +4,13 @@
 written apart from the program: every goods item and warehouse is replayed
 from its first row, and the running columns, the stock rows and the goods'
 totals must hold exactly what the replay gives; the goods' average must be
-what the stock held in its warehouses gives.
+what the stock held in its warehouses gives. A pair starts at the average
+its first row holds (what its postings gave it; a row that sets its own
+average does not depend on it). A transfer moves value and never makes any:
+its issuing row takes the goods out at the issuing warehouse's average, and
+its receiving row brings exactly that in. The ledger is therefore replayed
+in one walk over all pairs in date and row order, each receiving row valued
+at the average its issuing counterpart meets.
 
 usage: bench/check_ledger.py DIR/jxc.db
 Prints the number of rows checked and every difference; exits 1 on any.
@@ -83,19 +89,52 @@ def main(path):
         if errors <= 50:
             print(msg)
 
-    pair_end = {}  # (goods, warehouse) -> (quantity, average, holds a cost row)
+    # A transfer writes its receiving rows, then its issuing ones, line by
+    # line: the k-th issuing row of a document is the counterpart of its
+    # k-th receiving row.
+    counterpart = {}  # receiving row id -> issuing row id
+    documents = {}
+    for rid, number in con.execute(
+            "select id,gl_djh from jxc_goodslist where gl_flag='db' and gl_djh<>'' order by gl_djh,id"):
+        documents.setdefault(number, []).append(rid)
+    for ids in documents.values():
+        if len(ids) % 2 == 0:
+            half = len(ids) // 2
+            for k in range(half):
+                counterpart[ids[k]] = ids[k + half]
+    del documents
+    issuing = {out: rid for rid, out in counterpart.items()}
+    issuing_pair = {}  # receiving row id -> the issuing row's pair
+    for rid, g, w, sl in con.execute("select id,g_sn,ck_sn,gl_sl from jxc_goodslist where gl_flag='db' and gl_sl<0"):
+        if rid in issuing:
+            issuing_pair[issuing[rid]] = (g, w, exact(sl))
+
+    state = {}  # (goods, warehouse) -> [quantity, value, average, holds a cost row]
     cur = con.execute(
         "select id,g_sn,ck_sn,gl_flag,gl_sl,gl_zje,gl_dj,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje,ghs_name "
-        "from jxc_goodslist where g_sn<>'00000000' order by g_sn,ck_sn,gl_kdrq,id")
-    key = None
+        "from jxc_goodslist where g_sn<>'00000000' order by gl_kdrq,id")
     for (rid, g, w, flag, sl, zje, dj, sqsl, sqje, kc, pjjj, kczje, name) in cur:
-        if (g, w) != key:
-            if key is not None:
-                pair_end[key] = (q, a, holds)
-            key = (g, w)
-            start = carried_average.get(key, start_average.get(g, Fraction(0)))
-            q, v, a, holds = Fraction(0), Fraction(0), start, False
+        key = (g, w)
+        st = state.get(key)
+        if st is None:
+            start = exact(pjjj) if pjjj is not None else carried_average.get(key, start_average.get(g, Fraction(0)))
+            st = state[key] = [Fraction(0), Fraction(0), start, False]
+        q, v, a, holds = st
         s, amount, price = exact(sl), exact(zje), exact(dj)
+        if flag == "db" and s < 0:
+            want_price, want_amount = a, rnd(a * s, 6)
+            if (price, amount) != (want_price, want_amount):
+                report("transfer row %s (%s %s): price|amount %s|%s, takes %s|%s at the average" % (
+                    rid, g, w, text(price), text(amount), text(want_price), text(want_amount)))
+        if flag == "db" and rid in issuing_pair:
+            og, ow, os = issuing_pair[rid]
+            out_average = state[(og, ow)][2] if (og, ow) in state else None
+            if out_average is not None and os == -s and og == g:
+                want = rnd(out_average * s, 6)
+                if amount != want:
+                    report("transfer row %s (%s %s): brings in %s, its issuing row takes %s" % (
+                        rid, g, w, text(amount), text(want)))
+                amount = want
         q0, v0 = q, v
         carry = flag == "qc" and name == CARRY_FORWARD
         if carry and q0 == 0 and v0 == 0:
@@ -118,14 +157,14 @@ def main(path):
             v = Fraction(0) if q == 0 else rnd(a * q, jews if to_jews else amount_d)
             v = rnd(v, amount_d)
         holds = holds or flag in SETS_COST
+        st[:] = [q, v, a, holds]
         rows_checked += 1
         want = (q0, v0, q, a, v)
         got = tuple(exact(x) for x in (sqsl, sqje, kc, pjjj, kczje))
         if want != got:
             report("row %s (%s %s %s): stored %s, replay gives %s" % (
                 rid, g, w, flag, "|".join(map(text, got)), "|".join(map(text, want))))
-    if key is not None:
-        pair_end[key] = (q, a, holds)
+    pair_end = {k: (st[0], st[2], st[3]) for k, st in state.items()}
 
     totals = {}
     held = {}  # goods -> (quantity, value) of the warehouses with stock above 0

@@ -196,7 +196,23 @@ QString generateLargeSet(const LargeSetSize &size)
         std::priority_queue<int, std::vector<int>, decltype(later)> due(later);
         for (int i = 0; i < int(pairs.size()); ++i)
             due.push(i);
+        // The pair of a goods item in a warehouse, -1 where it has none.
+        std::vector<int> pairOf(size_t(goods.size()) * size_t(size.warehouses), -1);
+        for (int i = 0; i < int(pairs.size()); ++i)
+            pairOf[size_t(pairs[i].goods) * size_t(size.warehouses) + size_t(pairs[i].warehouse)] = i;
         int serial = 10001;
+        const auto add = [&](GeneratedPair &p, const QString &f, const QString &number, const QDate &d, const Decimal &sl,
+                             const Decimal &price, const Decimal &amount) {
+            if (f == "xs" || f == "xt")
+                p.sold += sl;
+            const LedgerState before = p.state;
+            p.state = nextLedgerState(before, ledgerFlagRule(f), sl, amount, price, rd);
+            ledger.add({f, number, d.toString(QStringLiteral("yyyy-MM-dd")), goods.at(p.goods),
+                        QStringLiteral("商品%1").arg(p.goods), warehouseCode(p.warehouse), warehouseNames.at(p.warehouse),
+                        sl.toString(), price.toString(), amount.toString(), before.qty.toString(),
+                        before.value.toString(), p.state.qty.toString(), p.state.average.toString(),
+                        p.state.value.toString()});
+        };
         while (!due.empty()) {
             GeneratedPair &p = pairs[due.top()];
             const int at = due.top();
@@ -207,25 +223,38 @@ QString generateLargeSet(const LargeSetSize &size)
             const int q = 1 + int(rng.bounded(20));
             const Decimal price = Decimal::fromUnits(1000000 + qint64(rng.bounded(9000000)));
             Decimal sl(q);
-            const QString f = QLatin1String(flag);
+            QString f = QLatin1String(flag);
+            const QDate d = start.addDays(qint64(r) * days / p.rows);
+            if (f == "db") {
+                // A transfer between this warehouse and another one of the
+                // goods item's, from the lower-numbered warehouse to the
+                // higher, as goods go out from a main warehouse to its
+                // branches: the receiving row first, then the issuing one,
+                // both at the issuing warehouse's average.
+                QList<int> others;
+                for (int w = 0; w < size.warehouses; ++w)
+                    if (const int o = pairOf[size_t(p.goods) * size_t(size.warehouses) + size_t(w)]; o >= 0 && o != at)
+                        others << o;
+                if (!others.isEmpty()) {
+                    GeneratedPair &other = pairs[others.at(int(rng.bounded(int(others.size()))))];
+                    GeneratedPair &out = p.warehouse < other.warehouse ? p : other;
+                    GeneratedPair &in = p.warehouse < other.warehouse ? other : p;
+                    const QString number = QStringLiteral("DB%1%2").arg(d.toString("yyMMdd")).arg(serial++);
+                    const Decimal value = out.state.average;
+                    add(in, f, number, d, sl, value, value * sl);
+                    add(out, f, number, d, -sl, value, value * -sl);
+                    if (p.next < p.rows)
+                        due.push(at);
+                    continue;
+                }
+                f = QStringLiteral("cj");  // a goods item held in one warehouse only
+            }
             if (f == "ct" || f == "st" || f == "bs" || f == "xt" || f == "lt")
-                sl = -sl;
-            if (f == "db" && rng.bounded(2))
                 sl = -sl;
             if (f == "xs" || f == "ly")
                 sl = Decimal(q / 2 + 1);
-            const Decimal amount = sl * price;
-            const QDate d = start.addDays(qint64(r) * days / p.rows);
-            if (f == "xs" || f == "xt")
-                p.sold += sl;
-            const LedgerState before = p.state;
-            p.state = nextLedgerState(before, ledgerFlagRule(f), sl, amount, price, rd);
-            ledger.add(
-                {f, r == 0 ? QString() : QStringLiteral("%1%2%3").arg(f.toUpper(), d.toString("yyMMdd")).arg(serial++),
-                 d.toString(QStringLiteral("yyyy-MM-dd")), goods.at(p.goods), QStringLiteral("商品%1").arg(p.goods),
-                 warehouseCode(p.warehouse), warehouseNames.at(p.warehouse), sl.toString(), price.toString(),
-                 amount.toString(), before.qty.toString(), before.value.toString(), p.state.qty.toString(),
-                 p.state.average.toString(), p.state.value.toString()});
+            add(p, f, r == 0 ? QString() : QStringLiteral("%1%2%3").arg(f.toUpper(), d.toString("yyMMdd")).arg(serial++),
+                d, sl, price, sl * price);
             if (p.next < p.rows)
                 due.push(at);
         }

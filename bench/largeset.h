@@ -4,7 +4,9 @@
 // every ledger flag, partners and their ledgers, a few best-selling goods
 // with long histories in the first warehouse and, when asked, one goods
 // item with a very deep history there. The ledger is written in date order
-// across goods and warehouses, as a real one fills.
+// across goods and warehouses, as a real one fills. A transfer is whole: a
+// receiving and an issuing row of one document, in two warehouses of its
+// goods item, at the issuing warehouse's average.
 
 #include <QString>
 

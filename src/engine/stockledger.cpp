@@ -22,6 +22,7 @@
 #include "params.h"
 #include "posting.h"
 #include "runtime.h"
+#include "transfervalue.h"
 
 namespace {
 qint64 g_replayed = 0;
@@ -80,6 +81,15 @@ struct ChangedRow {
 // costs more than computing the rows.
 using ChangedRows = std::deque<ChangedRow>;
 
+// A transfer's issuing row whose price and amount are not the average it
+// takes the goods out at: the row, and that average.
+struct TransferOut {
+    qint64 id;
+    Decimal qty;
+    Decimal price;
+};
+using TransferOuts = std::vector<TransferOut>;
+
 // The columns every replay walks, in this order (with the carry-forward
 // text bound).
 QString walkedColumns()
@@ -92,7 +102,12 @@ QString walkedColumns()
 // running columns change.
 class PairReplay {
 public:
-    explicit PairReplay(ChangedRows *changed) : m_rd(currentLedgerRounding()), m_changed(changed) {}
+    // transfers, when given, hears of every transfer's issuing row whose
+    // value no longer is what it takes from the warehouse.
+    explicit PairReplay(ChangedRows *changed, TransferOuts *transfers = nullptr)
+        : m_rd(currentLedgerRounding()), m_changed(changed), m_transfers(transfers)
+    {
+    }
     void start(const LedgerState &s)
     {
         m_state = s;
@@ -110,6 +125,13 @@ public:
         else
             m_state = nextLedgerState(before, rule, qty, row.number(3), price, m_rd);
         m_holdsCostRow = m_holdsCostRow || rule.setsCost;
+        // An issuing transfer row takes its goods out at the average before
+        // it: what its receiving row brings in must be that value.
+        if (m_transfers && qty.isNegative() && row.text(1) == QByteArrayView("db")) {
+            const Decimal &price = before.average;
+            if (row.number(4) != price || row.number(3) != price * qty)
+                m_transfers->push_back({row.integer(0), qty, price});
+        }
 
         // Rows whose running columns already hold these values are left
         // alone: a replay over an unchanged history writes nothing.
@@ -127,6 +149,7 @@ private:
     LedgerRounding m_rd;
     FlagRules m_rules;
     ChangedRows *m_changed;
+    TransferOuts *m_transfers;
     LedgerState m_state;
     bool m_holdsCostRow = false;
 };
@@ -306,8 +329,11 @@ LedgerState ledgerStateAt(const QString &goods, const QString &warehouse, const 
     return startingPoint(goods, warehouse, date.left(10) + QStringLiteral(" 23:59:59"));
 }
 
-LedgerState replayStockLedger(const QString &goods, const QString &warehouse, const QString &fromDate,
-                              const QString &costFlag, qint64 excludeId)
+namespace {
+// replayStockLedger of one pair without following its transfers: their
+// issuing rows whose value changes go to transfers.
+LedgerState replayPair(const QString &goods, const QString &warehouse, const QString &fromDate,
+                       const QString &costFlag, qint64 excludeId, TransferOuts *transfers)
 {
     const LedgerRounding rd = currentLedgerRounding();
     // One ordered walk computes every row; only the rows whose running
@@ -317,7 +343,7 @@ LedgerState replayStockLedger(const QString &goods, const QString &warehouse, co
     const bool writeAsRead = db::walkMayWriteVisited(db::currentConnection());
     const db::RowScope scope{QStringLiteral("g_sn=? and ck_sn=? and gl_kdrq>=?"), {goods, warehouse, fromDate}};
     ChangedRows changed;
-    PairReplay replay(&changed);
+    PairReplay replay(&changed, transfers);
     ReplayReporter reporter(fromDate, writeAsRead);
     replay.start(startingPoint(goods, warehouse, fromDate));
     db::walkRows(db::currentConnection(),
@@ -359,6 +385,154 @@ LedgerState replayStockLedger(const QString &goods, const QString &warehouse, co
     // other kind it follows the warehouses here.
     if (!triggerSetsCost)
         refreshGoodsAverage(goods);
+    return s;
+}
+
+// A receiving pair that a changed transfer replays, from its receiving row.
+struct ReceivingPair {
+    QString goods;
+    QString warehouse;
+    QString date;
+    qint64 row = 0;
+    bool before(const ReceivingPair &o) const { return date != o.date ? date < o.date : row < o.row; }
+};
+
+// Gives each issuing row its new price and amount, and the receiving row
+// of its transfer and the transfer's line the same: a transfer moves the
+// value its issuing row takes, never more or less. A transfer writes its
+// receiving rows first and then its issuing ones, line by line in both, so
+// that the k-th issuing row of a document is the counterpart of its k-th
+// receiving row; both carry the line in id2. Returns the receiving pairs,
+// each from its receiving row.
+QList<ReceivingPair> revalueTransfers(const TransferOuts &outs)
+{
+    QHash<qint64, Decimal> prices;
+    for (const TransferOut &o : outs)
+        prices.insert(o.id, o.price);
+    struct Row {
+        qint64 id;
+        QString goods, warehouse, date;
+        Decimal qty;
+        qint64 line;  // 0: no line of the document left
+    };
+    QHash<QString, QList<Row>> documents;
+    QStringList order;
+    db::inGroups(qsizetype(outs.size()), [&](qsizetype first, qsizetype end) {
+        db::BoundRows v(QStringLiteral("v"), {QStringLiteral("i integer")});
+        for (qsizetype i = first; i < end; ++i)
+            v.add({outs[size_t(i)].id});
+        db::walkRows(db::currentConnection(),
+                     v.with() + QStringLiteral(
+                                    "select x.id,x.gl_djh,x.g_sn,x.ck_sn,x.gl_kdrq,x.gl_sl,l.id from jxc_goodslist x "
+                                    "left join jxc_dbsp l on l.id=x.id2 and l.gl_djh=x.gl_djh where x.gl_flag='db' "
+                                    "and x.gl_djh in (select o.gl_djh from jxc_goodslist o where o.id in "
+                                    "(select i from v) and o.gl_djh<>'') order by x.gl_djh,x.id"),
+                     v.params(), [&](const db::RowCursor &row) {
+                         const QString number = QString::fromUtf8(row.text(1));
+                         auto it = documents.find(number);
+                         if (it == documents.end()) {
+                             it = documents.insert(number, {});
+                             order << number;
+                         }
+                         if (!it->isEmpty() && it->last().id >= row.integer(0))
+                             return;  // read again with a later group
+                         it->append({row.integer(0), QString::fromUtf8(row.text(2)), QString::fromUtf8(row.text(3)),
+                                     QString::fromUtf8(row.text(4)), row.number(5),
+                                     row.isNull(6) ? 0 : row.integer(6)});
+                     });
+    });
+    db::NumericColumnsUpdate rows(db::currentConnection(), QStringLiteral("jxc_goodslist"),
+                                  {QStringLiteral("gl_dj"), QStringLiteral("gl_zje")});
+    const bool lineAtSalePrice = transferValuedAtSalePrice();
+    db::NumericColumnsUpdate lines(db::currentConnection(), QStringLiteral("jxc_dbsp"),
+                                   lineAtSalePrice ? QStringList{QStringLiteral("db_dj")}
+                                                   : QStringList{QStringLiteral("db_dj"), QStringLiteral("db_zje")});
+    QSet<qint64> written;
+    QList<ReceivingPair> receiving;
+    const auto revalue = [&](qint64 id, const Decimal &qty, const Decimal &price) {
+        if (written.contains(id))
+            return;
+        written.insert(id);
+        const Decimal values[2]{price, price * qty};
+        rows.add(id, values);
+    };
+    // Every issuing row, also one whose document is gone.
+    for (const TransferOut &o : outs)
+        revalue(o.id, o.qty, o.price);
+    for (const QString &number : std::as_const(order)) {
+        const QList<Row> &doc = documents.value(number);
+        const qsizetype half = doc.size() % 2 == 0 ? doc.size() / 2 : -1;
+        for (qsizetype k = 0; k < doc.size(); ++k) {
+            const Row &out = doc.at(k);
+            const auto p = prices.constFind(out.id);
+            if (p == prices.cend())
+                continue;
+            if (half < 0 || k < half)
+                continue;
+            const Row &in = doc.at(k - half);
+            if (in.goods != out.goods || in.qty != -out.qty || in.warehouse == out.warehouse || written.contains(in.id))
+                continue;
+            revalue(in.id, in.qty, *p);
+            if (const qint64 line = in.line ? in.line : out.line) {
+                const Decimal values[2]{*p, transferAmount(in.qty, *p, Decimal())};
+                lines.add(line, values);
+            }
+            receiving.append({in.goods, in.warehouse, in.date, in.id});
+        }
+    }
+    rows.flush();
+    lines.flush();
+    return receiving;
+}
+
+void replayPairsCollecting(const QList<ReplayedPair> &pairs, const QString &costFlag, TransferOuts *transfers);
+
+// Follows the changed transfers in rounds: the receiving pairs of the
+// transfers changed so far are replayed together, each from its earliest
+// changed receiving row, and the transfers out of them that change in turn
+// make the next round, until a replay changes none. Transfers run forward
+// in time, so the rounds end. The goods' averages then follow their
+// warehouses.
+void followTransfers(TransferOuts outs)
+{
+    if (outs.empty())
+        return;
+    QStringList goods;
+    while (!outs.empty()) {
+        QList<ReceivingPair> receiving;
+        QHash<QPair<QString, QString>, qsizetype> at;
+        for (const ReceivingPair &r : revalueTransfers(outs)) {
+            const auto key = qMakePair(r.goods, r.warehouse);
+            const auto same = at.constFind(key);
+            if (same == at.cend()) {
+                at.insert(key, receiving.size());
+                receiving.append(r);
+            } else if (r.before(receiving[*same])) {
+                receiving[*same] = r;
+            }
+        }
+        outs.clear();
+        std::sort(receiving.begin(), receiving.end(),
+                  [](const ReceivingPair &a, const ReceivingPair &b) { return a.before(b); });
+        QList<ReplayedPair> round;
+        for (const ReceivingPair &r : std::as_const(receiving)) {
+            round.append({r.goods, r.warehouse, r.date});
+            if (!goods.contains(r.goods))
+                goods << r.goods;
+        }
+        replayPairsCollecting(round, QStringLiteral("db"), &outs);
+    }
+    if (currentLedgerRounding().costFromLedger)
+        refreshGoodsAverages(goods);
+}
+}  // namespace
+
+LedgerState replayStockLedger(const QString &goods, const QString &warehouse, const QString &fromDate,
+                              const QString &costFlag, qint64 excludeId)
+{
+    TransferOuts transfers;
+    const LedgerState s = replayPair(goods, warehouse, fromDate, costFlag, excludeId, &transfers);
+    followTransfers(std::move(transfers));
     return s;
 }
 
@@ -415,7 +589,7 @@ private:
 // written together, with their warehouse costs. The deep ones and the goods
 // whose averages follow their warehouses are left to the caller.
 void replayGroup(std::vector<SharedPair> &group, const QString &costFlag, const LedgerRounding &rd,
-                 QList<const ReplayedPair *> &deep, QStringList &refresh)
+                 QList<const ReplayedPair *> &deep, QStringList &refresh, TransferOuts *transfers)
 {
     std::vector<SharedPair *> all;
     for (SharedPair &p : group)
@@ -454,7 +628,7 @@ void replayGroup(std::vector<SharedPair> &group, const QString &costFlag, const 
         return;
 
     ChangedRows changed;
-    PairReplay replay(&changed);
+    PairReplay replay(&changed, transfers);
     SharedPair *current = nullptr;
     const auto finish = [&] {
         if (current) {
@@ -521,7 +695,10 @@ void replayGroup(std::vector<SharedPair> &group, const QString &costFlag, const 
 }
 }  // namespace
 
-void replayStockLedgers(const QList<ReplayedPair> &pairs, const QString &costFlag)
+namespace {
+// replayStockLedgers without following the transfers: their issuing rows
+// whose value changes go to transfers.
+void replayPairsCollecting(const QList<ReplayedPair> &pairs, const QString &costFlag, TransferOuts *transfers)
 {
     const LedgerRounding rd = currentLedgerRounding();
     QList<const ReplayedPair *> deep;
@@ -530,11 +707,19 @@ void replayStockLedgers(const QList<ReplayedPair> &pairs, const QString &costFla
         std::vector<SharedPair> group(size_t(end - first));
         for (qsizetype i = first; i < end; ++i)
             group[size_t(i - first)].pair = &pairs.at(i);
-        replayGroup(group, costFlag, rd, deep, refresh);
+        replayGroup(group, costFlag, rd, deep, refresh, transfers);
     });
     for (const ReplayedPair *p : std::as_const(deep))
-        replayStockLedger(p->goods, p->warehouse, p->fromDate, costFlag);
+        replayPair(p->goods, p->warehouse, p->fromDate, costFlag, -1, transfers);
     refreshGoodsAverages(refresh);
+}
+}  // namespace
+
+void replayStockLedgers(const QList<ReplayedPair> &pairs, const QString &costFlag)
+{
+    TransferOuts transfers;
+    replayPairsCollecting(pairs, costFlag, &transfers);
+    followTransfers(std::move(transfers));
 }
 
 namespace {
@@ -676,7 +861,9 @@ qint64 g_runRows = 200000;
 
 // The runs over the goods with ledger rows from the date, in the database's
 // own order of the codes, so that its range conditions take exactly them.
-std::vector<GoodsRun> goodsRuns(const QString &warehouse, const QString &fromDate)
+// seen hears of each goods item counted; false stops the walk.
+std::vector<GoodsRun> goodsRuns(const QString &warehouse, const QString &fromDate,
+                                const std::function<bool(QByteArrayView goods)> &seen)
 {
     QString sql = QStringLiteral("select g_sn,count(*) from jxc_goodslist where gl_kdrq>=? and g_sn<>?");
     QVariantList params{fromDate, QStringLiteral("00000000")};
@@ -686,8 +873,15 @@ std::vector<GoodsRun> goodsRuns(const QString &warehouse, const QString &fromDat
     }
     std::vector<GoodsRun> runs;
     qint64 rows = 0;
+    bool stopped = false;
     db::walkRows(db::currentConnection(), sql + QStringLiteral(" group by g_sn order by g_sn"), params,
                  [&](const db::RowCursor &row) {
+                     if (stopped)
+                         return;
+                     if (!seen(row.text(0))) {
+                         stopped = true;
+                         return;
+                     }
                      const QString goods = QString::fromUtf8(row.text(0));
                      if (runs.empty() || rows >= g_runRows) {
                          runs.push_back({goods, goods});
@@ -709,10 +903,12 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
     for (int i = 0; i < int(pairs.size()); ++i)
         index.insert(pairKey(pairs[i].goods, pairs[i].warehouse), i);
 
-    // Every pair is replayed and then written (two steps each), then one
-    // step for the costs and averages.
+    // The goods' rows are counted (a step per pair, as each goods item is
+    // counted), every pair is replayed and then written (two steps each),
+    // then one step for the costs and averages: the counting reads the
+    // whole ledger from the date, and the bar moves with it.
     const int pairCount = int(pairs.size());
-    const int total = 2 * pairCount + 1;
+    const int total = 3 * pairCount + 1;
     int done = 0;
     bool stopped = false;
     const auto report = [&](int step) {
@@ -720,8 +916,19 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
             stopped = true;
         return !stopped;
     };
+    QHash<QByteArray, int> pairsOfGoods;
+    for (const RecalculatedPair &p : pairs)
+        ++pairsOfGoods[p.goods];
+    const std::vector<GoodsRun> runs = goodsRuns(warehouse, fromDate, [&](QByteArrayView goods) {
+        const int n = pairsOfGoods.value(goods.toByteArray());
+        return n == 0 || report(done += n);
+    });
+    if (stopped)
+        return false;
+    done = pairCount;
     ChangedRows changed;
-    PairReplay replay(&changed);
+    TransferOuts transfers;
+    PairReplay replay(&changed, &transfers);
 
     QString sql = QStringLiteral("select %1,g_sn,ck_sn from jxc_goodslist where g_sn>=? and g_sn<=? and gl_kdrq>=? "
                                  "and g_sn<>?")
@@ -732,7 +939,7 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
     // together, by date and id.
     sql += QStringLiteral(" order by g_sn,ck_sn,gl_kdrq,id");
 
-    for (const GoodsRun &run : goodsRuns(warehouse, fromDate)) {
+    for (const GoodsRun &run : runs) {
         QVariantList params{kCarryForwardText, run.first, run.last, fromDate, QStringLiteral("00000000")};
         if (!warehouse.isEmpty())
             params << warehouse;
@@ -758,8 +965,14 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
                 const auto it = index.constFind(pairKey(goods, store));
                 current = it == index.cend() ? nullptr : &pairs[*it];
                 skipping = current == nullptr;
-                if (current)
+                if (current) {
+                    // A pair replayed from its first row starts at the
+                    // average its postings gave it, which that row holds
+                    // unless the row set one of its own.
+                    if (!current->hasHistory && !row.isNull(8))
+                        current->start.average = row.number(8);
                     replay.start(current->start);
+                }
             }
             if (!skipping)
                 replay.step(row);
@@ -794,6 +1007,9 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
         costs.flush();
     }
     refreshAveragesOf(pairs);
+    // Transfers whose issuing rows changed carry the change on to their
+    // receiving warehouses (which the walk may have passed already).
+    followTransfers(std::move(transfers));
     return report(total);
 }
 

@@ -67,6 +67,14 @@ LedgerState ledgerStateAt(const QString &goods, const QString &warehouse, const 
 // cost, or else if the
 // pair's ledger holds a row that sets an average (then g_pjjj follows the
 // warehouses). An empty costFlag leaves the costs alone.
+// A transfer moves value and never makes any: where the replay finds a
+// transfer's issuing row whose price is not the average it takes the goods
+// out at, that row, its receiving row and its line take that average (the
+// amounts at it), and the receiving warehouse's pair is replayed from the
+// receiving row, and so on along further transfers (in rounds, each pair
+// from its earliest changed receiving row) until a replay changes none;
+// the goods' averages then follow their warehouses. Every replay below does
+// the same.
 LedgerState replayStockLedger(const QString &goods, const QString &warehouse, const QString &fromDate,
                               const QString &costFlag, qint64 excludeId = -1);
 
@@ -121,12 +129,15 @@ inline const QString kReplayStoppedText = QStringLiteral("操作已取消，所�
 // history holds a row that sets it (when costs come from the ledger), and
 // the goods' average of every goods item replayed from its warehouses (left
 // alone where they give none, as after a posting). On a ledger that agrees with its
-// rule it writes nothing. The ledger is walked in runs of goods of a
-// bounded number of rows, each written before the next is read, so that a
-// ledger of any length is replayed in bounded memory. progress hears of
-// each pair replayed and written (two steps a pair) and of the costs (one
-// step); when it answers false the replay stops and returns false, and the
-// caller undoes what it wrote.
+// rule it writes nothing: a pair replayed from its first row starts at the
+// average that row holds (the one its postings gave it, where the row does
+// not set its own), and transfers follow as after a posting. The ledger is
+// walked in runs of goods of a bounded number of rows, each written before
+// the next is read, so that a ledger of any length is replayed in bounded
+// memory. progress hears of each pair as its goods' rows are counted, then
+// replayed and written (three steps a pair), and of the costs (one step);
+// when it answers false the replay stops and returns false, and the caller
+// undoes what it wrote.
 bool recalculateLedger(const QString &warehouse, const QString &fromDate, const WorkProgress &progress = {});
 // The rows of a run (tests make runs of one goods item each).
 void setRecalculationRunRows(qint64 rows);

@@ -338,7 +338,10 @@ TEST_F(StockLedger, RecalculationReplaysByThePostingRule)
     // Once in one run, once in a run per goods item.
     for (const qint64 runRows : {200000, 1}) {
         setRecalculationRunRows(runRows);
-        execSql("update jxc_goodslist set gl_sqsl=1,gl_sqje=2,gl_kc=3,gl_pjjj=4,gl_kczje=5");
+        // Every running column wrong, but for the average of each pair's
+        // first row: it keeps the average the postings opened the pair at.
+        execSql("update jxc_goodslist set gl_sqsl=1,gl_sqje=2,gl_kc=3,gl_kczje=5");
+        execSql("update jxc_goodslist set gl_pjjj=4 where id not in (select min(id) from jxc_goodslist group by g_sn)");
         execSql("update jxc_kcsp set kc_cbj=0 where g_sn not in ('G1','G5')");
         ASSERT_TRUE(recalculateLedger("", "2026-03-01"));
         EXPECT_EQ(state(), posted) << runRows;
@@ -399,7 +402,9 @@ TEST_F(StockLedger, RecalculationOfOneWarehouseAndItsStop)
         steps << done << total;
         return false;
     }));
-    EXPECT_EQ(steps, QList<int>({1, 5}));
+    // Stopped at its first report: the count of A's rows, a step for each
+    // of its two pairs, of three steps a pair and one for the costs.
+    EXPECT_EQ(steps, QList<int>({2, 7}));
     EXPECT_EQ(running("A"), before);
     EXPECT_EQ(value("select count(*) from jxc_kcsp where kc_cbj<>0"), "0");
 

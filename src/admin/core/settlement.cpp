@@ -99,17 +99,25 @@ void deleteDocuments(const QString &date)
 // (latest date, then largest id), whose running columns hold the stock at
 // the date, and turns it into an opening row of that stock: a replay from
 // it gives every later row the values it has now. Nothing precedes an
-// opening row, so its "before" columns are 0.
+// opening row, so its "before" columns are 0. The row also keeps in
+// gl_dqkc the quantity its pair sold up to the date (sales less customer
+// returns, with what an earlier carry-forward row kept), which the
+// recalculation adds to the sales after it.
 void carryStockForward(const QString &date)
 {
     // Each pair's last date, then the largest id on it: two grouped passes
     // over the ledger rather than a search per row.
-    execSql(QStringLiteral("delete from jxc_goodslist where gl_kdrq<=? and id not in (select max(l.id) "
-                           "from jxc_goodslist l join (select g_sn,ck_sn,max(gl_kdrq) as d from jxc_goodslist "
-                           "where gl_kdrq<=? group by g_sn,ck_sn) m on l.g_sn=m.g_sn "
-                           "and coalesce(l.ck_sn,'')=coalesce(m.ck_sn,'') and l.gl_kdrq=m.d "
-                           "group by l.g_sn,coalesce(l.ck_sn,''))"),
-            {date, date});
+    const QString kept = QStringLiteral(
+        "select max(l.id) from jxc_goodslist l join (select g_sn,ck_sn,max(gl_kdrq) as d from jxc_goodslist "
+        "where gl_kdrq<=? group by g_sn,ck_sn) m on l.g_sn=m.g_sn and coalesce(l.ck_sn,'')=coalesce(m.ck_sn,'') "
+        "and l.gl_kdrq=m.d group by l.g_sn,coalesce(l.ck_sn,'')");
+    execSql(QStringLiteral("update jxc_goodslist set gl_dqkc=(select coalesce(sum(case when s.gl_flag in ('xs','xt') "
+                           "then s.gl_sl when s.gl_flag='qc' and s.ghs_name=? then coalesce(s.gl_dqkc,0) else 0 end),0) "
+                           "from jxc_goodslist s where s.g_sn=jxc_goodslist.g_sn and coalesce(s.ck_sn,'')="
+                           "coalesce(jxc_goodslist.ck_sn,'') and s.gl_kdrq<=?) where id in (%1)")
+                .arg(kept),
+            {kCarryForwardText, date, date});
+    execSql(QStringLiteral("delete from jxc_goodslist where gl_kdrq<=? and id not in (%1)").arg(kept), {date, date});
     execSql(QStringLiteral("update jxc_goodslist set gl_sl=gl_kc,gl_dj=gl_pjjj,gl_zje=gl_kczje,gl_sqsl=0,gl_sqje=0,"
                            "gl_djh='',gl_flag='qc',ghs_name=?,gl_note=?,gl_kdrq=? where gl_kdrq<=?"),
             {kCarryForwardText, kCarryForwardText, date, date});

@@ -22,19 +22,19 @@ const QString kNotInWarehouse = QStringLiteral("当前仓库中没有找到与�
 const QString kLedgerColumns = QStringLiteral(
     "gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gg_name,color_name,gl_dj,gl_sl,gl_zje,gl_lr,gl_dzl,u_name,a_name,"
     "ck_sn,ck_name,ghs_sn,ghs_name,gl_sysl,gl_fdmc,gl_dqkc,gl_kc,gl_kczje,gl_sqsl,gl_sqje,gl_pjjj,gl_checker,gl_chkrq,"
-    "gl_note");
+    "gl_note,id2");
 
 // One side of the transfer: its warehouse column, the sign of the quantity
-// and the ledger's partner text. The amount is set exactly afterwards.
+// and the ledger's partner text. The amount is set exactly afterwards. Both
+// rows of a line name it in id2, so that a replay that revalues the
+// transfer finds the line.
 QString ledgerSelect(const char *warehouse, const char *sign, const char *text)
 {
     return QStringLiteral("'db',b.gl_djh,c.db_dbrq,b.g_sn,d.g_name,d.g_jm,d.dw_name,d.gg_name,d.color_name,b.db_dj,"
                           "%2b.db_sl,0,0,1,f.u_name,b.a_name,c.%1,e.ck_name,'','%3',b.db_sl,'',0,0,0,0,0,d.g_pjjj,?,?,"
-                          "c.db_note")
+                          "c.db_note,b.id")
         .arg(QLatin1String(warehouse), QLatin1String(sign), QString::fromUtf8(text));
 }
-
-bool valuedAtSalePrice() { return runtime().param(QStringLiteral("cs_dbdj")) == QLatin1String("1"); }
 
 // Each line at the issuing warehouse's average at the transfer's date, read
 // now: the receiving warehouse then takes in exactly the value the issuing
@@ -59,7 +59,7 @@ void priceAtIssuingAverage(const QString &number)
         lines.append({q.value(0).toLongLong(), q.value(1).toString(), Decimal::fromVariant(q.value(2)),
                       Decimal::fromVariant(q.value(3))});
     q.finish();
-    const bool atSalePrice = valuedAtSalePrice();
+    const bool atSalePrice = transferValuedAtSalePrice();
     QHash<QString, Decimal> averages;
     for (const Line &l : lines) {
         if (!averages.contains(l.goods))
@@ -80,14 +80,6 @@ Decimal transferUnitPrice(const QString &goods, const QString &warehouse, const 
     if (runtime().param(QStringLiteral("cs_dbdj")) == QLatin1String("2"))
         return Decimal::fromString(getSqlValue(QStringLiteral("select g_jj from jxc_goods where g_sn=?"), {goods}));
     return getCostPrice(goods, warehouse, date);
-}
-
-Decimal transferAmount(const Decimal &qty, const Decimal &price, const Decimal &salePrice)
-{
-    const Decimal value = qty * (valuedAtSalePrice() ? salePrice : price);
-    if (isTrue(runtime().param(QStringLiteral("cs_zjews"))))
-        return value.rounded(runtime().param(QStringLiteral("cs_jews")).toInt());
-    return value;
 }
 
 QString transferMissingRefusal(const QString &number)

@@ -6,15 +6,12 @@
 // ledger rows with the unit price. The goods' total stock never changes.
 
 #include "kindrules.h"
+#include "transfervalue.h"
 
 // The unit price of a transfer line by cs_dbdj: the cost of the goods in the
 // issuing warehouse at the document date ("0", "1"), or its preset purchase
 // price g_jj ("2").
 Decimal transferUnitPrice(const QString &goods, const QString &warehouse, const QString &date);
-// The amount of a transfer line: quantity times the sale price with cs_dbdj
-// "1", else times the unit price; rounded to cs_jews decimals when cs_zjews
-// is on.
-Decimal transferAmount(const Decimal &qty, const Decimal &price, const Decimal &salePrice);
 
 // What the transfer refuses before an approval: a header whose warehouses
 // or handler are gone, a line whose goods item is gone, a line without a

@@ -1,6 +1,7 @@
 #include "stocktools.h"
 
 #include <QHash>
+#include <functional>
 #include <QSqlQuery>
 #include <QVariantList>
 
@@ -101,14 +102,32 @@ QByteArray pairKey(QByteArrayView goods, QByteArrayView warehouse)
     return key;
 }
 
-LedgerSurvey surveyLedger(const QStringList &carriedNames)
+// seen hears how far the walk has got, in thousandths of the ledger's ids,
+// now and then; false stops it (and the survey is not to be used).
+LedgerSurvey surveyLedger(const QStringList &carriedNames, const std::function<bool(int)> &seen)
 {
     LedgerSurvey survey;
+    QSqlQuery ids = openSelectQuery(QStringLiteral("select min(id),max(id) from jxc_goodslist"));
+    const qint64 first = ids.next() ? ids.value(0).toLongLong() : 0;
+    const qint64 span = qMax<qint64>(1, ids.value(1).toLongLong() - first);
+    ids.finish();
+    qint64 walked = 0;
+    bool stopped = false;
+    // A settlement's carry-forward row holds what its pair sold up to it.
     db::walkRows(db::currentConnection(),
                  QStringLiteral(
-                     "select g_sn,ck_sn,gl_sl,case when gl_flag='qc' then 1 else 0 end from jxc_goodslist "
-                     "where gl_flag in ('xs','xt') or (gl_flag='qc' and (ghs_name=? or ghs_name=?)) order by id"),
-                 {carriedNames.at(0), carriedNames.at(1)}, [&](const db::RowCursor &row) {
+                     "select g_sn,ck_sn,case when gl_flag='qc' then gl_dqkc else gl_sl end,"
+                     "case when gl_flag='qc' and ghs_name<>? then 1 else 0 end,id from jxc_goodslist "
+                     "where gl_flag in ('xs','xt') or (gl_flag='qc' and (ghs_name=? or ghs_name=? or "
+                     "(ghs_name=? and gl_dqkc<>0))) order by id"),
+                 {kCarryForwardText, carriedNames.at(0), carriedNames.at(1), kCarryForwardText},
+                 [&](const db::RowCursor &row) {
+                     if (stopped)
+                         return;
+                     if (++walked % 4096 == 0 && !seen(int((row.integer(4) - first) * 1000 / span))) {
+                         stopped = true;
+                         return;
+                     }
                      if (row.integer(3)) {
                          survey.carriedRows = true;
                          return;
@@ -218,34 +237,45 @@ std::optional<int> synchroniseStock(const StockCheckFilter &filter, SyncMode mod
 bool recalculateStock(const QString &warehouse, const QDate &from, const WorkProgress &progress)
 {
     StockToolTransaction tx;
+    // The bar in thousandths, each part by the share of the time it takes
+    // on a large set: the sales survey, the ledger, then the goods totals,
+    // the sold quantities and the commit.
+    constexpr int kScale = 1000;
+    constexpr int kSurveyShare = 100;
+    constexpr int kLedgerEnd = 940;
+    const auto at = [&](int step) { return report(progress, step, kScale); };
+    if (!at(0))
+        return false;
     const QStringList carried{QStringLiteral("期初结转"), QStringLiteral("库存同步")};
-    const LedgerSurvey survey = surveyLedger(carried);
+    bool stopped = false;
+    const LedgerSurvey survey = surveyLedger(carried, [&](int thousandths) {
+        stopped = !at(thousandths * kSurveyShare / 1000);
+        return !stopped;
+    });
+    if (stopped || !at(kSurveyShare))
+        return false;
     // Once they are gone, every later run finds none and reads the ledger
     // once.
     if (survey.carriedRows)
         execSql(QStringLiteral("delete from jxc_goodslist where (ghs_name=? or ghs_name=?) and gl_flag='qc'"),
                 {carried.at(0), carried.at(1)});
-    // The ledger's steps, then one step each for the goods totals, the sold
-    // quantities and the commit, so that the bar never stands full while
-    // work goes on.
-    constexpr int kStepsAfterLedger = 3;
-    int ledgerSteps = 0;
+    // The ledger's own steps within its share, so that the bar never stands
+    // full while work goes on.
     const WorkProgress ledgerProgress = [&](int done, int total) {
-        ledgerSteps = total;
-        return report(progress, done, total + kStepsAfterLedger);
+        return at(kSurveyShare + int(qint64(kLedgerEnd - kSurveyShare) * done / qMax(1, total)));
     };
     if (!recalculateLedger(warehouse == kAllWarehouses ? QString() : warehouse, day(from), ledgerProgress))
         return false;
     // Totals of every goods item, whatever warehouse was replayed.
     execSql(QStringLiteral("update jxc_goods set g_kc=coalesce((select sum(kc_sl) from jxc_kcsp k "
                            "where k.g_sn=jxc_goods.g_sn),0)"));
-    if (!report(progress, ledgerSteps + 1, ledgerSteps + kStepsAfterLedger))
+    if (!at(960))
         return false;
     writeSoldQuantities(survey.sold);
-    if (!report(progress, ledgerSteps + 2, ledgerSteps + kStepsAfterLedger))
+    if (!at(980))
         return false;
     tx.commit();
-    report(progress, ledgerSteps + kStepsAfterLedger, ledgerSteps + kStepsAfterLedger);
+    at(kScale);
     return true;
 }
 

@@ -56,7 +56,9 @@ std::optional<int> synchroniseStock(const StockCheckFilter &filter, SyncMode mod
 // warehouse, or all) from the date by the postings' rule, which sets the
 // warehouse costs and the goods' averages, then rebuilds g_kc of all goods
 // and the sold quantities kc_xssl from the ledger's sale and sale-return
-// rows. Every pass reports progress. False when the progress stopped it:
+// rows (with what a settlement's carry-forward rows kept of them). Every
+// pass reports progress, in thousandths of the whole, from the start of the
+// survey of the sales to the commit. False when the progress stopped it:
 // then nothing changed.
 bool recalculateStock(const QString &warehouse, const QDate &from, const WorkProgress &progress = {});
 

@@ -359,9 +359,13 @@ TEST_F(StockTools, RecalculationReplaysEveryPairAndRebuildsTotalsAndSales)
         steps << done << total;
         return true;
     });
-    // Two pairs replayed and their rows written, a third without rows from
-    // the date, the costs, the goods totals, the sold quantities, the commit.
-    EXPECT_EQ(steps, QList<int>({1, 10, 2, 10, 4, 10, 6, 10, 7, 10, 8, 10, 9, 10, 10, 10}));
+    // In thousandths: the start, the sales survey (a tenth), then the
+    // ledger's ten steps within the next 84 hundredths (A's and B's rows
+    // counted, each replayed and written, the third pair without rows from
+    // the date, the costs), the goods totals, the sold quantities, the
+    // commit.
+    EXPECT_EQ(steps, QList<int>({0,   1000, 100, 1000, 184, 1000, 268, 1000, 436, 1000, 520,  1000,
+                                 688, 1000, 856, 1000, 940, 1000, 960, 1000, 980, 1000, 1000, 1000}));
     // A in the main warehouse: 8, +4 on the 2nd, +0 on the 3rd.
     EXPECT_EQ(row("select gl_kc from jxc_goodslist where id=?", {lastA}), "12");
     EXPECT_EQ(row("select gl_kc from jxc_goodslist where g_sn='B' and gl_flag='xs'"), "2");

@@ -189,7 +189,7 @@ QStringList GridModel::keptFields(const QStringList &queryFields, QVector<int> *
     queryColumns->clear();
     for (int i = 0; i < queryFields.size(); ++i) {
         const QString &f = queryFields.at(i);
-        if (m_columnFieldsOnly && columnOf(f) < 0)
+        if ((m_columnFieldsOnly && columnOf(f) < 0) || isWithheld(f))
             continue;
         // A field given twice is read once, as fieldIndex finds it.
         if (kept.contains(f, Qt::CaseInsensitive))
@@ -339,12 +339,37 @@ void GridModel::adoptRecords(const QStringList &fields, GridRows &&rows)
 
 void GridModel::clear() { setRecords(m_fields, {}); }
 
+void GridModel::setWithheld(const QString &field, bool withheld)
+{
+    const QString key = field.toLower();
+    if (withheld == m_withheld.contains(key))
+        return;
+    if (withheld)
+        m_withheld.insert(key);
+    else
+        m_withheld.remove(key);
+    // The columns find their fields again: a withheld one finds none.
+    m_columnField.clear();
+    for (const GridColumn &c : m_columns)
+        m_columnField.append(fieldIndex(c.field));
+    if (!m_shown.isEmpty() && !m_columns.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    recalculate();
+}
+
+bool GridModel::isWithheld(const QString &field) const
+{
+    return !m_withheld.isEmpty() && m_withheld.contains(field.toLower());
+}
+
 int GridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_shown.size()); }
 
 int GridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
 
 int GridModel::fieldIndex(const QString &field) const
 {
+    if (isWithheld(field))
+        return -1;
     for (int i = 0; i < m_fields.size(); ++i) {
         if (m_fields.at(i).compare(field, Qt::CaseInsensitive) == 0)
             return i;
@@ -700,6 +725,8 @@ QVector<GridFooterCell> GridModel::streamRows(const std::function<void(const QVa
 GridFooterCell GridModel::shownFooter(int column, const GridFooterCell &summary) const
 {
     const GridColumn &c = m_columns.at(column);
+    if (isWithheld(c.field))
+        return {};
     const auto own = m_footerValues.constFind(c.field.toLower());
     if (own == m_footerValues.constEnd())
         return summary;

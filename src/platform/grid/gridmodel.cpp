@@ -14,8 +14,9 @@
 
 namespace {
 
-// What a cell holds once loaded: doubles as their exact text.
-QVariant normalized(const QVariant &value)
+// What a cell holds once loaded: doubles as their exact text. Taken by
+// value: a cell read from a query is handed on without a copy.
+QVariant normalized(QVariant value)
 {
     if (!value.isValid() || value.isNull())
         return QVariant();
@@ -166,20 +167,30 @@ constexpr int kLongRead = 10000;
 
 // The current row of a query as a grid keeps it: per kept field the value
 // of its query column, normalized.
+void readRow(QSqlQuery &query, const QVector<int> &columns, QVariantList &row)
+{
+    row.clear();
+    for (int c : columns)
+        row.append(normalized(db::columnValue(query, c)));
+}
+
 QVariantList readRow(QSqlQuery &query, const QVector<int> &columns)
 {
     QVariantList row;
     row.reserve(columns.size());
-    for (int c : columns)
-        row.append(normalized(db::columnValue(query, c)));
+    readRow(query, columns, row);
     return row;
 }
 
-// Reads every row of the query into rows.
+// Reads every row of the query into rows, through one row's room.
 void readRows(QSqlQuery &query, const QVector<int> &columns, GridRows &rows)
 {
-    while (query.next())
-        rows.append(readRow(query, columns));
+    QVariantList row;
+    row.reserve(columns.size());
+    while (query.next()) {
+        readRow(query, columns, row);
+        rows.append(row);
+    }
 }
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTimer>
 #include <cstdio>
 
@@ -203,17 +204,31 @@ int measurePicker()
     printFigure("picker_first_open_ms", open.takeFirst());
     printFigure("picker_open_ms", median(open));
 
-    // The list alone, as the picker reloads it.
+    // The list alone, as the picker reloads it, in turn with its floor: the
+    // bare read of the same statement, every value of every row and column.
+    const SqlStatement statement = rules.pickerGoods(picker.goodsQuery());
     QList<double> list;
+    QList<double> bare;
+    qint64 cells = 0;
     for (int run = 0; run < kRuns; ++run) {
         QElapsedTimer t;
         t.start();
         picker.reloadGoods();
         list.append(t.nsecsElapsed() / 1e6);
+        t.restart();
+        QSqlQuery q = openSelectQuery(statement.sql, statement.params);
+        const int columns = q.record().count();
+        while (q.next()) {
+            for (int c = 0; c < columns; ++c)
+                cells += db::columnValue(q, c).isNull() ? 0 : 1;
+        }
+        bare.append(t.nsecsElapsed() / 1e6);
     }
     printFigure("picker_list_rows", picker.shownGoodsGrid()->rowCount());
     printFigure("picker_list_ms", median(list));
-    return 0;
+    printFigure("picker_list_floor_ms", median(bare));
+    printFigure("picker_list_ratio", median(list) / median(bare));
+    return cells > 0 ? 0 : 1;
 }
 }  // namespace
 

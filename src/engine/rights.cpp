@@ -36,6 +36,23 @@ bool userHasRight(const QString &module, int position, const QString &operatorNa
     return granted(rights, position);
 }
 
+bool rightHeld(ColumnRight right, bool costRight, bool saleRight)
+{
+    switch (right) {
+    case ColumnRight::Cost:
+        return costRight;
+    case ColumnRight::Sale:
+        return saleRight;
+    case ColumnRight::CostAndSale:
+        return costRight && saleRight;
+    case ColumnRight::None:
+        break;
+    }
+    return true;
+}
+
+bool rightHeld(ColumnRight right) { return rightHeld(right, runtime().costPriceRight, runtime().salePriceRight); }
+
 void writeLog(const QString &text) { writeLogAs(runtime().curOperatorName, text); }
 
 void writeLogAs(const QString &operatorName, const QString &text)

@@ -1,4 +1,6 @@
 #pragma once
+#include <QList>
+#include <QPair>
 #include <QString>
 
 // Whether the logged-in operator's role grants the right at the 1-based
@@ -15,3 +17,13 @@ bool userHasRight(const QString &module, int position, const QString &operatorNa
 void writeLog(const QString &text);
 // The same for a named operator.
 void writeLogAs(const QString &operatorName, const QString &text);
+
+// Which of the price rights a figure needs: costPriceRight for costs and
+// purchase prices, salePriceRight for sale prices, both for a figure made
+// of the two (a profit) or mixing them (a list of sales and requisitions).
+enum class ColumnRight { None, Cost, Sale, CostAndSale };
+bool rightHeld(ColumnRight right, bool costRight, bool saleRight);
+// By the logged-in operator's rights as loaded (or as a screen set them).
+bool rightHeld(ColumnRight right);
+// The columns of a list that show only by right.
+using ColumnRights = QList<QPair<QString, ColumnRight>>;

@@ -20,6 +20,7 @@
 
 #include "categorypanel.h"
 #include "categorytree.h"
+#include "columnrights.h"
 #include "combos.h"
 #include "datagrid.h"
 #include "datepresetbutton.h"
@@ -38,21 +39,6 @@
 
 namespace {
 const QString kAllClasses = QStringLiteral("所有类别");
-
-bool rightHeld(ColumnRight right, const StatsFilter &f)
-{
-    switch (right) {
-    case ColumnRight::Cost:
-        return f.costRight;
-    case ColumnRight::Sale:
-        return f.saleRight;
-    case ColumnRight::CostAndSale:
-        return f.costRight && f.saleRight;
-    case ColumnRight::None:
-        break;
-    }
-    return true;
-}
 
 QDateEdit *dateEdit(QWidget *parent)
 {
@@ -300,6 +286,7 @@ void StatsScreen::applyFormats()
         DataGrid *g = m_grids.at(i);
         const StatsView &v = m_config.views.at(i);
         g->setDecimals(settings.amountDecimals, settings.qtyDecimals);
+        applyColumnRights(g, v.rights, rights.costRight, rights.saleRight);
         for (const GridColumn &c : v.columns) {
             bool visible = c.visible;
             if (c.field == QLatin1String("color_name"))
@@ -308,7 +295,7 @@ void StatsScreen::applyFormats()
                 visible = visible && notes;
             for (const auto &[field, right] : v.rights)
                 if (field == c.field)
-                    visible = visible && rightHeld(right, rights);
+                    visible = visible && rightHeld(right, rights.costRight, rights.saleRight);
             g->setColumnVisible(c.field, visible);
             const int column = g->columnOf(c.field);
             const bool banded = !c.band.isEmpty();

@@ -17,6 +17,7 @@
 #include "gridcolumn.h"
 #include "keyeddialog.h"
 #include "movementstats.h"
+#include "rights.h"
 #include "statsfilter.h"
 
 class CategoryPanel;
@@ -36,14 +37,11 @@ namespace report {
 class Report;
 }
 
-// What a column needs to be shown besides the design.
-enum class ColumnRight { None, Cost, Sale, CostAndSale };
-
 struct StatsView {
     QString caption;   // the radio button of a screen with two views
     QString gridName;  // object name of the grid and its layout file
     QList<GridColumn> columns;
-    QList<QPair<QString, ColumnRight>> rights;  // fields shown only by right
+    ColumnRights rights;  // fields shown only by right, withheld without it
     std::function<SqlStatement(const StatsFilter &)> statement;
     // Set for a list that may run to many thousands of rows: the grid reads
     // it a page at a time and its footer comes from this aggregate statement

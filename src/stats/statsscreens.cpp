@@ -92,6 +92,8 @@ StatsView ledgerView(const QString &gridName, QList<GridColumn> columns, Movemen
     v.printTemplate = printTemplate;
     v.printTitle = printTitle;
     v.ledgerRows = true;
+    const ColumnRight priced = movementRules(kind).priceRight;
+    v.rights = {{QStringLiteral("gl_dj"), priced}, {QStringLiteral("gl_zje"), priced}};
     return v;
 }
 

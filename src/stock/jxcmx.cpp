@@ -15,6 +15,7 @@
 
 #include "categorypanel.h"
 #include "categorytree.h"
+#include "columnrights.h"
 #include "combos.h"
 #include "datagrid.h"
 #include "datepresetbutton.h"
@@ -93,6 +94,14 @@ QList<GridColumn> cardColumns()
             hiddenColumn(QStringLiteral("gl_sqje"), QString(), GridColumnType::Amount),
             hiddenColumn(QStringLiteral("gl_note"), QStringLiteral("备注"))};
 }
+
+// The in and out sides mix purchase, sale and cost prices; the balance is
+// at cost.
+const ColumnRights kCardRights = {
+    {QStringLiteral("rkdj"), ColumnRight::CostAndSale},   {QStringLiteral("rkje"), ColumnRight::CostAndSale},
+    {QStringLiteral("ckdj"), ColumnRight::CostAndSale},   {QStringLiteral("ckje"), ColumnRight::CostAndSale},
+    {QStringLiteral("gl_pjjj"), ColumnRight::Cost},       {QStringLiteral("gl_kczje"), ColumnRight::Cost},
+    {QStringLiteral("gl_sqje"), ColumnRight::Cost}};
 
 report::Layout cardLayout()
 {
@@ -216,6 +225,7 @@ void TF_Jxcmx::activate()
     comCk->setCurrentIndex(comCk->count() > 0 ? 0 : -1);
     classPanel->hide();
     classPanel->reloadAtRoot();
+    applyColumnRights(grid, kCardRights);
     loadGridLayout(kGridName, grid, rt.layoutHintOk);
     search();
     applyFormats();

@@ -18,6 +18,7 @@
 
 #include "categorypanel.h"
 #include "categorytree.h"
+#include "columnrights.h"
 #include "combos.h"
 #include "datagrid.h"
 #include "displayformats_widgets.h"
@@ -92,6 +93,21 @@ QList<GridColumn> atDateColumns()
             hiddenColumn(QStringLiteral("kc_sl")),
             hiddenColumn(QStringLiteral("ck_name"))};
 }
+
+// Costs show with the cost right, sale prices and values with the sale
+// right; without it they are withheld from the lists, also the goods
+// record's prices the list reads without showing them (its print has them).
+const ColumnRights kCurrentRights = {
+    {QStringLiteral("cbjj"), ColumnRight::Cost},   {QStringLiteral("kczje"), ColumnRight::Cost},
+    {QStringLiteral("g_scjj"), ColumnRight::Cost}, {QStringLiteral("g_pjjj"), ColumnRight::Cost},
+    {QStringLiteral("g_jj"), ColumnRight::Cost},   {QStringLiteral("g_cbj"), ColumnRight::Cost},
+    {QStringLiteral("g_sj"), ColumnRight::Sale},   {QStringLiteral("g_sj1"), ColumnRight::Sale},
+    {QStringLiteral("g_sj2"), ColumnRight::Sale},  {QStringLiteral("g_sj3"), ColumnRight::Sale},
+    {QStringLiteral("g_sj4"), ColumnRight::Sale},  {QStringLiteral("g_sj5"), ColumnRight::Sale},
+    {QStringLiteral("xszje"), ColumnRight::Sale}};
+const ColumnRights kAtDateRights = {{QStringLiteral("gl_pjjj"), ColumnRight::Cost},
+                                    {QStringLiteral("gl_kczje"), ColumnRight::Cost},
+                                    {QStringLiteral("g_pjjj"), ColumnRight::Cost}};
 
 report::Layout stockListLayout()
 {
@@ -303,6 +319,8 @@ void TF_Kccx::activate()
     fillWarehouseCombo(comCk2);
     comCk->setCurrentIndex(comCk->count() > 0 ? 0 : -1);
     comCk2->setCurrentIndex(comCk2->count() > 0 ? 0 : -1);
+    applyColumnRights(grid, kCurrentRights);
+    applyColumnRights(grid2, kAtDateRights);
     loadGridLayout(kGridName, grid, runtime().layoutHintOk);
     btnCheck->setEnabled(runtime().curRoleSn == kBuiltInRoleSn && screens::isRegistered(QStringLiteral("TF_kccx_Hd")));
     // The average cost is one of the stock tools, kept to the same role.

@@ -889,3 +889,44 @@ TEST_F(GridPaging, APageThatCannotBeReadEndsTheListWithANoticeAndKeepsItsRows)
     EXPECT_FALSE(m.canFetchMore());
     EXPECT_EQ(m.rowCount(), 100);
 }
+
+// ---- columns withheld by a right -------------------------------------------
+
+TEST(GridWithheld, AWithheldColumnIsNeitherShownNorKeptSummedOrExported)
+{
+    QTemporaryDir dir;
+    StockGrid s;
+    DataGrid &g = s.grid;
+    g.setColumnWithheld("kczje", true);
+    // What was loaded before is no longer given out.
+    EXPECT_FALSE(g.isColumnVisible("kczje"));
+    EXPECT_TRUE(g.value(0, "kczje").isNull());
+    EXPECT_EQ(g.displayText(0, "kczje"), "");
+    EXPECT_EQ(g.footerText("kczje"), "");
+    g.setFilter({{"kczje", "0.1", GridMatch::Contains}});
+    EXPECT_EQ(g.rowCount(), 0);
+    g.clearFilter();
+    // Neither a screen's total, nor a stored layout, nor the design shows it.
+    g.setFooterValue("kczje", 1234.5);
+    EXPECT_EQ(g.footerText("kczje"), "");
+    g.setColumnVisible("kczje", true);
+    g.restoreDesignedLayout();
+    EXPECT_FALSE(g.isColumnVisible("kczje"));
+    // Rows loaded from now on do not keep it at all.
+    g.setRecords(kStockFields, stockRows());
+    EXPECT_FALSE(g.model()->fields().contains("kczje"));
+    EXPECT_EQ(g.footerText("kcsl"), "21.500");
+    const QString file = dir.filePath("withheld.xlsx");
+    ASSERT_EQ(g.exportXlsx(file), "");
+    for (const SheetCell &cell : readSheet(file))
+        EXPECT_NE(cell.text, "库存总值");
+
+    // Lifted: hidden until shown, then read again with the next rows.
+    g.setColumnWithheld("kczje", false);
+    EXPECT_FALSE(g.isColumnVisible("kczje"));
+    g.setColumnVisible("kczje", true);
+    g.setRecords(kStockFields, stockRows());
+    EXPECT_TRUE(g.isColumnVisible("kczje"));
+    EXPECT_EQ(g.displayText(0, "kczje"), "0.10");
+    EXPECT_EQ(g.footerText("kczje"), "1234.50");
+}

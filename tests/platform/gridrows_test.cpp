@@ -47,6 +47,9 @@ TEST(GridRows, EveryValueComesBackAsItWentInWhateverWayItsFieldKeepsIt)
              return QVariant(QString::fromLatin1(forms[r % 7]) + QString(r % 2 ? QString() : QString::number(r)));
          }},
         {"unique texts", [](int r) { return QVariant(QStringLiteral("XS%1单").arg(r)); }},
+        {"unique codes", [](int r) { return QVariant(QStringLiteral("G%1").arg(r, 6, 10, QLatin1Char('0'))); }},
+        {"unique at first, then repeating",
+         [](int r) { return QVariant(QString::fromUtf8(r % 2 ? "Café %1" : "咖啡 %1").arg(r % 5000)); }},
         {"bytes", [](int r) { return r % 2 ? QVariant(QByteArray("\0x", 2)) : QVariant(QStringLiteral("t")); }},
     };
     const int count = 70000;

@@ -272,7 +272,7 @@ int DataGrid::columnOf(const QString &field) const { return m_model->columnOf(fi
 void DataGrid::setColumnVisible(const QString &field, bool visible)
 {
     const int c = columnOf(field);
-    if (c < 0)
+    if (c < 0 || (visible && m_model->isWithheld(field)))
         return;
     m_header->setSectionHidden(c, !visible);
     if (visible && m_header->sectionSize(c) <= 0)
@@ -288,6 +288,15 @@ bool DataGrid::isColumnVisible(const QString &field) const
     const int c = columnOf(field);
     return c >= 0 && !m_header->isSectionHidden(c);
 }
+
+void DataGrid::setColumnWithheld(const QString &field, bool withheld)
+{
+    if (withheld)
+        setColumnVisible(field, false);
+    m_model->setWithheld(field, withheld);
+}
+
+bool DataGrid::isColumnWithheld(const QString &field) const { return m_model->isWithheld(field); }
 
 void DataGrid::setColumnWidth(const QString &field, int width)
 {
@@ -327,7 +336,7 @@ void DataGrid::restoreDesignedLayout()
             m_header->moveSection(from, c);
     }
     for (int c = 0; c < cols.size(); ++c) {
-        m_header->setSectionHidden(c, !cols.at(c).visible);
+        m_header->setSectionHidden(c, !cols.at(c).visible || m_model->isWithheld(cols.at(c).field));
         m_header->resizeSection(c, cols.at(c).width);
     }
     if (m_autoWidth)
@@ -558,7 +567,8 @@ void DataGrid::showRowMenu(const QPoint &pos)
 }
 
 // The header's menu lists the captioned columns, so the user can show a
-// column the design hides and store that with the layout.
+// column the design hides and store that with the layout; a column the
+// operator's rights withhold is not offered.
 void DataGrid::showColumnMenu(const QPoint &pos)
 {
     QMenu menu(this);
@@ -568,7 +578,7 @@ void DataGrid::showColumnMenu(const QPoint &pos)
         shown += m_header->isSectionHidden(c) ? 0 : 1;
     for (int v = 0; v < m_header->count(); ++v) {
         const int c = m_header->logicalIndex(v);
-        if (cols.at(c).caption.isEmpty())
+        if (cols.at(c).caption.isEmpty() || m_model->isWithheld(cols.at(c).field))
             continue;
         QAction *action = menu.addAction(cols.at(c).caption);
         action->setCheckable(true);

@@ -47,6 +47,13 @@ public:
     // the design can be shown.
     void setColumnVisible(const QString &field, bool visible);
     bool isColumnVisible(const QString &field) const;
+    // A column the operator's rights withhold: hidden, never offered in the
+    // header's menu nor shown by a stored layout or by setColumnVisible, and
+    // its figures are not kept, summed, exported or printed
+    // (GridModel::setWithheld). Set before the rows are loaded, so that they
+    // are not read at all. Lifting it leaves the column hidden until shown.
+    void setColumnWithheld(const QString &field, bool withheld);
+    bool isColumnWithheld(const QString &field) const;
     void setColumnWidth(const QString &field, int width);
     int columnWidth(const QString &field) const;
     // Moves a column to a place in the shown order (0 = leftmost).

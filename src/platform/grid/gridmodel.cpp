@@ -14,8 +14,9 @@
 
 namespace {
 
-// What a cell holds once loaded: doubles as their exact text.
-QVariant normalized(const QVariant &value)
+// What a cell holds once loaded: doubles as their exact text. Taken by
+// value: a cell read from a query is handed on without a copy.
+QVariant normalized(QVariant value)
 {
     if (!value.isValid() || value.isNull())
         return QVariant();
@@ -166,20 +167,30 @@ constexpr int kLongRead = 10000;
 
 // The current row of a query as a grid keeps it: per kept field the value
 // of its query column, normalized.
+void readRow(QSqlQuery &query, const QVector<int> &columns, QVariantList &row)
+{
+    row.clear();
+    for (int c : columns)
+        row.append(normalized(db::columnValue(query, c)));
+}
+
 QVariantList readRow(QSqlQuery &query, const QVector<int> &columns)
 {
     QVariantList row;
     row.reserve(columns.size());
-    for (int c : columns)
-        row.append(normalized(db::columnValue(query, c)));
+    readRow(query, columns, row);
     return row;
 }
 
-// Reads every row of the query into rows.
+// Reads every row of the query into rows, through one row's room.
 void readRows(QSqlQuery &query, const QVector<int> &columns, GridRows &rows)
 {
-    while (query.next())
-        rows.append(readRow(query, columns));
+    QVariantList row;
+    row.reserve(columns.size());
+    while (query.next()) {
+        readRow(query, columns, row);
+        rows.append(row);
+    }
 }
 }  // namespace
 
@@ -189,7 +200,7 @@ QStringList GridModel::keptFields(const QStringList &queryFields, QVector<int> *
     queryColumns->clear();
     for (int i = 0; i < queryFields.size(); ++i) {
         const QString &f = queryFields.at(i);
-        if (m_columnFieldsOnly && columnOf(f) < 0)
+        if ((m_columnFieldsOnly && columnOf(f) < 0) || isWithheld(f))
             continue;
         // A field given twice is read once, as fieldIndex finds it.
         if (kept.contains(f, Qt::CaseInsensitive))
@@ -339,12 +350,37 @@ void GridModel::adoptRecords(const QStringList &fields, GridRows &&rows)
 
 void GridModel::clear() { setRecords(m_fields, {}); }
 
+void GridModel::setWithheld(const QString &field, bool withheld)
+{
+    const QString key = field.toLower();
+    if (withheld == m_withheld.contains(key))
+        return;
+    if (withheld)
+        m_withheld.insert(key);
+    else
+        m_withheld.remove(key);
+    // The columns find their fields again: a withheld one finds none.
+    m_columnField.clear();
+    for (const GridColumn &c : m_columns)
+        m_columnField.append(fieldIndex(c.field));
+    if (!m_shown.isEmpty() && !m_columns.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    recalculate();
+}
+
+bool GridModel::isWithheld(const QString &field) const
+{
+    return !m_withheld.isEmpty() && m_withheld.contains(field.toLower());
+}
+
 int GridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_shown.size()); }
 
 int GridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
 
 int GridModel::fieldIndex(const QString &field) const
 {
+    if (isWithheld(field))
+        return -1;
     for (int i = 0; i < m_fields.size(); ++i) {
         if (m_fields.at(i).compare(field, Qt::CaseInsensitive) == 0)
             return i;
@@ -700,6 +736,8 @@ QVector<GridFooterCell> GridModel::streamRows(const std::function<void(const QVa
 GridFooterCell GridModel::shownFooter(int column, const GridFooterCell &summary) const
 {
     const GridColumn &c = m_columns.at(column);
+    if (isWithheld(c.field))
+        return {};
     const auto own = m_footerValues.constFind(c.field.toLower());
     if (own == m_footerValues.constEnd())
         return summary;

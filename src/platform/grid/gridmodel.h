@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -93,6 +94,13 @@ public:
     // Rows loaded from now on keep only the fields of the grid's columns: a
     // list that may be read to a great length holds nothing it cannot show.
     void setColumnFieldsOnly(bool on) { m_columnFieldsOnly = on; }
+
+    // A field the operator may not see (a figure hidden by a right): rows
+    // loaded from now on do not keep it, and what was loaded before is no
+    // longer given out, so no cell, value, filter, sum, footer or exported
+    // row carries it.
+    void setWithheld(const QString &field, bool withheld);
+    bool isWithheld(const QString &field) const;
 
     // ---- rows read a page at a time ------------------------------------
     // Runs one page of a list: at most limit rows from offset on, as an
@@ -228,6 +236,7 @@ private:
     GridRows m_rows;
     QVector<int> m_queryColumns;  // per kept field, its column in the page reader's queries
     bool m_columnFieldsOnly = false;
+    QSet<QString> m_withheld;  // lower case
     QVector<int> m_shown;
     QList<GridFilterCondition> m_filter;
     int m_sortColumn = -1;

@@ -10,6 +10,9 @@ namespace {
 // A field turns plain once it has met this many distinct values and they
 // are more than a quarter of its rows: codes would then save little.
 constexpr int kPlainAfter = 4096;
+// A field whose first rows are all different (codes, names, numbers of a
+// goods list) turns plain at once: a dictionary of it would only grow.
+constexpr int kUniqueAfter = 1024;
 
 // The tag of a value's type in the bytes of a cell and in a dictionary
 // key; 0 for a type kept only as it is.
@@ -68,34 +71,72 @@ qint64 readVarint(const char *p)
 }
 
 // The millionths of a text that is exactly their millionthsText; none for
-// any other text.
+// any other text. The text is checked for that form as it is read (an
+// optional minus, at most twelve digits without leading zeros, at most six
+// decimals without trailing zeros, no minus before zero), so that the texts
+// of a long list are told apart without making any text.
 std::optional<qint64> millionthsOf(const QString &text)
 {
-    // At most twelve digits before the point: the millionths fit.
-    if (text.isEmpty() || text.size() > 20)
+    const qsizetype n = text.size();
+    if (n == 0 || n > 20)
         return std::nullopt;
+    const char16_t *c = reinterpret_cast<const char16_t *>(text.utf16());
+    qsizetype i = 0;
+    const bool negative = c[0] == u'-';
+    if (negative)
+        ++i;
+    const qsizetype wholeStart = i;
     qint64 units = 0;
-    int decimals = -1;
-    int whole = 0;
-    for (qsizetype i = text.startsWith(u'-') ? 1 : 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c == u'.' && decimals < 0) {
-            decimals = 0;
-            continue;
-        }
-        if (c < u'0' || c > u'9' || decimals >= 6 || (decimals < 0 && ++whole > 12))
-            return std::nullopt;
-        units = units * 10 + (c - u'0');
-        if (decimals >= 0)
-            ++decimals;
+    while (i < n && c[i] >= u'0' && c[i] <= u'9') {
+        units = units * 10 + (c[i] - u'0');
+        ++i;
     }
-    for (int d = decimals < 0 ? 0 : decimals; d < 6; ++d)
-        units *= 10;
-    if (text.startsWith(u'-'))
-        units = -units;
-    if (millionthsText(units) != text)
+    const qsizetype whole = i - wholeStart;
+    if (whole == 0 || whole > 12 || (whole > 1 && c[wholeStart] == u'0'))
         return std::nullopt;
-    return units;
+    int decimals = 0;
+    if (i < n) {
+        if (c[i] != u'.')
+            return std::nullopt;
+        ++i;
+        while (i < n && c[i] >= u'0' && c[i] <= u'9' && decimals < 6) {
+            units = units * 10 + (c[i] - u'0');
+            ++decimals;
+            ++i;
+        }
+        if (i < n || decimals == 0 || c[n - 1] == u'0')
+            return std::nullopt;
+    }
+    for (int d = decimals; d < 6; ++d)
+        units *= 10;
+    if (negative && units == 0)
+        return std::nullopt;
+    return negative ? -units : units;
+}
+
+// A text's characters: one byte each where they all fit (codes, numbers,
+// Latin names), else two (Chinese names take two rather than UTF-8's
+// three). Either way a copy, no conversion.
+void appendText(QByteArray &out, const QString &text)
+{
+    const qsizetype n = text.size();
+    const char16_t *c = reinterpret_cast<const char16_t *>(text.utf16());
+    bool narrow = true;
+    for (qsizetype i = 0; i < n && narrow; ++i)
+        narrow = c[i] < 0x100;
+    const qsizetype at = out.size();
+    if (narrow) {
+        out.resize(at + 1 + n);
+        char *p = out.data() + at;
+        *p++ = 'a';
+        for (qsizetype i = 0; i < n; ++i)
+            p[i] = char(c[i]);
+    } else {
+        out.resize(at + 1 + n * 2);
+        char *p = out.data() + at;
+        *p++ = 'u';
+        std::memcpy(p, c, size_t(n) * 2);
+    }
 }
 
 // A cell as bytes: its tag, then its value. Texts that are numbers
@@ -109,8 +150,7 @@ void encode(QByteArray &out, char tag, const QVariant &v)
             out.append('d');
             appendVarint(out, *units);
         } else {
-            out.append(tag);
-            out.append(text.toUtf8());
+            appendText(out, text);
         }
         return;
     }
@@ -135,8 +175,13 @@ QVariant decode(const char *p, qsizetype size)
     if (size <= 0)
         return QVariant();
     switch (p[0]) {
-    case 's':
-        return QString::fromUtf8(p + 1, size - 1);
+    case 'a':
+        return QString::fromLatin1(p + 1, size - 1);
+    case 'u': {
+        QString text((size - 1) / 2, Qt::Uninitialized);
+        std::memcpy(text.data(), p + 1, size_t(text.size()) * 2);
+        return text;
+    }
     case 'd':
         return millionthsText(readVarint(p + 1));
     case 'l':
@@ -152,14 +197,9 @@ QVariant decode(const char *p, qsizetype size)
 
 QString keyOf(char tag, const QVariant &v)
 {
-    switch (tag) {
-    case 's':
-        return QLatin1Char('s') + v.toString();
-    case 'n':
+    if (tag == 'n')
         return QStringLiteral("n");
-    default:
-        return QLatin1Char(tag) + v.toString();
-    }
+    return QLatin1Char(tag) + v.toString();
 }
 }  // namespace
 
@@ -184,8 +224,9 @@ void GridRows::reset(int fieldCount)
 
 void GridRows::append(const QVariantList &row)
 {
-    for (int i = 0; i < m_fields.size(); ++i)
-        appendTo(m_fields[i], row.value(i), m_size);
+    const qsizetype given = row.size();
+    for (qsizetype i = 0; i < m_fields.size(); ++i)
+        appendTo(m_fields[i], i < given ? row.at(i) : QVariant(), m_size);
     ++m_size;
 }
 
@@ -203,16 +244,35 @@ void GridRows::appendTo(Field &f, const QVariant &value, int row)
         f.ends.append(quint32(f.bytes.size()));
         return;
     }
-    const QString key = keyOf(tag, value);
-    auto it = f.codeOf.constFind(key);
-    if (it == f.codeOf.constEnd()) {
-        it = f.codeOf.insert(key, quint32(f.distinct.size()));
-        f.distinct.append(value);
-    }
-    putCode(f, *it, row);
+    putCode(f, codeFor(f, tag, value), row);
     const int rows = row + 1;
-    if (f.distinct.size() > kPlainAfter && f.distinct.size() * 4 > rows)
+    if ((f.distinct.size() > kPlainAfter && f.distinct.size() * 4 > rows) ||
+        (rows == kUniqueAfter && f.distinct.size() == rows))
         makePlain(f, rows);
+}
+
+quint32 GridRows::codeFor(Field &f, char tag, const QVariant &value)
+{
+    const quint32 next = quint32(f.distinct.size());
+    const auto added = [&](quint32 code) {
+        if (code == next)
+            f.distinct.append(value);
+        return code;
+    };
+    const auto codeIn = [&](auto &codes, const auto &key) {
+        auto it = codes.constFind(key);
+        if (it == codes.constEnd())
+            it = codes.insert(key, next);
+        return added(*it);
+    };
+    switch (tag) {
+    case 's':
+        return codeIn(f.textCodes, value.toString());
+    case 'l':
+        return codeIn(f.longCodes, value.toLongLong());
+    default:
+        return codeIn(f.codeOf, keyOf(tag, value));
+    }
 }
 
 quint32 GridRows::codeAt(const Field &f, int row)
@@ -275,6 +335,8 @@ void GridRows::makePlain(Field &f, int rows)
     }
     f.plain = true;
     f.distinct = {};
+    f.textCodes = {};
+    f.longCodes = {};
     f.codeOf = {};
     f.codes = {};
 }

@@ -44,6 +44,11 @@ private:
         // Distinct values and each row's code into them, codeWidth bytes a
         // row; a plain field keeps its cells' bytes instead.
         QVector<QVariant> distinct;
+        // The code of a distinct value: texts by themselves and whole
+        // numbers by their value (no key to make per cell), the rest by
+        // their type and text.
+        QHash<QString, quint32> textCodes;
+        QHash<qint64, quint32> longCodes;
         QHash<QString, quint32> codeOf;
         QByteArray codes;
         int codeWidth = 0;  // none while the field has one value
@@ -55,6 +60,8 @@ private:
         QVector<QVariant> cells;
     };
     static void appendTo(Field &f, const QVariant &value, int row);
+    // The code of a value in a field's dictionary, added when new.
+    static quint32 codeFor(Field &f, char tag, const QVariant &value);
     static quint32 codeAt(const Field &f, int row);
     // Appends the code of a new row after the rows before it.
     static void putCode(Field &f, quint32 code, int rows);

@@ -63,10 +63,6 @@ QString balanceJoin(const QString &alias, const QString &comparison, QVariantLis
                             QStringLiteral("p.id"));
 }
 
-QString money(bool right, const QString &expression, const QString &alias)
-{
-    return (right ? expression : QStringLiteral("null")) + QStringLiteral(" as ") + alias;
-}
 }  // namespace
 
 SqlStatement inOutSummaryStatement(const StatsFilter &f)
@@ -141,9 +137,9 @@ SqlStatement inOutSummaryStatement(const StatsFilter &f)
                            "g.gg_name,g.color_name,c.gc_name,t.gl_kc,%3,t.rksl,%4,t.cksl,%5,t.glkc,%6 from (%7) t "
                            "join jxc_goods g on g.g_sn=t.g_sn left join jxc_goodsclass c on c.gc_sn=g.gc_sn where %8 "
                            "order by t.g_sn")
-                .arg(moves, balances, money(f.costRight, QStringLiteral("t.gl_kczje"), QStringLiteral("gl_kczje")),
-                     money(f.costRight, QStringLiteral("t.rkzje"), QStringLiteral("rkzje")),
-                     money(f.costRight, QStringLiteral("t.ckzje"), QStringLiteral("ckzje")),
-                     money(f.costRight, QStringLiteral("t.glkczje"), QStringLiteral("glkczje")), lines, where);
+                .arg(moves, balances, figureColumn(f.costRight, QStringLiteral("t.gl_kczje"), QStringLiteral("gl_kczje")),
+                     figureColumn(f.costRight, QStringLiteral("t.rkzje"), QStringLiteral("rkzje")),
+                     figureColumn(f.costRight, QStringLiteral("t.ckzje"), QStringLiteral("ckzje")),
+                     figureColumn(f.costRight, QStringLiteral("t.glkczje"), QStringLiteral("glkczje")), lines, where);
     return s;
 }

@@ -20,7 +20,7 @@ QStringList words(std::initializer_list<const char *> list)
 }
 
 MovementRules rules(QStringList partner, QStringList department, PartyTable parties, QStringList keys,
-                    QStringList prefixes, bool classJoined = false, bool ownWarehouse = false)
+                    QStringList prefixes, ColumnRight priceRight, bool classJoined = false, bool ownWarehouse = false)
 {
     MovementRules r;
     r.partnerFlags = std::move(partner);
@@ -30,6 +30,7 @@ MovementRules rules(QStringList partner, QStringList department, PartyTable part
     r.previewPrefixes = std::move(prefixes);
     r.classJoined = classJoined;
     r.ownWarehouse = ownWarehouse;
+    r.priceRight = priceRight;
     return r;
 }
 
@@ -90,13 +91,6 @@ QString categoryCondition(const MovementRules &r, const StatsFilter &f, QVariant
     return QStringLiteral(" and g.gc_sn=?");
 }
 
-// A hidden amount is a numeric null: the server types a bare null of a
-// subquery as text, which the footer's sums cannot add.
-QString shown(bool right, const QString &expression, const QString &alias)
-{
-    return (right ? expression : QStringLiteral("cast(null as numeric)")) + QStringLiteral(" as ") + alias;
-}
-
 const QStringList kPlainColumns = words(
     {"id",      "gl_flag", "gl_djh",  "gl_kdrq",  "g_sn",       "g_name",     "g_jm",    "dw_name",
      "gl_sl",   "gl_dzl",  "gl_kc",   "gl_sqsl",  "gl_checker", "gl_chkrq",   "u_name",  "a_name",
@@ -125,6 +119,11 @@ bool narrowPeriod(const StatsFilter &f)
 }
 }  // namespace
 
+QString figureColumn(bool shown, const QString &expression, const QString &alias)
+{
+    return (shown ? expression : QStringLiteral("cast(null as numeric)")) + QStringLiteral(" as ") + alias;
+}
+
 QString periodCondition(const StatsFilter &filter, const QString &column, QVariantList *params)
 {
     const QString c = narrowPeriod(filter) ? column : db::withoutIndex(column);
@@ -144,19 +143,22 @@ void applyOperator(StatsFilter *filter)
 const MovementRules &movementRules(MovementKind kind)
 {
     static const QStringList plainKey = words({"g_sn", "g_name", "g_jm"});
+    using R = ColumnRight;
     static const QList<MovementRules> table = {
         rules(words({"cj"}), words({"sc"}), PartyTable::Suppliers, words({"g_sn", "g_name", "g_jm", "gl_note", "t_ph"}),
-              words({"CJ", "SC"})),
-        rules(words({"ct"}), words({"st"}), PartyTable::Suppliers, plainKey, words({"CT", "ST"})),
+              words({"CJ", "SC"}), R::Cost),
+        rules(words({"ct"}), words({"st"}), PartyTable::Suppliers, plainKey, words({"CT", "ST"}), R::Cost),
         rules(words({"xs"}), words({"ly"}), PartyTable::Customers,
-              words({"g_sn", "g_name", "g_jm", "gl_note", "t_ph", "u_name"}), words({"XS", "LY"})),
-        rules(words({"xt"}), words({"lt"}), PartyTable::Customers, plainKey, words({"XT", "LT"})),
-        rules(words({"cj", "ct"}), words({"sc", "st"}), PartyTable::Suppliers, plainKey, words({"CJ", "SC", "CT", "ST"})),
+              words({"g_sn", "g_name", "g_jm", "gl_note", "t_ph", "u_name"}), words({"XS", "LY"}), R::CostAndSale),
+        rules(words({"xt"}), words({"lt"}), PartyTable::Customers, plainKey, words({"XT", "LT"}), R::CostAndSale),
+        rules(words({"cj", "ct"}), words({"sc", "st"}), PartyTable::Suppliers, plainKey, words({"CJ", "SC", "CT", "ST"}),
+              R::Cost),
         rules(words({"xs", "xt"}), words({"ly", "lt"}), PartyTable::Customers, plainKey,
-              words({"XS", "LY", "XT", "LT"}), true, true),
+              words({"XS", "LY", "XT", "LT"}), R::CostAndSale, true, true),
         rules(words({"xs", "xt"}), {}, PartyTable::Customers, words({"g_sn", "g_name", "g_jm", "ck_name"}),
-              words({"XS", "XT"}), true),
-        rules(words({"xs", "xt"}), words({"ly", "lt"}), PartyTable::Customers, plainKey, words({"XS", "LY", "XT", "LT"})),
+              words({"XS", "XT"}), R::Sale, true),
+        rules(words({"xs", "xt"}), words({"ly", "lt"}), PartyTable::Customers, plainKey, words({"XS", "LY", "XT", "LT"}),
+              R::Sale),
     };
     return table.at(static_cast<int>(kind));
 }
@@ -191,21 +193,21 @@ SqlStatement movementRows(MovementKind kind, const StatsFilter &f, QStringList *
         columns << expression;
         *aliases << alias;
     };
-    // The sale side: the price and value, hidden by the sale right only
-    // where the screen shows them by it.
-    const bool pricedBySaleRight = kind == MovementKind::GrossProfit || kind == MovementKind::ShipmentCost;
-    const bool sale = !pricedBySaleRight || f.saleRight;
-    add(shown(sale, QStringLiteral("a.gl_dj"), QStringLiteral("gl_dj")), QStringLiteral("gl_dj"));
-    add(shown(sale, QStringLiteral("a.gl_zje"), QStringLiteral("gl_zje")), QStringLiteral("gl_zje"));
+    // The price and value by the kind's right; the profit needs the sale
+    // right only where the sale price is shown by it.
+    const bool priced = rightHeld(r.priceRight, f.costRight, f.saleRight);
+    const bool sale = r.priceRight != ColumnRight::Sale || f.saleRight;
+    add(figureColumn(priced, QStringLiteral("a.gl_dj"), QStringLiteral("gl_dj")), QStringLiteral("gl_dj"));
+    add(figureColumn(priced, QStringLiteral("a.gl_zje"), QStringLiteral("gl_zje")), QStringLiteral("gl_zje"));
     const bool cost = kind == MovementKind::ShipmentCost ? f.costRight && f.saleRight : f.costRight;
     for (const QString &c : kCostColumns)
-        add(shown(cost && (c != QLatin1String("gl_lr") || sale), QStringLiteral("a.") + c, c), c);
+        add(figureColumn(cost && (c != QLatin1String("gl_lr") || sale), QStringLiteral("a.") + c, c), c);
     if (kind == MovementKind::GrossProfit) {
-        add(shown(cost, QStringLiteral("a.gl_zcb"), QStringLiteral("glcbj")), QStringLiteral("glcbj"));
-        add(shown(cost && sale, QStringLiteral("a.gl_lr"), QStringLiteral("xslr")), QStringLiteral("xslr"));
+        add(figureColumn(cost, QStringLiteral("a.gl_zcb"), QStringLiteral("glcbj")), QStringLiteral("glcbj"));
+        add(figureColumn(cost && sale, QStringLiteral("a.gl_lr"), QStringLiteral("xslr")), QStringLiteral("xslr"));
     }
     if (kind == MovementKind::ShipmentCost)
-        add(shown(cost, QStringLiteral("a.gl_zcb"), QStringLiteral("zje")), QStringLiteral("zje"));
+        add(figureColumn(cost, QStringLiteral("a.gl_zcb"), QStringLiteral("zje")), QStringLiteral("zje"));
     QString from = QStringLiteral("jxc_goodslist a join jxc_ckxx b on a.ck_sn=b.ck_sn");
     if (r.classJoined) {
         // A goods item whose record or class row is missing still belongs
@@ -277,9 +279,9 @@ SqlStatement grossProfitSummaryStatement(const StatsFilter &f)
                 "coalesce(g.g_name,t.g_name) as g_name,g.dw_name,g.gg_name,g.color_name,c.gc_name,%1,t.zsl,%2,%3 "
                 "from (%4) t left join jxc_goods g on g.g_sn=t.g_sn left join jxc_goodsclass c on c.gc_sn=g.gc_sn "
                 "left join jxc_khxx k on k.kh_sn=t.ghs_sn order by t.g_sn desc,t.ghs_sn")
-                .arg(shown(f.costRight, QStringLiteral("t.glzcb"), QStringLiteral("glzcb")),
-                     shown(f.saleRight, QStringLiteral("t.zje"), QStringLiteral("zje")),
-                     shown(f.costRight && f.saleRight, QStringLiteral("t.zlr"), QStringLiteral("zlr")), sums);
+                .arg(figureColumn(f.costRight, QStringLiteral("t.glzcb"), QStringLiteral("glzcb")),
+                     figureColumn(f.saleRight, QStringLiteral("t.zje"), QStringLiteral("zje")),
+                     figureColumn(f.costRight && f.saleRight, QStringLiteral("t.zlr"), QStringLiteral("zlr")), sums);
     return s;
 }
 
@@ -304,6 +306,6 @@ SqlStatement shipmentCostSummaryStatement(const StatsFilter &f)
     s.sql = QStringLiteral(
                 "select t.g_sn,t.ghs_sn,t.ghs_name,coalesce(g.g_name,t.g_name) as g_name,g.dw_name,g.gg_name,g.color_name,t.zsl,%1 "
                 "from (%2) t left join jxc_goods g on g.g_sn=t.g_sn order by t.g_sn,t.party_kind,t.ghs_sn")
-                .arg(shown(f.costRight && f.saleRight, QStringLiteral("t.zje"), QStringLiteral("zje")), sums);
+                .arg(figureColumn(f.costRight && f.saleRight, QStringLiteral("t.zje"), QStringLiteral("zje")), sums);
     return s;
 }

@@ -13,6 +13,7 @@
 #include "decimal.h"
 
 #include "docqueries.h"
+#include "rights.h"
 #include "statsfilter.h"
 
 enum class MovementKind {
@@ -36,6 +37,10 @@ struct MovementRules {
     bool classJoined = false;     // the rows carry gc_name and may be narrowed by category
     bool ownWarehouse = false;    // a warehouse may be chosen
     QStringList previewPrefixes;  // the document numbers "查看单据" previews
+    // What the rows' price and amount (gl_dj, gl_zje) need to be shown:
+    // purchase prices the cost right, sale prices the sale right, and a
+    // list of sales together with requisitions (at cost) both.
+    ColumnRight priceRight = ColumnRight::Cost;
     // The flags of the rows listed with no party chosen.
     QStringList allFlags() const { return partnerFlags + departmentFlags; }
 };
@@ -50,7 +55,7 @@ SqlStatement partyListStatement(MovementKind kind);
 
 // The ledger rows of the kind in the period, with a document number, newest
 // row first. Columns: the ledger's own (cost and profit columns null without
-// the cost right), ck_asn's warehouse joined, gc_name where the class is
+// the cost right, price and amount null without the kind's priceRight), ck_asn's warehouse joined, gc_name where the class is
 // joined, and the aliases glcbj (= gl_zcb) and xslr (= gl_lr) of the gross
 // profit and zje (= gl_zcb) of the shipment cost.
 SqlStatement movementStatement(MovementKind kind, const StatsFilter &filter);

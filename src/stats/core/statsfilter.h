@@ -42,6 +42,12 @@ struct StatsFilter {
 // itself, which is quicker than a walk of the index over most of it.
 QString periodCondition(const StatsFilter &filter, const QString &column, QVariantList *params);
 
+// A figure of a statement's select list as alias: the expression where the
+// operator may see it, else a numeric null (the server types a bare null of
+// a subquery as text, which sums cannot add), so it never leaves the
+// database.
+QString figureColumn(bool shown, const QString &expression, const QString &alias);
+
 // The filter's rights and binding from the logged-in operator and the
 // loaded parameters.
 void applyOperator(StatsFilter *filter);

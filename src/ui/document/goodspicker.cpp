@@ -312,19 +312,23 @@ void GoodsPicker::selectFirstLeaf()
     }
 }
 
-void GoodsPicker::reloadGoods()
+PickerQuery GoodsPicker::goodsQuery() const
 {
-    DataGrid *grid = shownGoodsGrid();
     PickerQuery q;
     q.target = m_target;
-    q.byCategory = grid == gridGoods2;
+    q.byCategory = shownGoodsGrid() == gridGoods2;
     q.category = tree->hasCurrent() ? tree->current().sn : QString();
     q.partnerOnly = chkPartner->isVisible() && chkPartner->isChecked();
     q.sortField = m_sortField;
     q.descending = m_sortDesc;
-    const SqlStatement s = m_rules.pickerGoods(q);
+    return q;
+}
+
+void GoodsPicker::reloadGoods()
+{
+    const SqlStatement s = m_rules.pickerGoods(goodsQuery());
     QSqlQuery rows = openSelectQuery(s.sql, s.params);
-    grid->loadQuery(rows);
+    shownGoodsGrid()->loadQuery(rows);
 }
 
 void GoodsPicker::reloadBasket()

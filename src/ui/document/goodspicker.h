@@ -81,6 +81,8 @@ public slots:
     void reject() override;
     // Reloads the list of the shown tab.
     void reloadGoods();
+    // What the list of the shown tab asks of the kind's rules.
+    PickerQuery goodsQuery() const;
     // The search over the shown list.
     void search();
 

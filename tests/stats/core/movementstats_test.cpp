@@ -167,6 +167,34 @@ TEST_F(MovementStats, WithoutTheCostRightNoCostOrProfitLeavesTheDatabase)
         EXPECT_EQ(row, "9|null|null");
 }
 
+// Purchase prices need the cost right, sale prices the sale right, and a
+// list of sales with requisitions (at cost) both.
+TEST_F(MovementStats, TheRowsPriceAndAmountLeaveTheDatabaseOnlyWithTheKindsRight)
+{
+    using K = MovementKind;
+    const struct {
+        K kind;
+        bool cost;
+        bool sale;
+        bool shown;
+    } cases[] = {
+        {K::Inbound, true, false, true},           {K::Inbound, false, true, false},
+        {K::ReceivingStatement, false, true, false}, {K::Outbound, true, false, false},
+        {K::Outbound, false, true, false},         {K::Outbound, true, true, true},
+        {K::DeliveryStatement, true, false, false}, {K::GrossProfit, false, true, true},
+        {K::GrossProfit, true, false, false},      {K::ShipmentCost, false, true, true},
+    };
+    for (const auto &c : cases) {
+        StatsFilter f = period("2026-03-01", "2026-03-31");
+        f.costRight = c.cost;
+        f.saleRight = c.sale;
+        const QStringList rows = listed(movementStatement(c.kind, f), {"gl_dj", "gl_zje"});
+        ASSERT_FALSE(rows.isEmpty()) << int(c.kind);
+        for (const QString &row : rows)
+            EXPECT_EQ(row == "null|null", !c.shown) << int(c.kind) << " " << c.cost << c.sale << " " << row.toStdString();
+    }
+}
+
 TEST_F(MovementStats, TheShipmentCostKeepsPartnersApartByCodeAndKind)
 {
     // Two customers of one name, and a department sharing a customer's code.

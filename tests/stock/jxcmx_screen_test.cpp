@@ -31,6 +31,7 @@
 #include "screenshot.h"
 #include "stockquery.h"
 #include "stockrows.h"
+#include "testdb.h"
 #include "transaction.h"
 
 namespace {
@@ -141,9 +142,13 @@ TEST_F(JxcmxScreen, ReadsAPageAtATimeWithTheFooterOfEveryRow)
     EXPECT_EQ(screen->listReport()->lines().rows.size(), 263);
     EXPECT_FALSE(g->model()->isRowRead(262));
 
-    // Opened again with nothing changed: the footer kept, at once.
+    // Opened again with nothing changed: the footer kept, at once (where
+    // nothing else can move the database's mark, see the core tests).
     screen->search();
-    EXPECT_FALSE(screen->totalsPending());
+    if (!testdb::serverRun()) {
+        EXPECT_FALSE(screen->totalsPending());
+    }
+    screen->waitForTotals();
     EXPECT_EQ(g->footerText("gl_djh"), QStringLiteral("记录数：263"));
     EXPECT_EQ(g->rowCount(), 263);
 }

@@ -9,31 +9,45 @@
 //   first after a change (the footer summed);
 // - the export of that card to .xlsx (first page shown, the rest streamed
 //   through the grid's writer) against one read of its rows plus writing
-//   them with the same writer from a grid that holds them already.
+//   them with the same writer from a grid that holds them already, and the
+//   export's peak resident memory;
+// - on that card: Ctrl+End to the last row shown against the bare read of
+//   the last page (the pair's index backwards), a next page late in the
+//   card against the same page read bare, and the first page shown by the
+//   screen (its footer summed meanwhile) against its bare read.
 //
 // usage: stockcard_bench [--pg "<libpq connection string>"] [ledger rows per goods item and warehouse]
+// STOCK_CARD_ROWS: the rows of the long card (default 120,000).
 #include <QApplication>
 #include <QDate>
+#include <QDateEdit>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTableView>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 
 #include "benchset.h"
 #include "datagrid.h"
 #include "datamodule.h"
 #include "dberror.h"
 #include "keyedpage.h"
+#include "jxcmx.h"
 #include "largeset.h"
+#include "runtime.h"
 #include "stockcard.h"
 #include "stockquery.h"
 #include "transaction.h"
 
 namespace {
 const int kRuns = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS") : 5;
-const int kCardRows = 120000;
+const int kCardRows =
+    qEnvironmentVariableIntValue("STOCK_CARD_ROWS") > 0 ? qEnvironmentVariableIntValue("STOCK_CARD_ROWS") : 120000;
 const QString kCardGoods = QStringLiteral("K000001");
 
 // Reads every value of every row, as the grid does.
@@ -47,6 +61,32 @@ int readAll(QSqlQuery &q)
         ++rows;
     }
     return rows;
+}
+
+// A line of /proc/self/status ("VmHWM:") in megabytes.
+double statusMb(const QByteArray &key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
+}
+
+// Starts the peak of resident memory again from what is resident now.
+void resetPeakMemory()
+{
+    malloc_trim(0);
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+GridModel::KeyedPageReader readerOf(const KeyedStatement &list)
+{
+    return [list](const PageStart &start, int limit) { return openStatement(keyedPageAt(list, start, limit)); };
 }
 
 double timed(const std::function<void()> &work)
@@ -148,17 +188,97 @@ int measure(const QStringList &args, bool onServer)
     };
 
     // Export: the grid as the screen loads it, and one that holds every row
-    // already for the writer alone.
+    // already for the writer alone. The memory first, before anything holds
+    // the rows.
     QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("card.xlsx"));
     DataGrid shown;
     shown.setColumns(cardColumns());
+    {
+        shown.loadKeyed(readerOf(longList), longList.keyFields);
+        resetPeakMemory();
+        const double before = statusMb("VmRSS:");
+        const QString error = shown.exportXlsx(file);
+        if (!error.isEmpty())
+            throw DbError(error);
+        printFigure("stock_card_export_start_rss_mb", before);
+        printFigure("stock_card_export_rss_mb", statusMb("VmHWM:"));
+    }
+
+    // Ctrl+End on the card of known length, as the screen shows it once its
+    // footer is in; the bare read of the last page beside it.
+    DataGrid endGrid;
+    endGrid.setColumns(cardColumns());
+    endGrid.resize(1000, 600);
+    endGrid.show();
+    PageStart fromEnd;
+    fromEnd.backward = true;
+    const SqlStatement lastPage = keyedPageAt(longList, fromEnd, 100);
+    // A next page late in the card: the card of its last sixty days.
+    StockCardFilter lateCard = longCard;
+    lateCard.from = QDate::fromString(
+        getSqlValue(QStringLiteral("select max(gl_kdrq) from jxc_goodslist where g_sn=?"), {kCardGoods}).left(10),
+        Qt::ISODate).addDays(-60);
+    const KeyedStatement lateList = stockCardList(lateCard);
+    DataGrid pageGrid;
+    pageGrid.setColumns(cardColumns());
+    // The screen, opened on the card after a change, so that its footer is
+    // summed while the first page shows.
+    TF_Jxcmx screen;
+    runtime().jxcmxGoodsSn = kCardGoods;
+    screen.activate();
+    screen.dateFrom->setDate(card.from);
+    screen.dateTo->setDate(card.to);
+    const SqlStatement screenFirstPage = keyedPage(stockCardList(screen.filter()), {}, 0, 100);
+    QList<double> endMs, endFloorMs, pageMs, pageFloorMs, firstMs, firstFloorMs;
+    for (int run = 0; run < kRuns; ++run) {
+        endGrid.loadKeyed(readerOf(longList), longList.keyFields);
+        endGrid.model()->setKnownRowCount(longRows);
+        endMs << timed([&] {
+            QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+            QCoreApplication::sendEvent(endGrid.view(), &end);
+            endGrid.view()->viewport()->repaint();
+            if (endGrid.view()->currentIndex().row() != longRows - 1 ||
+                endGrid.displayText(longRows - 1, QStringLiteral("gl_djh")).isEmpty())
+                throw DbError(QStringLiteral("Ctrl+End did not show the card's last row"));
+        });
+        endFloorMs << timed([&] {
+            QSqlQuery q = openStatement(lastPage);
+            readAll(q);
+        });
+
+        pageGrid.loadKeyed(readerOf(lateList), lateList.keyFields);
+        QVariantList after;
+        for (const QString &field : lateList.keyFields)
+            after << pageGrid.value(99, field);
+        pageMs << timed([&] { pageGrid.model()->fetchMore(); });
+        pageFloorMs << timed([&] {
+            QSqlQuery q = openStatement(keyedPage(lateList, after, 100, 100));
+            if (readAll(q) != 100)
+                throw DbError(QStringLiteral("the late page of the card is not full"));
+        });
+
+        execSql(QStringLiteral("update jxc_ckxx set ck_jm=ck_jm where id=(select min(id) from jxc_ckxx)"));
+        firstMs << timed([&] { screen.search(); });
+        screen.waitForTotals();
+        firstFloorMs << timed([&] { readFirstPage(screenFirstPage); });
+    }
+    printFigure("stock_card_end_ms", median(endMs));
+    printFigure("stock_card_end_floor_ms", median(endFloorMs));
+    printFigure("stock_card_end_ratio", median(endMs) / median(endFloorMs));
+    printFigure("stock_card_page_ms", median(pageMs));
+    printFigure("stock_card_page_floor_ms", median(pageFloorMs));
+    printFigure("stock_card_page_ratio", median(pageMs) / median(pageFloorMs));
+    printFigure("stock_card_first_page_ms", median(firstMs));
+    printFigure("stock_card_first_page_floor_ms", median(firstFloorMs));
+    printFigure("stock_card_first_page_ratio", median(firstMs) / median(firstFloorMs));
+
     DataGrid loaded;
     loaded.setColumns(cardColumns());
     {
         QSqlQuery all = openStatement(keyedList(longList));
         loaded.loadQuery(all);
     }
-    const QString file = dir.filePath(QStringLiteral("card.xlsx"));
 
     QList<double> cardMs, footerMs, floorMs, openMs, openFirstMs, openFloorMs, exportMs, readMs, writeMs;
     for (int run = 0; run < kRuns; ++run) {
@@ -197,9 +317,7 @@ int measure(const QStringList &args, bool onServer)
             if (!error.isEmpty())
                 throw DbError(error);
         });
-        shown.loadKeyed([&longList](const QVariantList &after, int offset,
-                                    int limit) { return openStatement(keyedPage(longList, after, offset, limit)); },
-                        longList.keyFields);
+        shown.loadKeyed(readerOf(longList), longList.keyFields);
         exportMs << timed([&] {
             const QString error = shown.exportXlsx(file);
             if (!error.isEmpty())

@@ -2,6 +2,9 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QAtomicInt>
+#include <QMutex>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -159,6 +162,69 @@ UseConnection::UseConnection(const QString &connectionName) : m_previous(current
 }
 
 UseConnection::~UseConnection() { currentName() = m_previous; }
+
+namespace {
+// The copies open now, by name, over every thread.
+QSet<QString> &copies()
+{
+    static QSet<QString> names;
+    return names;
+}
+QMutex &copiesLock()
+{
+    static QMutex lock;
+    return lock;
+}
+}  // namespace
+
+ConnectionCopy::ConnectionCopy(const QString &of)
+{
+    static QAtomicInt serial;
+    m_name = QStringLiteral("%1-copy-%2").arg(of).arg(serial.fetchAndAddRelaxed(1) + 1);
+    // The overload by name clones from any thread.
+    QSqlDatabase d = QSqlDatabase::cloneDatabase(of, m_name);
+    if (!d.open()) {
+        const QString why = d.lastError().text();
+        d = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        throw DbError(QStringLiteral("不能打开数据库连接：%1").arg(why));
+    }
+    if (isPostgres(d)) {
+        // As the first connection is set: the program's statements run
+        // interpreted (see openServerConnection).
+        QSqlQuery q(d);
+        q.exec(QStringLiteral("set client_min_messages=warning"));
+        q.exec(QStringLiteral("set jit=off"));
+        q.finish();
+    }
+    {
+        QMutexLocker locker(&copiesLock());
+        copies().insert(m_name);
+    }
+    m_use = std::make_unique<UseConnection>(m_name);
+}
+
+ConnectionCopy::~ConnectionCopy()
+{
+    m_use.reset();
+    statementCache().remove(m_name);
+    {
+        QSqlDatabase d = QSqlDatabase::database(m_name, false);
+        if (d.isOpen())
+            d.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+    QMutexLocker locker(&copiesLock());
+    copies().remove(m_name);
+}
+
+bool ConnectionCopy::available() { return currentConnection().isOpen() && !Transaction::active(); }
+
+bool ConnectionCopy::isCopy(const QSqlDatabase &database)
+{
+    QMutexLocker locker(&copiesLock());
+    return copies().contains(database.connectionName());
+}
 
 void openSqliteConnection(const QString &connectionName, const QString &filePath)
 {

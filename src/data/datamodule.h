@@ -33,6 +33,36 @@ private:
     QString m_previous;
 };
 
+// A second connection to the account set of a connection (the current one
+// by default), opened for the thread that makes it and current there while
+// it lives. Nothing but its owner runs statements on it, so reads on it
+// come forward only on either database, a row at a time from the server
+// (readQuery): a long result is walked at the memory of one row, and
+// nothing the rest of the program reads meanwhile can cut the walk short.
+// It sees what has been committed, not a running transaction of the
+// other connection (available() says when that matters). Throws DbError
+// when it cannot be opened.
+class ConnectionCopy {
+public:
+    explicit ConnectionCopy(const QString &of = currentConnectionName());
+    ~ConnectionCopy();
+    ConnectionCopy(const ConnectionCopy &) = delete;
+    ConnectionCopy &operator=(const ConnectionCopy &) = delete;
+    const QString &name() const { return m_name; }
+    // Statements go to the connection that was current before again; a
+    // query opened on the copy reads on.
+    void leave() { m_use.reset(); }
+    // Whether a copy reads what the current connection reads: not while a
+    // transaction of its own runs on it.
+    static bool available();
+    // Whether the connection is such a copy.
+    static bool isCopy(const QSqlDatabase &database);
+
+private:
+    QString m_name;
+    std::unique_ptr<UseConnection> m_use;
+};
+
 // Opens (or reopens) the named connection on a SQLite file with WAL
 // journaling and a busy timeout. Throws DbOpenError when the file is missing
 // or is not a database; the connection is then left closed.

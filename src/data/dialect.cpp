@@ -136,7 +136,7 @@ bool columnExists(const QSqlDatabase &database, const QString &tableName, const 
 QSqlQuery readQuery(const QSqlDatabase &database)
 {
     QSqlQuery q(database);
-    q.setForwardOnly(dialectOf(database) == Dialect::Sqlite);
+    q.setForwardOnly(dialectOf(database) == Dialect::Sqlite || ConnectionCopy::isCopy(database));
     return q;
 }
 

@@ -97,7 +97,8 @@ bool columnExists(const QSqlDatabase &database, const QString &tableName, const 
 // only (no copy of the result). The server's driver reads forward-only rows
 // one at a time from the connection and loses them when another statement
 // runs on it before the walk ends; the program walks rows while it writes
-// (the ledger replay), so there the result is read whole first.
+// (the ledger replay), so there the result is read whole first, except on
+// a copy of a connection (ConnectionCopy), which nothing else interrupts.
 QSqlQuery readQuery(const QSqlDatabase &database);
 
 Dialect dialectOf(const QSqlQuery &query);

@@ -3,34 +3,53 @@
 #include <algorithm>
 
 namespace {
-QString orderClause(const KeyedStatement &s) { return QStringLiteral(" order by ") + s.order.join(QLatin1Char(',')); }
+QString orderClause(const KeyedStatement &s, bool backward)
+{
+    if (!backward)
+        return QStringLiteral(" order by ") + s.order.join(QLatin1Char(','));
+    QStringList columns;
+    for (const QString &c : s.order)
+        columns << c + QStringLiteral(" desc");
+    return QStringLiteral(" order by ") + columns.join(QLatin1Char(','));
+}
 }  // namespace
 
 SqlStatement keyedList(const KeyedStatement &statement)
 {
     SqlStatement s = statement.rows;
-    s.sql += orderClause(statement);
+    s.sql += orderClause(statement, false);
     return s;
 }
 
 SqlStatement keyedPage(const KeyedStatement &statement, const QVariantList &after, int offset, int limit)
 {
+    PageStart start;
+    start.from = after;
+    start.offset = offset;
+    return keyedPageAt(statement, start, limit);
+}
+
+SqlStatement keyedPageAt(const KeyedStatement &statement, const PageStart &start, int limit)
+{
     SqlStatement s = statement.rows;
-    const bool keyed = !statement.byOffset && after.size() == statement.order.size() &&
-                       std::none_of(after.begin(), after.end(), [](const QVariant &v) { return v.isNull(); });
+    const QVariantList &from = start.from;
+    const bool keyed = !statement.byOffset && from.size() == statement.order.size() &&
+                       std::none_of(from.begin(), from.end(), [](const QVariant &v) { return v.isNull(); });
     if (keyed) {
         // A row comparison, which both databases seek in an index whose
         // columns (after those bound by equality) are the order's.
-        s.sql += QStringLiteral(" and (%1)>(%2)")
+        s.sql += QStringLiteral(" and (%1)%2(%3)")
                      .arg(statement.order.join(QLatin1Char(',')),
-                          QStringList(after.size(), QStringLiteral("?")).join(QLatin1Char(',')));
-        s.params += after;
+                          start.backward ? QStringLiteral("<") : QStringLiteral(">"),
+                          QStringList(from.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+        s.params += from;
     }
-    s.sql += orderClause(statement) + QStringLiteral(" limit ?");
+    s.sql += orderClause(statement, start.backward) + QStringLiteral(" limit ?");
     s.params << limit;
-    if (!keyed && offset > 0) {
+    const int skip = keyed ? start.skip : start.offset;
+    if (skip > 0) {
         s.sql += QStringLiteral(" offset ?");
-        s.params << offset;
+        s.params << skip;
     }
     return s;
 }

@@ -3,12 +3,15 @@
 // the last page ended: each page starts just after the last row read (its
 // values of the order's columns), never by skipping the rows before it, so
 // reading a long list to its end is linear where an index gives the order.
+// The same index read backwards gives the last page at once, and a page far
+// from the start is read from the nearest row known around it.
 
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
 #include "docqueries.h"
+#include "pagestart.h"
 
 struct KeyedStatement {
     // A select of the rows without an order; it ends in its where clause.
@@ -31,3 +34,8 @@ SqlStatement keyedList(const KeyedStatement &statement);
 // page when there are none), or from offset on (the rows read so far) when
 // the statement is read by offset or a key value is NULL.
 SqlStatement keyedPage(const KeyedStatement &statement, const QVariantList &after, int offset, int limit);
+
+// At most limit rows from the start given: forward in the list's order,
+// backward in the reverse order (each column descending, which reverses
+// the order on either database, NULLs included).
+SqlStatement keyedPageAt(const KeyedStatement &statement, const PageStart &start, int limit);

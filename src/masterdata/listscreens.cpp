@@ -13,15 +13,10 @@
 
 report::Dataset shownRows(const DataGrid *grid)
 {
+    // The rows not read yet are read once for the print, not into the grid.
     report::Dataset data;
-    grid->model()->fetchAll();
     data.columns = grid->model()->fields();
-    for (int row = 0; row < grid->rowCount(); ++row) {
-        QVariantList values;
-        for (const QString &field : data.columns)
-            values << grid->value(row, field);
-        data.rows << values;
-    }
+    grid->model()->streamRows([&data](const QVariantList &row) { data.rows << row; });
     return data;
 }
 

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include "categorypanel.h"
@@ -198,7 +199,10 @@ TF_Jxcmx::TF_Jxcmx(QWidget *parent) : KeyedDialog(parent)
     connect(presets, &DatePresetButton::presetChosen, this, &TF_Jxcmx::search);
     connect(btnUnChk, &QPushButton::clicked, this, &TF_Jxcmx::cancelApproval);
     connect(btnPrint, &QPushButton::clicked, this, &TF_Jxcmx::print);
-    connect(btnExport, &QPushButton::clicked, grid, &DataGrid::exportWithDialog);
+    connect(btnExport, &QPushButton::clicked, this, [this] {
+        waitForTotals();
+        grid->exportWithDialog();
+    });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     keys().bind(Qt::Key_F2, [this] { search(); });
     catchKeysInWholeDialog();
@@ -279,9 +283,55 @@ void TF_Jxcmx::search()
 void TF_Jxcmx::load(const StockCardFilter &f)
 {
     m_shown = f;
-    const StockCardTotals totals = stockCardTotals(f);
-    loadKeyedStatement(grid, stockCardList(f, totals));
+    if (m_totalsJob)
+        m_oldJobs.push_back(std::move(m_totalsJob));
+    std::erase_if(m_oldJobs, [](const std::unique_ptr<StockCardTotalsJob> &job) { return job->isFinished(); });
+    // The footer kept from the last opening, while nothing changed; else
+    // the first page shows at once and the footer follows.
+    std::optional<StockCardTotals> totals = keptStockCardTotals(f);
+    if (!totals) {
+        m_totalsJob = StockCardTotalsJob::start(f);
+        if (!m_totalsJob)
+            totals = stockCardTotals(f);
+    }
+    if (totals) {
+        loadKeyedStatement(grid, stockCardList(f, *totals));
+        showTotals(*totals);
+        grid->model()->setKnownRowCount(totals->rows);
+        return;
+    }
+    loadKeyedStatement(grid, stockCardPagedList(f));
+    // A card of one page has been read whole: its footer takes no longer.
+    if (!grid->model()->canFetchMore()) {
+        takeTotals();
+        return;
+    }
+    for (const char *field : {"gl_djh", "rksl", "rkje", "cksl", "ckje"})
+        grid->setFooterValue(QLatin1String(field), QString());
+    StockCardTotalsJob *job = m_totalsJob.get();
+    connect(job->thread(), &QThread::finished, this, [this, job] {
+        if (m_totalsJob.get() == job)
+            takeTotals();
+    });
+}
+
+void TF_Jxcmx::takeTotals()
+{
+    const std::unique_ptr<StockCardTotalsJob> job = std::move(m_totalsJob);
+    const QString error = job->error();
+    if (!error.isEmpty()) {
+        messages::notice(error, messages::kNoticeTitle, messages::Icon::Warning);
+        return;
+    }
+    const StockCardTotals totals = job->totals();
     showTotals(totals);
+    grid->model()->setKnownRowCount(totals.rows);
+}
+
+void TF_Jxcmx::waitForTotals()
+{
+    if (m_totalsJob)
+        takeTotals();
 }
 
 void TF_Jxcmx::showTotals(const StockCardTotals &t)
@@ -312,8 +362,9 @@ void TF_Jxcmx::cancelApproval()
         load(m_shown);
 }
 
-std::unique_ptr<report::Report> TF_Jxcmx::listReport() const
+std::unique_ptr<report::Report> TF_Jxcmx::listReport()
 {
+    waitForTotals();
     auto r = shownRowsReport(grid, kReportName, cardLayout());
     r->setVariable(QStringLiteral("date1"), m_shown.from.toString(QStringLiteral("yyyy-MM-dd")));
     r->setVariable(QStringLiteral("date2"), m_shown.to.toString(QStringLiteral("yyyy-MM-dd")));
@@ -322,6 +373,7 @@ std::unique_ptr<report::Report> TF_Jxcmx::listReport() const
 
 void TF_Jxcmx::print()
 {
+    waitForTotals();
     if (grid->isEmpty())
         return;
     listReport()->preview(this);

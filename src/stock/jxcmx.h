@@ -7,6 +7,7 @@
 // cancelled. The stock query opens it for one goods item.
 
 #include <memory>
+#include <vector>
 
 #include "keyeddialog.h"
 #include "stockcard.h"
@@ -38,7 +39,11 @@ public:
     // "取消审核" on the focused row's document; the card is read again
     // once the approval was cancelled.
     void cancelApproval();
-    std::unique_ptr<report::Report> listReport() const;
+    std::unique_ptr<report::Report> listReport();
+    // The footer of a long card is summed while its first page shows;
+    // this waits for it (print and export take it along).
+    void waitForTotals();
+    bool totalsPending() const { return bool(m_totalsJob); }
 
     QDateEdit *dateFrom = nullptr;
     QDateEdit *dateTo = nullptr;
@@ -58,6 +63,8 @@ private:
     void chooseCategory();
     void load(const StockCardFilter &filter);
     void showTotals(const StockCardTotals &totals);
+    // The sums of the job are in: the footer, and the card's length.
+    void takeTotals();
     void applyFormats();
     void print();
     void copyNumber();
@@ -66,6 +73,9 @@ private:
     // field shows its code with "精确查询" ticked.
     QString m_goodsSn;
     StockCardFilter m_shown;  // what the grid lists
+    std::unique_ptr<StockCardTotalsJob> m_totalsJob;  // summing the footer shown
+    // Jobs of cards no longer shown, kept until their threads end.
+    std::vector<std::unique_ptr<StockCardTotalsJob>> m_oldJobs;
 };
 
 void registerStockCardScreen();

@@ -13,7 +13,7 @@ void loadPagedStatement(DataGrid *grid, const SqlStatement &statement, int pageS
 
 void loadKeyedStatement(DataGrid *grid, const KeyedStatement &statement, int pageSize)
 {
-    grid->loadKeyed([statement](const QVariantList &after, int offset,
-                                int limit) { return openStatement(keyedPage(statement, after, offset, limit)); },
+    grid->loadKeyed([statement](const PageStart &start,
+                                int limit) { return openStatement(keyedPageAt(statement, start, limit)); },
                     statement.keyFields, pageSize);
 }

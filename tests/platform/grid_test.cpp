@@ -832,8 +832,9 @@ TEST_F(GridPaging, AKeyedListReadsEachPageAfterTheLastRowRead)
     GridModel m;
     m.setColumns({textColumn("g_sn", "编号")});
     m.loadKeyed(
-        [&](const QVariantList &after, int offset, int limit) {
-            afters << (after.isEmpty() ? QVariantList{offset} : after);
+        [&](const PageStart &start, int limit) {
+            const QVariantList &after = start.from;
+            afters << (after.isEmpty() ? QVariantList{start.offset} : after);
             QSqlQuery q(QSqlDatabase::database(kName));
             q.prepare("select n,g_sn,kcsl from t where n>? order by n limit ?");
             q.addBindValue(after.isEmpty() ? 0 : after.first());

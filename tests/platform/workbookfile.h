@@ -36,7 +36,7 @@ inline QByteArray zipEntry(const QString &file, const char *entry)
 
 struct SheetCell {
     QString text;    // the stored value, strings resolved
-    QString type;    // "s" shared string, "b" boolean, "" number
+    QString type;    // "s" a text (shared or inline), "b" boolean, "" number
     QString format;  // the number format code of a custom format ("yyyy-mm-dd"), else empty
 };
 
@@ -86,6 +86,12 @@ inline QMap<QString, SheetCell> readSheet(const QString &file)
         } else if (xml.isStartElement() && xml.name() == u"v") {
             const QString v = xml.readElementText();
             cells[ref] = {type == "s" ? strings.value(v.toInt()) : v, type, format};
+        } else if (xml.isStartElement() && xml.name() == u"t" && type == "inlineStr") {
+            // A text written in the cell itself, as a workbook written row
+            // by row has its texts.
+            cells[ref].text += xml.readElementText();
+            cells[ref].type = QStringLiteral("s");
+            cells[ref].format = format;
         }
     }
     return cells;

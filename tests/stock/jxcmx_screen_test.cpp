@@ -8,10 +8,14 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <numeric>
+#include <random>
 
 #include "categorypanel.h"
 #include "categorytree.h"
@@ -21,11 +25,13 @@
 #include "excelreader.h"
 #include "jxcmx.h"
 #include "messages.h"
+#include "pagedgrid.h"
 #include "report.h"
 #include "runtime.h"
 #include "screenshot.h"
 #include "stockquery.h"
 #include "stockrows.h"
+#include "testdb.h"
 #include "transaction.h"
 
 namespace {
@@ -122,11 +128,29 @@ TEST_F(JxcmxScreen, ReadsAPageAtATimeWithTheFooterOfEveryRow)
         ledger("A", kMain, "cj", "", "1", "2");
     screen->activate();
     DataGrid *g = screen->grid;
+    // The first page shows while the footer is summed.
     EXPECT_LT(g->rowCount(), 263);
     EXPECT_TRUE(g->model()->canFetchMore());
+    EXPECT_TRUE(screen->totalsPending());
+    EXPECT_EQ(g->footerText("gl_djh"), QString());
+    screen->waitForTotals();
     EXPECT_EQ(g->footerText("gl_djh"), QStringLiteral("记录数：263"));
     EXPECT_EQ(g->footerText("rksl"), QStringLiteral("271.00"));
+    // Then every row has its place; the rows not shown are not read.
+    EXPECT_EQ(g->rowCount(), 263);
+    EXPECT_FALSE(g->model()->isRowRead(262));
     EXPECT_EQ(screen->listReport()->lines().rows.size(), 263);
+    EXPECT_FALSE(g->model()->isRowRead(262));
+
+    // Opened again with nothing changed: the footer kept, at once (where
+    // nothing else can move the database's mark, see the core tests).
+    screen->search();
+    if (!testdb::serverRun()) {
+        EXPECT_FALSE(screen->totalsPending());
+    }
+    screen->waitForTotals();
+    EXPECT_EQ(g->footerText("gl_djh"), QStringLiteral("记录数：263"));
+    EXPECT_EQ(g->rowCount(), 263);
 }
 
 TEST_F(JxcmxScreen, CancelsTheApprovalOfAPurchaseAndReadsTheCardAgainButNotOfASale)
@@ -229,31 +253,111 @@ protected:
     static constexpr int kRows = 3000;
 };
 
-TEST_F(StockCardScreen, KeysScrollALongCardToItsEndReadingEveryRowOnceInOrder)
+TEST_F(StockCardScreen, CtrlEndShowsTheLastRowReadingTheLastPageAloneAndScrollingReadsThePagesShown)
 {
     screen->activate();
+    screen->waitForTotals();
     DataGrid *g = screen->grid;
-    ASSERT_LT(g->rowCount(), kRows);
+    const QStringList expected = wholeCard();
+    ASSERT_EQ(expected.size(), kRows + 3);
+    ASSERT_EQ(g->rowCount(), kRows + 3);
     screen->resize(1180, 680);
     screen->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
     g->view()->setFocus();
-    // Ctrl+End goes to the last row read; the view reads the next page
-    // when it stands at the end.
-    for (int i = 0; i < kRows && g->model()->canFetchMore(); ++i) {
-        QTest::keyClick(g->view(), Qt::Key_End, Qt::ControlModifier);
-        QCoreApplication::processEvents();
-    }
-    EXPECT_FALSE(g->model()->canFetchMore());
-    const QStringList expected = wholeCard();
-    ASSERT_EQ(expected.size(), kRows + 3);
-    EXPECT_EQ(column(g, "gl_djh"), expected);
     QTest::keyClick(g->view(), Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::processEvents();
     EXPECT_EQ(g->view()->currentIndex().row(), kRows + 2);
+    EXPECT_EQ(g->displayText(kRows + 2, "gl_djh"), expected.last());
+    // The first page and the pages the end shows (the last one holds three
+    // rows), nothing between.
+    EXPECT_LE(g->model()->loadedRowCount(), 300);
+    EXPECT_FALSE(g->model()->isRowRead(kRows / 2));
+    shoot(screen.get(), "jxcmx-long-end");
+
+    // Dragged to the middle: the rows shown there, and no others.
+    g->view()->verticalScrollBar()->setValue(g->view()->verticalScrollBar()->maximum() / 2);
+    QCoreApplication::processEvents();
+    g->view()->viewport()->repaint();
+    const int middle = g->view()->rowAt(g->view()->viewport()->height() / 2);
+    ASSERT_GT(middle, 200);
+    EXPECT_TRUE(g->model()->isRowRead(middle));
+    EXPECT_LE(g->model()->loadedRowCount(), 500);
+    EXPECT_EQ(g->displayText(middle, "gl_djh"), expected.at(middle));
+
+    // Every row once, in order, wherever it was read from.
+    EXPECT_EQ(column(g, "gl_djh"), expected);
+    EXPECT_EQ(g->model()->loadedRowCount(), kRows + 3);
     EXPECT_EQ(g->footerText("gl_djh"), QStringLiteral("记录数：%1").arg(kRows + 3));
+    QTest::keyClick(g->view(), Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(g->view(), Qt::Key_Home);  // back to the number, on the last row
     EXPECT_EQ(g->view()->currentIndex().row(), kRows + 2);
-    shoot(screen.get(), "jxcmx-long-end");
+}
+
+TEST_F(StockCardScreen, PagesReadInAnyOrderFromEitherEndListTheWholeCardInOrder)
+{
+    // A second goods item and warehouse, rows on several days, and a card
+    // with a row without a warehouse name (read by offset).
+    for (int i = 0; i < 40; ++i)
+        ledger(i % 2 ? "A" : "B", i % 3 ? kMain : kBranch, "cj", QStringLiteral("CJ9%1").arg(i, 3, 10, QLatin1Char('0')),
+               "1", "2");
+    execSql("update jxc_goodslist set gl_kdrq=? where id % 7 = 0", {QDate::currentDate().addDays(-1).toString("yyyy-MM-dd")});
+    struct Case {
+        const char *name;
+        const char *goodsSn;
+        QString warehouse;
+        bool unnamed;
+    };
+    const Case cases[] = {
+        {"one goods item, one warehouse", "A", kMain, false},
+        {"one goods item, every warehouse", "A", kAllWarehouses, false},
+        {"every goods item, every warehouse", "", kAllWarehouses, false},
+        {"a row without a warehouse name", "", kAllWarehouses, true},
+    };
+    for (const Case &c : cases) {
+        if (c.unnamed)
+            execSql("update jxc_goodslist set ck_name=null where id=(select max(id) from jxc_goodslist where ck_sn=?)",
+                    {kBranch});
+        StockCardFilter f;
+        f.from = QDate::currentDate().addDays(-3);
+        f.to = QDate::currentDate();
+        f.goodsSn = QLatin1String(c.goodsSn);
+        f.warehouse = c.warehouse;
+        QStringList expected;
+        {
+            QSqlQuery q = openStatement(stockCardStatement(f));
+            while (q.next())
+                expected << db::valueText(db::columnValue(q, "id"));
+        }
+        const StockCardTotals totals = stockCardTotals(f);
+        ASSERT_EQ(totals.rows, expected.size()) << c.name;
+        for (const KeyedStatement &list : {stockCardList(f, totals), stockCardPagedList(f)}) {
+            DataGrid grid;
+            grid.setColumns({textColumn("id", "id", 50)});
+            const int pageSize = 37;
+            loadKeyedStatement(&grid, list, pageSize);
+            grid.model()->setKnownRowCount(totals.rows);
+            ASSERT_EQ(grid.rowCount(), totals.rows) << c.name;
+            // The last page first, then pages scattered over the card,
+            // each read from the nearest row read or from an end.
+            const int pages = (totals.rows + pageSize - 1) / pageSize;
+            std::vector<int> order(pages);
+            std::iota(order.begin(), order.end(), 0);
+            std::shuffle(order.begin(), order.end() - 1, std::mt19937(7));
+            std::rotate(order.begin(), order.end() - 1, order.end());
+            QStringList read(totals.rows);
+            for (int k = 0; k < pages; ++k) {
+                const int page = order.at(k);
+                const int row = qMin(totals.rows - 1, page * pageSize + (k % pageSize));
+                read[row] = grid.displayText(row, "id");
+                EXPECT_TRUE(grid.model()->isRowRead(row)) << c.name;
+            }
+            EXPECT_EQ(grid.model()->loadedRowCount(), totals.rows) << c.name;
+            for (int row = 0; row < totals.rows; ++row)
+                read[row] = grid.displayText(row, "id");
+            EXPECT_EQ(read, expected) << c.name;
+        }
+    }
 }
 
 TEST_F(StockCardScreen, TheExportWritesEveryRowOfALongCardOnceInOrder)
@@ -261,6 +365,7 @@ TEST_F(StockCardScreen, TheExportWritesEveryRowOfALongCardOnceInOrder)
     screen->activate();
     DataGrid *g = screen->grid;
     ASSERT_LT(g->rowCount(), kRows);
+    screen->waitForTotals();  // as the export command does, for the footer
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("card.xlsx"));
     ASSERT_EQ(g->exportXlsx(file), QString());
@@ -272,4 +377,48 @@ TEST_F(StockCardScreen, TheExportWritesEveryRowOfALongCardOnceInOrder)
     EXPECT_EQ(numbers, wholeCard());
     EXPECT_EQ(sheet.cell(sheet.rowCount() - 1, 0), QStringLiteral("记录数：%1").arg(kRows + 3));
     EXPECT_EQ(sheet.cell(sheet.rowCount() - 1, QStringLiteral("数量")), QString());
+}
+
+// The export of a long card: every row from the database to the file, with
+// progress and a way to stop, while the grid keeps only what it shows.
+class GridExportOfCard : public StockCardScreen {};
+
+TEST_F(GridExportOfCard, StreamsEveryRowInOrderWhileTheGridReadsItsPagesAndStopsWhenAsked)
+{
+    screen->activate();
+    screen->waitForTotals();
+    DataGrid *g = screen->grid;
+    const int total = kRows + 3;
+    ASSERT_EQ(g->rowCount(), total);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("card.xlsx"));
+    // While the rows stream, the grid reads pages of its own (a screen
+    // painted behind the progress) on its connection.
+    QList<int> done;
+    int shownRow = total - 1;
+    const QString error = g->exportXlsx(file, [&](int rows, int of) {
+        EXPECT_EQ(of, total);
+        done << rows;
+        if (shownRow > 0)
+            g->displayText(shownRow, "gl_djh");
+        shownRow -= 450;
+        return true;
+    });
+    ASSERT_EQ(error, QString());
+    ASSERT_FALSE(done.isEmpty());
+    EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+    EXPECT_EQ(done.last(), total);
+    const excel::Sheet sheet = excel::readFirstSheet(file);
+    QStringList numbers;
+    for (int r = 1; r < sheet.rowCount() - 1; ++r)
+        numbers << sheet.cell(r, 0);
+    EXPECT_EQ(numbers, wholeCard());
+    EXPECT_EQ(sheet.cell(sheet.rowCount() - 1, 0), QStringLiteral("记录数：%1").arg(total));
+    // The rows went to the file, not into the grid.
+    EXPECT_LT(g->model()->loadedRowCount(), total);
+
+    // Stopped halfway: no file is left.
+    const QString stopped = dir.filePath(QStringLiteral("stopped.xlsx"));
+    EXPECT_EQ(g->exportXlsx(stopped, [](int rows, int) { return rows < 1000; }), QString());
+    EXPECT_FALSE(QFile::exists(stopped));
 }

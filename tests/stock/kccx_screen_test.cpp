@@ -117,6 +117,9 @@ TEST_F(KccxScreen, ALongListIsReadAPageAtATimeWithTheFooterOfAllItsRows)
     EXPECT_EQ(g->footerText("g_name"), QStringLiteral("153"));
     EXPECT_EQ(g->footerText("kcsl"), QStringLiteral("184.00"));
     EXPECT_EQ(screen->stockReport()->lines().rows.size(), 153);
+    // The print read the rest for itself; the grid keeps what it shows.
+    EXPECT_LT(g->rowCount(), 153);
+    g->model()->fetchAll();
     EXPECT_EQ(g->value(152, "g_sn").toString(), QStringLiteral("Z149"));
 }
 

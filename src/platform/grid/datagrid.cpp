@@ -6,7 +6,9 @@
 
 #include <QAbstractTableModel>
 #include <QAction>
+#include <QCoreApplication>
 #include <QFileDialog>
+#include <QProgressDialog>
 #include <QHeaderView>
 #include <QMenu>
 #include <QResizeEvent>
@@ -606,10 +608,20 @@ bool DataGrid::exportWithDialog()
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    const QString error = exportXlsx(dialog.selectedFiles().constFirst());
+    QProgressDialog progress(QStringLiteral("正在导出数据..."), QStringLiteral("取消"), 0, 0, window());
+    progress.setWindowTitle(messages::kNoticeTitle);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    const QString error = exportXlsx(dialog.selectedFiles().constFirst(), [&progress](int done, int total) {
+        if (total > 0 && progress.maximum() != total)
+            progress.setMaximum(total);
+        progress.setValue(total > 0 ? qMin(done, total) : 0);
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+    });
     if (!error.isEmpty()) {
         messages::notice(error);
         return false;
     }
-    return true;
+    return !progress.wasCanceled();
 }

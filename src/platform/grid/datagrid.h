@@ -138,10 +138,12 @@ public:
     QAction *addLayoutCommand(const QString &gridName, QString *layoutHintOk);
 
     // Writes the shown rows and columns, with the header and the footer,
-    // to a workbook. Returns an empty text, or what went wrong.
-    QString exportXlsx(const QString &fileName) const;
-    // Asks for the file ("*.xlsx") and writes it; a failure is shown.
-    // False when the user cancelled or the file could not be written.
+    // to a workbook. Returns an empty text, or what went wrong. progress
+    // (GridModel::streamRows) may stop it: the file is removed then.
+    QString exportXlsx(const QString &fileName, const GridModel::StreamProgress &progress = {}) const;
+    // Asks for the file ("*.xlsx") and writes it, with a progress dialog
+    // that can stop it; a failure is shown. False when the user cancelled
+    // or the file could not be written.
     bool exportWithDialog();
 
     QTableView *view() const { return m_view; }

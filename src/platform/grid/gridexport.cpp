@@ -65,7 +65,7 @@ struct Formats {
 
 }  // namespace
 
-QString DataGrid::exportXlsx(const QString &fileName) const
+QString DataGrid::exportXlsx(const QString &fileName, const GridModel::StreamProgress &progress) const
 {
     QList<int> columns;  // logical columns in shown order
     for (int v = 0; v < m_header->count(); ++v) {
@@ -74,7 +74,13 @@ QString DataGrid::exportXlsx(const QString &fileName) const
             columns.append(logical);
     }
 
-    lxw_workbook *book = workbook_new(QFile::encodeName(fileName).constData());
+    // Each row goes to the file as it is written and is not kept: a list of
+    // a million rows is written at the memory of one. Rows are then written
+    // strictly in order, and a merge only while its last row is the one
+    // being written.
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook *book = workbook_new_opt(QFile::encodeName(fileName).constData(), &options);
     if (!book)
         return QStringLiteral("不能写入文件：%1").arg(QDir::toNativeSeparators(fileName));
     lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
@@ -82,18 +88,16 @@ QString DataGrid::exportXlsx(const QString &fileName) const
     XlsxDateCells dates(book);
 
     // Header: one row, or two when the grid has bands (a column outside
-    // any band spans both rows, as on screen).
+    // any band spans both rows, as on screen). The first row whole, then
+    // the second.
     const bool banded = m_model->hasBands();
     const lxw_row_t headerRows = banded ? 2 : 1;
     for (int x = 0; x < columns.size(); ++x) {
         const GridColumn &c = m_model->column(columns.at(x));
         const QByteArray caption = c.caption.toUtf8();
-        if (!banded) {
+        if (!banded || c.band.isEmpty()) {
             worksheet_write_string(sheet, 0, lxw_col_t(x), caption.constData(), formats.header);
-        } else if (c.band.isEmpty()) {
-            worksheet_merge_range(sheet, 0, lxw_col_t(x), 1, lxw_col_t(x), caption.constData(), formats.header);
         } else {
-            worksheet_write_string(sheet, 1, lxw_col_t(x), caption.constData(), formats.header);
             int last = x;
             while (last + 1 < columns.size() && m_model->column(columns.at(last + 1)).band == c.band)
                 ++last;
@@ -107,6 +111,16 @@ QString DataGrid::exportXlsx(const QString &fileName) const
             }
         }
         worksheet_set_column_pixels(sheet, lxw_col_t(x), lxw_col_t(x), m_header->sectionSize(columns.at(x)), nullptr);
+    }
+    if (banded) {
+        for (int x = 0; x < columns.size(); ++x) {
+            const GridColumn &c = m_model->column(columns.at(x));
+            const QByteArray caption = c.caption.toUtf8();
+            if (c.band.isEmpty())
+                worksheet_merge_range(sheet, 0, lxw_col_t(x), 1, lxw_col_t(x), caption.constData(), formats.header);
+            else
+                worksheet_write_string(sheet, 1, lxw_col_t(x), caption.constData(), formats.header);
+        }
     }
 
     // The rows as they come: a list read a page at a time is read to its
@@ -145,12 +159,19 @@ QString DataGrid::exportXlsx(const QString &fileName) const
         ++row;
     };
     QVector<GridFooterCell> footer;
+    bool stopped = false;
     try {
-        footer = m_model->streamRows(writeRow);
+        footer = m_model->streamRows(writeRow, progress, &stopped);
     } catch (const DbError &e) {
         workbook_close(book);
         QFile::remove(fileName);
         return e.message();
+    }
+    if (stopped) {
+        // Stopped by the user: no half a list left behind.
+        workbook_close(book);
+        QFile::remove(fileName);
+        return QString();
     }
 
     if (m_footerVisible) {

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <limits>
 
 #include "datamodule.h"
+#include "dialect.h"
 #include "dberror.h"
 #include "messages.h"
 
@@ -214,6 +216,7 @@ QStringList GridModel::keptFields(const QStringList &queryFields, QVector<int> *
 void GridModel::loadQuery(QSqlQuery &query)
 {
     m_pageReader = {};
+    resetKeyed();
     const QStringList fields = keptFields(fieldsOf(query), &m_queryColumns);
     GridRows rows;
     rows.reset(int(fields.size()));
@@ -225,6 +228,7 @@ void GridModel::loadQuery(QSqlQuery &query)
 void GridModel::loadPaged(PageReader reader, int pageSize)
 {
     m_pageReader = {};
+    resetKeyed();
     m_pageSize = qMax(1, pageSize);
     QSqlQuery first = reader(0, m_pageSize);
     const QStringList fields = keptFields(fieldsOf(first), &m_queryColumns);
@@ -242,15 +246,124 @@ void GridModel::loadPaged(PageReader reader, int pageSize)
 void GridModel::loadKeyed(KeyedPageReader reader, const QStringList &keyFields, int pageSize)
 {
     loadPaged(
-        [this, reader = std::move(reader), keyFields](int offset, int limit) {
-            QVariantList after;
+        [this, reader, keyFields](int offset, int limit) {
+            PageStart start;
+            start.offset = offset;
             if (offset > 0) {
                 for (const QString &field : keyFields)
-                    after << sourceValue(int(m_rows.size()) - 1, field);
+                    start.from << sourceValue(int(m_rows.size()) - 1, field);
             }
-            return reader(after, offset, limit);
+            return reader(start, limit);
         },
         pageSize);
+    m_keyedReader = std::move(reader);
+    m_keyFields = keyFields;
+}
+
+void GridModel::resetKeyed()
+{
+    m_keyedReader = {};
+    m_keyFields.clear();
+    m_windowed = false;
+    m_pageRead.clear();
+    m_pageFailed = false;
+}
+
+void GridModel::setKnownRowCount(int rows)
+{
+    // Only a keyed list read from its start so far, whole pages of it, in
+    // its own order.
+    if (!m_keyedReader || !m_pageReader || m_windowed || !m_filter.isEmpty() || m_sortColumn >= 0)
+        return;
+    const int read = int(m_rows.size());
+    if (rows <= read || read % m_pageSize != 0 || m_shown.size() != read)
+        return;
+    m_pageReader = {};
+    m_windowed = true;
+    m_pageRead = QVector<bool>((rows + m_pageSize - 1) / m_pageSize, false);
+    for (int p = 0; p < read / m_pageSize; ++p)
+        m_pageRead[p] = true;
+    beginInsertRows(QModelIndex(), read, rows - 1);
+    m_shown.resize(rows, -1);
+    endInsertRows();
+}
+
+bool GridModel::isRowRead(int row) const { return m_shown.value(row, -1) >= 0; }
+
+QVariantList GridModel::keyOf(int row) const
+{
+    QVariantList key;
+    for (const QString &field : m_keyFields)
+        key << sourceValue(m_shown.at(row), field);
+    return key;
+}
+
+void GridModel::readPageOf(int row)
+{
+    if (!m_windowed || row < 0 || row >= m_shown.size() || m_shown.at(row) >= 0 || m_pageFailed || m_readingPage)
+        return;
+    const int total = int(m_shown.size());
+    const int pages = int(m_pageRead.size());
+    const int page = row / m_pageSize;
+    const int first = page * m_pageSize;
+    const int last = qMin(total, first + m_pageSize) - 1;
+    // From the nearer of the rows read around the page, or of the ends:
+    // the rows between are passed over in the index, never read.
+    int before = page - 1;
+    while (before >= 0 && !m_pageRead.at(before))
+        --before;
+    int after = page + 1;
+    while (after < pages && !m_pageRead.at(after))
+        ++after;
+    const int lastBefore = (before + 1) * m_pageSize - 1;  // -1 when none
+    const int gapBefore = first - lastBefore - 1;
+    const int firstAfter = after < pages ? after * m_pageSize : total;
+    const int gapAfter = firstAfter - last - 1;
+    PageStart start;
+    if (gapBefore <= gapAfter) {
+        if (before >= 0)
+            start.from = keyOf(lastBefore);
+        start.skip = gapBefore;
+        start.offset = first;
+    } else {
+        if (after < pages)
+            start.from = keyOf(firstAfter);
+        start.skip = gapAfter;
+        start.offset = total - 1 - last;
+        start.backward = true;
+    }
+    const int before_ = int(m_rows.size());
+    m_readingPage = true;
+    try {
+        QSqlQuery q = m_keyedReader(start, last - first + 1);
+        while (q.next() && int(m_rows.size()) - before_ <= last - first)
+            m_rows.append(readRow(q, m_queryColumns));
+    } catch (const DbError &e) {
+        m_rows.truncate(before_);
+        m_pageFailed = true;
+        m_readingPage = false;
+        messages::notice(e.message(), messages::kNoticeTitle, messages::Icon::Warning);
+        return;
+    }
+    m_readingPage = false;
+    m_pageRead[page] = true;
+    // A list that changed since it was counted may give fewer rows: those
+    // places stay empty.
+    for (int k = 0; k < int(m_rows.size()) - before_; ++k) {
+        const int source = before_ + k;
+        m_shown[start.backward ? last - k : first + k] = source;
+        tally(m_tally, [&](int c) { return cell(source, c); });
+    }
+    m_footer = summariesOf(m_tally);
+    emit dataChanged(index(first, 0), index(last, qMax(0, columnCount() - 1)));
+    emit footerChanged();
+}
+
+int GridModel::readSourceRow(int row) const
+{
+    if (m_windowed && row >= 0 && row < m_shown.size() && m_shown.at(row) < 0)
+        const_cast<GridModel *>(this)->readPageOf(row);
+    return sourceRow(row);
 }
 
 bool GridModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && bool(m_pageReader); }
@@ -263,6 +376,28 @@ void GridModel::fetchMore(const QModelIndex &parent)
 
 void GridModel::fetchAll()
 {
+    if (m_windowed) {
+        if (std::all_of(m_pageRead.begin(), m_pageRead.end(), [](bool read) { return read; }))
+            return;
+        // Pages read here and there: the whole list again, in its order, in
+        // one statement.
+        GridRows rows;
+        rows.reset(int(m_fields.size()));
+        try {
+            QSqlQuery all = m_keyedReader(PageStart{}, std::numeric_limits<int>::max());
+            readRows(all, m_queryColumns, rows);
+        } catch (const DbError &e) {
+            messages::notice(e.message(), messages::kNoticeTitle, messages::Icon::Warning);
+            return;
+        }
+        rows.squeeze();
+        m_windowed = false;
+        m_pageRead.clear();
+        adoptRecords(m_fields, std::move(rows));
+        if (int(m_rows.size()) >= kLongRead)
+            GridRows::returnFreedMemory();
+        return;
+    }
     // The rest in one statement: page after page, each would run the
     // statement again up to its offset, which grows with the square of a
     // long list.
@@ -321,6 +456,7 @@ void GridModel::appendRecords(int firstNew)
 void GridModel::setRecords(const QStringList &fields, const QList<QVariantList> &rows)
 {
     m_pageReader = {};
+    resetKeyed();
     const QStringList kept = keptFields(fields, &m_queryColumns);
     GridRows records;
     records.reset(int(kept.size()));
@@ -408,7 +544,7 @@ QVariant GridModel::sourceValue(int sourceRow, const QString &field) const
     return m_rows.value(sourceRow, f);
 }
 
-QVariant GridModel::value(int row, const QString &field) const { return sourceValue(sourceRow(row), field); }
+QVariant GridModel::value(int row, const QString &field) const { return sourceValue(readSourceRow(row), field); }
 
 QString GridModel::numberText(int column, const Decimal &n) const { return n.toString(decimalsOf(column)); }
 
@@ -416,7 +552,7 @@ QString GridModel::displayText(int row, int column) const
 {
     if (column < 0 || column >= m_columns.size())
         return QString();
-    return valueText(cell(sourceRow(row), column), column);
+    return valueText(cell(readSourceRow(row), column), column);
 }
 
 QString GridModel::rowText(const QVariantList &row, int column) const
@@ -445,6 +581,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= m_shown.size() || index.column() >= m_columns.size())
         return QVariant();
     const GridColumn &c = m_columns.at(index.column());
+    if (role != Qt::TextAlignmentRole && role != Qt::SizeHintRole)
+        readSourceRow(index.row());
     switch (role) {
     case Qt::DisplayRole:
         return displayText(index.row(), index.column());
@@ -594,6 +732,8 @@ QVector<int> GridModel::arrangedRows() const
 
 void GridModel::rearrange()
 {
+    if (m_windowed)
+        fetchAll();
     emit layoutAboutToBeChanged();
     const QModelIndexList before = persistentIndexList();
     QVector<int> sources;
@@ -619,6 +759,12 @@ void GridModel::rearrange()
 
 void GridModel::setFilter(const QList<GridFilterCondition> &anyOf)
 {
+    // A list of known length in its own order stays as it is without a
+    // filter; a filter needs every row.
+    if (m_windowed && anyOf.isEmpty())
+        return;
+    if (m_windowed)
+        fetchAll();
     m_filter = anyOf;
     rearrange();
     recalculate();
@@ -642,6 +788,8 @@ void GridModel::sort(int column, Qt::SortOrder order)
     // head: the whole list is read first.
     if (column >= 0)
         fetchAll();
+    else if (m_windowed)
+        return;  // its own order already
     m_sortColumn = (column >= 0 && column < m_columns.size()) ? column : -1;
     m_sortOrder = order;
     rearrange();
@@ -691,6 +839,8 @@ void GridModel::recalculate(int fromShown)
     }
     for (qsizetype i = fromShown; i < m_shown.size(); ++i) {
         const int r = m_shown.at(i);
+        if (r < 0)
+            continue;
         tally(m_tally, [&](int c) { return cell(r, c); });
     }
     m_footer = summariesOf(m_tally);
@@ -707,26 +857,57 @@ QVariantList GridModel::rowValues(int sourceRow) const
     return row;
 }
 
-QVector<GridFooterCell> GridModel::streamRows(const std::function<void(const QVariantList &row)> &visit)
+QVector<GridFooterCell> GridModel::streamRows(const std::function<void(const QVariantList &row)> &visit,
+                                              const StreamProgress &progress, bool *stopped)
 {
     Tally t;
     t.sums.resize(m_columns.size());
+    const int total = m_pageReader ? 0 : int(m_shown.size());
+    bool stop = false;
     const auto pass = [&](const QVariantList &row) {
         visit(row);
         tally(t, [&](int c) { return rowCell(row, c); });
+        if (progress && t.rows % 500 == 0 && !progress(t.rows, total))
+            stop = true;
     };
-    for (int r : std::as_const(m_shown))
-        pass(rowValues(r));
-    if (m_pageReader) {
-        // The rows not read yet: one statement from where the list stands.
-        QSqlQuery rest = m_pageReader(int(m_rows.size()), std::numeric_limits<int>::max());
+    // The rows not read yet: one statement from where the list stands (a
+    // list of known length: the whole of it), on a connection of its own
+    // where nothing else runs, so that the server hands the rows over one
+    // at a time instead of the whole result at once.
+    const auto passRest = [&](const std::function<QSqlQuery()> &open) {
+        std::optional<db::ConnectionCopy> copy;
+        if (db::ConnectionCopy::available())
+            copy.emplace();
+        QSqlQuery rest = open();
+        // What runs meanwhile (a page the grid shows) runs on the grid's
+        // own connection.
+        if (copy)
+            copy->leave();
         const QVector<int> fields = conditionFields();
-        while (rest.next()) {
+        while (!stop && rest.next()) {
             const QVariantList row = readRow(rest, m_queryColumns);
             if (matches(row, fields))
                 pass(row);
         }
+        // Rows that stop early without a reason would pass for the end.
+        if (rest.lastError().isValid())
+            throw DbError(rest.lastError().text());
+    };
+    if (m_windowed) {
+        passRest([this] { return m_keyedReader(PageStart{}, std::numeric_limits<int>::max()); });
+    } else {
+        for (int r : std::as_const(m_shown)) {
+            if (stop)
+                break;
+            pass(rowValues(r));
+        }
+        if (m_pageReader && !stop)
+            passRest([this] { return m_pageReader(int(m_rows.size()), std::numeric_limits<int>::max()); });
     }
+    if (progress && !stop && !progress(t.rows, t.rows))
+        stop = true;
+    if (stopped)
+        *stopped = stop;
     QVector<GridFooterCell> footer = summariesOf(t);
     for (int c = 0; c < footer.size(); ++c)
         footer[c] = shownFooter(c, footer.at(c));

@@ -6,6 +6,7 @@
 #include "decimal.h"
 #include "gridcolumn.h"
 #include "gridrows.h"
+#include "pagestart.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -118,8 +119,20 @@ public:
     // page starts after the last row read, handed over as its values of the
     // key fields (empty for the first page; offset: the rows read so far),
     // so reading to the end never runs over the rows before it again.
-    using KeyedPageReader = std::function<QSqlQuery(const QVariantList &after, int offset, int limit)>;
+    // The reader is handed where the page starts (pagestart.h): forward
+    // after a row read, or backward from a row read or from the end.
+    using KeyedPageReader = std::function<QSqlQuery(const PageStart &start, int limit)>;
     void loadKeyed(KeyedPageReader reader, const QStringList &keyFields, int pageSize = 100);
+    // The length of a keyed list once it is known (the count of its
+    // aggregate statement): every row has its place from then on, the view
+    // scrolls over the whole list, and each page is read when it is shown
+    // or asked for, from the nearest row read before or after it or from
+    // either end (the last page is read backwards from the end). A filter
+    // or an in-memory sort reads the whole list first. Ignored while a
+    // filter or sort is in force or when the list is read whole.
+    void setKnownRowCount(int rows);
+    // Whether a shown row has been read (a list of known length).
+    bool isRowRead(int row) const;
     bool canFetchMore(const QModelIndex &parent = QModelIndex()) const override;
     void fetchMore(const QModelIndex &parent = QModelIndex()) override;
     // Reads every row not read yet, in one statement (print, a sort in
@@ -133,7 +146,13 @@ public:
     // without being kept, so that an export of a long list reads it once.
     // Returns the footer over all the rows handed on, as footerText and
     // footerNumber give it.
-    QVector<GridFooterCell> streamRows(const std::function<void(const QVariantList &row)> &visit);
+    // The rest is read on a copy of the connection (ConnectionCopy) where
+    // there may be one, a row at a time. progress is told the rows handed
+    // on so far and of how many (0 when not known), every few hundred rows;
+    // when it returns false the rows stop and stopped is set.
+    using StreamProgress = std::function<bool(int done, int total)>;
+    QVector<GridFooterCell> streamRows(const std::function<void(const QVariantList &row)> &visit,
+                                       const StreamProgress &progress = {}, bool *stopped = nullptr);
     // A column's value of such a row, as the EditRole gives it; whether a
     // bit column's value is set; the text the grid shows for it.
     QVariant rowCell(const QVariantList &row, int column) const;
@@ -249,4 +268,19 @@ private:
     CellColor m_cellColor;
     PageReader m_pageReader;  // set while further pages remain
     int m_pageSize = 100;
+    // A keyed list: its reader and key fields; once its length is known,
+    // which of its pages have been read.
+    KeyedPageReader m_keyedReader;
+    QStringList m_keyFields;
+    bool m_windowed = false;
+    QVector<bool> m_pageRead;
+    bool m_pageFailed = false;  // a page read failed: no more are read
+    bool m_readingPage = false;
+    void resetKeyed();
+    // Reads the page of a shown row of a list of known length if it has not
+    // been read yet.
+    void readPageOf(int row);
+    // The source row of a shown row, its page read first.
+    int readSourceRow(int row) const;
+    QVariantList keyOf(int row) const;
 };

@@ -1,10 +1,13 @@
 #include "stockcard.h"
 
+#include <QSqlQuery>
 #include <QStringList>
+#include <QThread>
 #include <functional>
 
 #include "changemark.h"
 #include "datamodule.h"
+#include "dberror.h"
 #include "dialect.h"
 #include "ledgerflags.h"
 #include "stockquery.h"
@@ -283,7 +286,7 @@ KeyedStatement stockCardList(const StockCardFilter &filter)
     // list a row twice.
     const QString columns =
         QStringLiteral("b.id,b.gl_flag,b.gl_djh,b.gl_kdrq,b.g_sn,b.g_name,b.gl_kc,b.gl_pjjj,b.gl_kczje,b.gl_checker,"
-                       "b.gl_chkrq,b.gl_sqsl,b.gl_sqje,b.a_name,b.ghs_name,b.ck_name,b.t_ph,"
+                       "b.gl_chkrq,b.gl_sqsl,b.gl_sqje,b.a_name,b.ghs_name,b.ck_name,b.ck_sn,b.t_ph,"
                        "(select c.gc_name from jxc_goodsclass c where c.gc_sn=a.gc_sn order by c.id limit 1) as gc_name,"
                        "a.dw_name,a.gg_name,a.color_name,%1 as dnote,"
                        "%2 as rkdj,%3 as rksl,%4 as rkje,%5 as ckdj,%6 as cksl,%7 as ckje")
@@ -300,10 +303,21 @@ KeyedStatement stockCardList(const StockCardFilter &filter)
     // rest of it, and a page of a long card is read without sorting the
     // whole card first.
     const bool oneWarehouse = !filter.warehouse.isEmpty() && filter.warehouse != kAllWarehouses;
-    if (!oneWarehouse)
-        s.keyFields << QStringLiteral("ck_name");
-    if (filter.goodsSn.isEmpty())
-        s.keyFields << QStringLiteral("g_sn");
+    if (!filter.goodsSn.isEmpty() && db::currentDialect() == db::Dialect::Postgres) {
+        // The server plans a page by its estimates, which the kinds'
+        // condition makes far too small: a later page, whose date bounds
+        // the ledger's date index as well, went through that index and a
+        // sort of every row after the date. Ordered by the columns of the
+        // pair's index exactly, and compared with the last row over all of
+        // them, a page can be sought in that index alone; the columns held
+        // by equality change neither the rows nor their order.
+        s.keyFields << QStringLiteral("g_sn") << (oneWarehouse ? QStringLiteral("ck_sn") : QStringLiteral("ck_name"));
+    } else {
+        if (!oneWarehouse)
+            s.keyFields << QStringLiteral("ck_name");
+        if (filter.goodsSn.isEmpty())
+            s.keyFields << QStringLiteral("g_sn");
+    }
     s.keyFields << QStringLiteral("gl_kdrq") << QStringLiteral("id");
     for (const QString &field : std::as_const(s.keyFields))
         s.order << QStringLiteral("b.") + field;
@@ -314,6 +328,20 @@ KeyedStatement stockCardList(const StockCardFilter &filter, const StockCardTotal
 {
     KeyedStatement s = stockCardList(filter);
     s.byOffset = totals.rowsWithoutWarehouseName > 0 && s.keyFields.contains(QStringLiteral("ck_name"));
+    return s;
+}
+
+KeyedStatement stockCardPagedList(const StockCardFilter &filter)
+{
+    KeyedStatement s = stockCardList(filter);
+    if (s.keyFields.contains(QStringLiteral("ck_name"))) {
+        // One row is enough to tell; for one goods item it is sought in the
+        // index by name.
+        SqlStatement probe = cardRows(filter, QStringLiteral("1"));
+        probe.sql += QStringLiteral(" and b.ck_name is null limit 1");
+        QSqlQuery q = openStatement(probe);
+        s.byOffset = q.next();
+    }
     return s;
 }
 
@@ -400,26 +428,55 @@ StockCardTotals readTotals(const SqlStatement &statement, bool grouped)
 }
 }  // namespace
 
-StockCardTotals stockCardTotals(const StockCardFilter &filter)
+namespace {
+// What a footer is summed from and kept under: its statement, the database
+// mark before the rows are read (a change committed while they are summed
+// moves the next mark) and the key of the statement on its account set.
+struct TotalsRead {
+    bool grouped = false;
+    SqlStatement statement;
+    QString mark;
+    QString key;
+};
+
+TotalsRead totalsRead(const StockCardFilter &filter)
 {
-    const bool grouped = db::currentDialect() == db::Dialect::Postgres;
-    const SqlStatement statement = totalsStatement(filter, grouped);
-    // The mark before the rows: a change committed while they are summed
-    // moves the next mark.
-    const QString mark = databaseChangeMark();
-    const QString key = totalsKey(statement);
-    QList<KeptTotals> &kept = keptTotals();
-    for (const KeptTotals &k : std::as_const(kept)) {
-        if (k.key == key && !mark.isEmpty() && k.mark == mark)
+    TotalsRead r;
+    r.grouped = db::currentDialect() == db::Dialect::Postgres;
+    r.statement = totalsStatement(filter, r.grouped);
+    r.mark = databaseChangeMark();
+    r.key = totalsKey(r.statement);
+    return r;
+}
+
+std::optional<StockCardTotals> keptFor(const TotalsRead &r)
+{
+    for (const KeptTotals &k : std::as_const(keptTotals())) {
+        if (k.key == r.key && !r.mark.isEmpty() && k.mark == r.mark)
             return k.totals;
     }
-    const StockCardTotals t = readTotals(statement, grouped);
-    kept.removeIf([&key](const KeptTotals &k) { return k.key == key; });
-    if (!mark.isEmpty()) {
-        kept.prepend({key, mark, t});
+    return std::nullopt;
+}
+
+void keep(const TotalsRead &r, const StockCardTotals &t)
+{
+    QList<KeptTotals> &kept = keptTotals();
+    kept.removeIf([&r](const KeptTotals &k) { return k.key == r.key; });
+    if (!r.mark.isEmpty()) {
+        kept.prepend({r.key, r.mark, t});
         while (kept.size() > kKeptTotals)
             kept.removeLast();
     }
+}
+}  // namespace
+
+StockCardTotals stockCardTotals(const StockCardFilter &filter)
+{
+    const TotalsRead r = totalsRead(filter);
+    if (const auto kept = keptFor(r))
+        return *kept;
+    const StockCardTotals t = readTotals(r.statement, r.grouped);
+    keep(r, t);
     return t;
 }
 
@@ -430,6 +487,64 @@ StockCardReading stockCardReading(const QString &flag, const Decimal &storedQty)
     if (!kind)
         return {};
     return {QString::fromUtf8(kind->words), kind->side == Side::In, kind->negate() ? -storedQty : storedQty};
+}
+
+std::optional<StockCardTotals> keptStockCardTotals(const StockCardFilter &filter) { return keptFor(totalsRead(filter)); }
+
+struct StockCardTotalsJob::Work {
+    TotalsRead read;
+    QString connection;
+    StockCardTotals totals;
+    QString error;
+    bool taken = false;
+};
+
+std::unique_ptr<StockCardTotalsJob> StockCardTotalsJob::start(const StockCardFilter &filter)
+{
+    if (!db::ConnectionCopy::available())
+        return nullptr;
+    auto job = std::unique_ptr<StockCardTotalsJob>(new StockCardTotalsJob);
+    // The statement, its values and the mark come from this thread, where
+    // the operator and his warehouses are.
+    job->m_work = std::make_shared<Work>();
+    job->m_work->read = totalsRead(filter);
+    job->m_work->connection = db::currentConnectionName();
+    std::shared_ptr<Work> work = job->m_work;
+    job->m_thread.reset(QThread::create([work] {
+        try {
+            db::ConnectionCopy copy(work->connection);
+            work->totals = readTotals(work->read.statement, work->read.grouped);
+        } catch (const DbError &e) {
+            work->error = e.message();
+        }
+    }));
+    job->m_thread->start();
+    return job;
+}
+
+StockCardTotalsJob::~StockCardTotalsJob() { wait(); }
+
+void StockCardTotalsJob::wait()
+{
+    if (m_thread)
+        m_thread->wait();
+}
+
+bool StockCardTotalsJob::isFinished() const { return !m_thread || m_thread->isFinished(); }
+
+StockCardTotals StockCardTotalsJob::totals()
+{
+    wait();
+    if (!m_work->taken && m_work->error.isEmpty())
+        keep(m_work->read, m_work->totals);
+    m_work->taken = true;
+    return m_work->totals;
+}
+
+QString StockCardTotalsJob::error()
+{
+    wait();
+    return m_work->error;
 }
 
 bool cardCancelsDocument(const QString &number)

@@ -9,6 +9,9 @@
 
 #include <QDate>
 #include <QString>
+#include <QThread>
+#include <memory>
+#include <optional>
 
 #include "decimal.h"
 #include "docqueries.h"
@@ -38,19 +41,23 @@ QString stockCardRefusal();
 
 // Result columns: id, gl_flag, gl_djh, gl_kdrq, g_sn, g_name, gl_kc,
 // gl_pjjj, gl_kczje, gl_checker, gl_chkrq, gl_sqsl, gl_sqje, a_name,
-// ghs_name, ck_name, t_ph of the ledger row; gc_name, dw_name, gg_name,
+// ghs_name, ck_name, ck_sn, t_ph of the ledger row; gc_name, dw_name, gg_name,
 // color_name of the goods; dnote (the kind in words), rkdj, rksl, rkje
 // (in) and ckdj, cksl, ckje (out), one side 0. Ordered by ck_name, g_sn,
 // gl_kdrq, id. Rows of kinds the card does not know, opening rows of
 // quantity 0 and rows without a goods name are left out. A bound operator
 // sees only his warehouses. A column the filter holds to one value is left
-// out of the order.
+// out of the order (on the server, for one goods item, the order is the
+// pair index's own, its leading columns included).
 SqlStatement stockCardStatement(const StockCardFilter &filter);
 // The same list for reading a page after the last row read; by offset
 // where the totals found rows without a warehouse name and the order has it.
 struct StockCardTotals;
 KeyedStatement stockCardList(const StockCardFilter &filter, const StockCardTotals &totals);
 KeyedStatement stockCardList(const StockCardFilter &filter);
+// The list as the screen pages it before its footer is in: whether it is
+// read by offset is told by looking for one row without a warehouse name.
+KeyedStatement stockCardPagedList(const StockCardFilter &filter);
 
 struct StockCardTotals {
     int rows = 0;
@@ -64,6 +71,33 @@ struct StockCardTotals {
 // kept for the next opening of the same card and summed again only once the
 // database changed (databaseChangeMark).
 StockCardTotals stockCardTotals(const StockCardFilter &filter);
+// The footer kept from an earlier reading, while the database is as it was
+// then.
+std::optional<StockCardTotals> keptStockCardTotals(const StockCardFilter &filter);
+
+// The footer summed in a thread of its own, on a copy of the current
+// connection, so that the screen shows the first page while a long card is
+// summed. The sums are kept (as stockCardTotals keeps them) once taken.
+class StockCardTotalsJob {
+public:
+    // Null where another connection would not see the rows (a transaction
+    // runs on this one): the caller sums them in place then.
+    static std::unique_ptr<StockCardTotalsJob> start(const StockCardFilter &filter);
+    ~StockCardTotalsJob();
+    // The thread, for its finished signal.
+    QThread *thread() const { return m_thread.get(); }
+    bool isFinished() const;
+    void wait();
+    // Both wait for the sums; an error's text, or empty.
+    StockCardTotals totals();
+    QString error();
+
+private:
+    StockCardTotalsJob() = default;
+    struct Work;
+    std::shared_ptr<Work> m_work;
+    std::unique_ptr<QThread> m_thread;
+};
 
 // How the card reads a ledger row of the flag with the stored quantity:
 // its kind in words (empty when the card does not show such rows), whether

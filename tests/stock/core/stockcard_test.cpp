@@ -423,6 +423,43 @@ TEST_F(StockCard, AFooterKeptForTheNextOpeningFollowsEveryChangeOfTheLedger)
     EXPECT_EQ(inQty(), "0");
 }
 
+TEST_F(StockCard, TheFooterSummedInAThreadOfItsOwnIsTheFooterInPlaceAndIsKept)
+{
+    for (int i = 0; i < 30; ++i)
+        ledger(i % 3 ? "A" : "B", i % 2 ? kMain : kBranch, "2026-05-02", i % 4 ? "cj" : "xs", QString::number(i + 1),
+               QString::number(3 * (i + 1)));
+    StockCardFilter f = all();
+    for (const QString &goods : {QString(), QStringLiteral("A")}) {
+        f.goodsSn = goods;
+        const StockCardTotals listedSums = sumsOfListed(f);
+        const QString mark = databaseChangeMark();
+        EXPECT_FALSE(keptStockCardTotals(f).has_value());
+        auto job = StockCardTotalsJob::start(f);
+        ASSERT_TRUE(job);
+        EXPECT_EQ(job->error(), QString());
+        const StockCardTotals t = job->totals();
+        EXPECT_EQ(t.rows, listedSums.rows);
+        EXPECT_EQ(t.inQty, listedSums.inQty);
+        EXPECT_EQ(t.inAmount, listedSums.inAmount);
+        EXPECT_EQ(t.outQty, listedSums.outQty);
+        EXPECT_EQ(t.outAmount, listedSums.outAmount);
+        // Kept for the next opening while nothing changes (only SQLite's
+        // mark stands still between two readings, see above).
+        if (!testdb::serverRun() && databaseChangeMark() == mark) {
+            const auto kept = keptStockCardTotals(f);
+            ASSERT_TRUE(kept.has_value());
+            EXPECT_EQ(kept->rows, listedSums.rows);
+        }
+        ledger("A", kMain, "2026-05-03", "cj", "1", "1");
+        EXPECT_FALSE(keptStockCardTotals(f).has_value());
+    }
+    // Another connection would not see a running transaction's rows: the
+    // caller sums in place.
+    Transaction tx;
+    ledger("A", kMain, "2026-05-04", "cj", "1", "1");
+    EXPECT_FALSE(StockCardTotalsJob::start(f));
+}
+
 TEST_F(StockCard, ABoundOperatorIsRefusedWithoutWarehousesAndSeesOnlyHisOwn)
 {
     ledger("A", kMain, "2026-02-01", "cj", "1", "2");

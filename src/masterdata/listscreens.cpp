@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "datagrid.h"
+#include "gridprint.h"
 #include "keyeddialog.h"
 #include "keyfilter.h"
 
@@ -22,6 +23,7 @@ report::Dataset shownRows(const DataGrid *grid)
             values << grid->value(row, field);
         data.rows << values;
     }
+    takeGridFormats(data, *grid);
     return data;
 }
 

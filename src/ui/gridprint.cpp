@@ -1,0 +1,28 @@
+#include "gridprint.h"
+
+#include <QTableView>
+
+#include "datagrid.h"
+#include "displayformats_widgets.h"
+
+namespace {
+// The plain figure the grid model writes: the column's decimals.
+QString decimalsFormat(int decimals)
+{
+    return decimals > 0 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0')) : QStringLiteral("0");
+}
+}  // namespace
+
+void takeGridFormats(report::Dataset &data, const DataGrid &grid)
+{
+    for (int i = 0; i < grid.columns().size(); ++i) {
+        const GridColumn &c = grid.columns().at(i);
+        if (!c.isNumeric())
+            continue;
+        const QString plain = decimalsFormat(grid.model()->decimalsOf(i));
+        const QString shown = columnDisplayFormat(grid.view(), i);
+        const QString total = columnDisplayFormat(grid.footerView(), i);
+        data.formats.insert(c.field, shown.isEmpty() ? plain : shown);
+        data.sumFormats.insert(c.field, total.isEmpty() ? plain : total);
+    }
+}

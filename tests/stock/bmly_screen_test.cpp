@@ -225,6 +225,10 @@ TEST_F(BmlyScreens, PrintsWriteFiguresAsTheirGridsShowThem)
     const auto document = storedDocumentReport(screen.kind(), number);
     ASSERT_FALSE(document->usesBuiltinLayout()) << document->templateProblem().toStdString();
     ASSERT_TRUE(document->exportPdf(out.filePath("doc.pdf")));
+    if (const QString shots = qEnvironmentVariable("JXC_SHOT_DIR"); !shots.isEmpty()) {
+        listPrint->pageImage(0, 80).save(QDir(shots).filePath("bmlydjb.png"));
+        document->pageImage(0, 80).save(QDir(shots).filePath("bmlyd.png"));
+    }
     expectWholeAndWithin(out.filePath("doc.pdf"), lineFigures, document->pageLayout().paintRect(QPageLayout::Point));
 }
 

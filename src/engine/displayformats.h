@@ -5,6 +5,7 @@
 // widgets/displayformats_widgets.h.
 
 #include "decimal.h"
+#include "decimalformat.h"
 
 #include <QString>
 #include <optional>
@@ -24,14 +25,3 @@ std::optional<QString> qtyDisplayFormat(int decimals);                    // qua
 
 // The maximum length the edit setters give a currency edit.
 inline int currencyEditMaxLength(int decimals) { return decimals + 13; }
-
-// A value written through a display format of the kind above:
-// sections "positive;negative;zero" separated by ';' (a missing negative
-// section means the positive one with a leading minus, a missing zero
-// section the positive one), each made of literal text around a number
-// pattern of '0' (a digit always shown), '#' (a digit shown when
-// significant), ',' (thousands separators) and '.' (the decimal point).
-// The value is rounded with the system rounding to the pattern's decimals
-// before the section is chosen, so a value that rounds to zero shows as
-// zero, never as "-0.00". An empty format gives the shortest plain text.
-QString formatDecimal(const Decimal &value, const QString &format);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "datagrid.h"
+#include "gridprint.h"
 #include "keyeddialog.h"
 #include "keyfilter.h"
 
@@ -17,6 +18,7 @@ report::Dataset shownRows(const DataGrid *grid)
     report::Dataset data;
     data.columns = grid->model()->fields();
     grid->model()->streamRows([&data](const QVariantList &row) { data.rows << row; });
+    takeGridFormats(data, *grid);
     return data;
 }
 

@@ -23,6 +23,7 @@
 #include "columnrights.h"
 #include "combos.h"
 #include "datagrid.h"
+#include "gridprint.h"
 #include "datepresetbutton.h"
 #include "displayformats_widgets.h"
 #include "documentkind.h"
@@ -440,6 +441,7 @@ std::unique_ptr<report::Report> StatsScreen::printReport() const
         QSqlQuery q = openStatement(view().statement(*m_queries.at(m_view)));
         rows = report::Dataset::fromQuery(q);
     }
+    takeGridFormats(rows, *grid());
     r->setLines(rows);
     r->setDataset(view().printTemplate, rows);
     r->setVariable(QStringLiteral("date1"), dateFrom->date().toString(QStringLiteral("yyyy-MM-dd")));

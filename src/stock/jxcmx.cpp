@@ -112,18 +112,18 @@ report::Layout cardLayout()
     l.orientation = QStringLiteral("landscape");
     l.fields = {{QStringLiteral("查询日期："), QStringLiteral("[date1] 至 [date2]")},
                 {QStringLiteral("打印日期："), QStringLiteral("[date] [time]")}};
-    const QString qty = QStringLiteral("0.##");
-    l.columns = {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), {}, false, 11},
-                 {QStringLiteral("开单日期"), QStringLiteral("gl_kdrq"), {}, false, 9},
-                 {QStringLiteral("商品编号"), QStringLiteral("g_sn"), {}, false, 9},
-                 {QStringLiteral("商品名称"), QStringLiteral("g_name"), {}, false, 14},
-                 {QStringLiteral("单据类型"), QStringLiteral("dnote"), {}, false, 10},
-                 {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), {}, false, 9},
-                 {QStringLiteral("相关单位"), QStringLiteral("ghs_name"), {}, false, 12},
-                 {QStringLiteral("上期数量"), QStringLiteral("gl_sqsl"), qty, false, 6},
-                 {QStringLiteral("入库数量"), QStringLiteral("rksl"), qty, true, 7},
-                 {QStringLiteral("出库数量"), QStringLiteral("cksl"), qty, true, 7},
-                 {QStringLiteral("结存数量"), QStringLiteral("gl_kc"), qty, false, 6}};
+    // Widths follow what the columns hold; quantities print as the grid
+    // shows them.
+    auto text = [](const char *caption, const char *field) {
+        return report::LayoutColumn{QString::fromUtf8(caption), QLatin1String(field)};
+    };
+    auto qty = [](const char *caption, const char *field, bool total) {
+        return report::LayoutColumn{QString::fromUtf8(caption), QLatin1String(field), QString(), total, 0, true};
+    };
+    l.columns = {text("单据号", "gl_djh"),      text("开单日期", "gl_kdrq"),  text("商品编号", "g_sn"),
+                 text("商品名称", "g_name"),    text("单据类型", "dnote"),    text("仓库名称", "ck_name"),
+                 text("相关单位", "ghs_name"),  qty("上期数量", "gl_sqsl", false), qty("入库数量", "rksl", true),
+                 qty("出库数量", "cksl", true), qty("结存数量", "gl_kc", false)};
     return l;
 }
 

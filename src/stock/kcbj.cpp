@@ -30,13 +30,14 @@ report::Layout alarmLayout()
     l.name = QStringLiteral("库存报警商品");
     l.title = QStringLiteral("库存报警商品");
     l.fields = {{QStringLiteral("打印日期："), QStringLiteral("[date]")}};
-    l.columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), {}, false, 13},
-                 {QStringLiteral("商品名称"), QStringLiteral("g_name"), {}, false, 23},
-                 {QStringLiteral("单位"), QStringLiteral("dw_name"), {}, false, 8},
-                 {QStringLiteral("规格型号"), QStringLiteral("gg_name"), {}, false, 14},
-                 {QStringLiteral("颜色"), QStringLiteral("color_name"), {}, false, 10},
-                 {QStringLiteral("当前库存"), QStringLiteral("kc"), QStringLiteral("0.##"), false, 16},
-                 {QStringLiteral("库存下限"), QStringLiteral("g_zdkc"), QStringLiteral("0.##"), false, 16}};
+    // Widths follow what the columns hold; figures print as the grid shows them.
+    l.columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), {}, false, 0},
+                 {QStringLiteral("商品名称"), QStringLiteral("g_name"), {}, false, 0},
+                 {QStringLiteral("单位"), QStringLiteral("dw_name"), {}, false, 0},
+                 {QStringLiteral("规格型号"), QStringLiteral("gg_name"), {}, false, 0},
+                 {QStringLiteral("颜色"), QStringLiteral("color_name"), {}, false, 0},
+                 {QStringLiteral("当前库存"), QStringLiteral("kc"), {}, false, 0, true},
+                 {QStringLiteral("库存下限"), QStringLiteral("g_zdkc"), {}, false, 0, true}};
     return l;
 }
 

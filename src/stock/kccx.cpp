@@ -116,14 +116,15 @@ report::Layout stockListLayout()
     l.title = QStringLiteral("库存信息表");
     l.fields = {{QStringLiteral("仓库名称："), QStringLiteral("[ckName]")},
                 {QStringLiteral("打印日期："), QStringLiteral("[date] [time]")}};
-    l.columns = {{QStringLiteral("货品编号"), QStringLiteral("g_sn"), {}, false, 13},
-                 {QStringLiteral("商品名称"), QStringLiteral("g_name"), {}, false, 21},
-                 {QStringLiteral("库存量"), QStringLiteral("kcsl"), QStringLiteral("0.00"), true, 10},
-                 {QStringLiteral("销售总数"), QStringLiteral("xssl"), QStringLiteral("0.00"), true, 10},
-                 {QStringLiteral("单位"), QStringLiteral("dw_name"), {}, false, 7},
-                 {QStringLiteral("规格型号"), QStringLiteral("gg_name"), {}, false, 12},
-                 {QStringLiteral("颜色"), QStringLiteral("color_name"), {}, false, 8},
-                 {QStringLiteral("备注"), QStringLiteral("g_bz"), {}, false, 19}};
+    // Widths follow what the columns hold; figures print as the grid shows them.
+    l.columns = {{QStringLiteral("货品编号"), QStringLiteral("g_sn"), {}, false, 0},
+                 {QStringLiteral("商品名称"), QStringLiteral("g_name"), {}, false, 0},
+                 {QStringLiteral("库存量"), QStringLiteral("kcsl"), {}, true, 0, true},
+                 {QStringLiteral("销售总数"), QStringLiteral("xssl"), {}, true, 0, true},
+                 {QStringLiteral("单位"), QStringLiteral("dw_name"), {}, false, 0},
+                 {QStringLiteral("规格型号"), QStringLiteral("gg_name"), {}, false, 0},
+                 {QStringLiteral("颜色"), QStringLiteral("color_name"), {}, false, 0},
+                 {QStringLiteral("备注"), QStringLiteral("g_bz"), {}, false, 0}};
     return l;
 }
 

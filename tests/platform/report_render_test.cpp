@@ -81,6 +81,12 @@ protected:
         for (int i = 0; i < lineCount; ++i)
             d.rows.append({QStringLiteral("CJ24031510001"), QStringLiteral("%1").arg(120 + i, 6, 10, QLatin1Char('0')),
                            QStringLiteral("螺丝%1号").arg(i + 1), QStringLiteral("把"), 3 + i, 12.5, (3 + i) * 12.5});
+        // The formats the document screen shows the figures in, which the
+        // program hands over with the lines.
+        d.formats = {{QStringLiteral("jh_sl"), QStringLiteral("#0.00;-#.00")},
+                     {QStringLiteral("jh_dj"), QStringLiteral("￥,0.00;-￥,0.00")},
+                     {QStringLiteral("jh_zje"), QStringLiteral("￥,0.00;-￥,0.00")}};
+        d.sumFormats = {{QStringLiteral("jh_zje"), QStringLiteral("#,0.00;-#,0.00")}};
         r.setLines(d);
     }
 
@@ -118,10 +124,10 @@ TEST_F(ReportTest, DocumentPrintedToPdfShowsItsVariablesLinesAndTotal)
                                  "螺丝2号",
                                  "000122",
                                  "螺丝3号",
-                                 "37.50",
-                                 "62.50",
+                                 "3.00￥12.50￥37.50",
+                                 "￥62.50",
                                  "合计",
-                                 "12150.00",  // quantity and amount totals side by side
+                                 "12.00150.00",  // quantity and amount totals side by side
                                  "壹佰伍拾元整"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }
@@ -252,6 +258,75 @@ TEST_F(ReportTest, ManyLinesBreakIntoNumberedPagesWithTheTableHeaderOnEach)
     // Every line once, none lost at a page break.
     for (int i = 0; i < 150; ++i)
         EXPECT_EQ(all.count(QStringLiteral("螺丝%1号").arg(i + 1)), 1) << i + 1;
+}
+
+// A list whose template leaves the widths to the print: every figure, date
+// and code on one line and every caption whole, nothing beyond the page,
+// and a list of few columns across the whole width. Too many columns for
+// the page make the table's text smaller rather than split them.
+TEST_F(ReportTest, ListPrintColumnsFitTheirLongestValueOnOneLineAndThePage)
+{
+    struct Column {
+        const char *caption, *field;
+        bool number;
+        const char *value;  // of the row that holds the longest values
+    };
+    const QList<Column> grossProfit = {
+        {"单据号", "gl_djh", false, "CJ2612131000"},      {"客户名称", "ghs_name", false, "杭州市西湖区五金机电批发部"},
+        {"商品编号", "g_sn", false, "1000003"},           {"商品名称", "g_name", false, "不锈钢内六角圆柱头螺钉M8x40"},
+        {"商品类别", "gc_name", false, "紧固件"},         {"数量", "gl_sl", true, "12345.00"},
+        {"成本价", "gl_cbj", true, "1234.56"},            {"成本额", "glcbj", true, "15241234.56"},
+        {"销售价", "gl_dj", true, "2345.67"},             {"销售额", "gl_zje", true, "28958634.10"},
+        {"毛利", "xslr", true, "13717399.54"},            {"销售日期", "gl_kdrq", false, "2026-12-13"},
+        {"单位", "dw_name", false, "盒"},                 {"规格型号", "gg_name", false, "M8x40-A2"},
+        {"仓库名称", "ck_name", false, "一号成品仓库"},   {"客户地址", "gl_fdmc", false, "浙江省杭州市西湖区文三路100号"},
+        {"备注", "t_ph", false, "加急"}};
+    QList<Column> manyCodes;
+    for (int i = 0; i < 14; ++i)
+        manyCodes.append({"商品编号", "c", false, "CJ2612131000"});
+    const QList<Column> few = {{"单据号", "gl_djh", false, "CJ2612131000"},
+                               {"商品名称", "g_name", false, "螺钉"},
+                               {"数量", "gl_sl", true, "5.00"}};
+    const struct Case {
+        const char *name;
+        QList<Column> columns;
+    } cases[] = {{"gross profit", grossProfit}, {"many codes", manyCodes}, {"few columns", few}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        report::Layout l;
+        l.name = l.title = QStringLiteral("销售毛利统计表");
+        l.orientation = QStringLiteral("landscape");
+        Dataset d;
+        QVariantList longest, plain;
+        QStringList expected;
+        for (int i = 0; i < c.columns.size(); ++i) {
+            const Column &col = c.columns[i];
+            const QString field = QString::fromUtf8(col.field) + QString::number(i);
+            l.columns.append({QString::fromUtf8(col.caption), field, QString(), col.number, 0, col.number});
+            d.columns << field;
+            longest << QString::fromUtf8(col.value);
+            plain << (col.number ? QStringLiteral("1.00") : QStringLiteral("A1"));
+            expected << QString::fromUtf8(col.caption);
+            if (col.number || !QString::fromUtf8(col.value).contains(QRegularExpression(QStringLiteral("\\p{Han}"))))
+                expected << QString::fromUtf8(col.value);
+        }
+        d.rows = {plain, longest, plain};
+        Report r(QStringLiteral("list"));
+        r.setTemplateText(report::templateText(l));
+        r.setLines(d);
+        const QString pdf = file(QStringLiteral("list.pdf"));
+        ASSERT_TRUE(r.exportPdf(pdf));
+        const QRectF area = r.pageLayout().paintRect(QPageLayout::Point);
+        expectWholeAndWithin(pdf, expected, area);
+        if (c.columns.size() < 5) {
+            // The last figure sits at the page's right edge, inside its cell.
+            double right = 0;
+            for (const PdfWord &w : pdfWords(pdf).value(0).words)
+                if (w.text == QLatin1String("5.00"))
+                    right = w.box.right();
+            EXPECT_GT(right, area.right() - 12) << area.right();
+        }
+    }
 }
 
 TEST_F(ReportTest, TextCopiedFromAPdfIsTheTextPrinted)

@@ -35,6 +35,12 @@ TEST(ReportNumber, FormatsAsTheTemplateAsks)
         {"abc", "0.00", "abc"},  // not a number: as it is
         {"", "0.00", ""},
         {"000123", "", "000123"},  // no format: codes keep their zeros
+        // The formats the grids show their figures in print the same.
+        {"1234.5", "￥,0.00;-￥,0.00", "￥1,234.50"},
+        {"-0.004", "￥,0.00;-￥,0.00", "￥0.00"},
+        {"5", "#0.00;-#.00", "5.00"},
+        {"-0.5", "#0.00;-#.00", "-.50"},
+        {"0", "#;-#", ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(report::formatNumber(QString::fromUtf8(c.value), QString::fromUtf8(c.format)),
@@ -96,6 +102,29 @@ TEST(ReportTemplate, FillsFieldsFromVariablesAndDatasets)
         EXPECT_EQ(filler.fill(QString::fromUtf8(c.band)), QString::fromUtf8(c.expected)) << c.band;
 
     EXPECT_EQ(filler.fill(QStringLiteral("第[page]页，共[pages]页"), 2, 5), QStringLiteral("第2页，共5页"));
+}
+
+// A field without a format of its own prints as the screen shows its column
+// (the dataset's formats), its sum as the screen's total; a format in the
+// template wins, and names that are no column of the dataset take none.
+TEST(ReportTemplate, FieldsWithoutAFormatPrintAsTheScreenShowsThem)
+{
+    Dataset lines = goodsLines();
+    lines.formats = {{QStringLiteral("JH_SL"), QStringLiteral("#0.00;-#.00")},
+                     {QStringLiteral("jh_zje"), QStringLiteral("￥,0.00;-￥,0.00")}};
+    lines.sumFormats = {{QStringLiteral("jh_zje"), QStringLiteral("#,0.00;-#,0.00")}};
+    const QHash<QString, Dataset> datasets{{QStringLiteral("lines"), lines}};
+    Filler filler({{QStringLiteral("total"), QStringLiteral("7")}}, datasets, QStringLiteral("lines"));
+    const struct {
+        const char *band, *expected;
+    } cases[] = {
+        {"<!-- lines -->[jh_sl]|[jh_zje]|[gl_djh];<!-- /lines -->", "2.00|￥0.10|CJ24031510001;3.50|￥0.20|CJ24031510001;"},
+        {"[sum(jh_sl)] [sum(jh_zje)] [lines.jh_zje]", "5.50 0.30 ￥0.10"},  // a sum without its own: the column's
+        {"<!-- lines -->[jh_sl:0.##] <!-- /lines -->[sum(jh_zje):0.0]", "2 3.5 0.3"},
+        {"[total]", "7"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(filler.fill(QString::fromUtf8(c.band)), QString::fromUtf8(c.expected)) << c.band;
 }
 
 TEST(ReportTemplate, LinesAcrossPutTheRowsSideBySide)

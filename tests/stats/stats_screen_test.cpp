@@ -7,10 +7,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTableView>
@@ -18,9 +20,11 @@
 
 #include "categorytree.h"
 #include "datagrid.h"
+#include "gridtext.h"
 #include "messages.h"
 #include "movementstats.h"
 #include "partypicker.h"
+#include "pdftext.h"
 #include "report.h"
 #include "runtime.h"
 #include "screens.h"
@@ -249,6 +253,58 @@ TEST_F(StatsScreens, ShippedTemplatesPrintAsTheBuiltInLayout)
             ASSERT_EQ(s->printReport()->name(), c.base);
         }
         expectShippedTemplatePrintsAsBuiltIn(QStringLiteral(JXC_REPORT_DIR), c.base, [&] { return s->printReport(); });
+    }
+}
+
+// The list prints of the statistics, from their shipped templates: every
+// caption whole, every figure, date and code on one line as a word of its
+// own, written as the grid shows it ("￥1,234.00" where it shows that), and
+// nothing beyond the page.
+TEST_F(StatsScreens, ListPrintsKeepFiguresDatesAndCodesWholeAsTheGridShowsThem)
+{
+    goods("1000003", QStringLiteral("不锈钢内六角圆柱头螺钉M8x40"), "2001");
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    ledger("cj", "CJ2612131000", today, "1000003", kMain, "12345", "15241234.56", "200001");
+    ledger("xs", "XS2612131000", today, "1000003", kMain, "12345", "28958634.1", "300001", "15241234.56",
+           "13717399.54");
+    struct Case {
+        const char *base;
+        std::function<std::unique_ptr<StatsScreen>()> open;
+    };
+    const QList<Case> cases = {
+        {"rktjb", [this] { return opened<TF_Rktj>(); }},   {"cktjb", [this] { return opened<TF_Cktj>(); }},
+        {"fhdzd", [this] { return opened<TF_Fhdzd>(); }},  {"fhcbdjb", [this] { return opened<TF_Fhcb>(); }},
+        {"xsmldjb", [this] { return opened<TF_Xsmltj>(); }},
+    };
+    const QTemporaryDir dir;
+    static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.base);
+        std::unique_ptr<StatsScreen> s = c.open();
+        const DataGrid *g = s->grid();
+        ASSERT_GT(g->rowCount(), 0);
+        QStringList expected;
+        for (const GridColumn &col : g->columns()) {
+            if (!g->isColumnVisible(col.field) || col.caption.isEmpty())
+                continue;
+            expected << col.caption;
+            for (int row = 0; row < g->rowCount(); ++row)
+                if (const QString text = shownText(g, row, col.field); !text.isEmpty() && !text.contains(han))
+                    expected << text;
+        }
+        ASSERT_TRUE(expected.contains(QStringLiteral("1000003")));
+        std::unique_ptr<report::Report> r;
+        {
+            messages::Script script;  // the notice about the template the test folder lacks
+            r = s->printReport();
+        }
+        r->setTemplatePath(QStringLiteral(JXC_REPORT_DIR "/") + c.base + QStringLiteral(".html"));
+        ASSERT_FALSE(r->usesBuiltinLayout()) << r->templateProblem().toStdString();
+        const QString pdf = dir.filePath(QLatin1String(c.base) + QStringLiteral(".pdf"));
+        ASSERT_TRUE(r->exportPdf(pdf));
+        if (const QString shots = qEnvironmentVariable("JXC_SHOT_DIR"); !shots.isEmpty())
+            r->pageImage(0, 80).save(QDir(shots).filePath(QLatin1String(c.base) + QStringLiteral(".png")));
+        expectWholeAndWithin(pdf, expected, r->pageLayout().paintRect(QPageLayout::Point));
     }
 }
 

@@ -9,7 +9,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QDir>
+#include <QFile>
 
 #include "approval.h"
 #include "barcodepanel.h"
@@ -21,11 +24,17 @@
 #include "datamodule.h"
 #include "departmentdocs.h"
 #include "displayformats_widgets.h"
+#include "documentprint.h"
 #include "enginefixture.h"
+#include "gridtext.h"
 #include "entrytab.h"
 #include "messages.h"
+#include "outcomecheck.h"
+#include "pdftext.h"
+#include "programfolder.h"
 #include "partnerfield.h"
 #include "pendingtab.h"
+#include "querytab.h"
 #include "requisitionlists.h"
 #include "runtime.h"
 #include "screenshot.h"
@@ -165,6 +174,62 @@ TEST_F(BmlyScreens, AScanBeyondTheStockIsAskedAndNoLeavesTheLinesAsTheyWere)
     emit panel->scanned("A");
     EXPECT_EQ(script.texts(), QStringList{QStringLiteral("库存数量小于领用数量，不能出库！")});
     EXPECT_EQ(value("select sum(ly_sl) from jxc_bmlysp where gl_djh=?", {number}), "11");
+}
+
+// The requisition's prints write their figures as the grids show them: the
+// document list (部门领用单据表) its total quantity and cost, the document
+// its quantity, price and amount as the entry grid; each on one line as a
+// word of its own, within the page.
+TEST_F(BmlyScreens, PrintsWriteFiguresAsTheirGridsShowThem)
+{
+    TF_Bmly screen;
+    screen.activate();
+    EntryTab *entry = screen.entryTab();
+    const QString number = entry->shownNumber();
+    execSql("insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_dj,ly_zje,a_name,ly_flag,t_ph) values (?,'A',5,4,20,'admin',1,'')",
+            {number});
+    entry->reloadLines();
+    selectComboKey(combo(entry, "comDept"), "100002");
+    const DataGrid *lines = entry->findChild<DataGrid *>("gridJhsp");
+    ASSERT_NE(lines, nullptr);
+    const QStringList lineFigures = {shownText(lines, 0, "ly_sl"), shownText(lines, 0, "ly_dj"),
+                                     shownText(lines, 0, "ly_zje")};
+    EXPECT_EQ(lineFigures.first(), "5.00");
+    {
+        messages::Script script;
+        script.answer(messages::Answer::Yes);
+        ASSERT_TRUE(entry->save());
+    }
+    ASSERT_TRUE(succeeded(approveDocument(screen.kind(), screen.rules(), number, "admin",
+                                          QDate::currentDate().toString("yyyy-MM-dd"))));
+    screen.tabs()->setCurrentWidget(screen.queryTab());
+    screen.queryTab()->search();
+    const DataGrid *list = screen.queryTab()->findChild<DataGrid *>("queryDocuments");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->rowCount(), 1);
+    QStringList listed = {number};
+    for (const char *field : {"zsl", "zje"})
+        listed << shownText(list, 0, field);
+    EXPECT_TRUE(listed.contains(QStringLiteral("￥20.00"))) << listed.join(' ').toStdString();
+
+    const QTemporaryDir out;
+    QDir().mkpath(ProgramFolder::file("report"));
+    for (const char *base : {"bmlydjb", "bmlyd"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(JXC_REPORT_DIR "/") + base + ".html",
+                                ProgramFolder::file(QStringLiteral("report/") + base + ".html")));
+    const auto listPrint = screen.queryTab()->listReport();
+    ASSERT_FALSE(listPrint->usesBuiltinLayout()) << listPrint->templateProblem().toStdString();
+    ASSERT_TRUE(listPrint->exportPdf(out.filePath("list.pdf")));
+    expectWholeAndWithin(out.filePath("list.pdf"), listed, listPrint->pageLayout().paintRect(QPageLayout::Point));
+
+    const auto document = storedDocumentReport(screen.kind(), number);
+    ASSERT_FALSE(document->usesBuiltinLayout()) << document->templateProblem().toStdString();
+    ASSERT_TRUE(document->exportPdf(out.filePath("doc.pdf")));
+    if (const QString shots = qEnvironmentVariable("JXC_SHOT_DIR"); !shots.isEmpty()) {
+        listPrint->pageImage(0, 80).save(QDir(shots).filePath("bmlydjb.png"));
+        document->pageImage(0, 80).save(QDir(shots).filePath("bmlyd.png"));
+    }
+    expectWholeAndWithin(out.filePath("doc.pdf"), lineFigures, document->pageLayout().paintRect(QPageLayout::Point));
 }
 
 TEST_F(BmlyScreens, ThePendingAndReturnableTabsSpeakTheScreensOwnWords)

@@ -23,9 +23,11 @@
 #include "datagrid.h"
 #include "datamodule.h"
 #include "excelreader.h"
+#include "gridtext.h"
 #include "jxcmx.h"
 #include "messages.h"
 #include "pagedgrid.h"
+#include "pdftext.h"
 #include "report.h"
 #include "runtime.h"
 #include "screenshot.h"
@@ -226,6 +228,28 @@ TEST_F(JxcmxScreen, PrintsTheRowsWithTheDatesOfTheQuery)
     EXPECT_TRUE(text.contains(screen->dateFrom->date().toString(QStringLiteral("yyyy-MM-dd"))));
     EXPECT_TRUE(text.contains(QStringLiteral("铅笔")));
     EXPECT_TRUE(text.contains(QStringLiteral("商品销售单")));
+}
+
+// The card's print writes each quantity as the grid shows it (the
+// quantity decimals, "5.00" where the grid shows it so), every figure and
+// date a word of its own on one line, nothing beyond the page.
+TEST_F(JxcmxScreen, PrintShowsTheQuantitiesAsTheGridAndKeepsThemWholeWithinThePage)
+{
+    screen->activate();
+    ASSERT_EQ(screen->grid->rowCount(), 3);
+    QStringList expected = {QStringLiteral("上期数量"), QStringLiteral("结存数量")};
+    for (int row = 0; row < screen->grid->rowCount(); ++row)
+        for (const char *field : {"gl_kdrq", "gl_sqsl", "rksl", "cksl", "gl_kc"})
+            if (const QString text = shownText(screen->grid, row, QLatin1String(field)); !text.isEmpty())
+                expected << text;
+    EXPECT_TRUE(expected.contains(QStringLiteral("10.00")));
+    auto r = screen->listReport();
+    r->setTemplatePath(JXC_REPORT_DIR "/jxcmxb.html");
+    ASSERT_FALSE(r->usesBuiltinLayout()) << r->templateProblem().toStdString();
+    const QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("jxcmxb.pdf"));
+    ASSERT_TRUE(r->exportPdf(pdf));
+    expectWholeAndWithin(pdf, expected, r->pageLayout().paintRect(QPageLayout::Point));
 }
 
 // A card of a few thousand rows on one day (every row ties on the date).

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -25,6 +26,53 @@ void expectPdfTexts(const QString &pdf, const QStringList &expected)
     const QString text = pdfText(pdf);
     for (const QString &e : expected)
         EXPECT_TRUE(text.contains(e)) << e.toStdString() << "\n" << text.toStdString();
+}
+
+QList<PdfPage> pdfWords(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    const QString xml = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression tag(
+        QStringLiteral(R"re(<page width="([\d.]+)" height="([\d.]+)">|<word xMin="([\d.]+)" yMin="([\d.]+)" )re"
+                       R"re(xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    QList<PdfPage> pages;
+    for (auto it = tag.globalMatch(xml); it.hasNext();) {
+        const auto m = it.next();
+        if (!m.captured(1).isEmpty()) {
+            pages.append({QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()), {}});
+        } else if (!pages.isEmpty()) {
+            const QPointF topLeft(m.captured(3).toDouble(), m.captured(4).toDouble());
+            const QPointF bottomRight(m.captured(5).toDouble(), m.captured(6).toDouble());
+            pages.last().words.append({m.captured(7), QRectF(topLeft, bottomRight)});
+        }
+    }
+    return pages;
+}
+
+void expectWholeAndWithin(const QString &pdf, const QStringList &texts, const QRectF &area)
+{
+    const QString text = pdfText(pdf);
+    for (const QString &t : texts)
+        EXPECT_TRUE(text.contains(QString(t).remove(QRegularExpression(QStringLiteral("\\s")))))
+            << "not whole on one line: " << t.toStdString() << "\n" << text.toStdString();
+    const QList<PdfPage> pages = pdfWords(pdf);
+    EXPECT_FALSE(pages.isEmpty());
+    // A text without blanks prints as one word of its own: a figure is not
+    // part of a longer one.
+    QSet<QString> words;
+    for (const PdfPage &page : pages)
+        for (const PdfWord &w : page.words)
+            words.insert(w.text);
+    for (const QString &t : texts)
+        if (!t.contains(QRegularExpression(QStringLiteral("\\s"))))
+            EXPECT_TRUE(words.contains(t)) << "not a word of its own: " << t.toStdString();
+    // Half a point for the rounding of the boxes.
+    for (const PdfPage &page : pages)
+        for (const PdfWord &w : page.words)
+            EXPECT_TRUE(w.box.left() >= area.left() - 0.5 && w.box.right() <= area.right() + 0.5)
+                << "beyond the printable width: " << w.text.toStdString();
 }
 
 QString foldedPdfText(const QString &pdf) { return pdfText(pdf).normalized(QString::NormalizationForm_KC); }

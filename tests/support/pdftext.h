@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -24,3 +25,21 @@ QStringList scannedBarcodes(const QString &pdf, int dpi);
 // its page first (a band of identical rows of bars, split where the band
 // is blank for 2 mm or more) and scanned alone.
 QStringList scannedSymbols(const QString &pdf, int dpi);
+
+// Every word of a PDF with its box on its page, in points from the page's
+// top left (pdftotext -bbox), page by page.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+struct PdfPage {
+    QSizeF size;
+    QList<PdfWord> words;
+};
+QList<PdfPage> pdfWords(const QString &pdf);
+
+// A list print as a user reads it: each of the texts (values, captions)
+// printed whole on one line, one without blanks as a word of its own, and
+// nothing printed beyond the printable width (area: in points from the
+// page's top left).
+void expectWholeAndWithin(const QString &pdf, const QStringList &texts, const QRectF &area);

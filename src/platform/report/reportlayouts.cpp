@@ -3,9 +3,9 @@
 namespace report {
 namespace {
 
-const QString kQty = QStringLiteral("0.##");
-const QString kPrice = QStringLiteral("0.00##");
-const QString kAmount = QStringLiteral("0.00");
+// Discount rates; quantities, prices and amounts print in the formats of
+// the screens, which the program hands over with the lines.
+const QString kRate = QStringLiteral("0.##");
 
 LayoutField field(const QString &label, const QString &value, bool wide = false) { return {label, value, wide}; }
 
@@ -13,6 +13,11 @@ LayoutColumn column(const QString &caption, const QString &name, int width, cons
                     bool total = false)
 {
     return {caption, name, format, total, width};
+}
+
+LayoutColumn figure(const QString &caption, const QString &name, int width, Figure kind, bool total = false)
+{
+    return {caption, name, QString(), total, width, true, kind};
 }
 
 // Row number and the goods columns every document line shows.
@@ -27,8 +32,8 @@ QList<LayoutColumn> withAmounts(const QString &qty, const QString &price, const 
                                 const QString &note = QStringLiteral("t_ph"))
 {
     QList<LayoutColumn> c = goodsColumns(22);
-    c << column("数量", qty, 9, kQty, true) << column("单价", price, 10, kPrice)
-      << column("金额", amount, 12, kAmount, true) << column("备注", note, 13);
+    c << figure("数量", qty, 9, Figure::Quantity, true) << figure("单价", price, 10, Figure::Price)
+      << figure("金额", amount, 12, Figure::Amount, true) << column("备注", note, 13);
     return c;
 }
 
@@ -95,17 +100,18 @@ Layout build(const QString &name)
         l.columns[1].width = 11;
         l.columns[3].width = 10;
         if (sale) {
-            l.columns << column("数量", "ls_sl", 8, kQty, true) << column("单价", "ls_dj", 8, kPrice)
-                      << column("折扣", "ls_dzl", 6, kQty) << column("折后价", "sj", 8, kPrice)
-                      << column("金额", "ls_zje", 10, kAmount, true) << column("备注", "t_ph", 10);
+            l.columns << figure("数量", "ls_sl", 8, Figure::Quantity, true)
+                      << figure("单价", "ls_dj", 8, Figure::Price) << column("折扣", "ls_dzl", 6, kRate)
+                      << figure("折后价", "sj", 8, Figure::Price) << figure("金额", "ls_zje", 10, Figure::Amount, true) << column("备注", "t_ph", 10);
             l.summary = {field("应收金额：", "[xxyf:0.00]"),    field("实收金额：", "[xxsf:0.00]"),
                          field("优惠金额：", "[xxyh:0.00]"),    field("上次欠款：", "[khqk:0.00]"),
                          field("累计欠款：", "[ljqkje:0.00]"),  field("", ""),
                          field("应收金额大写：", "[yf]", true), field("实收金额大写：", "[sf]", true)};
             l.signatures = {field("审核：", "[checker]"), field("经办人：", "[uName]"), field("客户签收：", "")};
         } else {
-            l.columns << column("数量", "th_sl", 9, kQty, true) << column("单价", "th_dj", 9, kPrice)
-                      << column("折扣", "th_dzl", 7, kQty) << column("金额", "th_zje", 11, kAmount, true)
+            l.columns << figure("数量", "th_sl", 9, Figure::Quantity, true)
+                      << figure("单价", "th_dj", 9, Figure::Price) << column("折扣", "th_dzl", 7, kRate)
+                      << figure("金额", "th_zje", 11, Figure::Amount, true)
                       << column("备注", "t_ph", 12);
             l.summary = {field("退货金额：", "[sum(th_zje):0.00]"), field("上次欠款：", "[khqk:0.00]"),
                          field("累计欠款：", "[ljqkje:0.00]"), field("应退金额大写：", "[yf]", true),
@@ -130,9 +136,10 @@ Layout build(const QString &name)
         l.name = l.title = QStringLiteral("库存盘点单");
         l.fields = {field("单号：", "[gl_djh]"), field("日期：", "[jhDate]"), field("备注：", "[Note]")};
         l.columns = goodsColumns(19);
-        l.columns << column("账面数量", "kc_sl", 9, kQty, true) << column("盘点数量", "pd_sl", 9, kQty, true)
-                  << column("差异数量", "cysl", 9, kQty, true) << column("单价", "pd_dj", 9, kPrice)
-                  << column("差异金额", "pd_zje", 11, kAmount, true);
+        l.columns << figure("账面数量", "kc_sl", 9, Figure::Quantity, true)
+                  << figure("盘点数量", "pd_sl", 9, Figure::Quantity, true)
+                  << figure("差异数量", "cysl", 9, Figure::Quantity, true) << figure("单价", "pd_dj", 9, Figure::Price)
+                  << figure("差异金额", "pd_zje", 11, Figure::Amount, true);
         l.summary = {field("差异金额：", "[sum(pd_zje):0.00]"), field("差异金额大写：", "[capital(sum(pd_zje))]", true)};
         l.signatures = {field("盘点人：", ""), field("复核人：", ""), field("仓库负责人：", "")};
         return l;
@@ -160,7 +167,7 @@ Layout build(const QString &name)
             l.summary = {field("金额合计：", "[sum(zje):0.00]"), field("金额大写：", "[capital(sum(zje))]", true)};
         } else {
             l.columns = goodsColumns(30);
-            l.columns << column("数量", "sl", 12, kQty, true) << column("备注", "dnote", 24);
+            l.columns << figure("数量", "sl", 12, Figure::Quantity, true) << column("备注", "dnote", 24);
         }
         l.signatures = {field("经办人：", "[uName]"), field("制单：", "[aName]"), field("审核：", "")};
         return l;
@@ -246,7 +253,7 @@ QString templateText(const Layout &layout)
                                : QStringLiteral("<th>%1</th>").arg(c.caption);
         out += QStringLiteral("</tr>\n</thead>\n<!-- lines -->\n<tr>");
         for (const LayoutColumn &c : layout.columns) {
-            const QString align = !c.format.isEmpty()                 ? QStringLiteral(" align=\"right\"")
+            const QString align = !c.format.isEmpty() || c.number    ? QStringLiteral(" align=\"right\"")
                                   : c.field == QLatin1String("rowno") ? QStringLiteral(" align=\"center\"")
                                                                       : QString();
             out += QStringLiteral("<td%1>%2</td>").arg(align, cellValue(c));
@@ -266,8 +273,9 @@ QString templateText(const Layout &layout)
                 out += QStringLiteral("<td colspan=\"%1\" align=\"center\"><b>合计</b></td>").arg(firstTotal);
             for (qsizetype i = firstTotal; i < layout.columns.size(); ++i) {
                 const LayoutColumn &c = layout.columns[i];
-                out += c.total ? QStringLiteral("<td align=\"right\"><b>[sum(%1):%2]</b></td>").arg(c.field, c.format)
-                               : QStringLiteral("<td></td>");
+                const QString sum = c.format.isEmpty() ? QStringLiteral("sum(%1)").arg(c.field)
+                                                       : QStringLiteral("sum(%1):%2").arg(c.field, c.format);
+                out += c.total ? QStringLiteral("<td align=\"right\"><b>[%1]</b></td>").arg(sum) : QStringLiteral("<td></td>");
             }
         }
         out += QStringLiteral("</tr>\n</table>\n");
@@ -296,6 +304,15 @@ QStringList documentReportNames()
 }
 
 Layout documentLayout(const QString &name) { return build(name.toLower()); }
+
+QHash<QString, Figure> documentFigures(const QString &name)
+{
+    QHash<QString, Figure> figures;
+    for (const LayoutColumn &c : documentLayout(name).columns)
+        if (c.figure != Figure::None)
+            figures.insert(c.field, c.figure);
+    return figures;
+}
 
 Layout listLayout(const QString &title, const QStringList &columns)
 {

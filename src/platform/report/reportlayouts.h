@@ -5,18 +5,25 @@
 // built-in layout when a template file is missing or cannot be read; the
 // templates shipped in report/ started as these layouts.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace report {
 
+// What a column's figures are, where the program hands the print the format
+// its screens show them in (the lines of a document as on its screen).
+enum class Figure { None, Quantity, Price, Amount };
+
 struct LayoutColumn {
     QString caption;
     QString field;       // a column of the lines, or rowno
-    QString format;      // number format; set for numbers, which align right
-    bool total = false;  // summed in the total row
-    int width = 0;       // percent of the table width
+    QString format;       // number format; set for numbers, which align right
+    bool total = false;   // summed in the total row
+    int width = 0;        // percent of the table width; 0: sized to what it holds
+    bool number = false;  // figures in the format the lines give them: aligned right
+    Figure figure = Figure::None;
 };
 
 struct LayoutField {
@@ -46,6 +53,9 @@ QString templateText(const Layout &layout);
 QStringList documentReportNames();
 // The built-in layout of a document print; empty for any other name.
 Layout documentLayout(const QString &name);
+// The columns of a document print's lines that show quantities, prices and
+// amounts, by field, from its built-in layout.
+QHash<QString, Figure> documentFigures(const QString &name);
 // A plain list of every column, for a report that has no layout of its own.
 Layout listLayout(const QString &title, const QStringList &columns);
 

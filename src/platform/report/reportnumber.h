@@ -15,13 +15,13 @@ namespace report {
 // included.
 std::optional<Decimal> numberOf(const QString &text);
 
-// Applies a number format of the template language to a value's text:
-// "0.00" (two decimals), "0.##" (up to two), "#,##0.00" (thousands
-// separated), "#.00" (no leading zero), with literal text around the digits
-// ("￥#,##0.00", "0.00元"), and up to three sections separated by ';' for
-// positive, negative and zero values ("0.00;-0.00;" prints zero as nothing).
-// A value that is not a number is returned as it is, and so is every value
-// when the format is empty.
+// Applies a number format (decimalformat.h, the one the screens show their
+// figures in) to a value's text: "0.00" (two decimals), "0.##" (up to two),
+// "#,##0.00" (thousands separated), "#.00" (no leading zero), with literal
+// text around the digits ("￥#,##0.00", "0.00元"), and up to three sections
+// separated by ';' for positive, negative and zero values ("0.00;-0.00;"
+// prints zero as nothing). A value that is not a number is returned as it
+// is, and so is every value when the format is empty.
 QString formatNumber(const QString &value, const QString &format);
 
 }  // namespace report

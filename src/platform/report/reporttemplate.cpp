@@ -53,6 +53,24 @@ int Dataset::columnIndex(const QString &name) const
     return -1;
 }
 
+namespace {
+QString lookup(const QHash<QString, QString> &formats, const QString &column)
+{
+    for (auto it = formats.cbegin(); it != formats.cend(); ++it)
+        if (it.key().compare(column, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return QString();
+}
+}  // namespace
+
+QString Dataset::format(const QString &column) const { return lookup(formats, column); }
+
+QString Dataset::sumFormat(const QString &column) const
+{
+    const QString own = lookup(sumFormats, column);
+    return own.isEmpty() ? format(column) : own;
+}
+
 QString Dataset::text(int row, int column) const
 {
     if (row < 0 || row >= rows.size() || column < 0 || column >= rows[row].size())
@@ -501,11 +519,37 @@ QString Filler::fillFields(const QString &text, const Context &context)
         out += QStringView(text).mid(at, m.capturedStart() - at);
         bool isHtml = false;
         const QString value = evaluate(node, context, &isHtml);
+        if (format.isEmpty() && !isHtml)
+            format = shownFormat(node, context);
         out += isHtml ? value : htmlText(formatNumber(value, format));
         at = m.capturedEnd();
     }
     out += QStringView(text).mid(at);
     return out;
+}
+
+QString Filler::shownFormat(const Node &node, const Context &context) const
+{
+    if (node.kind == Node::Kind::Name) {
+        // The dataset the name is read from, as evaluate reads it.
+        const QString name = node.name.toLower();
+        const Dataset *data = nullptr;
+        if (!node.qualifier.isEmpty())
+            data = dataset(node.qualifier);
+        else if (context.band && context.band->columnIndex(name) >= 0)
+            data = context.band;
+        else if (!context.band && !m_variables.contains(name))
+            data = dataset(QString());
+        return data ? data->format(name) : QString();
+    }
+    if (node.kind == Node::Kind::Call && node.name == QLatin1String("sum") && node.args.size() == 1 &&
+        node.args[0].kind == Node::Kind::Name) {
+        const Node &arg = node.args[0];
+        const Dataset *data = arg.qualifier.isEmpty() ? (context.band ? context.band : dataset(QString()))
+                                                      : dataset(arg.qualifier);
+        return data ? data->sumFormat(arg.name) : QString();
+    }
+    return QString();
 }
 
 QString Filler::evaluate(const Node &node, const Context &context, bool *isHtml)

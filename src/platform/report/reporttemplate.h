@@ -24,7 +24,10 @@
 //                         lines band the current row's column wins, outside
 //                         it the variable, then the first row's column
 //   [lines.g_name]        a column of a named dataset
-//   [jh_zje:0.00]         with a number format (see formatNumber)
+//   [jh_zje:0.00]         with a number format (see formatNumber); a
+//                         column of a dataset without a format of its own
+//                         prints in the format its dataset gives the column
+//                         (the screen's), a sum in the dataset's sum format
 //   [sum(jh_zje):0.00]    exact sum of a column over its dataset
 //   [count()]             number of rows ([count(name)] of a named dataset)
 //   [rowno]               1, 2, ... inside a lines band
@@ -60,10 +63,19 @@ namespace report {
 struct Dataset {
     QStringList columns;
     QList<QVariantList> rows;
+    // The formats the screen shows the columns' figures in, and their
+    // totals in, by column name: a field or a sum that the template gives
+    // no format of its own prints as the screen shows it.
+    QHash<QString, QString> formats;
+    QHash<QString, QString> sumFormats;
 
     // All rows of an executed query, from the first.
     static Dataset fromQuery(QSqlQuery &query);
     int columnIndex(const QString &name) const;  // case-insensitive; -1
+    // The column's format on the screen; the format of its total, which is
+    // the column's where the screen gives the total none of its own.
+    QString format(const QString &column) const;
+    QString sumFormat(const QString &column) const;
     int rowCount() const { return int(rows.size()); }
     // The value as the program prints it: NULL empty, numbers without noise.
     QString text(int row, int column) const;
@@ -132,6 +144,8 @@ private:
     QString fillFields(const QString &text, const Context &context);
     QString fillAcross(const QString &inside, Context row, int across);
     QString evaluate(const Node &node, const Context &context, bool *isHtml);
+    // The format a field without one of its own prints in.
+    QString shownFormat(const Node &node, const Context &context) const;
     const Dataset *dataset(const QString &name) const;
 
     QHash<QString, QString> m_variables;  // lower-case name -> value

@@ -2,7 +2,9 @@
 
 #include "datagrid.h"
 #include "docprint.h"
+#include "gridprint.h"
 #include "runtime.h"
+#include "screenformats.h"
 
 namespace {
 std::unique_ptr<report::Report> reportOf(const DocumentKind &k, const DocumentPrintData &d)
@@ -14,6 +16,18 @@ std::unique_ptr<report::Report> reportOf(const DocumentKind &k, const DocumentPr
     report::Dataset lines;
     lines.columns = d.columns;
     lines.rows = d.rows;
+    // The lines' figures as the document screen shows them.
+    const DisplayFormatSettings formats = currentDisplayFormatSettings();
+    const QHash<QString, report::Figure> figures = report::documentFigures(QLatin1String(base));
+    for (auto it = figures.cbegin(); it != figures.cend(); ++it) {
+        const bool quantity = it.value() == report::Figure::Quantity;
+        lines.formats.insert(it.key(), (quantity ? qtyDisplayFormat(formats.qtyDecimals)
+                                                 : amountDisplayFormat(formats.amountDecimals, formats.hashSign))
+                                           .value_or(QString()));
+        lines.sumFormats.insert(it.key(), (quantity ? qtyDisplayFormat(formats.qtyDecimals)
+                                                    : amountSummaryFormat(formats.amountDecimals))
+                                              .value_or(QString()));
+    }
     r->setLines(lines);
     for (auto it = d.variables.constBegin(); it != d.variables.constEnd(); ++it)
         r->setVariable(it.key(), it.value());
@@ -49,17 +63,15 @@ report::Layout gridPrintLayout(const QString &title, const DataGrid &grid, const
     for (const GridColumn &c : grid.columns())
         if (grid.isColumnVisible(c.field) && !c.caption.isEmpty())
             shown << c;
-    int total = 0;
     QStringList captions;
-    for (const GridColumn &c : shown) {
-        total += c.width;
+    for (const GridColumn &c : shown)
         captions << c.caption;
-    }
     for (const GridColumn &c : shown) {
         // A caption that several bands share ("数量") is told apart by its band.
         const QString caption = captions.count(c.caption) > 1 ? c.band + c.caption : c.caption;
-        l.columns << report::LayoutColumn{caption, c.field, c.isNumeric() ? QStringLiteral("0.00") : QString(),
-                                          c.summary == GridSummary::Sum, total > 0 ? qMax(1, c.width * 100 / total) : 0};
+        // No width: the print sizes its columns to what they hold and the
+        // page. No format: figures print as the grid shows them.
+        l.columns << report::LayoutColumn{caption, c.field, QString(), c.summary == GridSummary::Sum, 0, c.isNumeric()};
     }
     return l;
 }
@@ -84,6 +96,7 @@ std::unique_ptr<report::Report> gridListReport(const QString &templateName, cons
             values << grid.value(row, c.field);
         rows.rows << values;
     }
+    takeGridFormats(rows, grid);
     r->setLines(rows);
     r->setDataset(templateName, rows);
     for (auto it = variables.constBegin(); it != variables.constEnd(); ++it)

@@ -25,7 +25,9 @@ void previewStoredDocument(const DocumentKind &k, const QString &number, QWidget
 
 // The built-in print of a grid: its shown columns under their captions
 // (a band's name before a caption several bands share), numbers summed where the grid sums
-// them, under the title and the given fields, on a landscape page.
+// them, under the title and the given fields, on a landscape page. The
+// columns take the widths of what they hold, and the figures the formats
+// of the grid (takeGridFormats).
 report::Layout gridPrintLayout(const QString &title, const DataGrid &grid, const QList<report::LayoutField> &fields);
 
 // A list print: template base + suffix ("dsh", "djb", "hzb", "mxb"), the

@@ -101,7 +101,9 @@ TEST_F(RecalculationOfAHealthySet, ACancelledTransfer)
     ASSERT_TRUE(succeeded(::approveDocument("CJ26030610001")));
     ASSERT_EQ(value("select g_pjjj from jxc_goods where g_sn='A'"), "4.75");  // (5 × 4 + 3 × 6) / 8
     ASSERT_TRUE(succeeded(::cancelApproval("DB26030510001")));
-    EXPECT_EQ(value("select g_pjjj from jxc_goods where g_sn='A'"), "2.5");  // (10 × 4 - 2 × 10) / 8
+    // The stock held: 10 at 4 in the first warehouse; the second one's
+    // shortfall of 2 holds no value to average.
+    EXPECT_EQ(value("select g_pjjj from jxc_goods where g_sn='A'"), "4");
 
     expectRecalculationWritesNothing();
 }

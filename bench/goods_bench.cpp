@@ -83,18 +83,18 @@ double floorMs(const ImportSheet &sheet, const GoodsImportOptions &o)
     const QString user = getDefaultUserName();
     const QString supplier = getDefaultGhsSn();
     QList<QVariantList> goods, stock, ledger;
-    for (const QStringList &r : sheet.rows) {
+    for (const TextRow &r : sheet.rows) {
         GoodsInput in;
         in.classSn = o.classSn;
         in.classCid = o.classCid.toInt();
-        in.code = r[0];
-        in.name = r[1];
-        in.unit = r[2];
-        in.spec = r[3];
-        in.openingQty = Decimal::fromString(r[4]);
-        in.barcode = r[5];
-        in.shelf = r[6];
-        in.note = r[7];
+        in.code = r.value(0);
+        in.name = r.value(1);
+        in.unit = r.value(2);
+        in.spec = r.value(3);
+        in.openingQty = Decimal::fromString(r.value(4));
+        in.barcode = r.value(5);
+        in.shelf = r.value(6);
+        in.note = r.value(7);
         goods << newGoodsValues(in, Decimal(), Decimal(), in.openingQty, supplier);
         stock << QVariantList{in.openingQty.toVariant(), Decimal().toVariant(), Decimal().toVariant(), in.code,
                               o.warehouseSn};

@@ -15,20 +15,10 @@
 #include <functional>
 
 #include "excelreader.h"
+#include "processmemory.h"
 #include "workbookfile.h"
 
 namespace {
-
-double peakMb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return -1;
-}
 
 // Reads the workbook and prints the time and the peak memory under the
 // name; a refusal counts as read (it is what the reading gives).
@@ -44,7 +34,7 @@ int readOne(const QString &path, const QString &name)
         outcome = QStringLiteral("refused");
     }
     const qint64 ms = timer.elapsed();
-    std::printf("%s_ms: %lld\n%s_rss_mb: %.1f\n", qPrintable(name), ms, qPrintable(name), peakMb());
+    std::printf("%s_ms: %lld\n%s_rss_mb: %.1f\n", qPrintable(name), ms, qPrintable(name), processStatusMb("VmHWM:"));
     std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(outcome));
     return 0;
 }

@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QDateEdit>
-#include <QFile>
 #include <cstdio>
 #include <malloc.h>
 #include <memory>
@@ -11,22 +10,11 @@
 #include "datagrid.h"
 #include "datamodule.h"
 #include "params.h"
+#include "processmemory.h"
 #include "runtime.h"
 #include "statsscreens.h"
 
 namespace {
-// A line of /proc/self/status ("VmRSS:", "VmHWM:") in megabytes.
-double statusMb(const QByteArray &key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024.0;
-    return -1;
-}
-
 template <class Screen>
 std::unique_ptr<StatsScreen> make()
 {
@@ -44,7 +32,7 @@ int measureStatsScreensRss(const char *database)
     runtime().salePriceRight = true;
     loadSystemParams();
     const auto print = [database](const char *name, double v) { std::printf("%s.%s: %.1f\n", database, name, v); };
-    print("stats_screens_start_rss_mb", statusMb("VmRSS:"));
+    print("stats_screens_start_rss_mb", processStatusMb("VmRSS:"));
     const QDate first = QDate::fromString(getSqlValue("select min(gl_kdrq) from jxc_goodslist").left(10), Qt::ISODate);
     std::vector<std::unique_ptr<StatsScreen>> screens;
     for (const auto &open : {make<TF_Rktj>, make<TF_Rkthtj>, make<TF_Cktj>, make<TF_Cktktj>, make<TF_Shdzd>,
@@ -61,10 +49,10 @@ int measureStatsScreensRss(const char *database)
     for (const auto &s : screens)
         rows += s->grid()->rowCount();
     print("stats_screens_rows", double(rows));
-    print("stats_screens_rss_mb", statusMb("VmRSS:"));
-    print("stats_screens_peak_rss_mb", statusMb("VmHWM:"));
+    print("stats_screens_rss_mb", processStatusMb("VmRSS:"));
+    print("stats_screens_peak_rss_mb", processStatusMb("VmHWM:"));
     malloc_trim(0);
-    print("stats_screens_trimmed_rss_mb", statusMb("VmRSS:"));
+    print("stats_screens_trimmed_rss_mb", processStatusMb("VmRSS:"));
     db::closeConnection(db::kMainConnection);
     return 0;
 }

@@ -20,7 +20,6 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSqlQuery>
 #include <cstdio>
 
@@ -28,31 +27,12 @@
 #include "datamodule.h"
 #include "dberror.h"
 #include "largeset.h"
+#include "processmemory.h"
 #include "stockledger.h"
 #include "stockquery.h"
 #include "stocktools.h"
 
 namespace {
-// The peak resident memory of the process counts from here (Linux).
-void resetPeakMemory()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
-// The peak resident memory since the last reset, in MB.
-double peakMemoryMb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
 const int kRuns = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS") : 5;
 
 // Reads every row of the statement (at most limit of them) and returns the
@@ -174,7 +154,7 @@ int measure(const QStringList &args, bool onServer)
     printFigure("recalc_rows", double(rows));
     printFigure("recalc_s", seconds);
     printFigure("recalc_rows_per_s", rows / seconds);
-    printFigure("recalc_rss_mb", peakMemoryMb());
+    printFigure("recalc_rss_mb", processStatusMb("VmHWM:"));
     return 0;
 }
 }  // namespace

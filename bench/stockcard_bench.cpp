@@ -22,7 +22,6 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QKeyEvent>
 #include <QTableView>
 #include <QSqlQuery>
@@ -39,6 +38,7 @@
 #include "keyedpage.h"
 #include "jxcmx.h"
 #include "largeset.h"
+#include "processmemory.h"
 #include "runtime.h"
 #include "stockcard.h"
 #include "stockquery.h"
@@ -61,27 +61,6 @@ int readAll(QSqlQuery &q)
         ++rows;
     }
     return rows;
-}
-
-// A line of /proc/self/status ("VmHWM:") in megabytes.
-double statusMb(const QByteArray &key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024.0;
-    return -1;
-}
-
-// Starts the peak of resident memory again from what is resident now.
-void resetPeakMemory()
-{
-    malloc_trim(0);
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
 }
 
 GridModel::KeyedPageReader readerOf(const KeyedStatement &list)
@@ -196,13 +175,16 @@ int measure(const QStringList &args, bool onServer)
     shown.setColumns(cardColumns());
     {
         shown.loadKeyed(readerOf(longList), longList.keyFields);
+        // Freed memory goes back first, so that the peak counts from
+        // what the export starts with.
+        malloc_trim(0);
         resetPeakMemory();
-        const double before = statusMb("VmRSS:");
+        const double before = processStatusMb("VmRSS:");
         const QString error = shown.exportXlsx(file);
         if (!error.isEmpty())
             throw DbError(error);
         printFigure("stock_card_export_start_rss_mb", before);
-        printFigure("stock_card_export_rss_mb", statusMb("VmHWM:"));
+        printFigure("stock_card_export_rss_mb", processStatusMb("VmHWM:"));
     }
 
     // Ctrl+End on the card of known length, as the screen shows it once its

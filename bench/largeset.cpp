@@ -201,17 +201,17 @@ QString generateLargeSet(const LargeSetSize &size)
         for (int i = 0; i < int(pairs.size()); ++i)
             pairOf[size_t(pairs[i].goods) * size_t(size.warehouses) + size_t(pairs[i].warehouse)] = i;
         int serial = 10001;
-        const auto add = [&](GeneratedPair &p, const QString &f, const QString &number, const QDate &d, const Decimal &sl,
-                             const Decimal &price, const Decimal &amount) {
+        const auto add = [&](GeneratedPair &p, const QString &f, const QString &number, const QDate &d,
+                             const Decimal &sl, const Decimal &price, const Decimal &amount) {
             if (f == "xs" || f == "xt")
                 p.sold += sl;
             const LedgerState before = p.state;
             p.state = nextLedgerState(before, ledgerFlagRule(f), sl, amount, price, rd);
             ledger.add({f, number, d.toString(QStringLiteral("yyyy-MM-dd")), goods.at(p.goods),
-                        QStringLiteral("商品%1").arg(p.goods), warehouseCode(p.warehouse), warehouseNames.at(p.warehouse),
-                        sl.toString(), price.toString(), amount.toString(), before.qty.toString(),
-                        before.value.toString(), p.state.qty.toString(), p.state.average.toString(),
-                        p.state.value.toString()});
+                        QStringLiteral("商品%1").arg(p.goods), warehouseCode(p.warehouse),
+                        warehouseNames.at(p.warehouse), sl.toString(), price.toString(), amount.toString(),
+                        before.qty.toString(), before.value.toString(), p.state.qty.toString(),
+                        p.state.average.toString(), p.state.value.toString()});
         };
         while (!due.empty()) {
             GeneratedPair &p = pairs[due.top()];

@@ -46,8 +46,9 @@
 
 namespace {
 const int kRuns = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS") : 5;
-const int kCardRows =
-    qEnvironmentVariableIntValue("STOCK_CARD_ROWS") > 0 ? qEnvironmentVariableIntValue("STOCK_CARD_ROWS") : 120000;
+const int kCardRows = qEnvironmentVariableIntValue("STOCK_CARD_ROWS") > 0
+                          ? qEnvironmentVariableIntValue("STOCK_CARD_ROWS")
+                          : 120000;
 const QString kCardGoods = QStringLiteral("K000001");
 
 // Reads every value of every row, as the grid does.
@@ -198,9 +199,11 @@ int measure(const QStringList &args, bool onServer)
     const SqlStatement lastPage = keyedPageAt(longList, fromEnd, 100);
     // A next page late in the card: the card of its last sixty days.
     StockCardFilter lateCard = longCard;
-    lateCard.from = QDate::fromString(
-        getSqlValue(QStringLiteral("select max(gl_kdrq) from jxc_goodslist where g_sn=?"), {kCardGoods}).left(10),
-        Qt::ISODate).addDays(-60);
+    lateCard.from =
+        QDate::fromString(
+            getSqlValue(QStringLiteral("select max(gl_kdrq) from jxc_goodslist where g_sn=?"), {kCardGoods}).left(10),
+            Qt::ISODate)
+            .addDays(-60);
     const KeyedStatement lateList = stockCardList(lateCard);
     DataGrid pageGrid;
     pageGrid.setColumns(cardColumns());

@@ -114,8 +114,7 @@ void RegistrationEntryDialog::save()
             return;
         }
         runtime().lineDialogMode = added.number;
-    } else if (const Outcome modified = modifyRegistration(m_screen, m_context.id, in, sessionActor());
-               !modified.ok()) {
+    } else if (const Outcome modified = modifyRegistration(m_screen, m_context.id, in, sessionActor()); !modified.ok()) {
         messages::notice(modified.message());
         // An entry approved meanwhile has nothing left to edit here.
         if (modified.code() != kRegistrationApproved)

@@ -121,10 +121,10 @@ QString moveText(const QStringList &moved, const QStringList &left)
     const QString from = nativeClean(ProgramFolder::path());
     const QString to = nativeClean(UserFolder::path());
     const QString sep = QStringLiteral("、");
-    QString text = moved.isEmpty()
-                       ? QStringLiteral("程序文件夹“%1”中的文件没有移到用户数据文件夹“%2”。").arg(from, to)
-                       : QStringLiteral("以下文件已从程序文件夹“%1”移到用户数据文件夹“%2”：\n%3")
-                             .arg(from, to, moved.join(sep));
+    QString text =
+        moved.isEmpty()
+            ? QStringLiteral("程序文件夹“%1”中的文件没有移到用户数据文件夹“%2”。").arg(from, to)
+            : QStringLiteral("以下文件已从程序文件夹“%1”移到用户数据文件夹“%2”：\n%3").arg(from, to, moved.join(sep));
     if (!left.isEmpty())
         text += QStringLiteral("\n以下文件在用户数据文件夹中已有同名文件，没有移动，仍在原处，以后也不会再移动：\n%1\n"
                                "两处的文件都没有改动；如需要其中的数据，请在程序退出后自行比较、移动。")

@@ -157,14 +157,14 @@ bool OperatorSession::tryLock()
 SessionPlace OperatorSession::holderPlace()
 {
     db::UseConnection use(m_connection);
-    return readPlace(getSqlValue(
-        QStringLiteral("select a.application_name from pg_locks l join pg_stat_activity a on a.pid=l.pid "
-                       "where l.locktype='advisory' and l.granted and l.database=(select oid from pg_database "
-                       "where datname=current_database()) and l.classid=%1 and l.objsubid=2 "
-                       "and cast(l.objid as bigint)=%2 and l.pid<>pg_backend_pid()")
-            .arg(kSessionLockClass)
-            .arg(kOperatorKey),
-        {m_operatorSn}));
+    return readPlace(
+        getSqlValue(QStringLiteral("select a.application_name from pg_locks l join pg_stat_activity a on a.pid=l.pid "
+                                   "where l.locktype='advisory' and l.granted and l.database=(select oid from pg_database "
+                                   "where datname=current_database()) and l.classid=%1 and l.objsubid=2 "
+                                   "and cast(l.objid as bigint)=%2 and l.pid<>pg_backend_pid()")
+                        .arg(kSessionLockClass)
+                        .arg(kOperatorKey),
+                    {m_operatorSn}));
 }
 
 void OperatorSession::holdAgain(bool reconnected)

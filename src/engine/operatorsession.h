@@ -67,8 +67,8 @@ private:
     QString m_operatorSn;
     QString m_operatorName;
     QString m_setName;
-    int m_fd = -1;         // SQLite: the locked file
-    QString m_connection;  // server: the connection holding the lock
+    int m_fd = -1;          // SQLite: the locked file
+    QString m_connection;   // server: the connection holding the lock
     QString m_description;  // server: the holder's description since login
     int m_check = 0;        // server: the connection check
     QString m_takenText;    // server: why the program may not go on

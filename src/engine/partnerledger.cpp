@@ -85,8 +85,7 @@ EntryPostingResult changeEntry(const QString &number, bool approve, const Actor 
         if (!posted.isEmpty() && posted < date)
             date = posted;
     }
-    if (const QString settled =
-            settledPeriodRefusal(date, approve ? SettledAction::Approve : SettledAction::Cancel);
+    if (const QString settled = settledPeriodRefusal(date, approve ? SettledAction::Approve : SettledAction::Cancel);
         !settled.isEmpty())
         return {EntryPosting::Refused, Outcome::refused(settled)};
     if (!changeState(number, approve, actor))

@@ -332,8 +332,8 @@ LedgerState ledgerStateAt(const QString &goods, const QString &warehouse, const 
 namespace {
 // replayStockLedger of one pair without following its transfers: their
 // issuing rows whose value changes go to transfers.
-LedgerState replayPair(const QString &goods, const QString &warehouse, const QString &fromDate,
-                       const QString &costFlag, qint64 excludeId, TransferOuts *transfers)
+LedgerState replayPair(const QString &goods, const QString &warehouse, const QString &fromDate, const QString &costFlag,
+                       qint64 excludeId, TransferOuts *transfers)
 {
     const LedgerRounding rd = currentLedgerRounding();
     // One ordered walk computes every row; only the rows whose running
@@ -437,8 +437,7 @@ QList<ReceivingPair> revalueTransfers(const TransferOuts &outs)
                          if (!it->isEmpty() && it->last().id >= row.integer(0))
                              return;  // read again with a later group
                          it->append({row.integer(0), QString::fromUtf8(row.text(2)), QString::fromUtf8(row.text(3)),
-                                     QString::fromUtf8(row.text(4)), row.number(5),
-                                     row.isNull(6) ? 0 : row.integer(6)});
+                                     QString::fromUtf8(row.text(4)), row.number(5), row.isNull(6) ? 0 : row.integer(6)});
                      });
     });
     db::NumericColumnsUpdate rows(db::currentConnection(), QStringLiteral("jxc_goodslist"),

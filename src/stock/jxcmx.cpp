@@ -99,9 +99,9 @@ QList<GridColumn> cardColumns()
 // The in and out sides mix purchase, sale and cost prices; the balance is
 // at cost.
 const ColumnRights kCardRights = {
-    {QStringLiteral("rkdj"), ColumnRight::CostAndSale},   {QStringLiteral("rkje"), ColumnRight::CostAndSale},
-    {QStringLiteral("ckdj"), ColumnRight::CostAndSale},   {QStringLiteral("ckje"), ColumnRight::CostAndSale},
-    {QStringLiteral("gl_pjjj"), ColumnRight::Cost},       {QStringLiteral("gl_kczje"), ColumnRight::Cost},
+    {QStringLiteral("rkdj"), ColumnRight::CostAndSale}, {QStringLiteral("rkje"), ColumnRight::CostAndSale},
+    {QStringLiteral("ckdj"), ColumnRight::CostAndSale}, {QStringLiteral("ckje"), ColumnRight::CostAndSale},
+    {QStringLiteral("gl_pjjj"), ColumnRight::Cost},     {QStringLiteral("gl_kczje"), ColumnRight::Cost},
     {QStringLiteral("gl_sqje"), ColumnRight::Cost}};
 
 report::Layout cardLayout()
@@ -120,8 +120,8 @@ report::Layout cardLayout()
     auto qty = [](const char *caption, const char *field, bool total) {
         return report::LayoutColumn{QString::fromUtf8(caption), QLatin1String(field), QString(), total, 0, true};
     };
-    l.columns = {text("单据号", "gl_djh"),      text("开单日期", "gl_kdrq"),  text("商品编号", "g_sn"),
-                 text("商品名称", "g_name"),    text("单据类型", "dnote"),    text("仓库名称", "ck_name"),
+    l.columns = {text("单据号", "gl_djh"),      text("开单日期", "gl_kdrq"),       text("商品编号", "g_sn"),
+                 text("商品名称", "g_name"),    text("单据类型", "dnote"),         text("仓库名称", "ck_name"),
                  text("相关单位", "ghs_name"),  qty("上期数量", "gl_sqsl", false), qty("入库数量", "rksl", true),
                  qty("出库数量", "cksl", true), qty("结存数量", "gl_kc", false)};
     return l;

@@ -72,7 +72,7 @@ private:
     // The goods item the card was opened for; it stays while the key
     // field shows its code with "精确查询" ticked.
     QString m_goodsSn;
-    StockCardFilter m_shown;  // what the grid lists
+    StockCardFilter m_shown;                          // what the grid lists
     std::unique_ptr<StockCardTotalsJob> m_totalsJob;  // summing the footer shown
     // Jobs of cards no longer shown, kept until their threads end.
     std::vector<std::unique_ptr<StockCardTotalsJob>> m_oldJobs;

@@ -156,8 +156,7 @@ TEST(UserDataFolder, SetsLayoutsAndPhotosOfTheProgramFolderMoveThereOnceAndNever
     const auto old = [&](const QString &f) { return program.filePath("data/" + f); };
     const auto mine = [&](const QString &f) { return user.filePath("data/" + f); };
     QDir().mkpath(program.filePath("data/template"));
-    for (const QString f :
-         {"jxc.db", "jxc.db-wal", "codeinfo.db", "jxc_0002.db", "jxc_0002.db-wal", "template/jxc.db"})
+    for (const QString f : {"jxc.db", "jxc.db-wal", "codeinfo.db", "jxc_0002.db", "jxc_0002.db-wal", "template/jxc.db"})
         writeTestFile(old(f), "old " + f.toUtf8());
     writeTestFile(old("jxc.db.100001.lock"), "");
     QDir().mkpath(user.filePath("data"));

@@ -168,8 +168,7 @@ TEST_F(Session, AfterAServerRestartTheReconnectClaimsTheLockAgainOrEnds)
         } catch (const SessionTakenError &e) {
             refusal = e.message();
         }
-        const QString takenSince =
-            QRegularExpression(QStringLiteral("（(\\S+ \\S+) 登录）")).match(refusal).captured(1);
+        const QString takenSince = QRegularExpression(QStringLiteral("（(\\S+ \\S+) 登录）")).match(refusal).captured(1);
         const QDateTime taken = QDateTime::fromString(takenSince, "yyyy-MM-dd hh:mm:ss");
         EXPECT_TRUE(taken.isValid() && taken >= before && taken <= after) << refusal.toStdString();
         EXPECT_EQ(refusal, sessionTakenText("admin", "默认帐套", {host, takenSince}));

@@ -640,8 +640,9 @@ TEST(ExcelReader, AWideSheetBeyondTheColumnLimitIsRefused)
             ADD_FAILURE() << "no refusal";
         } catch (const excel::ExcelError &e) {
             EXPECT_EQ(e.message(),
-                      QStringLiteral("无法读取Excel文件“%1”：工作表中有内容的列%2，超过了导入能读取的255列（最右边的内容在单元格%3）。"
-                                     "请删除表格以外多余的内容，或只把要导入的表格复制到一个新的工作簿中，再导入。")
+                      QStringLiteral(
+                          "无法读取Excel文件“%1”：工作表中有内容的列%2，超过了导入能读取的255列（最右边的内容在单元格%3）。"
+                          "请删除表格以外多余的内容，或只把要导入的表格复制到一个新的工作簿中，再导入。")
                           .arg(QDir::toNativeSeparators(path), c.span, c.rightmost));
         }
     }
@@ -782,7 +783,9 @@ TEST(ExcelReader, SharedStringsReadTheSameHoweverThePartIsWritten)
          R"(<x:si><x:t xml:space="preserve"> 乙 </x:t></x:si></x:sst>)",
          {1, 0},
          {QStringLiteral("乙"), QStringLiteral("甲")}},
-        {"look-alikes, entities, runs, an empty item", tricky, {3, 0, 1, 2},
+        {"look-alikes, entities, runs, an empty item",
+         tricky,
+         {3, 0, 1, 2},
          {QStringLiteral("富文本"), QStringLiteral("<si>"), QStringLiteral("<b&乙")}},
         {"byte order mark, declaration, CRLF",
          "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<sst " + main +

@@ -271,16 +271,23 @@ TEST_F(ReportTest, ListPrintColumnsFitTheirLongestValueOnOneLineAndThePage)
         bool number;
         const char *value;  // of the row that holds the longest values
     };
-    const QList<Column> grossProfit = {
-        {"单据号", "gl_djh", false, "CJ2612131000"},      {"客户名称", "ghs_name", false, "杭州市西湖区五金机电批发部"},
-        {"商品编号", "g_sn", false, "1000003"},           {"商品名称", "g_name", false, "不锈钢内六角圆柱头螺钉M8x40"},
-        {"商品类别", "gc_name", false, "紧固件"},         {"数量", "gl_sl", true, "12345.00"},
-        {"成本价", "gl_cbj", true, "1234.56"},            {"成本额", "glcbj", true, "15241234.56"},
-        {"销售价", "gl_dj", true, "2345.67"},             {"销售额", "gl_zje", true, "28958634.10"},
-        {"毛利", "xslr", true, "13717399.54"},            {"销售日期", "gl_kdrq", false, "2026-12-13"},
-        {"单位", "dw_name", false, "盒"},                 {"规格型号", "gg_name", false, "M8x40-A2"},
-        {"仓库名称", "ck_name", false, "一号成品仓库"},   {"客户地址", "gl_fdmc", false, "浙江省杭州市西湖区文三路100号"},
-        {"备注", "t_ph", false, "加急"}};
+    const QList<Column> grossProfit = {{"单据号", "gl_djh", false, "CJ2612131000"},
+                                       {"客户名称", "ghs_name", false, "杭州市西湖区五金机电批发部"},
+                                       {"商品编号", "g_sn", false, "1000003"},
+                                       {"商品名称", "g_name", false, "不锈钢内六角圆柱头螺钉M8x40"},
+                                       {"商品类别", "gc_name", false, "紧固件"},
+                                       {"数量", "gl_sl", true, "12345.00"},
+                                       {"成本价", "gl_cbj", true, "1234.56"},
+                                       {"成本额", "glcbj", true, "15241234.56"},
+                                       {"销售价", "gl_dj", true, "2345.67"},
+                                       {"销售额", "gl_zje", true, "28958634.10"},
+                                       {"毛利", "xslr", true, "13717399.54"},
+                                       {"销售日期", "gl_kdrq", false, "2026-12-13"},
+                                       {"单位", "dw_name", false, "盒"},
+                                       {"规格型号", "gg_name", false, "M8x40-A2"},
+                                       {"仓库名称", "ck_name", false, "一号成品仓库"},
+                                       {"客户地址", "gl_fdmc", false, "浙江省杭州市西湖区文三路100号"},
+                                       {"备注", "t_ph", false, "加急"}};
     QList<Column> manyCodes;
     for (int i = 0; i < 14; ++i)
         manyCodes.append({"商品编号", "c", false, "CJ2612131000"});

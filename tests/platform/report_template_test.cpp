@@ -118,7 +118,8 @@ TEST(ReportTemplate, FieldsWithoutAFormatPrintAsTheScreenShowsThem)
     const struct {
         const char *band, *expected;
     } cases[] = {
-        {"<!-- lines -->[jh_sl]|[jh_zje]|[gl_djh];<!-- /lines -->", "2.00|￥0.10|CJ24031510001;3.50|￥0.20|CJ24031510001;"},
+        {"<!-- lines -->[jh_sl]|[jh_zje]|[gl_djh];<!-- /lines -->",
+         "2.00|￥0.10|CJ24031510001;3.50|￥0.20|CJ24031510001;"},
         {"[sum(jh_sl)] [sum(jh_zje)] [lines.jh_zje]", "5.50 0.30 ￥0.10"},  // a sum without its own: the column's
         {"<!-- lines -->[jh_sl:0.##] <!-- /lines -->[sum(jh_zje):0.0]", "2 3.5 0.3"},
         {"[total]", "7"},

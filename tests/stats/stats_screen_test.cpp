@@ -265,15 +265,14 @@ TEST_F(StatsScreens, ListPrintsKeepFiguresDatesAndCodesWholeAsTheGridShowsThem)
     goods("1000003", QStringLiteral("不锈钢内六角圆柱头螺钉M8x40"), "2001");
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     ledger("cj", "CJ2612131000", today, "1000003", kMain, "12345", "15241234.56", "200001");
-    ledger("xs", "XS2612131000", today, "1000003", kMain, "12345", "28958634.1", "300001", "15241234.56",
-           "13717399.54");
+    ledger("xs", "XS2612131000", today, "1000003", kMain, "12345", "28958634.1", "300001", "15241234.56", "13717399.54");
     struct Case {
         const char *base;
         std::function<std::unique_ptr<StatsScreen>()> open;
     };
     const QList<Case> cases = {
-        {"rktjb", [this] { return opened<TF_Rktj>(); }},   {"cktjb", [this] { return opened<TF_Cktj>(); }},
-        {"fhdzd", [this] { return opened<TF_Fhdzd>(); }},  {"fhcbdjb", [this] { return opened<TF_Fhcb>(); }},
+        {"rktjb", [this] { return opened<TF_Rktj>(); }},     {"cktjb", [this] { return opened<TF_Cktj>(); }},
+        {"fhdzd", [this] { return opened<TF_Fhdzd>(); }},    {"fhcbdjb", [this] { return opened<TF_Fhcb>(); }},
         {"xsmldjb", [this] { return opened<TF_Xsmltj>(); }},
     };
     const QTemporaryDir dir;

@@ -200,8 +200,8 @@ TEST_F(BmlyScreens, PrintsWriteFiguresAsTheirGridsShowThem)
         script.answer(messages::Answer::Yes);
         ASSERT_TRUE(entry->save());
     }
-    ASSERT_TRUE(succeeded(approveDocument(screen.kind(), screen.rules(), number, "admin",
-                                          QDate::currentDate().toString("yyyy-MM-dd"))));
+    ASSERT_TRUE(succeeded(
+        approveDocument(screen.kind(), screen.rules(), number, "admin", QDate::currentDate().toString("yyyy-MM-dd"))));
     screen.tabs()->setCurrentWidget(screen.queryTab());
     screen.queryTab()->search();
     const DataGrid *list = screen.queryTab()->findChild<DataGrid *>("queryDocuments");

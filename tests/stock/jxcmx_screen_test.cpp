@@ -323,9 +323,10 @@ TEST_F(StockCardScreen, PagesReadInAnyOrderFromEitherEndListTheWholeCardInOrder)
     // A second goods item and warehouse, rows on several days, and a card
     // with a row without a warehouse name (read by offset).
     for (int i = 0; i < 40; ++i)
-        ledger(i % 2 ? "A" : "B", i % 3 ? kMain : kBranch, "cj", QStringLiteral("CJ9%1").arg(i, 3, 10, QLatin1Char('0')),
-               "1", "2");
-    execSql("update jxc_goodslist set gl_kdrq=? where id % 7 = 0", {QDate::currentDate().addDays(-1).toString("yyyy-MM-dd")});
+        ledger(i % 2 ? "A" : "B", i % 3 ? kMain : kBranch, "cj",
+               QStringLiteral("CJ9%1").arg(i, 3, 10, QLatin1Char('0')), "1", "2");
+    execSql("update jxc_goodslist set gl_kdrq=? where id % 7 = 0",
+            {QDate::currentDate().addDays(-1).toString("yyyy-MM-dd")});
     struct Case {
         const char *name;
         const char *goodsSn;

@@ -11,8 +11,7 @@ OwnServer::OwnServer()
     static std::atomic<int> serial{0};
     // Beside the other temporary folders, not inside one: the server runs
     // as another user when the tests run as root.
-    m_dir = QDir::tempPath() +
-            QStringLiteral("/jxct-own-pg-%1-%2").arg(QCoreApplication::applicationPid()).arg(++serial);
+    m_dir = QDir::tempPath() + QStringLiteral("/jxct-own-pg-%1-%2").arg(QCoreApplication::applicationPid()).arg(++serial);
     m_settings = serverSettingsFromConnectionString(run(QStringLiteral("start")).trimmed());
 }
 

@@ -56,7 +56,8 @@ void expectWholeAndWithin(const QString &pdf, const QStringList &texts, const QR
     const QString text = pdfText(pdf);
     for (const QString &t : texts)
         EXPECT_TRUE(text.contains(QString(t).remove(QRegularExpression(QStringLiteral("\\s")))))
-            << "not whole on one line: " << t.toStdString() << "\n" << text.toStdString();
+            << "not whole on one line: " << t.toStdString() << "\n"
+            << text.toStdString();
     const QList<PdfPage> pages = pdfWords(pdf);
     EXPECT_FALSE(pages.isEmpty());
     // A text without blanks prints as one word of its own: a figure is not

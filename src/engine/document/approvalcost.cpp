@@ -28,10 +28,10 @@ void costLinesAtAverage(const KindRules &rules, const QString &number, const Lin
         Decimal qty, unit, total;
     };
     std::vector<Line> lines;
-    QSqlQuery q = openSelectQuery(QStringLiteral("select id,g_sn,%1,%2,%3 from %4 where gl_djh=? and g_sn<>? order by id")
-                                      .arg(QLatin1String(k.storage.lineQty), columns.unit, columns.total,
-                                           QLatin1String(k.storage.lines)),
-                                  {number, QStringLiteral("00000000")});
+    QSqlQuery q = openSelectQuery(
+        QStringLiteral("select id,g_sn,%1,%2,%3 from %4 where gl_djh=? and g_sn<>? order by id")
+            .arg(QLatin1String(k.storage.lineQty), columns.unit, columns.total, QLatin1String(k.storage.lines)),
+        {number, QStringLiteral("00000000")});
     while (q.next())
         lines.push_back({q.value(0).toLongLong(), q.value(1).toString(), Decimal::fromVariant(q.value(2)),
                          Decimal::fromVariant(q.value(3)), Decimal::fromVariant(q.value(4))});
@@ -39,7 +39,8 @@ void costLinesAtAverage(const KindRules &rules, const QString &number, const Lin
 
     const int decimals = runtime().amountDecimals;
     QHash<QString, Decimal> averages;
-    db::NumericColumnsUpdate writer(db::currentConnection(), QLatin1String(k.storage.lines), {columns.unit, columns.total});
+    db::NumericColumnsUpdate writer(db::currentConnection(), QLatin1String(k.storage.lines),
+                                    {columns.unit, columns.total});
     for (const Line &l : lines) {
         auto a = averages.constFind(l.goods);
         if (a == averages.cend())

@@ -45,8 +45,8 @@ void bookAt(const QString &goods, const QString &warehouseSn, const QString &war
 // opening stock's to change: its stock row would leave the ledger's.
 QString settledBookingRefusal(const QString &goods, const QString &warehouse)
 {
-    const QString first =
-        getSqlValue(QStringLiteral("select min(gl_kdrq) from jxc_goodslist where g_sn=? and ck_sn=?"), {goods, warehouse});
+    const QString first = getSqlValue(QStringLiteral("select min(gl_kdrq) from jxc_goodslist where g_sn=? and ck_sn=?"),
+                                      {goods, warehouse});
     return first.isEmpty() ? QString() : settledPeriodRefusal(first, SettledAction::OpeningStock);
 }
 

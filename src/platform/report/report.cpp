@@ -764,7 +764,7 @@ bool Report::exportXlsx(const QString &path)
             // A field without a format of its own has the screen's.
             static const QRegularExpression sumOf(QStringLiteral(R"(^sum\(\s*(\w+)\s*\)$)"));
             if (format.isEmpty())
-                format = data.columnIndex(field) >= 0 ? data.format(field)
+                format = data.columnIndex(field) >= 0    ? data.format(field)
                          : sumOf.match(field).hasMatch() ? data.sumFormat(sumOf.match(field).captured(1))
                                                          : QString();
             const bool numeric = !format.isEmpty() || field == QLatin1String("rowno") ||

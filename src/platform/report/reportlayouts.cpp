@@ -100,18 +100,17 @@ Layout build(const QString &name)
         l.columns[1].width = 11;
         l.columns[3].width = 10;
         if (sale) {
-            l.columns << figure("数量", "ls_sl", 8, Figure::Quantity, true)
-                      << figure("单价", "ls_dj", 8, Figure::Price) << column("折扣", "ls_dzl", 6, kRate)
-                      << figure("折后价", "sj", 8, Figure::Price) << figure("金额", "ls_zje", 10, Figure::Amount, true) << column("备注", "t_ph", 10);
+            l.columns << figure("数量", "ls_sl", 8, Figure::Quantity, true) << figure("单价", "ls_dj", 8, Figure::Price)
+                      << column("折扣", "ls_dzl", 6, kRate) << figure("折后价", "sj", 8, Figure::Price)
+                      << figure("金额", "ls_zje", 10, Figure::Amount, true) << column("备注", "t_ph", 10);
             l.summary = {field("应收金额：", "[xxyf:0.00]"),    field("实收金额：", "[xxsf:0.00]"),
                          field("优惠金额：", "[xxyh:0.00]"),    field("上次欠款：", "[khqk:0.00]"),
                          field("累计欠款：", "[ljqkje:0.00]"),  field("", ""),
                          field("应收金额大写：", "[yf]", true), field("实收金额大写：", "[sf]", true)};
             l.signatures = {field("审核：", "[checker]"), field("经办人：", "[uName]"), field("客户签收：", "")};
         } else {
-            l.columns << figure("数量", "th_sl", 9, Figure::Quantity, true)
-                      << figure("单价", "th_dj", 9, Figure::Price) << column("折扣", "th_dzl", 7, kRate)
-                      << figure("金额", "th_zje", 11, Figure::Amount, true)
+            l.columns << figure("数量", "th_sl", 9, Figure::Quantity, true) << figure("单价", "th_dj", 9, Figure::Price)
+                      << column("折扣", "th_dzl", 7, kRate) << figure("金额", "th_zje", 11, Figure::Amount, true)
                       << column("备注", "t_ph", 12);
             l.summary = {field("退货金额：", "[sum(th_zje):0.00]"), field("上次欠款：", "[khqk:0.00]"),
                          field("累计欠款：", "[ljqkje:0.00]"), field("应退金额大写：", "[yf]", true),
@@ -253,7 +252,7 @@ QString templateText(const Layout &layout)
                                : QStringLiteral("<th>%1</th>").arg(c.caption);
         out += QStringLiteral("</tr>\n</thead>\n<!-- lines -->\n<tr>");
         for (const LayoutColumn &c : layout.columns) {
-            const QString align = !c.format.isEmpty() || c.number    ? QStringLiteral(" align=\"right\"")
+            const QString align = !c.format.isEmpty() || c.number     ? QStringLiteral(" align=\"right\"")
                                   : c.field == QLatin1String("rowno") ? QStringLiteral(" align=\"center\"")
                                                                       : QString();
             out += QStringLiteral("<td%1>%2</td>").arg(align, cellValue(c));
@@ -275,7 +274,8 @@ QString templateText(const Layout &layout)
                 const LayoutColumn &c = layout.columns[i];
                 const QString sum = c.format.isEmpty() ? QStringLiteral("sum(%1)").arg(c.field)
                                                        : QStringLiteral("sum(%1):%2").arg(c.field, c.format);
-                out += c.total ? QStringLiteral("<td align=\"right\"><b>[%1]</b></td>").arg(sum) : QStringLiteral("<td></td>");
+                out += c.total ? QStringLiteral("<td align=\"right\"><b>[%1]</b></td>").arg(sum)
+                               : QStringLiteral("<td></td>");
             }
         }
         out += QStringLiteral("</tr>\n</table>\n");

@@ -18,7 +18,7 @@ enum class Figure { None, Quantity, Price, Amount };
 
 struct LayoutColumn {
     QString caption;
-    QString field;       // a column of the lines, or rowno
+    QString field;        // a column of the lines, or rowno
     QString format;       // number format; set for numbers, which align right
     bool total = false;   // summed in the total row
     int width = 0;        // percent of the table width; 0: sized to what it holds

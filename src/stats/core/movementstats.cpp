@@ -151,14 +151,14 @@ const MovementRules &movementRules(MovementKind kind)
         rules(words({"xs"}), words({"ly"}), PartyTable::Customers,
               words({"g_sn", "g_name", "g_jm", "gl_note", "t_ph", "u_name"}), words({"XS", "LY"}), R::CostAndSale),
         rules(words({"xt"}), words({"lt"}), PartyTable::Customers, plainKey, words({"XT", "LT"}), R::CostAndSale),
-        rules(words({"cj", "ct"}), words({"sc", "st"}), PartyTable::Suppliers, plainKey, words({"CJ", "SC", "CT", "ST"}),
-              R::Cost),
+        rules(words({"cj", "ct"}), words({"sc", "st"}), PartyTable::Suppliers, plainKey,
+              words({"CJ", "SC", "CT", "ST"}), R::Cost),
         rules(words({"xs", "xt"}), words({"ly", "lt"}), PartyTable::Customers, plainKey,
               words({"XS", "LY", "XT", "LT"}), R::CostAndSale, true, true),
         rules(words({"xs", "xt"}), {}, PartyTable::Customers, words({"g_sn", "g_name", "g_jm", "ck_name"}),
               words({"XS", "XT"}), R::Sale, true),
-        rules(words({"xs", "xt"}), words({"ly", "lt"}), PartyTable::Customers, plainKey, words({"XS", "LY", "XT", "LT"}),
-              R::Sale),
+        rules(words({"xs", "xt"}), words({"ly", "lt"}), PartyTable::Customers, plainKey,
+              words({"XS", "LY", "XT", "LT"}), R::Sale),
     };
     return table.at(static_cast<int>(kind));
 }

@@ -42,14 +42,14 @@ struct CardKind {
 // stored with a negative quantity, sales and requisitions with a positive
 // one, customer and department returns with a negative one.
 const CardKind kKinds[] = {
-    {"期初数", "qc", Sign::NonZero, Side::In},        {"采购入库单", "cj", Sign::Any, Side::In},
-    {"采购退货单", "ct", Sign::Any, Side::Out},       {"商品销售单", "xs", Sign::NonNegative, Side::Out},
-    {"顾客退货单", "xt", Sign::Any, Side::In},        {"顾客退货单", "xs", Sign::Negative, Side::In},
-    {"库存盘点单", "pd", Sign::Any, Side::In},        {"库存调拨入库", "db", Sign::Positive, Side::In},
+    {"期初数", "qc", Sign::NonZero, Side::In},         {"采购入库单", "cj", Sign::Any, Side::In},
+    {"采购退货单", "ct", Sign::Any, Side::Out},        {"商品销售单", "xs", Sign::NonNegative, Side::Out},
+    {"顾客退货单", "xt", Sign::Any, Side::In},         {"顾客退货单", "xs", Sign::Negative, Side::In},
+    {"库存盘点单", "pd", Sign::Any, Side::In},         {"库存调拨入库", "db", Sign::Positive, Side::In},
     {"库存调拨出库", "db", Sign::Negative, Side::Out}, {"商品报损", "bs", Sign::Any, Side::Out},
-    {"商品报溢", "by", Sign::Any, Side::In},          {"生产入库单", "sc", Sign::Any, Side::In},
-    {"次品返工单", "st", Sign::Any, Side::Out},       {"部门领用单", "ly", Sign::Any, Side::Out},
-    {"部门退回单", "lt", Sign::Any, Side::In},        {"加工入库", "jg", Sign::Any, Side::In},
+    {"商品报溢", "by", Sign::Any, Side::In},           {"生产入库单", "sc", Sign::Any, Side::In},
+    {"次品返工单", "st", Sign::Any, Side::Out},        {"部门领用单", "ly", Sign::Any, Side::Out},
+    {"部门退回单", "lt", Sign::Any, Side::In},         {"加工入库", "jg", Sign::Any, Side::In},
     {"配料出库", "pl", Sign::Any, Side::Out},
 };
 
@@ -489,7 +489,10 @@ StockCardReading stockCardReading(const QString &flag, const Decimal &storedQty)
     return {QString::fromUtf8(kind->words), kind->side == Side::In, kind->negate() ? -storedQty : storedQty};
 }
 
-std::optional<StockCardTotals> keptStockCardTotals(const StockCardFilter &filter) { return keptFor(totalsRead(filter)); }
+std::optional<StockCardTotals> keptStockCardTotals(const StockCardFilter &filter)
+{
+    return keptFor(totalsRead(filter));
+}
 
 struct StockCardTotalsJob::Work {
     TotalsRead read;

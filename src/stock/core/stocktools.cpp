@@ -115,11 +115,10 @@ LedgerSurvey surveyLedger(const QStringList &carriedNames, const std::function<b
     bool stopped = false;
     // A settlement's carry-forward row holds what its pair sold up to it.
     db::walkRows(db::currentConnection(),
-                 QStringLiteral(
-                     "select g_sn,ck_sn,case when gl_flag='qc' then gl_dqkc else gl_sl end,"
-                     "case when gl_flag='qc' and ghs_name<>? then 1 else 0 end,id from jxc_goodslist "
-                     "where gl_flag in ('xs','xt') or (gl_flag='qc' and (ghs_name=? or ghs_name=? or "
-                     "(ghs_name=? and gl_dqkc<>0))) order by id"),
+                 QStringLiteral("select g_sn,ck_sn,case when gl_flag='qc' then gl_dqkc else gl_sl end,"
+                                "case when gl_flag='qc' and ghs_name<>? then 1 else 0 end,id from jxc_goodslist "
+                                "where gl_flag in ('xs','xt') or (gl_flag='qc' and (ghs_name=? or ghs_name=? or "
+                                "(ghs_name=? and gl_dqkc<>0))) order by id"),
                  {kCarryForwardText, carriedNames.at(0), carriedNames.at(1), kCarryForwardText},
                  [&](const db::RowCursor &row) {
                      if (stopped)

@@ -80,8 +80,8 @@ TEST_F(Accounts, EachListSavesListsAndProtectsItsKind)
         SCOPED_TRACE(c.screen);
         const RegistrationScreen &s = registrationScreen(c.screen);
         EXPECT_EQ(registrationRefusal(s, {"2026-03-05", Decimal(), ""}), s.zeroAmount);
-        const QString number = addRegistration(s, partnerOf(s), {"2026-03-05", Decimal::fromString("12.5"), " 备注 "},
-                                               actor()).number;
+        const QString number =
+            addRegistration(s, partnerOf(s), {"2026-03-05", Decimal::fromString("12.5"), " 备注 "}, actor()).number;
         EXPECT_EQ(number, QString::fromLatin1(s.kind->prefix) + "26030510001");
         EXPECT_EQ(row("select k_djlx,k_type,k_djtxt,k_fkfs,k_yfje,k_sfje,k_flag from jxc_ysyfk_dj where gl_djh=?",
                       {number}),

@@ -178,11 +178,16 @@ TEST_F(MovementStats, TheRowsPriceAndAmountLeaveTheDatabaseOnlyWithTheKindsRight
         bool sale;
         bool shown;
     } cases[] = {
-        {K::Inbound, true, false, true},           {K::Inbound, false, true, false},
-        {K::ReceivingStatement, false, true, false}, {K::Outbound, true, false, false},
-        {K::Outbound, false, true, false},         {K::Outbound, true, true, true},
-        {K::DeliveryStatement, true, false, false}, {K::GrossProfit, false, true, true},
-        {K::GrossProfit, true, false, false},      {K::ShipmentCost, false, true, true},
+        {K::Inbound, true, false, true},
+        {K::Inbound, false, true, false},
+        {K::ReceivingStatement, false, true, false},
+        {K::Outbound, true, false, false},
+        {K::Outbound, false, true, false},
+        {K::Outbound, true, true, true},
+        {K::DeliveryStatement, true, false, false},
+        {K::GrossProfit, false, true, true},
+        {K::GrossProfit, true, false, false},
+        {K::ShipmentCost, false, true, true},
     };
     for (const auto &c : cases) {
         StatsFilter f = period("2026-03-01", "2026-03-31");

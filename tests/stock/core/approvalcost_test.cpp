@@ -96,10 +96,7 @@ protected:
         purchase(number, date, {{goods, qty, price}});
         ASSERT_TRUE(succeeded(::approveDocument(number)));
     }
-    Decimal number(const QString &sql, const QVariantList &params)
-    {
-        return Decimal::fromString(value(sql, params));
-    }
+    Decimal number(const QString &sql, const QVariantList &params) { return Decimal::fromString(value(sql, params)); }
     // The document's line and ledger row: the unit cost, the cost booked
     // and the stock value moved, from the stock value it met.
     void expectBooked(const CostedKind &k, const QString &unit, const QString &total, const QString &met)

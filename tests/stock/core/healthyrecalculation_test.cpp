@@ -21,7 +21,8 @@ protected:
         dates += rows("select distinct gl_kdrq from jxc_goodslist order by gl_kdrq", {}, {"gl_kdrq"});
         for (const QString &date : std::as_const(dates)) {
             const QMap<QString, QStringList> before = snapshot();
-            ASSERT_TRUE(recalculateStock(kAllWarehouses, QDate::fromString(date.left(10), "yyyy-MM-dd"))) << date.toStdString();
+            ASSERT_TRUE(recalculateStock(kAllWarehouses, QDate::fromString(date.left(10), "yyyy-MM-dd")))
+                << date.toStdString();
             const QMap<QString, QStringList> after = snapshot();
             for (auto it = before.cbegin(); it != before.cend(); ++it)
                 EXPECT_EQ(after.value(it.key()).join('\n').toStdString(), it.value().join('\n').toStdString())
@@ -32,7 +33,8 @@ protected:
     {
         header(number, kTransferOut, kTransferIn, date);
         line(number, goods, qty, "0");
-        ASSERT_TRUE(succeeded(approveDocument(rules.kind(), rules, number, "admin", "2026-03-20"))) << number.toStdString();
+        ASSERT_TRUE(succeeded(approveDocument(rules.kind(), rules, number, "admin", "2026-03-20")))
+            << number.toStdString();
     }
     KcdbRules rules;
 };
@@ -68,8 +70,10 @@ TEST_F(RecalculationOfAHealthySet, ASettledSetKeepsItsSoldQuantities)
         const char *date;
         const char *qty;
         bool isReturn;
-    } sales[] = {{"XS26020110001", "2026-02-01", "4", false}, {"XT26020510001", "2026-02-05", "1", true},
-                 {"XS26031010001", "2026-03-10", "3", false}, {"XS26040110001", "2026-04-01", "2", false}};
+    } sales[] = {{"XS26020110001", "2026-02-01", "4", false},
+                 {"XT26020510001", "2026-02-05", "1", true},
+                 {"XS26031010001", "2026-03-10", "3", false},
+                 {"XS26040110001", "2026-04-01", "2", false}};
     for (const auto &s : sales) {
         if (s.isReturn)
             saleReturn(s.number, s.date, {{"A", s.qty, "9"}});

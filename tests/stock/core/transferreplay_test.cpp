@@ -27,7 +27,8 @@ protected:
     {
         header(number, out, in, date);
         line(number, "A", qty, "4");
-        ASSERT_TRUE(succeeded(approveDocument(rules.kind(), rules, number, "admin", "2026-03-20"))) << number.toStdString();
+        ASSERT_TRUE(succeeded(approveDocument(rules.kind(), rules, number, "admin", "2026-03-20")))
+            << number.toStdString();
     }
     // Each transfer line's receiving row brings in exactly what its issuing
     // row took out at the issuing warehouse's average, and the line says
@@ -79,8 +80,7 @@ TEST_F(TransferReplay, CancellingAnEarlierTransferRevaluesTheLaterOne)
     ASSERT_TRUE(succeeded(::approveDocument("CJ26020110001")));
     transfer("DB26021010001", "2026-02-10", "5", kTransferIn, kTransferOut);
     transfer("DB26030510001", "2026-03-05", "6");
-    EXPECT_EQ(transfers(),
-              QStringList({"DB26021010001|10|10|-50|10|50|10|50", "DB26030510001|6|6|-36|6|36|6|36"}));
+    EXPECT_EQ(transfers(), QStringList({"DB26021010001|10|10|-50|10|50|10|50", "DB26030510001|6|6|-36|6|36|6|36"}));
     EXPECT_EQ(heldValue(), "90");
 
     // Without the earlier transfer the first warehouse holds 10 at 4: the
@@ -101,15 +101,13 @@ TEST_F(TransferReplay, AChainOfTwoTransfersFollowsTheChange)
     // at (2 + 16) / 6 = 3 when the second transfer leaves, which takes 3
     // at 3 to the third.
     openingStock("A", kTransferIn, "2", "1", "2026-03-02");
-    EXPECT_EQ(transfers(),
-              QStringList({"DB26030510001|4|4|-16|4|16|4|16", "DB26030610001|3|3|-9|3|9|3|9"}));
+    EXPECT_EQ(transfers(), QStringList({"DB26030510001|4|4|-16|4|16|4|16", "DB26030610001|3|3|-9|3|9|3|9"}));
 
     // A back-dated receipt of 10 at 10 in the first warehouse: 7 there, 30
     // arrive in the second ((2 + 28) / 6 = 5), and the third receives 3 at 5.
     purchase("CJ26030110001", "2026-03-01", {{"A", "10", "10"}});
     ASSERT_TRUE(succeeded(::approveDocument("CJ26030110001")));
-    EXPECT_EQ(transfers(),
-              QStringList({"DB26030510001|7|7|-28|7|28|7|28", "DB26030610001|5|5|-15|5|15|5|15"}));
+    EXPECT_EQ(transfers(), QStringList({"DB26030510001|7|7|-28|7|28|7|28", "DB26030610001|5|5|-15|5|15|5|15"}));
     EXPECT_EQ(row("select kc_sl,kc_cbj from jxc_kcsp where g_sn='A' and ck_sn=?", {kThird}), "3|5");
     EXPECT_EQ(heldValue(), "142");  // 40 + 100 + 2
     EXPECT_TRUE(replayDifferences().isEmpty()) << replayDifferences().join('\n').toStdString();

@@ -5,7 +5,7 @@
 
 #include "balances.h"
 #include "datamodule.h"
-#include "enginefixture.h"
+#include "partnerentryfixture.h"
 #include "partnerledger.h"
 #include "partnerledgerquery.h"
 #include "registrations.h"
@@ -13,21 +13,8 @@
 
 namespace {
 
-class Accounts : public EngineTest {
+class Accounts : public PartnerEntryTest {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        if (IsSkipped())
-            return;
-        addCustomer("K1", "甲客户");
-        addSupplier("G1", "甲供货商");
-    }
-    Actor actor() const { return {QStringLiteral("录入员"), QStringLiteral("100001"), QStringLiteral("2026-04-01")}; }
-    static QString partnerOf(const RegistrationScreen &s)
-    {
-        return s.partnerKind == PartnerKind::Customer ? "K1" : "G1";
-    }
     static QStringList listed(QSqlQuery q, const QString &field = "gl_djh")
     {
         QStringList out;

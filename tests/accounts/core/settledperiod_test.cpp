@@ -3,27 +3,14 @@
 // approved or cancelled there, each refusal naming the date.
 
 #include "datamodule.h"
-#include "enginefixture.h"
+#include "partnerentryfixture.h"
 #include "partnerledger.h"
 #include "registrations.h"
 
 namespace {
 
-class SettledPeriod : public EngineTest {
+class SettledPeriod : public PartnerEntryTest {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        if (IsSkipped())
-            return;
-        addCustomer("K1", "甲客户");
-        addSupplier("G1", "甲供货商");
-    }
-    static Actor actor() { return {QStringLiteral("录入员"), QStringLiteral("100001"), QStringLiteral("2026-04-01")}; }
-    static QString partnerOf(const RegistrationScreen &s)
-    {
-        return s.partnerKind == PartnerKind::Customer ? "K1" : "G1";
-    }
     // What the settlement screen leaves behind for the refusals to read.
     void settleUpTo(const QString &date)
     {

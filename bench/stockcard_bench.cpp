@@ -11,10 +11,11 @@
 //   through the grid's writer) against one read of its rows plus writing
 //   them with the same writer from a grid that holds them already, and the
 //   export's peak resident memory;
-// - on that card: Ctrl+End to the last row shown against the bare read of
-//   the last page (the pair's index backwards), a next page late in the
+// - on that card: Ctrl+End to the last row painted against the bare read
+//   of the last page (the pair's index backwards) plus painting the same
+//   rows from a grid that holds them already, a next page late in the
 //   card against the same page read bare, and the first page shown by the
-//   screen (its footer summed meanwhile) against its bare read.
+//   screen (its footer summed afterwards) against its bare read.
 //
 // usage: stockcard_bench [--pg "<libpq connection string>"] [ledger rows per goods item and warehouse]
 // STOCK_CARD_ROWS: the rows of the long card (default 120,000).
@@ -194,6 +195,9 @@ int measure(const QStringList &args, bool onServer)
     endGrid.setColumns(cardColumns());
     endGrid.resize(1000, 600);
     endGrid.show();
+    // Laid out and painted once, as on the screen, so that Ctrl+End paints
+    // the rows it shows.
+    QCoreApplication::processEvents();
     PageStart fromEnd;
     fromEnd.backward = true;
     const SqlStatement lastPage = keyedPageAt(longList, fromEnd, 100);
@@ -215,10 +219,13 @@ int measure(const QStringList &args, bool onServer)
     screen.dateFrom->setDate(card.from);
     screen.dateTo->setDate(card.to);
     const SqlStatement screenFirstPage = keyedPage(stockCardList(screen.filter()), {}, 0, 100);
-    QList<double> endMs, endFloorMs, pageMs, pageFloorMs, firstMs, firstFloorMs;
+    QList<double> endMs, endFloorMs, endPaintMs, pageMs, pageFloorMs, firstMs, firstFloorMs;
     for (int run = 0; run < kRuns; ++run) {
         endGrid.loadKeyed(readerOf(longList), longList.keyFields);
         endGrid.model()->setKnownRowCount(longRows);
+        // The screen lays the card's full length out when its footer comes
+        // in, well before the user presses a key.
+        QCoreApplication::processEvents();
         endMs << timed([&] {
             QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
             QCoreApplication::sendEvent(endGrid.view(), &end);
@@ -227,10 +234,14 @@ int measure(const QStringList &args, bool onServer)
                 endGrid.displayText(longRows - 1, QStringLiteral("gl_djh")).isEmpty())
                 throw DbError(QStringLiteral("Ctrl+End did not show the card's last row"));
         });
-        endFloorMs << timed([&] {
-            QSqlQuery q = openStatement(lastPage);
-            readAll(q);
-        });
+        // The floor: the bare read of that page, and painting the same rows
+        // from a grid that holds them already, which any scrolling costs.
+        const double paint = timed([&] { endGrid.view()->viewport()->repaint(); });
+        endPaintMs << paint;
+        endFloorMs << paint + timed([&] {
+                          QSqlQuery q = openStatement(lastPage);
+                          readAll(q);
+                      });
 
         pageGrid.loadKeyed(readerOf(lateList), lateList.keyFields);
         QVariantList after;
@@ -249,6 +260,7 @@ int measure(const QStringList &args, bool onServer)
         firstFloorMs << timed([&] { readFirstPage(screenFirstPage); });
     }
     printFigure("stock_card_end_ms", median(endMs));
+    printFigure("stock_card_end_paint_ms", median(endPaintMs));
     printFigure("stock_card_end_floor_ms", median(endFloorMs));
     printFigure("stock_card_end_ratio", median(endMs) / median(endFloorMs));
     printFigure("stock_card_page_ms", median(pageMs));

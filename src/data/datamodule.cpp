@@ -418,13 +418,38 @@ bool isServerNumeric(const QSqlQuery &query, int column)
 }
 }  // namespace
 
+namespace {
+QVariant exactNumberText(const QVariant &v)
+{
+    const std::optional<Decimal> d = Decimal::parse(v.toString());
+    return d ? QVariant(d->toString()) : v;
+}
+}  // namespace
+
 QVariant columnValue(const QSqlQuery &query, int column)
 {
     const QVariant v = query.value(column);
     if (v.isNull() || v.typeId() != QMetaType::QString || !isServerNumeric(query, column))
         return v;
-    const std::optional<Decimal> d = Decimal::parse(v.toString());
-    return d ? QVariant(d->toString()) : v;
+    return exactNumberText(v);
+}
+
+ColumnReader::ColumnReader(const QSqlQuery &query)
+    : m_query(query), m_notServer(!query.driver() || query.driver()->dbmsType() != QSqlDriver::PostgreSQL)
+{
+}
+
+QVariant ColumnReader::value(int column)
+{
+    QVariant v = m_query.value(column);
+    if (m_notServer || column < 0 || v.isNull() || v.typeId() != QMetaType::QString)
+        return v;
+    if (column >= m_numeric.size())
+        m_numeric.resize(column + 1, 0);
+    signed char &numeric = m_numeric[column];
+    if (numeric == 0)
+        numeric = isServerNumeric(m_query, column) ? 1 : -1;
+    return numeric > 0 ? exactNumberText(v) : v;
 }
 
 QVariant columnValue(const QSqlQuery &query, const QString &name)

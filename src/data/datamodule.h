@@ -102,6 +102,22 @@ QString valueText(const QVariant &value);
 // as SQLite's numbers read. Every other value as the driver gives it.
 QVariant columnValue(const QSqlQuery &query, int column);
 QVariant columnValue(const QSqlQuery &query, const QString &name);
+
+// columnValue over the rows of one result: which columns the server sent
+// as numeric is asked of the driver once per column, not once per cell (a
+// page of a long list reads thousands of cells). Made after the statement
+// ran; only for that statement's rows.
+class ColumnReader {
+public:
+    explicit ColumnReader(const QSqlQuery &query);
+    QVariant value(int column);
+
+private:
+    const QSqlQuery &m_query;
+    // Per column: 0 not asked yet, 1 numeric on the server, -1 not.
+    QVector<signed char> m_numeric;
+    bool m_notServer;  // SQLite's results name no server type at all
+};
 // valueText of columnValue.
 QString columnText(const QSqlQuery &query, int column);
 QString columnText(const QSqlQuery &query, const QString &name);

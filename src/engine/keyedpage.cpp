@@ -35,14 +35,15 @@ SqlStatement keyedPageAt(const KeyedStatement &statement, const PageStart &start
     const QVariantList &from = start.from;
     const bool keyed = !statement.byOffset && from.size() == statement.order.size() &&
                        std::none_of(from.begin(), from.end(), [](const QVariant &v) { return v.isNull(); });
+    const int held = qBound(0, statement.heldColumns, int(from.size()) - 1);
     if (keyed) {
         // A row comparison, which both databases seek in an index whose
         // columns (after those bound by equality) are the order's.
+        const QStringList compared = statement.order.mid(held);
         s.sql += QStringLiteral(" and (%1)%2(%3)")
-                     .arg(statement.order.join(QLatin1Char(',')),
-                          start.backward ? QStringLiteral("<") : QStringLiteral(">"),
-                          QStringList(from.size(), QStringLiteral("?")).join(QLatin1Char(',')));
-        s.params += from;
+                     .arg(compared.join(QLatin1Char(',')), start.backward ? QStringLiteral("<") : QStringLiteral(">"),
+                          QStringList(compared.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+        s.params += from.mid(held);
     }
     s.sql += orderClause(statement, start.backward) + QStringLiteral(" limit ?");
     s.params << limit;

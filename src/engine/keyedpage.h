@@ -21,6 +21,13 @@ struct KeyedStatement {
     QStringList order;
     // The same columns' names in the result ("ck_name"), in that order.
     QStringList keyFields;
+    // The leading columns of the order that the statement's own conditions
+    // hold to one value: ordered by, so that the order is an index's own,
+    // but left out of the row comparison. The server seeks a row
+    // comparison only from the index column after those bound by equality;
+    // one that begins with such a column is checked row by row from the
+    // start of the held value instead.
+    int heldColumns = 0;
     // Some row holds a NULL in a key column, which has no place in a row
     // comparison (and sorts first on one database, last on the other):
     // every page is read by its offset instead.

@@ -286,31 +286,29 @@ void TF_Jxcmx::load(const StockCardFilter &f)
     if (m_totalsJob)
         m_oldJobs.push_back(std::move(m_totalsJob));
     std::erase_if(m_oldJobs, [](const std::unique_ptr<StockCardTotalsJob> &job) { return job->isFinished(); });
+    auto job = std::make_unique<StockCardTotalsJob>(f);
     // The footer kept from the last opening, while nothing changed; else
-    // the first page shows at once and the footer follows.
-    std::optional<StockCardTotals> totals = keptStockCardTotals(f);
-    if (!totals) {
-        m_totalsJob = StockCardTotalsJob::start(f);
-        if (!m_totalsJob)
-            totals = stockCardTotals(f);
-    }
-    if (totals) {
+    // the first page shows at once and the footer follows, summed in a
+    // thread that starts once the page is read.
+    if (const std::optional<StockCardTotals> totals = job->kept()) {
         loadKeyedStatement(grid, stockCardList(f, *totals));
         showTotals(*totals);
         grid->model()->setKnownRowCount(totals->rows);
         return;
     }
-    loadKeyedStatement(grid, stockCardPagedList(f));
-    // A card of one page has been read whole: its footer takes no longer.
-    if (!grid->model()->canFetchMore()) {
+    loadKeyedStatement(grid, stockCardList(f), [f] { return stockCardPagesByOffset(f); });
+    m_totalsJob = std::move(job);
+    // A card of one page has been read whole, and inside a transaction
+    // another connection would not see its rows: the footer is summed here.
+    if (!grid->model()->canFetchMore() || !m_totalsJob->start()) {
         takeTotals();
         return;
     }
     for (const char *field : {"gl_djh", "rksl", "rkje", "cksl", "ckje"})
         grid->setFooterValue(QLatin1String(field), QString());
-    StockCardTotalsJob *job = m_totalsJob.get();
-    connect(job->thread(), &QThread::finished, this, [this, job] {
-        if (m_totalsJob.get() == job)
+    StockCardTotalsJob *started = m_totalsJob.get();
+    connect(started->thread(), &QThread::finished, this, [this, started] {
+        if (m_totalsJob.get() == started)
             takeTotals();
     });
 }

@@ -1,6 +1,8 @@
 #include "pagedgrid.h"
 
 #include <QSqlQuery>
+#include <memory>
+#include <optional>
 
 #include "datagrid.h"
 #include "stockquery.h"
@@ -16,4 +18,22 @@ void loadKeyedStatement(DataGrid *grid, const KeyedStatement &statement, int pag
     grid->loadKeyed([statement](const PageStart &start,
                                 int limit) { return openStatement(keyedPageAt(statement, start, limit)); },
                     statement.keyFields, pageSize);
+}
+
+void loadKeyedStatement(DataGrid *grid, const KeyedStatement &statement, std::function<bool()> pagesByOffset, int pageSize)
+{
+    auto byOffset = std::make_shared<std::optional<bool>>();
+    grid->loadKeyed(
+        [statement, pagesByOffset, byOffset](const PageStart &start, int limit) {
+            // A page read from either end by its place is read the same
+            // either way.
+            if (start.from.isEmpty())
+                return openStatement(keyedPageAt(statement, start, limit));
+            if (!*byOffset)
+                *byOffset = pagesByOffset();
+            KeyedStatement s = statement;
+            s.byOffset = **byOffset;
+            return openStatement(keyedPageAt(s, start, limit));
+        },
+        statement.keyFields, pageSize);
 }

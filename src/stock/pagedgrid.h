@@ -3,6 +3,8 @@
 // at once, the next pages as the user scrolls; export and print read the
 // rest. Totals come from the list's own aggregate statement.
 
+#include <functional>
+
 #include "docqueries.h"
 #include "keyedpage.h"
 
@@ -12,3 +14,8 @@ void loadPagedStatement(DataGrid *grid, const SqlStatement &statement, int pageS
 // A list whose order ends in a unique key: each page after the last row
 // read.
 void loadKeyedStatement(DataGrid *grid, const KeyedStatement &statement, int pageSize = 100);
+// The same where whether the pages after the first are read by offset
+// takes a statement of its own to find out: asked once, when such a page
+// is first read, so that the first page waits for nothing else.
+void loadKeyedStatement(DataGrid *grid, const KeyedStatement &statement, std::function<bool()> pagesByOffset,
+                        int pageSize = 100);

@@ -169,28 +169,22 @@ constexpr int kLongRead = 10000;
 
 // The current row of a query as a grid keeps it: per kept field the value
 // of its query column, normalized.
-void readRow(QSqlQuery &query, const QVector<int> &columns, QVariantList &row)
+void readRow(db::ColumnReader &query, const QVector<int> &columns, QVariantList &row)
 {
     row.clear();
     for (int c : columns)
-        row.append(normalized(db::columnValue(query, c)));
+        row.append(normalized(query.value(c)));
 }
 
-QVariantList readRow(QSqlQuery &query, const QVector<int> &columns)
+// Reads the rows of the query into rows, through one row's room: all of
+// them, or at most limit.
+void readRows(QSqlQuery &query, const QVector<int> &columns, GridRows &rows, int limit = std::numeric_limits<int>::max())
 {
+    db::ColumnReader reader(query);
     QVariantList row;
     row.reserve(columns.size());
-    readRow(query, columns, row);
-    return row;
-}
-
-// Reads every row of the query into rows, through one row's room.
-void readRows(QSqlQuery &query, const QVector<int> &columns, GridRows &rows)
-{
-    QVariantList row;
-    row.reserve(columns.size());
-    while (query.next()) {
-        readRow(query, columns, row);
+    for (int read = 0; read < limit && query.next(); ++read) {
+        readRow(reader, columns, row);
         rows.append(row);
     }
 }
@@ -336,8 +330,7 @@ void GridModel::readPageOf(int row)
     m_readingPage = true;
     try {
         QSqlQuery q = m_keyedReader(start, last - first + 1);
-        while (q.next() && int(m_rows.size()) - before_ <= last - first)
-            m_rows.append(readRow(q, m_queryColumns));
+        readRows(q, m_queryColumns, m_rows, last - first + 1);
     } catch (const DbError &e) {
         m_rows.truncate(before_);
         m_pageFailed = true;
@@ -884,8 +877,10 @@ QVector<GridFooterCell> GridModel::streamRows(const std::function<void(const QVa
         if (copy)
             copy->leave();
         const QVector<int> fields = conditionFields();
+        db::ColumnReader reader(rest);
+        QVariantList row;
         while (!stop && rest.next()) {
-            const QVariantList row = readRow(rest, m_queryColumns);
+            readRow(reader, m_queryColumns, row);
             if (matches(row, fields))
                 pass(row);
         }

@@ -27,11 +27,12 @@ Dataset Dataset::fromQuery(QSqlQuery &query)
         d.columns.append(record.fieldName(i));
     if (!query.isActive() || !query.isSelect())
         return d;
+    db::ColumnReader reader(query);
     auto append = [&] {
         QVariantList row;
         row.reserve(record.count());
         for (int i = 0; i < record.count(); ++i)
-            row.append(db::columnValue(query, i));
+            row.append(reader.value(i));
         d.rows.append(row);
     };
     if (query.at() == QSql::BeforeFirstRow) {

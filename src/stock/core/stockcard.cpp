@@ -308,10 +308,11 @@ KeyedStatement stockCardList(const StockCardFilter &filter)
         // condition makes far too small: a later page, whose date bounds
         // the ledger's date index as well, went through that index and a
         // sort of every row after the date. Ordered by the columns of the
-        // pair's index exactly, and compared with the last row over all of
-        // them, a page can be sought in that index alone; the columns held
-        // by equality change neither the rows nor their order.
+        // pair's index exactly, a page is sought in that index alone; the
+        // columns held by equality change neither the rows nor their order,
+        // and are left out of the comparison with the last row.
         s.keyFields << QStringLiteral("g_sn") << (oneWarehouse ? QStringLiteral("ck_sn") : QStringLiteral("ck_name"));
+        s.heldColumns = oneWarehouse ? 2 : 1;
     } else {
         if (!oneWarehouse)
             s.keyFields << QStringLiteral("ck_name");
@@ -331,17 +332,22 @@ KeyedStatement stockCardList(const StockCardFilter &filter, const StockCardTotal
     return s;
 }
 
+bool stockCardPagesByOffset(const StockCardFilter &filter)
+{
+    if (!stockCardList(filter).keyFields.contains(QStringLiteral("ck_name")))
+        return false;
+    // One row is enough to tell; for one goods item it is sought in the
+    // index by name.
+    SqlStatement probe = cardRows(filter, QStringLiteral("1"));
+    probe.sql += QStringLiteral(" and b.ck_name is null limit 1");
+    QSqlQuery q = openStatement(probe);
+    return q.next();
+}
+
 KeyedStatement stockCardPagedList(const StockCardFilter &filter)
 {
     KeyedStatement s = stockCardList(filter);
-    if (s.keyFields.contains(QStringLiteral("ck_name"))) {
-        // One row is enough to tell; for one goods item it is sought in the
-        // index by name.
-        SqlStatement probe = cardRows(filter, QStringLiteral("1"));
-        probe.sql += QStringLiteral(" and b.ck_name is null limit 1");
-        QSqlQuery q = openStatement(probe);
-        s.byOffset = q.next();
-    }
+    s.byOffset = stockCardPagesByOffset(filter);
     return s;
 }
 
@@ -499,21 +505,24 @@ struct StockCardTotalsJob::Work {
     QString connection;
     StockCardTotals totals;
     QString error;
+    bool done = false;
     bool taken = false;
 };
 
-std::unique_ptr<StockCardTotalsJob> StockCardTotalsJob::start(const StockCardFilter &filter)
+StockCardTotalsJob::StockCardTotalsJob(const StockCardFilter &filter) : m_work(std::make_shared<Work>())
 {
-    if (!db::ConnectionCopy::available())
-        return nullptr;
-    auto job = std::unique_ptr<StockCardTotalsJob>(new StockCardTotalsJob);
-    // The statement, its values and the mark come from this thread, where
-    // the operator and his warehouses are.
-    job->m_work = std::make_shared<Work>();
-    job->m_work->read = totalsRead(filter);
-    job->m_work->connection = db::currentConnectionName();
-    std::shared_ptr<Work> work = job->m_work;
-    job->m_thread.reset(QThread::create([work] {
+    m_work->read = totalsRead(filter);
+    m_work->connection = db::currentConnectionName();
+}
+
+std::optional<StockCardTotals> StockCardTotalsJob::kept() const { return keptFor(m_work->read); }
+
+bool StockCardTotalsJob::start()
+{
+    if (m_thread || m_work->done || !db::ConnectionCopy::available())
+        return false;
+    std::shared_ptr<Work> work = m_work;
+    m_thread.reset(QThread::create([work] {
         try {
             db::ConnectionCopy copy(work->connection);
             work->totals = readTotals(work->read.statement, work->read.grouped);
@@ -521,8 +530,8 @@ std::unique_ptr<StockCardTotalsJob> StockCardTotalsJob::start(const StockCardFil
             work->error = e.message();
         }
     }));
-    job->m_thread->start();
-    return job;
+    m_thread->start();
+    return true;
 }
 
 StockCardTotalsJob::~StockCardTotalsJob() { wait(); }
@@ -535,8 +544,21 @@ void StockCardTotalsJob::wait()
 
 bool StockCardTotalsJob::isFinished() const { return !m_thread || m_thread->isFinished(); }
 
+void StockCardTotalsJob::readInPlace()
+{
+    if (m_thread || m_work->done)
+        return;
+    m_work->done = true;
+    try {
+        m_work->totals = readTotals(m_work->read.statement, m_work->read.grouped);
+    } catch (const DbError &e) {
+        m_work->error = e.message();
+    }
+}
+
 StockCardTotals StockCardTotalsJob::totals()
 {
+    readInPlace();
     wait();
     if (!m_work->taken && m_work->error.isEmpty())
         keep(m_work->read, m_work->totals);
@@ -546,6 +568,7 @@ StockCardTotals StockCardTotalsJob::totals()
 
 QString StockCardTotalsJob::error()
 {
+    readInPlace();
     wait();
     return m_work->error;
 }

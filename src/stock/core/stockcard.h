@@ -56,8 +56,12 @@ struct StockCardTotals;
 KeyedStatement stockCardList(const StockCardFilter &filter, const StockCardTotals &totals);
 KeyedStatement stockCardList(const StockCardFilter &filter);
 // The list as the screen pages it before its footer is in: whether it is
-// read by offset is told by looking for one row without a warehouse name.
+// read by offset is told by looking for one row without a warehouse name
+// (stockCardPagesByOffset).
 KeyedStatement stockCardPagedList(const StockCardFilter &filter);
+// Whether pages after the first are read by offset: the list's order has
+// the warehouse's name and a row of the card has none.
+bool stockCardPagesByOffset(const StockCardFilter &filter);
 
 struct StockCardTotals {
     int rows = 0;
@@ -75,25 +79,37 @@ StockCardTotals stockCardTotals(const StockCardFilter &filter);
 // then.
 std::optional<StockCardTotals> keptStockCardTotals(const StockCardFilter &filter);
 
-// The footer summed in a thread of its own, on a copy of the current
-// connection, so that the screen shows the first page while a long card is
-// summed. The sums are kept (as stockCardTotals keeps them) once taken.
+// The footer of a card: kept from the last opening while nothing changed,
+// or summed in a thread of its own on a copy of the current connection, so
+// that the screen shows the first page while a long card is summed. The
+// sums are kept (as stockCardTotals keeps them) once taken.
 class StockCardTotalsJob {
 public:
-    // Null where another connection would not see the rows (a transaction
-    // runs on this one): the caller sums them in place then.
-    static std::unique_ptr<StockCardTotalsJob> start(const StockCardFilter &filter);
+    // Reads what the footer is summed from and kept under (its statement
+    // and the database's mark), here, where the operator and his
+    // warehouses are.
+    explicit StockCardTotalsJob(const StockCardFilter &filter);
     ~StockCardTotalsJob();
-    // The thread, for its finished signal.
+    StockCardTotalsJob(const StockCardTotalsJob &) = delete;
+    StockCardTotalsJob &operator=(const StockCardTotalsJob &) = delete;
+    // The footer kept from an earlier reading, while the database is as it
+    // was then.
+    std::optional<StockCardTotals> kept() const;
+    // Starts the summing thread; false where another connection would not
+    // see the rows (a transaction runs on this one): the sums are then
+    // read in place when asked for.
+    bool start();
+    // The thread, for its finished signal; null until started.
     QThread *thread() const { return m_thread.get(); }
     bool isFinished() const;
     void wait();
-    // Both wait for the sums; an error's text, or empty.
+    // Both wait for the sums (or read them in place when no thread was
+    // started); an error's text, or empty.
     StockCardTotals totals();
     QString error();
 
 private:
-    StockCardTotalsJob() = default;
+    void readInPlace();
     struct Work;
     std::shared_ptr<Work> m_work;
     std::unique_ptr<QThread> m_thread;

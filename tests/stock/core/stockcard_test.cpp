@@ -353,6 +353,12 @@ TEST_F(StockCard, PagesReadAfterTheLastRowListTheWholeCardInItsOrderAcrossTiesOf
             for (int page = 0; page <= whole.size(); ++page) {
                 const SqlStatement s = keyedPage(list, after, int(paged.size()), pageSize);
                 EXPECT_EQ(s.sql.contains("offset"), list.byOffset && page > 0) << c.name;
+                // The row comparison leaves out the columns the conditions
+                // hold to one value.
+                if (page > 0 && !list.byOffset)
+                    EXPECT_TRUE(s.sql.contains(
+                        QStringLiteral("(%1)>(").arg(list.order.mid(list.heldColumns).join(QLatin1Char(',')))))
+                        << c.name;
                 QSqlQuery q = openStatement(s);
                 int read = 0;
                 while (q.next()) {
@@ -434,10 +440,11 @@ TEST_F(StockCard, TheFooterSummedInAThreadOfItsOwnIsTheFooterInPlaceAndIsKept)
         const StockCardTotals listedSums = sumsOfListed(f);
         const QString mark = databaseChangeMark();
         EXPECT_FALSE(keptStockCardTotals(f).has_value());
-        auto job = StockCardTotalsJob::start(f);
-        ASSERT_TRUE(job);
-        EXPECT_EQ(job->error(), QString());
-        const StockCardTotals t = job->totals();
+        StockCardTotalsJob job(f);
+        EXPECT_FALSE(job.kept().has_value());
+        ASSERT_TRUE(job.start());
+        EXPECT_EQ(job.error(), QString());
+        const StockCardTotals t = job.totals();
         EXPECT_EQ(t.rows, listedSums.rows);
         EXPECT_EQ(t.inQty, listedSums.inQty);
         EXPECT_EQ(t.inAmount, listedSums.inAmount);
@@ -454,10 +461,13 @@ TEST_F(StockCard, TheFooterSummedInAThreadOfItsOwnIsTheFooterInPlaceAndIsKept)
         EXPECT_FALSE(keptStockCardTotals(f).has_value());
     }
     // Another connection would not see a running transaction's rows: the
-    // caller sums in place.
+    // sums are read in place.
     Transaction tx;
     ledger("A", kMain, "2026-05-04", "cj", "1", "1");
-    EXPECT_FALSE(StockCardTotalsJob::start(f));
+    StockCardTotalsJob inPlace(f);
+    EXPECT_FALSE(inPlace.start());
+    EXPECT_EQ(inPlace.error(), QString());
+    EXPECT_EQ(inPlace.totals().rows, sumsOfListed(f).rows);
 }
 
 TEST_F(StockCard, ABoundOperatorIsRefusedWithoutWarehousesAndSeesOnlyHisOwn)
@@ -502,6 +512,45 @@ TEST_F(StockCard, OneGoodsItemIsReadInOrderThroughAnIndex)
     EXPECT_FALSE(later.contains("TEMP B-TREE")) << qPrintable(later);
     EXPECT_TRUE(later.contains("ix_jxc_goodslist_g_sn_ck_name_gl_kdrq_id (g_sn=? AND (ck_name,gl_kdrq)>(?,?))"))
         << qPrintable(later);
+}
+
+TEST_F(StockCard, OnTheServerALaterPageOfOneGoodsItemIsSoughtInThePairsIndex)
+{
+    if (!testdb::serverRun())
+        GTEST_SKIP() << "the plan is the server's";
+    for (int i = 0; i < 40; ++i)
+        ledger(i % 2 ? "A" : "B", i % 3 ? kMain : kBranch, "2026-04-01", "cj", "1", "2");
+    // The plan's shape, not the planner's guess on a few rows.
+    execSql("set enable_seqscan=off");
+    for (const QString &warehouse : {QStringLiteral("-1"), QString(kMain)}) {
+        StockCardFilter f = all();
+        f.goodsSn = "A";
+        f.warehouse = warehouse;
+        const KeyedStatement list = stockCardList(f);
+        QVariantList after;
+        for (const QString &field : list.keyFields)
+            after << (field == "id"        ? QVariant(7)
+                      : field == "gl_kdrq" ? QVariant("2026-04-01")
+                      : field == "g_sn"    ? QVariant("A")
+                      : field == "ck_sn"   ? QVariant(kMain)
+                                           : QVariant("A仓"));
+        const SqlStatement s = keyedPage(list, after, 100, 100);
+        // The server takes no parameters for a plan: the values in place.
+        QString sql = s.sql;
+        for (const QVariant &v : s.params)
+            sql.replace(sql.indexOf('?'), 1, v.typeId() == QMetaType::Int ? v.toString() : "'" + v.toString() + "'");
+        QSqlQuery q = openSelectQuery("explain (costs off) " + sql);
+        QStringList lines;
+        while (q.next())
+            lines << q.value(0).toString();
+        const QString plan = lines.join('\n');
+        // Sought from the first column after those bound by equality: a
+        // comparison that begins with the goods code is checked row by row
+        // from the goods item's first row.
+        EXPECT_TRUE(plan.contains(warehouse == "-1" ? "ROW((ck_name)::text" : "ROW((gl_kdrq)::text")) << qPrintable(plan);
+        EXPECT_FALSE(plan.contains("ROW((g_sn)")) << qPrintable(plan);
+    }
+    execSql("reset enable_seqscan");
 }
 
 TEST(StockCardCancel, OnlyTheKindsWithACancelOfTheirOwnAreCancelledFromTheCard)

@@ -12,10 +12,10 @@
 //   them with the same writer from a grid that holds them already, and the
 //   export's peak resident memory;
 // - on that card: Ctrl+End to the last row painted against the bare read
-//   of the last page (the pair's index backwards) plus painting the same
-//   rows from a grid that holds them already, a next page late in the
-//   card against the same page read bare, and the first page shown by the
-//   screen (its footer summed afterwards) against its bare read.
+//   of the last page (the pair's index backwards) plus the same Ctrl+End
+//   once the grid holds that page (painting those rows), a next page late
+//   in the card against the same page read bare, and the first page shown
+//   by the screen (its footer summed afterwards) against its bare read.
 //
 // usage: stockcard_bench [--pg "<libpq connection string>"] [ledger rows per goods item and warehouse]
 // STOCK_CARD_ROWS: the rows of the long card (default 120,000).
@@ -219,26 +219,31 @@ int measure(const QStringList &args, bool onServer)
     screen.dateFrom->setDate(card.from);
     screen.dateTo->setDate(card.to);
     const SqlStatement screenFirstPage = keyedPage(stockCardList(screen.filter()), {}, 0, 100);
-    QList<double> endMs, endFloorMs, endPaintMs, pageMs, pageFloorMs, firstMs, firstFloorMs;
+    QList<double> endMs, endFloorMs, endShownMs, pageMs, pageFloorMs, firstMs, firstFloorMs;
     for (int run = 0; run < kRuns; ++run) {
         endGrid.loadKeyed(readerOf(longList), longList.keyFields);
         endGrid.model()->setKnownRowCount(longRows);
         // The screen lays the card's full length out when its footer comes
         // in, well before the user presses a key.
         QCoreApplication::processEvents();
+        const auto pressAndPaint = [&](Qt::Key key) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+            QCoreApplication::sendEvent(endGrid.view(), &press);
+            endGrid.repaint();
+        };
         endMs << timed([&] {
-            QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
-            QCoreApplication::sendEvent(endGrid.view(), &end);
-            endGrid.view()->viewport()->repaint();
+            pressAndPaint(Qt::Key_End);
             if (endGrid.view()->currentIndex().row() != longRows - 1 ||
                 endGrid.displayText(longRows - 1, QStringLiteral("gl_djh")).isEmpty())
                 throw DbError(QStringLiteral("Ctrl+End did not show the card's last row"));
         });
-        // The floor: the bare read of that page, and painting the same rows
-        // from a grid that holds them already, which any scrolling costs.
-        const double paint = timed([&] { endGrid.view()->viewport()->repaint(); });
-        endPaintMs << paint;
-        endFloorMs << paint + timed([&] {
+        // The floor: the bare read of that page, and the same Ctrl+End
+        // again from the top once the grid holds that page, which is what
+        // showing those rows costs without reading them.
+        pressAndPaint(Qt::Key_Home);
+        const double shown = timed([&] { pressAndPaint(Qt::Key_End); });
+        endShownMs << shown;
+        endFloorMs << shown + timed([&] {
                           QSqlQuery q = openStatement(lastPage);
                           readAll(q);
                       });
@@ -260,7 +265,7 @@ int measure(const QStringList &args, bool onServer)
         firstFloorMs << timed([&] { readFirstPage(screenFirstPage); });
     }
     printFigure("stock_card_end_ms", median(endMs));
-    printFigure("stock_card_end_paint_ms", median(endPaintMs));
+    printFigure("stock_card_end_shown_ms", median(endShownMs));
     printFigure("stock_card_end_floor_ms", median(endFloorMs));
     printFigure("stock_card_end_ratio", median(endMs) / median(endFloorMs));
     printFigure("stock_card_page_ms", median(pageMs));

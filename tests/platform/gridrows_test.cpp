@@ -50,6 +50,13 @@ TEST(GridRows, EveryValueComesBackAsItWentInWhateverWayItsFieldKeepsIt)
         {"unique codes", [](int r) { return QVariant(QStringLiteral("G%1").arg(r, 6, 10, QLatin1Char('0'))); }},
         {"unique at first, then repeating",
          [](int r) { return QVariant(QString::fromUtf8(r % 2 ? "Café %1" : "咖啡 %1").arg(r % 5000)); }},
+        {"runs of a value, the same text as text and as a number",
+         [](int r) {
+             const int run = r / 2;
+             return run % 3 == 0   ? QVariant(QStringLiteral("7"))
+                    : run % 3 == 1 ? QVariant(qlonglong(7))
+                                   : QVariant(QStringLiteral("仓%1").arg(run % 9));
+         }},
         {"bytes", [](int r) { return r % 2 ? QVariant(QByteArray("\0x", 2)) : QVariant(QStringLiteral("t")); }},
     };
     const int count = 70000;

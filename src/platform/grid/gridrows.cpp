@@ -266,11 +266,27 @@ quint32 GridRows::codeFor(Field &f, char tag, const QVariant &value)
         return added(*it);
     };
     switch (tag) {
-    case 's':
-        return codeIn(f.textCodes, value.toString());
-    case 'l':
-        return codeIn(f.longCodes, value.toLongLong());
+    case 's': {
+        // The tag says what the value holds: read in place, not converted.
+        const QString &text = *static_cast<const QString *>(value.constData());
+        if (f.lastTag != 's' || text != f.lastText) {
+            f.lastCode = codeIn(f.textCodes, text);
+            f.lastText = text;
+            f.lastTag = 's';
+        }
+        return f.lastCode;
+    }
+    case 'l': {
+        const qint64 n = *static_cast<const qlonglong *>(value.constData());
+        if (f.lastTag != 'l' || n != f.lastLong) {
+            f.lastCode = codeIn(f.longCodes, n);
+            f.lastLong = n;
+            f.lastTag = 'l';
+        }
+        return f.lastCode;
+    }
     default:
+        f.lastTag = 0;
         return codeIn(f.codeOf, keyOf(tag, value));
     }
 }

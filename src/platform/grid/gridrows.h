@@ -50,6 +50,13 @@ private:
         QHash<QString, quint32> textCodes;
         QHash<qint64, quint32> longCodes;
         QHash<QString, quint32> codeOf;
+        // The last text or whole number met and its code: a list in order
+        // repeats a name, a date or a warehouse row after row, found
+        // without a hash.
+        QString lastText;
+        qint64 lastLong = 0;
+        char lastTag = 0;
+        quint32 lastCode = 0;
         QByteArray codes;
         int codeWidth = 0;  // none while the field has one value
         bool plain = false;

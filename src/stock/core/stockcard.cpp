@@ -163,16 +163,22 @@ QString byFlag(const std::function<bool(const CardKind &)> &passes,
 }
 
 // Rows of a kind the card knows: 1, else NULL.
+// The kinds never change while the program runs: their expressions are
+// built once, not for every page a long card reads.
 QString kindsCondition()
 {
-    return byFlag([](const CardKind &) { return true; }, [](const CardKind &) { return QStringLiteral("1"); }, {}) +
-           QStringLiteral("=1");
+    static const QString condition = byFlag([](const CardKind &) { return true; },
+                                            [](const CardKind &) { return QStringLiteral("1"); }, {}) +
+                                     QStringLiteral("=1");
+    return condition;
 }
 
 QString kindWords()
 {
-    return byFlag([](const CardKind &) { return true; },
-                  [](const CardKind &k) { return QStringLiteral("'%1'").arg(QString::fromUtf8(k.words)); }, {});
+    static const QString words =
+        byFlag([](const CardKind &) { return true; },
+               [](const CardKind &k) { return QStringLiteral("'%1'").arg(QString::fromUtf8(k.words)); }, {});
+    return words;
 }
 
 // The column on one side: the ledger value for the kinds of that side (with
@@ -284,7 +290,7 @@ KeyedStatement stockCardList(const StockCardFilter &filter)
     // The category's name through a sub-select: a goods item whose category
     // row is missing still shows, and a category code stored twice does not
     // list a row twice.
-    const QString columns =
+    static const QString columns =
         QStringLiteral("b.id,b.gl_flag,b.gl_djh,b.gl_kdrq,b.g_sn,b.g_name,b.gl_kc,b.gl_pjjj,b.gl_kczje,b.gl_checker,"
                        "b.gl_chkrq,b.gl_sqsl,b.gl_sqje,b.a_name,b.ghs_name,b.ck_name,b.ck_sn,b.t_ph,"
                        "(select c.gc_name from jxc_goodsclass c where c.gc_sn=a.gc_sn order by c.id limit 1) as gc_name,"
@@ -391,11 +397,11 @@ SqlStatement totalsStatement(const StockCardFilter &filter, bool grouped)
         return cardRows(
             filter, QStringLiteral("b.gl_flag,%1,count(*),sum(b.gl_sl),sum(b.gl_zje),count(b.ck_name)").arg(kSignClass),
             true);
-    const QString columns = QStringLiteral("count(*),sum(%1),sum(%2),sum(%3),sum(%4),count(*)-count(b.ck_name)")
-                                .arg(sideValue(Side::In, QStringLiteral("b.gl_sl"), true),
-                                     sideValue(Side::In, QStringLiteral("b.gl_zje"), true),
-                                     sideValue(Side::Out, QStringLiteral("b.gl_sl"), true),
-                                     sideValue(Side::Out, QStringLiteral("b.gl_zje"), true));
+    static const QString columns = QStringLiteral("count(*),sum(%1),sum(%2),sum(%3),sum(%4),count(*)-count(b.ck_name)")
+                                       .arg(sideValue(Side::In, QStringLiteral("b.gl_sl"), true),
+                                            sideValue(Side::In, QStringLiteral("b.gl_zje"), true),
+                                            sideValue(Side::Out, QStringLiteral("b.gl_sl"), true),
+                                            sideValue(Side::Out, QStringLiteral("b.gl_zje"), true));
     return cardRows(filter, columns);
 }
 

@@ -176,17 +176,13 @@ void readRow(db::ColumnReader &query, const QVector<int> &columns, QVariantList 
         row.append(normalized(query.value(c)));
 }
 
-// Reads the rows of the query into rows, through one row's room: all of
-// them, or at most limit.
+// Reads the rows of the query into rows, cell by cell: all of them, or at
+// most limit.
 void readRows(QSqlQuery &query, const QVector<int> &columns, GridRows &rows, int limit = std::numeric_limits<int>::max())
 {
     db::ColumnReader reader(query);
-    QVariantList row;
-    row.reserve(columns.size());
-    for (int read = 0; read < limit && query.next(); ++read) {
-        readRow(reader, columns, row);
-        rows.append(row);
-    }
+    for (int read = 0; read < limit && query.next(); ++read)
+        rows.appendCells([&](int field) { return normalized(reader.value(columns.at(field))); });
 }
 }  // namespace
 

@@ -28,6 +28,15 @@ public:
     // One row: a value per field, as the grid keeps them (doubles already
     // their text); a missing value is null.
     void append(const QVariantList &row);
+    // The same, each field's value given by cellOf(field) in field order:
+    // a row read from a query goes in cell by cell, without a list.
+    template <class CellOf>
+    void appendCells(CellOf &&cellOf)
+    {
+        for (qsizetype i = 0; i < m_fields.size(); ++i)
+            appendTo(m_fields[i], cellOf(int(i)), m_size);
+        ++m_size;
+    }
     // Drops the rows from count on (a read that failed halfway).
     void truncate(int count);
     QVariant value(int row, int field) const;

@@ -15,7 +15,9 @@
 //   of the last page (the pair's index backwards) plus the same Ctrl+End
 //   once the grid holds that page (painting those rows), a next page late
 //   in the card against the same page read bare, and the first page shown
-//   by the screen (its footer summed afterwards) against its bare read.
+//   by the screen (its footer summed afterwards) against its bare read;
+//   and, with no floor, the first page of the card's last sixty days over
+//   every warehouse.
 //
 // usage: stockcard_bench [--pg "<libpq connection string>"] [ledger rows per goods item and warehouse]
 // STOCK_CARD_ROWS: the rows of the long card (default 120,000).
@@ -219,7 +221,7 @@ int measure(const QStringList &args, bool onServer)
     screen.dateFrom->setDate(card.from);
     screen.dateTo->setDate(card.to);
     const SqlStatement screenFirstPage = keyedPage(stockCardList(screen.filter()), {}, 0, 100);
-    QList<double> endMs, endFloorMs, endShownMs, pageMs, pageFloorMs, firstMs, firstFloorMs;
+    QList<double> endMs, endFloorMs, endShownMs, datedFirstMs, pageMs, pageFloorMs, firstMs, firstFloorMs;
     for (int run = 0; run < kRuns; ++run) {
         endGrid.loadKeyed(readerOf(longList), longList.keyFields);
         endGrid.model()->setKnownRowCount(longRows);
@@ -248,7 +250,9 @@ int measure(const QStringList &args, bool onServer)
                           readAll(q);
                       });
 
-        pageGrid.loadKeyed(readerOf(lateList), lateList.keyFields);
+        // The first page of the card of the last sixty days over every
+        // warehouse: its order has the warehouse's name before the date.
+        datedFirstMs << timed([&] { pageGrid.loadKeyed(readerOf(lateList), lateList.keyFields); });
         QVariantList after;
         for (const QString &field : lateList.keyFields)
             after << pageGrid.value(99, field);
@@ -268,6 +272,7 @@ int measure(const QStringList &args, bool onServer)
     printFigure("stock_card_end_shown_ms", median(endShownMs));
     printFigure("stock_card_end_floor_ms", median(endFloorMs));
     printFigure("stock_card_end_ratio", median(endMs) / median(endFloorMs));
+    printFigure("stock_card_dated_first_page_ms", median(datedFirstMs));
     printFigure("stock_card_page_ms", median(pageMs));
     printFigure("stock_card_page_floor_ms", median(pageFloorMs));
     printFigure("stock_card_page_ratio", median(pageMs) / median(pageFloorMs));

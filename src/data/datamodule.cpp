@@ -418,21 +418,7 @@ bool isServerNumeric(const QSqlQuery &query, int column)
 }
 }  // namespace
 
-namespace {
-QVariant exactNumberText(const QVariant &v)
-{
-    const std::optional<Decimal> d = Decimal::parse(v.toString());
-    return d ? QVariant(d->toString()) : v;
-}
-}  // namespace
-
-QVariant columnValue(const QSqlQuery &query, int column)
-{
-    const QVariant v = query.value(column);
-    if (v.isNull() || v.typeId() != QMetaType::QString || !isServerNumeric(query, column))
-        return v;
-    return exactNumberText(v);
-}
+QVariant columnValue(const QSqlQuery &query, int column) { return ColumnReader(query).value(column); }
 
 ColumnReader::ColumnReader(const QSqlQuery &query)
     : m_query(query), m_notServer(!query.driver() || query.driver()->dbmsType() != QSqlDriver::PostgreSQL)
@@ -449,7 +435,10 @@ QVariant ColumnReader::value(int column)
     signed char &numeric = m_numeric[column];
     if (numeric == 0)
         numeric = isServerNumeric(m_query, column) ? 1 : -1;
-    return numeric > 0 ? exactNumberText(v) : v;
+    if (numeric < 0)
+        return v;
+    const std::optional<Decimal> d = Decimal::parse(v.toString());
+    return d ? QVariant(d->toString()) : v;
 }
 
 QVariant columnValue(const QSqlQuery &query, const QString &name)

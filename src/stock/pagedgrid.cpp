@@ -15,9 +15,8 @@ void loadPagedStatement(DataGrid *grid, const SqlStatement &statement, int pageS
 
 void loadKeyedStatement(DataGrid *grid, const KeyedStatement &statement, int pageSize)
 {
-    grid->loadKeyed([statement](const PageStart &start,
-                                int limit) { return openStatement(keyedPageAt(statement, start, limit)); },
-                    statement.keyFields, pageSize);
+    loadKeyedStatement(
+        grid, statement, [byOffset = statement.byOffset] { return byOffset; }, pageSize);
 }
 
 void loadKeyedStatement(DataGrid *grid, const KeyedStatement &statement, std::function<bool()> pagesByOffset, int pageSize)

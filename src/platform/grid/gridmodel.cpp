@@ -167,13 +167,16 @@ QStringList fieldsOf(const QSqlQuery &query)
 // handed back.
 constexpr int kLongRead = 10000;
 
+// A column of the query's current row as a grid keeps it: normalized.
+QVariant gridCell(db::ColumnReader &query, int column) { return normalized(query.value(column)); }
+
 // The current row of a query as a grid keeps it: per kept field the value
-// of its query column, normalized.
+// of its query column.
 void readRow(db::ColumnReader &query, const QVector<int> &columns, QVariantList &row)
 {
     row.clear();
     for (int c : columns)
-        row.append(normalized(query.value(c)));
+        row.append(gridCell(query, c));
 }
 
 // Reads the rows of the query into rows, cell by cell: all of them, or at
@@ -182,7 +185,7 @@ void readRows(QSqlQuery &query, const QVector<int> &columns, GridRows &rows, int
 {
     db::ColumnReader reader(query);
     for (int read = 0; read < limit && query.next(); ++read)
-        rows.appendCells([&](int field) { return normalized(reader.value(columns.at(field))); });
+        rows.appendCells([&](int field) { return gridCell(reader, columns.at(field)); });
 }
 }  // namespace
 

@@ -54,6 +54,13 @@ void printFigure(const char *name, double value)
     std::fflush(stdout);
 }
 
+void printAgainstFloor(const QString &name, double ms, double floorMs)
+{
+    printFigure(qPrintable(name + QStringLiteral("_ms")), ms);
+    printFigure(qPrintable(name + QStringLiteral("_floor_ms")), floorMs);
+    printFigure(qPrintable(name + QStringLiteral("_ratio")), ms / floorMs);
+}
+
 double median(QList<double> values)
 {
     if (values.isEmpty())

@@ -29,6 +29,9 @@ private:
 
 // Prints one figure under the database the set is on.
 void printFigure(const char *name, double value);
+// Prints a time beside its floor: "<name>_ms", "<name>_floor_ms" and their
+// "<name>_ratio".
+void printAgainstFloor(const QString &name, double ms, double floorMs);
 
 // The median of the measured times.
 double median(QList<double> values);

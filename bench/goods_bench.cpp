@@ -225,9 +225,7 @@ int measurePicker()
         bare.append(t.nsecsElapsed() / 1e6);
     }
     printFigure("picker_list_rows", picker.shownGoodsGrid()->rowCount());
-    printFigure("picker_list_ms", median(list));
-    printFigure("picker_list_floor_ms", median(bare));
-    printFigure("picker_list_ratio", median(list) / median(bare));
+    printAgainstFloor(QStringLiteral("picker_list"), median(list), median(bare));
     return cells > 0 ? 0 : 1;
 }
 }  // namespace

@@ -105,9 +105,7 @@ int measure(const QStringList &args, bool onServer)
     }
     const double query = median(queryTimes);
     const double groupFloor = median(floorTimes);
-    printFigure("stock_query_ms", query);
-    printFigure("stock_query_floor_ms", groupFloor);
-    printFigure("stock_query_ratio", query / groupFloor);
+    printAgainstFloor(QStringLiteral("stock_query"), query, groupFloor);
 
     // The stock at a date in the middle of the ledger, as the tab opens it:
     // its first page and its footer (and the rows it lists).

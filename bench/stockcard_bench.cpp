@@ -268,17 +268,11 @@ int measure(const QStringList &args, bool onServer)
         screen.waitForTotals();
         firstFloorMs << timed([&] { readFirstPage(screenFirstPage); });
     }
-    printFigure("stock_card_end_ms", median(endMs));
     printFigure("stock_card_end_shown_ms", median(endShownMs));
-    printFigure("stock_card_end_floor_ms", median(endFloorMs));
-    printFigure("stock_card_end_ratio", median(endMs) / median(endFloorMs));
+    printAgainstFloor(QStringLiteral("stock_card_end"), median(endMs), median(endFloorMs));
     printFigure("stock_card_dated_first_page_ms", median(datedFirstMs));
-    printFigure("stock_card_page_ms", median(pageMs));
-    printFigure("stock_card_page_floor_ms", median(pageFloorMs));
-    printFigure("stock_card_page_ratio", median(pageMs) / median(pageFloorMs));
-    printFigure("stock_card_first_page_ms", median(firstMs));
-    printFigure("stock_card_first_page_floor_ms", median(firstFloorMs));
-    printFigure("stock_card_first_page_ratio", median(firstMs) / median(firstFloorMs));
+    printAgainstFloor(QStringLiteral("stock_card_page"), median(pageMs), median(pageFloorMs));
+    printAgainstFloor(QStringLiteral("stock_card_first_page"), median(firstMs), median(firstFloorMs));
 
     DataGrid loaded;
     loaded.setColumns(cardColumns());
@@ -331,13 +325,9 @@ int measure(const QStringList &args, bool onServer)
                 throw DbError(error);
         });
     }
-    printFigure("stock_card_ms", median(cardMs));
+    printAgainstFloor(QStringLiteral("stock_card"), median(cardMs), median(floorMs));
     printFigure("stock_card_footer_ms", median(footerMs));
-    printFigure("stock_card_floor_ms", median(floorMs));
-    printFigure("stock_card_ratio", median(cardMs) / median(floorMs));
-    printFigure("stock_card_open_ms", median(openMs));
-    printFigure("stock_card_open_floor_ms", median(openFloorMs));
-    printFigure("stock_card_open_ratio", median(openMs) / median(openFloorMs));
+    printAgainstFloor(QStringLiteral("stock_card_open"), median(openMs), median(openFloorMs));
     printFigure("stock_card_open_first_ms", median(openFirstMs));
     printFigure("stock_card_open_first_ratio", median(openFirstMs) / median(openFloorMs));
     printFigure("stock_card_export_ms", median(exportMs));

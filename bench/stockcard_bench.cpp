@@ -256,16 +256,25 @@ int measure(const QStringList &args, bool onServer)
         QVariantList after;
         for (const QString &field : lateList.keyFields)
             after << pageGrid.value(99, field);
-        pageMs << timed([&] { pageGrid.model()->fetchMore(); });
-        pageFloorMs << timed([&] {
+        const auto readLatePage = [&] {
             QSqlQuery q = openStatement(keyedPage(lateList, after, 100, 100));
             if (readAll(q) != 100)
                 throw DbError(QStringLiteral("the late page of the card is not full"));
-        });
+        };
+        // Whichever reads the page first after that long walk brings its
+        // rows back into the caches: once beforehand, so that both are
+        // timed alike.
+        readLatePage();
+        pageMs << timed([&] { pageGrid.model()->fetchMore(); });
+        pageFloorMs << timed(readLatePage);
 
         execSql(QStringLiteral("update jxc_ckxx set ck_jm=ck_jm where id=(select min(id) from jxc_ckxx)"));
+        // The same for the first page: read once before each timing, after
+        // the change and after the footer's sum.
+        readFirstPage(screenFirstPage);
         firstMs << timed([&] { screen.search(); });
         screen.waitForTotals();
+        readFirstPage(screenFirstPage);
         firstFloorMs << timed([&] { readFirstPage(screenFirstPage); });
     }
     printFigure("stock_card_end_shown_ms", median(endShownMs));

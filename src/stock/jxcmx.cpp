@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "categorypanel.h"
@@ -19,6 +20,7 @@
 #include "columnrights.h"
 #include "combos.h"
 #include "datagrid.h"
+#include "datamodule.h"
 #include "datepresetbutton.h"
 #include "displayformats_widgets.h"
 #include "gridlayout.h"
@@ -283,13 +285,14 @@ void TF_Jxcmx::search()
 void TF_Jxcmx::load(const StockCardFilter &f)
 {
     m_shown = f;
+    ++m_opening;
     if (m_totalsJob)
         m_oldJobs.push_back(std::move(m_totalsJob));
     std::erase_if(m_oldJobs, [](const std::unique_ptr<StockCardTotalsJob> &job) { return job->isFinished(); });
     auto job = std::make_unique<StockCardTotalsJob>(f);
     // The footer kept from the last opening, while nothing changed; else
     // the first page shows at once and the footer follows, summed in a
-    // thread that starts once the page is read.
+    // thread that starts once the page is on the screen.
     if (const std::optional<StockCardTotals> totals = job->kept()) {
         loadKeyedStatement(grid, stockCardList(f, *totals));
         showTotals(*totals);
@@ -300,12 +303,24 @@ void TF_Jxcmx::load(const StockCardFilter &f)
     m_totalsJob = std::move(job);
     // A card of one page has been read whole, and inside a transaction
     // another connection would not see its rows: the footer is summed here.
-    if (!grid->model()->canFetchMore() || !m_totalsJob->start()) {
+    if (!grid->model()->canFetchMore() || !db::ConnectionCopy::available()) {
         takeTotals();
         return;
     }
     for (const char *field : {"gl_djh", "rksl", "rkje", "cksl", "ckje"})
         grid->setFooterValue(QLatin1String(field), QString());
+    // The thread starts once the page is on the screen.
+    QTimer::singleShot(0, this, [this, opening = m_opening] { startTotals(opening); });
+}
+
+void TF_Jxcmx::startTotals(int opening)
+{
+    if (opening != m_opening || !m_totalsJob)
+        return;
+    if (!m_totalsJob->start()) {
+        takeTotals();
+        return;
+    }
     StockCardTotalsJob *started = m_totalsJob.get();
     connect(started->thread(), &QThread::finished, this, [this, started] {
         if (m_totalsJob.get() == started)

@@ -65,6 +65,9 @@ private:
     void showTotals(const StockCardTotals &totals);
     // The sums of the job are in: the footer, and the card's length.
     void takeTotals();
+    // Starts the footer's thread for the job of that opening, unless a
+    // later one replaced it or its sums were taken already.
+    void startTotals(int opening);
     void applyFormats();
     void print();
     void copyNumber();
@@ -74,6 +77,7 @@ private:
     QString m_goodsSn;
     StockCardFilter m_shown;                          // what the grid lists
     std::unique_ptr<StockCardTotalsJob> m_totalsJob;  // summing the footer shown
+    int m_opening = 0;                                // the openings so far
     // Jobs of cards no longer shown, kept until their threads end.
     std::vector<std::unique_ptr<StockCardTotalsJob>> m_oldJobs;
 };

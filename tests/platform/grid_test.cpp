@@ -720,9 +720,9 @@ TEST_F(GridPaging, ReadsPageByPageUntilAShortPageAndAppendsInOrder)
     struct Case {
         int rows;
         QList<int> offsets;  // the pages read to the end
-        int insertions;      // pages that added rows after the first
+        int insertions;      // pages that added rows, the first one too
     };
-    for (const Case &c : {Case{250, {0, 100, 200}, 2}, Case{200, {0, 100, 200}, 1}, Case{40, {0}, 0}}) {
+    for (const Case &c : {Case{250, {0, 100, 200}, 3}, Case{200, {0, 100, 200}, 2}, Case{40, {0}, 1}}) {
         offsets.clear();
         GridModel m;
         m.setColumns({textColumn("g_sn", "编号"), typedColumn("kcsl", "数量", GridColumnType::Quantity)});

@@ -59,21 +59,27 @@ TEST(GridRows, EveryValueComesBackAsItWentInWhateverWayItsFieldKeepsIt)
          }},
         {"bytes", [](int r) { return r % 2 ? QVariant(QByteArray("\0x", 2)) : QVariant(QStringLiteral("t")); }},
     };
+    // A page or two, kept as it came; about the row where the fields
+    // choose their way; and long enough for every way and width.
     const int count = 70000;
     GridRows rows;
-    rows.reset(int(fields.size()));
     QVariantList row;
-    for (int r = 0; r < count; ++r) {
-        row.clear();
-        for (const Field &f : fields)
-            row.append(f.at(r));
-        rows.append(row);
-    }
-    rows.squeeze();
-    ASSERT_EQ(rows.size(), count);
-    for (int i = 0; i < fields.size(); ++i) {
-        for (int r : {0, 1, 2, 255, 256, 4097, 65535, 65536, count - 1}) {
-            ASSERT_EQ(shownAs(rows.value(r, i)), shownAs(fields.at(i).at(r))) << fields.at(i).what << " row " << r;
+    for (int size : {150, 1023, 1024, 1025, count}) {
+        rows.reset(int(fields.size()));
+        for (int r = 0; r < size; ++r) {
+            row.clear();
+            for (const Field &f : fields)
+                row.append(f.at(r));
+            rows.append(row);
+        }
+        rows.squeeze();
+        ASSERT_EQ(rows.size(), size);
+        for (int i = 0; i < fields.size(); ++i) {
+            for (int r : {0, 1, 2, 149, 255, 256, 1022, 1023, 1024, 4097, 65535, 65536, count - 1}) {
+                if (r < size)
+                    ASSERT_EQ(shownAs(rows.value(r, i)), shownAs(fields.at(i).at(r)))
+                        << fields.at(i).what << " row " << r << " of " << size;
+            }
         }
     }
     // A read that failed halfway drops its rows; the next ones follow on.

@@ -12,6 +12,38 @@ BandedHeader::BandedHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent
     setSectionsClickable(true);
     setHighlightSections(false);
     setDefaultAlignment(Qt::AlignCenter);
+    connect(this, &QHeaderView::sortIndicatorChanged, this, [this] { forgetSizes(); });
+}
+
+void BandedHeader::setModel(QAbstractItemModel *newModel)
+{
+    if (newModel == model())
+        return;
+    for (const QMetaObject::Connection &c : std::as_const(m_modelConnections))
+        disconnect(c);
+    m_modelConnections.clear();
+    QHeaderView::setModel(newModel);
+    forgetSizes();
+    if (!newModel)
+        return;
+    const auto forget = [this] { forgetSizes(); };
+    m_modelConnections = {connect(newModel, &QAbstractItemModel::headerDataChanged, this, forget),
+                          connect(newModel, &QAbstractItemModel::columnsInserted, this, forget),
+                          connect(newModel, &QAbstractItemModel::columnsRemoved, this, forget),
+                          connect(newModel, &QAbstractItemModel::columnsMoved, this, forget)};
+}
+
+void BandedHeader::forgetSizes()
+{
+    m_captionSizes.clear();
+    m_banded.reset();
+}
+
+void BandedHeader::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        forgetSizes();
+    QHeaderView::changeEvent(event);
 }
 
 QString BandedHeader::bandOf(int logicalIndex) const
@@ -23,11 +55,12 @@ QString BandedHeader::bandOf(int logicalIndex) const
 
 bool BandedHeader::isBanded() const
 {
-    for (int i = 0; i < count(); ++i) {
-        if (!bandOf(i).isEmpty())
-            return true;
+    if (!m_banded) {
+        m_banded = false;
+        for (int i = 0; i < count() && !*m_banded; ++i)
+            m_banded = !bandOf(i).isEmpty();
     }
-    return false;
+    return *m_banded;
 }
 
 QList<BandedHeader::BandSpan> BandedHeader::bandSpans() const
@@ -57,9 +90,14 @@ QList<BandedHeader::BandSpan> BandedHeader::bandSpans() const
 
 QSize BandedHeader::sectionSizeFromContents(int logicalIndex) const
 {
+    const bool sortArrow = isSortIndicatorShown() && sortIndicatorSection() == logicalIndex;
+    const auto kept = m_captionSizes.constFind(logicalIndex);
+    if (kept != m_captionSizes.constEnd() && kept->sortArrow == sortArrow)
+        return kept->size;
     QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
     if (isBanded())
         size.setHeight(size.height() * 2);
+    m_captionSizes.insert(logicalIndex, {size, sortArrow});
     return size;
 }
 

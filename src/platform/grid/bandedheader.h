@@ -4,7 +4,9 @@
 // columns in the order the user arranged them, and the columns' captions
 // below; a column without a band shows its caption over both rows.
 
+#include <QHash>
 #include <QHeaderView>
+#include <optional>
 
 class BandedHeader : public QHeaderView {
     Q_OBJECT
@@ -21,6 +23,7 @@ public:
         int lastVisual;
     };
     QList<BandSpan> bandSpans() const;
+    void setModel(QAbstractItemModel *model) override;
 
 protected:
     QSize sectionSizeFromContents(int logicalIndex) const override;
@@ -29,9 +32,22 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     // A press on a band's caption neither sorts nor drags the column below.
     bool onBandCaption(const QPoint &pos) const;
     bool m_pressOnBand = false;
+    // The size each caption needs, asked for every column whenever the
+    // rows are reset (a new search), and whether any column has a band:
+    // both change only with the columns, the sort arrow, the font or the
+    // style.
+    struct CaptionSize {
+        QSize size;
+        bool sortArrow = false;
+    };
+    mutable QHash<int, CaptionSize> m_captionSizes;
+    mutable std::optional<bool> m_banded;
+    QList<QMetaObject::Connection> m_modelConnections;
+    void forgetSizes();
 };

@@ -5,9 +5,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <utility>
 
 #include "datamodule.h"
 #include "dialect.h"
@@ -111,6 +114,9 @@ void GridModel::setColumns(const QList<GridColumn> &columns)
         m_sortColumn = -1;
     m_shown = arrangedRows();
     endResetModel();
+    // The captions are new: a header that keeps their sizes asks again.
+    if (!m_columns.isEmpty())
+        emit headerDataChanged(Qt::Horizontal, 0, int(m_columns.size()) - 1);
     recalculate();
 }
 
@@ -465,15 +471,34 @@ void GridModel::setRecords(const QStringList &fields, const QList<QVariantList> 
 
 void GridModel::adoptRecords(const QStringList &fields, GridRows &&rows)
 {
+    // The views are reset to no rows and then given the new ones: a header
+    // drops all its sections at once, where cutting a list of a million
+    // rows down to a page walks every section it drops.
     beginResetModel();
     m_fields = fields;
-    m_rows = std::move(rows);
+    retire(std::exchange(m_rows, std::move(rows)));
     m_columnField.clear();
     for (const GridColumn &c : m_columns)
         m_columnField.append(fieldIndex(c.field));
-    m_shown = arrangedRows();
+    m_shown.clear();
     endResetModel();
+    QVector<int> shown = arrangedRows();
+    if (!shown.isEmpty()) {
+        beginInsertRows(QModelIndex(), 0, int(shown.size()) - 1);
+        m_shown = std::move(shown);
+        endInsertRows();
+    }
     recalculate();
+}
+
+void GridModel::retire(GridRows &&rows)
+{
+    if (rows.size() == 0)
+        return;
+    // The rows shown before are freed once the new ones are on the screen:
+    // a page kept as it came frees a value at a time.
+    auto held = std::make_shared<GridRows>(std::move(rows));
+    QTimer::singleShot(0, this, [held] {});
 }
 
 void GridModel::clear() { setRecords(m_fields, {}); }

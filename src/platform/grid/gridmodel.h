@@ -223,6 +223,8 @@ private:
     // The fields of a query the rows keep, and their columns in the query.
     QStringList keptFields(const QStringList &queryFields, QVector<int> *queryColumns) const;
     void adoptRecords(const QStringList &fields, GridRows &&rows);
+    // Frees rows no longer shown, after the screen has been drawn.
+    void retire(GridRows &&rows);
     int fieldIndex(const QString &field) const;
     QVariant cell(int sourceRow, int column) const;
     QVector<int> conditionFields() const;

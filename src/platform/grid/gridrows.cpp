@@ -13,6 +13,8 @@ constexpr int kPlainAfter = 4096;
 // A field whose first rows are all different (codes, names, numbers of a
 // goods list) turns plain at once: a dictionary of it would only grow.
 constexpr int kUniqueAfter = 1024;
+// The rows a field keeps as they came before it chooses its way.
+constexpr int kStagedRows = kUniqueAfter;
 
 // The tag of a value's type in the bytes of a cell and in a dictionary
 // key; 0 for a type kept only as it is.
@@ -230,8 +232,14 @@ void GridRows::append(const QVariantList &row)
     ++m_size;
 }
 
-void GridRows::appendTo(Field &f, const QVariant &value, int row)
+void GridRows::appendTo(Field &f, QVariant value, int row)
 {
+    if (f.staged) {
+        f.cells.append(std::move(value));
+        if (row + 1 >= kStagedRows)
+            compact(f);
+        return;
+    }
     const char tag = tagOf(value);
     if (!f.variants && tag == 0)
         makeVariants(f, row);
@@ -357,6 +365,15 @@ void GridRows::makePlain(Field &f, int rows)
     f.codes = {};
 }
 
+void GridRows::compact(Field &f)
+{
+    const QVector<QVariant> cells = std::move(f.cells);
+    f = Field{};
+    f.staged = false;
+    for (int r = 0; r < cells.size(); ++r)
+        appendTo(f, cells.at(r), r);
+}
+
 void GridRows::makeVariants(Field &f, int rows)
 {
     QVector<QVariant> cells;
@@ -364,13 +381,14 @@ void GridRows::makeVariants(Field &f, int rows)
     for (int r = 0; r < rows; ++r)
         cells.append(decoded(f, r));
     f = Field{};
+    f.staged = false;
     f.variants = true;
     f.cells = std::move(cells);
 }
 
 QVariant GridRows::decoded(const Field &f, int row)
 {
-    if (f.variants)
+    if (f.staged || f.variants)
         return f.cells.at(row);
     if (f.plain) {
         const quint32 begin = row > 0 ? f.ends.at(row - 1) : 0;
@@ -391,7 +409,7 @@ void GridRows::truncate(int count)
     if (count >= m_size)
         return;
     for (Field &f : m_fields) {
-        if (f.variants) {
+        if (f.staged || f.variants) {
             f.cells.resize(count);
         } else if (f.plain) {
             f.bytes.truncate(count > 0 ? f.ends.at(count - 1) : 0);

@@ -5,8 +5,10 @@
 // dates and flags repeat through thousands of rows), in none (one value so
 // far), one, two or four bytes as their number grows; a field whose values
 // hardly repeat (keys, amounts, document numbers) keeps each cell's value
-// as a few bytes in one block instead, numbers as their millionths. Values come back as they went in: the same type, the same
-// value.
+// as a few bytes in one block instead, numbers as their millionths. The
+// first rows of a list are kept as they came: a page or two is read and
+// shown at once, and a field tells how to keep it best once it has rows
+// enough. Values come back as they went in: the same type, the same value.
 
 #include <QByteArray>
 #include <QHash>
@@ -50,6 +52,9 @@ public:
 
 private:
     struct Field {
+        // The first rows, every cell as it came (in cells), until the
+        // field has rows enough to choose its way.
+        bool staged = true;
         // Distinct values and each row's code into them, codeWidth bytes a
         // row; a plain field keeps its cells' bytes instead.
         QVector<QVariant> distinct;
@@ -75,7 +80,9 @@ private:
         bool variants = false;
         QVector<QVariant> cells;
     };
-    static void appendTo(Field &f, const QVariant &value, int row);
+    static void appendTo(Field &f, QVariant value, int row);
+    // Turns a staged field into its compact keeping.
+    static void compact(Field &f);
     // The code of a value in a field's dictionary, added when new.
     static quint32 codeFor(Field &f, char tag, const QVariant &value);
     static quint32 codeAt(const Field &f, int row);

@@ -51,7 +51,7 @@ QList<GridColumn> TF_Spxs_Add::basketColumns() const
     for (qsizetype i = 0; i < columns.size(); ++i) {
         GridColumn &c = columns[i];
         if (c.field == QLatin1String("ts_zje"))
-            c.visible = money;
+            c.withheld = !money;
         if (c.field == QLatin1String("ts_dj")) {
             GridColumn rate = typedColumn(QStringLiteral("ts_dzl"), QStringLiteral("打折率"), GridColumnType::Price, 60);
             rate.decimals = 4;

@@ -67,7 +67,7 @@ QList<GridColumn> TF_Spxs_Sele::historyColumns() const
         else if (c.field == QLatin1String("ls_dj"))
             c.caption = QStringLiteral("销售单价");
         if (c.field == QLatin1String("ls_dj") || c.field == QLatin1String("ls_zje"))
-            c.visible = money;
+            c.withheld = !money;
     }
     return columns;
 }

@@ -16,7 +16,7 @@ QList<GridColumn> TF_Xsth_Add::basketColumns() const
         if (c.field == QLatin1String("ts_dj"))
             c.caption = QStringLiteral("价格");
         if (c.field == QLatin1String("ts_zje"))
-            c.visible = moneyRight(rules().kind());
+            c.withheld = !moneyRight(rules().kind());
     }
     return columns;
 }

@@ -28,9 +28,9 @@ QList<GridColumn> TF_Xsth_Sele::historyColumns() const
     // The sales of the goods item, for reference.
     const bool money = moneyRight(rules().kind());
     GridColumn price = typedColumn(QStringLiteral("ls_dj"), QStringLiteral("销售单价"), GridColumnType::Price, 80);
-    price.visible = money;
+    price.withheld = !money;
     GridColumn amount = typedColumn(QStringLiteral("ls_zje"), QStringLiteral("总金额"), GridColumnType::Amount, 90);
-    amount.visible = money;
+    amount.withheld = !money;
     return {typedColumn(QStringLiteral("ls_xsrq"), QStringLiteral("销售日期"), GridColumnType::Date, 90),
             textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120), price,
             typedColumn(QStringLiteral("ls_sl"), QStringLiteral("数量"), GridColumnType::Quantity, 80, GridSummary::Sum),

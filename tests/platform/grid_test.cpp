@@ -931,3 +931,28 @@ TEST(GridWithheld, AWithheldColumnIsNeitherShownNorKeptSummedOrExported)
     EXPECT_EQ(g.displayText(0, "kczje"), "0.10");
     EXPECT_EQ(g.footerText("kczje"), "1234.50");
 }
+
+TEST(GridWithheld, AColumnFlaggedWithheldKeepsItsFieldOutUntilColumnsComeWithoutTheFlag)
+{
+    // As the document screens define a price column without the right.
+    QList<GridColumn> columns = stockColumns();
+    for (GridColumn &c : columns)
+        c.withheld = c.field == QLatin1String("kczje");
+    DataGrid g;
+    g.setColumns(columns);
+    g.setRecords(kStockFields, stockRows());
+    EXPECT_TRUE(g.isColumnWithheld("kczje"));
+    EXPECT_FALSE(g.model()->fields().contains("kczje"));
+    g.setColumnVisible("kczje", true);
+    EXPECT_FALSE(g.isColumnVisible("kczje"));
+    EXPECT_EQ(g.footerText("kczje"), "");
+
+    // The same columns with the right: the field is read again.
+    for (GridColumn &c : columns)
+        c.withheld = false;
+    g.setColumns(columns);
+    g.setRecords(kStockFields, stockRows());
+    EXPECT_FALSE(g.isColumnWithheld("kczje"));
+    EXPECT_TRUE(g.isColumnVisible("kczje"));
+    EXPECT_FALSE(g.value(0, "kczje").isNull());
+}

@@ -26,6 +26,10 @@ struct GridColumn {
     GridColumnType type = GridColumnType::Text;
     int width = 80;  // pixels, as designed
     bool visible = true;
+    // A right keeps this column's figures from the operator: it is never
+    // shown or offered, and its figures are not kept, summed, exported or
+    // printed (DataGrid::setColumnWithheld).
+    bool withheld = false;
     GridSummary summary = GridSummary::None;
     QString band;        // caption of the upper header row over this column (banded grids)
     QString footerText;  // fixed footer text of a column without summary ("合计：")

@@ -38,7 +38,13 @@ void applyMoneyColumns(DataGrid *grid, bool shown)
 {
     for (const GridColumn &c : grid->columns())
         if (!c.caption.isEmpty() && (c.type == GridColumnType::Price || c.type == GridColumnType::Amount))
-            grid->setColumnVisible(c.field, shown);
+            applyMoneyColumn(grid, c.field, shown, shown);
+}
+
+void applyMoneyColumn(DataGrid *grid, const QString &field, bool right, bool shown)
+{
+    grid->setColumnWithheld(field, !right);
+    grid->setColumnVisible(field, right && shown);
 }
 
 void loadDocumentList(DataGrid *grid, const DocumentKind &k, DocStatement which, const DocQuery &q)

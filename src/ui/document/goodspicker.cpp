@@ -198,7 +198,8 @@ QList<GridColumn> GoodsPicker::goodsColumns(bool) const
     name.summary = GridSummary::Count;
     name.countLabel = QString();
     GridColumn cost = typedColumn(QStringLiteral("g_pjjj"), QStringLiteral("单价"), T::Price, 70);
-    cost.visible = moneyRight(m_rules.kind()) && !m_config.pricesHidden;
+    cost.visible = !m_config.pricesHidden;
+    cost.withheld = !moneyRight(m_rules.kind());
     return {code,
             name,
             textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 45),
@@ -216,7 +217,8 @@ QList<GridColumn> GoodsPicker::basketColumns() const
     GridColumn name = textColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 140);
     name.summary = GridSummary::Count;
     GridColumn price = typedColumn(QStringLiteral("ts_dj"), QStringLiteral("单价"), T::Price, 70);
-    price.visible = moneyRight(m_rules.kind()) && !m_config.pricesHidden;
+    price.visible = !m_config.pricesHidden;
+    price.withheld = !moneyRight(m_rules.kind());
     GridColumn amount = typedColumn(QStringLiteral("ts_zje"), QStringLiteral("总金额"), T::Amount, 80, GridSummary::Sum);
     amount.visible = false;
     GridColumn note = textColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 90);

@@ -13,6 +13,7 @@
 #include "basket.h"
 #include "checkprompt.h"
 #include "datagrid.h"
+#include "doclists.h"
 #include "datamodule.h"
 #include "displayformats_widgets.h"
 #include "linewrites.h"
@@ -263,8 +264,8 @@ void LineDialog::applyMoneyVisibility()
                        static_cast<QWidget *>(m_lastPriceCaption), static_cast<QWidget *>(lblLastPrice)})
         w->setVisible(money);
     const DocumentKind &k = m_rules.kind();
-    historyGrid->setColumnVisible(QLatin1String(k.storage.linePrice), money);
-    historyGrid->setColumnVisible(QLatin1String(k.storage.lineAmount), money);
+    for (const char *field : {k.storage.linePrice, k.storage.lineAmount})
+        applyMoneyColumn(historyGrid, QLatin1String(field), moneyRight(k), money);
 }
 
 void LineDialog::amountFromQtyAndPrice()

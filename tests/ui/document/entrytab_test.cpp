@@ -771,8 +771,15 @@ TEST_F(EntryTabTest, ReturningFromTheScreensDialogsResetsNothing)
     // The drafts left under the number show again.
     EXPECT_TRUE(entry()->hasLines());
     auto *grid = child<DataGrid>("gridJhsp");
-    EXPECT_FALSE(grid->isColumnVisible("jh_dj"));
-    EXPECT_FALSE(grid->isColumnVisible("jh_zje"));
+    ASSERT_GT(grid->rowCount(), 0);
+    // Withheld, not merely hidden: no figure, and no way to show them.
+    for (const char *field : {"jh_dj", "jh_zje"}) {
+        EXPECT_TRUE(grid->isColumnWithheld(field)) << field;
+        grid->setColumnVisible(field, true);
+        EXPECT_FALSE(grid->isColumnVisible(field)) << field;
+        EXPECT_TRUE(grid->value(0, field).isNull()) << field;
+        EXPECT_EQ(grid->footerText(field), "") << field;
+    }
 }
 
 TEST_F(EntryTabTest, SupplierPanelChoosesAndTheSaveStoresTheChosenOne)

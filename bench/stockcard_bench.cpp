@@ -273,6 +273,9 @@ int measure(const QStringList &args, bool onServer)
         // the change and after the footer's sum.
         readFirstPage(screenFirstPage);
         firstMs << timed([&] { screen.search(); });
+        // As on the screen: once the page is drawn the footer's thread
+        // starts, and the footer follows.
+        QCoreApplication::processEvents();
         screen.waitForTotals();
         readFirstPage(screenFirstPage);
         firstFloorMs << timed([&] { readFirstPage(screenFirstPage); });

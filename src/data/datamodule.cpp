@@ -437,8 +437,10 @@ QVariant ColumnReader::value(int column)
         numeric = isServerNumeric(m_query, column) ? 1 : -1;
     if (numeric < 0)
         return v;
-    const std::optional<Decimal> d = Decimal::parse(v.toString());
-    return d ? QVariant(d->toString()) : v;
+    // Every way out returns v itself, so that no cell is copied on its way.
+    if (const std::optional<Decimal> d = Decimal::parse(v.toString()))
+        v = d->toString();
+    return v;
 }
 
 QVariant columnValue(const QSqlQuery &query, const QString &name)

@@ -19,23 +19,34 @@
 
 namespace {
 
-// What a cell holds once loaded: doubles as their exact text. Taken by
-// value: a cell read from a query is handed on without a copy.
-QVariant normalized(QVariant value)
+// What a cell holds once loaded: doubles as their exact text, made so in
+// place (a page turns thousands of cells).
+void normalize(QVariant &value)
 {
-    if (!value.isValid() || value.isNull())
-        return QVariant();
+    if (value.isNull()) {
+        value = QVariant();
+        return;
+    }
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        return exactDoubleText(value.toDouble());
+        value = exactDoubleText(value.toDouble());
+        break;
     case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        value = value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        break;
     case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        value = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        break;
     default:
-        return value;
+        break;
     }
+}
+
+QVariant normalized(QVariant value)
+{
+    normalize(value);
+    return value;
 }
 
 bool isTrueBit(const QVariant &value)
@@ -174,7 +185,12 @@ QStringList fieldsOf(const QSqlQuery &query)
 constexpr int kLongRead = 10000;
 
 // A column of the query's current row as a grid keeps it: normalized.
-QVariant gridCell(db::ColumnReader &query, int column) { return normalized(query.value(column)); }
+QVariant gridCell(db::ColumnReader &query, int column)
+{
+    QVariant cell = query.value(column);
+    normalize(cell);
+    return cell;
+}
 
 // The current row of a query as a grid keeps it: per kept field the value
 // of its query column.

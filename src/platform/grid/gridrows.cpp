@@ -235,6 +235,8 @@ void GridRows::append(const QVariantList &row)
 void GridRows::appendTo(Field &f, QVariant value, int row)
 {
     if (f.staged) {
+        if (f.cells.isEmpty())
+            f.cells.reserve(kStagedRows / 8);
         f.cells.append(std::move(value));
         if (row + 1 >= kStagedRows)
             compact(f);

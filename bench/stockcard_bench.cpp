@@ -15,7 +15,8 @@
 //   of the last page (the pair's index backwards) plus the same Ctrl+End
 //   once the grid holds that page (painting those rows), a next page late
 //   in the card against the same page read bare, and the first page shown
-//   by the screen (its footer summed afterwards) against its bare read;
+//   by the screen (its footer summed afterwards) against its bare read,
+//   each page read once untimed first and the two timings taking turns;
 //   and, with no floor, the first page of the card's last sixty days over
 //   every warehouse.
 //
@@ -262,23 +263,28 @@ int measure(const QStringList &args, bool onServer)
                 throw DbError(QStringLiteral("the late page of the card is not full"));
         };
         // Whichever reads the page first after that long walk brings its
-        // rows back into the caches: once beforehand, so that both are
-        // timed alike.
+        // rows back into the caches: once beforehand, and the two timings
+        // take turns going first, so that both are timed alike.
         readLatePage();
+        const bool floorFirst = run % 2 == 1;
+        if (floorFirst)
+            pageFloorMs << timed(readLatePage);
         pageMs << timed([&] { pageGrid.model()->fetchMore(); });
-        pageFloorMs << timed(readLatePage);
+        if (!floorFirst)
+            pageFloorMs << timed(readLatePage);
 
         execSql(QStringLiteral("update jxc_ckxx set ck_jm=ck_jm where id=(select min(id) from jxc_ckxx)"));
-        // The same for the first page: read once before each timing, after
-        // the change and after the footer's sum.
+        // The same for the first page, after the change.
         readFirstPage(screenFirstPage);
+        if (floorFirst)
+            firstFloorMs << timed([&] { readFirstPage(screenFirstPage); });
         firstMs << timed([&] { screen.search(); });
+        if (!floorFirst)
+            firstFloorMs << timed([&] { readFirstPage(screenFirstPage); });
         // As on the screen: once the page is drawn the footer's thread
         // starts, and the footer follows.
         QCoreApplication::processEvents();
         screen.waitForTotals();
-        readFirstPage(screenFirstPage);
-        firstFloorMs << timed([&] { readFirstPage(screenFirstPage); });
     }
     printFigure("stock_card_end_shown_ms", median(endShownMs));
     printAgainstFloor(QStringLiteral("stock_card_end"), median(endMs), median(endFloorMs));

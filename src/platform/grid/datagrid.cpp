@@ -44,9 +44,7 @@ public:
             return QVariant();
         switch (role) {
         case Qt::DisplayRole:
-            return m_grid->footerText(index.column());
-        case Qt::ToolTipRole:
-            // A sum wider than its column shows cut short; here it is whole.
+        case Qt::ToolTipRole:  // a sum cut short by its column, whole
             return m_grid->footerText(index.column());
         case Qt::EditRole:
             if (const auto n = m_grid->footerNumber(index.column()))
@@ -264,17 +262,6 @@ void DataGrid::fitColumns()
 
 void DataGrid::setColumns(const QList<GridColumn> &columns)
 {
-    // Fields the columns themselves withhold, before any row is read; those
-    // the columns before withheld are free again.
-    for (const QString &field : std::as_const(m_withheldByColumns))
-        m_model->setWithheld(field, false);
-    m_withheldByColumns.clear();
-    for (const GridColumn &c : columns) {
-        if (c.withheld) {
-            m_model->setWithheld(c.field, true);
-            m_withheldByColumns << c.field;
-        }
-    }
     m_model->setColumns(columns);
     restoreDesignedLayout();
     setFooterVisible(m_model->hasFooter());

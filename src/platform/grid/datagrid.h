@@ -184,5 +184,4 @@ private:
     bool m_footerVisible = false;
     bool m_autoWidth = false;
     bool m_fitting = false;
-    QStringList m_withheldByColumns;  // fields withheld by the columns' own flag
 };

@@ -28,7 +28,7 @@ struct GridColumn {
     bool visible = true;
     // A right keeps this column's figures from the operator: it is never
     // shown or offered, and its figures are not kept, summed, exported or
-    // printed (DataGrid::setColumnWithheld).
+    // printed, as DataGrid::setColumnWithheld does, whatever that is told.
     bool withheld = false;
     GridSummary summary = GridSummary::None;
     QString band;        // caption of the upper header row over this column (banded grids)

@@ -118,6 +118,11 @@ void GridModel::setColumns(const QList<GridColumn> &columns)
 {
     beginResetModel();
     m_columns = columns;
+    m_columnsWithheld.clear();
+    for (const GridColumn &c : m_columns) {
+        if (c.withheld)
+            m_columnsWithheld.insert(c.field.toLower());
+    }
     m_columnField.clear();
     for (const GridColumn &c : m_columns)
         m_columnField.append(fieldIndex(c.field));
@@ -539,7 +544,10 @@ void GridModel::setWithheld(const QString &field, bool withheld)
 
 bool GridModel::isWithheld(const QString &field) const
 {
-    return !m_withheld.isEmpty() && m_withheld.contains(field.toLower());
+    if (m_withheld.isEmpty() && m_columnsWithheld.isEmpty())
+        return false;
+    const QString key = field.toLower();
+    return m_withheld.contains(key) || m_columnsWithheld.contains(key);
 }
 
 int GridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_shown.size()); }

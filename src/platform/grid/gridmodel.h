@@ -257,7 +257,8 @@ private:
     GridRows m_rows;
     QVector<int> m_queryColumns;  // per kept field, its column in the page reader's queries
     bool m_columnFieldsOnly = false;
-    QSet<QString> m_withheld;  // lower case
+    QSet<QString> m_withheld;         // lower case
+    QSet<QString> m_columnsWithheld;  // lower case: the fields of columns defined withheld
     QVector<int> m_shown;
     QList<GridFilterCondition> m_filter;
     int m_sortColumn = -1;

@@ -16,7 +16,9 @@
 //   once the grid holds that page (painting those rows), a next page late
 //   in the card against the same page read bare, and the first page shown
 //   by the screen (its footer summed afterwards) against its bare read,
-//   each page read once untimed first and the two timings taking turns;
+//   each page read once untimed first and the two timings taking turns
+//   (beside each, the bare read through the statement the screen keeps
+//   compiled between pages: the floor compiles its own);
 //   and, with no floor, the first page of the card's last sixty days over
 //   every warehouse.
 //
@@ -42,6 +44,7 @@
 #include "keyedpage.h"
 #include "jxcmx.h"
 #include "largeset.h"
+#include "pagedgrid.h"
 #include "processmemory.h"
 #include "runtime.h"
 #include "stockcard.h"
@@ -66,11 +69,6 @@ int readAll(QSqlQuery &q)
         ++rows;
     }
     return rows;
-}
-
-GridModel::KeyedPageReader readerOf(const KeyedStatement &list)
-{
-    return [list](const PageStart &start, int limit) { return openStatement(keyedPageAt(list, start, limit)); };
 }
 
 double timed(const std::function<void()> &work)
@@ -179,7 +177,7 @@ int measure(const QStringList &args, bool onServer)
     DataGrid shown;
     shown.setColumns(cardColumns());
     {
-        shown.loadKeyed(readerOf(longList), longList.keyFields);
+        loadKeyedStatement(&shown, longList);
         // Freed memory goes back first, so that the peak counts from
         // what the export starts with.
         malloc_trim(0);
@@ -223,8 +221,16 @@ int measure(const QStringList &args, bool onServer)
     screen.dateTo->setDate(card.to);
     const SqlStatement screenFirstPage = keyedPage(stockCardList(screen.filter()), {}, 0, 100);
     QList<double> endMs, endFloorMs, endShownMs, datedFirstMs, pageMs, pageFloorMs, firstMs, firstFloorMs;
+    // Beside each floor: the same read through the statement the screen
+    // keeps compiled between reads, where the floor compiles its own.
+    QList<double> pageKeptMs, firstKeptMs;
+    const auto readKept = [](const SqlStatement &page) {
+        QSqlQuery q = openPageStatement(page);
+        readAll(q);
+        finishReusedSelect(q);
+    };
     for (int run = 0; run < kRuns; ++run) {
-        endGrid.loadKeyed(readerOf(longList), longList.keyFields);
+        loadKeyedStatement(&endGrid, longList);
         endGrid.model()->setKnownRowCount(longRows);
         // The screen lays the card's full length out when its footer comes
         // in, well before the user presses a key.
@@ -253,7 +259,7 @@ int measure(const QStringList &args, bool onServer)
 
         // The first page of the card of the last sixty days over every
         // warehouse: its order has the warehouse's name before the date.
-        datedFirstMs << timed([&] { pageGrid.loadKeyed(readerOf(lateList), lateList.keyFields); });
+        datedFirstMs << timed([&] { loadKeyedStatement(&pageGrid, lateList); });
         QVariantList after;
         for (const QString &field : lateList.keyFields)
             after << pageGrid.value(99, field);
@@ -269,6 +275,7 @@ int measure(const QStringList &args, bool onServer)
         const bool floorFirst = run % 2 == 1;
         if (floorFirst)
             pageFloorMs << timed(readLatePage);
+        pageKeptMs << timed([&] { readKept(keyedPage(lateList, after, 100, 100)); });
         pageMs << timed([&] { pageGrid.model()->fetchMore(); });
         if (!floorFirst)
             pageFloorMs << timed(readLatePage);
@@ -278,6 +285,7 @@ int measure(const QStringList &args, bool onServer)
         readFirstPage(screenFirstPage);
         if (floorFirst)
             firstFloorMs << timed([&] { readFirstPage(screenFirstPage); });
+        firstKeptMs << timed([&] { readKept(screenFirstPage); });
         firstMs << timed([&] { screen.search(); });
         if (!floorFirst)
             firstFloorMs << timed([&] { readFirstPage(screenFirstPage); });
@@ -291,6 +299,10 @@ int measure(const QStringList &args, bool onServer)
     printFigure("stock_card_dated_first_page_ms", median(datedFirstMs));
     printAgainstFloor(QStringLiteral("stock_card_page"), median(pageMs), median(pageFloorMs));
     printAgainstFloor(QStringLiteral("stock_card_first_page"), median(firstMs), median(firstFloorMs));
+    printFigure("stock_card_page_kept_statement_floor_ms", median(pageKeptMs));
+    printFigure("stock_card_page_kept_statement_ratio", median(pageMs) / median(pageKeptMs));
+    printFigure("stock_card_first_page_kept_statement_floor_ms", median(firstKeptMs));
+    printFigure("stock_card_first_page_kept_statement_ratio", median(firstMs) / median(firstKeptMs));
 
     DataGrid loaded;
     loaded.setColumns(cardColumns());
@@ -336,7 +348,7 @@ int measure(const QStringList &args, bool onServer)
             if (!error.isEmpty())
                 throw DbError(error);
         });
-        shown.loadKeyed(readerOf(longList), longList.keyFields);
+        loadKeyedStatement(&shown, longList);
         exportMs << timed([&] {
             const QString error = shown.exportXlsx(file);
             if (!error.isEmpty())

@@ -11,8 +11,10 @@
 #include <QSqlResult>
 #include <atomic>
 #include <libpq-fe.h>
+#include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "decimal.h"
@@ -74,6 +76,29 @@ QHash<QString, QHash<QString, std::shared_ptr<QSqlQuery>>> &statementCache()
     return cache;
 }
 
+// The statements of list pages kept compiled between reads, by connection
+// and text, and those lent to a reader now, by their result, until they
+// come back: two readers never share one statement.
+struct KeptSelects {
+    std::map<std::pair<QString, QString>, QSqlQuery> idle;
+    QHash<const QSqlResult *, std::pair<QString, QString>> lent;
+};
+
+KeptSelects &keptSelects()
+{
+    thread_local KeptSelects kept;
+    return kept;
+}
+
+// A connection closed or its tables changed: its statements go.
+void forgetStatements(const QString &connection)
+{
+    statementCache().remove(connection);
+    KeptSelects &kept = keptSelects();
+    std::erase_if(kept.idle, [&](const auto &entry) { return entry.first.first == connection; });
+    kept.lent.removeIf([&](const auto &entry) { return entry.value().first == connection; });
+}
+
 std::shared_ptr<QSqlQuery> sharedStatement(const QString &connection, const QString &sql)
 {
     QHash<QString, std::shared_ptr<QSqlQuery>> &perConnection = statementCache()[connection];
@@ -129,7 +154,7 @@ int execOn(const QString &connection, const QString &sql, const QVariantList &pa
 {
     db::reconnectIfLost(connection);
     if (changesTables(sql))
-        statementCache().remove(connection);
+        forgetStatements(connection);
     if (params.isEmpty()) {
         QSqlQuery q(QSqlDatabase::database(connection, false));
         db::exec(q, sql, params);
@@ -207,7 +232,7 @@ ConnectionCopy::ConnectionCopy(const QString &of)
 ConnectionCopy::~ConnectionCopy()
 {
     m_use.reset();
-    statementCache().remove(m_name);
+    forgetStatements(m_name);
     {
         QSqlDatabase d = QSqlDatabase::database(m_name, false);
         if (d.isOpen())
@@ -353,7 +378,7 @@ void runConnectionChecks(bool reconnected)
 void closeConnection(const QString &connectionName)
 {
     forgetServerConnection(connectionName);
-    statementCache().remove(connectionName);
+    forgetStatements(connectionName);
     if (QSqlDatabase::contains(connectionName)) {
         QSqlDatabase d = QSqlDatabase::database(connectionName, false);
         if (d.isOpen())
@@ -496,6 +521,48 @@ QSqlQuery &openCachedSelect(const QString &sql, const QVariantList &params)
     q.finish();
     runPrepared(q, sql, params);
     return q;
+}
+
+QSqlQuery openReusedSelect(const QString &sql, const QVariantList &params)
+{
+    if (db::currentDialect() != db::Dialect::Sqlite)
+        return openSelectQuery(sql, params);
+    const QString connection = db::currentConnectionName();
+    KeptSelects &kept = keptSelects();
+    QSqlQuery q = [&] {
+        const auto it = kept.idle.find({connection, sql});
+        if (it == kept.idle.end()) {
+            QSqlQuery fresh = db::readQuery(db::currentConnection());
+            if (!fresh.prepare(sql))
+                throwStatementError(fresh, sql);
+            return fresh;
+        }
+        QSqlQuery idle = std::move(it->second);
+        kept.idle.erase(it);
+        return idle;
+    }();
+    runPrepared(q, sql, params);
+    kept.lent.insert(q.result(), {connection, sql});
+    return q;
+}
+
+void finishReusedSelect(QSqlQuery &query)
+{
+    query.finish();
+    KeptSelects &kept = keptSelects();
+    const auto it = kept.lent.find(query.result());
+    if (it == kept.lent.end())
+        return;
+    const auto [connection, sql] = it.value();
+    kept.lent.erase(it);
+    if (query.lastQuery() != sql || !QSqlDatabase::contains(connection) ||
+        QSqlDatabase::database(connection, false).driver() != query.driver())
+        return;
+    // A few lists are open at a time: more kept statements mean lists no
+    // longer shown.
+    if (kept.idle.size() >= 64)
+        kept.idle.clear();
+    kept.idle.try_emplace({connection, sql}, std::move(query));
 }
 
 QStringList getSqlColumn(const QString &sql, const QVariantList &params)

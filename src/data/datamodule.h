@@ -139,6 +139,16 @@ QSqlQuery openSelectQuery(const QString &sql, const QVariantList &params = {});
 // of the postings. The query stays valid until the same statement is run
 // again: never nest two walks of one statement; finish() it when done.
 QSqlQuery &openCachedSelect(const QString &sql, const QVariantList &params = {});
+// A select read again and again with new values, as a list's pages are:
+// on SQLite its statement is kept compiled per connection (compiling a
+// long list's statement costs about as much as reading its page) and lent
+// to one reader at a time, a fresh one prepared while it is out. Give it
+// back with finishReusedSelect once its rows are read, which also ends the
+// read on the database. On the server each statement is planned for its
+// values, as a kept one would not be.
+QSqlQuery openReusedSelect(const QString &sql, const QVariantList &params = {});
+// Finishes a query; one openReusedSelect lent is kept for its next run.
+void finishReusedSelect(QSqlQuery &query);
 bool recordExists(const QString &sql, const QVariantList &params = {});
 // Drops the table when it exists; never fails.
 void dropTableIfExists(const QString &tableName);

@@ -361,7 +361,7 @@ void StatsScreen::loadRows()
     }
     f.flag = m_flag;
     const SqlStatement rows = view().statement(f);
-    g->loadPaged([rows](int offset, int limit) { return openStatement(pageOf(rows, offset, limit)); });
+    g->loadPaged([rows](int offset, int limit) { return openPageStatement(pageOf(rows, offset, limit)); });
     QStringList sums;
     for (const GridColumn &c : view().columns)
         if (c.summary == GridSummary::Sum)

@@ -9,7 +9,7 @@
 
 void loadPagedStatement(DataGrid *grid, const SqlStatement &statement, int pageSize)
 {
-    grid->loadPaged([statement](int offset, int limit) { return openStatement(pageOf(statement, offset, limit)); },
+    grid->loadPaged([statement](int offset, int limit) { return openPageStatement(pageOf(statement, offset, limit)); },
                     pageSize);
 }
 
@@ -27,12 +27,12 @@ void loadKeyedStatement(DataGrid *grid, const KeyedStatement &statement, std::fu
             // A page read from either end by its place is read the same
             // either way.
             if (start.from.isEmpty())
-                return openStatement(keyedPageAt(statement, start, limit));
+                return openPageStatement(keyedPageAt(statement, start, limit));
             if (!*byOffset)
                 *byOffset = pagesByOffset();
             KeyedStatement s = statement;
             s.byOffset = **byOffset;
-            return openStatement(keyedPageAt(s, start, limit));
+            return openPageStatement(keyedPageAt(s, start, limit));
         },
         statement.keyFields, pageSize);
 }

@@ -1,5 +1,7 @@
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
+#include <QSqlResult>
 #include <QTemporaryDir>
 
 #include "datamodule.h"
@@ -378,4 +380,76 @@ TEST_F(Transactions, WriterHoldsTheLockAgainstASecondWorkstation)
     tx.commit();
     db::UseConnection use(second);
     EXPECT_EQ(getSqlValue("select count(*) from jxc_dw"), "3");
+}
+
+using ReusedSelect = DbTest;
+
+namespace {
+const QString kUnitsFrom = QStringLiteral("select dw_sn from jxc_dw where dw_sn>=? order by dw_sn limit ?");
+
+QStringList readAll(QSqlQuery &q)
+{
+    QStringList values;
+    while (q.next())
+        values << db::columnText(q, 0);
+    return values;
+}
+}  // namespace
+
+TEST_F(ReusedSelect, AStatementGivenBackRunsAgainWithNewValuesAndHoldsNoReadOpen)
+{
+    for (const char *sn : {"200001", "200002", "200003"})
+        execSql("insert into jxc_dw (dw_sn,dw_name) values (?,?)", {sn, sn});
+    const bool kept = !testdb::serverRun();
+    QSqlQuery first = openReusedSelect(kUnitsFrom, {"200001", 2});
+    const QSqlResult *statement = first.result();
+    // Two rows asked, the second one read: the statement is still open.
+    ASSERT_TRUE(first.next());
+    ASSERT_TRUE(first.next());
+    EXPECT_EQ(db::columnText(first, 0), "200002");
+    EXPECT_EQ(testdb::aReadIsOpen(), kept);
+    finishReusedSelect(first);
+    EXPECT_FALSE(testdb::aReadIsOpen());
+
+    QSqlQuery again = openReusedSelect(kUnitsFrom, {"200002", 5});
+    // SQLite runs the kept statement; the server plans each run afresh.
+    EXPECT_EQ(again.result() == statement, kept);
+    EXPECT_EQ(readAll(again), QStringList({"200002", "200003"}));
+    finishReusedSelect(again);
+    EXPECT_FALSE(testdb::aReadIsOpen());
+}
+
+TEST_F(ReusedSelect, ASecondReaderWhileTheStatementIsOutGetsOneOfItsOwn)
+{
+    for (const char *sn : {"200001", "200002", "200003"})
+        execSql("insert into jxc_dw (dw_sn,dw_name) values (?,?)", {sn, sn});
+    QSqlQuery outer = openReusedSelect(kUnitsFrom, {"200001", 10});
+    ASSERT_TRUE(outer.next());
+    EXPECT_EQ(db::columnText(outer, 0), "200001");
+    {
+        QSqlQuery inner = openReusedSelect(kUnitsFrom, {"200003", 10});
+        EXPECT_NE(inner.result(), outer.result());
+        EXPECT_EQ(readAll(inner), QStringList({"200003"}));
+        finishReusedSelect(inner);
+    }
+    // The outer read goes on where it stood.
+    EXPECT_EQ(readAll(outer), QStringList({"200002", "200003"}));
+    finishReusedSelect(outer);
+    EXPECT_FALSE(testdb::aReadIsOpen());
+    // Both came back, one is kept: the next run reads right either way.
+    QSqlQuery next = openReusedSelect(kUnitsFrom, {"200002", 1});
+    EXPECT_EQ(readAll(next), QStringList({"200002"}));
+    finishReusedSelect(next);
+}
+
+TEST_F(ReusedSelect, ATableChangedWhileTheStatementIsKeptIsReadAsItIsNow)
+{
+    QSqlQuery q = openReusedSelect(kUnitsFrom, {"200001", 10});
+    EXPECT_EQ(readAll(q), QStringList());
+    finishReusedSelect(q);
+    execSql("insert into jxc_dw (dw_sn,dw_name) values ('200001','x')");
+    execSql("create index ix_test_dw on jxc_dw (dw_name)");
+    QSqlQuery after = openReusedSelect(kUnitsFrom, {"200001", 10});
+    EXPECT_EQ(readAll(after), QStringList({"200001"}));
+    finishReusedSelect(after);
 }

@@ -316,6 +316,8 @@ TEST_F(StockCardScreen, CtrlEndShowsTheLastRowReadingTheLastPageAloneAndScrollin
     QTest::keyClick(g->view(), Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(g->view(), Qt::Key_Home);  // back to the number, on the last row
     EXPECT_EQ(g->view()->currentIndex().row(), kRows + 2);
+    // The pages' statements, kept for the next page, hold no read open.
+    EXPECT_FALSE(testdb::aReadIsOpen());
 }
 
 TEST_F(StockCardScreen, PagesReadInAnyOrderFromEitherEndListTheWholeCardInOrder)

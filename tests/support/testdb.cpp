@@ -4,9 +4,11 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <sqlite3.h>
 
 #include "datamodule.h"
 #include "dialect.h"
+#include "rowwalk.h"
 #include "schema_build.h"
 #include "tablesets.h"
 #include "upgrade.h"
@@ -96,6 +98,18 @@ QPair<QString, QString> serverTemplates(const ServerSettings &server)
 }
 
 QStringList column(const QString &sql, const QVariantList &params) { return getSqlColumn(sql, params); }
+
+bool aReadIsOpen()
+{
+    auto *handle = static_cast<sqlite3 *>(db::sqliteHandle(db::currentConnection()));
+    if (!handle)
+        return false;
+    for (sqlite3_stmt *s = sqlite3_next_stmt(handle, nullptr); s; s = sqlite3_next_stmt(handle, s)) {
+        if (sqlite3_stmt_busy(s))
+            return true;
+    }
+    return false;
+}
 
 QStringList rows(const QString &sql, const QVariantList &params)
 {

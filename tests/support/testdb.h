@@ -36,6 +36,10 @@ QStringList column(const QString &sql, const QVariantList &params = {});
 // Every row, its columns as the program reads them joined with '|'.
 QStringList rows(const QString &sql, const QVariantList &params = {});
 
+// Whether a statement of the current connection is in the midst of a read,
+// holding the database open for reading (SQLite; never on the server).
+bool aReadIsOpen();
+
 // A trigger that makes every statement of the given kind on the table fail
 // with the message, for as long as the object lives ("before insert",
 // "before update", "before delete"); with a condition on the row ("new.g_sn

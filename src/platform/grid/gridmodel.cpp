@@ -214,6 +214,14 @@ void readRows(QSqlQuery &query, const QVector<int> &columns, GridRows &rows, int
     for (int read = 0; read < limit && query.next(); ++read)
         rows.appendCells([&](int field) { return gridCell(reader, columns.at(field)); });
 }
+
+// A page's query is finished once its rows are read, also when the reading
+// throws: its statement, kept compiled for the next page, goes back and
+// holds no read open on the database.
+struct FinishedAfter {
+    QSqlQuery &query;
+    ~FinishedAfter() { finishReusedSelect(query); }
+};
 }  // namespace
 
 QStringList GridModel::keptFields(const QStringList &queryFields, QVector<int> *queryColumns) const
@@ -251,6 +259,7 @@ void GridModel::loadPaged(PageReader reader, int pageSize)
     resetKeyed();
     m_pageSize = qMax(1, pageSize);
     QSqlQuery first = reader(0, m_pageSize);
+    const FinishedAfter finished{first};
     const QStringList fields = keptFields(fieldsOf(first), &m_queryColumns);
     GridRows rows;
     rows.reset(int(fields.size()));
@@ -356,6 +365,7 @@ void GridModel::readPageOf(int row)
     m_readingPage = true;
     try {
         QSqlQuery q = m_keyedReader(start, last - first + 1);
+        const FinishedAfter finished{q};
         readRows(q, m_queryColumns, m_rows, last - first + 1);
     } catch (const DbError &e) {
         m_rows.truncate(before_);
@@ -404,6 +414,7 @@ void GridModel::fetchAll()
         rows.reset(int(m_fields.size()));
         try {
             QSqlQuery all = m_keyedReader(PageStart{}, std::numeric_limits<int>::max());
+            const FinishedAfter finished{all};
             readRows(all, m_queryColumns, rows);
         } catch (const DbError &e) {
             messages::notice(e.message(), messages::kNoticeTitle, messages::Icon::Warning);
@@ -429,6 +440,7 @@ void GridModel::readMore(int limit)
     const int before = m_rows.size();
     try {
         QSqlQuery page = m_pageReader(before, limit);
+        const FinishedAfter finished{page};
         readRows(page, m_queryColumns, m_rows);
     } catch (const DbError &e) {
         // The view asks from its scrolling, where no command's guard
@@ -920,6 +932,7 @@ QVector<GridFooterCell> GridModel::streamRows(const std::function<void(const QVa
         if (db::ConnectionCopy::available())
             copy.emplace();
         QSqlQuery rest = open();
+        const FinishedAfter finished{rest};
         // What runs meanwhile (a page the grid shows) runs on the grid's
         // own connection.
         if (copy)

@@ -209,6 +209,8 @@ SqlStatement pageOf(const SqlStatement &statement, int offset, int limit)
 
 QSqlQuery openStatement(const SqlStatement &statement) { return openSelectQuery(statement.sql, statement.params); }
 
+QSqlQuery openPageStatement(const SqlStatement &statement) { return openReusedSelect(statement.sql, statement.params); }
+
 QString stockRowsWithLastLedgerRow(const QString &bound, QVariantList *params)
 {
     QString condition = QStringLiteral("x.g_sn=b.g_sn and x.ck_sn=b.ck_sn");

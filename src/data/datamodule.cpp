@@ -441,6 +441,45 @@ bool isServerNumeric(const QSqlQuery &query, int column)
     const PGresult *r = *static_cast<PGresult *const *>(h.constData());
     return r && column < PQnfields(r) && PQftype(r, column) == kServerNumeric;
 }
+
+// The server's text of a numeric of at most six decimals ("2.500000",
+// "-0.000000", "120") made as Decimal writes it ("2.5", "0", "120"), in
+// place: a page of a long list holds about a thousand such cells, and a
+// round through Decimal costs more than reading them. False for any other
+// text, which Decimal reads.
+bool trimServerNumericText(QString &text)
+{
+    const auto isDigit = [](QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; };
+    const QChar *c = text.constData();
+    const qsizetype n = text.size();
+    const qsizetype first = n > 0 && c[0] == u'-' ? 1 : 0;
+    qsizetype i = first;
+    while (i < n && isDigit(c[i]))
+        ++i;
+    const qsizetype integerDigits = i - first;
+    if (integerDigits == 0 || integerDigits > Decimal::kMaxIntegerDigits || (integerDigits > 1 && c[first] == u'0'))
+        return false;
+    qsizetype end = n;
+    if (i < n) {
+        if (c[i] != u'.')
+            return false;
+        const qsizetype point = i++;
+        while (i < n && isDigit(c[i]))
+            ++i;
+        if (i != n || i == point + 1 || i - point - 1 > Decimal::kScale)
+            return false;
+        while (end > point + 1 && c[end - 1] == u'0')
+            --end;
+        if (end == point + 1)
+            end = point;
+    }
+    if (first == 1 && end == 2 && c[1] == u'0') {
+        text = QStringLiteral("0");
+        return true;
+    }
+    text.truncate(end);
+    return true;
+}
 }  // namespace
 
 QVariant columnValue(const QSqlQuery &query, int column) { return ColumnReader(query).value(column); }
@@ -463,8 +502,13 @@ QVariant ColumnReader::value(int column)
     if (numeric < 0)
         return v;
     // Every way out returns v itself, so that no cell is copied on its way.
-    if (const std::optional<Decimal> d = Decimal::parse(v.toString()))
-        v = d->toString();
+    QString text = v.toString();
+    v = QVariant();  // the text alone holds its characters: trimmed in place
+    if (!trimServerNumericText(text)) {
+        if (const std::optional<Decimal> d = Decimal::parse(text))
+            text = d->toString();
+    }
+    v = text;
     return v;
 }
 

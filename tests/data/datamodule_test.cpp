@@ -453,3 +453,34 @@ TEST_F(ReusedSelect, ATableChangedWhileTheStatementIsKeptIsReadAsItIsNow)
     EXPECT_EQ(readAll(after), QStringList({"200001"}));
     finishReusedSelect(after);
 }
+
+TEST_F(Statements, StoredNumbersReadAsTheProgramWritesThemWhateverTheirDigits)
+{
+    const db::Dialect d = db::currentDialect();
+    execSql(QStringLiteral("create table t_num (k %1, a %2)")
+                .arg(db::columnType(schema::Type::Int, 0, d), db::columnType(schema::Type::Numeric, 0, d)));
+    const struct {
+        const char *stored;
+        const char *read;
+    } cases[] = {
+        {"2", "2"},
+        {"100", "100"},
+        {"10.10", "10.1"},
+        {"-2.5", "-2.5"},
+        {"0", "0"},
+        {"-0.000000", "0"},
+        {"0.000001", "0.000001"},
+        {"-0.000001", "-0.000001"},
+        {"0.5", "0.5"},
+        {"-0.5", "-0.5"},
+        {"1200000", "1200000"},
+        {"123456789.123456", "123456789.123456"},
+        {"1.0000005", "1.000001"},
+    };
+    int k = 0;
+    for (const auto &c : cases)
+        execSql("insert into t_num values (?,?)", {++k, QString::fromLatin1(c.stored)});
+    k = 0;
+    for (const auto &c : cases)
+        EXPECT_EQ(getSqlValue("select a from t_num where k=?", {++k}), QString::fromLatin1(c.read)) << c.stored;
+}

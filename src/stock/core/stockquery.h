@@ -66,7 +66,8 @@ SqlStatement pageOf(const SqlStatement &statement, int offset, int limit);
 // Runs a statement for reading.
 QSqlQuery openStatement(const SqlStatement &statement);
 // The same for a page of a list: its statement is kept compiled for the
-// next page (openReusedSelect); finish() the query once its rows are read.
+// next page (openReusedSelect); hand the query back with
+// finishReusedSelect once its rows are read.
 QSqlQuery openPageStatement(const SqlStatement &statement);
 
 struct StockAtDateFilter {

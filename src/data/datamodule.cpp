@@ -99,6 +99,15 @@ void forgetStatements(const QString &connection)
     kept.lent.removeIf([&](const auto &entry) { return entry.value().first == connection; });
 }
 
+// A statement prepared for reading on the connection.
+QSqlQuery preparedRead(const QString &connection, const QString &sql)
+{
+    QSqlQuery q = db::readQuery(QSqlDatabase::database(connection, false));
+    if (!q.prepare(sql))
+        throwStatementError(q, sql);
+    return q;
+}
+
 std::shared_ptr<QSqlQuery> sharedStatement(const QString &connection, const QString &sql)
 {
     QHash<QString, std::shared_ptr<QSqlQuery>> &perConnection = statementCache()[connection];
@@ -106,10 +115,7 @@ std::shared_ptr<QSqlQuery> sharedStatement(const QString &connection, const QStr
     if (it == perConnection.end()) {
         if (perConnection.size() > 1000)
             perConnection.clear();
-        auto q = std::make_shared<QSqlQuery>(db::readQuery(QSqlDatabase::database(connection, false)));
-        if (!q->prepare(sql))
-            throwStatementError(*q, sql);
-        it = perConnection.insert(sql, std::move(q));
+        it = perConnection.insert(sql, std::make_shared<QSqlQuery>(preparedRead(connection, sql)));
     }
     return it.value();
 }
@@ -575,12 +581,8 @@ QSqlQuery openReusedSelect(const QString &sql, const QVariantList &params)
     KeptSelects &kept = keptSelects();
     QSqlQuery q = [&] {
         const auto it = kept.idle.find({connection, sql});
-        if (it == kept.idle.end()) {
-            QSqlQuery fresh = db::readQuery(db::currentConnection());
-            if (!fresh.prepare(sql))
-                throwStatementError(fresh, sql);
-            return fresh;
-        }
+        if (it == kept.idle.end())
+            return preparedRead(connection, sql);
         QSqlQuery idle = std::move(it->second);
         kept.idle.erase(it);
         return idle;

@@ -50,8 +50,6 @@ QList<GridColumn> TF_Spxs_Add::basketColumns() const
     const bool money = moneyRight(rules().kind());
     for (qsizetype i = 0; i < columns.size(); ++i) {
         GridColumn &c = columns[i];
-        if (c.field == QLatin1String("ts_zje"))
-            c.withheld = !money;
         if (c.field == QLatin1String("ts_dj")) {
             GridColumn rate = typedColumn(QStringLiteral("ts_dzl"), QStringLiteral("打折率"), GridColumnType::Price, 60);
             rate.decimals = 4;

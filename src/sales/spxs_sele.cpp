@@ -60,14 +60,11 @@ TF_Spxs_Sele::TF_Spxs_Sele(const KindRules &rules, const DocumentScreenConfig &c
 QList<GridColumn> TF_Spxs_Sele::historyColumns() const
 {
     QList<GridColumn> columns = LineDialog::historyColumns();
-    const bool money = moneyRight(rules().kind());
     for (GridColumn &c : columns) {
         if (c.field == QLatin1String("ls_xsrq"))
             c.caption = QStringLiteral("销售日期");
         else if (c.field == QLatin1String("ls_dj"))
             c.caption = QStringLiteral("销售单价");
-        if (c.field == QLatin1String("ls_dj") || c.field == QLatin1String("ls_zje"))
-            c.withheld = !money;
     }
     return columns;
 }

@@ -15,8 +15,6 @@ QList<GridColumn> TF_Xsth_Add::basketColumns() const
     for (GridColumn &c : columns) {
         if (c.field == QLatin1String("ts_dj"))
             c.caption = QStringLiteral("价格");
-        if (c.field == QLatin1String("ts_zje"))
-            c.withheld = !moneyRight(rules().kind());
     }
     return columns;
 }

@@ -42,8 +42,6 @@ DocumentScreenConfig xsthScreenConfig()
     c.query.tabCaption = QStringLiteral("退货查询");
     c.query.dateLabel = QStringLiteral("开单日期：");
     c.query.partnerLabel = QStringLiteral("客户/单据号：");
-    // The return keeps no right cleared: its money shows with salePriceRight.
-    c.query.listMoneyFollowsRight = true;
     c.query.summaryColumns = goodsSummaryColumns();
     // The pending list shows the amounts as stored (negative), the document
     // view as the return means them, with what is left owed.

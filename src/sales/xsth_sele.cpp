@@ -26,15 +26,11 @@ TF_Xsth_Sele::TF_Xsth_Sele(const KindRules &rules, const DocumentScreenConfig &c
 QList<GridColumn> TF_Xsth_Sele::historyColumns() const
 {
     // The sales of the goods item, for reference.
-    const bool money = moneyRight(rules().kind());
-    GridColumn price = typedColumn(QStringLiteral("ls_dj"), QStringLiteral("销售单价"), GridColumnType::Price, 80);
-    price.withheld = !money;
-    GridColumn amount = typedColumn(QStringLiteral("ls_zje"), QStringLiteral("总金额"), GridColumnType::Amount, 90);
-    amount.withheld = !money;
     return {typedColumn(QStringLiteral("ls_xsrq"), QStringLiteral("销售日期"), GridColumnType::Date, 90),
-            textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120), price,
+            textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
+            typedColumn(QStringLiteral("ls_dj"), QStringLiteral("销售单价"), GridColumnType::Price, 80),
             typedColumn(QStringLiteral("ls_sl"), QStringLiteral("数量"), GridColumnType::Quantity, 80, GridSummary::Sum),
-            amount};
+            typedColumn(QStringLiteral("ls_zje"), QStringLiteral("总金额"), GridColumnType::Amount, 90)};
 }
 
 bool TF_Xsth_Sele::fillKindFields(const std::optional<LineRow> &)

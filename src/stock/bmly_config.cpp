@@ -3,10 +3,11 @@
 namespace {
 using T = GridColumnType;
 
-// Prices and amounts: shown by costPriceRight (the frame switches them).
+// Prices and costs: shown by costPriceRight, withheld without it (the frame
+// switches them).
 GridColumn money(const QString &field, const QString &caption, T type = T::Amount, GridSummary s = GridSummary::None)
 {
-    return typedColumn(field, caption, type, 80, s);
+    return docMoneyColumn(field, caption, type, s);
 }
 GridColumn qty(const QString &field, const QString &caption, GridSummary s = GridSummary::None)
 {

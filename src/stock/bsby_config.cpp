@@ -8,7 +8,8 @@ GridColumn text(const char *field, const QString &caption, int width = 80)
     return textColumn(QLatin1String(field), caption, width);
 }
 
-// Unit costs and amounts are in the lists but never shown.
+// Unit costs and amounts are in the lists but never shown, and withheld
+// without costPriceRight (the frame's money columns).
 QList<GridColumn> hiddenMoney()
 {
     return {hiddenColumn(QStringLiteral("dj"), QStringLiteral("单价"), T::Price),

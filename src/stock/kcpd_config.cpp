@@ -36,7 +36,8 @@ QList<GridColumn> pendingQuantities()
     return c;
 }
 
-// The cost and the value of the difference: kept in the layout, never shown.
+// The cost and the value of the difference: kept in the layout, never
+// shown, and withheld without costPriceRight (the frame's money columns).
 QList<GridColumn> hiddenMoney()
 {
     return {hiddenColumn(QStringLiteral("pd_dj"), QStringLiteral("核算单价"), T::Price),
@@ -80,6 +81,8 @@ DocumentScreenConfig kcpdScreenConfig()
     c.keys.followTab = true;
     c.entry.printPreviewOnly = true;
     c.entry.printOnSave = false;
+    // A count carries no money the operator sees.
+    c.pricesHidden = true;
     c.lines.columns = {
         counted(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90),
         text("g_name", QStringLiteral("商品名称"), 180),

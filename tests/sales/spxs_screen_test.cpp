@@ -306,7 +306,8 @@ TEST_F(SpxsScreen, ListPrintsShowTheirRowsUnderTheCustomersTitle)
     };
     const QList<Case> cases{
         {"spxsdsh", screen->pendingTab(), "pendingList", {pending, QStringLiteral("普通客户"), QStringLiteral("主仓库")}},
-        {"spxsdjb", query, "queryDocuments", {sold, QStringLiteral("所有客户销售单据"), "100.00"}},
+        // The screen clears the sale price right: the amounts print blank.
+        {"spxsdjb", query, "queryDocuments", {sold, QStringLiteral("所有客户销售单据"), QStringLiteral("主仓库")}},
         {"spxshzb", query, "querySummary", {"A", QStringLiteral("甲商品"), today}},
         {"spxsmxb", query, "queryDetail", {sold, QStringLiteral("甲商品"), today}},
     };

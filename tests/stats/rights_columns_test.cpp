@@ -13,6 +13,7 @@
 #include "bandedheader.h"
 #include "datagrid.h"
 #include "excelreader.h"
+#include "gridmenu.h"
 #include "jxcmx.h"
 #include "kccx.h"
 #include "messages.h"
@@ -22,21 +23,6 @@
 #include "statsscreens.h"
 
 namespace {
-// The captions the header's menu offers, read from the menu as it pops up.
-QStringList offeredCaptions(DataGrid *grid)
-{
-    QStringList captions;
-    QTimer::singleShot(0, grid, [&captions] {
-        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-            for (QAction *a : menu->actions())
-                captions << a->text();
-            menu->close();
-        }
-    });
-    emit grid->header()->customContextMenuRequested(QPoint(4, 4));
-    return captions;
-}
-
 // The figures the rows are given below: none may leave a withheld column.
 const QStringList kFigures = {"7.77", "77.7", "3.33", "33.3", "5.55", "4.44"};
 

@@ -8,6 +8,7 @@
 #include "documentscreen.h"
 #include "params.h"
 #include "runtime.h"
+#include "screenconfig.h"
 
 DataGrid *makeDocumentGrid(QWidget *parent, const QString &name, const QList<GridColumn> &columns)
 {
@@ -34,17 +35,21 @@ void applyParameterColumns(DataGrid *grid)
     }
 }
 
-void applyMoneyColumns(DataGrid *grid, bool shown)
+bool isMoneyColumn(const GridColumn &c)
 {
-    for (const GridColumn &c : grid->columns())
-        if (!c.caption.isEmpty() && (c.type == GridColumnType::Price || c.type == GridColumnType::Amount))
-            applyMoneyColumn(grid, c.field, shown, shown);
+    return (c.type == GridColumnType::Price || c.type == GridColumnType::Amount) && c.decimals < 0;
 }
 
-void applyMoneyColumn(DataGrid *grid, const QString &field, bool right, bool shown)
+void applyMoneyColumns(DataGrid *grid, const DocumentKind &k, bool pricesHidden)
 {
-    grid->setColumnWithheld(field, !right);
-    grid->setColumnVisible(field, right && shown);
+    const bool right = moneyRight(k);
+    for (const GridColumn &c : grid->columns()) {
+        if (!isMoneyColumn(c))
+            continue;
+        grid->setColumnWithheld(c.field, !right);
+        if (right && !c.caption.isEmpty())
+            grid->setColumnVisible(c.field, !pricesHidden);
+    }
 }
 
 void loadDocumentList(DataGrid *grid, const DocumentKind &k, DocStatement which, const DocQuery &q)

@@ -15,12 +15,14 @@ DataGrid *makeDocumentGrid(QWidget *parent, const QString &name, const QList<Gri
 // The columns the parameters switch, among those the design shows: colours
 // by cs_ys, line notes (t_ph) unless cs_possk is "0" or "False".
 void applyParameterColumns(DataGrid *grid);
-// The price and amount columns of a list (those offered to the user) shown,
-// or withheld without the right, for a kind whose lists follow the money right
-// (the screen config's query.listMoneyFollowsRight).
-void applyMoneyColumns(DataGrid *grid, bool shown);
-// One money column: withheld without the right, else shown as asked.
-void applyMoneyColumn(DataGrid *grid, const QString &field, bool right, bool shown);
+// Whether a column of a document grid holds money: a price, amount or cost
+// (a discount rate, a price-typed column with decimals of its own, is none).
+bool isMoneyColumn(const GridColumn &c);
+// The money columns of a grid of the kind's screen or dialogs: withheld
+// without the kind's money right (moneyRight), so that none of their
+// figures is offered, kept, summed, exported or printed; with it the
+// captioned ones shown, unless the screen hides its prices.
+void applyMoneyColumns(DataGrid *grid, const DocumentKind &k, bool pricesHidden);
 // Loads the kind's statement for the filter; the grid's signals are held,
 // so that the caller decides what follows the new current row.
 void loadDocumentList(DataGrid *grid, const DocumentKind &k, DocStatement which, const DocQuery &q);

@@ -372,8 +372,7 @@ void EntryTab::applyColumns()
 {
     const DocumentKind &k = m_screen->kind();
     const bool money = moneyRight(k) && !m_screen->config().pricesHidden;
-    for (const char *field : {k.storage.linePrice, k.storage.lineAmount})
-        applyMoneyColumn(m_grid, QLatin1String(field), moneyRight(k), money);
+    applyMoneyColumns(m_grid, k, m_screen->config().pricesHidden);
     m_grid->setColumnVisible(QStringLiteral("color_name"), isTrue(runtime().param(QStringLiteral("cs_ys"))));
     m_grid->setColumnVisible(QStringLiteral("t_ph"), paramOn(QStringLiteral("cs_possk")));
     for (QWidget *w : {static_cast<QWidget *>(m_payable), static_cast<QWidget *>(m_paid),

@@ -221,6 +221,7 @@ QList<GridColumn> GoodsPicker::basketColumns() const
     price.withheld = !moneyRight(m_rules.kind());
     GridColumn amount = typedColumn(QStringLiteral("ts_zje"), QStringLiteral("总金额"), T::Amount, 80, GridSummary::Sum);
     amount.visible = false;
+    amount.withheld = !moneyRight(m_rules.kind());
     GridColumn note = textColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 90);
     note.visible = isTrue(runtime().param(QStringLiteral("cs_possk")));
     return {name,

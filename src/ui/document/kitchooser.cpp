@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "checkprompt.h"
+#include "columnrights.h"
 #include "datagrid.h"
 #include "dialoglayout.h"
 #include "displayformats_widgets.h"
@@ -125,7 +126,10 @@ void TF_Spxs_Clsele::activate()
     gsn->clear();
     gname->clear();
     tsl->setValue(Decimal(1));
-    // The requisition sees the cost price, the sale the preset sale price.
+    // The requisition sees the cost price, the sale the preset sale price;
+    // neither without its right.
+    applyColumnRights(gridGoods,
+                      {{QStringLiteral("g_pjjj"), ColumnRight::Cost}, {QStringLiteral("g_sj"), ColumnRight::Sale}});
     const bool requisition = runtime().lineDialogMode == QLatin1String("bmly");
     gridGoods->setColumnVisible(QStringLiteral("g_sj"), !requisition);
     gridGoods->setColumnVisible(QStringLiteral("g_pjjj"), requisition);

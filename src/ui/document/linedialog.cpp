@@ -239,10 +239,10 @@ bool LineDialog::activate()
 
     historyGrid->setColumns(historyColumns());
     historyGrid->setDecimals(settings.amountDecimals, settings.qtyDecimals);
+    applyMoneyVisibility();
     const SqlStatement history = m_rules.lineHistory(m_goods, m_target);
     QSqlQuery q = openSelectQuery(history.sql, history.params);
     historyGrid->loadQuery(q);
-    applyMoneyVisibility();
 
     amountFromQtyAndPrice();
     if (!fillKindFields(stored)) {
@@ -263,9 +263,7 @@ void LineDialog::applyMoneyVisibility()
                        static_cast<QWidget *>(m_priceCaption), static_cast<QWidget *>(m_amountCaption),
                        static_cast<QWidget *>(m_lastPriceCaption), static_cast<QWidget *>(lblLastPrice)})
         w->setVisible(money);
-    const DocumentKind &k = m_rules.kind();
-    for (const char *field : {k.storage.linePrice, k.storage.lineAmount})
-        applyMoneyColumn(historyGrid, QLatin1String(field), moneyRight(k), money);
+    applyMoneyColumns(historyGrid, m_rules.kind(), m_config.pricesHidden);
 }
 
 void LineDialog::amountFromQtyAndPrice()

@@ -64,7 +64,8 @@ public slots:
 
 protected:
     // The history grid's columns; by default date, number, price, quantity
-    // and amount of the kind's lines, money shown with costPriceRight.
+    // and amount of the kind's lines. Its money columns (isMoneyColumn) are
+    // withheld by the frame without the kind's money right.
     virtual QList<GridColumn> historyColumns() const;
     // A kind's own fields and starting values, once the frame has filled
     // its own from the stored row (none for a new one); false, after its

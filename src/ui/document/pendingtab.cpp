@@ -194,8 +194,7 @@ void PendingTab::applyRights()
     m_addGoodsRight = rightOrNone(k, k.rights.addGoods);
     for (DataGrid *g : {m_list, m_lines}) {
         applyParameterColumns(g);
-        if (m_screen->config().query.listMoneyFollowsRight)
-            applyMoneyColumns(g, moneyRight(k));
+        applyMoneyColumns(g, k, m_screen->config().pricesHidden);
     }
     updateButtons();
 }

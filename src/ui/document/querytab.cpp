@@ -248,8 +248,7 @@ void QueryTab::reset()
     }
     for (DataGrid *g : {m_documents, m_documentLines, m_summary, m_summaryLines, m_detail}) {
         applyParameterColumns(g);
-        if (m_screen->config().query.listMoneyFollowsRight)
-            applyMoneyColumns(g, moneyRight(k));
+        applyMoneyColumns(g, k, m_screen->config().pricesHidden);
     }
     const bool cancelRight = hasRight(QLatin1String(k.rights.module), k.rights.cancel);
     m_btnCancel->setEnabled(cancelRight);
@@ -293,6 +292,7 @@ void QueryTab::applyKindColumns()
         grid->setColumns(*columns);
         applyDocumentFormats(grid);
         applyParameterColumns(grid);
+        applyMoneyColumns(grid, m_screen->rulesAt(m_columnsOfKind).kind(), c.pricesHidden);
     }
 }
 

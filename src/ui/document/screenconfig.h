@@ -153,9 +153,6 @@ struct QueryTabConfig {
     bool keyEdit = false;
     // The list prints show prices or amounts: only with costPriceRight.
     bool listPrintsShowMoney = true;
-    // The prices and amounts of the pending and query lists show with the
-    // kind's money right (moneyRight); otherwise they stay hidden.
-    bool listMoneyFollowsRight = false;
     // The summary view "汇总表"; a kind without it has documents and detail only.
     bool summaryView = true;
     // The title (bTitle) of the document list's print: the partner key
@@ -176,7 +173,8 @@ struct DocumentScreenConfig {
     // (the purchase receipt and the sale screens).
     bool resetHidesCostPrices = false;
     // No price or amount shows anywhere on the screen and its dialogs,
-    // whatever costPriceRight says (the lines are valued by a rule).
+    // whatever costPriceRight says (the lines are valued by a rule); an
+    // operator with the right may still show a list's from its column menu.
     bool pricesHidden = false;
 
     EntryTabConfig entry;
@@ -188,8 +186,10 @@ struct DocumentScreenConfig {
     QueryTabConfig query;
 };
 
-// Columns of the document grids. Prices and amounts follow costPriceRight,
-// which the reset of the purchase screens clears: designed hidden.
+// Columns of the document grids. A price, amount or cost (isMoneyColumn) is
+// withheld by the frame without the kind's money right (moneyRight, which
+// the reset of the purchase and sale screens clears) and shown with it
+// unless the screen hides its prices (applyMoneyColumns): designed hidden.
 GridColumn docMoneyColumn(const QString &field, const QString &caption, GridColumnType type = GridColumnType::Amount,
                           GridSummary summary = GridSummary::None);
 GridColumn docQtyColumn(const QString &field, const QString &caption, GridSummary summary = GridSummary::None);

@@ -60,6 +60,8 @@ protected:
 
 TEST_F(KitChooser, TheCallerDecidesWhichPriceIsShown)
 {
+    runtime().costPriceRight = true;
+    runtime().salePriceRight = true;
     TF_Spxs_Clsele d;
     {
         ExchangeValue mode(&Runtime::lineDialogMode, "bmly");

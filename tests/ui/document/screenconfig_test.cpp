@@ -51,7 +51,6 @@ TEST(ScreenConfig, AGroupLeftOutHoldsTheFramesBehaviour)
         {"pending.approveAllGathersRefusals", none.pending.approveAllGathersRefusals, false},
         {"query.summaryView", none.query.summaryView, true},
         {"query.listPrintsShowMoney", none.query.listPrintsShowMoney, true},
-        {"query.listMoneyFollowsRight", none.query.listMoneyFollowsRight, false},
         {"pricesHidden", none.pricesHidden, false},
     };
     for (const auto &f : flags)

@@ -1,12 +1,14 @@
 // The money of the document screens for an operator without the kind's
 // money right (costPriceRight; salePriceRight for the sales kinds): on the
-// entry grid, the pending list and its lines and the query views of every
-// kind, no price, amount or cost is offered in the header's column menu,
-// kept by the grid, summed, exported or printed. The sale line dialog's
-// total, which the sale shows without the right, stays.
+// entry grid, the pending list and its lines, the query views and the line
+// dialog's history of every kind, no price, amount or cost is offered in
+// the header's column menu, kept by the grid, summed, exported or printed,
+// and the line dialog shows no price. The sale line dialog's total, which
+// the sale shows without the right, stays.
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -227,6 +229,34 @@ TEST_P(Rights, DocumentScreensOfferNoMoneyWithoutTheRight)
             for (int col = 0; col < printed.columns.size(); ++col)
                 EXPECT_FALSE(printed.text(r, col).contains(kMoneyMark)) << printed.columns.at(col).toStdString();
     }
+
+    // The line dialog of the draft on the entry tab: neither its price nor
+    // the last price nor a figure of its history.
+    const qint64 id = getSqlValue(QString("select max(id) from %1 where gl_djh=?").arg(kind().storage.lines),
+                                  {entry()->shownNumber()})
+                          .toLongLong();
+    std::unique_ptr<LineDialog> dialog(GetParam().lineDialog(screen->rules(), screen->config()));
+    bool opened = false, priceShown = true, lastPriceShown = true;
+    QStringList historyMoney;
+    whenShown<LineDialog>([&](LineDialog *d) {
+        opened = true;
+        priceShown = d->tgpjjj->isVisibleTo(d);
+        lastPriceShown = d->lblLastPrice->isVisibleTo(d);
+        const DataGrid *history = d->historyGrid;
+        for (const GridColumn &c : history->columns()) {
+            if (isMoneyColumn(c) && !history->isColumnWithheld(c.field))
+                historyMoney << c.field;
+            for (int row = 0; row < history->rowCount(); ++row)
+                if (history->displayText(row, c.field).contains(kMoneyMark))
+                    historyMoney << history->displayText(row, c.field);
+        }
+        d->reject();
+    });
+    dialog->open(LineDialogMode::EntryEdit, entry()->target(), QString(), id);
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(priceShown);
+    EXPECT_FALSE(lastPriceShown);
+    EXPECT_EQ(historyMoney, QStringList());
 }
 
 // The same grids for an operator with both rights: on the screens that keep

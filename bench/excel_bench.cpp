@@ -1,11 +1,14 @@
 // Reading workbooks that are built to cost: a sheet with cells in column A
 // and in the last column (XFD) on every row, one as wide as an import
-// reads, and a one-row sheet over a large part of short shared strings.
-// Each is read in a process of its own, so that its peak memory is its own;
-// prints "name: value" lines (milliseconds, megabytes of peak memory).
+// reads, a one-row sheet over a large part of short shared strings, and a
+// goods list of the whole height a sheet can have (1,048,576 rows, as a
+// spreadsheet program writes it) opened by the goods import, read or
+// refused as the import reads it. Each is read in a process of its own, so
+// that its peak memory is its own; prints "name: value" lines
+// (milliseconds, megabytes of peak memory).
 // usage: excel_bench [folder for the workbooks, default a temporary one]
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -15,23 +18,37 @@
 #include <functional>
 
 #include "excelreader.h"
+#include "importwizard.h"
+#include "masterimport.h"
+#include "messages.h"
 #include "processmemory.h"
 #include "workbookfile.h"
+
+#include <xlsxwriter.h>
 
 namespace {
 
 // Reads the workbook and prints the time and the peak memory under the
-// name; a refusal counts as read (it is what the reading gives).
-int readOne(const QString &path, const QString &name)
+// name; a refusal counts as read (it is what the reading gives). As the
+// goods import: the sheet the wizard reads, and its refusal of too many
+// rows.
+int readOne(const QString &path, const QString &name, bool goodsImport)
 {
     QElapsedTimer timer;
     timer.start();
     QString outcome;
-    try {
-        const excel::Sheet sheet = excel::readFirstSheet(path);
-        outcome = QStringLiteral("%1 rows").arg(sheet.rowCount());
-    } catch (const excel::ExcelError &e) {
-        outcome = QStringLiteral("refused");
+    if (goodsImport) {
+        messages::Script script;
+        const std::optional<ImportSheet> sheet = readImportWorkbook(path, nullptr, kMaxMasterImportRows);
+        const QString refusal = sheet ? MasterImport(MasterImportTarget::Goods).tooManyRowsText(*sheet) : QString();
+        outcome = !sheet ? script.lastText() : !refusal.isEmpty() ? refusal : QStringLiteral("%1 rows").arg(sheet->rowCount());
+    } else {
+        try {
+            const excel::Sheet sheet = excel::readFirstSheet(path);
+            outcome = QStringLiteral("%1 rows").arg(sheet.rowCount());
+        } catch (const excel::ExcelError &e) {
+            outcome = QStringLiteral("refused");
+        }
     }
     const qint64 ms = timer.elapsed();
     std::printf("%s_ms: %lld\n%s_rss_mb: %.1f\n", qPrintable(name), ms, qPrintable(name), processStatusMb("VmHWM:"));
@@ -83,26 +100,48 @@ bool writeSharedStrings(const QString &path, int count)
     return zip_close(zip) == 0;
 }
 
+// A goods list of every row a sheet has, written in constant memory.
+bool writeFullHeight(const QString &path)
+{
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook *book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+    const char *captions[] = {"商品编号", "商品名称", "单位", "期初库存"};
+    for (lxw_col_t c = 0; c < 4; ++c)
+        worksheet_write_string(sheet, 0, c, captions[c], nullptr);
+    for (lxw_row_t r = 1; r < LXW_ROW_MAX; ++r) {
+        worksheet_write_string(sheet, r, 0, QByteArray::number(100000 + r).constData(), nullptr);
+        worksheet_write_string(sheet, r, 1, "螺丝刀", nullptr);
+        worksheet_write_string(sheet, r, 2, "个", nullptr);
+        worksheet_write_number(sheet, r, 3, r % 50, nullptr);
+    }
+    return workbook_close(book) == LXW_NO_ERROR;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 4 && args[1] == QLatin1String("--read"))
-        return readOne(args[2], args[3]);
+    if (args.size() >= 4 && args[1] == QLatin1String("--read"))
+        return readOne(args[2], args[3], args.size() == 5);
 
     QTemporaryDir temporary;
     const QString folder = args.size() > 1 ? args[1] : temporary.path();
     struct Workbook {
         const char *name;
         std::function<bool(const QString &)> write;
+        bool goodsImport = false;
     };
     const QList<Workbook> books{
         {"excel_wide_sheet", [](const QString &p) { return writeOneSheetWorkbook(p, farRows(9000, 16383)); }},
         {"excel_widest_read_sheet",
          [](const QString &p) { return writeOneSheetWorkbook(p, farRows(9000, excel::kMaxColumns - 1)); }},
         {"excel_shared_strings", [](const QString &p) { return writeSharedStrings(p, 10'000'000); }},
+        {"goods_import_full_height", writeFullHeight, true},
     };
     for (const Workbook &book : books) {
         const QString path = folder + QLatin1Char('/') + QLatin1String(book.name) + QStringLiteral(".xlsx");
@@ -114,7 +153,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s: %lld KB\n", book.name, QFile(path).size() >> 10);
         QProcess reader;
         reader.setProcessChannelMode(QProcess::ForwardedChannels);
-        reader.start(app.applicationFilePath(), {QStringLiteral("--read"), path, QLatin1String(book.name)});
+        QStringList readArgs{QStringLiteral("--read"), path, QLatin1String(book.name)};
+        if (book.goodsImport)
+            readArgs << QStringLiteral("goods");
+        reader.start(app.applicationFilePath(), readArgs);
         reader.waitForFinished(-1);
         std::fflush(stdout);
     }

@@ -64,11 +64,22 @@ QString ImportSheet::uncomputedCell(int row, const QList<int> &columns) const
 
 QString tooManyLinesText(const ImportSheet &sheet)
 {
-    if (sheet.rowCount() <= kMaxDocumentLines)
+    return tooManyRowsText(sheet, kMaxDocumentLines, QStringLiteral("一张单据最多只能有%1行商品"),
+                           QStringLiteral("请把数据分到几个工作簿中，分几张单据导入。"));
+}
+
+QString tooManyRowsText(const ImportSheet &sheet, int limit, const QString &rule, const QString &advice)
+{
+    if (sheet.rowCount() <= limit && !sheet.beyondRowLimit)
         return {};
-    return QStringLiteral("工作表中的数据超过了%1行，一张单据最多只能有%1行商品，不能导入！\r\n\r\n"
-                          "请把数据分到几个工作簿中，分几张单据导入。")
-        .arg(kMaxDocumentLines);
+    QString text = QStringLiteral("工作表中的数据超过了%1行，").arg(limit) + rule.arg(limit) +
+                   QStringLiteral("，不能导入！\r\n\r\n");
+    // The file's own record of its size may count rows left empty below
+    // the table (formatted, or emptied without being deleted).
+    if (sheet.declaredLastRow > 0)
+        text += QStringLiteral("工作表记录的范围到第%1行：如果其中多是空行，请在Excel中删除这些空行后保存，再导入；否则")
+                    .arg(sheet.declaredLastRow);
+    return text + advice;
 }
 
 QString uncomputedCellText(const QString &reference)

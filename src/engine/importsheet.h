@@ -41,6 +41,12 @@ struct ImportSheet {
     // (data row, column) -> reference ("D5") of a formula cell the file
     // keeps no result of; the cell reads empty.
     QHash<QPair<int, int>, QString> uncomputed;
+    // The reading stopped at the import's row limit: the sheet holds more
+    // data rows than that. declaredLastRow: the last row the file declares
+    // (counted from 1) when that was known before a row was read (no rows
+    // are then held), else 0.
+    bool beyondRowLimit = false;
+    int declaredLastRow = 0;
 
     int columnCount() const { return int(captions.size()); }
     int rowCount() const { return int(rows.size()); }
@@ -63,6 +69,13 @@ struct ImportSheet {
 inline constexpr int kMaxDocumentLines = 10000;
 // The refusal of such a sheet, naming the limit; empty when the sheet fits.
 QString tooManyLinesText(const ImportSheet &sheet);
+
+// The refusal of a sheet with more data rows than an import takes from one
+// workbook: "工作表中的数据超过了<limit>行，" + rule (its "%1" the limit)
+// + "，不能导入！", then what to do (advice); when the file
+// declared the rows, that it did and how to drop empty rows. Empty when the
+// sheet fits.
+QString tooManyRowsText(const ImportSheet &sheet, int limit, const QString &rule, const QString &advice);
 
 // The refusal of a row whose cell holds a formula without its result.
 QString uncomputedCellText(const QString &reference);

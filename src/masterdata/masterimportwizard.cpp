@@ -255,9 +255,13 @@ void MasterImportWizard::updateMappingRow(int row)
 
 bool MasterImportWizard::openWorkbook(const QString &path)
 {
-    const std::optional<ImportSheet> sheet = readImportWorkbook(path, this);
+    const std::optional<ImportSheet> sheet = readImportWorkbook(path, this, kMaxMasterImportRows);
     if (!sheet)
         return false;
+    if (const QString tooMany = m_import.tooManyRowsText(*sheet); !tooMany.isEmpty()) {
+        messages::notice(tooMany);
+        return false;
+    }
     m_import.setSheet(*sheet);
     m_mappingTitle->setText(m_import.mappingCaption());
     fillMappingGrid();

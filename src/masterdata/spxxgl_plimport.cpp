@@ -156,7 +156,7 @@ bool TF_Spxxgl_PlImport::readFile(const QString &path)
 {
     m_rows.clear();
     btnNext->setEnabled(false);
-    const std::optional<ImportSheet> sheet = readImportWorkbook(path, this);
+    const std::optional<ImportSheet> sheet = readImportWorkbook(path, this, kMaxBomImportRows);
     if (!sheet)
         return false;
     if (const QString refusal = bomSheetRefusal(*sheet); !refusal.isEmpty()) {

@@ -75,6 +75,8 @@ std::optional<ImportSheet> readImportWorkbook(const QString &path, QWidget *pare
         s.rows = sheet.rows();
         s.rowNumbers = sheet.rowNumbers();
         s.uncomputed = sheet.uncomputedCells();
+        s.beyondRowLimit = sheet.beyondRowLimit();
+        s.declaredLastRow = sheet.declaredLastRow();
         return s;
     } catch (const excel::ReadingStopped &) {
         return std::nullopt;

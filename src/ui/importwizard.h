@@ -23,7 +23,8 @@ class QVBoxLayout;
 // the imports read it, under a progress dialog whose 取消 stops the reading
 // (nothing is then given); a file that cannot be read shows the reader's
 // reason and gives nothing. With a rowLimit the reading stops once the sheet
-// holds more data rows than that (excel::ReadOptions).
+// holds more data rows than that, or does not start when the file declares
+// more (excel::ReadOptions): the sheet given is then beyondRowLimit.
 std::optional<ImportSheet> readImportWorkbook(const QString &path, QWidget *parent = nullptr, int rowLimit = 0);
 
 // The link "软件提供的Excel模板" to a template in the program folder's

@@ -527,3 +527,80 @@ TEST_F(MasterImportTest, ProgressDialogCountsTheRowsAndItsCancelStops)
     dialog.cancel();
     EXPECT_FALSE(report(3, 3));
 }
+
+namespace {
+using GoodsImport = MasterImportTest;
+
+// A sheet of the whole height a workbook can have (1,048,576 rows), written
+// as a spreadsheet program writes one: its used range declared ahead of the
+// rows.
+QString fullHeightSheet(const QString &path)
+{
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook *book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+    worksheet_write_string(sheet, 0, 0, "商品编号", nullptr);
+    worksheet_write_string(sheet, 0, 1, "商品名称", nullptr);
+    for (lxw_row_t r = 1; r < LXW_ROW_MAX; ++r) {
+        worksheet_write_number(sheet, r, 0, double(r), nullptr);
+        worksheet_write_string(sheet, r, 1, "螺丝刀", nullptr);
+    }
+    EXPECT_EQ(workbook_close(book), LXW_NO_ERROR);
+    return path;
+}
+}  // namespace
+
+// The goods, supplier and customer imports take at most 50,000 rows: a sheet
+// of the whole height, or a .xls declaring 65,536 rows over six, is refused
+// from its declared size before a row is read, in the words of the document
+// imports' limit; one more row than the limit read from a sheet without a
+// declared size is refused the same way, and the limit itself is taken.
+TEST_F(GoodsImport, FullHeightSheetsAreRefusedBeforeTheirRowsAreRead)
+{
+    QTemporaryDir dir;
+    const QString full = fullHeightSheet(dir.filePath("full.xlsx"));
+    const QString tallXls = dir.filePath("tall.xls");
+    {
+        QFile f(tallXls);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray bytes = xlsDeclaring(fixture("import_goods.xls"), 65536, 256);
+        ASSERT_FALSE(bytes.isEmpty());
+        f.write(bytes);
+    }
+    const QString refusal = "工作表中的数据超过了50000行，一次最多只能导入50000条%1资料，不能导入！\r\n\r\n"
+                            "工作表记录的范围到第%2行：如果其中多是空行，请在Excel中删除这些空行后保存，再导入；"
+                            "否则请把数据分到几个工作簿中，分几次导入。";
+    const struct {
+        MasterImportTarget target;
+        QString file;
+        QString text;
+    } cases[] = {
+        {MasterImportTarget::Goods, full, refusal.arg("商品").arg(1048576)},
+        {MasterImportTarget::Supplier, full, refusal.arg("供货商").arg(1048576)},
+        {MasterImportTarget::Customer, tallXls, refusal.arg("客户").arg(65536)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        MasterImportWizard w(c.target);
+        w.activate();
+        messages::Script script;
+        EXPECT_FALSE(w.openWorkbook(c.file));
+        EXPECT_EQ(script.texts(), QStringList({c.text}));
+        EXPECT_FALSE(w.btnMapNext->isEnabled());
+        EXPECT_EQ(w.mappingGrid()->rowCount(), 0);
+    }
+
+    // Read to one row beyond the limit where the file declares no size.
+    MasterImport import(MasterImportTarget::Goods);
+    ImportSheet sheet({"商品编号", "商品名称"}, {});
+    for (int r = 0; r < kMaxMasterImportRows; ++r)
+        sheet.rows << QStringList{QString::number(r), "螺丝刀"};
+    EXPECT_EQ(import.tooManyRowsText(sheet), QString());
+    sheet.rows << QStringList{"X", "螺丝刀"};
+    EXPECT_EQ(import.tooManyRowsText(sheet), "工作表中的数据超过了50000行，一次最多只能导入50000条商品资料，不能导入！\r\n\r\n"
+                                             "请把数据分到几个工作簿中，分几次导入。");
+    sheet.rows.removeLast();
+    sheet.beyondRowLimit = true;  // as the reader marks a sheet it stopped
+    EXPECT_NE(import.tooManyRowsText(sheet), QString());
+}

@@ -534,6 +534,73 @@ TEST(ExcelReader, ReadingReportsProgressStopsOnRequestAndAtARowLimit)
     EXPECT_EQ(limited.cell(100, 0), QStringLiteral("G102"));
 }
 
+// The size a file declares ahead of its cells (the dimension of a .xlsx, the
+// DIMENSION record of a .xls): a sheet declaring more rows than a row limit
+// is not read at all; a declared size that lies is caught by the rows read;
+// a .xls declaring more cells than are worth the memory is refused whatever
+// the limit, before freexl takes the memory for them.
+TEST(ExcelReader, ASheetDeclaringMoreRowsThanTheLimitIsNotRead)
+{
+    QTemporaryDir dir;
+    QString rows = textRow(1, {QStringLiteral("编号"), QStringLiteral("名称")});
+    for (int r = 2; r <= 201; ++r)
+        rows += textRow(r, {QStringLiteral("G%1").arg(r), QStringLiteral("甲")});
+    const auto xlsx = [&dir, &rows](const char *name, const QString &dimension) {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        EXPECT_TRUE(writeOneSheetWorkbook(path, rows, dimension));
+        return path;
+    };
+    const auto write = [&dir](const char *name, const QByteArray &bytes) {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && !bytes.isEmpty());
+        f.write(bytes);
+        return path;
+    };
+    const QString goodsXls = fixture("excel_goods.xls");
+    const int goodsRows = excel::readFirstSheet(goodsXls).rowCount();
+    const int goodsColumns = excel::readFirstSheet(goodsXls).columnCount();
+    ASSERT_GT(goodsRows, 2);
+    const struct {
+        const char *what;
+        QString path;
+        int rowLimit;
+        bool beyond;
+        int declaredLastRow;
+        int rowCount;
+    } cases[] = {
+        {"full height", xlsx("full.xlsx", "A1:B1048576"), 100, true, 1048576, 0},
+        {"no limit", xlsx("full.xlsx", "A1:B1048576"), 0, false, 0, 200},
+        {"a caption and the limit's rows", xlsx("fits.xlsx", "A1:B201"), 200, false, 0, 200},
+        {"one row more", xlsx("over.xlsx", "A2:B202"), 199, true, 202, 0},
+        {"a lie", xlsx("lie.xlsx", "A1:B3"), 100, true, 0, 101},
+        {"no dimension", xlsx("none.xlsx", QString()), 100, true, 0, 101},
+        {".xls, 65536 rows", write("tall.xls", xlsDeclaring(goodsXls, 65536, quint16(goodsColumns))), 100, true, 65536, 0},
+        {".xls, 65536 rows, no limit", write("tall.xls", xlsDeclaring(goodsXls, 65536, quint16(goodsColumns))), 0,
+         false, 0, goodsRows},
+        {".xls, 65536 by 256 within a limit", write("huge.xls", xlsDeclaring(goodsXls, 65536, 256)), 10000, true,
+         65536, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        excel::ReadOptions options;
+        options.rowLimit = c.rowLimit;
+        const excel::Sheet sheet = excel::readFirstSheet(c.path, options);
+        EXPECT_EQ(sheet.beyondRowLimit(), c.beyond);
+        EXPECT_EQ(sheet.declaredLastRow(), c.declaredLastRow);
+        EXPECT_EQ(sheet.rowCount(), c.rowCount);
+    }
+    const QString huge = write("huge.xls", xlsDeclaring(goodsXls, 65536, 256));
+    try {
+        excel::readFirstSheet(huge);
+        ADD_FAILURE() << "read";
+    } catch (const excel::ExcelError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("记录的范围是A1:IV65536，共65536行256列，超出了能读取的范围")))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(excel::sheetNames(huge).size(), excel::sheetNames(goodsXls).size());
+}
+
 // openpyxl computes no formula and stores an empty result, <v></v> or <v/>:
 // such a cell holds no result and is named like a formula without one. A
 // text result stored empty is an empty text.

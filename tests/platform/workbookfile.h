@@ -123,11 +123,14 @@ inline const QByteArray kRootRels =
     R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)";
 
 // A worksheet part around the rows of its sheetData.
-inline QString sheetXml(const QString &rows)
+// dimension: the used range the sheet declares ahead of its rows ("A1:B9"),
+// none when empty.
+inline QString sheetXml(const QString &rows, const QString &dimension = {})
 {
     return QStringLiteral(
-               R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)") +
-           rows + QStringLiteral("</sheetData></worksheet>");
+               R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)") +
+           (dimension.isEmpty() ? QString() : QStringLiteral(R"(<dimension ref="%1"/>)").arg(dimension)) +
+           QStringLiteral("<sheetData>") + rows + QStringLiteral("</sheetData></worksheet>");
 }
 
 // Cells of a handmade sheet: text (inline, escaped), a number, and a
@@ -160,7 +163,7 @@ inline QString textRow(int number, const QStringList &texts)
 }
 
 // A workbook of one sheet ("Sheet1") with the given rows.
-inline bool writeOneSheetWorkbook(const QString &path, const QString &rows)
+inline bool writeOneSheetWorkbook(const QString &path, const QString &rows, const QString &dimension = {})
 {
     const QByteArray workbook =
         R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
@@ -173,7 +176,31 @@ inline bool writeOneSheetWorkbook(const QString &path, const QString &rows)
     return writeZip(path, {{QStringLiteral("_rels/.rels"), kRootRels},
                            {QStringLiteral("xl/workbook.xml"), workbook},
                            {QStringLiteral("xl/_rels/workbook.xml.rels"), workbookRels},
-                           {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows).toUtf8()}});
+                           {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows, dimension).toUtf8()}});
+}
+
+// A .xls file whose first worksheet's DIMENSION record declares rows 0 to
+// endRow - 1 and columns 0 to endColumn - 1, whatever cells it holds.
+inline QByteArray xlsDeclaring(const QString &file, quint32 endRow, quint16 endColumn)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = f.readAll();
+    // The BOF of a BIFF8 worksheet, then the record 0x0200 of 14 bytes.
+    const qsizetype sheet = bytes.indexOf(QByteArray("\x09\x08\x10\x00\x00\x06\x10\x00", 8));
+    const qsizetype at = sheet < 0 ? -1 : bytes.indexOf(QByteArray("\x00\x02\x0E\x00", 4), sheet);
+    if (at < 0)
+        return {};
+    const auto put = [&bytes](qsizetype where, quint32 value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes[where + i] = char((value >> (8 * i)) & 0xFF);
+    };
+    put(at + 4, 0, 4);
+    put(at + 8, endRow, 4);
+    put(at + 12, 0, 2);
+    put(at + 14, endColumn, 2);
+    return bytes;
 }
 
 // A workbook of one sheet laid out the way openpyxl writes one: content

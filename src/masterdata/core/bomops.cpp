@@ -182,6 +182,10 @@ QString BomImportResult::summary() const
 
 QString bomSheetRefusal(const ImportSheet &sheet)
 {
+    if (const QString tooMany = tooManyRowsText(sheet, kMaxBomImportRows, QStringLiteral("一个商品最多只能导入%1行配料"),
+                                                QStringLiteral("请只把这个商品的配料放在工作表中，再导入。"));
+        !tooMany.isEmpty())
+        return tooMany;
     return displacedCaptionsText(sheet, {QStringLiteral("商品编号"), QStringLiteral("数量")});
 }
 

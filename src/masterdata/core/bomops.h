@@ -87,8 +87,12 @@ struct BomImportRow {
 // above 0 (the last of these findings is the one shown). Nothing is
 // written.
 QList<BomImportRow> previewBomImport(const QString &owner, const ImportSheet &sheet);
-// The refusal of a sheet whose captions stand below a title row, before any
-// row is read; empty for a sheet the preview can read.
+// The most rows a bill of materials takes from one workbook; the import
+// reads no further.
+inline constexpr int kMaxBomImportRows = 10000;
+// The refusal of a sheet with more rows than that, or whose captions stand
+// below a title row, before any row is read; empty for a sheet the preview
+// can read.
 QString bomSheetRefusal(const ImportSheet &sheet);
 
 struct BomImportResult {

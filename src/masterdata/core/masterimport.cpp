@@ -95,6 +95,13 @@ QString MasterImport::fieldCaption(const QString &field) const
     return {};
 }
 
+QString MasterImport::tooManyRowsText(const ImportSheet &sheet) const
+{
+    return ::tooManyRowsText(sheet, kMaxMasterImportRows,
+                             QStringLiteral("一次最多只能导入%1条") + QString::fromUtf8(facts(m_target).previewWord),
+                             QStringLiteral("请把数据分到几个工作簿中，分几次导入。"));
+}
+
 void MasterImport::setSheet(const ImportSheet &sheet)
 {
     m_sheet = sheet;

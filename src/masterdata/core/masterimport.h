@@ -26,6 +26,11 @@
 
 enum class MasterImportTarget { Goods, Supplier, Customer };
 
+// The most rows one goods, supplier or customer import takes from a
+// workbook: a firm's whole goods list at once, and a preview that stays
+// quick to build and to scroll. The wizards read no further.
+inline constexpr int kMaxMasterImportRows = 50000;
+
 // One worksheet column: its caption and the field it fills. A column fills
 // its field only while ticked; an unticked or unmapped column is not read.
 struct ImportMappingRow {
@@ -85,6 +90,9 @@ public:
     // The caption of a field in the catalogue (empty when unknown).
     QString fieldCaption(const QString &field) const;
 
+    // The refusal of a sheet with more data rows than kMaxMasterImportRows
+    // (or read only so far), before it is mapped; empty when it fits.
+    QString tooManyRowsText(const ImportSheet &sheet) const;
     // Takes the sheet and maps each column whose caption the catalogue
     // knows; the preview is emptied.
     void setSheet(const ImportSheet &sheet);

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <cmath>
 #include <freexl.h>
+#include <optional>
 #include <zip.h>
 
 #include "datamodule.h"
@@ -67,6 +68,29 @@ struct SheetBuilder {
     QMap<int, TextRow> cells;          // row -> its cells
     QMap<int, QList<int>> uncomputed;  // row -> columns of formulas without a result
 
+    // Whether the rows read so far pass a row limit: the caption row and one
+    // data row beyond it are enough to know that the sheet holds too many.
+    bool passes(int rowLimit)
+    {
+        if (rowLimit > 0 && cells.size() > rowLimit + 1)
+            beyondRowLimit = true;
+        return beyondRowLimit;
+    }
+    bool beyondRowLimit = false;
+
+    // A sheet not read: its declared rows, first to last (counted from 0),
+    // leave room for more data rows below a caption row than the limit.
+    static std::optional<Sheet> declaredBeyond(const QString &name, qint64 firstRow, qint64 lastRow, int rowLimit)
+    {
+        if (rowLimit <= 0 || lastRow - firstRow <= rowLimit)
+            return std::nullopt;
+        Sheet sheet;
+        sheet.m_name = name;
+        sheet.m_beyondRowLimit = true;
+        sheet.m_declaredLastRow = int(std::min<qint64>(lastRow + 1, INT_MAX));
+        return sheet;
+    }
+
     void set(int row, int column, const QString &text)
     {
         if (row < 0 || column < 0 || text.isEmpty())
@@ -109,6 +133,7 @@ struct SheetBuilder {
     {
         Sheet sheet;
         sheet.m_name = name;
+        sheet.m_beyondRowLimit = beyondRowLimit;
         // The columns held once the shared strings are in (an empty one
         // leaves its cell empty).
         int first = INT_MAX, last = -1;
@@ -938,10 +963,22 @@ Sheet readXlsxSheet(const Package &package, const Workbook &book, int index, con
             row = r.isEmpty() ? row + 1 : r.toInt() - 1;
             nextColumn = 0;
             progress.step();
-            // The caption row and one row beyond the limit are enough to
-            // know that the sheet holds too many.
-            if (options.rowLimit > 0 && builder.cells.size() > options.rowLimit + 1)
+            if (builder.passes(options.rowLimit))
                 break;
+            continue;
+        }
+        if (xml.name() == QLatin1String("dimension") && row < 0) {
+            // The used range ("A1:K500", or "A1" alone), written ahead of
+            // the rows: a sheet that declares too many is refused before its
+            // cells are read. A range that lies is caught by the rows read.
+            const QString range = xml.attributes().value(QLatin1String("ref")).toString();
+            const qsizetype colon = range.indexOf(QLatin1Char(':'));
+            int first = -1, last = -1;
+            columnOfReference(QStringView(range).left(colon < 0 ? range.size() : colon), &first);
+            columnOfReference(QStringView(range).mid(colon < 0 ? 0 : colon + 1), &last);
+            if (first >= 0 && last >= first)
+                if (auto refused = SheetBuilder::declaredBeyond(ref.name, first, last, options.rowLimit))
+                    return *refused;
             continue;
         }
         if (xml.name() != QLatin1String("c"))
@@ -1052,15 +1089,6 @@ public:
         case detail::XlsBook::Content::Other:
             break;
         }
-        if (freexl_open(QFile::encodeName(path).constData(), &m_handle) != FREEXL_OK) {
-            if (m_handle)
-                freexl_close(m_handle);
-            m_handle = nullptr;
-            fail(path, kNotWorkbook);
-        }
-        unsigned int info = 0;
-        if (freexl_get_info(m_handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
-            fail(path, kProtected);
     }
     ~XlsFile()
     {
@@ -1085,22 +1113,37 @@ public:
 
     Sheet sheet(const QString &name, const ReadOptions &options = {}) const
     {
+        int entry = -1;
+        if (m_book.content() == detail::XlsBook::Content::Workbook) {
+            entry = 0;
+            while (entry < m_book.sheets().size() && m_book.sheets()[entry].name != name)
+                ++entry;
+            if (entry < m_book.sheets().size()) {
+                const detail::XlsSheetEntry &declared = m_book.sheets()[entry];
+                if (declared.endRow > 0)
+                    if (auto refused = SheetBuilder::declaredBeyond(name, declared.firstRow, qint64(declared.endRow) - 1,
+                                                                    options.rowLimit))
+                        return *refused;
+                checkDeclaredCells(declared);
+            }
+        }
+        const void *book = handle();
         const int index = int(freexlNames().indexOf(name));
-        if (index < 0 || freexl_select_active_worksheet(m_handle, static_cast<unsigned short>(index)) != FREEXL_OK)
+        if (index < 0 || freexl_select_active_worksheet(book, static_cast<unsigned short>(index)) != FREEXL_OK)
             fail(m_path, kDamaged);
         unsigned int rows = 0;
         unsigned short columns = 0;
-        if (freexl_worksheet_dimensions(m_handle, &rows, &columns) != FREEXL_OK)
+        if (freexl_worksheet_dimensions(book, &rows, &columns) != FREEXL_OK)
             fail(m_path, kDamaged);
         SheetBuilder builder(m_path);
         for (unsigned int r = 0; r < rows; ++r) {
             if (options.progress && !options.progress(int(r), int(rows)))
                 throw ReadingStopped(QStringLiteral("已停止读取Excel文件“%1”。").arg(QDir::toNativeSeparators(m_path)));
-            if (options.rowLimit > 0 && builder.cells.size() > options.rowLimit + 1)
+            if (builder.passes(options.rowLimit))
                 break;
             for (unsigned short c = 0; c < columns; ++c) {
                 FreeXL_CellValue value;
-                if (freexl_get_cell_value(m_handle, r, c, &value) != FREEXL_OK)
+                if (freexl_get_cell_value(book, r, c, &value) != FREEXL_OK)
                     continue;
                 builder.set(int(r), int(c), text(value));
             }
@@ -1108,14 +1151,15 @@ public:
         // freexl reads formula cells and rich-text cells as empty and truth
         // values as numbers; the records themselves give them.
         if (m_book.content() == detail::XlsBook::Content::Workbook) {
-            int entry = 0;
-            while (entry < m_book.sheets().size() && m_book.sheets()[entry].name != name)
-                ++entry;
             const auto cells = m_book.cells(entry);
             if (!cells)
                 fail(m_path, kDamaged);
+            // Rows beyond a limit the reading stopped at stay out.
+            const int lastRead = builder.beyondRowLimit ? builder.cells.lastKey() : INT_MAX;
             for (auto it = cells->cbegin(); it != cells->cend(); ++it) {
                 const int row = it.key().first, column = it.key().second;
+                if (row > lastRead)
+                    continue;
                 if (it->overrides || builder.cells.value(row).value(column).isEmpty())
                     builder.replace(row, column, it->text);
             }
@@ -1124,15 +1168,57 @@ public:
     }
 
 private:
+    // freexl, opened when first needed: a sheet refused on its declared
+    // size is refused before freexl takes the memory for it.
+    const void *handle() const
+    {
+        if (m_handle)
+            return m_handle;
+        // freexl keeps a place for every cell the first worksheet declares
+        // as it opens the file.
+        if (m_book.content() == detail::XlsBook::Content::Workbook)
+            for (const auto &sheet : m_book.sheets())
+                if (sheet.worksheet) {
+                    checkDeclaredCells(sheet);
+                    break;
+                }
+        if (freexl_open(QFile::encodeName(m_path).constData(), &m_handle) != FREEXL_OK) {
+            if (m_handle)
+                freexl_close(m_handle);
+            m_handle = nullptr;
+            fail(m_path, kNotWorkbook);
+        }
+        unsigned int info = 0;
+        if (freexl_get_info(m_handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
+            fail(m_path, kProtected);
+        return m_handle;
+    }
+
+    // freexl keeps a place for every cell of the declared rows and columns.
+    void checkDeclaredCells(const detail::XlsSheetEntry &sheet) const
+    {
+        const qint64 cells = qint64(sheet.endRow) * sheet.endColumn;
+        if (cells <= kMaxDeclaredCells)
+            return;
+        fail(m_path, QStringLiteral("工作表“%1”记录的范围是%2:%3，共%4行%5列，超出了能读取的范围（最多%6个单元格）。"
+                                    "如果其中多是空行或空列，请在Excel中删除它们后保存，再导入。")
+                         .arg(sheet.name, cellReference(0, 0),
+                              cellReference(int(sheet.endRow) - 1, qMax(0, int(sheet.endColumn) - 1)))
+                         .arg(sheet.endRow)
+                         .arg(sheet.endColumn)
+                         .arg(kMaxDeclaredCells));
+    }
+
     QStringList freexlNames() const
     {
         unsigned int count = 0;
-        if (freexl_get_info(m_handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
+        const void *book = handle();
+        if (freexl_get_info(book, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
             fail(m_path, kDamaged);
         QStringList names;
         for (unsigned int i = 0; i < count; ++i) {
             const char *name = nullptr;
-            if (freexl_get_worksheet_name(m_handle, static_cast<unsigned short>(i), &name) != FREEXL_OK)
+            if (freexl_get_worksheet_name(book, static_cast<unsigned short>(i), &name) != FREEXL_OK)
                 fail(m_path, kDamaged);
             names.append(QString::fromUtf8(name));
         }
@@ -1159,7 +1245,7 @@ private:
 
     QString m_path;
     detail::XlsBook m_book;
-    const void *m_handle = nullptr;
+    mutable const void *m_handle = nullptr;
 };
 
 // ---------------------------------------------------------------- common

@@ -37,6 +37,9 @@ public:
 // with thousands of empty columns.
 inline constexpr int kMaxColumns = 255;
 
+// The most cells a .xls sheet may declare (its rows times its columns).
+inline constexpr qint64 kMaxDeclaredCells = 4ll << 20;
+
 // One sheet: the header row gives the captions, the rows below are the data.
 // Rows without any value are left out (they are formatting left-overs, not
 // records); the columns span from the leftmost to the rightmost cell that
@@ -81,6 +84,14 @@ public:
     const QList<int> &rowNumbers() const { return m_rowNumbers; }
     const QHash<QPair<int, int>, QString> &uncomputedCells() const { return m_uncomputed; }
 
+    // Whether the reading stopped at the row limit of ReadOptions: the sheet
+    // holds more data rows than that. When its size as the file declares it
+    // (the dimension of a .xlsx, the DIMENSION record of a .xls) said so
+    // before a cell was read, no row is held and declaredLastRow() names the
+    // last row declared (counted from 1); otherwise it is 0.
+    bool beyondRowLimit() const { return m_beyondRowLimit; }
+    int declaredLastRow() const { return m_declaredLastRow; }
+
 private:
     friend struct SheetBuilder;
     QString m_name;
@@ -89,6 +100,8 @@ private:
     int m_captionRow = 0;
     QList<int> m_rowNumbers;
     QHash<QPair<int, int>, QString> m_uncomputed;  // (data row, column) -> reference
+    bool m_beyondRowLimit = false;
+    int m_declaredLastRow = 0;
 };
 
 // The reference of a cell as the spreadsheet names it: "A1" for row 0,
@@ -103,7 +116,11 @@ QStringList sheetNames(const QString &path);
 // after the sheet and only as far as the sheet uses them; of a .xls the
 // rows) and stops it by answering false (ReadingStopped is thrown);
 // with a rowLimit the reading stops once the sheet is known to hold more
-// data rows than that, so the sheet read holds rowLimit + 1 of them.
+// data rows than that, so the sheet read holds rowLimit + 1 of them; a
+// sheet whose declared size leaves room for more is not read at all (both
+// marked Sheet::beyondRowLimit). Whatever the limit, a .xls sheet whose
+// declared rows times columns pass kMaxDeclaredCells is refused before its
+// cells are read: freexl takes memory for every cell declared.
 struct ReadOptions {
     std::function<bool(int done, int total)> progress = {};
     int rowLimit = 0;

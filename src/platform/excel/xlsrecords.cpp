@@ -454,11 +454,37 @@ void XlsBook::readGlobals()
     // every later record garbage (and freexl is not given such a stream).
     while (globals.next(r)) {
     }
-    for (const auto &sheet : std::as_const(m_sheets))
+    for (auto &sheet : m_sheets) {
         if (sheet.offset < 0 || sheet.offset + 4 > m_stream.size() || u16(m_stream, sheet.offset) != 0x0809)
             throw Malformed{};
+        readDimensions(sheet);
+    }
     for (const int id : xfFormats)
         m_xfShown.append(formats.contains(id) ? customFormat(formats.value(id)) : builtinFormat(id));
+}
+
+// The DIMENSION record stands among the first records of a sheet, ahead
+// of its cells: the size the reader would take memory for is known before
+// a cell is read.
+void XlsBook::readDimensions(XlsSheetEntry &sheet) const
+{
+    if (!sheet.worksheet)
+        return;
+    Records records(m_stream, sheet.offset);
+    Record r;
+    records.next(r);  // its BOF
+    // It comes before the first ROW record and the sheet's window.
+    while (records.next(r) && r.type != 0x0809 && r.type != 0x000A && r.type != 0x0208 && r.type != 0x023E) {
+        if (r.type == 0x0200) {
+            if (r.data.size() < 12)
+                throw Malformed{};
+            sheet.firstRow = u32(r.data, 0);
+            sheet.endRow = u32(r.data, 4);
+            sheet.firstColumn = u16(r.data, 8);
+            sheet.endColumn = u16(r.data, 10);
+            return;
+        }
+    }
 }
 
 QString XlsBook::numberText(double value, int xf) const

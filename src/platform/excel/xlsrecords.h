@@ -21,6 +21,10 @@ struct XlsSheetEntry {
     QString name;
     bool worksheet = true;  // false: a chart sheet, macro sheet or module
     qint64 offset = -1;     // where its records start in the workbook stream
+    // The rows and columns its DIMENSION record declares: from the first
+    // used to one past the last used, counted from 0 (all 0 without one).
+    quint32 firstRow = 0, endRow = 0;
+    quint16 firstColumn = 0, endColumn = 0;
 };
 
 struct XlsCell {
@@ -52,6 +56,7 @@ public:
 
 private:
     void readGlobals();
+    void readDimensions(XlsSheetEntry &sheet) const;
     QString numberText(double value, int xf) const;
 
     Content m_content = Content::Other;

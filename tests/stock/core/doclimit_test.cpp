@@ -33,6 +33,14 @@ TEST_F(DocumentImports, RefuseASheetWithTooManyLinesBeforeWritingAnything)
     const QString refusal = QStringLiteral("工作表中的数据超过了10000行，一张单据最多只能有10000行商品，不能导入！\r\n\r\n"
                                            "请把数据分到几个工作簿中，分几张单据导入。");
     EXPECT_EQ(tooManyLinesText(sheet), refusal);
+    // Refused by the size the file declares, before a row was read.
+    ImportSheet declared;
+    declared.beyondRowLimit = true;
+    declared.declaredLastRow = 1048576;
+    EXPECT_EQ(tooManyLinesText(declared),
+              QStringLiteral("工作表中的数据超过了10000行，一张单据最多只能有10000行商品，不能导入！\r\n\r\n"
+                             "工作表记录的范围到第1048576行：如果其中多是空行，请在Excel中删除这些空行后保存，再导入；"
+                             "否则请把数据分到几个工作簿中，分几张单据导入。"));
     const DocTarget target{"CJ26030110001", "2026-03-01", "100001", "100001"};
 
     DocImport receipt(documentKind("CJ"), "admin");

@@ -529,13 +529,6 @@ QString columnText(const QSqlQuery &query, const QString &name) { return valueTe
 
 }  // namespace db
 
-void setQuerySql(QSqlQuery &query, const QString &sql)
-{
-    query.finish();
-    query.clear();
-    query.prepare(sql);
-}
-
 void openQuery(QSqlQuery &query, const QString &sql, const QVariantList &params)
 {
     query.finish();

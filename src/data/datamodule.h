@@ -125,7 +125,6 @@ QString columnText(const QSqlQuery &query, const QString &name);
 }  // namespace db
 
 // The data module's routines, working on the current connection.
-void setQuerySql(QSqlQuery &query, const QString &sql);
 void openQuery(QSqlQuery &query, const QString &sql, const QVariantList &params = {});
 QString getSqlValue(const QString &sql, const QVariantList &params = {});
 QString getSqlValueZt(const QString &sql, const QVariantList &params = {});

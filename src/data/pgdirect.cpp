@@ -269,12 +269,6 @@ constexpr int kElementRoom = 4 + 8 + 2 * 12;
 constexpr int kArrayHeader = 20;
 }  // namespace
 
-void appendPgNumeric(QByteArray &out, const Decimal &value)
-{
-    char buffer[kElementRoom];
-    out.append(buffer, writePgNumeric(buffer, value));
-}
-
 PgBinaryArray::PgBinaryArray(Kind kind) : m_kind(kind) { clear(); }
 
 char *PgBinaryArray::room(int bytes)

@@ -61,7 +61,6 @@ qint64 pgChangedRows(const PGresult *result);
 // Binary forms of the server's types, as results hold them and parameters
 // take them.
 Decimal pgNumeric(const char *bytes, int length);
-void appendPgNumeric(QByteArray &out, const Decimal &value);
 
 // A one-dimensional array of numbers (numeric[]) or keys (bigint[]) in the
 // server's binary form, built element by element.

@@ -180,7 +180,7 @@ void createTable(const QString &tableName, const QString &suffix)
 
 #define JXC_DEFINE_CREATE(Routine, table)                                                                              \
     void createTable##Routine(const QString &suffix) { schema::createTable(QStringLiteral(#table), suffix); }
-JXC_TABLES(JXC_DEFINE_CREATE)
+JXC_CREATED_ALONE(JXC_DEFINE_CREATE)
 #undef JXC_DEFINE_CREATE
 
 QStringList allTableNames()

@@ -70,7 +70,7 @@ std::vector<Seed> runtimeSeeds(const QString &tableName);
 
 }  // namespace schema
 
-// The creating routines, one per table, under their own names.
+// Every table of an account set, in the order they are created.
 #define JXC_TABLES(X)                                                                                                  \
     X(Skin, jxc_skin)                                                                                                  \
     X(Goodsclass, jxc_goodsclass)                                                                                      \
@@ -138,8 +138,23 @@ std::vector<Seed> runtimeSeeds(const QString &tableName);
     X(Scjgdpl, jxc_scjgdpl)                                                                                            \
     X(Scjgdpltmp, jxc_scjgdpltmp)
 
+// The creating routines under their own names, for the tables that the
+// upgrade and the parameter reset create on their own (the others are made
+// with all tables, or through schema::createTable).
+#define JXC_CREATED_ALONE(X)                                                                                           \
+    X(Import, jxc_import)                                                                                              \
+    X(Wxfk, jxc_wxfk)                                                                                                  \
+    X(Nj, jxc_nj)                                                                                                      \
+    X(Xtcs, jxc_xtcs)                                                                                                  \
+    X(Plxxtmp, jxc_plxxtmp)                                                                                            \
+    X(Jxchz, jxc_jxchz)                                                                                                \
+    X(Bsd, jxc_bsd)                                                                                                    \
+    X(Bssp, jxc_bssp)                                                                                                  \
+    X(Byd, jxc_byd)                                                                                                    \
+    X(Bysp, jxc_bysp)
+
 #define JXC_DECLARE_CREATE(Routine, table) void createTable##Routine(const QString &suffix = QString());
-JXC_TABLES(JXC_DECLARE_CREATE)
+JXC_CREATED_ALONE(JXC_DECLARE_CREATE)
 #undef JXC_DECLARE_CREATE
 
 // Every table of an account set, in the order createAllTables builds them.

@@ -32,11 +32,7 @@ int &currentIterations()
     return n;
 }
 
-std::chrono::milliseconds &delayUnit()
-{
-    static std::chrono::milliseconds unit{500};
-    return unit;
-}
+constexpr std::chrono::milliseconds kDelayUnit{500};
 
 QByteArray pbkdf2(const QString &typed, const QByteArray &salt, int iterations, int bytes)
 {
@@ -146,12 +142,10 @@ void storeRenewedHash(const QString &rowId, const QString &stored, const QString
 std::chrono::milliseconds LoginDelays::failed(const QString &who)
 {
     const int n = ++m_failures[who];
-    return delayUnit() * (1 << std::min(n - 1, 3));
+    return kDelayUnit * (1 << std::min(n - 1, 3));
 }
 
 void LoginDelays::succeeded(const QString &who) { m_failures.remove(who); }
-
-void LoginDelays::setUnit(std::chrono::milliseconds unit) { delayUnit() = unit; }
 
 LoginDelays &loginDelays()
 {

@@ -56,13 +56,11 @@ void storeRenewedHash(const QString &rowId, const QString &stored, const QString
 
 // Failed logins of an operator wait longer each time: the wait before the
 // n-th failure in a row is said is unit * 2^(n-1), at most eight units;
-// a successful login starts the count anew. The unit is half a second;
-// tests make it shorter.
+// a successful login starts the count anew. The unit is half a second.
 class LoginDelays {
 public:
     std::chrono::milliseconds failed(const QString &who);
     void succeeded(const QString &who);
-    static void setUnit(std::chrono::milliseconds unit);
 
 private:
     QHash<QString, int> m_failures;

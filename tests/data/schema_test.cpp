@@ -124,6 +124,6 @@ TEST_F(FreshDatabase, CodesStockRowsAndNumbersAreUnique)
 TEST_F(FreshDatabase, RecreatingATableRestoresItsSeedRowsOnly)
 {
     execSql("insert into jxc_ckxx (ck_sn,ck_name) values ('100002','二号库')");
-    createTableCkxx();
+    schema::createTable(QStringLiteral("jxc_ckxx"));
     EXPECT_EQ(rows("select ck_sn,ck_name from jxc_ckxx"), QStringList{QStringLiteral("100001|主仓库")});
 }

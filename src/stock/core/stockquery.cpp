@@ -34,11 +34,11 @@ int valueDecimals()
 }
 
 // The result columns of the list over the goods (alias a), with the
-// expressions of a goods item's stock quantity, sold quantity and cost
-// price. The category only names the row (empty where its row is missing):
-// looked up, not joined, so that a goods item is one row whatever the
-// categories hold.
-QString stockColumns(const QString &qty, const QString &sold, const QString &cost)
+// expressions of a goods item's stock quantity, sold quantity, cost price
+// and stock value (unrounded). The category only names the row (empty where
+// its row is missing): looked up, not joined, so that a goods item is one
+// row whatever the categories hold.
+QString stockColumns(const QString &qty, const QString &sold, const QString &cost, const QString &value)
 {
     QStringList columns{QStringLiteral("a.g_sn as g_sn,a.g_name as g_name,"
                                        "(select max(c.gc_name) from jxc_goodsclass c where c.gc_sn=a.gc_sn) as gc_name"),
@@ -48,18 +48,16 @@ QString stockColumns(const QString &qty, const QString &sold, const QString &cos
          {"g_scjj", "g_sj", "g_sccs", "dw_name", "gg_name", "color_name", "hj_name", "g_jy", "g_bz", "g_zdkc", "g_pjjj"})
         columns << QStringLiteral("a.%1 as %1").arg(QLatin1String(c));
     columns << QStringLiteral("case when %1<a.g_zdkc then 1 else 0 end as below_min").arg(qty)
-            << rounded(QStringLiteral("(%1)*%2").arg(cost, qty), valueDecimals()) + QStringLiteral(" as kczje");
+            << rounded(value, valueDecimals()) + QStringLiteral(" as kczje");
     return columns.join(QLatin1Char(','));
 }
 
-// The cost over all warehouses: |Σ kc_sl×kc_cbj / Σ kc_sl|, the goods'
-// average where the stock sums to 0.
-QString summedCost(const QString &qty, const QString &value, const QString &goodsAverage)
-{
-    // Times 1.0: SQLite divides whole numbers as whole numbers.
-    return QStringLiteral("case when %1<>0 then abs(%2) else %3 end")
-        .arg(qty, rounded(QStringLiteral("%1*1.0/%2").arg(value, qty), runtime().amountDecimals), goodsAverage);
-}
+// Over all warehouses a goods item's cost price is its average by the
+// postings' rule (g_pjjj) and its value the sum of its warehouses' values:
+// a quotient of the summed value by the summed quantity goes wrong where
+// warehouses hold stock of opposite signs (it may even turn the value's
+// sign), and the value shown must be the one the warehouses hold.
+QString goodsAverageCost() { return rounded(QStringLiteral("a.g_pjjj"), runtime().amountDecimals); }
 
 // The goods filters of the list (the alias a), with their values.
 QString goodsConditions(const CurrentStockFilter &f, QVariantList *params)
@@ -120,6 +118,7 @@ SqlStatement currentStockRows(const CurrentStockFilter &f)
     SqlStatement s;
     QString stock;
     QString cost;
+    QString value;
     if (f.warehouse == kAllWarehouses) {
         const QString rows = db::currentDialect() == db::Dialect::Postgres
                                  ? QStringLiteral(
@@ -129,17 +128,19 @@ SqlStatement currentStockRows(const CurrentStockFilter &f)
                                "group by g_sn")
                     .arg(rows);
         s.params << kDiscountGoods;
-        cost = summedCost(QStringLiteral("b.kcsl"), QStringLiteral("b.zje"), QStringLiteral("a.g_pjjj"));
+        cost = goodsAverageCost();
+        value = QStringLiteral("b.zje");
     } else {
         stock = QStringLiteral("select g_sn,kc_sl as kcsl,kc_xssl as xssl,kc_cbj as zje from jxc_kcsp where ck_sn=?");
         s.params << f.warehouse;
         cost = rounded(QStringLiteral("b.zje"), runtime().amountDecimals);
+        value = QStringLiteral("(%1)*b.kcsl").arg(cost);
     }
     QString where = goodsConditions(f, &s.params);
     if (f.hideZeroStock)
         where += QStringLiteral(" and b.kcsl<>0");
     s.sql = QStringLiteral("select %1 from jxc_goods a join (%2) b on a.g_sn=b.g_sn where %3")
-                .arg(stockColumns(QStringLiteral("b.kcsl"), QStringLiteral("b.xssl"), cost), stock, where);
+                .arg(stockColumns(QStringLiteral("b.kcsl"), QStringLiteral("b.xssl"), cost, value), stock, where);
     return s;
 }
 
@@ -152,12 +153,13 @@ SqlStatement goodsLedStockOfAllWarehouses(const CurrentStockFilter &f, bool desc
 {
     SqlStatement s;
     const QString qty = QStringLiteral("sum(k.kc_sl)");
-    const QString cost = summedCost(qty, QStringLiteral("sum(k.kc_sl*k.kc_cbj)"), QStringLiteral("a.g_pjjj"));
     s.params << kDiscountGoods;
     const QString where = goodsConditions(f, &s.params);
     s.sql = QStringLiteral("select %1 from jxc_goods a join jxc_kcsp k on k.g_sn=a.g_sn where k.g_sn<>? and %2 "
                            "group by a.g_sn%3 order by g_sn%4")
-                .arg(stockColumns(qty, QStringLiteral("sum(k.kc_xssl)"), cost), where,
+                .arg(stockColumns(qty, QStringLiteral("sum(k.kc_xssl)"), goodsAverageCost(),
+                                  QStringLiteral("sum(k.kc_sl*k.kc_cbj)")),
+                     where,
                      f.hideZeroStock ? QStringLiteral(" having %1<>0").arg(qty) : QString(),
                      descending ? QStringLiteral(" desc") : QString());
     return s;
@@ -284,16 +286,28 @@ SqlStatement stockAtDateOfWarehouse(const StockAtDateFilter &f, bool goodsLead)
     return s;
 }
 
-// The summed stock of a goods item's pairs and its value, which is 0 where
-// the stock sums to 0.
+// The summed stock of a goods item's pairs and their summed value, which
+// is what the warehouses hold whatever the signs of their stock.
 QString summedStockColumns(const QString &qty, const QString &value)
 {
-    return QStringLiteral("%1 as gl_kc,case when %1<>0 then %2 else 0 end as gl_kczje").arg(qty, value);
+    return QStringLiteral("%1 as gl_kc,%2 as gl_kczje").arg(qty, value);
+}
+
+// A goods item's average at a date by the postings' rule (GoodsAverageSum):
+// the pairs holding stock weighted by their quantity, from the sums of
+// their quantities and values given; where none holds stock (or their value
+// is below 0) the goods' average of now, as the postings keep it.
+QString goodsAverageAtDate(const QString &heldQty, const QString &heldValue)
+{
+    // Times 1.0: SQLite divides whole numbers as whole numbers.
+    return QStringLiteral("case when %1>0 and %2>=0 then %3 else a.g_pjjj end")
+        .arg(heldQty, heldValue,
+             rounded(QStringLiteral("%1*1.0/%2").arg(heldValue, heldQty), runtime().amountDecimals));
 }
 
 // The stock over all warehouses at a date, without its order: per goods
-// item the last rows of its pairs summed, the cost of the sum as in the
-// current stock (the goods' average where the sum is 0). The goods lead
+// item the last rows of its pairs summed, the cost the goods' average at the
+// date by the postings' rule (goodsAverageAtDate). The goods lead
 // along their code and each one's pairs follow it along theirs, so that
 // the sums come goods item by goods item: a page in code order stops after
 // its own goods and the footer sums them as they come, every pair looked up
@@ -309,22 +323,28 @@ SqlStatement stockAtDateOfAllWarehouses(const StockAtDateFilter &f, bool listCol
     const bool server = db::currentDialect() == db::Dialect::Postgres;
     QString from;
     QString where;
-    QString qty, value, stock, group;
+    QString qty, value, stock, heldQty, heldValue, group;
+    const QString held = QStringLiteral("sum(case when d.gl_kc>0 then d.gl_kc end)");
+    const QString heldAt = QStringLiteral("sum(case when d.gl_kc>0 then d.gl_kc*d.gl_pjjj end)");
     if (server) {
         from = QStringLiteral("jxc_goods a cross join lateral (select sum(d.gl_kc) as gl_kc,sum(d.gl_kczje) as zje,"
-                              "sum(b.kc_sl) as kc_sl,count(d.id) as pairs from %1 "
+                              "sum(b.kc_sl) as kc_sl,%2 as held,%3 as held_value,count(d.id) as pairs from %1 "
                               "where b.g_sn=a.g_sn and d.id is not null) r")
-                   .arg(pairs);
+                   .arg(pairs, held, heldAt);
         where = QStringLiteral("r.pairs>0");
         qty = QStringLiteral("r.gl_kc");
         value = QStringLiteral("r.zje");
         stock = QStringLiteral("r.kc_sl");
+        heldQty = QStringLiteral("r.held");
+        heldValue = QStringLiteral("r.held_value");
     } else {
         from = QStringLiteral("jxc_goods a cross join ") + pairs;
         where = QStringLiteral("b.g_sn=a.g_sn and d.id is not null");
         qty = QStringLiteral("sum(d.gl_kc)");
         value = QStringLiteral("sum(d.gl_kczje)");
         stock = QStringLiteral("sum(b.kc_sl)");
+        heldQty = held;
+        heldValue = heldAt;
         group = QStringLiteral(" group by a.g_sn");
     }
     where += QStringLiteral(" and ") + atDateGoodsConditions(f, QString(), &s.params);
@@ -333,10 +353,8 @@ SqlStatement stockAtDateOfAllWarehouses(const StockAtDateFilter &f, bool listCol
         columns = QStringLiteral("a.g_sn as g_sn,a.g_name as g_name,"
                                  "(select max(c.gc_name) from jxc_goodsclass c where c.gc_sn=a.gc_sn) as gc_name,"
                                  "a.dw_name as dw_name,a.gg_name as gg_name,a.color_name as color_name,"
-                                 "a.hj_name as hj_name,%1,case when %2<>0 then abs(%3) else a.g_pjjj end as gl_pjjj,"
-                                 "a.g_pjjj as g_pjjj,%4 as kc_sl,'' as ck_name")
-                      .arg(columns, qty, rounded(QStringLiteral("%1*1.0/%2").arg(value, qty), runtime().amountDecimals),
-                           stock);
+                                 "a.hj_name as hj_name,%1,%2 as gl_pjjj,a.g_pjjj as g_pjjj,%3 as kc_sl,'' as ck_name")
+                      .arg(columns, goodsAverageAtDate(heldQty, heldValue), stock);
     s.sql = QStringLiteral("select %1 from %2 where %3%4").arg(columns, from, where, group);
     return s;
 }

@@ -44,9 +44,9 @@ struct StockSort {
 // g_scjj, g_sj, g_sccs, dw_name, gg_name, color_name, hj_name, g_jy, g_bz,
 // g_zdkc, g_pjjj and below_min (1 when kcsl is less than g_zdkc: the row is
 // drawn red). The cost price cbjj is the warehouse's kc_cbj, or over all
-// warehouses |Σ kc_sl×kc_cbj / Σ kc_sl|, or g_pjjj when that sum is 0;
-// both rounded to the amount decimals. kczje = cbjj × kcsl rounded to the
-// value decimals; xszje = g_sj × kcsl.
+// warehouses the goods' average g_pjjj; both rounded to the amount
+// decimals. kczje is cbjj × kcsl of the warehouse, or over all warehouses
+// Σ kc_sl×kc_cbj, rounded to the value decimals; xszje = g_sj × kcsl.
 SqlStatement currentStockStatement(const CurrentStockFilter &filter, const StockSort &sort = {});
 
 // The footer of the list: the row count and the sums of the rows the
@@ -81,10 +81,11 @@ struct StockAtDateFilter {
 // on or before the day, the last such row (latest date, highest id on it):
 // g_sn, g_name, gc_name, dw_name, gg_name, color_name, hj_name, gl_kc,
 // gl_pjjj, gl_kczje, g_pjjj, kc_sl, ck_name; disabled goods left out;
-// ordered by code. Over all warehouses the rows of a goods item are summed:
-// gl_pjjj is |Σ gl_kczje / Σ gl_kc| rounded to the amount decimals, or
-// g_pjjj with gl_kczje 0 where the summed quantity is 0; ck_name is empty
-// and the key is not matched in it.
+// ordered by code. Over all warehouses the rows of a goods item are summed
+// (gl_kc, gl_kczje); gl_pjjj is the goods' average at the date by the
+// postings' rule: Σ gl_kc×gl_pjjj / Σ gl_kc over the rows holding stock,
+// rounded to the amount decimals, or g_pjjj where none holds any; ck_name
+// is empty and the key is not matched in it.
 SqlStatement stockAtDateStatement(const StockAtDateFilter &filter);
 
 // The footer of the stock at a date: the row count, qty = Σ gl_kc and

@@ -16,6 +16,7 @@
 #include "testdb.h"
 #include "transferdocs.h"
 #include "outcomecheck.h"
+#include "posting.h"
 
 namespace {
 
@@ -36,26 +37,27 @@ QStringList listedRows(const SqlStatement &s)
 
 struct Summed {
     Decimal qty, value, stock, goodsAverage;
-    void add(const QVariant &q, const QVariant &v, const QVariant &k, const QVariant &average)
+    GoodsAverageSum held;
+    void add(const QVariant &q, const QVariant &v, const QVariant &k, const QVariant &cost, const QVariant &average)
     {
         qty += Decimal::fromVariant(q);
         value += Decimal::fromVariant(v);
         stock += Decimal::fromVariant(k);
+        held.add(Decimal::fromVariant(q), Decimal::fromVariant(cost));
         goodsAverage = Decimal::fromVariant(average);
     }
 };
 
-// Per goods item the sums as listedRows prints a row: the cost |Σ value /
-// Σ qty| (the goods' average and no value where the quantity sums to 0).
+// Per goods item the sums as listedRows prints a row: the warehouses'
+// values summed, the cost the goods' average at the date by the postings'
+// rule (the average of now where no warehouse held stock).
 QStringList printedSums(const QMap<QString, Summed> &sums)
 {
     QStringList out;
     for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
         const Summed &s = it.value();
-        const bool none = s.qty.isZero();
-        const Decimal cost = none ? s.goodsAverage : s.value.dividedBy(s.qty, runtime().amountDecimals).abs();
-        out << QStringList{it.key(), s.qty.toString(), cost.toString(), (none ? Decimal() : s.value).toString(),
-                           s.stock.toString()}
+        const Decimal cost = s.held.average().value_or(s.goodsAverage);
+        out << QStringList{it.key(), s.qty.toString(), cost.toString(), s.value.toString(), s.stock.toString()}
                    .join('|');
     }
     return out;
@@ -91,6 +93,7 @@ protected:
                 sums[q.value(r.indexOf("g_sn")).toString()].add(q.value(r.indexOf("gl_kc")),
                                                                 q.value(r.indexOf("gl_kczje")),
                                                                 q.value(r.indexOf("kc_sl")),
+                                                                q.value(r.indexOf("gl_pjjj")),
                                                                 q.value(r.indexOf("g_pjjj")));
         }
         return printedSums(sums);
@@ -152,14 +155,14 @@ QStringList lastRowsSummed(const QDate &date, const QStringList &goods)
     const QString bound = date.toString("yyyy-MM-dd") + " 23:59:59";
     QMap<QString, Summed> sums;
     QSqlQuery q = openSelectQuery(
-        "select b.g_sn,x.gl_kc,x.gl_kczje,b.kc_sl,a.g_pjjj from jxc_kcsp b join jxc_goods a on a.g_sn=b.g_sn "
+        "select b.g_sn,x.gl_kc,x.gl_kczje,b.kc_sl,x.gl_pjjj,a.g_pjjj from jxc_kcsp b join jxc_goods a on a.g_sn=b.g_sn "
         "join jxc_goodslist x on x.g_sn=b.g_sn and x.ck_sn=b.ck_sn where a.g_jy=0 and x.gl_kdrq<=? and not exists "
         "(select 1 from jxc_goodslist y where y.g_sn=x.g_sn and y.ck_sn=x.ck_sn and y.gl_kdrq<=? and "
         "(y.gl_kdrq>x.gl_kdrq or (y.gl_kdrq=x.gl_kdrq and y.id>x.id)))",
         {bound, bound});
     while (q.next()) {
         if (goods.contains(q.value(0).toString()))
-            sums[q.value(0).toString()].add(q.value(1), q.value(2), q.value(3), q.value(4));
+            sums[q.value(0).toString()].add(q.value(1), q.value(2), q.value(3), q.value(4), q.value(5));
     }
     return printedSums(sums);
 }

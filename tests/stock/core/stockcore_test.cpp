@@ -91,17 +91,74 @@ TEST_F(StockCore, OneWarehouseListsItsStockWithCostsValuesAndTheRedFlag)
     EXPECT_EQ(listed(currentStockStatement(f), {"g_sn"}), QStringList({"A", "B", "D", "E"}));
 }
 
-TEST_F(StockCore, AllWarehousesWeighTheCostsAndFallBackToTheGoodsAverageAtZero)
+// Over all warehouses a goods item is worth what its warehouses hold,
+// whatever the signs of their stock, and costs its goods average: on the
+// current list, its footer, and the stock at a date alike.
+class StockQueryTotals : public StockCore {
+protected:
+    void SetUp() override
+    {
+        StockCore::SetUp();
+        if (IsSkipped())
+            return;
+        addWarehouse(kThird, QStringLiteral("三号库"));
+        // F: -18 at 1, 20 at 3, -5 at 3; its average by the postings' rule
+        // is 60 / 20 = 3, the warehouses hold -18 + 60 - 15 = 27.
+        goods("F", QStringLiteral("反号品"), "1001", "0", "10", "3");
+        const struct {
+            const char *warehouse, *qty, *cost;
+        } held[] = {{"100001", "-18", "1"}, {"100002", "20", "3"}, {"100003", "-5", "3"}};
+        for (const auto &h : held) {
+            stock("F", h.warehouse, h.qty, h.cost);
+            ledger("F", h.warehouse, "2026-03-01", "cj", h.qty, h.cost, h.qty, h.cost);
+        }
+        // A: 2 at 3 and 6 at 5 (average 4.5 by the rule); C sums to 0 stock
+        // and holds -3.
+        goods("G", QStringLiteral("同号品"), "1001", "0", "1", "4.5");
+        stock("G", kMain, "2", "3");
+        stock("G", kBranch, "6", "5");
+        ledger("G", kMain, "2026-03-01", "cj", "2", "3", "2", "3");
+        ledger("G", kBranch, "2026-03-01", "cj", "6", "5", "6", "5");
+        goods("H", QStringLiteral("零存品"), "1001", "0", "1", "0.5");
+        stock("H", kMain, "3", "1");
+        stock("H", kBranch, "-3", "2");
+        ledger("H", kMain, "2026-03-01", "cj", "3", "1", "3", "1");
+        ledger("H", kBranch, "2026-03-01", "xs", "3", "2", "-3", "2");
+    }
+    const QString kThird = QStringLiteral("100003");
+    CurrentStockFilter m_all{kAllWarehouses, "", "", false, false};
+};
+
+TEST_F(StockQueryTotals, CurrentStockOverAllWarehouses)
 {
-    stock("A", kMain, "2", "3");
-    stock("A", kBranch, "6", "5");  // (6 + 30) / 8 = 4.5
-    stock("B", kMain, "5", "2");
-    stock("B", kBranch, "-3", "4");  // |(10 - 12) / 2| = 1
-    stock("C", kMain, "3", "1");
-    stock("C", kBranch, "-3", "2");  // sums to 0: g_pjjj 0.5, value 0
-    stock("00000000", kMain, "1", "1");
     const QStringList cols{"g_sn", "kcsl", "cbjj", "kczje"};
-    EXPECT_EQ(listed(currentStockStatement({}), cols), QStringList({"A|8|4.5|36", "B|2|1|2", "C|0|0.5|0"}));
+    EXPECT_EQ(listed(currentStockStatement(m_all), cols), QStringList({"F|-3|3|27", "G|8|4.5|36", "H|0|0.5|-3"}));
+    // The same through the server's other statement, sorted by value.
+    EXPECT_EQ(listed(currentStockStatement(m_all, {"kczje", true}), {"g_sn", "kczje"}),
+              QStringList({"G|36", "F|27", "H|-3"}));
+    const StockTotals t = currentStockTotals(m_all);
+    EXPECT_EQ(t.rows, 3);
+    EXPECT_EQ(t.qty, Decimal::fromString("5"));
+    EXPECT_EQ(t.stockValue, Decimal::fromString("60"));
+    // One warehouse keeps its own cost and value.
+    CurrentStockFilter branch = m_all;
+    branch.warehouse = kBranch;
+    EXPECT_EQ(listed(currentStockStatement(branch), cols), QStringList({"F|20|3|60", "G|6|5|30", "H|-3|2|-6"}));
+}
+
+TEST_F(StockQueryTotals, StockAtADateOverAllWarehouses)
+{
+    // After the day: not seen.
+    ledger("F", kBranch, "2026-03-09", "cj", "10", "9", "30", "5");
+    const StockAtDateFilter f{kAllWarehouses, QDate(2026, 3, 5), "", ""};
+    EXPECT_EQ(listed(stockAtDateStatement(f), {"g_sn", "gl_kc", "gl_pjjj", "gl_kczje"}),
+              QStringList({"F|-3|3|27", "G|8|4.5|36", "H|0|1|-3"}));
+    expectAtDateFooterSumsTheList(f, "all warehouses");
+    EXPECT_EQ(stockAtDateTotals(f).stockValue, Decimal::fromString("60"));
+    // No warehouse holding stock at the date: the goods' average of now.
+    execSql("update jxc_goodslist set gl_kc=-3,gl_kczje=-3 where g_sn='H' and ck_sn=?", {kMain});
+    EXPECT_EQ(listed(stockAtDateStatement(f), {"g_sn", "gl_kc", "gl_pjjj", "gl_kczje"}).last(),
+              QStringLiteral("H|-6|0.5|-9"));
 }
 
 TEST_F(StockCore, FiltersNarrowTheListAndTheFooterSumsTheShownRows)
@@ -245,23 +302,6 @@ TEST_F(StockCore, StockAtADateIsTheLastLedgerRowOnOrBeforeIt)
     execSql("update jxc_goods set gc_sn=null where g_sn='B'");
     EXPECT_EQ(listed(stockAtDateStatement(all), {"g_sn"}), QStringList({"A", "B"}));
     EXPECT_EQ(listed(stockAtDateStatement({kMain, QDate(2026, 3, 5), "1", ""}), {"g_sn"}), QStringList({"A"}));
-}
-
-TEST_F(StockCore, StockAtADateOverAllWarehousesSumsTheLastRows)
-{
-    stock("A", kMain, "1", "1");
-    stock("A", kBranch, "1", "1");
-    stock("B", kMain, "1", "1");
-    stock("B", kBranch, "1", "1");
-    ledger("A", kMain, "2026-03-01", "cj", "2", "3", "2", "3");    // value 6
-    ledger("A", kBranch, "2026-03-01", "cj", "6", "5", "6", "5");  // value 30
-    ledger("A", kBranch, "2026-03-09", "cj", "1", "5", "7", "5");  // after the day
-    ledger("B", kMain, "2026-03-01", "cj", "3", "1", "3", "1");
-    ledger("B", kBranch, "2026-03-01", "xs", "3", "4", "-3", "4");  // sums to 0: g_pjjj 2, value 0
-    StockAtDateFilter f{kAllWarehouses, QDate(2026, 3, 5), "", ""};
-    EXPECT_EQ(listed(stockAtDateStatement(f), {"g_sn", "gl_kc", "gl_pjjj", "gl_kczje", "kc_sl"}),
-              QStringList({"A|8|4.5|36|2", "B|0|2|0|2"}));
-    expectAtDateFooterSumsTheList(f, "all warehouses");
 }
 
 TEST_F(StockCore, StockAtADateFindsTheLastRowsThroughTheIndex)

@@ -97,6 +97,15 @@ const QStringList kPlainColumns = words(
      "ck_sn",   "ck_name", "ghs_sn",  "ghs_name", "gg_name",    "color_name", "gl_sysl", "gl_fdmc",
      "gl_note", "gl_bz",   "gl_dqkc", "t_ph",     "t_zp",       "t_scrq",     "g_xlh"});
 const QStringList kCostColumns = words({"gl_cbj", "gl_zcb", "gl_lr", "gl_pjjj", "gl_kczje", "gl_sqje"});
+
+// The booked cost of a shipped row (alias a): a requisition or department
+// return is entered and posted at cost, so its own price and amount are the
+// cost it booked; a sale or customer return keeps its cost beside its price.
+QString bookedCost(const char *saleColumn, const char *departmentColumn)
+{
+    return QStringLiteral("case when a.gl_flag in ('ly','lt') then a.%1 else a.%2 end")
+        .arg(QLatin1String(departmentColumn), QLatin1String(saleColumn));
+}
 }  // namespace
 
 namespace {
@@ -199,15 +208,22 @@ SqlStatement movementRows(MovementKind kind, const StatsFilter &f, QStringList *
     const bool sale = r.priceRight != ColumnRight::Sale || f.saleRight;
     add(figureColumn(priced, QStringLiteral("a.gl_dj"), QStringLiteral("gl_dj")), QStringLiteral("gl_dj"));
     add(figureColumn(priced, QStringLiteral("a.gl_zje"), QStringLiteral("gl_zje")), QStringLiteral("gl_zje"));
-    const bool cost = kind == MovementKind::ShipmentCost ? f.costRight && f.saleRight : f.costRight;
-    for (const QString &c : kCostColumns)
-        add(figureColumn(cost && (c != QLatin1String("gl_lr") || sale), QStringLiteral("a.") + c, c), c);
+    const bool shipment = kind == MovementKind::ShipmentCost;
+    const bool cost = shipment ? f.costRight && f.saleRight : f.costRight;
+    for (const QString &c : kCostColumns) {
+        QString expression = QStringLiteral("a.") + c;
+        if (shipment && c == QLatin1String("gl_cbj"))
+            expression = bookedCost("gl_cbj", "gl_dj");
+        else if (shipment && c == QLatin1String("gl_zcb"))
+            expression = bookedCost("gl_zcb", "gl_zje");
+        add(figureColumn(cost && (c != QLatin1String("gl_lr") || sale), expression, c), c);
+    }
     if (kind == MovementKind::GrossProfit) {
         add(figureColumn(cost, QStringLiteral("a.gl_zcb"), QStringLiteral("glcbj")), QStringLiteral("glcbj"));
         add(figureColumn(cost && sale, QStringLiteral("a.gl_lr"), QStringLiteral("xslr")), QStringLiteral("xslr"));
     }
-    if (kind == MovementKind::ShipmentCost)
-        add(figureColumn(cost, QStringLiteral("a.gl_zcb"), QStringLiteral("zje")), QStringLiteral("zje"));
+    if (shipment)
+        add(figureColumn(cost, bookedCost("gl_zcb", "gl_zje"), QStringLiteral("zje")), QStringLiteral("zje"));
     QString from = QStringLiteral("jxc_goodslist a join jxc_ckxx b on a.ck_sn=b.ck_sn");
     if (r.classJoined) {
         // A goods item whose record or class row is missing still belongs
@@ -300,9 +316,9 @@ SqlStatement shipmentCostSummaryStatement(const StatsFilter &f)
     const QString sums =
         QStringLiteral(
             "select g_sn,ghs_sn,party_kind,max(ghs_name) as ghs_name,max(g_name) as g_name,sum(gl_sl) as zsl,"
-            "sum(gl_zcb) as zje from (select a.g_sn,a.ghs_sn,a.ghs_name,a.g_name,a.gl_sl,a.gl_zcb,case when %1 then 1 else 0 end as party_kind "
+            "sum(gl_zcb) as zje from (select a.g_sn,a.ghs_sn,a.ghs_name,a.g_name,a.gl_sl,%3 as gl_zcb,case when %1 then 1 else 0 end as party_kind "
             "from jxc_goodslist a join jxc_ckxx b on a.ck_sn=b.ck_sn where %2) x group by g_sn,ghs_sn,party_kind")
-            .arg(isDepartment, where);
+            .arg(isDepartment, where, bookedCost("gl_zcb", "gl_zje"));
     s.sql = QStringLiteral(
                 "select t.g_sn,t.ghs_sn,t.ghs_name,coalesce(g.g_name,t.g_name) as g_name,g.dw_name,g.gg_name,g.color_name,t.zsl,%1 "
                 "from (%2) t left join jxc_goods g on g.g_sn=t.g_sn order by t.g_sn,t.party_kind,t.ghs_sn")

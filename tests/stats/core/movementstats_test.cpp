@@ -207,7 +207,7 @@ TEST_F(MovementStats, TheShipmentCostKeepsPartnersApartByCodeAndKind)
     const QStringList lines = listed(shipmentCostSummaryStatement(period("2026-03-01", "2026-03-31")),
                                      {"g_sn", "ghs_sn", "ghs_name", "zsl", "zje"});
     EXPECT_EQ(lines, (QStringList{QStringLiteral("A|300001|同名客户|3|9"), QStringLiteral("A|300002|同名客户|7|21"),
-                                  QStringLiteral("A|300001|生产部|1|0")}));
+                                  QStringLiteral("A|300001|生产部|1|3")}));
 }
 
 TEST_F(MovementStats, PartiesAreTheEnabledPartnersThenTheDepartments)

@@ -101,7 +101,8 @@ void RegistrationEntryDialog::dateChanged()
 
 void RegistrationEntryDialog::save()
 {
-    const RegistrationInput in{dateCg->date().toString(QStringLiteral("yyyy-MM-dd")), tAmount->value(), tNote->text()};
+    const RegistrationInput in{dateCg->date().toString(QStringLiteral("yyyy-MM-dd")), tAmount->value(), tNote->text(),
+                               m_context.partnerName};
     const QString refusal = registrationRefusal(m_screen, in);
     if (!refusal.isEmpty()) {
         messages::notice(refusal);

@@ -6,6 +6,7 @@
 #include "balances.h"
 #include "datamodule.h"
 #include "dberror.h"
+#include "partnerpresence.h"
 #include "rights.h"
 #include "settledperiod.h"
 #include "transaction.h"
@@ -88,6 +89,10 @@ EntryPostingResult changeEntry(const QString &number, bool approve, const Actor 
     if (const QString settled = settledPeriodRefusal(date, approve ? SettledAction::Approve : SettledAction::Cancel);
         !settled.isEmpty())
         return {EntryPosting::Refused, Outcome::refused(settled)};
+    // A partner deleted meanwhile would hold a balance no statement shows.
+    // Cancelling takes his row out again, which harms nothing.
+    if (approve && !partnerExists(*k->partner, e.partner))
+        return {EntryPosting::Refused, Outcome::refused(partnerGoneApprovalRefusal(*k, number, e.partner))};
     if (!changeState(number, approve, actor))
         return {EntryPosting::AlreadyDone, {}};
     post(QLatin1String(k->partner->type), e);

@@ -29,7 +29,7 @@ enum class EntryPosting {
     Done,         // approved (cancelled) now
     AlreadyDone,  // it was approved (pending) already: nothing changed
     Missing,      // no entry of a registration kind has this number
-    Refused,      // dated in a settled period: nothing changed
+    Refused,      // dated in a settled period, or approving for a partner gone: nothing changed
 };
 
 // The state reached, with the refusal to show when it is Refused.

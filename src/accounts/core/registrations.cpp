@@ -5,6 +5,7 @@
 #include "datamodule.h"
 #include "dberror.h"
 #include "partnerledger.h"
+#include "partnerpresence.h"
 #include "rights.h"
 #include "settledperiod.h"
 #include "transaction.h"
@@ -107,6 +108,14 @@ Decimal paidOf(const RegistrationScreen &s, const Decimal &amount)
 {
     return qstrcmp(s.kind->registration.amount, "k_sfje") == 0 ? amount : Decimal();
 }
+
+// The refusal for a partner deleted since the entry was opened, or empty.
+QString partnerGone(const RegistrationScreen &s, const QString &partner, const RegistrationInput &in)
+{
+    if (partnerExists(*s.kind->partner, partner))
+        return QString();
+    return partnerGoneRefusal(*s.kind->partner, in.partnerName.isEmpty() ? partner : in.partnerName);
+}
 }  // namespace
 
 RegistrationAdded addRegistration(const RegistrationScreen &s, const QString &partner, const RegistrationInput &in,
@@ -116,6 +125,8 @@ RegistrationAdded addRegistration(const RegistrationScreen &s, const QString &pa
     Transaction tx;
     if (const QString settled = settledPeriodRefusal(in.date, SettledAction::Save); !settled.isEmpty())
         return {Outcome::refused(settled), {}};
+    if (const QString gone = partnerGone(s, partner, in); !gone.isEmpty())
+        return {Outcome::refused(gone), {}};
     const QString number = getNextDjh(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh"), QLatin1String(k.prefix),
                                       in.date);
     execSql(QStringLiteral("insert into jxc_ysyfk_dj (gl_djh,k_rq,k_ghskh,k_type,k_djlx,k_djtxt,k_fkfs,k_yfje,k_sfje,"
@@ -135,6 +146,10 @@ Outcome modifyRegistration(const RegistrationScreen &s, qint64 id, const Registr
     if (const QString settled = settledPeriodRefusal(in.date, SettledAction::Save); !settled.isEmpty())
         return Outcome::refused(settled);
     const QString partner = getSqlValue(QStringLiteral("select k_ghskh from jxc_ysyfk_dj where id=?"), {id});
+    // An entry gone meanwhile is refused below as one approved.
+    if (!partner.isEmpty())
+        if (const QString gone = partnerGone(s, partner, in); !gone.isEmpty())
+            return Outcome::refused(gone);
     const QString settlement = s.modifyClearsSettlement ? QStringLiteral(",k_fkfs=''") : QString();
     const int changed = execSql(QStringLiteral("update jxc_ysyfk_dj set k_rq=?,%1=?,k_note=?,a_name=?,u_sn=''%2 "
                                                "where id=? and coalesce(k_check,0)=0")

@@ -64,7 +64,8 @@ QString partnerBalanceText(const RegistrationScreen &s, const QString &partner);
 struct RegistrationInput {
     QString date;  // "yyyy-MM-dd"
     Decimal amount;
-    QString note;  // trimmed on save, at most 64 characters
+    QString note;         // trimmed on save, at most 64 characters
+    QString partnerName = QString();  // as the dialog shows him, for the refusal when he is gone (else his code)
 };
 
 // The notice for an amount the entry may not have (0) or a date in a
@@ -78,7 +79,8 @@ inline constexpr int kRegistrationApproved = 1;
 
 // A new pending entry of the partner under the next number of its date,
 // with the log line; one transaction. Refused, writing nothing, for a date
-// in a settled period.
+// in a settled period and for a partner deleted meanwhile
+// (partnerGoneRefusal).
 struct RegistrationAdded {
     Outcome outcome;
     QString number;
@@ -86,8 +88,9 @@ struct RegistrationAdded {
 RegistrationAdded addRegistration(const RegistrationScreen &s, const QString &partner, const RegistrationInput &in,
                                   const Actor &actor);
 // The pending entry of that id takes the date, amount and note (its number
-// stays), with the log line. Refused for a date in a settled period, and
-// with kRegistrationApprovedText when it is approved (or gone) by now.
+// stays), with the log line. Refused for a date in a settled period, for a
+// partner deleted meanwhile, and with kRegistrationApprovedText when it is
+// approved (or gone) by now.
 Outcome modifyRegistration(const RegistrationScreen &s, qint64 id, const RegistrationInput &in, const Actor &actor);
 // Deletes the pending entry of that id; false when it is approved (or gone).
 bool deleteRegistration(qint64 id);

@@ -4,6 +4,7 @@
 
 #include "datamodule.h"
 #include "drafts.h"
+#include "partnerpresence.h"
 #include "rights.h"
 #include "settledperiod.h"
 #include "transaction.h"
@@ -23,19 +24,6 @@ QString shownPartner(const PartnerAccount &p, const QString &chosen, const QStri
     const QString enabled = p.forbid ? QStringLiteral(" and coalesce(%1,0)=0").arg(QLatin1String(p.forbid)) : QString();
     const QStringList found = getSqlColumn(select + enabled, {text});
     return found.size() == 1 ? found.first() : QString();
-}
-
-bool partnerExists(const PartnerAccount &p, const QString &key)
-{
-    return !getSqlValue(QStringLiteral("select %1 from %2 where %1=?").arg(QLatin1String(p.key), QLatin1String(p.table)),
-                        {key})
-                .isEmpty();
-}
-
-QString partnerGoneRefusal(const PartnerAccount &p, const QString &name)
-{
-    const QString word = QLatin1String(p.type) == QLatin1String("kh") ? QStringLiteral("客户") : QStringLiteral("供货商");
-    return word + QStringLiteral("“") + name + QStringLiteral("”已不存在，请重新选择") + word + QStringLiteral("！");
 }
 
 }  // namespace

@@ -33,8 +33,10 @@ QStringList replayDifferences()
             const QString carried = getSqlValue("select gl_dj from jxc_goodslist where g_sn=? and ck_sn=? and "
                                                 "gl_flag='qc' and ghs_name='数据结算结转'",
                                                 {goods, q.value(1)});
-            average = Decimal::fromString(
-                carried.isEmpty() ? getSqlValue("select g_pjjj from jxc_goods where g_sn=?", {goods}) : carried);
+            // Without one, the average the pair's first row holds: what its
+            // posting gave it (a row that sets its own average does not
+            // depend on it).
+            average = carried.isEmpty() ? n(11) : Decimal::fromString(carried);
             qty = value = Decimal();
             setsAverage = false;
         }

@@ -7,6 +7,8 @@
 #include "partnerledger.h"
 #include "registrations.h"
 
+// Named apart from the partner ledger's PartnerEntry.
+namespace partnergone {
 class PartnerEntry : public PartnerEntryTest {};
 
 TEST_F(PartnerEntry, APartnerDeletedMeanwhileIsRefusedAndNothingWritten)
@@ -68,3 +70,4 @@ TEST_F(PartnerEntry, APartnerDeletedMeanwhileIsRefusedAndNothingWritten)
         remove();
     }
 }
+}  // namespace partnergone

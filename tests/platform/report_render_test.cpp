@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLocale>
 #include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -44,6 +45,52 @@ int pdfPages(const QString &pdf)
 
 // The text XML of an OpenDocument file.
 QString odtContent(const QString &path) { return QString::fromUtf8(zipEntry(path, "content.xml")); }
+
+// A column of a list print and the longest value the tests give it.
+struct ListColumn {
+    const char *caption, *field;
+    bool number;
+    const char *value;
+};
+
+// The gross-profit list's columns (销售毛利统计表) with a kind of document
+// beside them, at their longest.
+const QList<ListColumn> kGrossProfitColumns = {{"单据号", "gl_djh", false, "XS26121310001"},
+                                               {"客户名称", "ghs_name", false, "杭州市西湖区五金机电批发部"},
+                                               {"商品编号", "g_sn", false, "6901234567100000001"},
+                                               {"商品名称", "g_name", false, "不锈钢内六角圆柱头螺钉M8x40"},
+                                               {"单据类型", "dnote", false, "采购入库单"},
+                                               {"数量", "gl_sl", true, "12,345.67"},
+                                               {"成本价", "gl_cbj", true, "98,765.43"},
+                                               {"成本额", "glcbj", true, "1,219,325,406.19"},
+                                               {"销售价", "gl_dj", true, "123,456.78"},
+                                               {"销售额", "gl_zje", true, "1,524,073,949.10"},
+                                               {"毛利", "xslr", true, "-304,748,542.91"},
+                                               {"销售日期", "gl_kdrq", false, "2026-12-13"},
+                                               {"单位", "dw_name", false, "盒"},
+                                               {"规格型号", "gg_name", false, "M8x40-A2"},
+                                               {"仓库名称", "ck_name", false, "一号成品仓库"},
+                                               {"客户地址", "gl_fdmc", false, "浙江省杭州市西湖区文三路100号"},
+                                               {"备注", "t_ph", false, "加急"}};
+
+// The built-in list print of the columns (each field numbered, so that a
+// field may repeat), and the texts that print whole: the captions, the
+// figures and the values without ideographs.
+report::Layout listLayoutOf(const QList<ListColumn> &columns, QStringList *whole)
+{
+    report::Layout l;
+    l.name = l.title = QStringLiteral("销售毛利统计表");
+    l.orientation = QStringLiteral("landscape");
+    for (int i = 0; i < columns.size(); ++i) {
+        const ListColumn &c = columns[i];
+        l.columns.append({QString::fromUtf8(c.caption), QString::fromUtf8(c.field) + QString::number(i), QString(),
+                          c.number, 0, c.number});
+        *whole << QString::fromUtf8(c.caption);
+        if (c.number || !QString::fromUtf8(c.value).contains(QRegularExpression(QStringLiteral("\\p{Han}"))))
+            *whole << QString::fromUtf8(c.value);
+    }
+    return l;
+}
 
 // A program folder with the shipped templates in report/.
 class ReportTest : public ::testing::Test {
@@ -266,56 +313,26 @@ TEST_F(ReportTest, ManyLinesBreakIntoNumberedPagesWithTheTableHeaderOnEach)
 // the page make the table's text smaller rather than split them.
 TEST_F(ReportTest, ListPrintColumnsFitTheirLongestValueOnOneLineAndThePage)
 {
-    struct Column {
-        const char *caption, *field;
-        bool number;
-        const char *value;  // of the row that holds the longest values
-    };
-    const QList<Column> grossProfit = {{"单据号", "gl_djh", false, "CJ2612131000"},
-                                       {"客户名称", "ghs_name", false, "杭州市西湖区五金机电批发部"},
-                                       {"商品编号", "g_sn", false, "1000003"},
-                                       {"商品名称", "g_name", false, "不锈钢内六角圆柱头螺钉M8x40"},
-                                       {"商品类别", "gc_name", false, "紧固件"},
-                                       {"数量", "gl_sl", true, "12345.00"},
-                                       {"成本价", "gl_cbj", true, "1234.56"},
-                                       {"成本额", "glcbj", true, "15241234.56"},
-                                       {"销售价", "gl_dj", true, "2345.67"},
-                                       {"销售额", "gl_zje", true, "28958634.10"},
-                                       {"毛利", "xslr", true, "13717399.54"},
-                                       {"销售日期", "gl_kdrq", false, "2026-12-13"},
-                                       {"单位", "dw_name", false, "盒"},
-                                       {"规格型号", "gg_name", false, "M8x40-A2"},
-                                       {"仓库名称", "ck_name", false, "一号成品仓库"},
-                                       {"客户地址", "gl_fdmc", false, "浙江省杭州市西湖区文三路100号"},
-                                       {"备注", "t_ph", false, "加急"}};
-    QList<Column> manyCodes;
+    QList<ListColumn> manyCodes;
     for (int i = 0; i < 14; ++i)
         manyCodes.append({"商品编号", "c", false, "CJ2612131000"});
-    const QList<Column> few = {{"单据号", "gl_djh", false, "CJ2612131000"},
-                               {"商品名称", "g_name", false, "螺钉"},
-                               {"数量", "gl_sl", true, "5.00"}};
+    const QList<ListColumn> few = {{"单据号", "gl_djh", false, "CJ2612131000"},
+                                   {"商品名称", "g_name", false, "螺钉"},
+                                   {"数量", "gl_sl", true, "5.00"}};
     const struct Case {
         const char *name;
-        QList<Column> columns;
-    } cases[] = {{"gross profit", grossProfit}, {"many codes", manyCodes}, {"few columns", few}};
+        QList<ListColumn> columns;
+    } cases[] = {{"gross profit", kGrossProfitColumns}, {"many codes", manyCodes}, {"few columns", few}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        report::Layout l;
-        l.name = l.title = QStringLiteral("销售毛利统计表");
-        l.orientation = QStringLiteral("landscape");
+        QStringList expected;
+        const report::Layout l = listLayoutOf(c.columns, &expected);
         Dataset d;
         QVariantList longest, plain;
-        QStringList expected;
         for (int i = 0; i < c.columns.size(); ++i) {
-            const Column &col = c.columns[i];
-            const QString field = QString::fromUtf8(col.field) + QString::number(i);
-            l.columns.append({QString::fromUtf8(col.caption), field, QString(), col.number, 0, col.number});
-            d.columns << field;
-            longest << QString::fromUtf8(col.value);
-            plain << (col.number ? QStringLiteral("1.00") : QStringLiteral("A1"));
-            expected << QString::fromUtf8(col.caption);
-            if (col.number || !QString::fromUtf8(col.value).contains(QRegularExpression(QStringLiteral("\\p{Han}"))))
-                expected << QString::fromUtf8(col.value);
+            d.columns << l.columns[i].field;
+            longest << QString::fromUtf8(c.columns[i].value);
+            plain << (c.columns[i].number ? QStringLiteral("1.00") : QStringLiteral("A1"));
         }
         d.rows = {plain, longest, plain};
         Report r(QStringLiteral("list"));
@@ -332,6 +349,134 @@ TEST_F(ReportTest, ListPrintColumnsFitTheirLongestValueOnOneLineAndThePage)
                 if (w.text == QLatin1String("5.00"))
                     right = w.box.right();
             EXPECT_GT(right, area.right() - 12) << area.right();
+        }
+    }
+}
+
+// A list of many columns prints whatever its rows, every figure, date and
+// code whole and nothing beyond the page, while its columns of text get
+// the room the figures do not need: a long name wraps after a good part of
+// it, a short kind of document stays whole.
+TEST_F(ReportTest, ManyColumnsListPrintFinishesAtAnyRowCount)
+{
+    QStringList expected;
+    const report::Layout l = listLayoutOf(kGrossProfitColumns, &expected);
+    // The document numbers are the rows' own, each counted below.
+    expected.removeAll(QString::fromUtf8(kGrossProfitColumns[0].value));
+    expected << QStringLiteral("采购入库单");  // a short kind of document
+    for (const int rowCount : {1, 50, 250}) {
+        SCOPED_TRACE(rowCount);
+        Dataset d;
+        for (const report::LayoutColumn &c : l.columns)
+            d.columns << c.field;
+        for (int row = 0; row < rowCount; ++row) {
+            QVariantList values;  // every third row the longest
+            for (const ListColumn &c : kGrossProfitColumns)
+                values << (row % 3 == 0 ? QString::fromUtf8(c.value)
+                           : c.number   ? QStringLiteral("1.00")
+                                        : QStringLiteral("甲"));
+            values[0] = QStringLiteral("XS2612%1").arg(1000000 + row);
+            d.rows << values;
+        }
+        Report r(QStringLiteral("xsmldjb"));
+        r.setTemplateText(report::templateText(l));
+        r.setLines(d);
+        const QString pdf = file(QStringLiteral("wide.pdf"));
+        ASSERT_TRUE(r.exportPdf(pdf));
+        EXPECT_EQ(pdfPages(pdf), r.pageCount());
+        expectWholeAndWithin(pdf, expected, r.pageLayout().paintRect(QPageLayout::Point));
+        const QString text = pdfText(pdf);
+        for (int row = 0; row < rowCount; ++row)
+            EXPECT_EQ(text.count(QStringLiteral("XS2612%1").arg(1000000 + row)), 1) << row;
+        // The name's first line holds more than its caption's four characters.
+        bool nameRoomy = false;
+        for (const PdfPage &page : pdfWords(pdf))
+            for (const PdfWord &w : page.words)
+                nameRoomy = nameRoomy || w.text.startsWith(QStringLiteral("杭州市西湖区"));
+        EXPECT_TRUE(nameRoomy) << text.toStdString();
+    }
+}
+
+// Documents of many lines with the longest codes and figures: on every page
+// each figure and code whole on one line, no line printed over the column
+// captions repeated on the pages after the first, and the amounts under
+// the lines in the screen's format.
+TEST_F(ReportTest, DocumentPrintKeepsFiguresAndCodesWholeAndNoRowOverTheHeader)
+{
+    const QString amountFormat = QStringLiteral("￥,0.00;-￥,0.00");
+    const struct Case {
+        const char *name;
+        QStringList columns;  // code, name, quantity, price, amount
+        QStringList captions;
+        QStringList extra;  // further columns of the lines
+        const char *due;    // the amount variable under the lines
+    } cases[] = {
+        {"cgjh",
+         {"g_sn", "g_name", "jh_sl", "jh_dj", "jh_zje"},
+         {"序号", "商品编号", "商品名称", "规格型号", "单位", "数量", "单价", "金额", "备注"},
+         {},
+         "xxyf"},
+        {"spxs",
+         {"g_sn", "g_name", "ls_sl", "ls_dj", "ls_zje"},
+         {"序号", "商品编号", "商品名称", "规格型号", "单位", "数量", "单价", "折扣", "折后价", "金额", "备注"},
+         {"ls_dzl", "sj"},
+         "xxyf"},
+    };
+    for (const Case &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        SCOPED_TRACE(c.name);
+        ship(name);
+        Report r(name);
+        r.setVariable(QStringLiteral("comName"), QStringLiteral("杭州五金贸易有限公司"));
+        r.setVariable(QStringLiteral("gl_djh"), QStringLiteral("CJ26121310001"));
+        r.setVariable(QString::fromUtf8(c.due), QStringLiteral("6858332770.95"));
+        Dataset d;
+        d.columns = c.columns + c.extra +
+                    QStringList{QStringLiteral("gg_name"), QStringLiteral("dw_name"), QStringLiteral("t_ph")};
+        QStringList expected;
+        constexpr int kLines = 45;
+        QLocale grouped = QLocale::c();
+        grouped.setNumberOptions(QLocale::DefaultNumberOptions);
+        for (int i = 0; i < kLines; ++i) {
+            const QString code = QStringLiteral("69012345671%1").arg(i, 8, 10, QLatin1Char('0'));
+            QVariantList row = {code, QStringLiteral("电动冲击钻（工业级）带充电电池两块%1号").arg(i), 12345.67,
+                                98765.43, 1219325406.19 + i};
+            if (!c.extra.isEmpty())
+                row << 1 << 98765.43;
+            row << QStringLiteral("GSB-2000-RE") << QStringLiteral("台") << QStringLiteral("加急发货");
+            d.rows << row;
+            expected << code << QStringLiteral("￥%1").arg(grouped.toString(1219325406.19 + i, 'f', 2));
+        }
+        expected << QStringLiteral("12,345.67") << QStringLiteral("￥98,765.43") << QStringLiteral("555,555.15");
+        if (!c.extra.isEmpty())
+            expected << QStringLiteral("1.0000");
+        for (const QString &column : c.columns.mid(2))
+            d.formats.insert(column, amountFormat);
+        d.formats.insert(c.columns[2], QStringLiteral("#,0.00;-#,0.00"));
+        if (!c.extra.isEmpty())
+            d.formats.insert(QStringLiteral("sj"), amountFormat);
+        d.sumFormats.insert(c.columns[4], QStringLiteral("#,0.00;-#,0.00"));
+        d.formats.insert(QString::fromUtf8(c.due), amountFormat);
+        r.setLines(d);
+        const QString pdf = file(name + QStringLiteral(".pdf"));
+        ASSERT_TRUE(r.exportPdf(pdf));
+        ASSERT_GE(r.pageCount(), 2);
+        expectWholeAndWithin(pdf, expected, r.pageLayout().paintRect(QPageLayout::Point));
+        EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("￥6,858,332,770.95"))) << pdfText(pdf).toStdString();
+
+        // On every page, nothing but captions beside the captions.
+        const QList<PdfPage> pages = pdfWords(pdf);
+        for (int page = 0; page < pages.size(); ++page) {
+            QRectF header;
+            for (const PdfWord &w : pages[page].words)
+                if (w.text == QStringLiteral("商品名称"))
+                    header = w.box;
+            ASSERT_FALSE(header.isNull()) << "page " << page + 1;
+            for (const PdfWord &w : pages[page].words) {
+                if (w.box.bottom() > header.top() + 0.5 && w.box.top() < header.bottom() - 0.5) {
+                    EXPECT_TRUE(c.captions.contains(w.text)) << "page " << page + 1 << ": " << w.text.toStdString();
+                }
+            }
         }
     }
 }

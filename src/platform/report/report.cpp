@@ -31,6 +31,7 @@
 
 #include "messages.h"
 #include "reportnumber.h"
+#include "tablefit.h"
 #include "userfolder.h"
 #include "xlsxcells.h"
 
@@ -71,188 +72,25 @@ QFont reportFont()
     return font;
 }
 
-// ---- columns sized to what they hold --------------------------------------
-//
-// A table of lines whose template gives its columns no widths (a header row,
-// no width on any column) is sized here rather than by the text layout,
-// which splits a number, a date or a code over two lines as soon as the
-// columns do not all fit: every column gets at least its caption and its
-// longest unbreakable text (a figure, a date, a code; names and notes may
-// wrap between their characters or words), then the rest of the page in
-// proportion to what the columns hold. Where even that is wider than the
-// page, the table's text gets smaller until it fits (down to kSmallestPoint).
-
-constexpr double kSmallestPoint = 6;
-
-// A character that text may break before and after: ideographs, kana and
-// Hangul, and blanks. Punctuation and signs ("￥", "，") stay with their
-// neighbours, as the text layout keeps them.
-bool breaksAround(QChar c)
-{
-    const char16_t u = c.unicode();
-    return c.isSpace() || (u >= 0x3040 && u <= 0x30FF) || (u >= 0x3400 && u <= 0x9FFF) ||
-           (u >= 0xAC00 && u <= 0xD7AF) || (u >= 0xF900 && u <= 0xFAFF) || c.isSurrogate();
-}
-
-struct TextWidths {
-    double whole = 0;    // on one line
-    double longest = 0;  // its longest part that cannot break
-};
-
-TextWidths measure(const QString &text, const QFontMetricsF &metrics, bool keepWhole)
-{
-    TextWidths w;
-    for (const QString &line : text.split(QChar::ParagraphSeparator)) {
-        w.whole = std::max(w.whole, metrics.horizontalAdvance(line));
-        if (keepWhole) {
-            w.longest = w.whole;
-            continue;
-        }
-        qsizetype start = 0;
-        for (qsizetype i = 0; i <= line.size(); ++i) {
-            if (i < line.size() && !breaksAround(line.at(i)))
-                continue;
-            if (i > start)
-                w.longest = std::max(w.longest, metrics.horizontalAdvance(line.mid(start, i - start)));
-            if (i < line.size() && !line.at(i).isSpace())
-                w.longest = std::max(w.longest, metrics.horizontalAdvance(line.at(i)));
-            start = i + 1;
-        }
-    }
-    return w;
-}
-
-struct ColumnNeeds {
-    QVector<double> least;    // the caption and every unbreakable text whole
-    QVector<double> natural;  // every text on one line
-};
-
-ColumnNeeds columnNeeds(QTextTable *table, const QFont &defaultFont, double perCell)
-{
-    const int columns = table->columns();
-    ColumnNeeds needs{QVector<double>(columns, perCell), QVector<double>(columns, perCell)};
-    const int headerRows = table->format().headerRowCount();
-    QHash<QString, QFontMetricsF> metricsOf;
-    for (int row = 0; row < table->rows(); ++row) {
-        for (int column = 0; column < columns; ++column) {
-            const QTextTableCell cell = table->cellAt(row, column);
-            if (cell.row() != row || cell.column() != column || cell.columnSpan() > 1)
-                continue;  // the totals' caption across several columns
-            for (auto it = cell.begin(); !it.atEnd(); ++it) {
-                const QTextBlock block = it.currentBlock();
-                if (!block.isValid() || block.text().isEmpty())
-                    continue;
-                const QFont font = block.begin().fragment().charFormat().font().resolve(defaultFont);
-                const QString key = font.key();
-                auto m = metricsOf.find(key);
-                if (m == metricsOf.end())
-                    m = metricsOf.insert(key, QFontMetricsF(font, layoutDevice()));
-                // Captions never break.
-                const TextWidths w = measure(block.text(), m.value(), row < headerRows);
-                needs.least[column] = std::max(needs.least[column], w.longest + perCell);
-                needs.natural[column] = std::max(needs.natural[column], w.whole + perCell);
-            }
-        }
-    }
-    return needs;
-}
-
-bool sizedByContent(QTextTable *table)
-{
-    const QTextTableFormat format = table->format();
-    if (format.headerRowCount() < 1)
-        return false;
-    const QList<QTextLength> widths = format.columnWidthConstraints();
-    return std::all_of(widths.cbegin(), widths.cend(),
-                       [](const QTextLength &w) { return w.type() == QTextLength::VariableLength; });
-}
-
-void setTablePointSize(QTextTable *table, double points)
-{
-    QTextCharFormat size;
-    size.setFontPointSize(points);
-    for (int row = 0; row < table->rows(); ++row) {
-        for (int column = 0; column < table->columns(); ++column) {
-            const QTextTableCell cell = table->cellAt(row, column);
-            if (cell.row() != row || cell.column() != column)
-                continue;
-            QTextCursor cursor = cell.firstCursorPosition();
-            cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-            cursor.mergeCharFormat(size);
-        }
-    }
-}
-
-void fitTable(QTextTable *table, const QFont &defaultFont, double width)
-{
-    const QTextTableFormat format = table->format();
-    const int columns = table->columns();
-    const double border = format.border();
-    // Qt's table layout takes the borders and spacing off the width first;
-    // a cell's width holds its padding. A pixel each for the rounding.
-    const double available =
-        width * (format.width().type() == QTextLength::PercentageLength ? format.width().rawValue() / 100 : 1) -
-        2 * border * (columns + 1) - format.cellSpacing() * (columns + 1);
-    const double perCell = 2 * format.cellPadding() + 4;
-
-    double points = defaultFont.pointSizeF();
-    ColumnNeeds needs = columnNeeds(table, defaultFont, perCell);
-    auto total = [](const QVector<double> &v) { return std::accumulate(v.cbegin(), v.cend(), 0.0); };
-    while (total(needs.least) > available && points > kSmallestPoint) {
-        // Text widths follow the point size; the padding does not.
-        const double share = (available - perCell * columns) / (total(needs.least) - perCell * columns);
-        points = std::max(kSmallestPoint, std::min(points - 0.5, std::floor(points * share * 2) / 2));
-        setTablePointSize(table, points);
-        QFont smaller = defaultFont;
-        smaller.setPointSizeF(points);
-        needs = columnNeeds(table, smaller, perCell);
-    }
-
-    const double least = total(needs.least);
-    const double natural = total(needs.natural);
-    QVector<double> widths(columns);
-    for (int c = 0; c < columns; ++c) {
-        if (natural <= available)  // all on one line: the rest of the page in proportion
-            widths[c] = needs.natural[c] * available / natural;
-        else if (least < available)  // what may wrap shares the room left
-            widths[c] = needs.least[c] +
-                        (needs.natural[c] - needs.least[c]) * (available - least) / std::max(1.0, natural - least);
-        else
-            widths[c] = needs.least[c];
-    }
-    const double sum = total(widths);
-    QList<QTextLength> constraints;
-    for (double w : widths)
-        constraints << QTextLength(QTextLength::PercentageLength, 100 * w / sum);
-    QTextTableFormat fitted = format;
-    fitted.setColumnWidthConstraints(constraints);
-    table->setFormat(fitted);
-}
-
-void fitTables(QTextDocument &doc, double width)
-{
-    QList<QTextFrame *> frames = doc.rootFrame()->childFrames();
-    while (!frames.isEmpty()) {
-        QTextFrame *frame = frames.takeFirst();
-        if (auto *table = qobject_cast<QTextTable *>(frame); table && sizedByContent(table))
-            fitTable(table, doc.defaultFont(), width);
-        else
-            frames << frame->childFrames();
-    }
-}
-
-std::unique_ptr<QTextDocument> makeDocument(const QString &html, double width, const QHash<QString, QImage> &images)
+// The document of a filled-in band, laid out once: at the width, in pages
+// of the height where one is given.
+std::unique_ptr<QTextDocument> makeDocument(const QString &html, double width, const QHash<QString, QImage> &images,
+                                            double pageHeight = -1)
 {
     auto doc = std::make_unique<QTextDocument>();
     doc->documentLayout()->setPaintDevice(layoutDevice());
     doc->setDefaultFont(reportFont());
     doc->setDocumentMargin(0);
     doc->setUseDesignMetrics(true);
+    doc->setUndoRedoEnabled(false);
     for (auto it = images.cbegin(); it != images.cend(); ++it)
         doc->addResource(QTextDocument::ImageResource, QUrl(it.key()), it.value());
+    // Without a page size nothing is laid out: not the text as it is read,
+    // nor after each change the sizing of the tables makes.
+    doc->setPageSize(QSizeF(0, 0));
     doc->setHtml(html);
-    fitTables(*doc, width);
-    doc->setTextWidth(width);
+    fitTables(*doc, width, layoutDevice());
+    doc->setPageSize(QSizeF(width, pageHeight));
     return doc;
 }
 
@@ -495,8 +333,7 @@ Report::Prepared &Report::prepared()
             text += QStringLiteral("\n……另有%1个条码也无法印成条码。").arg(problems.size() - kShown);
         messages::notice(text);
     }
-    p->body = makeDocument(m_template.document(p->bodyHtml), p->width, p->images);
-    p->body->setPageSize(QSizeF(p->width, p->bodyHeight));
+    p->body = makeDocument(m_template.document(p->bodyHtml), p->width, p->images, p->bodyHeight);
     p->pages = std::max(1, p->body->pageCount());
     m_prepared = std::move(p);
     return *m_prepared;

@@ -3,11 +3,18 @@
 namespace report {
 namespace {
 
-// Discount rates; quantities, prices and amounts print in the formats of
-// the screens, which the program hands over with the lines.
-const QString kRate = QStringLiteral("0.##");
+// Discount rates, in the four decimals the sale screen shows them in;
+// quantities, prices and amounts print in the formats of the screens,
+// which the program hands over with the lines.
+const QString kRate = QStringLiteral("0.0000");
 
 LayoutField field(const QString &label, const QString &value, bool wide = false) { return {label, value, wide}; }
+
+// An amount variable beside its label.
+LayoutField amount(const QString &label, const QString &variable)
+{
+    return {label, QStringLiteral("[%1]").arg(variable), false, Figure::Amount};
+}
 
 LayoutColumn column(const QString &caption, const QString &name, int width, const QString &format = QString(),
                     bool total = false)
@@ -62,7 +69,7 @@ Layout departmentDocument(const QString &title, const QString &department, const
     l.fields = {field("单号：", "[gl_djh]"),   field("日期：", "[jhDate]"),  field("仓库：", "[ckName]"),
                 field(department, "[deName]"), field("经办人：", "[uName]"), field("备注：", "[Note]")};
     l.columns = withAmounts(prefix + "_sl", prefix + "_dj", prefix + "_zje");
-    l.summary = {field("金额合计：", "[sum(" + prefix + "_zje):0.00]"),
+    l.summary = {field("金额合计：", "[sum(" + prefix + "_zje)]"),
                  field("金额大写：", "[capital(sum(" + prefix + "_zje))]", true)};
     l.signatures = std::move(signatures);
     return l;
@@ -78,14 +85,13 @@ Layout build(const QString &name)
         l.fields = supplierFields();
         if (receipt) {
             l.columns = withAmounts("jh_sl", "jh_dj", "jh_zje");
-            l.summary = {field("应付金额：", "[xxyf:0.00]"), field("实付金额：", "[xxsf:0.00]"),
-                         field("优惠金额：", "[xxyh:0.00]"), field("应付金额大写：", "[yf]", true),
-                         field("实付金额大写：", "[sf]", true)};
+            l.summary = {amount("应付金额：", "xxyf"), amount("实付金额：", "xxsf"), amount("优惠金额：", "xxyh"),
+                         field("应付金额大写：", "[yf]", true), field("实付金额大写：", "[sf]", true)};
             l.signatures = {field("审核：", "[checker]"), field("经办人：", "[uName]"), field("仓库验收：", ""),
                             field("供货商签字：", "")};
         } else {
             l.columns = withAmounts("th_sl", "th_dj", "th_zje");
-            l.summary = {field("退货金额：", "[sum(th_zje):0.00]"), field("应退金额大写：", "[yf]", true),
+            l.summary = {field("退货金额：", "[sum(th_zje)]"), field("应退金额大写：", "[yf]", true),
                          field("实退金额大写：", "[sf]", true)};
             l.signatures = {field("经办人：", "[uName]"), field("仓库发货：", ""), field("供货商签字：", "")};
         }
@@ -103,17 +109,17 @@ Layout build(const QString &name)
             l.columns << figure("数量", "ls_sl", 8, Figure::Quantity, true) << figure("单价", "ls_dj", 8, Figure::Price)
                       << column("折扣", "ls_dzl", 6, kRate) << figure("折后价", "sj", 8, Figure::Price)
                       << figure("金额", "ls_zje", 10, Figure::Amount, true) << column("备注", "t_ph", 10);
-            l.summary = {field("应收金额：", "[xxyf:0.00]"),    field("实收金额：", "[xxsf:0.00]"),
-                         field("优惠金额：", "[xxyh:0.00]"),    field("上次欠款：", "[khqk:0.00]"),
-                         field("累计欠款：", "[ljqkje:0.00]"),  field("", ""),
+            l.summary = {amount("应收金额：", "xxyf"),          amount("实收金额：", "xxsf"),
+                         amount("优惠金额：", "xxyh"),          amount("上次欠款：", "khqk"),
+                         amount("累计欠款：", "ljqkje"),        field("", ""),
                          field("应收金额大写：", "[yf]", true), field("实收金额大写：", "[sf]", true)};
             l.signatures = {field("审核：", "[checker]"), field("经办人：", "[uName]"), field("客户签收：", "")};
         } else {
             l.columns << figure("数量", "th_sl", 9, Figure::Quantity, true) << figure("单价", "th_dj", 9, Figure::Price)
                       << column("折扣", "th_dzl", 7, kRate) << figure("金额", "th_zje", 11, Figure::Amount, true)
                       << column("备注", "t_ph", 12);
-            l.summary = {field("退货金额：", "[sum(th_zje):0.00]"), field("上次欠款：", "[khqk:0.00]"),
-                         field("累计欠款：", "[ljqkje:0.00]"), field("应退金额大写：", "[yf]", true),
+            l.summary = {field("退货金额：", "[sum(th_zje)]"), amount("上次欠款：", "khqk"),
+                         amount("累计欠款：", "ljqkje"), field("应退金额大写：", "[yf]", true),
                          field("实退金额大写：", "[sf]", true)};
             l.signatures = {field("经办人：", "[uName]"), field("仓库验收：", ""), field("客户签字：", "")};
         }
@@ -126,8 +132,8 @@ Layout build(const QString &name)
         l.columns = withAmounts("db_sl", "db_dj", "db_zje");
         // Two amounts, each figure beside its own words: the lines as the
         // transfer valued them, and the goods at their preset sale prices.
-        l.summary = {field("调拨金额：", "[dbje]"), field("调拨金额大写：", "[dbjedx]", true),
-                     field("售价金额：", "[sjje]"), field("售价金额大写：", "[yf]", true)};
+        l.summary = {amount("调拨金额：", "dbje"), field("调拨金额大写：", "[dbjedx]", true),
+                     amount("售价金额：", "sjje"), field("售价金额大写：", "[yf]", true)};
         l.signatures = {field("经办人：", "[uName]"), field("调出仓库签字：", ""), field("调入仓库签字：", "")};
         return l;
     }
@@ -139,7 +145,7 @@ Layout build(const QString &name)
                   << figure("盘点数量", "pd_sl", 9, Figure::Quantity, true)
                   << figure("差异数量", "cysl", 9, Figure::Quantity, true) << figure("单价", "pd_dj", 9, Figure::Price)
                   << figure("差异金额", "pd_zje", 11, Figure::Amount, true);
-        l.summary = {field("差异金额：", "[sum(pd_zje):0.00]"), field("差异金额大写：", "[capital(sum(pd_zje))]", true)};
+        l.summary = {field("差异金额：", "[sum(pd_zje)]"), field("差异金额大写：", "[capital(sum(pd_zje))]", true)};
         l.signatures = {field("盘点人：", ""), field("复核人：", ""), field("仓库负责人：", "")};
         return l;
     }
@@ -163,7 +169,7 @@ Layout build(const QString &name)
                     field("经办人：", "[uName]"), field("制单：", "[aName]"),  field("备注：", "[dNote]")};
         if (withCost) {
             l.columns = withAmounts("sl", "dj", "zje", "dnote");
-            l.summary = {field("金额合计：", "[sum(zje):0.00]"), field("金额大写：", "[capital(sum(zje))]", true)};
+            l.summary = {field("金额合计：", "[sum(zje)]"), field("金额大写：", "[capital(sum(zje))]", true)};
         } else {
             l.columns = goodsColumns(30);
             l.columns << figure("数量", "sl", 12, Figure::Quantity, true) << column("备注", "dnote", 24);
@@ -311,6 +317,16 @@ QHash<QString, Figure> documentFigures(const QString &name)
     for (const LayoutColumn &c : documentLayout(name).columns)
         if (c.figure != Figure::None)
             figures.insert(c.field, c.figure);
+    return figures;
+}
+
+QHash<QString, Figure> documentSummaryFigures(const QString &name)
+{
+    const Layout l = documentLayout(name);
+    QHash<QString, Figure> figures;
+    for (const LayoutField &f : l.fields + l.summary)
+        if (f.figure != Figure::None)
+            figures.insert(f.value.mid(1, f.value.size() - 2), f.figure);
     return figures;
 }
 

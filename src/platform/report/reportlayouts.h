@@ -28,8 +28,11 @@ struct LayoutColumn {
 
 struct LayoutField {
     QString label;      // "单号："
-    QString value;      // template text: "[gl_djh]", "[xxyf:0.00]", "" for a blank to sign on
+    QString value;      // template text: "[gl_djh]", "[xxyf]", "" for a blank to sign on
     bool wide = false;  // takes a row of its own
+    // A variable's figure ("[xxyf]"): printed in the format the program
+    // hands over with the lines, as the screen shows it.
+    Figure figure = Figure::None;
 };
 
 struct Layout {
@@ -56,6 +59,9 @@ Layout documentLayout(const QString &name);
 // The columns of a document print's lines that show quantities, prices and
 // amounts, by field, from its built-in layout.
 QHash<QString, Figure> documentFigures(const QString &name);
+// The variables printed under a document print's lines that show amounts
+// (the amount due, paid, the balances), by name, from its built-in layout.
+QHash<QString, Figure> documentSummaryFigures(const QString &name);
 // A plain list of every column, for a report that has no layout of its own.
 Layout listLayout(const QString &title, const QStringList &columns);
 

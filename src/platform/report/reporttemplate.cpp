@@ -539,8 +539,8 @@ QString Filler::shownFormat(const Node &node, const Context &context) const
             data = dataset(node.qualifier);
         else if (context.band && context.band->columnIndex(name) >= 0)
             data = context.band;
-        else if (!context.band && !m_variables.contains(name))
-            data = dataset(QString());
+        else if (!context.band || m_variables.contains(name))
+            data = dataset(QString());  // a variable: the format the lines give its name
         return data ? data->format(name) : QString();
     }
     if (node.kind == Node::Kind::Call && node.name == QLatin1String("sum") && node.args.size() == 1 &&

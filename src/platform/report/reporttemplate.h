@@ -27,7 +27,8 @@
 //   [jh_zje:0.00]         with a number format (see formatNumber); a
 //                         column of a dataset without a format of its own
 //                         prints in the format its dataset gives the column
-//                         (the screen's), a sum in the dataset's sum format
+//                         (the screen's), a sum in the dataset's sum format,
+//                         a variable in the format the lines give its name
 //   [sum(jh_zje):0.00]    exact sum of a column over its dataset
 //   [count()]             number of rows ([count(name)] of a named dataset)
 //   [rowno]               1, 2, ... inside a lines band
@@ -65,7 +66,9 @@ struct Dataset {
     QList<QVariantList> rows;
     // The formats the screen shows the columns' figures in, and their
     // totals in, by column name: a field or a sum that the template gives
-    // no format of its own prints as the screen shows it.
+    // no format of its own prints as the screen shows it. The lines' formats
+    // also name the variables that print figures beside them (the amounts
+    // under a document's lines), which print in them the same way.
     QHash<QString, QString> formats;
     QHash<QString, QString> sumFormats;
 

@@ -28,6 +28,9 @@ std::unique_ptr<report::Report> reportOf(const DocumentKind &k, const DocumentPr
                                                     : amountSummaryFormat(formats.amountDecimals))
                                               .value_or(QString()));
     }
+    // The amounts under the lines as the screen's amount edits show them.
+    for (const QString &variable : report::documentSummaryFigures(QLatin1String(base)).keys())
+        lines.formats.insert(variable, amountDisplayFormat(formats.amountDecimals, formats.hashSign).value_or(QString()));
     r->setLines(lines);
     for (auto it = d.variables.constBegin(); it != d.variables.constEnd(); ++it)
         r->setVariable(it.key(), it.value());

@@ -1,0 +1,123 @@
+// Preparing a wide list print: the 17 columns of the gross-profit list
+// (销售毛利统计表) with realistic values, every page laid out, as the
+// preview does before it shows the first page. No database is read.
+// Prints "name: value" lines:
+//   print_list_ms        1,000 rows, columns sized to what they hold
+//   print_list_10000_ms  10,000 rows, the same
+//   print_list_ratio     the 1,000 rows against the same document laid out
+//                        with the template's fixed widths (no sizing at all)
+// usage: print_bench
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <numeric>
+
+#include "report.h"
+
+namespace {
+
+struct Column {
+    const char *caption, *field;
+    bool number;
+};
+
+const Column kColumns[] = {
+    {"单据号", "gl_djh", false},    {"客户名称", "ghs_name", false}, {"商品编号", "g_sn", false},
+    {"商品名称", "g_name", false},  {"商品类别", "gc_name", false},  {"数量", "gl_sl", true},
+    {"成本价", "gl_cbj", true},     {"成本额", "glcbj", true},       {"销售价", "gl_dj", true},
+    {"销售额", "gl_zje", true},     {"毛利", "xslr", true},          {"销售日期", "gl_kdrq", false},
+    {"单位", "dw_name", false},     {"规格型号", "gg_name", false},  {"仓库名称", "ck_name", false},
+    {"客户地址", "gl_fdmc", false}, {"备注", "t_ph", false},
+};
+
+report::Layout layout()
+{
+    report::Layout l;
+    l.name = l.title = QStringLiteral("销售毛利统计表");
+    l.orientation = QStringLiteral("landscape");
+    l.fields = {{QStringLiteral("统计日期："), QStringLiteral("2026-01-01 至 2026-12-31"), false}};
+    for (const Column &c : kColumns)
+        l.columns.append({QString::fromUtf8(c.caption), QString::fromUtf8(c.field), QString(), c.number, 0, c.number});
+    return l;
+}
+
+report::Dataset rows(int count)
+{
+    const QStringList customers = {QStringLiteral("杭州市西湖区五金机电批发部"), QStringLiteral("宁波工具厂"),
+                                   QStringLiteral("温州市鹿城区建材装饰材料有限公司"), QStringLiteral("李记五金")};
+    const QStringList goods = {QStringLiteral("不锈钢内六角圆柱头螺钉M8x40"), QStringLiteral("螺丝"),
+                               QStringLiteral("镀锌六角螺母M12"), QStringLiteral("电动冲击钻（工业级）带充电电池两块")};
+    report::Dataset d;
+    for (const Column &c : kColumns)
+        d.columns << QString::fromUtf8(c.field);
+    for (int i = 0; i < count; ++i) {
+        const double quantity = 1 + (i * 37) % 9000 + 0.5;
+        const double cost = 10 + (i * 13) % 2000 + 0.25;
+        const double price = cost * 1.3;
+        d.rows.append({QStringLiteral("XS2612%1").arg(100000 + i), customers[i % customers.size()],
+                       QStringLiteral("%1").arg(1000000 + i % 5000), goods[(i / 3) % goods.size()],
+                       QStringLiteral("紧固件"), quantity, cost, quantity * cost, price, quantity * price,
+                       quantity * (price - cost), QStringLiteral("2026-12-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+                       QStringLiteral("盒"), QStringLiteral("M8x40-A2"), QStringLiteral("一号成品仓库"),
+                       QStringLiteral("浙江省杭州市西湖区文三路%1号").arg(i % 500),
+                       i % 5 == 0 ? QStringLiteral("加急发货，客户自提") : QString()});
+    }
+    for (const Column &c : kColumns)
+        if (c.number)
+            d.formats.insert(QString::fromUtf8(c.field), QStringLiteral("#,0.00;-#,0.00"));
+    return d;
+}
+
+// The same template with every column a fixed width in pixels, as a
+// template may give them, which the print keeps as written: widths near
+// those the sizing gives, so that both lay out about the same lines.
+QString withFixedWidths(QString text)
+{
+    const int weights[] = {90, 100, 62, 110, 45, 60, 62, 85, 62, 85, 80, 72, 30, 62, 50, 100, 50};
+    static_assert(std::size(weights) == std::size(kColumns));
+    const int all = std::accumulate(std::begin(weights), std::end(weights), 0);
+    for (int weight : weights)
+        text.replace(text.indexOf(QLatin1String("<th>")), 4, QStringLiteral("<th width=\"%1\">").arg(weight * 980 / all));
+    return text;
+}
+
+// Milliseconds to prepare the print (all pages laid out); the fewest of
+// `runs`.
+qint64 prepare(const QString &templateText, const report::Dataset &lines, int runs, int *pages)
+{
+    qint64 best = -1;
+    for (int run = 0; run < runs; ++run) {
+        report::Report r(QStringLiteral("xsmldjb"));
+        r.setTemplateText(templateText);
+        r.setLines(lines);
+        QElapsedTimer timer;
+        timer.start();
+        *pages = r.pageCount();
+        const qint64 ms = timer.elapsed();
+        best = best < 0 ? ms : std::min(best, ms);
+    }
+    return best;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString sized = report::templateText(layout());
+    const QString fixed = withFixedWidths(sized);
+    const report::Dataset thousand = rows(1000);
+    int pages = 0, fixedPages = 0;
+    const qint64 fixedMs = prepare(fixed, thousand, 3, &fixedPages);
+    const qint64 sizedMs = prepare(sized, thousand, 3, &pages);
+    std::fprintf(stderr, "1,000 rows: %d pages sized, %d with fixed widths (%lld ms)\n", pages, fixedPages, fixedMs);
+    std::printf("print_list_ms: %lld\n", sizedMs);
+    const qint64 tenThousandMs = prepare(sized, rows(10000), 1, &pages);
+    std::fprintf(stderr, "10,000 rows: %d pages\n", pages);
+    std::printf("print_list_10000_ms: %lld\n", tenThousandMs);
+    std::printf("print_list_ratio: %.2f\n", double(sizedMs) / double(std::max<qint64>(1, fixedMs)));
+    return 0;
+}

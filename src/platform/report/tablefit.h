@@ -1,0 +1,33 @@
+#pragma once
+// The columns of a print's tables of lines sized to what they hold.
+//
+// The text layout splits a figure, a date or a code over two lines as soon
+// as its column is too narrow, so a table of lines (a table with a header
+// row) is sized before it is laid out: every column gets at least its
+// caption and its longest text that cannot break (a figure, a date, a code;
+// names and notes may wrap between their characters or words), a column of
+// text a few characters more where the page allows, and the rest of the
+// width goes where the text would otherwise wrap. A template that gives its
+// columns widths keeps them as long as everything fits them; where it does
+// not, the columns that have room give it up first. Where even that is
+// wider than the page, the table's text gets smaller until it fits.
+//
+// Each cell's text is measured once, on the device the document is laid
+// out for, and the text size is set once: the cost is a small part of
+// laying the document out, whatever its rows and columns.
+//
+// The lines' cells of every table with a header row keep to the top of
+// their rows, so that a row a page break cuts goes on below the captions
+// repeated on the next page rather than over them.
+
+class QPaintDevice;
+class QTextDocument;
+
+namespace report {
+
+// Sizes and aligns the tables of lines of a document that has no page size
+// yet (nothing of it is laid out), for the given width in the device's
+// pixels.
+void fitTables(QTextDocument &doc, double width, QPaintDevice *device);
+
+}  // namespace report

@@ -8,6 +8,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
@@ -16,6 +18,7 @@
 
 #include "datamodule.h"
 #include "params.h"
+#include "rowwalk.h"
 #include "runtime.h"
 #include "schema_check.h"
 #include "server.h"
@@ -45,12 +48,37 @@ QString partName(const QString &filePath) { return filePath + QStringLiteral(".p
 // writes into it (both keep the mode of a file they find).
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-void makeOwnersPart(const QString &part)
+// The system's error number when the file cannot be made, else 0.
+int makeOwnersPart(const QString &part)
 {
     QFile::remove(part);
     const int fd = ::open(QFile::encodeName(part).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0)
-        ::close(fd);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    return 0;
+}
+
+// Why a backup file could not be written, told by the folder the user chose
+// (the file being written has a temporary name the user never sees), from
+// the system's error number and, where the database wrote, its own code.
+QString writeFailure(const QString &filePath, int systemError, int sqliteCode = SQLITE_OK,
+                     const QString &databaseText = QString())
+{
+    const QString folder = QDir::toNativeSeparators(QFileInfo(filePath).absolutePath());
+    if (systemError == ENOSPC || systemError == EDQUOT || sqliteCode == SQLITE_FULL)
+        return QStringLiteral("备份失败，文件夹“%1”所在的磁盘已满，备份文件没有写成！请腾出磁盘空间或选择其他文件夹后重新备份。")
+            .arg(folder);
+    if (systemError == EFBIG)
+        return QStringLiteral("备份失败，备份文件超过了文件夹“%1”所在磁盘允许的文件大小，没有写成！请选择其他文件夹后重新备份。")
+            .arg(folder);
+    if (systemError == EACCES || systemError == EPERM || systemError == EROFS || sqliteCode == SQLITE_READONLY ||
+        sqliteCode == SQLITE_PERM || sqliteCode == SQLITE_CANTOPEN)
+        return QStringLiteral("备份失败，文件夹“%1”不能写入（没有写入的权限，或是只读的），备份文件没有写成！"
+                              "请选择其他文件夹后重新备份。")
+            .arg(folder);
+    const QString why = databaseText.isEmpty() ? QString::fromLocal8Bit(std::strerror(systemError)) : databaseText;
+    return QStringLiteral("备份失败，写入文件夹“%1”时出错（%2），备份文件没有写成！").arg(folder, why);
 }
 
 Outcome putInPlace(const QString &part, const QString &filePath)
@@ -127,7 +155,8 @@ QString restoreFailure(const QString &why) { return QStringLiteral("恢复失败
 Outcome serverDump(const ServerSettings &s, const QString &database, const QString &filePath)
 {
     const QString part = partName(filePath);
-    makeOwnersPart(part);
+    if (const int error = makeOwnersPart(part))
+        return Outcome::refused(writeFailure(filePath, error));
     const QString program = QStringLiteral("pg_dump");
     const ToolRun r = runTool(s, program,
                               {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
@@ -135,6 +164,11 @@ Outcome serverDump(const ServerSettings &s, const QString &database, const QStri
                                QStringLiteral("--dbname=") + database});
     if (!r.ok) {
         QFile::remove(part);
+        // The tool's own words for the two failures the user can mend.
+        if (r.error.contains(QLatin1String("No space left on device")))
+            return Outcome::refused(writeFailure(filePath, ENOSPC));
+        if (r.error.contains(QLatin1String("File too large")))
+            return Outcome::refused(writeFailure(filePath, EFBIG));
         return Outcome::refused(
             toolFailure(QStringLiteral("备份失败，数据库服务器的备份程序没有写成备份文件。"), program, r));
     }
@@ -148,14 +182,25 @@ Outcome sqliteBackup(const QString &dbName, const QString &filePath)
         return Outcome::refused(
             QStringLiteral("备份失败，帐套数据库文件“%1”不存在！").arg(QDir::toNativeSeparators(source)));
     const QString part = partName(filePath);
-    makeOwnersPart(part);
+    if (const int error = makeOwnersPart(part))
+        return Outcome::refused(writeFailure(filePath, error));
     QString error;
+    bool opened = false;
     try {
         db::openSqliteConnection(kSourceConnection, source);
+        opened = true;
         db::UseConnection use(kSourceConnection);
         execSql(QStringLiteral("vacuum into ?"), {part});
     } catch (const DbError &e) {
-        error = QStringLiteral("备份失败：") + e.message();
+        // The copy failed while it wrote: the database library's own code
+        // and the system's error say why in the user's terms.
+        auto *handle = opened ? static_cast<sqlite3 *>(db::sqliteHandle(QSqlDatabase::database(kSourceConnection, false)))
+                              : nullptr;
+        if (handle)
+            error = writeFailure(filePath, sqlite3_system_errno(handle), sqlite3_errcode(handle),
+                                 QString::fromUtf8(sqlite3_errmsg(handle)));
+        else
+            error = QStringLiteral("备份失败：") + e.message();
     }
     db::closeConnection(kSourceConnection);
     QSqlDatabase::removeDatabase(kSourceConnection);
@@ -620,8 +665,10 @@ const QString kFailedExitBackup = QStringLiteral("上次退出时备份失败.tx
 
 QString backupFailure(const QString &what, const QString &setName, const QString &why, const QDateTime &when)
 {
+    // One kind of line end: the text is kept in a file and shown later.
     return QStringLiteral("%1帐套“%2”（%3）失败：%4\n请在“备份/恢复数据库”中检查备份文件夹，并重新备份。")
-        .arg(what, setName, when.toString(QStringLiteral("yyyy-MM-dd hh:mm")), why);
+        .arg(what, setName, when.toString(QStringLiteral("yyyy-MM-dd hh:mm")),
+             QString(why).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 }  // namespace
 

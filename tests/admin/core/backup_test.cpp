@@ -7,6 +7,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <functional>
+#include <iostream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "backup.h"
@@ -17,6 +21,7 @@
 #include "schema_build.h"
 #include "server.h"
 #include "shippeddb.h"
+#include "smallfolder.h"
 #include "loggedinset.h"
 
 namespace {
@@ -473,3 +478,80 @@ TEST(BackupPruning, DeletesOnlyOldRegularDatFilesOfTheFolder)
 }
 
 }  // namespace
+
+// A backup that cannot be written is told by the folder the user chose,
+// with a reason in the user's words, and leaves no file there; the note
+// kept for the next start has one kind of line end.
+TEST_F(BackupTest, AFolderThatCannotBeWrittenOrIsFullIsToldByItsName)
+{
+    const auto said = [](const QString &folder, const QString &reason) {
+        return reason.arg(QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath()));
+    };
+    const QString unwritable =
+        QStringLiteral("备份失败，文件夹“%1”不能写入（没有写入的权限，或是只读的），备份文件没有写成！"
+                       "请选择其他文件夹后重新备份。");
+    const QString full =
+        QStringLiteral("备份失败，文件夹“%1”所在的磁盘已满，备份文件没有写成！请腾出磁盘空间或选择其他文件夹后重新备份。");
+    const QString tooLarge =
+        QStringLiteral("备份失败，备份文件超过了文件夹“%1”所在磁盘允许的文件大小，没有写成！请选择其他文件夹后重新备份。");
+    const auto check = [&](const QString &folder, const QString &expected, const std::function<Outcome()> &backup) {
+        const Outcome result = backup();
+        EXPECT_EQ(result.message(), expected);
+        EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty()) << folder.toStdString();
+        const QString note = exitBackupFailedText(QStringLiteral("演示帐套"), result.message());
+        EXPECT_FALSE(note.contains(u'\r')) << note.toStdString();
+        EXPECT_EQ(note.count(u'\n'), 1) << note.toStdString();
+    };
+
+    {
+        SCOPED_TRACE("a folder without the right to write");
+        SmallFolder mounted(256);
+        QString folder = target.filePath(QStringLiteral("只读"));
+        if (permissionsBindUs()) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        } else if (mounted.makeReadOnly()) {
+            folder = mounted.path();
+        } else {
+            folder.clear();
+            std::cout << "[ NOTE ] the superuser writes any folder and no read-only file system can be made ("
+                      << mounted.why().toStdString() << "): the unwritable folder is left out\n";
+        }
+        if (!folder.isEmpty())
+            check(folder, said(folder, unwritable), [&] { return backupAccountSet(folder); });
+        QFile::setPermissions(target.filePath(QStringLiteral("只读")), QFile::ReadOwner | QFile::WriteOwner |
+                                                                          QFile::ExeOwner);
+    }
+    {
+        SCOPED_TRACE("a full disk");
+        SmallFolder tiny(8);
+        if (tiny.available())
+            check(tiny.path(), said(tiny.path(), full), [&] { return backupAccountSet(tiny.path()); });
+        else
+            std::cout << "[ NOTE ] no small file system (" << tiny.why().toStdString()
+                      << "): the full disk is left out, the file-size limit below stands in\n";
+    }
+    {
+        // A disk that takes no file beyond a size (FAT's 4 GB): the
+        // process's own file-size limit refuses the write as that does.
+        SCOPED_TRACE("a file beyond the disk's largest");
+        const QString folder = target.filePath(QStringLiteral("限额"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        check(folder, said(folder, tooLarge), [&] {
+            struct rlimit previous {};
+            getrlimit(RLIMIT_FSIZE, &previous);
+            const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit small = previous;
+            // Room for the set's own shared-memory index, not for the copy
+            // of its hundred tables.
+            small.rlim_cur = 64 * 1024;
+            setrlimit(RLIMIT_FSIZE, &small);
+            Outcome result = backupAccountSet(folder);
+            setrlimit(RLIMIT_FSIZE, &previous);
+            std::signal(SIGXFSZ, handler);
+            return result;
+        });
+    }
+    // The set itself is as it was, and a folder that takes it takes it.
+    EXPECT_TRUE(succeeded(backupAccountSet(target.path())));
+}

@@ -78,6 +78,8 @@ void buildAccountSet(const QString &dbName, const QString &connectionName)
     buildOpenAccountSet(connectionName);
 }
 
+QString accountSetDbName(const QString &sn) { return QStringLiteral("jxc_") + sn + QStringLiteral(".db"); }
+
 void dropAccountSet(const QString &dbName)
 {
     if (const auto server = serverSettings()) {

@@ -35,6 +35,10 @@ void buildAccountSetFile(const QString &filePath, const QString &connectionName)
 // on the server when server.ini names one. The set is built complete and upgraded, and
 // left open on the given connection.
 void buildAccountSet(const QString &dbName, const QString &connectionName);
+// The file name that the list keeps for a new set's database, given its
+// code (zt_sn).
+QString accountSetDbName(const QString &sn);
+
 // Deletes an account set's file or server database. The set must not be
 // open on any connection of this program.
 void dropAccountSet(const QString &dbName);

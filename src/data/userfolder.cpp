@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "filemove.h"
+#include "oldsets.h"
 #include "programfolder.h"
 #include "server.h"
 
@@ -31,34 +33,6 @@ QString defaultFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/jxc");
 }
 
-// An account set's file and the journal files beside it.
-bool isJournalOf(const QString &name, QString *set)
-{
-    for (const QLatin1String suffix : {QLatin1String("-wal"), QLatin1String("-shm"), QLatin1String("-journal")})
-        if (name.endsWith(suffix)) {
-            *set = name.chopped(suffix.size());
-            return true;
-        }
-    return false;
-}
-
-// A move within one file system is a rename; across file systems the copy
-// is complete before the original goes.
-bool moveFile(const QString &from, const QString &to)
-{
-    if (QFile::rename(from, to))
-        return true;
-    const QString part = to + QStringLiteral(".part");
-    QFile::remove(part);
-    if (!QFile::copy(from, part))
-        return false;
-    if (QFileInfo::exists(to) || !QFile::rename(part, to)) {
-        QFile::remove(part);
-        return false;
-    }
-    QFile::remove(from);
-    return true;
-}
 }  // namespace
 
 void UserFolder::set(const QString &f)
@@ -106,44 +80,66 @@ namespace {
 // Left in a folder of the program folder whose files were moved: it says
 // where they went, and that the files still there stay.
 const QString kMovedNote = QStringLiteral("已移到用户数据文件夹.txt");
-
-struct FolderMove {
-    QStringList moved;  // "<folder>/<name>"
-    QStringList left;
-};
+// Kept in the user's data folder: the folders of program folders whose
+// files were taken, one a line. It is what says "once" where the note
+// cannot be written (a program folder installed read-only).
+const QString kTakenFolders = QStringLiteral("已从程序文件夹取来的文件夹.txt");
 
 QString nativeClean(const QString &path) { return QDir::toNativeSeparators(QDir::cleanPath(path)); }
 
-QString moveText(const QStringList &moved, const QStringList &left)
+QStringList takenFolders()
 {
-    if (moved.isEmpty() && left.isEmpty())
+    QFile f(UserFolder::file(kTakenFolders));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+void rememberTaken(const QString &folder)
+{
+    QFile f(UserFolder::file(kTakenFolders));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+        f.write((QDir::cleanPath(folder) + QStringLiteral("\n")).toUtf8());
+}
+
+QString moveText(const OldFilesReport &r)
+{
+    if (r.moved.isEmpty() && r.copied.isEmpty() && r.left.isEmpty())
         return QString();
     const QString from = nativeClean(ProgramFolder::path());
     const QString to = nativeClean(UserFolder::path());
     const QString sep = QStringLiteral("、");
-    QString text =
-        moved.isEmpty()
-            ? QStringLiteral("程序文件夹“%1”中的文件没有移到用户数据文件夹“%2”。").arg(from, to)
-            : QStringLiteral("以下文件已从程序文件夹“%1”移到用户数据文件夹“%2”：\n%3").arg(from, to, moved.join(sep));
-    if (!left.isEmpty())
-        text += QStringLiteral("\n以下文件在用户数据文件夹中已有同名文件，没有移动，仍在原处，以后也不会再移动：\n%1\n"
-                               "两处的文件都没有改动；如需要其中的数据，请在程序退出后自行比较、移动。")
-                    .arg(left.join(sep));
-    return text;
+    QStringList parts;
+    if (!r.moved.isEmpty())
+        parts << QStringLiteral("以下文件已从程序文件夹“%1”移到用户数据文件夹“%2”：\n%3").arg(from, to, r.moved.join(sep));
+    if (!r.copied.isEmpty())
+        parts << QStringLiteral("以下文件已从程序文件夹“%1”复制到用户数据文件夹“%2”：\n%3\n"
+                                "程序文件夹不能写入，原来的文件仍在原处；程序只使用用户数据文件夹中的文件，以后也不会再复制。")
+                     .arg(from, to, r.copied.join(sep));
+    if (r.moved.isEmpty() && r.copied.isEmpty())
+        parts << QStringLiteral("程序文件夹“%1”中的文件没有移到用户数据文件夹“%2”。").arg(from, to);
+    if (!r.joined.isEmpty())
+        parts << QStringLiteral("以下帐套已加入用户数据文件夹的帐套列表，登录时可以选择：\n%1").arg(r.joined.join(sep));
+    if (!r.left.isEmpty())
+        parts << QStringLiteral("以下文件在用户数据文件夹中已有同名文件（或所在的帐套列表不能读取），没有移动，仍在原处，"
+                                "以后也不会再移动：\n%1\n"
+                                "两处的文件都没有改动；如需要其中的数据，请在程序退出后自行比较、移动。")
+                     .arg(r.left.join(sep));
+    return parts.join(u'\n');
 }
 
 // Moves the files of one folder of the program folder into the same folder
-// of the user's, once: afterwards the note beside what was left says where
-// the rest went, and nothing more moves from there, whatever data folder
-// a later start uses.
-FolderMove moveFolderFiles(const QString &folder)
+// of the user's, once: afterwards the note beside what was left (or, where
+// it cannot be written, the list in the user's folder) says where the rest
+// went, and nothing more moves from there.
+OldFilesReport moveFolderFiles(const QString &folder)
 {
     const QString from = ProgramFolder::file(folder);
     const QString to = UserFolder::file(folder);
     if (!QFileInfo(from).isDir() || QDir(from) == QDir(to))
         return {};
     const QDir old(from);
-    if (old.exists(kMovedNote))
+    if (old.exists(kMovedNote) || takenFolders().contains(QDir::cleanPath(from)))
         return {};
     QStringList files = old.entryList(QDir::Files | QDir::Hidden, QDir::Name);
     files.removeAll(QStringLiteral("server.ini"));  // read where it is (userOrShippedFile)
@@ -155,26 +151,16 @@ FolderMove moveFolderFiles(const QString &folder)
         return {};
     makePrivateFolder(to);
 
-    // A set whose name is taken keeps its journal files beside it.
-    QStringList kept;
-    for (const QString &name : files) {
-        QString set;
-        if (!isJournalOf(name, &set) && QFileInfo::exists(to + QLatin1Char('/') + name))
-            kept << name;
-    }
-    FolderMove result;
-    for (const QString &name : files) {
-        QString set;
-        const QString owner = isJournalOf(name, &set) ? set : name;
-        if (kept.contains(owner) || !moveFile(old.filePath(name), to + QLatin1Char('/') + name))
-            result.left << folder + QLatin1Char('/') + name;
-        else
-            result.moved << folder + QLatin1Char('/') + name;
-    }
+    OldFilesReport result;
+    if (folder == QLatin1String("data"))
+        result = moveOldSets(from, to, folder, files);
+    else
+        moveEachFile(from, to, folder, files, result);
+    rememberTaken(from);
     QFile note(old.filePath(kMovedNote));
-    if (note.open(QIODevice::WriteOnly))
+    if (originalsMayGo()(from) && note.open(QIODevice::WriteOnly))
         note.write((QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
-                    QStringLiteral("\n") + moveText(result.moved, result.left) + QStringLiteral("\n"))
+                    QStringLiteral("\n") + moveText(result) + QStringLiteral("\n"))
                        .toUtf8());
     return result;
 }
@@ -189,11 +175,8 @@ QString moveOldUserFiles()
     QStringList folders{QStringLiteral("Layout"), QStringLiteral("picture")};
     if (!QFileInfo::exists(serverSettingsPath()))
         folders.prepend(QStringLiteral("data"));
-    QStringList moved, left;
-    for (const QString &folder : folders) {
-        const FolderMove m = moveFolderFiles(folder);
-        moved << m.moved;
-        left << m.left;
-    }
-    return moveText(moved, left);
+    OldFilesReport report;
+    for (const QString &folder : folders)
+        report.add(moveFolderFiles(folder));
+    return moveText(report);
 }

@@ -156,7 +156,9 @@ TEST(UserDataFolder, SetsLayoutsAndPhotosOfTheProgramFolderMoveThereOnceAndNever
     const auto old = [&](const QString &f) { return program.filePath("data/" + f); };
     const auto mine = [&](const QString &f) { return user.filePath("data/" + f); };
     QDir().mkpath(program.filePath("data/template"));
-    for (const QString f : {"jxc.db", "jxc.db-wal", "codeinfo.db", "jxc_0002.db", "jxc_0002.db-wal", "template/jxc.db"})
+    // No list beside the sets: each file goes on its own (a list and the
+    // sets it names go together, see migration_test.cpp).
+    for (const QString f : {"jxc.db", "jxc.db-wal", "jxc_0002.db", "jxc_0002.db-wal", "template/jxc.db"})
         writeTestFile(old(f), "old " + f.toUtf8());
     writeTestFile(old("jxc.db.100001.lock"), "");
     QDir().mkpath(user.filePath("data"));
@@ -171,7 +173,7 @@ TEST(UserDataFolder, SetsLayoutsAndPhotosOfTheProgramFolderMoveThereOnceAndNever
     writeTestFile(program.filePath("picture/1001.jpg"), "photo");
 
     const QString message = moveOldUserFiles();
-    for (const QString f : {"jxc.db", "jxc.db-wal", "codeinfo.db"}) {
+    for (const QString f : {"jxc.db", "jxc.db-wal"}) {
         QFile moved(mine(f));
         ASSERT_TRUE(moved.open(QIODevice::ReadOnly)) << f.toStdString();
         EXPECT_EQ(moved.readAll(), "old " + f.toUtf8());
@@ -196,8 +198,9 @@ TEST(UserDataFolder, SetsLayoutsAndPhotosOfTheProgramFolderMoveThereOnceAndNever
     EXPECT_EQ(layout.readAll(), "new layout");
     EXPECT_EQ(message, "以下文件已从程序文件夹“" + QDir::toNativeSeparators(QDir::cleanPath(program.path())) +
                            "”移到用户数据文件夹“" + QDir::toNativeSeparators(QDir::cleanPath(user.path())) +
-                           "”：\ndata/codeinfo.db、data/jxc.db、data/jxc.db-wal、Layout/kccx.ini、picture/1001.jpg\n"
-                           "以下文件在用户数据文件夹中已有同名文件，没有移动，仍在原处，以后也不会再移动：\n"
+                           "”：\ndata/jxc.db、data/jxc.db-wal、Layout/kccx.ini、picture/1001.jpg\n"
+                           "以下文件在用户数据文件夹中已有同名文件（或所在的帐套列表不能读取），没有移动，仍在原处，"
+                           "以后也不会再移动：\n"
                            "data/jxc_0002.db、data/jxc_0002.db-wal、Layout/spxx.ini\n"
                            "两处的文件都没有改动；如需要其中的数据，请在程序退出后自行比较、移动。");
 

@@ -42,8 +42,6 @@ QSqlQuery openAccountSetList()
         QStringLiteral("select id,zt_sn,zt_name,zt_default,zt_forbid,zt_note,zt_dbname from jxc_xtzt order by id"));
 }
 
-QString accountSetDbName(const QString &sn) { return QStringLiteral("jxc_") + sn + QStringLiteral(".db"); }
-
 AccountSetAdded addAccountSet(const QString &name, const QString &note)
 {
     AccountSetAdded r;

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "outcome.h"
+#include "shippeddb.h"
 
 inline const QString kBuiltInAccountSetSn = QStringLiteral("100001");
 
@@ -15,8 +16,6 @@ inline const QString kBuiltInAccountSetSn = QStringLiteral("100001");
 // caller with connectZtDatabase).
 QSqlQuery openAccountSetList();
 
-// The file name that the list keeps for a new set's database.
-QString accountSetDbName(const QString &sn);
 
 struct AccountSetAdded {
     Outcome outcome;

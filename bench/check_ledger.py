@@ -10,7 +10,14 @@ average does not depend on it). A transfer moves value and never makes any:
 its issuing row takes the goods out at the issuing warehouse's average, and
 its receiving row brings exactly that in. The ledger is therefore replayed
 in one walk over all pairs in date and row order, each receiving row valued
-at the average its issuing counterpart meets.
+at the average its issuing counterpart meets. The rows of a transfer pair
+by the line both name in id2; rows without one (older programs') by their
+place: a transfer writes its receiving rows, then its issuing ones, line by
+line. Every row valued at the average (sale, customer return,
+requisition, department return, loss, overflow) books the value it moved:
+gl_cbj the average, gl_zcb the stock value before it less the value after,
+a sale's (customer return's) gl_lr its amount less that, the others'
+gl_dj that cost and gl_zje that value signed as the quantity.
 
 usage: bench/check_ledger.py DIR/jxc.db
 Prints the number of rows checked and every difference; exits 1 on any.
@@ -25,6 +32,9 @@ SUBTRACTS = {"xs", "xt", "ly", "lt", "dh"}
 RECOMPUTES = {"cj", "ct", "sc", "st", "qc", "pd", "jg", "db"}  # db only inbound
 SETS_COST = RECOMPUTES
 NO_FALLBACK = {"qc"}
+# The flags valued at the average: the sign of gl_zje against the value
+# the row took out of stock, None where gl_zje is the sale amount.
+BOOKED = {"xs": None, "xt": None, "ly": 1, "lt": 1, "bs": -1, "by": -1}
 # A settlement's carry-forward rows (flag qc): they open their pair with the
 # stock they carry, and rows dated before them start from their average.
 CARRY_FORWARD = "数据结算结转"
@@ -89,19 +99,35 @@ def main(path):
         if errors <= 50:
             print(msg)
 
-    # A transfer writes its receiving rows, then its issuing ones, line by
-    # line: the k-th issuing row of a document is the counterpart of its
-    # k-th receiving row.
+    # The rows of a transfer pair by their line (id2); rows without one
+    # pair by their place: the k-th issuing row of a document with the
+    # k-th of its receiving rows.
     counterpart = {}  # receiving row id -> issuing row id
     documents = {}
-    for rid, number in con.execute(
-            "select id,gl_djh from jxc_goodslist where gl_flag='db' and gl_djh<>'' order by gl_djh,id"):
-        documents.setdefault(number, []).append(rid)
-    for ids in documents.values():
-        if len(ids) % 2 == 0:
-            half = len(ids) // 2
+    for rid, number, g, w, sl, line in con.execute(
+            "select id,gl_djh,g_sn,ck_sn,gl_sl,id2 from jxc_goodslist where gl_flag='db' and gl_djh<>'' "
+            "order by gl_djh,id"):
+        documents.setdefault(number, []).append((rid, g, w, exact(sl), line or 0))
+
+    def pair(a, b):
+        out, into = (a, b) if a[3] < 0 else (b, a)
+        if out[3] < 0 and into[3] > 0 and out[1] == into[1] and into[3] == -out[3] and out[2] != into[2]:
+            counterpart[into[0]] = out[0]
+
+    for rows in documents.values():
+        by_line, plain = {}, []
+        for r in rows:
+            if r[4]:
+                by_line.setdefault(r[4], []).append(r)
+            else:
+                plain.append(r)
+        for line_rows in by_line.values():
+            if len(line_rows) == 2:
+                pair(*line_rows)
+        if len(plain) % 2 == 0:
+            half = len(plain) // 2
             for k in range(half):
-                counterpart[ids[k]] = ids[k + half]
+                pair(plain[k], plain[k + half])
     del documents
     issuing = {out: rid for rid, out in counterpart.items()}
     issuing_pair = {}  # receiving row id -> the issuing row's pair
@@ -111,9 +137,9 @@ def main(path):
 
     state = {}  # (goods, warehouse) -> [quantity, value, average, holds a cost row]
     cur = con.execute(
-        "select id,g_sn,ck_sn,gl_flag,gl_sl,gl_zje,gl_dj,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje,ghs_name "
-        "from jxc_goodslist where g_sn<>'00000000' order by gl_kdrq,id")
-    for (rid, g, w, flag, sl, zje, dj, sqsl, sqje, kc, pjjj, kczje, name) in cur:
+        "select id,g_sn,ck_sn,gl_flag,gl_sl,gl_zje,gl_dj,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje,ghs_name,"
+        "gl_cbj,gl_zcb,gl_lr from jxc_goodslist where g_sn<>'00000000' order by gl_kdrq,id")
+    for (rid, g, w, flag, sl, zje, dj, sqsl, sqje, kc, pjjj, kczje, name, cbj, zcb, lr) in cur:
         key = (g, w)
         st = state.get(key)
         if st is None:
@@ -158,6 +184,17 @@ def main(path):
             v = rnd(v, amount_d)
         holds = holds or flag in SETS_COST
         st[:] = [q, v, a, holds]
+        if flag in BOOKED:
+            moved = v0 - v
+            sign = BOOKED[flag]
+            want_booked = (a, moved, amount - moved if sign is None else Fraction(0))
+            got_booked = (exact(cbj), exact(zcb), exact(lr))
+            if cbj is None or zcb is None or want_booked != got_booked:
+                report("row %s (%s %s %s): books %s, moved %s" % (
+                    rid, g, w, flag, "|".join(map(text, got_booked)), "|".join(map(text, want_booked))))
+            if sign is not None and (price, amount) != (a, sign * moved):
+                report("row %s (%s %s %s): price|amount %s|%s, its cost is %s|%s" % (
+                    rid, g, w, flag, text(price), text(amount), text(a), text(sign * moved)))
         rows_checked += 1
         want = (q0, v0, q, a, v)
         got = tuple(exact(x) for x in (sqsl, sqje, kc, pjjj, kczje))

@@ -10,6 +10,7 @@
 #include "datamodule.h"
 #include "decimal.h"
 #include "dialect.h"
+#include "bookedcost.h"
 #include "ledgerflags.h"
 #include "posting.h"
 #include "stockledger.h"
@@ -19,6 +20,9 @@ namespace {
 const char *const kFlags[] = {"cj", "xs", "ct", "xt", "sc", "st", "ly", "lt", "db", "pd", "bs", "by"};
 
 QString warehouseCode(int i) { return QString::number(100001 + i); }
+
+// A value BulkInsert stores as NULL.
+const QString kNull = QStringLiteral("\x01null");
 
 // One goods item in one warehouse while its rows are written: how many it
 // gets, the next one, and the running values and sold quantity so far.
@@ -65,13 +69,19 @@ public:
     {
         if (!m_server) {
             for (int i = 0; i < m_columns; ++i)
-                m_query.bindValue(i, values.at(i).isNull() ? QStringLiteral("") : values.at(i));
+                m_query.bindValue(i, values.at(i) == kNull         ? QVariant()
+                                     : values.at(i).isNull() ? QVariant(QStringLiteral(""))
+                                                             : QVariant(values.at(i)));
             run();
             return;
         }
         for (int i = 0; i < m_columns; ++i) {
             QString &a = m_arrays[i];
             a += m_rows == 0 ? QLatin1Char('{') : QLatin1Char(',');
+            if (values.at(i) == kNull) {
+                a += QLatin1String("NULL");
+                continue;
+            }
             a += QLatin1Char('"');
             a += QString(values.at(i))
                      .replace(QLatin1Char('\\'), QLatin1String("\\\\"))
@@ -170,7 +180,8 @@ QString generateLargeSet(const LargeSetSize &size)
         BulkInsert ledger(QStringLiteral("jxc_goodslist"),
                           {"gl_flag:text", "gl_djh:text", "gl_kdrq:text", "g_sn:text", "g_name:text", "ck_sn:text",
                            "ck_name:text", "gl_sl:numeric", "gl_dj:numeric", "gl_zje:numeric", "gl_sqsl:numeric",
-                           "gl_sqje:numeric", "gl_kc:numeric", "gl_pjjj:numeric", "gl_kczje:numeric"});
+                           "gl_sqje:numeric", "gl_kc:numeric", "gl_pjjj:numeric", "gl_kczje:numeric",
+                           "gl_cbj:numeric", "gl_zcb:numeric", "gl_lr:numeric", "id2:integer"});
         std::vector<GeneratedPair> pairs;
         for (int g = 0; g < goods.size(); ++g) {
             const bool hot = g >= size.goods && g < size.goods + size.hotGoods;
@@ -201,17 +212,32 @@ QString generateLargeSet(const LargeSetSize &size)
         for (int i = 0; i < int(pairs.size()); ++i)
             pairOf[size_t(pairs[i].goods) * size_t(size.warehouses) + size_t(pairs[i].warehouse)] = i;
         int serial = 10001;
+        // A row valued at the average books the value it moves, as
+        // approval writes it: gl_cbj, gl_zcb and gl_lr (and, where the
+        // row's price is its cost, that price and amount).
         const auto add = [&](GeneratedPair &p, const QString &f, const QString &number, const QDate &d,
-                             const Decimal &sl, const Decimal &price, const Decimal &amount) {
+                             const Decimal &sl, Decimal price, Decimal amount, const QString &line = kNull) {
             if (f == "xs" || f == "xt")
                 p.sold += sl;
             const LedgerState before = p.state;
             p.state = nextLedgerState(before, ledgerFlagRule(f), sl, amount, price, rd);
+            QString cbj = kNull, zcb = kNull, lr = QStringLiteral("0");
+            if (const BookedKind *k = bookedKind(f.toLatin1())) {
+                const Decimal moved = before.value - p.state.value;
+                cbj = p.state.average.toString();
+                zcb = moved.toString();
+                if (k->priceIsCost) {
+                    price = p.state.average;
+                    amount = stockSign(f) < 0 ? moved : -moved;
+                } else {
+                    lr = (amount - moved).toString();
+                }
+            }
             ledger.add({f, number, d.toString(QStringLiteral("yyyy-MM-dd")), goods.at(p.goods),
                         QStringLiteral("商品%1").arg(p.goods), warehouseCode(p.warehouse),
                         warehouseNames.at(p.warehouse), sl.toString(), price.toString(), amount.toString(),
                         before.qty.toString(), before.value.toString(), p.state.qty.toString(),
-                        p.state.average.toString(), p.state.value.toString()});
+                        p.state.average.toString(), p.state.value.toString(), cbj, zcb, lr, line});
         };
         while (!due.empty()) {
             GeneratedPair &p = pairs[due.top()];
@@ -239,10 +265,12 @@ QString generateLargeSet(const LargeSetSize &size)
                     GeneratedPair &other = pairs[others.at(int(rng.bounded(int(others.size()))))];
                     GeneratedPair &out = p.warehouse < other.warehouse ? p : other;
                     GeneratedPair &in = p.warehouse < other.warehouse ? other : p;
+                    const QString line = QString::number(serial);
                     const QString number = QStringLiteral("DB%1%2").arg(d.toString("yyMMdd")).arg(serial++);
                     const Decimal value = out.state.average;
-                    add(in, f, number, d, sl, value, value * sl);
-                    add(out, f, number, d, -sl, value, value * -sl);
+                    // Both rows name the transfer's line.
+                    add(in, f, number, d, sl, value, value * sl, line);
+                    add(out, f, number, d, -sl, value, value * -sl, line);
                     if (p.next < p.rows)
                         due.push(at);
                     continue;

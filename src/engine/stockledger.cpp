@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "bookedcost.h"
 #include "boundrows.h"
 #include "bulkupdate.h"
 #include "rowwalk.h"
@@ -22,6 +23,7 @@
 #include "params.h"
 #include "posting.h"
 #include "runtime.h"
+#include "transferpairs.h"
 #include "transfervalue.h"
 
 namespace {
@@ -54,20 +56,26 @@ LedgerState startingPoint(const QString &goods, const QString &warehouse, const 
     return s;
 }
 
-// The rules of the flags met in one replay, looked up once per flag.
+// The rules of the flags met in one replay, looked up once per flag, with
+// the booked kind of the flags valued at the average.
 class FlagRules {
 public:
-    const LedgerFlagRule &of(QByteArrayView flag)
+    struct Flag {
+        QByteArray flag;
+        LedgerFlagRule rule;
+        const BookedKind *booked;
+    };
+    const Flag &of(QByteArrayView flag)
     {
-        for (const auto &[f, rule] : m_rules)
-            if (f == flag)
-                return rule;
-        m_rules.emplace_back(flag.toByteArray(), ledgerFlagRule(QString::fromUtf8(flag)));
-        return m_rules.back().second;
+        for (const Flag &f : m_rules)
+            if (f.flag == flag)
+                return f;
+        m_rules.push_back({flag.toByteArray(), ledgerFlagRule(QString::fromUtf8(flag)), bookedKind(flag)});
+        return m_rules.back();
     }
 
 private:
-    std::vector<std::pair<QByteArray, LedgerFlagRule>> m_rules;
+    std::deque<Flag> m_rules;
 };
 
 // A replayed row whose running columns change: id, then the quantity and
@@ -81,64 +89,149 @@ struct ChangedRow {
 // costs more than computing the rows.
 using ChangedRows = std::deque<ChangedRow>;
 
-// A transfer's issuing row whose price and amount are not the average it
-// takes the goods out at: the row, and that average.
+// A transfer that a replay found out of agreement, by one of its rows:
+// an issuing row whose value is not the average it takes the goods out at
+// (priced: price is that average), or a receiving row that does not bring
+// in what its issuing row took, or a transfer row whose counterpart the
+// walk could not find (not priced: the issuing row's own price stands).
 struct TransferOut {
     qint64 id;
     Decimal qty;
     Decimal price;
+    bool priced;
 };
 using TransferOuts = std::vector<TransferOut>;
 
-// The columns every replay walks, in this order (with the carry-forward
-// text bound).
-QString walkedColumns()
+// The columns every replay walks, by name: the walked row r and the other
+// row of its transfer c (the row of the same document and line in id2),
+// with the carry-forward text bound. Each walk reads them through the
+// places their names have in the select list.
+const QList<QPair<const char *, const char *>> &walkedList()
 {
-    return QStringLiteral("id,gl_flag,gl_sl,gl_zje,gl_dj,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje,"
-                          "case when gl_flag='qc' and ghs_name=? then 1 else 0 end");
+    static const QList<QPair<const char *, const char *>> list{
+        {"id", "r.id"},
+        {"gl_flag", "r.gl_flag"},
+        {"gl_sl", "r.gl_sl"},
+        {"gl_zje", "r.gl_zje"},
+        {"gl_dj", "r.gl_dj"},
+        {"gl_sqsl", "r.gl_sqsl"},
+        {"gl_sqje", "r.gl_sqje"},
+        {"gl_kc", "r.gl_kc"},
+        {"gl_pjjj", "r.gl_pjjj"},
+        {"gl_kczje", "r.gl_kczje"},
+        {"carried", "case when r.gl_flag='qc' and r.ghs_name=? then 1 else 0 end"},
+        {"gl_djh", "r.gl_djh"},
+        {"gl_cbj", "r.gl_cbj"},
+        {"gl_zcb", "r.gl_zcb"},
+        {"gl_lr", "r.gl_lr"},
+        {"pair_id", "c.id"},
+        {"pair_dj", "c.gl_dj"},
+        {"pair_zje", "c.gl_zje"},
+    };
+    return list;
 }
 
-// One pair's way through its rows: the running values, and the rows whose
-// running columns change.
+// The place of a column in a select list of the walked columns followed
+// by extra (names of r's own columns).
+int walkedAt(const char *name, const QStringList &extra = {})
+{
+    const QList<QPair<const char *, const char *>> &list = walkedList();
+    for (int i = 0; i < list.size(); ++i)
+        if (qstrcmp(list.at(i).first, name) == 0)
+            return i;
+    const qsizetype e = extra.indexOf(QLatin1String(name));
+    if (e < 0)
+        throw DbError(QStringLiteral("replay reads no column ") + QLatin1String(name));
+    return int(list.size() + e);
+}
+
+// The walked columns followed by r's extra ones.
+QString walkedColumns(const QStringList &extra = {})
+{
+    QStringList columns;
+    for (const auto &c : walkedList())
+        columns << QLatin1String(c.second);
+    for (const QString &e : extra)
+        columns << QStringLiteral("r.") + e;
+    return columns.join(',');
+}
+
+// The other row of a walked transfer row: the same document's transfer
+// row of the same line (id2), joined as c.
+QString counterpartJoin()
+{
+    return db::firstRowJoin(QStringLiteral("jxc_goodslist"), QStringLiteral("c"),
+                            QStringLiteral("r.gl_flag='db' and x.gl_djh=r.gl_djh and x.id2=r.id2 and x.gl_flag='db' "
+                                           "and x.id<>r.id"),
+                            QStringLiteral("x.id"), QStringLiteral("x.id,x.gl_dj,x.gl_zje"), QStringLiteral("r.id"));
+}
+
+// The places of the walked columns, looked up once.
+struct WalkedPlaces {
+    int id = walkedAt("id"), flag = walkedAt("gl_flag"), qty = walkedAt("gl_sl"), amount = walkedAt("gl_zje"),
+        price = walkedAt("gl_dj"), qtyBefore = walkedAt("gl_sqsl"), valueBefore = walkedAt("gl_sqje"),
+        qtyAfter = walkedAt("gl_kc"), average = walkedAt("gl_pjjj"), value = walkedAt("gl_kczje"),
+        carried = walkedAt("carried"), number = walkedAt("gl_djh"), unitCost = walkedAt("gl_cbj"),
+        movedCost = walkedAt("gl_zcb"), profit = walkedAt("gl_lr"), pairId = walkedAt("pair_id"),
+        pairPrice = walkedAt("pair_dj"), pairAmount = walkedAt("pair_zje");
+};
+const WalkedPlaces &places()
+{
+    static const WalkedPlaces p;
+    return p;
+}
+
+using BookedCosts = std::vector<BookedCost>;
+
+// One pair's way through its rows: the running values, the rows whose
+// running columns change and those whose booked cost changes.
 class PairReplay {
 public:
-    // transfers, when given, hears of every transfer's issuing row whose
-    // value no longer is what it takes from the warehouse.
-    explicit PairReplay(ChangedRows *changed, TransferOuts *transfers = nullptr)
-        : m_rd(currentLedgerRounding()), m_changed(changed), m_transfers(transfers)
+    // transfers, when given, hears of every transfer whose rows no longer
+    // agree with what its issuing row takes from the warehouse.
+    PairReplay(ChangedRows *changed, BookedCosts *booked, TransferOuts *transfers = nullptr)
+        : m_rd(currentLedgerRounding()), m_changed(changed), m_booked(booked), m_transfers(transfers)
     {
     }
-    void start(const LedgerState &s)
+    void start(const LedgerState &s, QByteArrayView goods = {})
     {
         m_state = s;
         m_holdsCostRow = false;
+        m_goods = goods.toByteArray();
     }
     void step(const db::RowCursor &row)
     {
         ++g_replayed;
-        const LedgerFlagRule &rule = m_rules.of(row.text(1));
+        const WalkedPlaces &c = places();
+        const FlagRules::Flag &flag = m_rules.of(row.text(c.flag));
         const LedgerState before = m_state;
-        const Decimal qty = row.number(2);
-        const Decimal price = row.number(4);
-        if (row.integer(10))
-            m_state = carriedLedgerState(before, qty, row.number(3), price, m_rd);
+        const Decimal qty = row.number(c.qty);
+        const Decimal amount = row.number(c.amount);
+        const Decimal price = row.number(c.price);
+        if (row.integer(c.carried))
+            m_state = carriedLedgerState(before, qty, amount, price, m_rd);
         else
-            m_state = nextLedgerState(before, rule, qty, row.number(3), price, m_rd);
-        m_holdsCostRow = m_holdsCostRow || rule.setsCost;
-        // An issuing transfer row takes its goods out at the average before
-        // it: what its receiving row brings in must be that value.
-        if (m_transfers && qty.isNegative() && row.text(1) == QByteArrayView("db")) {
-            const Decimal &price = before.average;
-            if (row.number(4) != price || row.number(3) != price * qty)
-                m_transfers->push_back({row.integer(0), qty, price});
+            m_state = nextLedgerState(before, flag.rule, qty, amount, price, m_rd);
+        m_holdsCostRow = m_holdsCostRow || flag.rule.setsCost;
+        if (m_transfers && flag.flag == QByteArrayView("db"))
+            checkTransfer(row, qty, amount, price, before.average);
+        if (flag.booked) {
+            // A row valued at the average books the value it moves.
+            const Decimal moved = before.value - m_state.value;
+            if (!bookedCostHolds(*flag.booked, !row.isNull(c.unitCost), row.number(c.unitCost),
+                                 row.number(c.movedCost), row.number(c.profit), price, amount, m_state.average, moved,
+                                 amount))
+                m_booked->push_back({row.integer(c.id), flag.booked, row.text(c.number).toByteArray(), m_goods,
+                                     m_state.average, moved, amount, qty});
         }
 
         // Rows whose running columns already hold these values are left
         // alone: a replay over an unchanged history writes nothing.
-        const ChangedRow r{row.integer(0), {before.qty, before.value, m_state.qty, m_state.average, m_state.value}};
-        bool same = !row.isNull(5) && !row.isNull(9);
+        const ChangedRow r{row.integer(c.id), {before.qty, before.value, m_state.qty, m_state.average, m_state.value}};
+        const int stored[5]{c.qtyBefore, c.valueBefore, c.qtyAfter, c.average, c.value};
+        bool same = !row.isNull(c.qtyBefore) && !row.isNull(c.value);
         for (int i = 0; same && i < 5; ++i)
-            same = row.number(5 + i) == r.columns[i];
+            same = row.number(stored[i]) == r.columns[i];
         if (!same)
             m_changed->push_back(r);
     }
@@ -146,11 +239,35 @@ public:
     bool holdsCostRow() const { return m_holdsCostRow; }
 
 private:
+    // A transfer moves value and never makes any: its issuing row takes the
+    // goods out at the average before it, and its receiving row brings in
+    // exactly that.
+    void checkTransfer(const db::RowCursor &row, const Decimal &qty, const Decimal &amount, const Decimal &price,
+                       const Decimal &average)
+    {
+        const WalkedPlaces &c = places();
+        const bool paired = !row.isNull(c.pairId);
+        if (qty.isNegative()) {
+            const bool agrees = price == average && amount == average * qty && paired &&
+                                row.number(c.pairPrice) == average && row.number(c.pairAmount) == average * -qty;
+            if (!agrees)
+                m_transfers->push_back({row.integer(c.id), qty, average, true});
+        } else if (!paired) {
+            m_transfers->push_back({row.integer(c.id), qty, Decimal(), false});
+        } else {
+            const Decimal taken = row.number(c.pairPrice);
+            if (price != taken || amount != taken * qty)
+                m_transfers->push_back({row.integer(c.pairId), -qty, taken, false});
+        }
+    }
+
     LedgerRounding m_rd;
     FlagRules m_rules;
     ChangedRows *m_changed;
+    BookedCosts *m_booked;
     TransferOuts *m_transfers;
     LedgerState m_state;
+    QByteArray m_goods;
     bool m_holdsCostRow = false;
 };
 
@@ -343,22 +460,30 @@ LedgerState replayPair(const QString &goods, const QString &warehouse, const QSt
     const bool writeAsRead = db::walkMayWriteVisited(db::currentConnection());
     const db::RowScope scope{QStringLiteral("g_sn=? and ck_sn=? and gl_kdrq>=?"), {goods, warehouse, fromDate}};
     ChangedRows changed;
-    PairReplay replay(&changed, transfers);
+    BookedCosts booked;
+    PairReplay replay(&changed, &booked, transfers);
     ReplayReporter reporter(fromDate, writeAsRead);
-    replay.start(startingPoint(goods, warehouse, fromDate));
+    replay.start(startingPoint(goods, warehouse, fromDate), goods.toUtf8());
+    const QStringList extra{QStringLiteral("gl_kdrq")};
+    const int dateAt = walkedAt("gl_kdrq", extra);
     db::walkRows(db::currentConnection(),
-                 QStringLiteral("select %1,gl_kdrq from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>=? and id<>? "
-                                "order by gl_kdrq,id")
-                     .arg(walkedColumns()),
+                 QStringLiteral("select %1 from jxc_goodslist r %2 where r.g_sn=? and r.ck_sn=? and r.gl_kdrq>=? and "
+                                "r.id<>? order by r.gl_kdrq,r.id")
+                     .arg(walkedColumns(extra), counterpartJoin()),
                  {kCarryForwardText, goods, warehouse, fromDate, excludeId}, [&](const db::RowCursor &row) {
                      replay.step(row);
                      if (writeAsRead && qint64(changed.size()) >= reporter.chunkRows()) {
                          writeChangedRows(changed, scope);
                          changed.clear();
                      }
-                     reporter.read(row.text(11));
+                     if (writeAsRead && qint64(booked.size()) >= reporter.chunkRows()) {
+                         writeBookedCosts(booked);
+                         booked.clear();
+                     }
+                     reporter.read(row.text(dateAt));
                  });
     writeChangedRows(changed, scope, WriteOrder::AsReplayed, reporter.writes(qint64(changed.size())));
+    writeBookedCosts(booked);
     const LedgerState s = replay.state();
     bool holdsCostRow = replay.holdsCostRow();
 
@@ -388,6 +513,16 @@ LedgerState replayPair(const QString &goods, const QString &warehouse, const QSt
     return s;
 }
 
+// How the recalculation names a transfer row without a counterpart.
+QString unpairedTransferText(const QString &number, qint64 id, const QString &goods, const QString &warehouse,
+                             const Decimal &qty)
+{
+    return QStringLiteral("调拨单%1的库存流水%2（商品%3，仓库%4，数量%5）没有对应的%6记录")
+        .arg(number)
+        .arg(id)
+        .arg(goods, warehouse, qty.toString(), qty.isNegative() ? QStringLiteral("调入") : QStringLiteral("调出"));
+}
+
 // A receiving pair that a changed transfer replays, from its receiving row.
 struct ReceivingPair {
     QString goods;
@@ -397,23 +532,28 @@ struct ReceivingPair {
     bool before(const ReceivingPair &o) const { return date != o.date ? date < o.date : row < o.row; }
 };
 
-// Gives each issuing row its new price and amount, and the receiving row
-// of its transfer and the transfer's line the same: a transfer moves the
-// value its issuing row takes, never more or less. A transfer writes its
-// receiving rows first and then its issuing ones, line by line in both, so
-// that the k-th issuing row of a document is the counterpart of its k-th
-// receiving row; both carry the line in id2. Returns the receiving pairs,
-// each from its receiving row.
-QList<ReceivingPair> revalueTransfers(const TransferOuts &outs)
+// Brings the transfers of the rows found into agreement: each issuing row
+// takes its price (the average it takes the goods out at where the replay
+// found it, else its own) and the amount at it, and the receiving row of
+// its transfer and the transfer's line the same: a transfer moves the
+// value its issuing row takes, never more or less. The rows of a document
+// pair as pairTransferRows says; the rows found that have no counterpart
+// are named in unpaired (when given). Returns the receiving pairs whose
+// receiving row changed, each from that row.
+QList<ReceivingPair> revalueTransfers(const TransferOuts &outs, QStringList *unpaired)
 {
-    QHash<qint64, Decimal> prices;
-    for (const TransferOut &o : outs)
-        prices.insert(o.id, o.price);
+    QHash<qint64, Decimal> prices;  // the issuing rows the replay priced
+    QSet<qint64> found;
+    for (const TransferOut &o : outs) {
+        found.insert(o.id);
+        if (o.priced)
+            prices.insert(o.id, o.price);
+    }
     struct Row {
-        qint64 id;
-        QString goods, warehouse, date;
-        Decimal qty;
-        qint64 line;  // 0: no line of the document left
+        TransferRow row;
+        QString date;
+        Decimal price, amount;
+        qint64 dbLine;  // 0: no line of the document left
     };
     QHash<QString, QList<Row>> documents;
     QStringList order;
@@ -423,10 +563,10 @@ QList<ReceivingPair> revalueTransfers(const TransferOuts &outs)
             v.add({outs[size_t(i)].id});
         db::walkRows(db::currentConnection(),
                      v.with() + QStringLiteral(
-                                    "select x.id,x.gl_djh,x.g_sn,x.ck_sn,x.gl_kdrq,x.gl_sl,l.id from jxc_goodslist x "
-                                    "left join jxc_dbsp l on l.id=x.id2 and l.gl_djh=x.gl_djh where x.gl_flag='db' "
-                                    "and x.gl_djh in (select o.gl_djh from jxc_goodslist o where o.id in "
-                                    "(select i from v) and o.gl_djh<>'') order by x.gl_djh,x.id"),
+                                    "select x.id,x.gl_djh,x.g_sn,x.ck_sn,x.gl_kdrq,x.gl_sl,x.id2,x.gl_dj,x.gl_zje,l.id "
+                                    "from jxc_goodslist x left join jxc_dbsp l on l.id=x.id2 and l.gl_djh=x.gl_djh "
+                                    "where x.gl_flag='db' and x.gl_djh in (select o.gl_djh from jxc_goodslist o where "
+                                    "o.id in (select i from v) and o.gl_djh<>'') order by x.gl_djh,x.id"),
                      v.params(), [&](const db::RowCursor &row) {
                          const QString number = QString::fromUtf8(row.text(1));
                          auto it = documents.find(number);
@@ -434,10 +574,14 @@ QList<ReceivingPair> revalueTransfers(const TransferOuts &outs)
                              it = documents.insert(number, {});
                              order << number;
                          }
-                         if (!it->isEmpty() && it->last().id >= row.integer(0))
+                         if (!it->isEmpty() && it->last().row.id >= row.integer(0))
                              return;  // read again with a later group
-                         it->append({row.integer(0), QString::fromUtf8(row.text(2)), QString::fromUtf8(row.text(3)),
-                                     QString::fromUtf8(row.text(4)), row.number(5), row.isNull(6) ? 0 : row.integer(6)});
+                         it->append({{row.integer(0), QString::fromUtf8(row.text(2)), QString::fromUtf8(row.text(3)),
+                                      row.number(5), row.isNull(6) ? 0 : row.integer(6)},
+                                     QString::fromUtf8(row.text(4)),
+                                     row.number(7),
+                                     row.number(8),
+                                     row.isNull(9) ? 0 : row.integer(9)});
                      });
     });
     db::NumericColumnsUpdate rows(db::currentConnection(), QStringLiteral("jxc_goodslist"),
@@ -448,37 +592,59 @@ QList<ReceivingPair> revalueTransfers(const TransferOuts &outs)
                                                    : QStringList{QStringLiteral("db_dj"), QStringLiteral("db_zje")});
     QSet<qint64> written;
     QList<ReceivingPair> receiving;
-    const auto revalue = [&](qint64 id, const Decimal &qty, const Decimal &price) {
-        if (written.contains(id))
-            return;
-        written.insert(id);
+    // Writes the row at the price where it holds another value; whether it did.
+    const auto revalue = [&](qint64 id, const Decimal &qty, const Decimal &price, const Decimal &storedPrice,
+                             const Decimal &storedAmount) {
         const Decimal values[2]{price, price * qty};
+        if (written.contains(id) || (storedPrice == values[0] && storedAmount == values[1]))
+            return false;
+        written.insert(id);
         rows.add(id, values);
+        return true;
     };
-    // Every issuing row, also one whose document is gone.
-    for (const TransferOut &o : outs)
-        revalue(o.id, o.qty, o.price);
+    QSet<qint64> inDocuments;
     for (const QString &number : std::as_const(order)) {
         const QList<Row> &doc = documents.value(number);
-        const qsizetype half = doc.size() % 2 == 0 ? doc.size() / 2 : -1;
-        for (qsizetype k = 0; k < doc.size(); ++k) {
-            const Row &out = doc.at(k);
-            const auto p = prices.constFind(out.id);
-            if (p == prices.cend())
+        QList<TransferRow> plain;
+        for (const Row &r : doc) {
+            plain.append(r.row);
+            inDocuments.insert(r.row.id);
+        }
+        const TransferPairing pairing = pairTransferRows(plain);
+        for (const TransferPairing::Pair &p : pairing.pairs) {
+            const Row &out = doc.at(p.out);
+            const Row &in = doc.at(p.in);
+            if (!found.contains(out.row.id) && !found.contains(in.row.id))
                 continue;
-            if (half < 0 || k < half)
-                continue;
-            const Row &in = doc.at(k - half);
-            if (in.goods != out.goods || in.qty != -out.qty || in.warehouse == out.warehouse || written.contains(in.id))
-                continue;
-            revalue(in.id, in.qty, *p);
-            if (const qint64 line = in.line ? in.line : out.line) {
-                const Decimal values[2]{*p, transferAmount(in.qty, *p, Decimal())};
+            const auto priced = prices.constFind(out.row.id);
+            const Decimal price = priced != prices.cend() ? *priced : out.price;
+            const bool outChanged = revalue(out.row.id, out.row.qty, price, out.price, out.amount);
+            const bool inChanged = revalue(in.row.id, in.row.qty, price, in.price, in.amount);
+            if (const qint64 line = in.dbLine ? in.dbLine : out.dbLine; line && (outChanged || inChanged)) {
+                const Decimal values[2]{price, transferAmount(in.row.qty, price, Decimal())};
                 lines.add(line, values);
             }
-            receiving.append({in.goods, in.warehouse, in.date, in.id});
+            if (inChanged)
+                receiving.append({in.row.goods, in.row.warehouse, in.date, in.row.id});
+        }
+        for (const int u : pairing.unpaired) {
+            const Row &r = doc.at(u);
+            if (!found.contains(r.row.id))
+                continue;
+            // An issuing row still takes the goods out at its average.
+            if (const auto priced = prices.constFind(r.row.id); priced != prices.cend())
+                revalue(r.row.id, r.row.qty, *priced, r.price, r.amount);
+            if (unpaired)
+                *unpaired << unpairedTransferText(number, r.row.id, r.row.goods, r.row.warehouse, r.row.qty);
         }
     }
+    // Every issuing row priced, also one whose document is gone.
+    for (const TransferOut &o : outs)
+        if (o.priced && !inDocuments.contains(o.id) && !written.contains(o.id)) {
+            written.insert(o.id);
+            const Decimal values[2]{o.price, o.price * o.qty};
+            rows.add(o.id, values);
+        }
     rows.flush();
     lines.flush();
     return receiving;
@@ -492,7 +658,7 @@ void replayPairsCollecting(const QList<ReplayedPair> &pairs, const QString &cost
 // make the next round, until a replay changes none. Transfers run forward
 // in time, so the rounds end. The goods' averages then follow their
 // warehouses.
-void followTransfers(TransferOuts outs)
+void followTransfers(TransferOuts outs, QStringList *unpaired = nullptr)
 {
     if (outs.empty())
         return;
@@ -500,7 +666,7 @@ void followTransfers(TransferOuts outs)
     while (!outs.empty()) {
         QList<ReceivingPair> receiving;
         QHash<QPair<QString, QString>, qsizetype> at;
-        for (const ReceivingPair &r : revalueTransfers(outs)) {
+        for (const ReceivingPair &r : revalueTransfers(outs, unpaired)) {
             const auto key = qMakePair(r.goods, r.warehouse);
             const auto same = at.constFind(key);
             if (same == at.cend()) {
@@ -523,6 +689,8 @@ void followTransfers(TransferOuts outs)
     }
     if (currentLedgerRounding().costFromLedger)
         refreshGoodsAverages(goods);
+    if (unpaired)
+        unpaired->removeDuplicates();
 }
 }  // namespace
 
@@ -584,6 +752,30 @@ private:
     const db::RowCursor &m_row;
 };
 
+// The columns (five, after p.n) and the join that give where a replay of
+// each pair of p from p.d starts, as startingPoint: the last row before
+// the date or, with none, the average of the pair's carry-forward row or
+// else the goods' g_pjjj (the carry-forward text bound).
+QString startColumns()
+{
+    return QStringLiteral("s.id,s.gl_kc,s.gl_pjjj,s.gl_kczje,case when s.id is null then coalesce("
+                          "(select x.gl_dj from jxc_goodslist x where x.g_sn=p.g and x.ck_sn=p.w and x.gl_flag='qc' "
+                          "and x.ghs_name=? order by x.gl_kdrq,x.id limit 1),"
+                          "(select x.g_pjjj from jxc_goods x where x.g_sn=p.g)) end");
+}
+QString startJoin()
+{
+    return db::firstRowJoin(QStringLiteral("jxc_goodslist"), QStringLiteral("s"),
+                            QStringLiteral("x.g_sn=p.g and x.ck_sn=p.w and x.gl_kdrq<p.d"),
+                            QStringLiteral("x.gl_kdrq desc,x.id desc"), QStringLiteral("x.id,x.gl_kc,x.gl_pjjj,x.gl_kczje"),
+                            QStringLiteral("p.n"));
+}
+// The start read by startColumns, in columns 1 to 5 of the row.
+LedgerState startOf(const db::RowCursor &row)
+{
+    return row.isNull(1) ? LedgerState{{}, row.number(5), {}} : LedgerState{row.number(2), row.number(3), row.number(4)};
+}
+
 // One group of pairs: each one's start, then the shallow ones replayed and
 // written together, with their warehouse costs. The deep ones and the goods
 // whose averages follow their warehouses are left to the caller.
@@ -596,22 +788,14 @@ void replayGroup(std::vector<SharedPair> &group, const QString &costFlag, const 
     // Where each pair starts (as startingPoint), its stock row, and whether
     // its history from the date is long.
     walkPairs(all,
-              QStringLiteral("select p.n,s.id,s.gl_kc,s.gl_pjjj,s.gl_kczje,case when s.id is null then coalesce("
-                             "(select x.gl_dj from jxc_goodslist x where x.g_sn=p.g and x.ck_sn=p.w and x.gl_flag='qc' "
-                             "and x.ghs_name=? order by x.gl_kdrq,x.id limit 1),"
-                             "(select x.g_pjjj from jxc_goods x where x.g_sn=p.g)) end,k.id,"
-                             "(select x.id from jxc_goodslist x where x.g_sn=p.g and x.ck_sn=p.w and x.gl_kdrq>=p.d "
-                             "order by x.gl_kdrq,x.id limit 1 offset %1) "
-                             "from p ")
-                      .arg(kSharedReplayRows) +
-                  db::firstRowJoin(QStringLiteral("jxc_goodslist"), QStringLiteral("s"),
-                                   QStringLiteral("x.g_sn=p.g and x.ck_sn=p.w and x.gl_kdrq<p.d"),
-                                   QStringLiteral("x.gl_kdrq desc,x.id desc"),
-                                   QStringLiteral("x.id,x.gl_kc,x.gl_pjjj,x.gl_kczje"), QStringLiteral("p.n")) +
-                  QStringLiteral(" left join jxc_kcsp k on k.g_sn=p.g and k.ck_sn=p.w order by p.n"),
+              QStringLiteral("select p.n,%1,k.id,(select x.id from jxc_goodslist x where x.g_sn=p.g and x.ck_sn=p.w and "
+                             "x.gl_kdrq>=p.d order by x.gl_kdrq,x.id limit 1 offset %2) from p %3 left join jxc_kcsp k "
+                             "on k.g_sn=p.g and k.ck_sn=p.w order by p.n")
+                  .arg(startColumns())
+                  .arg(kSharedReplayRows)
+                  .arg(startJoin()),
               {kCarryForwardText}, [](SharedPair &p, const db::RowCursor &row) {
-                  p.start = row.isNull(1) ? LedgerState{{}, row.number(5), {}}
-                                          : LedgerState{row.number(2), row.number(3), row.number(4)};
+                  p.start = startOf(row);
                   p.end = p.start;
                   p.stockRow = row.isNull(6) ? 0 : row.integer(6);
                   p.deep = !row.isNull(7);
@@ -627,7 +811,8 @@ void replayGroup(std::vector<SharedPair> &group, const QString &costFlag, const 
         return;
 
     ChangedRows changed;
-    PairReplay replay(&changed, transfers);
+    BookedCosts booked;
+    PairReplay replay(&changed, &booked, transfers);
     SharedPair *current = nullptr;
     const auto finish = [&] {
         if (current) {
@@ -636,14 +821,14 @@ void replayGroup(std::vector<SharedPair> &group, const QString &costFlag, const 
         }
     };
     walkPairs(shallow,
-              QStringLiteral("select p.n,%1 from p join jxc_goodslist x on x.g_sn=p.g and x.ck_sn=p.w and x.gl_kdrq>=p.d "
-                             "order by p.n,x.gl_kdrq,x.id")
-                  .arg(walkedColumns()),
+              QStringLiteral("select p.n,%1 from p join jxc_goodslist r on r.g_sn=p.g and r.ck_sn=p.w and r.gl_kdrq>=p.d "
+                             "%2 order by p.n,r.gl_kdrq,r.id")
+                  .arg(walkedColumns(), counterpartJoin()),
               {kCarryForwardText}, [&](SharedPair &p, const db::RowCursor &row) {
                   if (&p != current) {
                       finish();
                       current = &p;
-                      replay.start(p.start);
+                      replay.start(p.start, p.pair->goods.toUtf8());
                   }
                   replay.step(AfterPlace(row));
               });
@@ -658,6 +843,7 @@ void replayGroup(std::vector<SharedPair> &group, const QString &costFlag, const 
     }
     scope.condition = parts.join(QLatin1String(" or "));
     writeChangedRows(changed, scope);
+    writeBookedCosts(booked);
 
     if (!rd.costFromLedger || costFlag.isEmpty())
         return;
@@ -713,6 +899,28 @@ void replayPairsCollecting(const QList<ReplayedPair> &pairs, const QString &cost
     refreshGoodsAverages(refresh);
 }
 }  // namespace
+
+QHash<QString, LedgerState> ledgerStatesAt(const QStringList &goods, const QString &warehouse, const QString &date)
+{
+    // Ledger dates are days; the bound sorts after every time of the day.
+    const QString end = date.left(10) + QStringLiteral(" 23:59:59");
+    QHash<QString, LedgerState> states;
+    db::inGroups(goods.size(), [&](qsizetype first, qsizetype last) {
+        QList<ReplayedPair> pairs;
+        for (qsizetype i = first; i < last; ++i)
+            pairs.append({goods.at(i), warehouse, end});
+        std::vector<SharedPair> group(size_t(pairs.size()));
+        std::vector<SharedPair *> all;
+        for (qsizetype i = 0; i < pairs.size(); ++i) {
+            group[size_t(i)].pair = &pairs.at(i);
+            all.push_back(&group[size_t(i)]);
+        }
+        walkPairs(all, QStringLiteral("select p.n,%1 from p %2 order by p.n").arg(startColumns(), startJoin()),
+                  {kCarryForwardText},
+                  [&](SharedPair &p, const db::RowCursor &row) { states.insert(p.pair->goods, startOf(row)); });
+    });
+    return states;
+}
 
 void replayStockLedgers(const QList<ReplayedPair> &pairs, const QString &costFlag)
 {
@@ -895,7 +1103,8 @@ std::vector<GoodsRun> goodsRuns(const QString &warehouse, const QString &fromDat
 
 void setRecalculationRunRows(qint64 rows) { g_runRows = qMax<qint64>(1, rows); }
 
-bool recalculateLedger(const QString &warehouse, const QString &fromDate, const WorkProgress &progress)
+bool recalculateLedger(const QString &warehouse, const QString &fromDate, const WorkProgress &progress,
+                       QStringList *unpairedTransfers)
 {
     std::vector<RecalculatedPair> pairs = recalculatedPairs(warehouse, fromDate);
     QHash<QByteArray, int> index;
@@ -926,17 +1135,22 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
         return false;
     done = pairCount;
     ChangedRows changed;
+    BookedCosts booked;
     TransferOuts transfers;
-    PairReplay replay(&changed, &transfers);
+    PairReplay replay(&changed, &booked, &transfers);
 
-    QString sql = QStringLiteral("select %1,g_sn,ck_sn from jxc_goodslist where g_sn>=? and g_sn<=? and gl_kdrq>=? "
-                                 "and g_sn<>?")
-                      .arg(walkedColumns());
+    const QStringList extra{QStringLiteral("g_sn"), QStringLiteral("ck_sn")};
+    const int goodsAt = walkedAt("g_sn", extra);
+    const int warehouseAt = walkedAt("ck_sn", extra);
+    const int averageAt = walkedAt("gl_pjjj");
+    QString sql = QStringLiteral("select %1 from jxc_goodslist r %2 where r.g_sn>=? and r.g_sn<=? and r.gl_kdrq>=? "
+                                 "and r.g_sn<>?")
+                      .arg(walkedColumns(extra), counterpartJoin());
     if (!warehouse.isEmpty())
-        sql += QStringLiteral(" and ck_sn=?");
+        sql += QStringLiteral(" and r.ck_sn=?");
     // The ledger's index of the pair gives the order: each pair's rows
     // together, by date and id.
-    sql += QStringLiteral(" order by g_sn,ck_sn,gl_kdrq,id");
+    sql += QStringLiteral(" order by r.g_sn,r.ck_sn,r.gl_kdrq,r.id");
 
     for (const GoodsRun &run : runs) {
         QVariantList params{kCarryForwardText, run.first, run.last, fromDate, QStringLiteral("00000000")};
@@ -956,11 +1170,11 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
         db::walkRows(db::currentConnection(), sql, params, [&](const db::RowCursor &row) {
             if (stopped)
                 return;
-            if (row.text(11) != goods || row.text(12) != store) {
+            if (row.text(goodsAt) != goods || row.text(warehouseAt) != store) {
                 if (current)
                     finish(*current);
-                goods = row.text(11).toByteArray();
-                store = row.text(12).toByteArray();
+                goods = row.text(goodsAt).toByteArray();
+                store = row.text(warehouseAt).toByteArray();
                 const auto it = index.constFind(pairKey(goods, store));
                 current = it == index.cend() ? nullptr : &pairs[*it];
                 skipping = current == nullptr;
@@ -968,9 +1182,9 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
                     // A pair replayed from its first row starts at the
                     // average its postings gave it, which that row holds
                     // unless the row set one of its own.
-                    if (!current->hasHistory && !row.isNull(8))
-                        current->start.average = row.number(8);
-                    replay.start(current->start);
+                    if (!current->hasHistory && !row.isNull(averageAt))
+                        current->start.average = row.number(averageAt);
+                    replay.start(current->start, goods);
                 }
             }
             if (!skipping)
@@ -988,8 +1202,10 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
                               WriteOrder::ById,
                               {[&](qint64 written) { return report(before + int(written * replayed / rows)); }}))
             return false;
+        writeBookedCosts(booked);
         done = before + replayed;
         changed.clear();
+        booked.clear();
     }
     // Pairs without rows from the date keep their starting values.
     for (RecalculatedPair &p : pairs)
@@ -1008,7 +1224,7 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
     refreshAveragesOf(pairs);
     // Transfers whose issuing rows changed carry the change on to their
     // receiving warehouses (which the walk may have passed already).
-    followTransfers(std::move(transfers));
+    followTransfers(std::move(transfers), unpairedTransfers);
     return report(total);
 }
 

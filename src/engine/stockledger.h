@@ -4,7 +4,9 @@
 // in date and insertion order.
 
 #include <QList>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include "decimal.h"
 #include "ledgerflags.h"
@@ -57,6 +59,9 @@ LedgerState carriedLedgerState(const LedgerState &before, const Decimal &qty, co
 // average is what the pair's goods are worth there, whatever the
 // parameters say about costs.
 LedgerState ledgerStateAt(const QString &goods, const QString &warehouse, const QString &date);
+// ledgerStateAt of each goods item in the warehouse at the date, read for
+// all of them at once (a statement per group of goods).
+QHash<QString, LedgerState> ledgerStatesAt(const QStringList &goods, const QString &warehouse, const QString &date);
 
 // Replays the rows of the goods item in the warehouse dated on or after the
 // date (leaving the row excludeId out when it is not -1), starting from the
@@ -137,8 +142,12 @@ inline const QString kReplayStoppedText = QStringLiteral("操作已取消，所�
 // memory. progress hears of each pair as its goods' rows are counted, then
 // replayed and written (three steps a pair), and of the costs (one step);
 // when it answers false the replay stops and returns false, and the caller
-// undoes what it wrote.
-bool recalculateLedger(const QString &warehouse, const QString &fromDate, const WorkProgress &progress = {});
+// undoes what it wrote. Every transfer row walked is compared with its
+// counterpart (pairTransferRows) and the transfer brought into agreement
+// as after a posting; the rows that have no counterpart are named in
+// unpairedTransfers (when given), one text each.
+bool recalculateLedger(const QString &warehouse, const QString &fromDate, const WorkProgress &progress = {},
+                       QStringList *unpairedTransfers = nullptr);
 // The rows of a run (tests make runs of one goods item each).
 void setRecalculationRunRows(qint64 rows);
 

@@ -72,7 +72,7 @@ QComboBox *warehouseCombo(QWidget *parent)
 // the work under a progress dialog; unless the work was stopped (nothing
 // changed, the dialog stays) the notice that it is done, and the dialog
 // closes.
-void runBehindQuestion(QDialog *dialog, const QString &question, const QString &doneText,
+void runBehindQuestion(QDialog *dialog, const QString &question, const std::function<QString()> &doneText,
                        const std::function<bool(const WorkProgress &)> &work)
 {
     if (!messages::ask(question)) {
@@ -86,7 +86,7 @@ void runBehindQuestion(QDialog *dialog, const QString &question, const QString &
     }
     if (!finished)
         return;
-    messages::notice(doneText);
+    messages::notice(doneText());
     dialog->accept();
 }
 
@@ -239,7 +239,7 @@ void TF_Kccx_Tb::activate(const StockCheckFilter &filter)
 void TF_Kccx_Tb::confirm()
 {
     const SyncMode mode = comMode->currentIndex() == 1 ? SyncMode::LedgerFromStock : SyncMode::StockFromLedger;
-    runBehindQuestion(this, kSyncQuestion, QStringLiteral("同步完成！"), [&](const WorkProgress &progress) {
+    runBehindQuestion(this, kSyncQuestion, [] { return QStringLiteral("同步完成！"); }, [&](const WorkProgress &progress) {
         if (!synchroniseStock(m_filter, mode, runtime().curOperatorName, QDate::currentDate(), progress))
             return false;
         if (afterRun)
@@ -292,8 +292,10 @@ void TF_Kccx_Js::confirm()
 {
     // A bound operator without a warehouse has nothing to recalculate.
     const QString warehouse = currentComboKey(comCk);
-    runBehindQuestion(this, kRecalcQuestion, QStringLiteral("重新计算完成！"), [&](const WorkProgress &progress) {
-        if (warehouse.isEmpty() || !recalculateStock(warehouse, dateFrom->date(), progress))
+    QStringList unpaired;
+    const auto done = [&] { return recalculationDoneText(unpaired); };
+    runBehindQuestion(this, kRecalcQuestion, done, [&](const WorkProgress &progress) {
+        if (warehouse.isEmpty() || !recalculateStock(warehouse, dateFrom->date(), progress, &unpaired))
             return false;
         m_ran = true;
         return true;

@@ -294,14 +294,16 @@ TEST_F(Posting, WorkstationsPostingTheSameGoodsAtOnceLeaveTheLedgerAsAReplayGive
     }
 }
 
-TEST_F(Posting, BackDatedReceiptMovesLaterAveragesButNotStoredSaleCosts)
+// The later sale's booked cost follows its row: it leaves at the new average.
+TEST_F(Posting, BackDatedReceiptMovesLaterAveragesAndTheSaleCostWithThem)
 {
     sale("XS26031010001", "2026-03-10", {{"A", "2", "9"}});
     execSql("update jxc_lsxssp set ls_cbj=4,ls_zcb=8");
     ASSERT_TRUE(succeeded(approveDocument("XS26031010001")));
     purchase("CJ26030510001", "2026-03-05", {{"A", "10", "6"}});
     ASSERT_TRUE(succeeded(approveDocument("CJ26030510001")));
-    EXPECT_EQ(row("select gl_pjjj,gl_kc,gl_cbj from jxc_goodslist where gl_flag='xs'"), "5|18|4");
+    EXPECT_EQ(row("select gl_pjjj,gl_kc,gl_cbj,gl_zcb from jxc_goodslist where gl_flag='xs'"), "5|18|5|10");
+    EXPECT_EQ(row("select ls_cbj,ls_zcb from jxc_lsxssp where gl_djh='XS26031010001'"), "5|10");
 }
 
 TEST_F(Posting, CancelRefusals)

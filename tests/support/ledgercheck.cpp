@@ -93,3 +93,47 @@ QStringList replayDifferences()
     }
     return out;
 }
+
+QStringList bookedCostDifferences()
+{
+    // Per flag: whether its row's own price and amount are its cost, and
+    // the sign of gl_zje against the value taken out of stock.
+    const QMap<QString, int> costSign{{"ly", 1}, {"lt", 1}, {"bs", -1}, {"by", -1}};
+    const QStringList sales{"xs", "xt"};
+    QStringList out;
+    QSqlQuery q = openSelectQuery(
+        "select id,gl_flag,gl_djh,gl_cbj,gl_zcb,gl_lr,gl_dj,gl_zje,gl_pjjj,gl_sqje,gl_kczje from jxc_goodslist "
+        "where g_sn<>'00000000' and gl_flag in ('xs','xt','ly','lt','bs','by') order by id");
+    while (q.next()) {
+        const auto n = [&q](int i) { return Decimal::fromVariant(q.value(i)); };
+        const QString flag = q.value(1).toString();
+        const Decimal moved = n(9) - n(10);
+        QStringList wrong;
+        if (q.value(3).isNull() || n(3) != n(8))
+            wrong << "gl_cbj " + n(3).toString() + ", average " + n(8).toString();
+        if (q.value(4).isNull() || n(4) != moved)
+            wrong << "gl_zcb " + n(4).toString() + ", moved " + moved.toString();
+        if (sales.contains(flag) && n(5) != n(7) - moved)
+            wrong << "gl_lr " + n(5).toString() + ", amount less moved " + (n(7) - moved).toString();
+        if (!sales.contains(flag) && (n(6) != n(8) || n(7) != moved * Decimal(costSign.value(flag))))
+            wrong << "gl_dj|gl_zje " + n(6).toString() + "|" + n(7).toString();
+        if (!wrong.isEmpty())
+            out << QString("row %1 (%2 %3): %4").arg(q.value(0).toString(), flag, q.value(2).toString(), wrong.join("; "));
+    }
+    return out;
+}
+
+QStringList transferDifferences()
+{
+    QStringList out;
+    for (const QString &r : testdb::rows(
+             "select i.id,i.gl_dj,i.gl_zje,o.id,o.gl_dj,o.gl_zje from jxc_goodslist i join jxc_goodslist o on "
+             "o.gl_djh=i.gl_djh and o.id2=i.id2 and o.gl_flag='db' and o.gl_sl<0 where i.gl_flag='db' and i.gl_sl>0 "
+             "order by i.id")) {
+        const QStringList c = r.split('|');
+        if (Decimal::fromString(c[1]) != Decimal::fromString(c[4]) ||
+            Decimal::fromString(c[2]) != -Decimal::fromString(c[5]))
+            out << QString("receiving row %1 %2|%3, issuing row %4 %5|%6").arg(c[0], c[1], c[2], c[3], c[4], c[5]);
+    }
+    return out;
+}

@@ -1,15 +1,55 @@
 #include "approvalcost.h"
 
-#include <QHash>
 #include <QSqlQuery>
-#include <vector>
 
 #include "bulkupdate.h"
 #include "datamodule.h"
+#include "rowwalk.h"
 #include "runtime.h"
 #include "stockledger.h"
 
-void costLinesAtAverage(const KindRules &rules, const QString &number, const LineCostColumns &columns)
+void valueLinesAtAverage(const LineValuation &v)
+{
+    struct Line {
+        qint64 id;
+        QString goods;
+        std::vector<Decimal> read;
+        std::vector<Decimal> stored;
+        bool someNull = false;
+    };
+    std::vector<Line> lines;
+    QStringList goods;
+    const QStringList columns = v.read + v.written;
+    db::walkRows(db::currentConnection(),
+                 QStringLiteral("select id,g_sn,%1 from %2 where gl_djh=? and g_sn<>? order by id")
+                     .arg(columns.join(','), v.lines),
+                 {v.number, QStringLiteral("00000000")}, [&](const db::RowCursor &row) {
+                     Line l{row.integer(0), QString::fromUtf8(row.text(1)), {}, {}, false};
+                     for (int i = 0; i < v.read.size(); ++i)
+                         l.read.push_back(row.number(2 + i));
+                     for (int i = 0; i < v.written.size(); ++i) {
+                         const int column = 2 + int(v.read.size()) + i;
+                         l.someNull = l.someNull || row.isNull(column);
+                         l.stored.push_back(row.number(column));
+                     }
+                     if (!goods.contains(l.goods))
+                         goods << l.goods;
+                     lines.push_back(std::move(l));
+                 });
+    if (lines.empty())
+        return;
+    const QHash<QString, LedgerState> states = ledgerStatesAt(goods, v.warehouse, v.date);
+    const int decimals = runtime().amountDecimals;
+    db::NumericColumnsUpdate writer(db::currentConnection(), v.lines, v.written);
+    for (const Line &l : lines) {
+        const std::vector<Decimal> values = v.value(l.read, states.value(l.goods).average.rounded(decimals));
+        if (l.someNull || values != l.stored)
+            writer.add(l.id, values.data());
+    }
+    writer.flush();
+}
+
+void costLinesAtAverage(const KindRules &rules, const QString &number)
 {
     const DocumentKind &k = rules.kind();
     QSqlQuery h = openSelectQuery(QStringLiteral("select %1,%2 from %3 where gl_djh=?")
@@ -18,36 +58,16 @@ void costLinesAtAverage(const KindRules &rules, const QString &number, const Lin
                                   {number});
     if (!h.next())
         return;
-    const QString warehouse = h.value(0).toString();
-    const QString date = h.value(1).toString();
+    const LineCostColumns columns = bookedCostColumns(k);
+    LineValuation v{QLatin1String(k.storage.lines),
+                    number,
+                    h.value(0).toString(),
+                    h.value(1).toString(),
+                    {QLatin1String(k.storage.lineQty)},
+                    {columns.unit, columns.total},
+                    [&rules](const std::vector<Decimal> &read, const Decimal &average) {
+                        return std::vector<Decimal>{average, rules.lineAmount(read.at(0), average)};
+                    }};
     h.finish();
-
-    struct Line {
-        qint64 id;
-        QString goods;
-        Decimal qty, unit, total;
-    };
-    std::vector<Line> lines;
-    QSqlQuery q = openSelectQuery(
-        QStringLiteral("select id,g_sn,%1,%2,%3 from %4 where gl_djh=? and g_sn<>? order by id")
-            .arg(QLatin1String(k.storage.lineQty), columns.unit, columns.total, QLatin1String(k.storage.lines)),
-        {number, QStringLiteral("00000000")});
-    while (q.next())
-        lines.push_back({q.value(0).toLongLong(), q.value(1).toString(), Decimal::fromVariant(q.value(2)),
-                         Decimal::fromVariant(q.value(3)), Decimal::fromVariant(q.value(4))});
-    q.finish();
-
-    const int decimals = runtime().amountDecimals;
-    QHash<QString, Decimal> averages;
-    db::NumericColumnsUpdate writer(db::currentConnection(), QLatin1String(k.storage.lines),
-                                    {columns.unit, columns.total});
-    for (const Line &l : lines) {
-        auto a = averages.constFind(l.goods);
-        if (a == averages.cend())
-            a = averages.insert(l.goods, ledgerStateAt(l.goods, warehouse, date).average.rounded(decimals));
-        const Decimal values[2] = {*a, rules.lineAmount(l.qty, *a)};
-        if (values[0] != l.unit || values[1] != l.total)
-            writer.add(l.id, values);
-    }
-    writer.flush();
+    valueLinesAtAverage(v);
 }

@@ -145,7 +145,7 @@ void SpxsRules::post(const QString &number, const Actor &actor) const
     execSql(QStringLiteral("update jxc_lsxsd set ls_yhje=ls_yfje-ls_sfje where gl_djh=? and ls_jsfs=0"), {number});
     // The cost of goods and the profit are those of the value that leaves
     // stock now, not of the average when the line was entered.
-    costLinesAtAverage(*this, number, {QStringLiteral("ls_cbj"), QStringLiteral("ls_zcb")});
+    costLinesAtAverage(*this, number);
     approveSale(number, actor);
 }
 

@@ -34,7 +34,7 @@ void XsthRules::post(const QString &number, const Actor &actor) const
     // A return names no sale: the goods come back at the warehouse's
     // average of now, as the ledger takes them in, and the cost of goods
     // falls by that value.
-    costLinesAtAverage(*this, number, {QStringLiteral("th_cbj"), QStringLiteral("th_zcb")});
+    costLinesAtAverage(*this, number);
     approveSaleReturn(number, actor);
 }
 

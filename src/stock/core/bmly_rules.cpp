@@ -105,7 +105,7 @@ void BmlyRules::post(const QString &number, const Actor &actor) const
 {
     // The goods leave at the warehouse's average of now; the header's
     // total follows the lines.
-    costLinesAtAverage(*this, number, {QStringLiteral("ly_dj"), QStringLiteral("ly_zje")});
+    costLinesAtAverage(*this, number);
     storeTotal(kind(), number, false);
     // The lines become the source lines of later returns.
     execSql(QStringLiteral("update jxc_bmlysp set id2=id,ly_qxsl=0,ly_hhsl=0 where gl_djh=?"), {number});
@@ -193,6 +193,11 @@ CheckResult BmthRules::checkApproval(const QString &number) const
 
 void BmthRules::post(const QString &number, const Actor &actor) const
 {
+    // The goods come back at the warehouse's average of now, as a customer
+    // return's do: the row brings in exactly the value the line books (the
+    // requisition's cost would make value or lose it).
+    costLinesAtAverage(*this, number);
+    storeTotal(kind(), number, false);
     StockPosting p;
     p.inserts << LedgerInsert{kLedgerColumns, ledgerSelect("lt", "-1*")};
     p.afterMove = [](const QString &, const QList<LedgerRow> &rows) {

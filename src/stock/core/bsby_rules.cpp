@@ -37,7 +37,7 @@ void BsbyRules::post(const QString &number, const Actor &actor) const
 {
     const DocumentKind &k = kind();
     // What is lost or found is valued at the warehouse's average of now.
-    costLinesAtAverage(*this, number, {column(k, "dj"), column(k, "zje")});
+    costLinesAtAverage(*this, number);
     const QString sign = isLoss(k) ? QStringLiteral("-1*") : QString();
     // The partner columns name the kind, as the statistics list it.
     const QString select =

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSqlQuery>
 
+#include "approvalcost.h"
 #include "datamodule.h"
 #include "params.h"
 #include "prices.h"
@@ -44,34 +45,22 @@ void priceAtIssuingAverage(const QString &number)
     QSqlQuery h = openSelectQuery(QStringLiteral("select ck_out,db_dbrq from jxc_kcdbd where gl_djh=?"), {number});
     if (!h.next())
         return;
-    const QString warehouse = h.value(0).toString();
-    const QString date = h.value(1).toString();
-    h.finish();
-    struct Line {
-        qint64 id;
-        QString goods;
-        Decimal qty, salePrice;
-    };
-    QList<Line> lines;
-    QSqlQuery q = openSelectQuery(QStringLiteral("select id,g_sn,db_sl,db_sj from jxc_dbsp where gl_djh=? order by id"),
-                                  {number});
-    while (q.next())
-        lines.append({q.value(0).toLongLong(), q.value(1).toString(), Decimal::fromVariant(q.value(2)),
-                      Decimal::fromVariant(q.value(3))});
-    q.finish();
+    // A line valued at the sale price keeps its amount.
     const bool atSalePrice = transferValuedAtSalePrice();
-    QHash<QString, Decimal> averages;
-    for (const Line &l : lines) {
-        if (!averages.contains(l.goods))
-            averages.insert(l.goods, ledgerStateAt(l.goods, warehouse, date).average);
-        const Decimal price = averages.value(l.goods);
-        // A line valued at the sale price keeps its amount.
-        if (atSalePrice)
-            execSql(QStringLiteral("update jxc_dbsp set db_dj=? where id=?"), {price.toVariant(), l.id});
-        else
-            execSql(QStringLiteral("update jxc_dbsp set db_dj=?,db_zje=? where id=?"),
-                    {price.toVariant(), transferAmount(l.qty, price, l.salePrice).toVariant(), l.id});
-    }
+    LineValuation v{QStringLiteral("jxc_dbsp"),
+                    number,
+                    h.value(0).toString(),
+                    h.value(1).toString(),
+                    {QStringLiteral("db_sl"), QStringLiteral("db_sj")},
+                    atSalePrice ? QStringList{QStringLiteral("db_dj")}
+                                : QStringList{QStringLiteral("db_dj"), QStringLiteral("db_zje")},
+                    [atSalePrice](const std::vector<Decimal> &read, const Decimal &average) {
+                        if (atSalePrice)
+                            return std::vector<Decimal>{average};
+                        return std::vector<Decimal>{average, transferAmount(read.at(0), average, read.at(1))};
+                    }};
+    h.finish();
+    valueLinesAtAverage(v);
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "approvalcost.h"
 #include "bmly_rules.h"
 #include "datamodule.h"
 #include "headeredit.h"
@@ -73,33 +74,24 @@ Decimal differenceValue(const Decimal &counted, const Decimal &book, const Decim
 void readBookQuantities(const QString &number)
 {
     Transaction tx;
-    QString warehouse, date;
     QSqlQuery h = openSelectQuery(QStringLiteral("select ck_sn,pd_rq from jxc_kcpd where gl_djh=?"), {number});
-    if (h.next()) {
-        warehouse = h.value(0).toString();
-        date = h.value(1).toString();
-    }
+    if (!h.next())
+        return;
+    const QString warehouse = h.value(0).toString();
+    const QString date = h.value(1).toString();
     h.finish();
-    struct Line {
-        qint64 id;
-        QString goods;
-        Decimal counted;
-        Decimal book;
-    };
-    QList<Line> lines;
-    QSqlQuery q = openSelectQuery(QStringLiteral(
-                                      "select a.id,a.g_sn,a.pd_sl,b.kc_sl from jxc_kcpdsp a left join "
-                                      "jxc_kcsp b on b.g_sn=a.g_sn and b.ck_sn=? where a.gl_djh=? order by a.id"),
-                                  {warehouse, number});
-    while (q.next())
-        lines.append({q.value(0).toLongLong(), q.value(1).toString(), Decimal::fromVariant(q.value(2)),
-                      Decimal::fromVariant(q.value(3))});
-    q.finish();
-    for (const Line &l : lines) {
-        const Decimal cost = ledgerStateAt(l.goods, warehouse, date).average;
-        execSql(QStringLiteral("update jxc_kcpdsp set kc_sl=?,pd_dj=?,pd_zje=? where id=?"),
-                {l.book.toVariant(), cost.toVariant(), differenceValue(l.counted, l.book, cost).toVariant(), l.id});
-    }
+    execSql(QStringLiteral("update jxc_kcpdsp set kc_sl=coalesce((select b.kc_sl from jxc_kcsp b where "
+                           "b.g_sn=jxc_kcpdsp.g_sn and b.ck_sn=?),0) where gl_djh=?"),
+            {warehouse, number});
+    valueLinesAtAverage({QStringLiteral("jxc_kcpdsp"),
+                         number,
+                         warehouse,
+                         date,
+                         {QStringLiteral("pd_sl"), QStringLiteral("kc_sl")},
+                         {QStringLiteral("pd_dj"), QStringLiteral("pd_zje")},
+                         [](const std::vector<Decimal> &read, const Decimal &cost) {
+                             return std::vector<Decimal>{cost, differenceValue(read.at(0), read.at(1), cost)};
+                         }});
     execSql(QStringLiteral("update jxc_kcpd set pd_sl=(select coalesce(sum(pd_sl),0) from jxc_kcpdsp where gl_djh=?),"
                            "kc_sl=(select coalesce(sum(kc_sl),0) from jxc_kcpdsp where gl_djh=?) where gl_djh=?"),
             {number, number, number});

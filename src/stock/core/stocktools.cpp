@@ -233,7 +233,8 @@ std::optional<int> synchroniseStock(const StockCheckFilter &filter, SyncMode mod
     return done;
 }
 
-bool recalculateStock(const QString &warehouse, const QDate &from, const WorkProgress &progress)
+bool recalculateStock(const QString &warehouse, const QDate &from, const WorkProgress &progress,
+                      QStringList *unpairedTransfers)
 {
     StockToolTransaction tx;
     // The bar in thousandths, each part by the share of the time it takes
@@ -263,7 +264,8 @@ bool recalculateStock(const QString &warehouse, const QDate &from, const WorkPro
     const WorkProgress ledgerProgress = [&](int done, int total) {
         return at(kSurveyShare + int(qint64(kLedgerEnd - kSurveyShare) * done / qMax(1, total)));
     };
-    if (!recalculateLedger(warehouse == kAllWarehouses ? QString() : warehouse, day(from), ledgerProgress))
+    if (!recalculateLedger(warehouse == kAllWarehouses ? QString() : warehouse, day(from), ledgerProgress,
+                           unpairedTransfers))
         return false;
     // Totals of every goods item, whatever warehouse was replayed.
     execSql(QStringLiteral("update jxc_goods set g_kc=coalesce((select sum(kc_sl) from jxc_kcsp k "
@@ -276,6 +278,20 @@ bool recalculateStock(const QString &warehouse, const QDate &from, const WorkPro
     tx.commit();
     at(kScale);
     return true;
+}
+
+QString recalculationDoneText(const QStringList &unpairedTransfers)
+{
+    QString text = QStringLiteral("重新计算完成！");
+    if (unpairedTransfers.isEmpty())
+        return text;
+    constexpr int kShown = 20;
+    text += QStringLiteral("\r\n\r\n以下%1条调拨流水找不到对应的调出或调入记录，未能核对：").arg(unpairedTransfers.size());
+    for (const QString &row : unpairedTransfers.mid(0, kShown))
+        text += QStringLiteral("\r\n") + row;
+    if (unpairedTransfers.size() > kShown)
+        text += QStringLiteral("\r\n……等%1条").arg(unpairedTransfers.size());
+    return text;
 }
 
 Outcome changeAverageCost(const QString &goods, const QString &warehouse, const QString &priceText)

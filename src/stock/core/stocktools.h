@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "decimal.h"
@@ -59,8 +60,13 @@ std::optional<int> synchroniseStock(const StockCheckFilter &filter, SyncMode mod
 // rows (with what a settlement's carry-forward rows kept of them). Every
 // pass reports progress, in thousandths of the whole, from the start of the
 // survey of the sales to the commit. False when the progress stopped it:
-// then nothing changed.
-bool recalculateStock(const QString &warehouse, const QDate &from, const WorkProgress &progress = {});
+// then nothing changed. The transfer rows the ledger's replay could not
+// pair go to unpairedTransfers (when given), one text each.
+bool recalculateStock(const QString &warehouse, const QDate &from, const WorkProgress &progress = {},
+                      QStringList *unpairedTransfers = nullptr);
+// What the recalculation says when it is done: that it is, and the
+// transfer rows it could not pair (the first twenty, and how many more).
+QString recalculationDoneText(const QStringList &unpairedTransfers);
 
 // Sets the moving-average cost of the goods item in one warehouse or in all
 // (kAllWarehouses) to the typed price: the stock rows, the last ledger row

@@ -65,6 +65,8 @@ protected:
         if (value("select count(*) from jxc_bmlyd where gl_djh=?", {number}) == "0")
             header(number, -1, "2026-03-06");
         line(number, goods, qty, "4", -1, sourceLine(goods), kLy);
+        // The pending header holds its lines' total, as the screens keep it.
+        lt.refreshPendingTotals(number);
     }
     BmlyRules ly;
     BmthRules lt;

@@ -3,11 +3,15 @@
 // items in stock in the first (A 10 at 4, B 5 at 2, C 8 at 3; A's preset
 // sale price 10 and purchase price 7), and transfers written directly.
 
+#include "approval.h"
 #include "datamodule.h"
 #include "enginefixture.h"
+#include "kcdb_rules.h"
+#include "outcomecheck.h"
 
 inline const QString kTransferOut = QStringLiteral("100001");
 inline const QString kTransferIn = QStringLiteral("100002");
+inline const QString kTransferThird = QStringLiteral("100003");
 
 class TransferTest : public EngineTest {
 protected:
@@ -42,4 +46,32 @@ protected:
         execSql("insert into jxc_dbsp (gl_djh,g_sn,db_sl,db_dj,db_sj,db_zje,a_name) values (?,?,?,?,0,?,?)",
                 {number, goods, qty, price, value.toVariant(), owner});
     }
+};
+
+// The transfer tests that follow value along transfers: a third warehouse,
+// and transfers of A approved through the kind's rules.
+class TransferChainTest : public TransferTest {
+protected:
+    void SetUp() override
+    {
+        TransferTest::SetUp();
+        if (IsSkipped())
+            return;
+        addWarehouse(kTransferThird, QStringLiteral("三号仓库"));
+    }
+    // An approved transfer of qty of A, its line priced at 4.
+    void transfer(const QString &number, const QString &date, const QString &qty, const QString &out = kTransferOut,
+                  const QString &in = kTransferIn)
+    {
+        header(number, out, in, date);
+        line(number, "A", qty, "4");
+        ASSERT_TRUE(succeeded(approveDocument(rules.kind(), rules, number, "admin", "2026-03-20")))
+            << number.toStdString();
+    }
+    // A's stock value over all warehouses.
+    QString heldValue()
+    {
+        return Decimal::fromString(value("select sum(kc_sl*kc_cbj) from jxc_kcsp where g_sn='A'")).toString();
+    }
+    KcdbRules rules;
 };

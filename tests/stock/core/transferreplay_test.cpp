@@ -9,27 +9,8 @@
 #include "outcomecheck.h"
 #include "transferdocs.h"
 
-namespace {
-const QString kThird = QStringLiteral("100003");
-}
-
-class TransferReplay : public TransferTest {
+class TransferReplay : public TransferChainTest {
 protected:
-    void SetUp() override
-    {
-        TransferTest::SetUp();
-        if (IsSkipped())
-            return;
-        addWarehouse(kThird, QStringLiteral("三号仓库"));
-    }
-    void transfer(const QString &number, const QString &date, const QString &qty, const QString &out = kTransferOut,
-                  const QString &in = kTransferIn)
-    {
-        header(number, out, in, date);
-        line(number, "A", qty, "4");
-        ASSERT_TRUE(succeeded(approveDocument(rules.kind(), rules, number, "admin", "2026-03-20")))
-            << number.toStdString();
-    }
     // Each transfer line's receiving row brings in exactly what its issuing
     // row took out at the issuing warehouse's average, and the line says
     // so: issuing price and average, the two amounts, the line's price and
@@ -41,12 +22,6 @@ protected:
                     "and i.gl_sl>0 join jxc_dbsp l on l.id=o.id2 where o.gl_flag='db' and o.gl_sl<0 order by o.id",
                     {}, {"gl_djh", "op", "oa", "oz", "ip", "iz", "db_dj", "db_zje"});
     }
-    // The goods item's stock value over all warehouses.
-    QString heldValue()
-    {
-        return Decimal::fromString(value("select sum(kc_sl*kc_cbj) from jxc_kcsp where g_sn='A'")).toString();
-    }
-    KcdbRules rules;
 };
 
 TEST_F(TransferReplay, ABackDatedReceiptAndItsCancelRevalueTheTransferAfterIt)
@@ -96,7 +71,7 @@ TEST_F(TransferReplay, AChainOfTwoTransfersFollowsTheChange)
 {
     // 10 at 4: 4 go to the second warehouse, 3 of those on to the third.
     transfer("DB26030510001", "2026-03-05", "4");
-    transfer("DB26030610001", "2026-03-06", "3", kTransferIn, kThird);
+    transfer("DB26030610001", "2026-03-06", "3", kTransferIn, kTransferThird);
     // The second warehouse had 2 at 1 before the first transfer: it stands
     // at (2 + 16) / 6 = 3 when the second transfer leaves, which takes 3
     // at 3 to the third.
@@ -108,7 +83,7 @@ TEST_F(TransferReplay, AChainOfTwoTransfersFollowsTheChange)
     purchase("CJ26030110001", "2026-03-01", {{"A", "10", "10"}});
     ASSERT_TRUE(succeeded(::approveDocument("CJ26030110001")));
     EXPECT_EQ(transfers(), QStringList({"DB26030510001|7|7|-28|7|28|7|28", "DB26030610001|5|5|-15|5|15|5|15"}));
-    EXPECT_EQ(row("select kc_sl,kc_cbj from jxc_kcsp where g_sn='A' and ck_sn=?", {kThird}), "3|5");
+    EXPECT_EQ(row("select kc_sl,kc_cbj from jxc_kcsp where g_sn='A' and ck_sn=?", {kTransferThird}), "3|5");
     EXPECT_EQ(heldValue(), "142");  // 40 + 100 + 2
     EXPECT_TRUE(replayDifferences().isEmpty()) << replayDifferences().join('\n').toStdString();
 }

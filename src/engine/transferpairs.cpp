@@ -1,0 +1,49 @@
+#include "transferpairs.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace {
+bool counterparts(const TransferRow &out, const TransferRow &in)
+{
+    return out.qty.isNegative() && in.qty > Decimal() && out.goods == in.goods && in.qty == -out.qty &&
+           out.warehouse != in.warehouse;
+}
+}  // namespace
+
+TransferPairing pairTransferRows(const QList<TransferRow> &rows)
+{
+    TransferPairing r;
+    std::vector<bool> paired(size_t(rows.size()), false);
+    const auto pair = [&](int a, int b) {
+        const int out = rows.at(a).qty.isNegative() ? a : b;
+        const int in = out == a ? b : a;
+        if (!counterparts(rows.at(out), rows.at(in)))
+            return;
+        r.pairs.push_back({out, in});
+        paired[size_t(out)] = paired[size_t(in)] = true;
+    };
+    QHash<qint64, QList<int>> byLine;
+    QList<int> withoutLine;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).line != 0)
+            byLine[rows.at(i).line].append(i);
+        else
+            withoutLine.append(i);
+    }
+    for (const QList<int> &line : std::as_const(byLine))
+        if (line.size() == 2)
+            pair(line.at(0), line.at(1));
+    if (withoutLine.size() % 2 == 0) {
+        const qsizetype half = withoutLine.size() / 2;
+        for (qsizetype k = 0; k < half; ++k)
+            pair(withoutLine.at(k), withoutLine.at(k + half));
+    }
+    for (int i = 0; i < rows.size(); ++i)
+        if (!paired[size_t(i)])
+            r.unpaired.push_back(i);
+    std::sort(r.pairs.begin(), r.pairs.end(), [](const TransferPairing::Pair &a, const TransferPairing::Pair &b) {
+        return a.in < b.in;
+    });
+    return r;
+}

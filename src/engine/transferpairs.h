@@ -1,0 +1,38 @@
+#pragma once
+// Which ledger rows of a transfer belong together: its issuing row (goods
+// leave a warehouse, gl_sl below 0) and its receiving row (the same goods
+// and quantity come into another warehouse). Both rows of a line name the
+// line in id2; rows without it (written by older programs) pair by their
+// place, as a transfer writes its receiving rows first and then its
+// issuing ones, line by line in both.
+
+#include <QList>
+#include <QString>
+#include <vector>
+
+#include "decimal.h"
+
+// A transfer row of one document, as pairTransferRows reads it.
+struct TransferRow {
+    qint64 id = 0;
+    QString goods;
+    QString warehouse;
+    Decimal qty;
+    qint64 line = 0;  // id2, 0 when the row has none
+};
+
+struct TransferPairing {
+    struct Pair {
+        int out;  // places in the rows
+        int in;
+    };
+    std::vector<Pair> pairs;
+    std::vector<int> unpaired;  // rows that have no counterpart, in id order
+};
+
+// The pairs of a document's transfer rows (given in id order): two rows of
+// one line, or else the k-th of the rows without a line with the k-th of
+// their second half. A pair is one issuing and one receiving row of the
+// same goods item and opposite quantities in two warehouses; every other
+// row is unpaired.
+TransferPairing pairTransferRows(const QList<TransferRow> &rows);

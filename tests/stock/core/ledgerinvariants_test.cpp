@@ -40,7 +40,7 @@ const char *const kBookedFlags = "('xs','xt','ly','lt','bs','by')";
 // The checks that hold only once every replay writes the booked costs of
 // the rows it re-values and brings every transfer's receiving row into
 // agreement with its issuing row.
-constexpr bool kReplayBooksCosts = false;
+constexpr bool kReplayBooksCosts = true;
 
 // Seeds and steps: a few seconds on either database.
 constexpr int kSeeds = 3;

@@ -15,11 +15,11 @@
 
 UrlCatcher::UrlCatcher(const QString &scheme) : m_scheme(scheme), m_previous(desktop::opener())
 {
-    desktop::opener() = [this](const QUrl &url) {
+    desktop::opener() = [this](const QUrl &url, const desktop::Answer &answer) {
         if (url.scheme() != m_scheme)
-            return m_previous(url);
+            return m_previous(url, answer);
         opened << url.toString();
-        return true;
+        answer(true);
     };
 }
 

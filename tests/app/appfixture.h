@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "desktopopen.h"
 #include "testfolder.h"
 
 // Takes the place of the desktop for URLs of one scheme: records them and
@@ -23,7 +24,7 @@ public:
 
 private:
     QString m_scheme;
-    std::function<bool(const QUrl &)> m_previous;
+    desktop::Opener m_previous;
 };
 
 // A screen that records what the main window does with it.

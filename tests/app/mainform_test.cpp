@@ -656,9 +656,9 @@ TEST_F(MainFormTest, HelpAndLinksThatCannotBeOpenedSayWhichAndWhere)
     firstLogin();
     QStringList tried;
     const auto realOpener = desktop::opener();
-    desktop::opener() = [&](const QUrl &url) {
+    desktop::opener() = [&](const QUrl &url, const desktop::Answer &answer) {
         tried << url.toString();
-        return false;  // no program for it on this machine
+        answer(false);  // no program for it on this machine
     };
     const QString help = QDir::toNativeSeparators(folder()->file("readme.htm"));
     {
@@ -685,7 +685,7 @@ TEST_F(MainFormTest, HelpAndLinksThatCannotBeOpenedSayWhichAndWhere)
     }
     {
         messages::Script script;
-        EXPECT_FALSE(desktop::openWebAddress("http://example.com/"));
+        desktop::openWebAddress("http://example.com/");
         EXPECT_EQ(script.texts(), QStringList{"无法打开网址：本机没有能打开它的浏览器（打开网址需要 xdg-utils 和浏览器）。"
                                               "\n网址：http://example.com/\n可以在浏览器中手工打开它。"});
     }

@@ -1,4 +1,5 @@
 #include "datamodule.h"
+#include "streamedreads.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -566,10 +567,26 @@ QSqlQuery &openCachedSelect(const QString &sql, const QVariantList &params)
     return q;
 }
 
+namespace db {
+namespace {
+int g_streamedReads = 0;
+}
+StreamedReads::StreamedReads() { ++g_streamedReads; }
+StreamedReads::~StreamedReads() { --g_streamedReads; }
+bool StreamedReads::active() { return g_streamedReads > 0; }
+}  // namespace db
+
 QSqlQuery openReusedSelect(const QString &sql, const QVariantList &params)
 {
-    if (db::currentDialect() != db::Dialect::Sqlite)
-        return openSelectQuery(sql, params);
+    if (db::currentDialect() != db::Dialect::Sqlite) {
+        if (!db::StreamedReads::active())
+            return openSelectQuery(sql, params);
+        db::reconnectIfLost(db::currentConnectionName());
+        QSqlQuery q(db::currentConnection());
+        q.setForwardOnly(true);
+        db::exec(q, sql, params);
+        return q;
+    }
     const QString connection = db::currentConnectionName();
     KeptSelects &kept = keptSelects();
     QSqlQuery q = [&] {

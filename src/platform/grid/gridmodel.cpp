@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "datamodule.h"
+#include "streamedreads.h"
 #include "dialect.h"
 #include "dberror.h"
 #include "messages.h"
@@ -413,6 +414,7 @@ void GridModel::fetchAll()
         GridRows rows;
         rows.reset(int(m_fields.size()));
         try {
+            const db::StreamedReads streamed;
             QSqlQuery all = m_keyedReader(PageStart{}, std::numeric_limits<int>::max());
             const FinishedAfter finished{all};
             readRows(all, m_queryColumns, rows);
@@ -439,6 +441,7 @@ void GridModel::readMore(int limit)
 {
     const int before = m_rows.size();
     try {
+        const db::StreamedReads streamed;
         QSqlQuery page = m_pageReader(before, limit);
         const FinishedAfter finished{page};
         readRows(page, m_queryColumns, m_rows);

@@ -18,7 +18,12 @@
 //   by the screen (its footer summed afterwards) against its bare read,
 //   each page read once untimed first and the two timings taking turns
 //   (beside each, the bare read through the statement the screen keeps
-//   compiled between pages: the floor compiles its own);
+//   compiled between pages: the floor compiles its own). On the server the
+//   bare read is held to the pair's index (every other way of reading
+//   switched off, its plan checked), and the set's statistics are those
+//   from before the card's rows came, as after an import or a restore: the
+//   server gathers none meanwhile, so the screen's reads are planned on
+//   them;
 //   and, with no floor, the first page of the card's last sixty days over
 //   every warehouse.
 //
@@ -29,6 +34,7 @@
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QComboBox>
 #include <QTableView>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -38,6 +44,8 @@
 #include <malloc.h>
 
 #include "benchset.h"
+#include "combos.h"
+#include "indexorder.h"
 #include "datagrid.h"
 #include "datamodule.h"
 #include "dberror.h"
@@ -120,6 +128,74 @@ void addCardPair()
     tx.commit();
 }
 
+// A statement with its values written in, for the server's explain.
+QString inlined(const SqlStatement &s)
+{
+    QString sql = s.sql;
+    qsizetype at = 0;
+    for (const QVariant &v : s.params) {
+        at = sql.indexOf(QLatin1Char('?'), at);
+        const QString value = v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong
+                                  ? v.toString()
+                                  : QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) +
+                                        QLatin1Char('\'');
+        sql.replace(at, 1, value);
+        at += value.size();
+    }
+    return sql;
+}
+
+QString planOf(const QString &explained, bool indexOrdered)
+{
+    const QString sql = QStringLiteral("explain (costs off) ") + explained;
+    QSqlQuery q = indexOrdered ? openIndexOrderedSelect(sql) : openSelectQuery(sql);
+    QStringList lines;
+    while (q.next())
+        lines << q.value(0).toString();
+    return lines.join(QLatin1Char('\n'));
+}
+
+// On the server: reads of a page held to the pair's index, every other way
+// of reading it switched off for the while.
+class OnPairsIndex {
+public:
+    explicit OnPairsIndex(bool onServer) : m_on(onServer)
+    {
+        if (m_on)
+            execSql(QStringLiteral("set enable_seqscan=off;set enable_bitmapscan=off;set enable_sort=off;"
+                                   "set enable_incremental_sort=off"));
+    }
+    ~OnPairsIndex()
+    {
+        if (m_on)
+            execSql(QStringLiteral("reset enable_seqscan;reset enable_bitmapscan;reset enable_sort;"
+                                   "reset enable_incremental_sort"));
+    }
+
+private:
+    bool m_on;
+};
+
+const QString kPairsIndex = QStringLiteral("ix_jxc_goodslist_g_sn_ck_sn_gl_kdrq_id");
+
+// The page's plan on the pair's index without a sort: as the floor reads
+// it, and as the screen reads it (its own way, whatever the statistics).
+void checkOnPairsIndex(const SqlStatement &page, bool onServer)
+{
+    if (!onServer)
+        return;
+    QString floor;
+    {
+        OnPairsIndex pinned(true);
+        floor = planOf(inlined(page), false);
+    }
+    const QString screen = planOf(inlined(page), true);
+    for (const QString &plan : {floor, screen}) {
+        if (!plan.contains(kPairsIndex) || plan.contains(QStringLiteral("Sort")))
+            throw DbError(QStringLiteral("a page of the card is not read on the pair's index:\n") + plan);
+    }
+}
+
 // The card's columns as the screen shows them.
 QList<GridColumn> cardColumns()
 {
@@ -139,13 +215,20 @@ int measure(const QStringList &args, bool onServer)
     LargeSetSize size;
     size.goods = 10000;
     size.rowsPerPair = args.isEmpty() ? 20 : args.first().toInt();
+    // The server gathers no statistics on its own here: the card's rows
+    // are planned on those of the set before they came.
+    if (onServer) {
+        for (const char *table : {"jxc_goodslist", "jxc_goods"})
+            execSql(QStringLiteral("alter table %1 set (autovacuum_enabled=false)").arg(QLatin1String(table)));
+    }
     generateLargeSet(size);
-    addCardPair();
-    // After a load like this one the server gathers the statistics it
-    // plans by and marks the new pages all-visible on its own; here at
-    // once, so that none of that background work runs during a measurement.
     if (onServer)
         execSql(QStringLiteral("vacuum analyze"));
+    addCardPair();
+    // Its pages marked all-visible, as the server's background work would,
+    // but no statistics gathered.
+    if (onServer)
+        execSql(QStringLiteral("vacuum"));
     printFigure("ledger_rows", getSqlValue(QStringLiteral("select count(*) from jxc_goodslist")).toDouble());
 
     StockCardFilter card;
@@ -155,8 +238,10 @@ int measure(const QStringList &args, bool onServer)
     const SqlStatement firstPage = keyedPage(stockCardList(card), {}, 0, 100);
     printFigure("stock_card_rows", stockCardTotals(card).rows);
 
+    // The long card of one goods item in its warehouse.
     StockCardFilter longCard = card;
     longCard.goodsSn = kCardGoods;
+    longCard.warehouse = getSqlValue(QStringLiteral("select ck_sn from jxc_ckxx order by id limit 1"));
     const KeyedStatement longList = stockCardList(longCard);
     const SqlStatement longFirstPage = keyedPage(longList, {}, 0, 100);
     const int longRows = stockCardTotals(longCard).rows;
@@ -219,15 +304,34 @@ int measure(const QStringList &args, bool onServer)
     screen.activate();
     screen.dateFrom->setDate(card.from);
     screen.dateTo->setDate(card.to);
+    if (!selectComboKey(screen.comCk, longCard.warehouse))
+        throw DbError(QStringLiteral("the screen does not offer the card's warehouse"));
     const SqlStatement screenFirstPage = keyedPage(stockCardList(screen.filter()), {}, 0, 100);
+    checkOnPairsIndex(screenFirstPage, onServer);
+    checkOnPairsIndex(lastPage, onServer);
     QList<double> endMs, endFloorMs, endShownMs, datedFirstMs, pageMs, pageFloorMs, firstMs, firstFloorMs;
     // Beside each floor: the same read through the statement the screen
     // keeps compiled between reads, where the floor compiles its own.
     QList<double> pageKeptMs, firstKeptMs;
     const auto readKept = [](const SqlStatement &page) {
-        QSqlQuery q = openPageStatement(page);
+        QSqlQuery q = openIndexOrderedSelect(page.sql, page.params);
         readAll(q);
         finishReusedSelect(q);
+    };
+    // The bare read of a page, on the server held to the pair's index.
+    const auto readBare = [onServer](const SqlStatement &page) {
+        OnPairsIndex pinned(onServer);
+        QElapsedTimer t;
+        t.start();
+        QSqlQuery q = openStatement(page);
+        const int rows = readAll(q);
+        return std::make_pair(rows, t.nsecsElapsed() / 1e6);
+    };
+    const auto readFullPage = [&readBare](const SqlStatement &page) {
+        const auto [rows, ms] = readBare(page);
+        if (rows != 100)
+            throw DbError(QStringLiteral("a page of the card is not full"));
+        return ms;
     };
     for (int run = 0; run < kRuns; ++run) {
         loadKeyedStatement(&endGrid, longList);
@@ -252,10 +356,7 @@ int measure(const QStringList &args, bool onServer)
         pressAndPaint(Qt::Key_Home);
         const double shown = timed([&] { pressAndPaint(Qt::Key_End); });
         endShownMs << shown;
-        endFloorMs << shown + timed([&] {
-                          QSqlQuery q = openStatement(lastPage);
-                          readAll(q);
-                      });
+        endFloorMs << shown + readBare(lastPage).second;
 
         // The first page of the card of the last sixty days over every
         // warehouse: its order has the warehouse's name before the date.
@@ -263,32 +364,32 @@ int measure(const QStringList &args, bool onServer)
         QVariantList after;
         for (const QString &field : lateList.keyFields)
             after << pageGrid.value(99, field);
-        const auto readLatePage = [&] {
-            QSqlQuery q = openStatement(keyedPage(lateList, after, 100, 100));
-            if (readAll(q) != 100)
-                throw DbError(QStringLiteral("the late page of the card is not full"));
-        };
+        const SqlStatement latePage = keyedPage(lateList, after, 100, 100);
+        if (run == 0)
+            checkOnPairsIndex(latePage, onServer);
+        const auto readLatePage = [&] { return readFullPage(latePage); };
         // Whichever reads the page first after that long walk brings its
         // rows back into the caches: once beforehand, and the two timings
         // take turns going first, so that both are timed alike.
         readLatePage();
         const bool floorFirst = run % 2 == 1;
         if (floorFirst)
-            pageFloorMs << timed(readLatePage);
-        pageKeptMs << timed([&] { readKept(keyedPage(lateList, after, 100, 100)); });
+            pageFloorMs << readLatePage();
+        pageKeptMs << timed([&] { readKept(latePage); });
         pageMs << timed([&] { pageGrid.model()->fetchMore(); });
         if (!floorFirst)
-            pageFloorMs << timed(readLatePage);
+            pageFloorMs << readLatePage();
 
         execSql(QStringLiteral("update jxc_ckxx set ck_jm=ck_jm where id=(select min(id) from jxc_ckxx)"));
         // The same for the first page, after the change.
-        readFirstPage(screenFirstPage);
+        const auto readScreenFirstPage = [&] { return readFullPage(screenFirstPage); };
+        readScreenFirstPage();
         if (floorFirst)
-            firstFloorMs << timed([&] { readFirstPage(screenFirstPage); });
+            firstFloorMs << readScreenFirstPage();
         firstKeptMs << timed([&] { readKept(screenFirstPage); });
         firstMs << timed([&] { screen.search(); });
         if (!floorFirst)
-            firstFloorMs << timed([&] { readFirstPage(screenFirstPage); });
+            firstFloorMs << readScreenFirstPage();
         // As on the screen: once the page is drawn the footer's thread
         // starts, and the footer follows.
         QCoreApplication::processEvents();

@@ -32,6 +32,10 @@ struct KeyedStatement {
     // comparison (and sorts first on one database, last on the other):
     // every page is read by its offset instead.
     bool byOffset = false;
+    // The order is exactly that of one index that the conditions seek (the
+    // card of one goods item): each page is read in that index's order
+    // whatever the server's statistics say (openIndexOrderedSelect).
+    bool indexOrdered = false;
 };
 
 // The whole list in its order.

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +18,7 @@
 
 #include "categorypanel.h"
 #include "categorytree.h"
+#include "changemark.h"
 #include "columnrights.h"
 #include "combos.h"
 #include "datagrid.h"
@@ -46,9 +48,10 @@ GridColumn banded(const QString &band, GridColumn c)
     return c;
 }
 
-GridColumn hiddenTyped(const QString &field, const QString &caption, GridColumnType type)
+GridColumn hiddenTyped(const QString &field, const QString &caption, GridColumnType type,
+                       GridSummary summary = GridSummary::None)
 {
-    GridColumn c = typedColumn(field, caption, type, 80);
+    GridColumn c = typedColumn(field, caption, type, 80, summary);
     c.visible = false;
     return c;
 }
@@ -61,11 +64,16 @@ QList<GridColumn> cardColumns()
     const QString out = QStringLiteral("出库");
     const QString after = QStringLiteral("结存");
     const QString other = QStringLiteral("其他信息");
-    GridColumn number = typedColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), GridColumnType::Text, 110);
+    // The footer's count and sums: the screen sets them from the card's
+    // aggregate (the grid holds the rows read so far); an export counts
+    // and sums the rows it wrote.
+    GridColumn number =
+        typedColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), GridColumnType::Text, 110, GridSummary::Count);
+    number.countLabel = QStringLiteral("记录数：");
     GridColumn colour = textColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 60);
     colour.visible = false;
-    const auto qty = [](const QString &field) {
-        return typedColumn(field, QStringLiteral("数量"), GridColumnType::Quantity, 70);
+    const auto qty = [](const QString &field, GridSummary summary = GridSummary::None) {
+        return typedColumn(field, QStringLiteral("数量"), GridColumnType::Quantity, 70, summary);
     };
     return {banded(goods, number),
             banded(goods, textColumn(QStringLiteral("gl_kdrq"), QStringLiteral("开单日期"), 90)),
@@ -79,12 +87,12 @@ QList<GridColumn> cardColumns()
             banded(goods, textColumn(QStringLiteral("dnote"), QStringLiteral("单据类型"), 90)),
             banded(goods, textColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 80)),
             banded(before, qty(QStringLiteral("gl_sqsl"))),
-            banded(in, qty(QStringLiteral("rksl"))),
+            banded(in, qty(QStringLiteral("rksl"), GridSummary::Sum)),
             banded(in, hiddenTyped(QStringLiteral("rkdj"), QStringLiteral("单价"), GridColumnType::Price)),
-            banded(in, hiddenTyped(QStringLiteral("rkje"), QStringLiteral("金额"), GridColumnType::Amount)),
-            banded(out, qty(QStringLiteral("cksl"))),
+            banded(in, hiddenTyped(QStringLiteral("rkje"), QStringLiteral("金额"), GridColumnType::Amount, GridSummary::Sum)),
+            banded(out, qty(QStringLiteral("cksl"), GridSummary::Sum)),
             banded(out, hiddenTyped(QStringLiteral("ckdj"), QStringLiteral("单价"), GridColumnType::Price)),
-            banded(out, hiddenTyped(QStringLiteral("ckje"), QStringLiteral("金额"), GridColumnType::Amount)),
+            banded(out, hiddenTyped(QStringLiteral("ckje"), QStringLiteral("金额"), GridColumnType::Amount, GridSummary::Sum)),
             banded(after, qty(QStringLiteral("gl_kc"))),
             banded(after, hiddenTyped(QStringLiteral("gl_pjjj"), QStringLiteral("单价"), GridColumnType::Price)),
             banded(after, hiddenTyped(QStringLiteral("gl_kczje"), QStringLiteral("金额"), GridColumnType::Amount)),
@@ -202,12 +210,31 @@ TF_Jxcmx::TF_Jxcmx(QWidget *parent) : KeyedDialog(parent)
     connect(btnUnChk, &QPushButton::clicked, this, &TF_Jxcmx::cancelApproval);
     connect(btnPrint, &QPushButton::clicked, this, &TF_Jxcmx::print);
     connect(btnExport, &QPushButton::clicked, this, [this] {
-        waitForTotals();
+        bringUpToDate();
         grid->exportWithDialog();
     });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     keys().bind(Qt::Key_F2, [this] { search(); });
     catchKeysInWholeDialog();
+    // Ctrl+End goes to the card's last row as the database has it now.
+    grid->view()->installEventFilter(this);
+}
+
+bool TF_Jxcmx::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == grid->view() && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        if (key->key() == Qt::Key_End && key->modifiers().testFlag(Qt::ControlModifier))
+            bringUpToDate();
+    }
+    return KeyedDialog::eventFilter(watched, event);
+}
+
+void TF_Jxcmx::done(int result)
+{
+    // A footer still being summed is not waited for: its statement stops.
+    stopTotals();
+    KeyedDialog::done(result);
 }
 
 TF_Jxcmx::~TF_Jxcmx() = default;
@@ -274,6 +301,8 @@ void TF_Jxcmx::search()
     classPanel->hide();
     const QString refusal = stockCardRefusal();
     if (!refusal.isEmpty()) {
+        stopTotals();
+        m_counted.reset();
         grid->clear();
         showTotals({});
         messages::notice(refusal);
@@ -282,21 +311,38 @@ void TF_Jxcmx::search()
     load(filter());
 }
 
+void TF_Jxcmx::stopTotals()
+{
+    ++m_opening;
+    std::erase_if(m_oldJobs, [](const std::unique_ptr<StockCardTotalsJob> &job) { return job->isFinished(); });
+    if (m_totalsJob) {
+        m_totalsJob->stop();
+        m_oldJobs.push_back(std::move(m_totalsJob));
+    }
+}
+
+void TF_Jxcmx::showCard(const StockCardFilter &f, const StockCardTotals &totals, const QString &mark)
+{
+    loadKeyedStatement(grid, stockCardList(f, totals));
+    showTotals(totals);
+    grid->model()->setKnownRowCount(totals.rows);
+    m_counted = totals;
+    m_countedMark = mark;
+}
+
 void TF_Jxcmx::load(const StockCardFilter &f)
 {
     m_shown = f;
-    ++m_opening;
-    if (m_totalsJob)
-        m_oldJobs.push_back(std::move(m_totalsJob));
-    std::erase_if(m_oldJobs, [](const std::unique_ptr<StockCardTotalsJob> &job) { return job->isFinished(); });
+    // A footer still summed for the card shown before is not wanted any
+    // more.
+    stopTotals();
+    m_counted.reset();
     auto job = std::make_unique<StockCardTotalsJob>(f);
     // The footer kept from the last opening, while nothing changed; else
     // the first page shows at once and the footer follows, summed in a
     // thread that starts once the page is on the screen.
     if (const std::optional<StockCardTotals> totals = job->kept()) {
-        loadKeyedStatement(grid, stockCardList(f, *totals));
-        showTotals(*totals);
-        grid->model()->setKnownRowCount(totals->rows);
+        showCard(f, *totals, job->mark());
         return;
     }
     loadKeyedStatement(grid, stockCardList(f), [f] { return stockCardPagesByOffset(f); });
@@ -339,6 +385,35 @@ void TF_Jxcmx::takeTotals()
     const StockCardTotals totals = job->totals();
     showTotals(totals);
     grid->model()->setKnownRowCount(totals.rows);
+    m_counted = totals;
+    m_countedMark = job->mark();
+}
+
+void TF_Jxcmx::bringUpToDate()
+{
+    waitForTotals();
+    if (!m_counted)
+        return;  // no card, or its footer failed and said why
+    const QString mark = databaseChangeMark();
+    if (!mark.isEmpty() && mark == m_countedMark)
+        return;
+    StockCardTotalsJob count(m_shown);
+    const QString error = count.error();
+    if (!error.isEmpty()) {
+        messages::notice(error, messages::kNoticeTitle, messages::Icon::Warning);
+        return;
+    }
+    const StockCardTotals totals = count.totals();
+    if (totals == *m_counted) {
+        m_countedMark = count.mark();
+        return;
+    }
+    // Rows came, went or changed since the card was counted: the rows read
+    // so far may have moved, so the card is read again, at the same row.
+    const int row = grid->currentRow();
+    showCard(m_shown, totals, count.mark());
+    if (row > 0 && totals.rows > 0)
+        grid->setCurrentRow(qMin(row, totals.rows - 1));
 }
 
 void TF_Jxcmx::waitForTotals()
@@ -349,7 +424,7 @@ void TF_Jxcmx::waitForTotals()
 
 void TF_Jxcmx::showTotals(const StockCardTotals &t)
 {
-    grid->setFooterValue(QStringLiteral("gl_djh"), QStringLiteral("记录数：") + QString::number(t.rows));
+    grid->setFooterValue(QStringLiteral("gl_djh"), t.rows);
     grid->setFooterValue(QStringLiteral("rksl"), t.inQty.toVariant());
     grid->setFooterValue(QStringLiteral("rkje"), t.inAmount.toVariant());
     grid->setFooterValue(QStringLiteral("cksl"), t.outQty.toVariant());
@@ -377,7 +452,7 @@ void TF_Jxcmx::cancelApproval()
 
 std::unique_ptr<report::Report> TF_Jxcmx::listReport()
 {
-    waitForTotals();
+    bringUpToDate();
     auto r = shownRowsReport(grid, kReportName, cardLayout());
     r->setVariable(QStringLiteral("date1"), m_shown.from.toString(QStringLiteral("yyyy-MM-dd")));
     r->setVariable(QStringLiteral("date2"), m_shown.to.toString(QStringLiteral("yyyy-MM-dd")));
@@ -386,7 +461,7 @@ std::unique_ptr<report::Report> TF_Jxcmx::listReport()
 
 void TF_Jxcmx::print()
 {
-    waitForTotals();
+    bringUpToDate();
     if (grid->isEmpty())
         return;
     listReport()->preview(this);

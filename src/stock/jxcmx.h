@@ -7,6 +7,7 @@
 // cancelled. The stock query opens it for one goods item.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "keyeddialog.h"
@@ -41,9 +42,25 @@ public:
     void cancelApproval();
     std::unique_ptr<report::Report> listReport();
     // The footer of a long card is summed while its first page shows;
-    // this waits for it (print and export take it along).
+    // this waits for it.
     void waitForTotals();
     bool totalsPending() const { return bool(m_totalsJob); }
+    // The footers of cards no longer shown (each stopped) whose threads
+    // may not have ended yet, the last one stopped last.
+    const std::vector<std::unique_ptr<StockCardTotalsJob>> &stoppedTotals() const { return m_oldJobs; }
+    // The footer and the card's length as the database has them now (before
+    // Ctrl+End, the export and the print): where anything was committed
+    // since the card was counted it is counted and summed again, and read
+    // again where that changed anything (another workstation posted,
+    // cancelled), so that every row shows once and the footer agrees.
+    void bringUpToDate();
+    // Closing stops a footer still being summed, without waiting for it.
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+public:
 
     QDateEdit *dateFrom = nullptr;
     QDateEdit *dateTo = nullptr;
@@ -63,6 +80,10 @@ private:
     void chooseCategory();
     void load(const StockCardFilter &filter);
     void showTotals(const StockCardTotals &totals);
+    // The card with its footer known, counted at the database's mark.
+    void showCard(const StockCardFilter &filter, const StockCardTotals &totals, const QString &mark);
+    // The footer being summed is not wanted any more: its statement stops.
+    void stopTotals();
     // The sums of the job are in: the footer, and the card's length.
     void takeTotals();
     // Starts the footer's thread for the job of that opening, unless a
@@ -78,6 +99,10 @@ private:
     StockCardFilter m_shown;                          // what the grid lists
     std::unique_ptr<StockCardTotalsJob> m_totalsJob;  // summing the footer shown
     int m_opening = 0;                                // the openings so far
+    // The footer shown and the database's mark it was counted at; none
+    // while it is summed.
+    std::optional<StockCardTotals> m_counted;
+    QString m_countedMark;
     // Jobs of cards no longer shown, kept until their threads end.
     std::vector<std::unique_ptr<StockCardTotalsJob>> m_oldJobs;
 };

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "datagrid.h"
+#include "indexorder.h"
 #include "stockquery.h"
 
 void loadPagedStatement(DataGrid *grid, const SqlStatement &statement, int pageSize)
@@ -19,6 +20,13 @@ void loadKeyedStatement(DataGrid *grid, const KeyedStatement &statement, int pag
         grid, statement, [byOffset = statement.byOffset] { return byOffset; }, pageSize);
 }
 
+namespace {
+QSqlQuery openKeyedPage(const KeyedStatement &statement, const SqlStatement &page)
+{
+    return statement.indexOrdered ? openIndexOrderedSelect(page.sql, page.params) : openPageStatement(page);
+}
+}  // namespace
+
 void loadKeyedStatement(DataGrid *grid, const KeyedStatement &statement, std::function<bool()> pagesByOffset, int pageSize)
 {
     auto byOffset = std::make_shared<std::optional<bool>>();
@@ -27,12 +35,12 @@ void loadKeyedStatement(DataGrid *grid, const KeyedStatement &statement, std::fu
             // A page read from either end by its place is read the same
             // either way.
             if (start.from.isEmpty())
-                return openPageStatement(keyedPageAt(statement, start, limit));
+                return openKeyedPage(statement, keyedPageAt(statement, start, limit));
             if (!*byOffset)
                 *byOffset = pagesByOffset();
             KeyedStatement s = statement;
             s.byOffset = **byOffset;
-            return openPageStatement(keyedPageAt(s, start, limit));
+            return openKeyedPage(s, keyedPageAt(s, start, limit));
         },
         statement.keyFields, pageSize);
 }

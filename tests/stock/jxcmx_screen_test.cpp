@@ -274,6 +274,27 @@ protected:
             numbers << db::valueText(db::columnValue(q, "gl_djh"));
         return numbers;
     }
+    // Ctrl+End on the card, shown as the user sees it.
+    void pressCtrlEnd()
+    {
+        if (!screen->isVisible()) {
+            screen->resize(1180, 680);
+            screen->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+        }
+        screen->grid->view()->setFocus();
+        QTest::keyClick(screen->grid->view(), Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    }
+    // The document numbers an export wrote: below the two header rows
+    // (bands and captions), above the footer.
+    static QStringList writtenNumbers(const excel::Sheet &sheet)
+    {
+        QStringList numbers;
+        for (int r = 1; r < sheet.rowCount() - 1; ++r)
+            numbers << sheet.cell(r, 0);
+        return numbers;
+    }
     static constexpr int kRows = 3000;
 };
 
@@ -285,12 +306,7 @@ TEST_F(StockCardScreen, CtrlEndShowsTheLastRowReadingTheLastPageAloneAndScrollin
     const QStringList expected = wholeCard();
     ASSERT_EQ(expected.size(), kRows + 3);
     ASSERT_EQ(g->rowCount(), kRows + 3);
-    screen->resize(1180, 680);
-    screen->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
-    g->view()->setFocus();
-    QTest::keyClick(g->view(), Qt::Key_End, Qt::ControlModifier);
-    QCoreApplication::processEvents();
+    pressCtrlEnd();
     EXPECT_EQ(g->view()->currentIndex().row(), kRows + 2);
     EXPECT_EQ(g->displayText(kRows + 2, "gl_djh"), expected.last());
     // The first page and the pages the end shows (the last one holds three
@@ -398,12 +414,100 @@ TEST_F(StockCardScreen, TheExportWritesEveryRowOfALongCardOnceInOrder)
     ASSERT_EQ(g->exportXlsx(file), QString());
     // Two header rows (bands and captions), the rows, the footer.
     const excel::Sheet sheet = excel::readFirstSheet(file);
-    QStringList numbers;
-    for (int r = 1; r < sheet.rowCount() - 1; ++r)
-        numbers << sheet.cell(r, 0);
-    EXPECT_EQ(numbers, wholeCard());
+    EXPECT_EQ(writtenNumbers(sheet), wholeCard());
     EXPECT_EQ(sheet.cell(sheet.rowCount() - 1, 0), QStringLiteral("记录数：%1").arg(kRows + 3));
     EXPECT_EQ(sheet.cell(sheet.rowCount() - 1, QStringLiteral("数量")), QString());
+}
+
+// Another workstation posts rows of the card's goods item while the card
+// is open, some dated before every row read so far: Ctrl+End, every row,
+// the footer, the print and the export agree with the database.
+TEST_F(StockCardScreen, RowsCommittedMeanwhileByAnotherConnectionShowOnceAndFooterAndExportAgree)
+{
+    const QString second = openSecondConnection();
+    const auto postElsewhere = [&](int from, int count) {
+        db::UseConnection use(second);
+        Transaction tx;
+        for (int i = from; i < from + count; ++i) {
+            const QString day = QDate::currentDate().addDays(i % 3 ? 0 : -1).toString("yyyy-MM-dd");
+            execSql("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,ck_name,gl_sl,gl_dj,gl_zje,"
+                    "gl_kc,gl_sqsl) select 'cj',?,?,g_sn,g_name,?,'主仓库',1,2,2,0,0 from jxc_goods where g_sn='A'",
+                    {QStringLiteral("CK%1").arg(i, 5, 10, QLatin1Char('0')), day, kMain});
+        }
+        tx.commit();
+    };
+    screen->activate();
+    screen->dateFrom->setDate(QDate::currentDate().addDays(-7));
+    screen->search();
+    screen->waitForTotals();
+    DataGrid *g = screen->grid;
+    ASSERT_EQ(g->rowCount(), kRows + 3);
+    pressCtrlEnd();
+    QTest::keyClick(g->view(), Qt::Key_Home, Qt::ControlModifier);
+
+    postElsewhere(0, 150);
+    pressCtrlEnd();
+    const QStringList expected = wholeCard();
+    ASSERT_EQ(expected.size(), kRows + 153);
+    EXPECT_EQ(g->rowCount(), kRows + 153);
+    EXPECT_EQ(g->view()->currentIndex().row(), kRows + 152);
+    EXPECT_EQ(g->displayText(kRows + 152, "gl_djh"), expected.last());
+    EXPECT_EQ(g->footerText("gl_djh"), QStringLiteral("记录数：%1").arg(kRows + 153));
+    EXPECT_EQ(g->footerText("rksl"), QStringLiteral("%1.00").arg(kRows + 150 + 11));
+    // Every row once, in order.
+    EXPECT_EQ(column(g, "gl_djh"), expected);
+
+    // The print counts what it prints.
+    postElsewhere(150, 20);
+    EXPECT_EQ(screen->listReport()->lines().rows.size(), kRows + 173);
+    EXPECT_EQ(g->footerText("gl_djh"), QStringLiteral("记录数：%1").arg(kRows + 173));
+
+    // The export, with rows committed after the footer was read: its footer
+    // counts and sums the rows it wrote.
+    postElsewhere(170, 30);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("card.xlsx"));
+    ASSERT_EQ(g->exportXlsx(file), QString());
+    const excel::Sheet sheet = excel::readFirstSheet(file);
+    EXPECT_EQ(writtenNumbers(sheet), wholeCard());
+    EXPECT_EQ(sheet.cell(sheet.rowCount() - 1, 0), QStringLiteral("记录数：%1").arg(kRows + 203));
+    // The in quantity's footer, under the second "数量".
+    int inQty = -1;
+    for (int c = 0, seen = 0; c < sheet.columnCount() && inQty < 0; ++c)
+        if (sheet.cell(0, c) == QStringLiteral("数量") && ++seen == 2)
+            inQty = c;
+    ASSERT_GE(inQty, 0);
+    EXPECT_EQ(sheet.cell(sheet.rowCount() - 1, inQty).toDouble(), kRows + 200 + 11);
+    // The card itself is brought up to date before its own export.
+    screen->bringUpToDate();
+    EXPECT_EQ(g->footerText("gl_djh"), QStringLiteral("记录数：%1").arg(kRows + 203));
+    EXPECT_EQ(g->rowCount(), kRows + 203);
+}
+
+// A footer a new search supersedes, or whose screen closes, is stopped
+// where it runs; closing waits for none.
+TEST_F(StockCardScreen, ASupersededOrClosedFooterIsStoppedAndClosingWaitsForNone)
+{
+    screen->activate();
+    ASSERT_TRUE(screen->totalsPending());
+    QCoreApplication::processEvents();  // its thread starts
+    screen->search();
+    ASSERT_FALSE(screen->stoppedTotals().empty());
+    EXPECT_TRUE(screen->stoppedTotals().back()->stopped());
+    EXPECT_TRUE(screen->stoppedTotals().back()->thread());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(screen->totalsPending());
+    screen->reject();
+    EXPECT_FALSE(screen->totalsPending());
+    ASSERT_FALSE(screen->stoppedTotals().empty());
+    EXPECT_TRUE(screen->stoppedTotals().back()->stopped());
+    EXPECT_TRUE(screen->stoppedTotals().back()->thread());
+    // Shown again: a footer of its own, summed to its end.
+    screen->activate();
+    screen->waitForTotals();
+    EXPECT_EQ(screen->grid->footerText("gl_djh"), QStringLiteral("记录数：%1").arg(kRows + 3));
+    for (const auto &job : screen->stoppedTotals())
+        EXPECT_TRUE(job->stopped());
 }
 
 // The export of a long card: every row from the database to the file, with
@@ -436,10 +540,7 @@ TEST_F(GridExportOfCard, StreamsEveryRowInOrderWhileTheGridReadsItsPagesAndStops
     EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
     EXPECT_EQ(done.last(), total);
     const excel::Sheet sheet = excel::readFirstSheet(file);
-    QStringList numbers;
-    for (int r = 1; r < sheet.rowCount() - 1; ++r)
-        numbers << sheet.cell(r, 0);
-    EXPECT_EQ(numbers, wholeCard());
+    EXPECT_EQ(writtenNumbers(sheet), wholeCard());
     EXPECT_EQ(sheet.cell(sheet.rowCount() - 1, 0), QStringLiteral("记录数：%1").arg(total));
     // The rows went to the file, not into the grid.
     EXPECT_LT(g->model()->loadedRowCount(), total);

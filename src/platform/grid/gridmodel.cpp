@@ -967,9 +967,13 @@ QVector<GridFooterCell> GridModel::streamRows(const std::function<void(const QVa
         stop = true;
     if (stopped)
         *stopped = stop;
+    // A count or a sum is that of the rows handed on: a screen's own total
+    // was read before them, and the list may have changed since.
     QVector<GridFooterCell> footer = summariesOf(t);
-    for (int c = 0; c < footer.size(); ++c)
-        footer[c] = shownFooter(c, footer.at(c));
+    for (int c = 0; c < footer.size(); ++c) {
+        if (m_columns.at(c).summary == GridSummary::None || isWithheld(m_columns.at(c).field))
+            footer[c] = shownFooter(c, footer.at(c));
+    }
     return footer;
 }
 
@@ -987,7 +991,7 @@ GridFooterCell GridModel::shownFooter(int column, const GridFooterCell &summary)
     // A paged list's count comes from its statement, under the label of the
     // count the grid would have made.
     if (c.summary == GridSummary::Count)
-        cell.text = c.countLabel + own->toString();
+        cell.text = own->toString().isEmpty() ? QString() : c.countLabel + own->toString();
     else if (cell.number)
         cell.text = numberText(column, *cell.number);
     else

@@ -145,7 +145,8 @@ public:
     // a time the rest, read in one statement and passed on one by one
     // without being kept, so that an export of a long list reads it once.
     // Returns the footer over all the rows handed on, as footerText and
-    // footerNumber give it.
+    // footerNumber give it: its counts and sums are those of these rows,
+    // in place of a screen's own values.
     // The rest is read on a copy of the connection (ConnectionCopy) where
     // there may be one, a row at a time. progress is told the rows handed
     // on so far and of how many (0 when not known), every few hundred rows;

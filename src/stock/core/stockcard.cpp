@@ -1,5 +1,6 @@
 #include "stockcard.h"
 
+#include <QDeadlineTimer>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QThread>
@@ -10,6 +11,7 @@
 #include "dberror.h"
 #include "dialect.h"
 #include "ledgerflags.h"
+#include "statementstop.h"
 #include "stockquery.h"
 #include "textsafety.h"
 #include "warehouseaccess.h"
@@ -319,6 +321,10 @@ KeyedStatement stockCardList(const StockCardFilter &filter)
         // and are left out of the comparison with the last row.
         s.keyFields << QStringLiteral("g_sn") << (oneWarehouse ? QStringLiteral("ck_sn") : QStringLiteral("ck_name"));
         s.heldColumns = oneWarehouse ? 2 : 1;
+        // Whatever the server's statistics say: missing or stale after a
+        // restore or an import, they made a first page take the date's
+        // index, or sort every row of the goods item.
+        s.indexOrdered = true;
     } else {
         if (!oneWarehouse)
             s.keyFields << QStringLiteral("ck_name");
@@ -395,9 +401,11 @@ SqlStatement totalsStatement(const StockCardFilter &filter, bool grouped)
 {
     if (grouped)
         return cardRows(
-            filter, QStringLiteral("b.gl_flag,%1,count(*),sum(b.gl_sl),sum(b.gl_zje),count(b.ck_name)").arg(kSignClass),
+            filter,
+            QStringLiteral("b.gl_flag,%1,count(*),sum(b.gl_sl),sum(b.gl_zje),count(b.ck_name),sum(b.id)").arg(kSignClass),
             true);
-    static const QString columns = QStringLiteral("count(*),sum(%1),sum(%2),sum(%3),sum(%4),count(*)-count(b.ck_name)")
+    static const QString columns =
+        QStringLiteral("count(*),sum(%1),sum(%2),sum(%3),sum(%4),count(*)-count(b.ck_name),sum(b.id)")
                                        .arg(sideValue(Side::In, QStringLiteral("b.gl_sl"), true),
                                             sideValue(Side::In, QStringLiteral("b.gl_zje"), true),
                                             sideValue(Side::Out, QStringLiteral("b.gl_sl"), true),
@@ -417,6 +425,7 @@ StockCardTotals readTotals(const SqlStatement &statement, bool grouped)
             t.outQty = Decimal::fromVariant(q.value(3));
             t.outAmount = Decimal::fromVariant(q.value(4));
             t.rowsWithoutWarehouseName = q.value(5).toInt();
+            t.idSum = q.value(6).toLongLong();
         }
         return t;
     }
@@ -435,6 +444,7 @@ StockCardTotals readTotals(const SqlStatement &statement, bool grouped)
         (kind->side == Side::In ? t.inQty : t.outQty) += qty;
         (kind->side == Side::In ? t.inAmount : t.outAmount) += amount;
         t.rowsWithoutWarehouseName += rows - q.value(5).toInt();
+        t.idSum += q.value(6).toLongLong();
     }
     return t;
 }
@@ -511,6 +521,7 @@ struct StockCardTotalsJob::Work {
     QString connection;
     StockCardTotals totals;
     QString error;
+    db::StatementStop stop;
     bool done = false;
     bool taken = false;
 };
@@ -523,6 +534,8 @@ StockCardTotalsJob::StockCardTotalsJob(const StockCardFilter &filter) : m_work(s
 
 std::optional<StockCardTotals> StockCardTotalsJob::kept() const { return keptFor(m_work->read); }
 
+QString StockCardTotalsJob::mark() const { return m_work->read.mark; }
+
 bool StockCardTotalsJob::start()
 {
     if (m_thread || m_work->done || !db::ConnectionCopy::available())
@@ -530,8 +543,15 @@ bool StockCardTotalsJob::start()
     std::shared_ptr<Work> work = m_work;
     m_thread.reset(QThread::create([work] {
         try {
+            if (work->stop.stopped())
+                return;
             db::ConnectionCopy copy(work->connection);
-            work->totals = readTotals(work->read.statement, work->read.grouped);
+            work->stop.watch(db::currentConnection());
+            // The stop reaches the connection until just before it closes.
+            const std::unique_ptr<db::StatementStop, void (*)(db::StatementStop *)> watched(
+                &work->stop, [](db::StatementStop *s) { s->unwatch(); });
+            if (!work->stop.stopped())
+                work->totals = readTotals(work->read.statement, work->read.grouped);
         } catch (const DbError &e) {
             work->error = e.message();
         }
@@ -540,7 +560,20 @@ bool StockCardTotalsJob::start()
     return true;
 }
 
-StockCardTotalsJob::~StockCardTotalsJob() { wait(); }
+StockCardTotalsJob::~StockCardTotalsJob()
+{
+    if (isFinished())
+        return;
+    stop();
+    // The server cancels only a statement it runs: one that reached it
+    // just after the cancel is cancelled again.
+    while (!m_thread->wait(QDeadlineTimer(50)))
+        m_work->stop.stop();
+}
+
+void StockCardTotalsJob::stop() { m_work->stop.stop(); }
+
+bool StockCardTotalsJob::stopped() const { return m_work->stop.stopped(); }
 
 void StockCardTotalsJob::wait()
 {
@@ -555,6 +588,8 @@ void StockCardTotalsJob::readInPlace()
     if (m_thread || m_work->done)
         return;
     m_work->done = true;
+    if (stopped())
+        return;
     try {
         m_work->totals = readTotals(m_work->read.statement, m_work->read.grouped);
     } catch (const DbError &e) {
@@ -562,11 +597,16 @@ void StockCardTotalsJob::readInPlace()
     }
 }
 
+namespace {
+// The text of sums that were stopped before they were taken.
+const QString kStopped = QStringLiteral("统计已停止。");
+}  // namespace
+
 StockCardTotals StockCardTotalsJob::totals()
 {
     readInPlace();
     wait();
-    if (!m_work->taken && m_work->error.isEmpty())
+    if (!m_work->taken && m_work->error.isEmpty() && !stopped())
         keep(m_work->read, m_work->totals);
     m_work->taken = true;
     return m_work->totals;
@@ -576,6 +616,8 @@ QString StockCardTotalsJob::error()
 {
     readInPlace();
     wait();
+    if (stopped())
+        return kStopped;
     return m_work->error;
 }
 

@@ -70,6 +70,11 @@ struct StockCardTotals {
     Decimal outQty;
     Decimal outAmount;
     int rowsWithoutWarehouseName = 0;
+    // The sum of the rows' ids: a row removed and another added (a
+    // document cancelled and approved again) leave the count and the sums
+    // as they were, but not this.
+    qint64 idSum = 0;
+    bool operator==(const StockCardTotals &) const = default;
 };
 // The footer: the row count and the in and out sums of the same rows. It is
 // kept for the next opening of the same card and summed again only once the
@@ -82,13 +87,16 @@ std::optional<StockCardTotals> keptStockCardTotals(const StockCardFilter &filter
 // The footer of a card: kept from the last opening while nothing changed,
 // or summed in a thread of its own on a copy of the current connection, so
 // that the screen shows the first page while a long card is summed. The
-// sums are kept (as stockCardTotals keeps them) once taken.
+// sums are kept (as stockCardTotals keeps them) once taken. A job whose
+// sums nobody waits for any more is stopped, never waited for: its
+// statement is interrupted where it runs.
 class StockCardTotalsJob {
 public:
     // Reads what the footer is summed from and kept under (its statement
     // and the database's mark), here, where the operator and his
     // warehouses are.
     explicit StockCardTotalsJob(const StockCardFilter &filter);
+    // Stops the thread's statement and waits the moment it takes to end.
     ~StockCardTotalsJob();
     StockCardTotalsJob(const StockCardTotalsJob &) = delete;
     StockCardTotalsJob &operator=(const StockCardTotalsJob &) = delete;
@@ -103,6 +111,16 @@ public:
     QThread *thread() const { return m_thread.get(); }
     bool isFinished() const;
     void wait();
+    // The sums are not wanted any more (a new search, the screen closed):
+    // the statement that sums them is interrupted (SQLite's interrupt, the
+    // server's cancel), at once and without waiting for the thread. Its
+    // sums then count as failed and are not kept.
+    void stop();
+    bool stopped() const;
+    // The database's mark the sums are taken at (databaseChangeMark):
+    // before any row is summed, so that a change committed meanwhile moves
+    // the next mark.
+    QString mark() const;
     // Both wait for the sums (or read them in place when no thread was
     // started); an error's text, or empty.
     StockCardTotals totals();

@@ -2,10 +2,13 @@
 // columns, the order, the filters, paging, the footer, the warehouse
 // binding, and which documents the card may cancel.
 
+#include <QDeadlineTimer>
 #include <QSqlQuery>
+#include <QThread>
 
 #include "changemark.h"
 #include "datamodule.h"
+#include "indexorder.h"
 #include "runtime.h"
 #include "stockcard.h"
 #include "stockquery.h"
@@ -470,6 +473,63 @@ TEST_F(StockCard, TheFooterSummedInAThreadOfItsOwnIsTheFooterInPlaceAndIsKept)
     EXPECT_EQ(inPlace.totals().rows, sumsOfListed(f).rows);
 }
 
+// A sum nobody waits for any more (a new search superseded it, its screen
+// closed) is stopped where it runs, without waiting for its thread, and
+// nothing of it is kept. On the server it waits for a lock another
+// workstation holds, which it would wait out otherwise.
+TEST_F(StockCard, ASupersededSumIsStoppedWhereItRunsAndNothingOfItIsKept)
+{
+    for (int i = 0; i < 50; ++i)
+        ledger("A", kMain, "2026-06-01", "cj", "1", "2");
+    StockCardFilter f = all();
+    f.goodsSn = "A";
+    QSqlDatabase other = QSqlDatabase::cloneDatabase(db::currentConnection(), QStringLiteral("stockcard_locker"));
+    ASSERT_TRUE(other.open());
+    {
+        QSqlQuery lock(other);
+        if (testdb::serverRun()) {
+            ASSERT_TRUE(lock.exec("begin"));
+            ASSERT_TRUE(lock.exec("lock table jxc_goodslist in access exclusive mode"));
+        }
+        StockCardTotalsJob job(f);
+        ASSERT_TRUE(job.start());
+        if (testdb::serverRun()) {
+            // Until the sum waits for the lock.
+            for (int tries = 0; tries < 2000; ++tries) {
+                if (getSqlValue("select count(*) from pg_stat_activity where datname=current_database() and "
+                                "wait_event_type='Lock'") == "1")
+                    break;
+                QThread::msleep(5);
+            }
+        }
+        EXPECT_FALSE(job.stopped());
+        job.stop();
+        EXPECT_TRUE(job.stopped());
+        // Its thread ends while the lock is still held.
+        EXPECT_TRUE(job.thread()->wait(QDeadlineTimer(10000)));
+        EXPECT_FALSE(job.error().isEmpty());
+        job.totals();
+        EXPECT_FALSE(keptStockCardTotals(f).has_value());
+        if (testdb::serverRun())
+            lock.exec("rollback");
+    }
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("stockcard_locker"));
+
+    // A job stopped before its thread starts sums nothing, in place or not.
+    StockCardTotalsJob early(f);
+    early.stop();
+    EXPECT_FALSE(early.error().isEmpty());
+    EXPECT_EQ(early.totals().rows, 0);
+    EXPECT_FALSE(keptStockCardTotals(f).has_value());
+    // One that nobody stops sums the card.
+    StockCardTotalsJob next(f);
+    ASSERT_TRUE(next.start());
+    EXPECT_EQ(next.error(), QString());
+    EXPECT_EQ(next.totals().rows, 50);
+}
+
 TEST_F(StockCard, ABoundOperatorIsRefusedWithoutWarehousesAndSeesOnlyHisOwn)
 {
     ledger("A", kMain, "2026-02-01", "cj", "1", "2");
@@ -551,6 +611,60 @@ TEST_F(StockCard, OnTheServerALaterPageOfOneGoodsItemIsSoughtInThePairsIndex)
         EXPECT_FALSE(plan.contains("ROW((g_sn)")) << qPrintable(plan);
     }
     execSql("reset enable_seqscan");
+}
+
+// Statistics missing or out of date (after a restore or an import) make the
+// server expect a handful of rows where a goods item has a million: a
+// plan that sorts every row of the item, or walks the date's index, then
+// looks cheapest. Here the server is told that reading an index costs a
+// fortune, which makes it sort the card's rows as well: every page of a
+// card of one goods item still reads the pair's index in its order.
+TEST_F(StockCard, OnTheServerEveryPageOfOneGoodsItemReadsThePairsIndexWhateverTheEstimates)
+{
+    if (!testdb::serverRun())
+        GTEST_SKIP() << "the plan is the server's";
+    for (int i = 0; i < 40; ++i)
+        ledger(i % 2 ? "A" : "B", i % 3 ? kMain : kBranch, "2026-04-01", "cj", "1", "2");
+    const auto plan = [](const SqlStatement &s, bool indexOrdered) {
+        QString sql = s.sql;
+        for (const QVariant &v : s.params)
+            sql.replace(sql.indexOf('?'), 1, v.typeId() == QMetaType::Int ? v.toString() : "'" + v.toString() + "'");
+        sql = "explain (costs off) " + sql;
+        QSqlQuery q = indexOrdered ? openIndexOrderedSelect(sql) : openSelectQuery(sql);
+        QStringList lines;
+        while (q.next())
+            lines << q.value(0).toString();
+        return lines.join('\n');
+    };
+    execSql("set random_page_cost=100000");
+    for (const QString &warehouse : {QString(kMain), QStringLiteral("-1")}) {
+        StockCardFilter f = all();
+        f.goodsSn = "A";
+        f.warehouse = warehouse;
+        const KeyedStatement list = stockCardList(f);
+        ASSERT_TRUE(list.indexOrdered);
+        const QString index = warehouse == kMain ? "ix_jxc_goodslist_g_sn_ck_sn_gl_kdrq_id"
+                                                 : "ix_jxc_goodslist_g_sn_ck_name_gl_kdrq_id";
+        PageStart fromEnd;
+        fromEnd.backward = true;
+        QVariantList after;
+        for (const QString &field : list.keyFields)
+            after << (field == "id" ? QVariant(7) : field == "gl_kdrq" ? QVariant("2026-04-01") : QVariant("x"));
+        for (const SqlStatement &page :
+             {keyedPage(list, {}, 0, 100), keyedPage(list, after, 100, 100), keyedPageAt(list, fromEnd, 100)}) {
+            // Left to its estimates, the server sorts.
+            EXPECT_TRUE(plan(page, false).contains("Sort")) << qPrintable(plan(page, false));
+            const QString read = plan(page, true);
+            EXPECT_TRUE(read.contains("Index Scan Backward using " + index) ||
+                        read.contains("Index Scan using " + index))
+                << qPrintable(read);
+            EXPECT_FALSE(read.contains("Sort")) << qPrintable(read);
+        }
+    }
+    execSql("reset random_page_cost");
+    // The server's settings are as they were for every other statement.
+    EXPECT_EQ(getSqlValue("select current_setting('enable_sort')"), "on");
+    EXPECT_EQ(getSqlValue("select current_setting('enable_incremental_sort')"), "on");
 }
 
 TEST(StockCardCancel, OnlyTheKindsWithACancelOfTheirOwnAreCancelledFromTheCard)

@@ -125,7 +125,7 @@ report::Layout cardLayout()
     // Widths follow what the columns hold; quantities print as the grid
     // shows them.
     auto text = [](const char *caption, const char *field) {
-        return report::LayoutColumn{QString::fromUtf8(caption), QLatin1String(field)};
+        return report::LayoutColumn{QString::fromUtf8(caption), QLatin1String(field), QString()};
     };
     auto qty = [](const char *caption, const char *field, bool total) {
         return report::LayoutColumn{QString::fromUtf8(caption), QLatin1String(field), QString(), total, 0, true};

@@ -76,9 +76,10 @@ TEST(GridRows, EveryValueComesBackAsItWentInWhateverWayItsFieldKeepsIt)
         ASSERT_EQ(rows.size(), size);
         for (int i = 0; i < fields.size(); ++i) {
             for (int r : {0, 1, 2, 149, 255, 256, 1022, 1023, 1024, 4097, 65535, 65536, count - 1}) {
-                if (r < size)
+                if (r < size) {
                     ASSERT_EQ(shownAs(rows.value(r, i)), shownAs(fields.at(i).at(r)))
                         << fields.at(i).what << " row " << r << " of " << size;
+                }
             }
         }
     }

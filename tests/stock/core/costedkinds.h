@@ -140,8 +140,9 @@ protected:
         EXPECT_EQ(number("select gl_cbj" + ledger, {k.number}), Decimal::fromString(unit));
         EXPECT_EQ(number("select " + k.booked + ledger, {k.number}), Decimal::fromString(total));
         EXPECT_EQ(number("select " + k.moved + ledger, {k.number}), Decimal::fromString(total));
-        if (!met.isEmpty())
+        if (!met.isEmpty()) {
             EXPECT_EQ(number("select gl_sqje" + ledger, {k.number}), Decimal::fromString(met));
+        }
     }
 
     // The sale's ledger row: unit cost, cost of goods, gross profit.

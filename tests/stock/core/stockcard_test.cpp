@@ -358,10 +358,11 @@ TEST_F(StockCard, PagesReadAfterTheLastRowListTheWholeCardInItsOrderAcrossTiesOf
                 EXPECT_EQ(s.sql.contains("offset"), list.byOffset && page > 0) << c.name;
                 // The row comparison leaves out the columns the conditions
                 // hold to one value.
-                if (page > 0 && !list.byOffset)
+                if (page > 0 && !list.byOffset) {
                     EXPECT_TRUE(s.sql.contains(
                         QStringLiteral("(%1)>(").arg(list.order.mid(list.heldColumns).join(QLatin1Char(',')))))
                         << c.name;
+                }
                 QSqlQuery q = openStatement(s);
                 int read = 0;
                 while (q.next()) {

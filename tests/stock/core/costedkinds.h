@@ -150,7 +150,7 @@ protected:
     {
         const std::pair<const char *, QString> figures[] = {{"gl_cbj", unit}, {"gl_zcb", cost}, {"gl_lr", profit}};
         for (const auto &[column, want] : figures)
-            EXPECT_EQ(number(QString("select %1 from jxc_goodslist where gl_djh='XS26030510001'").arg(column), {}),
+            EXPECT_EQ(number(QString("select %1 from jxc_goodslist where gl_djh=?").arg(column), {QStringLiteral("XS26030510001")}),
                       Decimal::fromString(want))
                 << column;
     }

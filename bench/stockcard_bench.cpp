@@ -20,10 +20,11 @@
 //   (beside each, the bare read through the statement the screen keeps
 //   compiled between pages: the floor compiles its own). On the server the
 //   bare read is held to the pair's index (every other way of reading
-//   switched off, its plan checked), and the set's statistics are those
-//   from before the card's rows came, as after an import or a restore: the
-//   server gathers none meanwhile, so the screen's reads are planned on
-//   them;
+//   switched off beforehand, its plan checked) and takes one round trip
+//   (db::pgSelect, where the driver takes two), and the set's statistics
+//   are those from before the card's rows came, as after an import or a
+//   restore: the server gathers none meanwhile, so the screen's reads are
+//   planned on them;
 //   and, with no floor, the first page of the card's last sixty days over
 //   every warehouse.
 //
@@ -53,6 +54,7 @@
 #include "jxcmx.h"
 #include "largeset.h"
 #include "pagedgrid.h"
+#include "pgselect.h"
 #include "processmemory.h"
 #include "runtime.h"
 #include "stockcard.h"
@@ -318,12 +320,13 @@ int measure(const QStringList &args, bool onServer)
         readAll(q);
         finishReusedSelect(q);
     };
-    // The bare read of a page, on the server held to the pair's index.
+    // The bare read of a page, on the server held to the pair's index and
+    // read in one round trip, as the screen reads it.
     const auto readBare = [onServer](const SqlStatement &page) {
         OnPairsIndex pinned(onServer);
         QElapsedTimer t;
         t.start();
-        QSqlQuery q = openStatement(page);
+        QSqlQuery q = onServer ? db::pgSelect(db::currentConnection(), page.sql, page.params) : openStatement(page);
         const int rows = readAll(q);
         return std::make_pair(rows, t.nsecsElapsed() / 1e6);
     };

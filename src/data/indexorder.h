@@ -10,7 +10,9 @@
 // millisecond. On the server the statement is planned without a sort for
 // its order (the planner's sort and incremental sort switched off for this
 // statement alone); the index is then the only way, whatever the
-// estimates. SQLite plans it as openReusedSelect does.
+// estimates. The settings go with the statement in its one round trip
+// (db::pgSelect), and are undone where it fails. SQLite plans it as
+// openReusedSelect does.
 
 #include <QSqlQuery>
 #include <QString>

@@ -112,9 +112,11 @@ bool succeeded(const PGresult *result)
 }
 }  // namespace
 
-void pgSend(const QSqlDatabase &database, const QString &sql, const std::vector<PgParam> &params)
+namespace {
+// Sends one statement with its parameters; its results in binary form or
+// as text.
+bool sendParams(PGconn *conn, const QString &sql, const std::vector<PgParam> &params, bool binaryResults)
 {
-    PGconn *conn = connectionFor(database, sql);
     const QByteArray text = numberedMarks(sql);
     std::vector<const char *> values(params.size());
     std::vector<int> lengths(params.size()), formats(params.size());
@@ -125,8 +127,15 @@ void pgSend(const QSqlDatabase &database, const QString &sql, const std::vector<
         formats[i] = params[i].binary ? 1 : 0;
         types[i] = params[i].type;
     }
-    if (!PQsendQueryParams(conn, text.constData(), int(params.size()), types.data(), values.data(), lengths.data(),
-                           formats.data(), 1))
+    return PQsendQueryParams(conn, text.constData(), int(params.size()), types.data(), values.data(), lengths.data(),
+                             formats.data(), binaryResults ? 1 : 0);
+}
+}  // namespace
+
+void pgSend(const QSqlDatabase &database, const QString &sql, const std::vector<PgParam> &params)
+{
+    PGconn *conn = connectionFor(database, sql);
+    if (!sendParams(conn, sql, params, true))
         failed(database, conn, nullptr, sql);
 }
 
@@ -166,6 +175,60 @@ PgResultPtr pgExec(const QSqlDatabase &database, const QString &sql, const std::
 {
     pgSend(database, sql, params);
     return pgReceive(database, sql);
+}
+
+PgResultPtr pgExecWithSettings(const QSqlDatabase &database, const QStringList &settings, const QString &sql,
+                               const std::vector<PgParam> &params)
+{
+    PGconn *conn = connectionFor(database, sql);
+    if (settings.isEmpty()) {
+        if (!sendParams(conn, sql, params, false))
+            failed(database, conn, nullptr, sql);
+        return pgReceive(database, sql);
+    }
+    // Each statement of the pipeline, in the order sent.
+    QStringList statements;
+    for (const QString &s : settings)
+        statements << QStringLiteral("set ") + s;
+    const int selectAt = int(statements.size());
+    statements << sql;
+    for (const QString &s : settings)
+        statements << QStringLiteral("reset ") + s.section(QLatin1Char('='), 0, 0);
+    if (!PQenterPipelineMode(conn))
+        failed(database, conn, nullptr, sql);
+    int queued = 0;
+    while (queued < statements.size() &&
+           sendParams(conn, statements.at(queued), queued == selectAt ? params : std::vector<PgParam>{}, false))
+        ++queued;
+    // The pipeline ends even where a statement could not be sent, and
+    // every result is taken up to its end before a failure is told: the
+    // connection leaves pipeline mode as it came, ready for the driver's
+    // next statement.
+    const bool ended = PQpipelineSync(conn);
+    PgResultPtr result;
+    PgResultPtr failure;
+    QString failedStatement;
+    for (int i = 0; ended && i < queued && PQstatus(conn) == CONNECTION_OK; ++i) {
+        while (PGresult *r = PQgetResult(conn)) {
+            PgResultPtr taken(r);
+            if (PQresultStatus(r) == PGRES_FATAL_ERROR && !failure) {
+                failure = std::move(taken);
+                failedStatement = statements.at(i);
+            } else if (i == selectAt && PQresultStatus(r) == PGRES_TUPLES_OK) {
+                result = std::move(taken);
+            }
+        }
+    }
+    bool left = false;
+    if (ended && PQstatus(conn) == CONNECTION_OK) {
+        const PgResultPtr sync(PQgetResult(conn));
+        left = sync && PQresultStatus(sync.get()) == PGRES_PIPELINE_SYNC && PQexitPipelineMode(conn);
+    }
+    if (failure)
+        failed(database, conn, failure.get(), failedStatement);
+    if (!left || !result)
+        failed(database, conn, nullptr, sql);
+    return result;
 }
 
 qint64 pgChangedRows(const PGresult *result)

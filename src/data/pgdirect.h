@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <memory>
 #include <vector>
@@ -54,6 +55,16 @@ void pgSend(const QSqlDatabase &database, const QString &sql, const std::vector<
 PgResultPtr pgReceive(const QSqlDatabase &database, const QString &sql);
 void pgTakeIn(const QSqlDatabase &database);
 void pgDiscard(const QSqlDatabase &database);
+
+// Runs sql with the server's settings given ("enable_sort=off") in force for
+// it alone, in one round trip: each set before it and reset after it, all
+// sent at once (libpq's pipeline mode). Where any of them fails, the
+// settings go back with the failed transaction (the statements' own, or one
+// open on the connection, which can then only be rolled back): they never
+// outlive the statement. Without settings, sql alone. Its rows come as
+// text, as the driver reads them (pgselect.h). Throws as pgExec does.
+PgResultPtr pgExecWithSettings(const QSqlDatabase &database, const QStringList &settings, const QString &sql,
+                               const std::vector<PgParam> &params);
 
 // The number of rows a statement changed.
 qint64 pgChangedRows(const PGresult *result);

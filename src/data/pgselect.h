@@ -1,0 +1,22 @@
+#pragma once
+// A select read on the server through libpq itself, its rows handed over as
+// a query of the driver's would hand them (the same value types, numbers as
+// text): one round trip, where the driver prepares the statement, runs it
+// and later drops it in three. For a read that must run under settings of
+// its own (indexorder.h), which then go with it in that one round trip.
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace db {
+
+// Runs sql on the server connection with its parameters ('?' marks) bound,
+// under the settings given for it alone (pgExecWithSettings); its rows are
+// read whole. Throws DbError, ConnectionLostError when the connection broke.
+QSqlQuery pgSelect(const QSqlDatabase &database, const QString &sql, const QVariantList &params,
+                   const QStringList &settings = {});
+
+}  // namespace db

@@ -1,0 +1,94 @@
+// A select read in its index's order: on the server it runs with sorting
+// switched off, sent with its settings in one round trip outside the
+// driver. Its rows read as the driver's would, and the settings never
+// outlast it, whether it reads, fails or is cancelled, inside a
+// transaction or not; the connection goes on with the driver's statements.
+
+#include <QSqlRecord>
+
+#include "datamodule.h"
+#include "indexorder.h"
+#include "testdb.h"
+#include "testfolder.h"
+#include "transaction.h"
+
+using IndexOrderedSelect = DbTest;
+
+TEST_F(IndexOrderedSelect, ReadsItsRowsAsTheDriverDoes)
+{
+    const QString sql = QStringLiteral(
+        "select 7 as i,cast(3 as smallint) as s,cast(12345678901 as bigint) as b,cast(-2 as bigint) as nb,"
+        "cast(2.5 as numeric(28,6)) as n,cast(-0.000001 as numeric(28,6)) as small,cast(null as numeric(28,6)) as nn,"
+        "cast('中文''s' as varchar(20)) as v,cast(null as varchar(20)) as nv,? as echoed,count(*) as c "
+        "from jxc_ckxx where ck_sn<>?");
+    const QVariantList params{QStringLiteral("it's 中文"), QStringLiteral("none")};
+    QSqlQuery driver = openSelectQuery(sql, params);
+    QSqlQuery ordered = openIndexOrderedSelect(sql, params);
+    ASSERT_TRUE(driver.next());
+    ASSERT_TRUE(ordered.next());
+    const QSqlRecord fields = driver.record();
+    ASSERT_EQ(ordered.record().count(), fields.count());
+    for (int i = 0; i < fields.count(); ++i) {
+        SCOPED_TRACE(qPrintable(fields.fieldName(i)));
+        EXPECT_EQ(ordered.record().fieldName(i), fields.fieldName(i));
+        EXPECT_EQ(ordered.value(i).typeId(), driver.value(i).typeId());
+        EXPECT_EQ(ordered.value(i), driver.value(i));
+        EXPECT_EQ(ordered.isNull(i), driver.isNull(i));
+        EXPECT_EQ(db::columnValue(ordered, i), db::columnValue(driver, i));
+    }
+    EXPECT_EQ(db::columnText(ordered, "echoed"), "it's 中文");
+    EXPECT_EQ(db::columnText(ordered, "n"), "2.5");
+    EXPECT_FALSE(ordered.next());
+    finishReusedSelect(ordered);
+}
+
+TEST_F(IndexOrderedSelect, LeavesNoSettingBehindWhetherItReadsFailsOrIsCancelled)
+{
+    if (!onServer())
+        GTEST_SKIP() << "the settings are the server's";
+    const auto settings = [] {
+        return getSqlValue("select current_setting('enable_sort')||current_setting('enable_incremental_sort')");
+    };
+    struct Case {
+        const char *what;
+        QString sql;
+        QVariantList params;
+        bool fails;
+    };
+    const QList<Case> cases = {
+        {"read", "select current_setting('enable_sort') from jxc_ckxx where ck_sn<>?", {"none"}, false},
+        {"failing as it runs", "select 1/(count(*)-count(*)) from jxc_ckxx where ck_sn<>?", {"none"}, true},
+        {"refused", "select nothing from nowhere where x=?", {"none"}, true},
+        {"cancelled", "select pg_sleep(5) from jxc_ckxx where ck_sn<>? limit 1", {"none"}, true},
+    };
+    for (const bool inTransaction : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (inTransaction ? " in a transaction" : ""));
+            // The server cancels a statement that runs too long as it would
+            // on a cancel request.
+            execSql("set statement_timeout=200");
+            {
+                std::optional<Transaction> tx;
+                if (inTransaction)
+                    tx.emplace();
+                bool failed = false;
+                try {
+                    QSqlQuery q = openIndexOrderedSelect(c.sql, c.params);
+                    // Sorting was off while it ran, and is on again after.
+                    ASSERT_TRUE(q.next());
+                    EXPECT_EQ(db::columnText(q, 0), "off");
+                    EXPECT_EQ(settings(), "onon");
+                } catch (const DbError &) {
+                    failed = true;
+                }
+                EXPECT_EQ(failed, c.fails);
+                if (tx && !failed)
+                    tx->commit();
+            }
+            execSql("reset statement_timeout");
+            EXPECT_EQ(settings(), "onon");
+            EXPECT_EQ(getSqlValue("select count(*) from jxc_ckxx where ck_sn<>?", {"none"}),
+                      getSqlValue("select count(*) from jxc_ckxx"));
+        }
+    }
+}

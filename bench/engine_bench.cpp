@@ -183,6 +183,12 @@ int measure(const QStringList &args)
     QElapsedTimer gen;
     gen.start();
     const QString first = generateLargeSet(size);
+    // The server would gather its statistics and mark the new pages
+    // all-visible on its own after a load like this: at once here, so that
+    // none of that runs during a measurement and every statement is planned
+    // as on a set in use.
+    if (g_database == "postgresql")
+        execSql(QStringLiteral("vacuum analyze"));
     print("generate_s", gen.elapsed() / 1000.0);
     print("ledger_rows", getSqlValue("select count(*) from jxc_goodslist").toDouble());
 

@@ -60,7 +60,7 @@ double pairUpdateFloorMs(const QString &goods, const QString &date)
         q.addBindValue(date);
         q.exec();
         while (q.next()) {
-            Row r{q.value(0).toLongLong(), {}, bookedKind(q.value(6).toString().toLatin1()) != nullptr};
+            Row r{q.value(0).toLongLong(), {}, bookedKind(q.value(6).toString().toLatin1()) != nullptr, {}};
             for (int i = 0; i < 5; ++i)
                 r.v[i] = Decimal::fromVariant(q.value(1 + i));
             for (int i = 0; i < 3; ++i)

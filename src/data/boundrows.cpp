@@ -1,5 +1,7 @@
 #include "boundrows.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <vector>
 
 #include "datamodule.h"
@@ -33,6 +35,24 @@ QString BoundRows::values() const
 QString BoundRows::with() const
 {
     return QStringLiteral("with %1(%2) as (values %3) ").arg(m_name, m_names.join(QLatin1Char(',')), values());
+}
+
+QString BoundList::condition(const QString &column, QVariantList &params) const
+{
+    if (dialectOf(currentConnection()) == Dialect::Postgres) {
+        // An array's text form: each element quoted, its quotes and
+        // backslashes escaped.
+        QStringList elements;
+        elements.reserve(m_values.size());
+        for (QString v : m_values) {
+            v.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+            elements << QLatin1Char('"') + v + QLatin1Char('"');
+        }
+        params << QString(QLatin1Char('{') + elements.join(QLatin1Char(',')) + QLatin1Char('}'));
+        return QStringLiteral("%1=any(cast(? as text[]))").arg(column);
+    }
+    params << QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(m_values)).toJson(QJsonDocument::Compact));
+    return QStringLiteral("%1 in (select value from json_each(?))").arg(column);
 }
 
 int execMade(const QString &sql, const QVariantList &params)

@@ -42,6 +42,24 @@ private:
     int m_rows = 0;
 };
 
+// Texts bound as one value and read in one statement as the set "column
+// is one of them", however many: where a list of bound rows would take a
+// statement per group, a round trip each on the server. The server takes
+// an array, whose index scan fetches exactly the rows of its values; SQLite
+// reads the elements of a JSON array.
+class BoundList {
+public:
+    void add(const QString &value) { m_values << value; }
+    bool isEmpty() const { return m_values.isEmpty(); }
+    qsizetype size() const { return m_values.size(); }
+    // The condition "column is one of the values"; its one bound value is
+    // appended to params.
+    QString condition(const QString &column, QVariantList &params) const;
+
+private:
+    QStringList m_values;
+};
+
 // Calls write(first, end) for each group of at most BoundRows::kMaxRows of
 // count rows, in order.
 template <class Write>

@@ -98,77 +98,84 @@ void writeLines(const BookedKind &k, const std::vector<const BookedCost *> &rows
     const QString flagCondition =
         d.storage.sharedFlag ? QStringLiteral(" and %1=%2").arg(QLatin1String(d.storage.sharedFlag)).arg(d.storage.sharedFlagValue)
                              : QString();
-    db::NumericColumnsUpdate lines(db::currentConnection(), QLatin1String(d.storage.lines), {k.line.unit, k.line.total});
-    QStringList totals;
-    db::inGroups(numbers.size(), [&](qsizetype first, qsizetype end) {
-        db::BoundRows v(QStringLiteral("v"), {QStringLiteral("n")});
-        for (qsizetype i = first; i < end; ++i)
-            v.add({numbers.at(i)});
-        // document -> goods -> its line ids in order
-        QHash<QByteArray, QHash<QByteArray, QList<qint64>>> lineIds;
+    // Every document's lines and ledger rows in one statement each, and
+    // the lines written, found through the index of their numbers.
+    db::BoundList listed;
+    for (const QString &n : std::as_const(numbers))
+        listed.add(n);
+    db::RowScope documents;
+    documents.condition = listed.condition(QStringLiteral("gl_djh"), documents.params);
+    db::NumericColumnsUpdate lines(db::currentConnection(), QLatin1String(d.storage.lines), {k.line.unit, k.line.total},
+                                   db::NumericColumnsUpdate::kServerChunk, documents);
+    // document -> goods -> its line ids in order
+    QHash<QByteArray, QHash<QByteArray, QList<qint64>>> lineIds;
+    {
+        QVariantList params;
+        const QString in = listed.condition(QStringLiteral("gl_djh"), params);
         db::walkRows(db::currentConnection(),
-                     v.with() + QStringLiteral("select gl_djh,g_sn,id from %1 where gl_djh in (select n from v)%2 "
-                                               "order by gl_djh,id")
-                                    .arg(QLatin1String(d.storage.lines), flagCondition),
-                     v.params(), [&](const db::RowCursor &row) {
+                     QStringLiteral("select gl_djh,g_sn,id from %1 where %2%3 order by gl_djh,id")
+                         .arg(QLatin1String(d.storage.lines), in, flagCondition),
+                     params, [&](const db::RowCursor &row) {
                          lineIds[row.text(0).toByteArray()][row.text(1).toByteArray()].append(row.integer(2));
                      });
-        if (lineIds.isEmpty())
-            return;
-        // The place of each row among its document's rows of its goods item.
-        QHash<qint64, int> place;
+    }
+    if (lineIds.isEmpty())
+        return;
+    // The place of each row among its document's rows of its goods item.
+    QHash<qint64, int> place;
+    {
         QHash<QPair<QByteArray, QByteArray>, int> seen;
+        QVariantList params;
+        const QString in = listed.condition(QStringLiteral("gl_djh"), params);
         db::walkRows(db::currentConnection(),
-                     v.with() + QStringLiteral("select gl_djh,g_sn,id from jxc_goodslist where gl_djh in (select n from v) "
-                                               "and gl_flag=? order by gl_djh,id"),
-                     v.params() + QVariantList{QLatin1String(k.flag)}, [&](const db::RowCursor &row) {
+                     QStringLiteral("select gl_djh,g_sn,id from jxc_goodslist where %1 and gl_flag=? order by gl_djh,id")
+                         .arg(in),
+                     params + QVariantList{QLatin1String(k.flag)}, [&](const db::RowCursor &row) {
                          place.insert(row.integer(2), seen[qMakePair(row.text(0).toByteArray(), row.text(1).toByteArray())]++);
                      });
-        for (qsizetype i = first; i < end; ++i) {
-            const QByteArray number = numbers.at(i).toUtf8();
-            const auto doc = lineIds.constFind(number);
-            if (doc == lineIds.cend())
+    }
+    db::BoundList totals;
+    for (const QString &number : std::as_const(numbers)) {
+        const auto doc = lineIds.constFind(number.toUtf8());
+        if (doc == lineIds.cend())
+            continue;
+        if (k.headerTotal)
+            totals.add(number);
+        for (const BookedCost *r : byDocument.value(number.toUtf8())) {
+            const QList<qint64> ids = doc->value(r->goods);
+            const int at = place.value(r->id, -1);
+            if (at < 0 || at >= ids.size())
                 continue;
-            if (k.headerTotal)
-                totals << numbers.at(i);
-            for (const BookedCost *r : byDocument.value(number)) {
-                const QList<qint64> ids = doc->value(r->goods);
-                const int at = place.value(r->id, -1);
-                if (at < 0 || at >= ids.size())
-                    continue;
-                const Decimal values[2]{r->unit, r->moved * Decimal(k.lineSign)};
-                lines.add(ids.at(at), values);
-            }
+            const Decimal values[2]{r->unit, r->moved * Decimal(k.lineSign)};
+            lines.add(ids.at(at), values);
         }
-    });
+    }
     lines.flush();
     if (!k.headerTotal || totals.isEmpty())
         return;
     const QString header = QLatin1String(d.storage.header);
-    const QString total = QLatin1String(k.headerTotal);
-    db::inGroups(totals.size(), [&](qsizetype first, qsizetype end) {
-        db::BoundRows v(QStringLiteral("v"), {QStringLiteral("n")});
-        for (qsizetype i = first; i < end; ++i)
-            v.add({totals.at(i)});
-        db::execMade(v.with() + QStringLiteral("update %1 set %2=(select coalesce(sum(s.%3),0) from %4 s where "
-                                               "s.gl_djh=%1.gl_djh)*%5 where gl_djh in (select n from v)%6")
-                                    .arg(header, total, k.line.total, QLatin1String(d.storage.lines))
-                                    .arg(d.storage.totalSign)
-                                    .arg(flagCondition),
-                     v.params());
-    });
+    QVariantList params;
+    const QString in = totals.condition(QStringLiteral("gl_djh"), params);
+    db::execMade(QStringLiteral("update %1 set %2=(select coalesce(sum(s.%3),0) from %4 s where "
+                                "s.gl_djh=%1.gl_djh)*%5 where %6%7")
+                     .arg(header, QLatin1String(k.headerTotal), k.line.total, QLatin1String(d.storage.lines))
+                     .arg(d.storage.totalSign)
+                     .arg(in, flagCondition),
+                 params);
 }
 }  // namespace
 
-void writeBookedCosts(const std::vector<BookedCost> &rows)
+void writeBookedCosts(const std::vector<BookedCost> &rows, const db::RowScope &scope)
 {
     if (rows.empty())
         return;
     db::NumericColumnsUpdate sales(db::currentConnection(), QStringLiteral("jxc_goodslist"),
-                                   {QStringLiteral("gl_cbj"), QStringLiteral("gl_zcb"), QStringLiteral("gl_lr")});
+                                   {QStringLiteral("gl_cbj"), QStringLiteral("gl_zcb"), QStringLiteral("gl_lr")},
+                                   db::NumericColumnsUpdate::kServerChunk, scope);
     db::NumericColumnsUpdate costs(db::currentConnection(), QStringLiteral("jxc_goodslist"),
                                    {QStringLiteral("gl_cbj"), QStringLiteral("gl_zcb"), QStringLiteral("gl_dj"),
-                                    QStringLiteral("gl_zje")});
+                                    QStringLiteral("gl_zje")},
+                                   db::NumericColumnsUpdate::kServerChunk, scope);
     QMap<const BookedKind *, std::vector<const BookedCost *>> byKind;
     for (const BookedCost &r : rows) {
         if (r.kind->priceIsCost) {

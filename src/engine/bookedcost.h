@@ -15,6 +15,7 @@
 #include <QString>
 #include <vector>
 
+#include "bulkupdate.h"
 #include "decimal.h"
 
 struct DocumentKind;
@@ -71,5 +72,7 @@ bool bookedCostHolds(const BookedKind &k, bool stored, const Decimal &storedUnit
 // Writes the booked costs: the ledger rows (gl_cbj, gl_zcb and either
 // gl_lr or gl_dj and gl_zje), the document lines they were posted from
 // (the k-th row of a goods item in a document is its k-th line of that
-// goods item) and the headers' totals, in a few statements for all.
-void writeBookedCosts(const std::vector<BookedCost> &rows);
+// goods item) and the headers' totals, in a few statements for all,
+// however many. The server finds the ledger rows through the index of the
+// scope, the pairs replayed (as the running columns are written).
+void writeBookedCosts(const std::vector<BookedCost> &rows, const db::RowScope &scope = {});

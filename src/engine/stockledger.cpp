@@ -99,6 +99,7 @@ struct TransferOut {
     Decimal qty;
     Decimal price;
     bool priced;
+    QByteArray number;  // gl_djh of the transfer
 };
 using TransferOuts = std::vector<TransferOut>;
 
@@ -247,17 +248,18 @@ private:
     {
         const WalkedPlaces &c = places();
         const bool paired = !row.isNull(c.pairId);
+        const auto number = [&] { return row.text(c.number).toByteArray(); };
         if (qty.isNegative()) {
             const bool agrees = price == average && amount == average * qty && paired &&
                                 row.number(c.pairPrice) == average && row.number(c.pairAmount) == average * -qty;
             if (!agrees)
-                m_transfers->push_back({row.integer(c.id), qty, average, true});
+                m_transfers->push_back({row.integer(c.id), qty, average, true, number()});
         } else if (!paired) {
-            m_transfers->push_back({row.integer(c.id), qty, Decimal(), false});
+            m_transfers->push_back({row.integer(c.id), qty, Decimal(), false, number()});
         } else {
             const Decimal taken = row.number(c.pairPrice);
             if (price != taken || amount != taken * qty)
-                m_transfers->push_back({row.integer(c.pairId), -qty, taken, false});
+                m_transfers->push_back({row.integer(c.pairId), -qty, taken, false, number()});
         }
     }
 
@@ -477,13 +479,13 @@ LedgerState replayPair(const QString &goods, const QString &warehouse, const QSt
                          changed.clear();
                      }
                      if (writeAsRead && qint64(booked.size()) >= reporter.chunkRows()) {
-                         writeBookedCosts(booked);
+                         writeBookedCosts(booked, scope);
                          booked.clear();
                      }
                      reporter.read(row.text(dateAt));
                  });
     writeChangedRows(changed, scope, WriteOrder::AsReplayed, reporter.writes(qint64(changed.size())));
-    writeBookedCosts(booked);
+    writeBookedCosts(booked, scope);
     const LedgerState s = replay.state();
     bool holdsCostRow = replay.holdsCostRow();
 
@@ -557,25 +559,30 @@ QList<ReceivingPair> revalueTransfers(const TransferOuts &outs, QStringList *unp
     };
     QHash<QString, QList<Row>> documents;
     QStringList order;
-    db::inGroups(qsizetype(outs.size()), [&](qsizetype first, qsizetype end) {
-        db::BoundRows v(QStringLiteral("v"), {QStringLiteral("i integer")});
-        for (qsizetype i = first; i < end; ++i)
-            v.add({outs[size_t(i)].id});
+    // Every row of the documents in one statement, found by their numbers
+    // through the ledger's index of them.
+    db::BoundList numbers;
+    QSet<QByteArray> listed;
+    for (const TransferOut &o : outs)
+        if (!o.number.isEmpty() && !listed.contains(o.number)) {
+            listed.insert(o.number);
+            numbers.add(QString::fromUtf8(o.number));
+        }
+    if (!numbers.isEmpty()) {
+        QVariantList params;
+        const QString inNumbers = numbers.condition(QStringLiteral("x.gl_djh"), params);
         db::walkRows(db::currentConnection(),
-                     v.with() + QStringLiteral(
-                                    "select x.id,x.gl_djh,x.g_sn,x.ck_sn,x.gl_kdrq,x.gl_sl,x.id2,x.gl_dj,x.gl_zje,l.id "
+                     QStringLiteral("select x.id,x.gl_djh,x.g_sn,x.ck_sn,x.gl_kdrq,x.gl_sl,x.id2,x.gl_dj,x.gl_zje,l.id "
                                     "from jxc_goodslist x left join jxc_dbsp l on l.id=x.id2 and l.gl_djh=x.gl_djh "
-                                    "where x.gl_flag='db' and x.gl_djh in (select o.gl_djh from jxc_goodslist o where "
-                                    "o.id in (select i from v) and o.gl_djh<>'') order by x.gl_djh,x.id"),
-                     v.params(), [&](const db::RowCursor &row) {
+                                    "where x.gl_flag='db' and %1 order by x.gl_djh,x.id")
+                         .arg(inNumbers),
+                     params, [&](const db::RowCursor &row) {
                          const QString number = QString::fromUtf8(row.text(1));
                          auto it = documents.find(number);
                          if (it == documents.end()) {
                              it = documents.insert(number, {});
                              order << number;
                          }
-                         if (!it->isEmpty() && it->last().row.id >= row.integer(0))
-                             return;  // read again with a later group
                          it->append({{row.integer(0), QString::fromUtf8(row.text(2)), QString::fromUtf8(row.text(3)),
                                       row.number(5), row.isNull(6) ? 0 : row.integer(6)},
                                      QString::fromUtf8(row.text(4)),
@@ -583,7 +590,7 @@ QList<ReceivingPair> revalueTransfers(const TransferOuts &outs, QStringList *unp
                                      row.number(8),
                                      row.isNull(9) ? 0 : row.integer(9)});
                      });
-    });
+    }
     db::NumericColumnsUpdate rows(db::currentConnection(), QStringLiteral("jxc_goodslist"),
                                   {QStringLiteral("gl_dj"), QStringLiteral("gl_zje")});
     const bool lineAtSalePrice = transferValuedAtSalePrice();
@@ -843,7 +850,7 @@ void replayGroup(std::vector<SharedPair> &group, const QString &costFlag, const 
     }
     scope.condition = parts.join(QLatin1String(" or "));
     writeChangedRows(changed, scope);
-    writeBookedCosts(booked);
+    writeBookedCosts(booked, scope);
 
     if (!rd.costFromLedger || costFlag.isEmpty())
         return;
@@ -1202,7 +1209,7 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
                               WriteOrder::ById,
                               {[&](qint64 written) { return report(before + int(written * replayed / rows)); }}))
             return false;
-        writeBookedCosts(booked);
+        writeBookedCosts(booked, {QStringLiteral("g_sn>=? and g_sn<=? and gl_kdrq>=?"), {run.first, run.last, fromDate}});
         done = before + replayed;
         changed.clear();
         booked.clear();

@@ -2,6 +2,7 @@
 #include <optional>
 #include <vector>
 
+#include "boundrows.h"
 #include "bulkupdate.h"
 #include "datamodule.h"
 #include "dberror.h"
@@ -40,6 +41,29 @@ TEST_F(RowWalk, ReadsNumbersAsStoredAndKeepsTheOrder)
     EXPECT_EQ(walk("select id,f,a,b from t_walk where f=? order by id", {QStringLiteral("cj")}),
               QStringList({"3|cj|12.345678|-0.000001"}));
     EXPECT_THROW(walk("select nosuchcolumn from t_walk"), DbError);
+}
+
+// A list bound as one value matches its texts exactly, whatever they hold
+// (quotes, backslashes, commas, braces, spaces, Chinese), and nothing else.
+TEST_F(RowWalk, ABoundListMatchesExactlyItsTextsInOneStatement)
+{
+    const db::Dialect d = db::currentDialect();
+    execSql(QStringLiteral("create table t_list (id %1, n %2)")
+                .arg(db::columnType(schema::Type::Int, 0, d), db::columnType(schema::Type::VarChar, 20, d)));
+    const QStringList texts{"XS001", "a\"b", "c\\d", "e,f", "{g}", " h ", "调拨'单", "NULL", ""};
+    for (int i = 0; i < texts.size(); ++i)
+        execSql("insert into t_list values (?,?)", {i, texts.at(i)});
+    execSql("insert into t_list values (?,?)", {99, QStringLiteral("XS0011")});
+    db::BoundList list;
+    for (const QString &t : texts)
+        list.add(t);
+    QVariantList params;
+    const QString in = list.condition(QStringLiteral("n"), params);
+    ASSERT_EQ(params.size(), 1);
+    QStringList found;
+    db::walkRows(db::currentConnection(), QStringLiteral("select id,n from t_list where %1 order by id").arg(in), params,
+                 [&](const db::RowCursor &r) { found << QString::fromUtf8(r.text(1)); });
+    EXPECT_EQ(found, texts);
 }
 
 TEST_F(RowWalk, BulkUpdateWritesEveryRowAcrossChunks)

@@ -337,6 +337,10 @@ int measure(const QStringList &args, bool onServer)
         return ms;
     };
     for (int run = 0; run < kRuns; ++run) {
+        // Each page is read once beforehand, and the screen's read and the
+        // floor take turns going first, so that both find the server's
+        // caches alike.
+        const bool floorFirst = run % 2 == 1;
         loadKeyedStatement(&endGrid, longList);
         endGrid.model()->setKnownRowCount(longRows);
         // The screen lays the card's full length out when its footer comes
@@ -347,6 +351,8 @@ int measure(const QStringList &args, bool onServer)
             QCoreApplication::sendEvent(endGrid.view(), &press);
             endGrid.repaint();
         };
+        readBare(lastPage);
+        const double bareFirst = floorFirst ? readBare(lastPage).second : 0;
         endMs << timed([&] {
             pressAndPaint(Qt::Key_End);
             if (endGrid.view()->currentIndex().row() != longRows - 1 ||
@@ -359,7 +365,7 @@ int measure(const QStringList &args, bool onServer)
         pressAndPaint(Qt::Key_Home);
         const double shown = timed([&] { pressAndPaint(Qt::Key_End); });
         endShownMs << shown;
-        endFloorMs << shown + readBare(lastPage).second;
+        endFloorMs << shown + (floorFirst ? bareFirst : readBare(lastPage).second);
 
         // The first page of the card of the last sixty days over every
         // warehouse: its order has the warehouse's name before the date.
@@ -372,10 +378,8 @@ int measure(const QStringList &args, bool onServer)
             checkOnPairsIndex(latePage, onServer);
         const auto readLatePage = [&] { return readFullPage(latePage); };
         // Whichever reads the page first after that long walk brings its
-        // rows back into the caches: once beforehand, and the two timings
-        // take turns going first, so that both are timed alike.
+        // rows back into the caches: once beforehand, as above.
         readLatePage();
-        const bool floorFirst = run % 2 == 1;
         if (floorFirst)
             pageFloorMs << readLatePage();
         pageKeptMs << timed([&] { readKept(latePage); });

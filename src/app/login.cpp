@@ -19,6 +19,7 @@
 #include "pictures.h"
 #include "productinfo.h"
 #include "runtime.h"
+#include "upgradedtransfers.h"
 
 std::function<void(std::chrono::milliseconds)> &loginWait()
 {
@@ -225,6 +226,10 @@ void TF_Login::login()
         throw;
     }
     passwords::loginDelays().succeeded(who);
+    // A set an older release wrote has its transfers brought into
+    // agreement before any work is done in it.
+    if (m_fatal.isEmpty())
+        repairUpgradedTransfersShown(this);
     m_loggedIn = true;
     m_accepted = QStringLiteral("1");
     done(QDialog::Accepted);

@@ -130,6 +130,25 @@ void addMissingIndexes()
     }
 }
 
+// The mark of the transfers to bring into agreement (upgrade.h): a column
+// of the parameter row of this program's own, which no parameter reads.
+// Not a declared column: a backup of an older set lacks it and is still a
+// whole set.
+const QString kTransferMark = QStringLiteral("cs_dbhd");
+
+// A set without the mark was written by an older program: marked when it
+// has transfer rows, which that program may have left out of agreement.
+void markTransfersForAgreement()
+{
+    if (columnExists(QStringLiteral("jxc_xtcs"), kTransferMark))
+        return;
+    Transaction tx;
+    addColumn(QStringLiteral("jxc_xtcs"), "cs_dbhd", Type::Int);
+    execSql(QStringLiteral("update jxc_xtcs set cs_dbhd=case when exists (select 1 from jxc_goodslist "
+                           "where gl_flag='db') then 1 else 0 end"));
+    tx.commit();
+}
+
 // The width a text column's check allows in the database, 0 when it has
 // none.
 int checkedWidth(const QString &table, const QString &column)
@@ -370,4 +389,13 @@ void upgradeSchema()
     // than the 32 characters of earlier sets' column.
     widenTextColumn(QStringLiteral("jxc_admin"), QStringLiteral("a_pwd"));
     addMissingIndexes();
+    markTransfersForAgreement();
 }
+
+bool transferAgreementPending()
+{
+    return columnExists(QStringLiteral("jxc_xtcs"), kTransferMark) &&
+           getSqlValue(QStringLiteral("select max(cs_dbhd) from jxc_xtcs")) == QLatin1String("1");
+}
+
+void clearTransferAgreementPending() { execSql(QStringLiteral("update jxc_xtcs set cs_dbhd=0")); }

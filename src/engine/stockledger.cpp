@@ -515,16 +515,6 @@ LedgerState replayPair(const QString &goods, const QString &warehouse, const QSt
     return s;
 }
 
-// How the recalculation names a transfer row without a counterpart.
-QString unpairedTransferText(const QString &number, qint64 id, const QString &goods, const QString &warehouse,
-                             const Decimal &qty)
-{
-    return QStringLiteral("调拨单%1的库存流水%2（商品%3，仓库%4，数量%5）没有对应的%6记录")
-        .arg(number)
-        .arg(id)
-        .arg(goods, warehouse, qty.toString(), qty.isNegative() ? QStringLiteral("调入") : QStringLiteral("调出"));
-}
-
 // A receiving pair that a changed transfer replays, from its receiving row.
 struct ReceivingPair {
     QString goods;

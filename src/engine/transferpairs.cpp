@@ -47,3 +47,26 @@ TransferPairing pairTransferRows(const QList<TransferRow> &rows)
     });
     return r;
 }
+
+QString unpairedTransferText(const QString &number, qint64 id, const QString &goods, const QString &warehouse,
+                             const Decimal &qty)
+{
+    return QStringLiteral("调拨单%1的库存流水%2（商品%3，仓库%4，数量%5）没有对应的%6记录")
+        .arg(number)
+        .arg(id)
+        .arg(goods, warehouse, qty.toString(), qty.isNegative() ? QStringLiteral("调入") : QStringLiteral("调出"));
+}
+
+QString unpairedTransfersNote(const QStringList &unpairedTransfers)
+{
+    if (unpairedTransfers.isEmpty())
+        return QString();
+    constexpr int kShown = 20;
+    QString text =
+        QStringLiteral("\r\n\r\n以下%1条调拨流水找不到对应的调出或调入记录，未能核对：").arg(unpairedTransfers.size());
+    for (const QString &row : unpairedTransfers.mid(0, kShown))
+        text += QStringLiteral("\r\n") + row;
+    if (unpairedTransfers.size() > kShown)
+        text += QStringLiteral("\r\n……等%1条").arg(unpairedTransfers.size());
+    return text;
+}

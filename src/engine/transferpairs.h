@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "decimal.h"
@@ -36,3 +37,10 @@ struct TransferPairing {
 // same goods item and opposite quantities in two warehouses; every other
 // row is unpaired.
 TransferPairing pairTransferRows(const QList<TransferRow> &rows);
+
+// How a transfer row without a counterpart is named to the user.
+QString unpairedTransferText(const QString &number, qint64 id, const QString &goods, const QString &warehouse,
+                             const Decimal &qty);
+// What a tool that met such rows adds to its closing notice: the rows (the
+// first twenty, and how many there are), or nothing.
+QString unpairedTransfersNote(const QStringList &unpairedTransfers);

@@ -12,6 +12,7 @@
 #include "runtime.h"
 #include "stockledger.h"
 #include "transaction.h"
+#include "transferpairs.h"
 #include "bulkupdate.h"
 #include "rowwalk.h"
 
@@ -282,16 +283,7 @@ bool recalculateStock(const QString &warehouse, const QDate &from, const WorkPro
 
 QString recalculationDoneText(const QStringList &unpairedTransfers)
 {
-    QString text = QStringLiteral("重新计算完成！");
-    if (unpairedTransfers.isEmpty())
-        return text;
-    constexpr int kShown = 20;
-    text += QStringLiteral("\r\n\r\n以下%1条调拨流水找不到对应的调出或调入记录，未能核对：").arg(unpairedTransfers.size());
-    for (const QString &row : unpairedTransfers.mid(0, kShown))
-        text += QStringLiteral("\r\n") + row;
-    if (unpairedTransfers.size() > kShown)
-        text += QStringLiteral("\r\n……等%1条").arg(unpairedTransfers.size());
-    return text;
+    return QStringLiteral("重新计算完成！") + unpairedTransfersNote(unpairedTransfers);
 }
 
 Outcome changeAverageCost(const QString &goods, const QString &warehouse, const QString &priceText)

@@ -281,3 +281,51 @@ TEST_F(LoginTest, SameOperatorSignedInElsewhereInTheSetIsRefusedWithWhereAndAnot
     EXPECT_TRUE(login->loggedIn());
     EXPECT_EQ(runtime().curZtDbName, "second.db");
 }
+
+// A set an older release wrote, with a transfer whose receiving row brings
+// in 15 where its issuing row took 20 (and one whose receiving row is
+// gone): the login brings the transfer into agreement once, names the row
+// it cannot pair, and the next login finds nothing to do.
+TEST_F(LoginTest, TransferRepairOfASetOfAnOlderReleaseRunsOnceAtTheLogin)
+{
+    execSql("insert into jxc_goods (g_sn,g_name,g_pjjj) values ('A','甲商品',4)");
+    const char *rows[] = {
+        "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_dj,gl_zje,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,"
+        "gl_kczje,id2) values ('qc','','2026-03-01','A','100001',10,4,40,0,0,10,4,40,null)",
+        "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_dj,gl_zje,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,"
+        "gl_kczje,id2) values ('db','DB26030510001','2026-03-05','A','100002',5,3,15,0,0,5,3,15,1)",
+        "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_dj,gl_zje,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,"
+        "gl_kczje,id2) values ('db','DB26030510001','2026-03-05','A','100001',-5,4,-20,10,40,5,4,20,1)",
+        "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_dj,gl_zje,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,"
+        "gl_kczje,id2) values ('db','DB26030610001','2026-03-06','A','100001',-1,4,-4,5,20,4,4,16,2)",
+    };
+    for (const char *sql : rows)
+        execSql(sql);
+    if (columnExists("jxc_xtcs", "cs_dbhd"))
+        execSql("alter table jxc_xtcs drop column cs_dbhd");
+    const QString lost = getSqlValue("select id from jxc_goodslist where gl_djh='DB26030610001'");
+
+    login->activate();
+    messages::Script script;
+    login->login();
+    ASSERT_TRUE(login->loggedIn());
+    EXPECT_EQ(getSqlValue("select gl_dj||'|'||gl_zje from jxc_goodslist where gl_djh='DB26030510001' and gl_sl>0")
+                  .replace(".000000", ""),
+              "4|20");
+    EXPECT_EQ(getSqlValue("select cs_dbhd from jxc_xtcs"), "0");
+    EXPECT_EQ(script.texts(),
+              QStringList{QString("调拨流水核对完成！\r\n\r\n以下1条调拨流水找不到对应的调出或调入记录，未能核对：\r\n"
+                                  "调拨单DB26030610001的库存流水%1（商品A，仓库100001，数量-1）没有对应的调入记录")
+                              .arg(lost)});
+
+    // The next login leaves even a row damaged since alone.
+    execSql("update jxc_goodslist set gl_zje=15 where gl_djh='DB26030510001' and gl_sl>0");
+    login->activate();
+    messages::Script second;
+    login->login();
+    ASSERT_TRUE(login->loggedIn());
+    EXPECT_TRUE(second.texts().isEmpty());
+    EXPECT_EQ(getSqlValue("select gl_zje from jxc_goodslist where gl_djh='DB26030510001' and gl_sl>0")
+                  .replace(".000000", ""),
+              "15");
+}

@@ -130,22 +130,29 @@ void addMissingIndexes()
     }
 }
 
-// The mark of the transfers to bring into agreement (upgrade.h): a column
-// of the parameter row of this program's own, which no parameter reads.
-// Not a declared column: a backup of an older set lacks it and is still a
-// whole set.
-const QString kTransferMark = QStringLiteral("cs_dbhd");
+// The one-time works an upgrade leaves for the engine (upgrade.h), a row
+// each by name, pending 1 or done 0: a table of this program's own beside
+// the declared ones, so that the declared tables keep their shape and a
+// backup of an older set, which lacks it, is still a whole set. The
+// parameters' defaults, a clean-up and a restore leave it alone.
+const QString kUpgradeWork = QStringLiteral("jxc_upgradework");
+const QString kTransferWork = QStringLiteral("transfers");
 
-// A set without the mark was written by an older program: marked when it
-// has transfer rows, which that program may have left out of agreement.
+// A set without the row was written by an older program: its transfers
+// are to be brought into agreement when it holds any, which that program
+// may have left out of agreement. A set made now holds none.
 void markTransfersForAgreement()
 {
-    if (columnExists(QStringLiteral("jxc_xtcs"), kTransferMark))
+    const bool hasTable = tableExists(kUpgradeWork);
+    if (hasTable && !getSqlValue(QStringLiteral("select 1 from jxc_upgradework where uw_name=?"), {kTransferWork})
+                         .isEmpty())
         return;
     Transaction tx;
-    addColumn(QStringLiteral("jxc_xtcs"), "cs_dbhd", Type::Int);
-    execSql(QStringLiteral("update jxc_xtcs set cs_dbhd=case when exists (select 1 from jxc_goodslist "
-                           "where gl_flag='db') then 1 else 0 end"));
+    if (!hasTable)
+        execSql(QStringLiteral("create table jxc_upgradework (uw_name varchar(32) primary key,uw_pending int)"));
+    execSql(QStringLiteral("insert into jxc_upgradework (uw_name,uw_pending) select ?,case when exists "
+                           "(select 1 from jxc_goodslist where gl_flag='db') then 1 else 0 end"),
+            {kTransferWork});
     tx.commit();
 }
 
@@ -394,8 +401,12 @@ void upgradeSchema()
 
 bool transferAgreementPending()
 {
-    return columnExists(QStringLiteral("jxc_xtcs"), kTransferMark) &&
-           getSqlValue(QStringLiteral("select max(cs_dbhd) from jxc_xtcs")) == QLatin1String("1");
+    return tableExists(kUpgradeWork) &&
+           getSqlValue(QStringLiteral("select uw_pending from jxc_upgradework where uw_name=?"), {kTransferWork}) ==
+               QLatin1String("1");
 }
 
-void clearTransferAgreementPending() { execSql(QStringLiteral("update jxc_xtcs set cs_dbhd=0")); }
+void clearTransferAgreementPending()
+{
+    execSql(QStringLiteral("update jxc_upgradework set uw_pending=0 where uw_name=?"), {kTransferWork});
+}

@@ -301,8 +301,8 @@ TEST_F(LoginTest, TransferRepairOfASetOfAnOlderReleaseRunsOnceAtTheLogin)
     };
     for (const char *sql : rows)
         execSql(sql);
-    if (columnExists("jxc_xtcs", "cs_dbhd"))
-        execSql("alter table jxc_xtcs drop column cs_dbhd");
+    if (tableExists("jxc_upgradework"))
+        execSql("drop table jxc_upgradework");
     const QString lost = getSqlValue("select id from jxc_goodslist where gl_djh='DB26030610001'");
 
     login->activate();
@@ -312,7 +312,7 @@ TEST_F(LoginTest, TransferRepairOfASetOfAnOlderReleaseRunsOnceAtTheLogin)
     EXPECT_EQ(getSqlValue("select gl_dj||'|'||gl_zje from jxc_goodslist where gl_djh='DB26030510001' and gl_sl>0")
                   .replace(".000000", ""),
               "4|20");
-    EXPECT_EQ(getSqlValue("select cs_dbhd from jxc_xtcs"), "0");
+    EXPECT_EQ(getSqlValue("select uw_pending from jxc_upgradework"), "0");
     EXPECT_EQ(script.texts(),
               QStringList{QString("调拨流水核对完成！\r\n\r\n以下1条调拨流水找不到对应的调出或调入记录，未能核对：\r\n"
                                   "调拨单DB26030610001的库存流水%1（商品A，仓库100001，数量-1）没有对应的调入记录")

@@ -41,12 +41,13 @@ protected:
         ASSERT_FALSE(transferDifferences().isEmpty());
         withoutMark();
     }
+    // As a set of the previous release, which had no table of upgrade works.
     static void withoutMark()
     {
-        if (columnExists("jxc_xtcs", "cs_dbhd"))
-            execSql("alter table jxc_xtcs drop column cs_dbhd");
+        if (tableExists("jxc_upgradework"))
+            execSql("drop table jxc_upgradework");
     }
-    static QString mark() { return getSqlValue("select cs_dbhd from jxc_xtcs"); }
+    static QString mark() { return getSqlValue("select uw_pending from jxc_upgradework where uw_name='transfers'"); }
     void expectAgreement()
     {
         EXPECT_TRUE(transferDifferences().isEmpty()) << transferDifferences().join('\n').toStdString();
@@ -144,8 +145,10 @@ TEST_F(TransferRepairOfAnUpgradedSet, ANewSetOrASetWithoutTransfersIsNotMarked)
     EXPECT_EQ(mark(), "0");
     EXPECT_FALSE(upgradedTransfersPending());
 
-    // A new set, made as the program makes one.
+    // A new set, made as the program makes one: its tables, then the
+    // upgrade.
     createAllTables();
+    withoutMark();
     execSql("update jxc_xtcs set cs_employdate=''");
     upgradeSchema();
     EXPECT_EQ(mark(), "0");

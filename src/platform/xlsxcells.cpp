@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
-bool XlsxDateCells::write(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column, const QVariant &value)
+std::optional<lxw_error> XlsxDateCells::write(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column, const QVariant &value)
 {
     QDate date;
     QTime time(0, 0);
@@ -23,7 +23,7 @@ bool XlsxDateCells::write(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column,
         static const QRegularExpression pattern(QStringLiteral(R"(^(\d{4}-\d{2}-\d{2})( \d{2}:\d{2}:\d{2})?$)"));
         const auto m = pattern.match(value.toString().trimmed());
         if (!m.hasMatch())
-            return false;
+            return std::nullopt;
         date = QDate::fromString(m.captured(1), QStringLiteral("yyyy-MM-dd"));
         withTime = m.hasCaptured(2);
         if (withTime)
@@ -31,15 +31,14 @@ bool XlsxDateCells::write(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column,
         break;
     }
     default:
-        return false;
+        return std::nullopt;
     }
     // Excel's calendar starts in 1900.
     if (!date.isValid() || !time.isValid() || date.year() < 1900 || date.year() > 9999)
-        return false;
+        return std::nullopt;
     lxw_datetime cell = {date.year(), date.month(),  date.day(),
                          time.hour(), time.minute(), time.second() + time.msec() / 1000.0};
-    worksheet_write_datetime(sheet, row, column, &cell, format(withTime));
-    return true;
+    return worksheet_write_datetime(sheet, row, column, &cell, format(withTime));
 }
 
 lxw_format *XlsxDateCells::format(bool withTime)

@@ -4,6 +4,7 @@
 // them, in the program's own "yyyy-MM-dd" look.
 
 #include <QVariant>
+#include <optional>
 #include <xlsxwriter.h>
 
 // Whether a value came as a number (not as a text of digits, which a code
@@ -28,8 +29,10 @@ public:
 
     // Writes the value as a date when it is one: a QDate or QDateTime, or a
     // text "yyyy-MM-dd" or "yyyy-MM-dd hh:mm:ss" (as the database keeps
-    // dates) naming a real day. False, writing nothing, for anything else.
-    bool write(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column, const QVariant &value);
+    // dates) naming a real day, and returns the write's result (to be
+    // checked as every write is). Nothing, writing nothing, for anything
+    // else.
+    std::optional<lxw_error> write(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column, const QVariant &value);
 
 private:
     lxw_format *format(bool withTime);

@@ -3,16 +3,19 @@
 #include "bandedheader.h"
 #include "datagrid.h"
 #include "dberror.h"
+#include "excelreader.h"
 #include "gridlayout.h"
 #include "messages.h"
 #include "programfolder.h"
 #include "userfolder.h"
+#include "whenshown.h"
 #include "workbookfile.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QMap>
 #include <QScrollBar>
@@ -660,6 +663,101 @@ TEST(GridExport, DatesGoInAsExcelDatesAndNumbersOfTextColumnsAsNumbers)
             EXPECT_EQ(cell.format, QString::fromUtf8(c.format));
         }
     }
+}
+
+TEST(GridExport, RowsPastTheSheetLimitGoOnInFurtherSheetsUnderTheSameHeader)
+{
+    // A sheet of five rows: the header and four rows of the list.
+    constexpr int kLimit = 5;
+    struct Case {
+        int rows;
+        bool footer;
+        int sheets;
+    };
+    const Case cases[] = {
+        {kLimit - 2, true, 1},  // the footer is the sheet's last row
+        {kLimit - 1, true, 2},  // the rows fill the sheet: the footer goes on
+        {kLimit, true, 2},
+        {kLimit - 1, false, 1},  // no empty sheet after a full one
+        {3 * (kLimit - 1) + 1, true, 4},
+        {0, true, 1},
+    };
+    const QStringList captions = {"编号", "数量", "日期"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, footer " << c.footer);
+        DataGrid g;
+        g.setColumns({typedColumn("sn", captions[0], GridColumnType::Text, 80, GridSummary::Count),
+                      typedColumn("sl", captions[1], GridColumnType::Quantity, 80, GridSummary::Sum),
+                      typedColumn("rq", captions[2], GridColumnType::Date)});
+        g.setDecimals(2, 0);
+        QList<QVariantList> rows;
+        for (int i = 1; i <= c.rows; ++i)
+            rows.append({QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')), i, QDate(2024, 1, 1).addDays(i)});
+        g.setRecords({"sn", "sl", "rq"}, rows);
+        g.setFooterVisible(c.footer);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("long.xlsx");
+        ASSERT_EQ(g.exportXlsx(file, {}, kLimit), QString());
+
+        const QStringList names = excel::sheetNames(file);
+        ASSERT_EQ(names.size(), c.sheets);
+        QList<QStringList> written;
+        for (int s = 0; s < names.size(); ++s) {
+            const excel::Sheet sheet = excel::readSheet(file, s);
+            EXPECT_EQ(sheet.captions(), captions) << "sheet " << s + 1;
+            EXPECT_EQ(sheet.captionRowNumber(), 1);
+            EXPECT_LE(sheet.rowCount(), kLimit - 1);
+            // Only the last sheet may hold fewer rows.
+            if (s + 1 < names.size()) {
+                EXPECT_EQ(sheet.rowCount(), kLimit - 1) << "sheet " << s + 1;
+            }
+            EXPECT_GE(sheet.rowCount(), 1) << "sheet " << s + 1;
+            for (int r = 0; r < sheet.rowCount(); ++r)
+                written.append({sheet.cell(r, 0), sheet.cell(r, 1), sheet.cell(r, 2)});
+        }
+        if (c.footer) {
+            ASSERT_FALSE(written.isEmpty());
+            const QStringList footer = written.takeLast();
+            EXPECT_EQ(footer.at(0), QStringLiteral("记录数：%1").arg(c.rows));
+            EXPECT_EQ(footer.at(1), QString::number(c.rows * (c.rows + 1) / 2));
+        }
+        ASSERT_EQ(written.size(), c.rows);
+        for (int i = 1; i <= c.rows; ++i) {
+            const QStringList expected = {QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')), QString::number(i),
+                                          QDate(2024, 1, 1).addDays(i).toString("yyyy-MM-dd")};
+            EXPECT_EQ(written.at(i - 1), expected) << "row " << i;
+        }
+    }
+}
+
+TEST(GridExport, AWriteThatFailsIsAnErrorAndLeavesNoFile)
+{
+    QTemporaryDir dir;
+    DataGrid g;
+    g.setColumns({textColumn("sn", "编号"), textColumn("note", "备注")});
+    // A cell longer than Excel allows: the library refuses it.
+    g.setRecords({"sn", "note"}, {{"00001", "正常"}, {"00002", QString(40000, QLatin1Char('x'))}, {"00003", "正常"}});
+    const QString file = dir.filePath("refused.xlsx");
+    const QString error = g.exportXlsx(file);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("不能写入文件："))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("长度"))) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+
+    // A file that cannot be made: the folder is missing.
+    const QString missing = dir.filePath("no/such/folder/x.xlsx");
+    EXPECT_EQ(g.exportXlsx(missing).left(7), QStringLiteral("不能写入文件："));
+
+    // Shown to the user through the dialog's export, never as a success.
+    g.setRecords({"sn", "note"}, {{"00001", QString(40000, QLatin1Char('x'))}});
+    messages::Script script;
+    whenShown<QFileDialog>([file](QFileDialog *dialog) {
+        dialog->selectFile(file);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    EXPECT_FALSE(g.exportWithDialog());
+    ASSERT_EQ(script.texts().size(), 1);
+    EXPECT_TRUE(script.texts().constFirst().startsWith(QStringLiteral("不能写入文件："))) << script.texts().constFirst().toStdString();
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 // ---- rows read a page at a time ----------------------------------------------

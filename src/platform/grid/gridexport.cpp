@@ -3,12 +3,16 @@
 // the footer. Numbers go in as numbers rounded as shown, with a number
 // format of the column's decimals, so that Excel can compute with them;
 // dates as Excel dates; codes and other texts go in as text, keeping
-// leading zeros.
+// leading zeros. A list longer than a worksheet holds goes on in further
+// sheets under the same header, the footer after its last row; every write
+// is checked, and a workbook that could not be written whole is an error,
+// never a success.
 
 #include "bandedheader.h"
 #include "datagrid.h"
 #include "dberror.h"
 #include "xlsxcells.h"
+#include "xlsxsheets.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,7 +69,7 @@ struct Formats {
 
 }  // namespace
 
-QString DataGrid::exportXlsx(const QString &fileName, const GridModel::StreamProgress &progress) const
+QString DataGrid::exportXlsx(const QString &fileName, const GridModel::StreamProgress &progress, int sheetRows) const
 {
     QList<int> columns;  // logical columns in shown order
     for (int v = 0; v < m_header->count(); ++v) {
@@ -83,50 +87,57 @@ QString DataGrid::exportXlsx(const QString &fileName, const GridModel::StreamPro
     lxw_workbook *book = workbook_new_opt(QFile::encodeName(fileName).constData(), &options);
     if (!book)
         return QStringLiteral("不能写入文件：%1").arg(QDir::toNativeSeparators(fileName));
-    lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
     Formats formats(book);
     XlsxDateCells dates(book);
 
     // Header: one row, or two when the grid has bands (a column outside
     // any band spans both rows, as on screen). The first row whole, then
-    // the second.
+    // the second. Every sheet of a long list starts with it.
     const bool banded = m_model->hasBands();
-    const lxw_row_t headerRows = banded ? 2 : 1;
-    for (int x = 0; x < columns.size(); ++x) {
-        const GridColumn &c = m_model->column(columns.at(x));
-        const QByteArray caption = c.caption.toUtf8();
-        if (!banded || c.band.isEmpty()) {
-            worksheet_write_string(sheet, 0, lxw_col_t(x), caption.constData(), formats.header);
-        } else {
-            int last = x;
-            while (last + 1 < columns.size() && m_model->column(columns.at(last + 1)).band == c.band)
-                ++last;
-            const bool startsRun = x == 0 || m_model->column(columns.at(x - 1)).band != c.band;
-            if (startsRun) {
-                const QByteArray band = c.band.toUtf8();
-                if (last > x)
-                    worksheet_merge_range(sheet, 0, lxw_col_t(x), 0, lxw_col_t(last), band.constData(), formats.header);
-                else
-                    worksheet_write_string(sheet, 0, lxw_col_t(x), band.constData(), formats.header);
-            }
-        }
-        worksheet_set_column_pixels(sheet, lxw_col_t(x), lxw_col_t(x), m_header->sectionSize(columns.at(x)), nullptr);
-    }
-    if (banded) {
+    const int headerRows = banded ? 2 : 1;
+    const auto writeHeader = [&](XlsxSheets &sheets, lxw_worksheet *sheet) {
         for (int x = 0; x < columns.size(); ++x) {
             const GridColumn &c = m_model->column(columns.at(x));
             const QByteArray caption = c.caption.toUtf8();
-            if (c.band.isEmpty())
-                worksheet_merge_range(sheet, 0, lxw_col_t(x), 1, lxw_col_t(x), caption.constData(), formats.header);
-            else
-                worksheet_write_string(sheet, 1, lxw_col_t(x), caption.constData(), formats.header);
+            if (!banded || c.band.isEmpty()) {
+                sheets.check(worksheet_write_string(sheet, 0, lxw_col_t(x), caption.constData(), formats.header));
+            } else {
+                int last = x;
+                while (last + 1 < columns.size() && m_model->column(columns.at(last + 1)).band == c.band)
+                    ++last;
+                const bool startsRun = x == 0 || m_model->column(columns.at(x - 1)).band != c.band;
+                if (startsRun) {
+                    const QByteArray band = c.band.toUtf8();
+                    sheets.check(last > x ? worksheet_merge_range(sheet, 0, lxw_col_t(x), 0, lxw_col_t(last),
+                                                                  band.constData(), formats.header)
+                                          : worksheet_write_string(sheet, 0, lxw_col_t(x), band.constData(),
+                                                                   formats.header));
+                }
+            }
+            sheets.check(worksheet_set_column_pixels(sheet, lxw_col_t(x), lxw_col_t(x),
+                                                     m_header->sectionSize(columns.at(x)), nullptr));
         }
-    }
+        if (banded) {
+            for (int x = 0; x < columns.size(); ++x) {
+                const GridColumn &c = m_model->column(columns.at(x));
+                const QByteArray caption = c.caption.toUtf8();
+                sheets.check(c.band.isEmpty() ? worksheet_merge_range(sheet, 0, lxw_col_t(x), 1, lxw_col_t(x),
+                                                                      caption.constData(), formats.header)
+                                              : worksheet_write_string(sheet, 1, lxw_col_t(x), caption.constData(),
+                                                                       formats.header));
+            }
+        }
+        worksheet_freeze_panes(sheet, lxw_row_t(headerRows), 0);
+    };
+    XlsxSheets sheets(book, headerRows, writeHeader, sheetRows);
 
     // The rows as they come: a list read a page at a time is read to its
     // end in one statement while it is written, and is not kept.
-    lxw_row_t row = headerRows;
     const auto writeRow = [&](const QVariantList &values) {
+        if (sheets.failed())
+            return;
+        const lxw_row_t row = sheets.nextRow();
+        lxw_worksheet *sheet = sheets.sheet();
         for (int x = 0; x < columns.size(); ++x) {
             const int c = columns.at(x);
             const GridColumn &column = m_model->column(c);
@@ -134,63 +145,65 @@ QString DataGrid::exportXlsx(const QString &fileName, const GridModel::StreamPro
             if (!v.isValid() || v.isNull())
                 continue;
             if (column.type == GridColumnType::Bit) {
-                worksheet_write_boolean(sheet, row, lxw_col_t(x), m_model->rowChecked(values, c), nullptr);
+                sheets.check(worksheet_write_boolean(sheet, row, lxw_col_t(x), m_model->rowChecked(values, c), nullptr));
                 continue;
             }
             if (column.isNumeric()) {
                 if (const auto n = Decimal::parseVariant(v)) {
                     const int decimals = m_model->decimalsOf(c);
-                    worksheet_write_number(sheet, row, lxw_col_t(x), n->toString(decimals).toDouble(),
-                                           formats.number(decimals));
+                    sheets.check(worksheet_write_number(sheet, row, lxw_col_t(x), n->toString(decimals).toDouble(),
+                                                        formats.number(decimals)));
                     continue;
                 }
             }
-            if (column.type == GridColumnType::Date && dates.write(sheet, row, lxw_col_t(x), v))
-                continue;
+            if (column.type == GridColumnType::Date) {
+                if (const auto written = dates.write(sheet, row, lxw_col_t(x), v)) {
+                    sheets.check(*written);
+                    continue;
+                }
+            }
             // A number in a text column (a row number, a count the query
             // computed) is a number; codes come as texts and stay texts.
             if (column.type == GridColumnType::Text && isNumberValue(v)) {
-                worksheet_write_number(sheet, row, lxw_col_t(x), v.toDouble(), nullptr);
+                sheets.check(worksheet_write_number(sheet, row, lxw_col_t(x), v.toDouble(), nullptr));
                 continue;
             }
             const QByteArray text = m_model->rowText(values, c).toUtf8();
-            worksheet_write_string(sheet, row, lxw_col_t(x), text.constData(), nullptr);
+            sheets.check(worksheet_write_string(sheet, row, lxw_col_t(x), text.constData(), nullptr));
         }
-        ++row;
     };
+    // A failed write ends the reading as a stop does.
+    const auto goOn = [&](int done, int total) { return !sheets.failed() && (!progress || progress(done, total)); };
     QVector<GridFooterCell> footer;
     bool stopped = false;
     try {
-        footer = m_model->streamRows(writeRow, progress, &stopped);
+        footer = m_model->streamRows(writeRow, goOn, &stopped);
     } catch (const DbError &e) {
-        workbook_close(book);
-        QFile::remove(fileName);
+        discardXlsxWorkbook(book, fileName);
         return e.message();
     }
-    if (stopped) {
+    if (stopped && !sheets.failed()) {
         // Stopped by the user: no half a list left behind.
-        workbook_close(book);
-        QFile::remove(fileName);
+        discardXlsxWorkbook(book, fileName);
         return QString();
     }
 
-    if (m_footerVisible) {
+    // The footer after the last row, on a further sheet when the last row
+    // filled its sheet.
+    if (m_footerVisible && !sheets.failed()) {
+        const lxw_row_t row = sheets.nextRow();
         for (int x = 0; x < columns.size(); ++x) {
             const GridFooterCell &cell = footer.at(columns.at(x));
             if (cell.number) {
                 const int decimals = m_model->decimalsOf(columns.at(x));
-                worksheet_write_number(sheet, row, lxw_col_t(x), cell.number->toString(decimals).toDouble(),
-                                       formats.footerNumber(decimals));
+                sheets.check(worksheet_write_number(sheets.sheet(), row, lxw_col_t(x),
+                                                    cell.number->toString(decimals).toDouble(),
+                                                    formats.footerNumber(decimals)));
             } else if (!cell.text.isEmpty()) {
-                worksheet_write_string(sheet, row, lxw_col_t(x), cell.text.toUtf8().constData(), formats.footerText);
+                sheets.check(worksheet_write_string(sheets.sheet(), row, lxw_col_t(x), cell.text.toUtf8().constData(),
+                                                    formats.footerText));
             }
         }
     }
-    worksheet_freeze_panes(sheet, headerRows, 0);
-
-    const lxw_error error = workbook_close(book);
-    if (error != LXW_NO_ERROR)
-        return QStringLiteral("不能写入文件：%1（%2）")
-            .arg(QDir::toNativeSeparators(fileName), QString::fromUtf8(lxw_strerror(error)));
-    return QString();
+    return closeXlsxWorkbook(book, fileName, sheets.error());
 }

@@ -34,6 +34,7 @@
 #include "tablefit.h"
 #include "userfolder.h"
 #include "xlsxcells.h"
+#include "xlsxsheets.h"
 
 namespace report {
 namespace {
@@ -546,9 +547,6 @@ bool Report::exportXlsx(const QString &path)
     }
     QString sheetName = m_template.title.isEmpty() ? m_name : m_template.title;
     sheetName.remove(QRegularExpression(QStringLiteral(R"([\[\]:*?/\\])")));
-    lxw_worksheet *sheet = workbook_add_worksheet(book, sheetName.left(31).toUtf8().constData());
-    if (!sheet)
-        sheet = workbook_add_worksheet(book, nullptr);
     lxw_format *bold = workbook_add_format(book);
     format_set_bold(bold);
     QHash<QString, lxw_format *> numberFormats;
@@ -583,12 +581,38 @@ bool Report::exportXlsx(const QString &path)
     };
     static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
     XlsxDateCells dates(book);
+
+    // The header row, on every sheet: the captions of the lines band, or
+    // the lines' column names.
+    Filler filler(m_variables, m_datasets, kLines);
+    QStringList header;
+    if (!bandCells.isEmpty()) {
+        const bool captionsFit = captions.size() == bandCells.size();
+        for (int c = 0; c < bandCells.size(); ++c)
+            header << (captionsFit ? plainOf(filler.fill(captions[c])) : QString());
+    } else {
+        header = data.columns;
+    }
+    QList<lxw_worksheet *> sheetsWritten;
+    XlsxSheets sheets(
+        book, 1,
+        [&](XlsxSheets &all, lxw_worksheet *sheet) {
+            sheetsWritten << sheet;
+            for (int c = 0; c < header.size(); ++c) {
+                all.check(worksheet_write_string(sheet, 0, lxw_col_t(c), header[c].toUtf8().constData(), bold));
+                if (!bandCells.isEmpty())
+                    widen(c, header[c]);
+            }
+        },
+        kXlsxSheetRows, sheetName);
+
     // dataRow: the row of the lines the cell was filled from; -1 for the
     // total row.
-    auto write = [&](int row, int column, const QString &cellTemplate, const QString &filled, lxw_format *textFormat,
-                     int dataRow) {
+    auto write = [&](lxw_row_t row, int column, const QString &cellTemplate, const QString &filled,
+                     lxw_format *textFormat, int dataRow) {
         const QString text = plainOf(filled);
         widen(column, text);
+        lxw_worksheet *sheet = sheets.sheet();
         if (const auto single = singleField.match(QString(cellTemplate).remove(tags)); single.hasMatch()) {
             // What the field holds decides, not how its text looks: a code
             // of digits stays text, a formatted field, a row number, a sum
@@ -610,51 +634,55 @@ bool Report::exportXlsx(const QString &path)
             // The figure without what its format writes around it ("￥", ",").
             static const QRegularExpression notFigure(QStringLiteral("[^0-9.eE+-]"));
             if (const std::optional<Decimal> n = numberOf(text.trimmed().remove(notFigure)); numeric && n) {
-                worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(column), n->toString().toDouble(),
-                                       format.isEmpty() ? nullptr : numberFormat(format));
+                sheets.check(worksheet_write_number(sheet, row, lxw_col_t(column), n->toString().toDouble(),
+                                                    format.isEmpty() ? nullptr : numberFormat(format)));
                 return;
             }
-            if (dates.write(sheet, lxw_row_t(row), lxw_col_t(column), value.isValid() ? value : QVariant(text.trimmed())))
+            if (const auto written =
+                    dates.write(sheet, row, lxw_col_t(column), value.isValid() ? value : QVariant(text.trimmed()))) {
+                sheets.check(*written);
                 return;
+            }
         }
         if (!text.isEmpty())
-            worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), text.toUtf8().constData(), textFormat);
+            sheets.check(worksheet_write_string(sheet, row, lxw_col_t(column), text.toUtf8().constData(), textFormat));
     };
 
-    Filler filler(m_variables, m_datasets, kLines);
-    int row = 0;
+    // The rows, beyond a sheet's rows on further sheets, and the totals
+    // after the last one.
     if (!bandCells.isEmpty()) {
-        const bool captionsFit = captions.size() == bandCells.size();
-        for (int c = 0; c < bandCells.size(); ++c) {
-            const QString caption = captionsFit ? plainOf(filler.fill(captions[c])) : QString();
-            worksheet_write_string(sheet, 0, lxw_col_t(c), caption.toUtf8().constData(), bold);
-            widen(c, caption);
-        }
-        for (int r = 0; r < data.rowCount(); ++r)
+        for (int r = 0; r < data.rowCount() && !sheets.failed(); ++r) {
+            const lxw_row_t row = sheets.nextRow();
             for (int c = 0; c < bandCells.size(); ++c)
-                write(r + 1, c, bandCells[c], filler.fillRow(bandCells[c], QString(), r), nullptr, r);
-        row = data.rowCount() + 1;
-        if (totals.size() == bandCells.size())
+                write(row, c, bandCells[c], filler.fillRow(bandCells[c], QString(), r), nullptr, r);
+        }
+        if (totals.size() == bandCells.size() && !sheets.failed()) {
+            const lxw_row_t row = sheets.nextRow();
             for (int c = 0; c < totals.size(); ++c)
                 write(row, c, totals[c], filler.fill(totals[c]), bold, -1);
+        }
     } else {
-        for (int c = 0; c < data.columns.size(); ++c)
-            worksheet_write_string(sheet, 0, lxw_col_t(c), data.columns[c].toUtf8().constData(), bold);
-        for (int r = 0; r < data.rowCount(); ++r) {
+        for (int r = 0; r < data.rowCount() && !sheets.failed(); ++r) {
+            const lxw_row_t row = sheets.nextRow();
+            lxw_worksheet *sheet = sheets.sheet();
             for (int c = 0; c < data.columns.size(); ++c) {
                 const QVariant v = data.rows[r].value(c);
                 const QString text = data.text(r, c);
-                if (isNumberValue(v))
-                    worksheet_write_number(sheet, lxw_row_t(r + 1), lxw_col_t(c), v.toDouble(), nullptr);
-                else if (!dates.write(sheet, lxw_row_t(r + 1), lxw_col_t(c), v) && !text.isEmpty())
-                    worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), text.toUtf8().constData(), nullptr);
+                if (isNumberValue(v)) {
+                    sheets.check(worksheet_write_number(sheet, row, lxw_col_t(c), v.toDouble(), nullptr));
+                } else if (const auto written = dates.write(sheet, row, lxw_col_t(c), v)) {
+                    sheets.check(*written);
+                } else if (!text.isEmpty()) {
+                    sheets.check(worksheet_write_string(sheet, row, lxw_col_t(c), text.toUtf8().constData(), nullptr));
+                }
             }
         }
     }
-    for (int c = 0; c < widths.size(); ++c)
-        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
-    if (workbook_close(book) != LXW_NO_ERROR) {
-        cannotWrite(path);
+    for (lxw_worksheet *sheet : std::as_const(sheetsWritten))
+        for (int c = 0; c < widths.size(); ++c)
+            sheets.check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr));
+    if (const QString error = closeXlsxWorkbook(book, path, sheets.error()); !error.isEmpty()) {
+        messages::notice(error);
         return false;
     }
     return true;

@@ -1,0 +1,58 @@
+#pragma once
+// The table of an exported workbook, written row by row over as many
+// worksheets as it needs: a worksheet holds at most kXlsxSheetRows rows, so
+// the rows beyond go on in a further sheet under the same header. Every
+// write is checked through check(); the first failure is kept, the rows
+// after it are not written, and the workbook is never reported written.
+
+#include <QString>
+#include <functional>
+#include <xlsxwriter.h>
+
+// The rows of one .xlsx worksheet, its header rows included.
+inline constexpr int kXlsxSheetRows = LXW_ROW_MAX;
+
+class XlsxSheets {
+public:
+    // Writes the header rows of a new sheet (rows 0 to headerRows - 1, its
+    // column widths, its frozen panes), through check().
+    using Header = std::function<void(XlsxSheets &sheets, lxw_worksheet *sheet)>;
+
+    // name: the first sheet's name (empty: the library's "Sheet1"); further
+    // sheets take the same name followed by " (2)", " (3)", ...
+    XlsxSheets(lxw_workbook *book, int headerRows, Header header, int sheetRows = kXlsxSheetRows,
+               const QString &name = QString());
+
+    // The row the next table row goes to, in sheet(): after the last one
+    // written, or below the header of a further sheet when this one is
+    // full. After a failure the rows written go nowhere (see failed()).
+    lxw_row_t nextRow();
+    lxw_worksheet *sheet() const { return m_sheet; }
+    int sheetCount() const { return m_sheets; }
+
+    // Keeps the first failure; true when the write went through.
+    bool check(lxw_error error);
+    bool failed() const { return m_error != LXW_NO_ERROR; }
+    lxw_error error() const { return m_error; }
+
+private:
+    void addSheet();
+
+    lxw_workbook *m_book;
+    int m_headerRows;
+    Header m_header;
+    int m_sheetRows;
+    QString m_name;
+    lxw_worksheet *m_sheet = nullptr;
+    int m_sheets = 0;
+    int m_next = 0;  // the next row of the current sheet
+    lxw_error m_error = LXW_NO_ERROR;
+};
+
+// Closes the workbook and says what went wrong with it, in the user's
+// words, naming the file; empty when it was written. A file left half
+// written is removed. earlier: the first failure of the writes, if any.
+QString closeXlsxWorkbook(lxw_workbook *book, const QString &fileName, lxw_error earlier = LXW_NO_ERROR);
+// Closes a workbook that is not to be kept (stopped, or its rows could not
+// be read) and removes what was written of it.
+void discardXlsxWorkbook(lxw_workbook *book, const QString &fileName);

@@ -26,7 +26,9 @@
 //   restore: the server gathers none meanwhile, so the screen's reads are
 //   planned on them;
 //   and, with no floor, the first page of the card's last sixty days over
-//   every warehouse.
+//   every warehouse;
+// - the peak resident memory of the long card's print up to the question
+//   that a print of that many pages asks first.
 //
 // usage: stockcard_bench [--pg "<libpq connection string>"] [ledger rows per goods item and warehouse]
 // STOCK_CARD_ROWS: the rows of the long card (default 120,000).
@@ -53,6 +55,7 @@
 #include "keyedpage.h"
 #include "jxcmx.h"
 #include "largeset.h"
+#include "messages.h"
 #include "pagedgrid.h"
 #include "pgselect.h"
 #include "processmemory.h"
@@ -311,6 +314,22 @@ int measure(const QStringList &args, bool onServer)
     const SqlStatement screenFirstPage = keyedPage(stockCardList(screen.filter()), {}, 0, 100);
     checkOnPairsIndex(screenFirstPage, onServer);
     checkOnPairsIndex(lastPage, onServer);
+    {
+        // The long card's print as the user starts it: the card shown, its
+        // footer in, then 打印 up to the question a print of that many pages
+        // asks (declined), which comes before any row is gathered.
+        screen.search();
+        QCoreApplication::processEvents();
+        screen.waitForTotals();
+        malloc_trim(0);
+        resetPeakMemory();
+        messages::Script script;
+        script.answer(messages::Answer::No);
+        screen.print();
+        if (script.shown().isEmpty() || !script.shown().constLast().isQuestion)
+            throw DbError(QStringLiteral("the long card's print did not ask before it started"));
+        printFigure("print_card_rss_mb", processStatusMb("VmHWM:"));
+    }
     QList<double> endMs, endFloorMs, endShownMs, datedFirstMs, pageMs, pageFloorMs, firstMs, firstFloorMs;
     // Beside each floor: the same read through the statement the screen
     // keeps compiled between reads, where the floor compiles its own.

@@ -171,7 +171,10 @@ PartnerLedgerScreen::PartnerLedgerScreen(const LedgerSide &side, QWidget *parent
     connect(rSummary, &QRadioButton::clicked, this, [this] { showSummary(true); });
     connect(chkAll, &QCheckBox::clicked, this, &PartnerLedgerScreen::search);
     connect(btnRecalc, &QPushButton::clicked, this, &PartnerLedgerScreen::recalculate);
-    connect(btnPrint, &QPushButton::clicked, this, [this] { listReport()->preview(this); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] {
+        if (const auto r = listReport())
+            r->preview(this);
+    });
     connect(btnExport, &QPushButton::clicked, this, [this] { (summaryShown() ? summary : detail)->exportWithDialog(); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     bar->bindKeys(this, [this] { search(); });
@@ -267,6 +270,8 @@ std::unique_ptr<report::Report> PartnerLedgerScreen::listReport() const
                      {QStringLiteral("备注"), QStringLiteral("k_note"), {}, false, 6}};
         r = shownRowsReport(detail, m_side.detailTemplate, l);
     }
+    if (!r)
+        return nullptr;
     r->setVariable(QStringLiteral("date1"), bar->from());
     r->setVariable(QStringLiteral("date2"), bar->to());
     return r;

@@ -97,7 +97,10 @@ RegistrationList::RegistrationList(const RegistrationScreen &screen, QWidget *pa
     connect(grid, &DataGrid::rowDoubleClicked, this, [this](int) { modifyEntry(); });
     connect(btnDelete, &QPushButton::clicked, this, &RegistrationList::deleteEntry);
     connect(btnCheck, &QPushButton::clicked, this, &RegistrationList::approveAll);
-    connect(btnPrint, &QPushButton::clicked, this, [this] { listReport()->preview(this); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] {
+        if (const auto r = listReport())
+            r->preview(this);
+    });
     connect(btnExport, &QPushButton::clicked, grid, &DataGrid::exportWithDialog);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     bar->bindKeys(this, [this] { search(); });
@@ -275,6 +278,8 @@ std::unique_ptr<report::Report> RegistrationList::listReport() const
                  {QStringLiteral("操作员"), QStringLiteral("a_name"), {}, false, 12},
                  {QStringLiteral("备注"), QStringLiteral("k_note"), {}, false, 24}};
     auto r = shownRowsReport(grid, m_screen.listTemplate(), l);
+    if (!r)
+        return nullptr;
     r->setVariable(QStringLiteral("date1"), bar->from());
     r->setVariable(QStringLiteral("date2"), bar->to());
     return r;

@@ -353,7 +353,8 @@ void TF_Ckgl::printList()
 {
     if (grid->isEmpty())
         return;
-    listReport()->preview(this);
+    if (const auto r = listReport())
+        r->preview(this);
 }
 
 TF_Ckgl *warehouseScreen(QWidget *owner)

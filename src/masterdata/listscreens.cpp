@@ -12,23 +12,27 @@
 #include "keyeddialog.h"
 #include "keyfilter.h"
 
-report::Dataset shownRows(const DataGrid *grid)
+bool setShownRows(report::Report &report, const DataGrid *grid, const QString &datasetName)
 {
+    if (!longPrintConfirmed(report, printedRowCount(*grid)))
+        return false;
     // The rows not read yet are read once for the print, not into the grid.
     report::Dataset data;
     data.columns = grid->model()->fields();
     grid->model()->streamRows([&data](const QVariantList &row) { data.rows << row; });
     takeGridFormats(data, *grid);
-    return data;
+    report.setLines(data);
+    if (!datasetName.isEmpty())
+        report.setDataset(datasetName, data);
+    return true;
 }
 
 std::unique_ptr<report::Report> shownRowsReport(const DataGrid *grid, const QString &name, const report::Layout &layout)
 {
     auto r = std::make_unique<report::Report>(name);
     r->setBuiltinLayout(layout);
-    const report::Dataset rows = shownRows(grid);
-    r->setLines(rows);
-    r->setDataset(name, rows);
+    if (!setShownRows(*r, grid, name))
+        return nullptr;
     return r;
 }
 

@@ -22,10 +22,14 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-// Every loaded field of the rows shown, in shown order.
-report::Dataset shownRows(const DataGrid *grid);
+// Every loaded field of the rows shown, in shown order, as the report's
+// lines (and as the dataset of that name, when one is given). A print of
+// many pages asks first (longPrintConfirmed): false, having read nothing,
+// when the user does not go on.
+bool setShownRows(report::Report &report, const DataGrid *grid, const QString &datasetName = QString());
 // The list's report of this template name (the layout where its file is
-// missing) over the rows shown, as its lines and as the dataset of that name.
+// missing) over the rows shown, as its lines and as the dataset of that name;
+// none when the user does not go on with a long print.
 std::unique_ptr<report::Report> shownRowsReport(const DataGrid *grid, const QString &name, const report::Layout &layout);
 
 // Shows the rows that match any of the conditions; no condition shows all.

@@ -401,7 +401,8 @@ std::unique_ptr<report::Report> PartnerListScreen::listReport()
     auto r = std::make_unique<report::Report>(m_kind == PartnerKind::Supplier ? QStringLiteral("ghsxx")
                                                                               : QStringLiteral("khxx"));
     r->setBuiltinLayout(partnerListLayout(m_kind));
-    r->setLines(shownRows(grid));
+    if (!setShownRows(*r, grid))
+        return nullptr;
     return r;
 }
 
@@ -409,7 +410,8 @@ void PartnerListScreen::printList()
 {
     if (grid->isEmpty())
         return;
-    listReport()->preview(this);
+    if (const auto r = listReport())
+        r->preview(this);
 }
 
 void PartnerListScreen::exportList()

@@ -663,7 +663,8 @@ std::unique_ptr<report::Report> TF_Spxxgl::goodsListReport()
 {
     auto r = std::make_unique<report::Report>(QStringLiteral("spxx"));
     r->setBuiltinLayout(goodsListLayout());
-    r->setLines(shownRows(grid));
+    if (!setShownRows(*r, grid))
+        return nullptr;
     r->setVariable(QStringLiteral("goodsclass"), tree->hasCurrent() ? tree->current().name : QString());
     return r;
 }
@@ -672,7 +673,8 @@ void TF_Spxxgl::printList()
 {
     if (grid->isEmpty())
         return;
-    goodsListReport()->preview(this);
+    if (const auto r = goodsListReport())
+        r->preview(this);
 }
 
 std::unique_ptr<report::Report> TF_Spxxgl::priceTagReport(bool allGoods)

@@ -386,7 +386,8 @@ void TF_User::printList()
 {
     if (grid->isEmpty())
         return;
-    listReport()->preview(this);
+    if (const auto r = listReport())
+        r->preview(this);
 }
 
 // ---- picker --------------------------------------------------------------------

@@ -436,6 +436,8 @@ std::unique_ptr<report::Report> StatsScreen::printReport() const
     r->setBuiltinLayout(gridPrintLayout(m_config.caption, *grid(),
                                         {{QStringLiteral("统计日期："), QStringLiteral("[date1] 至 [date2]")},
                                          {QStringLiteral("打印日期："), QStringLiteral("[date] [time]")}}));
+    if (!longPrintConfirmed(*r, printedRowCount(*grid())))
+        return nullptr;
     report::Dataset rows;
     if (m_queries.at(m_view)) {
         QSqlQuery q = openStatement(view().statement(*m_queries.at(m_view)));
@@ -457,5 +459,6 @@ void StatsScreen::printList()
 {
     if (!btnPrint->isEnabled() || grid()->isEmpty())
         return;
-    printReport()->preview(this);
+    if (const auto r = printReport())
+        r->preview(this);
 }

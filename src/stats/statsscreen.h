@@ -99,7 +99,8 @@ public:
     void previewDocument();
     void copyNumber();
     void exportGrid();
-    // The list print of the current view over every row of its query.
+    // The list print of the current view over every row of its query; none
+    // when the user does not go on with a print of many pages.
     std::unique_ptr<report::Report> printReport() const;
     void printList();
     void chooseCategory();

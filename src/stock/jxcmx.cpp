@@ -454,6 +454,8 @@ std::unique_ptr<report::Report> TF_Jxcmx::listReport()
 {
     bringUpToDate();
     auto r = shownRowsReport(grid, kReportName, cardLayout());
+    if (!r)
+        return nullptr;
     r->setVariable(QStringLiteral("date1"), m_shown.from.toString(QStringLiteral("yyyy-MM-dd")));
     r->setVariable(QStringLiteral("date2"), m_shown.to.toString(QStringLiteral("yyyy-MM-dd")));
     return r;
@@ -464,7 +466,8 @@ void TF_Jxcmx::print()
     bringUpToDate();
     if (grid->isEmpty())
         return;
-    listReport()->preview(this);
+    if (const auto r = listReport())
+        r->preview(this);
 }
 
 void TF_Jxcmx::copyNumber()

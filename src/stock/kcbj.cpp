@@ -133,6 +133,10 @@ std::unique_ptr<report::Report> TF_Kcbj::listReport() const
 
 // Printing is offered also for an empty list: the sheet says nothing is
 // below its minimum.
-void TF_Kcbj::print() { listReport()->preview(this); }
+void TF_Kcbj::print()
+{
+    if (const auto r = listReport())
+        r->preview(this);
+}
 
 void registerStockAlarmScreen() { screens::registerScreen(QStringLiteral("TF_Kcbj"), screens::entryOf<TF_Kcbj>()); }

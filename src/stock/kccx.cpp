@@ -484,6 +484,8 @@ void TF_Kccx::exportGrid(DataGrid *g)
 std::unique_ptr<report::Report> TF_Kccx::stockReport() const
 {
     auto r = shownRowsReport(grid, kGridName, stockListLayout());
+    if (!r)
+        return nullptr;
     r->setVariable(QStringLiteral("ckName"), comCk->currentText());
     return r;
 }
@@ -492,7 +494,8 @@ void TF_Kccx::printList()
 {
     if (grid->isEmpty())
         return;
-    stockReport()->preview(this);
+    if (const auto r = stockReport())
+        r->preview(this);
 }
 
 void registerStockQueryScreen() { screens::registerScreen(QStringLiteral("TF_Kccx"), screens::entryOf<TF_Kccx>()); }

@@ -1,9 +1,12 @@
 #include "gridprint.h"
 
 #include <QTableView>
+#include <algorithm>
 
 #include "datagrid.h"
 #include "displayformats_widgets.h"
+#include "messages.h"
+#include "report.h"
 
 namespace {
 // The plain figure the grid model writes: the column's decimals.
@@ -26,4 +29,36 @@ void takeGridFormats(report::Dataset &data, const DataGrid &grid)
         data.formats.insert(c.field, shown.isEmpty() ? plain : shown);
         data.sumFormats.insert(c.field, total.isEmpty() ? plain : total);
     }
+}
+
+qint64 printedRowCount(const DataGrid &grid)
+{
+    if (grid.model()->isLengthKnown())
+        return grid.rowCount();
+    qint64 rows = 0;
+    grid.model()->streamRows([&rows](const QVariantList &) { ++rows; });
+    return rows;
+}
+
+qint64 estimatedPages(report::Report &report, qint64 rows)
+{
+    // The page's height less a title and a page footer, over the height of
+    // a line of the list's 10-point text in its cell: the most rows a page
+    // takes, so the pages said are never more than will print.
+    constexpr double kTitlePoints = 100;
+    constexpr double kRowPoints = 15;
+    const double body = report.pageLayout().paintRect(QPageLayout::Point).height() - kTitlePoints;
+    const qint64 perPage = std::max<qint64>(1, qint64(body / kRowPoints));
+    return (rows + perPage - 1) / perPage;
+}
+
+bool longPrintConfirmed(report::Report &report, qint64 rows)
+{
+    const qint64 pages = estimatedPages(report, rows);
+    if (pages <= kLongPrintPages)
+        return true;
+    return messages::ask(QStringLiteral("本次打印共有%1条记录，约%2页，需要很长的时间，并占用大量内存。\r\n\r\n"
+                                        "建议缩小查询范围后再打印，或者将数据导出到Excel。确定要继续打印吗？")
+                             .arg(rows)
+                             .arg(pages));
 }

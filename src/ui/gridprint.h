@@ -3,10 +3,32 @@
 // shows its figures and totals in, so that paper writes every figure as the
 // screen does.
 
+#include <QtGlobal>
+
 #include "reporttemplate.h"
 
 class DataGrid;
+namespace report {
+class Report;
+}
 
 // Gives the dataset each numeric column's format of the grid (its display
 // format, or its decimals) and the format of the column's footer total.
 void takeGridFormats(report::Dataset &data, const DataGrid &grid);
+
+// ---- a print of many pages asks first ----------------------------------
+// A list of a million rows prints tens of thousands of pages and lays them
+// all out in memory: from this many pages on, the user is asked before any
+// row is gathered for the print.
+inline constexpr int kLongPrintPages = 2000;
+
+// The rows a print of the grid holds: the shown rows, and of a list read a
+// page at a time whose length is not known, all of them counted in one read
+// that keeps none.
+qint64 printedRowCount(const DataGrid &grid);
+// About how many pages that many rows take on the report's page, a row
+// taking a line of the print's text.
+qint64 estimatedPages(report::Report &report, qint64 rows);
+// Whether a print of that many rows may start: at once up to
+// kLongPrintPages pages, beyond that when the user says so.
+bool longPrintConfirmed(report::Report &report, qint64 rows);

@@ -90,6 +90,8 @@ std::unique_ptr<report::Report> gridListReport(const QString &templateName, cons
     // A list that names itself at print time (bTitle) prints that name.
     r->setBuiltinLayout(
         gridPrintLayout(variables.contains(QStringLiteral("bTitle")) ? QStringLiteral("[bTitle]") : title, grid, fields));
+    if (!longPrintConfirmed(*r, grid.rowCount()))
+        return nullptr;
     report::Dataset rows;
     for (const GridColumn &c : grid.columns())
         rows.columns << c.field;
@@ -110,5 +112,6 @@ std::unique_ptr<report::Report> gridListReport(const QString &templateName, cons
 void previewGridList(const QString &templateName, const QString &title, const DataGrid &grid,
                      const QMap<QString, QString> &variables, QWidget *parent)
 {
-    gridListReport(templateName, title, grid, variables)->preview(parent);
+    if (const auto r = gridListReport(templateName, title, grid, variables))
+        r->preview(parent);
 }

@@ -34,7 +34,8 @@ report::Layout gridPrintLayout(const QString &title, const DataGrid &grid, const
 // grid's shown rows as its lines and as the dataset of that name, and the
 // variables given (date1, date2 of the query tab); previewed. Without its
 // template it prints the grid under the title (and the query's period when
-// the variables give one).
+// the variables give one). None when the user does not go on with a print
+// of many pages (longPrintConfirmed).
 std::unique_ptr<report::Report> gridListReport(const QString &templateName, const QString &title, const DataGrid &grid,
                                                const QMap<QString, QString> &variables);
 void previewGridList(const QString &templateName, const QString &title, const DataGrid &grid,

@@ -303,7 +303,8 @@ void PendingTab::printList()
 {
     if (m_list->isEmpty())
         return;
-    listReport()->preview(this);
+    if (const auto r = listReport())
+        r->preview(this);
 }
 
 std::unique_ptr<report::Report> PendingTab::listReport() const

@@ -444,7 +444,8 @@ void QueryTab::printView()
     DataGrid *grid = shownGrid();
     if (!m_btnPrint->isEnabled() || grid->isEmpty())
         return;
-    listReport()->preview(this);
+    if (const auto r = listReport())
+        r->preview(this);
 }
 
 std::unique_ptr<report::Report> QueryTab::listReport() const

@@ -4,8 +4,18 @@
 #include <QFile>
 #include <QFileInfo>
 
-XlsxSheets::XlsxSheets(lxw_workbook *book, int headerRows, Header header, int sheetRows, const QString &name)
-    : m_book(book), m_headerRows(headerRows), m_header(std::move(header)), m_sheetRows(sheetRows), m_name(name)
+namespace {
+int g_sheetRows = LXW_ROW_MAX;
+}  // namespace
+
+int xlsxSheetRows() { return g_sheetRows; }
+
+XlsxSheetRowsForTest::XlsxSheetRowsForTest(int rows) : m_before(g_sheetRows) { g_sheetRows = rows; }
+
+XlsxSheetRowsForTest::~XlsxSheetRowsForTest() { g_sheetRows = m_before; }
+
+XlsxSheets::XlsxSheets(lxw_workbook *book, int headerRows, Header header, const QString &name)
+    : m_book(book), m_headerRows(headerRows), m_header(std::move(header)), m_sheetRows(xlsxSheetRows()), m_name(name)
 {
     addSheet();
 }

@@ -9,8 +9,19 @@
 #include <functional>
 #include <xlsxwriter.h>
 
-// The rows of one .xlsx worksheet, its header rows included.
-inline constexpr int kXlsxSheetRows = LXW_ROW_MAX;
+// The rows of one .xlsx worksheet, its header rows included: Excel's
+// 1,048,576, or fewer while a test holds an XlsxSheetRowsForTest.
+int xlsxSheetRows();
+class XlsxSheetRowsForTest {
+public:
+    explicit XlsxSheetRowsForTest(int rows);
+    ~XlsxSheetRowsForTest();
+    XlsxSheetRowsForTest(const XlsxSheetRowsForTest &) = delete;
+    XlsxSheetRowsForTest &operator=(const XlsxSheetRowsForTest &) = delete;
+
+private:
+    int m_before;
+};
 
 class XlsxSheets {
 public:
@@ -20,8 +31,7 @@ public:
 
     // name: the first sheet's name (empty: the library's "Sheet1"); further
     // sheets take the same name followed by " (2)", " (3)", ...
-    XlsxSheets(lxw_workbook *book, int headerRows, Header header, int sheetRows = kXlsxSheetRows,
-               const QString &name = QString());
+    XlsxSheets(lxw_workbook *book, int headerRows, Header header, const QString &name = QString());
 
     // The row the next table row goes to, in sheet(): after the last one
     // written, or below the header of a further sheet when this one is

@@ -33,7 +33,9 @@ void takeGridFormats(report::Dataset &data, const DataGrid &grid)
 
 qint64 printedRowCount(const DataGrid &grid)
 {
-    if (grid.model()->isLengthKnown())
+    // Read to its end, or of known length (more rows than were read).
+    const GridModel *model = grid.model();
+    if (!model->canFetchMore() || model->rowCount() > model->loadedRowCount())
         return grid.rowCount();
     qint64 rows = 0;
     grid.model()->streamRows([&rows](const QVariantList &) { ++rows; });
@@ -54,6 +56,10 @@ qint64 estimatedPages(report::Report &report, qint64 rows)
 
 bool longPrintConfirmed(report::Report &report, qint64 rows)
 {
+    // A page holds a row at least: a short list goes ahead without its
+    // page being read.
+    if (rows <= kLongPrintPages)
+        return true;
     const qint64 pages = estimatedPages(report, rows);
     if (pages <= kLongPrintPages)
         return true;

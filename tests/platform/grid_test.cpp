@@ -9,6 +9,7 @@
 #include "programfolder.h"
 #include "userfolder.h"
 #include "whenshown.h"
+#include "xlsxsheets.h"
 #include "workbookfile.h"
 
 #include <QApplication>
@@ -697,7 +698,8 @@ TEST(GridExport, RowsPastTheSheetLimitGoOnInFurtherSheetsUnderTheSameHeader)
         g.setFooterVisible(c.footer);
         QTemporaryDir dir;
         const QString file = dir.filePath("long.xlsx");
-        ASSERT_EQ(g.exportXlsx(file, {}, kLimit), QString());
+        const XlsxSheetRowsForTest small(kLimit);
+        ASSERT_EQ(g.exportXlsx(file), QString());
 
         const QStringList names = excel::sheetNames(file);
         ASSERT_EQ(names.size(), c.sheets);

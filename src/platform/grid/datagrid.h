@@ -14,7 +14,6 @@
 
 #include "gridcolumn.h"
 #include "gridmodel.h"
-#include "xlsxsheets.h"
 
 #include <QFrame>
 #include <QList>
@@ -139,13 +138,9 @@ public:
     QAction *addLayoutCommand(const QString &gridName, QString *layoutHintOk);
 
     // Writes the shown rows and columns, with the header and the footer,
-    // to a workbook: rows beyond a worksheet's sheetRows (header included)
-    // go on in further sheets under the same header, the footer after the
-    // last row. Returns an empty text, or what went wrong (the file is not
-    // left half written). progress (GridModel::streamRows) may stop it: the
-    // file is removed then.
-    QString exportXlsx(const QString &fileName, const GridModel::StreamProgress &progress = {},
-                       int sheetRows = kXlsxSheetRows) const;
+    // to a workbook. Returns an empty text, or what went wrong. progress
+    // (GridModel::streamRows) may stop it: the file is removed then.
+    QString exportXlsx(const QString &fileName, const GridModel::StreamProgress &progress = {}) const;
     // Asks for the file ("*.xlsx") and writes it, with a progress dialog
     // that can stop it; a failure is shown. False when the user cancelled
     // or the file could not be written.

@@ -69,7 +69,7 @@ struct Formats {
 
 }  // namespace
 
-QString DataGrid::exportXlsx(const QString &fileName, const GridModel::StreamProgress &progress, int sheetRows) const
+QString DataGrid::exportXlsx(const QString &fileName, const GridModel::StreamProgress &progress) const
 {
     QList<int> columns;  // logical columns in shown order
     for (int v = 0; v < m_header->count(); ++v) {
@@ -129,7 +129,7 @@ QString DataGrid::exportXlsx(const QString &fileName, const GridModel::StreamPro
         }
         worksheet_freeze_panes(sheet, lxw_row_t(headerRows), 0);
     };
-    XlsxSheets sheets(book, headerRows, writeHeader, sheetRows);
+    XlsxSheets sheets(book, headerRows, writeHeader);
 
     // The rows as they come: a list read a page at a time is read to its
     // end in one statement while it is written, and is not kept.

@@ -133,9 +133,6 @@ public:
     void setKnownRowCount(int rows);
     // Whether a shown row has been read (a list of known length).
     bool isRowRead(int row) const;
-    // Whether rowCount() is the whole list's: read to its end, or of known
-    // length.
-    bool isLengthKnown() const { return !m_pageReader || m_windowed; }
     bool canFetchMore(const QModelIndex &parent = QModelIndex()) const override;
     void fetchMore(const QModelIndex &parent = QModelIndex()) override;
     // Reads every row not read yet, in one statement (print, a sort in

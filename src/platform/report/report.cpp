@@ -604,7 +604,7 @@ bool Report::exportXlsx(const QString &path)
                     widen(c, header[c]);
             }
         },
-        kXlsxSheetRows, sheetName);
+        sheetName);
 
     // dataRow: the row of the lines the cell was filled from; -1 for the
     // total row.

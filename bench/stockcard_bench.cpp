@@ -37,6 +37,7 @@
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QComboBox>
 #include <QTableView>
 #include <QSqlQuery>
@@ -325,7 +326,7 @@ int measure(const QStringList &args, bool onServer)
         resetPeakMemory();
         messages::Script script;
         script.answer(messages::Answer::No);
-        screen.print();
+        screen.btnPrint->click();
         if (script.shown().isEmpty() || !script.shown().constLast().isQuestion)
             throw DbError(QStringLiteral("the long card's print did not ask before it started"));
         printFigure("print_card_rss_mb", processStatusMb("VmHWM:"));

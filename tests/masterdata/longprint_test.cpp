@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <algorithm>
 
 #include "datagrid.h"
 #include "gridprint.h"
@@ -130,7 +131,9 @@ TEST_F(LongPrint, AListOfUnknownLengthIsCountedWithoutKeepingItsRows)
         messages::Script script;
         script.answer(messages::Answer::No);
         EXPECT_EQ(setShownRows(r, &grid), !c.asks);
-        EXPECT_EQ(script.shown().size(), c.asks ? 2 : 1);
+        const auto questions = std::count_if(script.shown().cbegin(), script.shown().cend(),
+                                             [](const messages::Shown &s) { return s.isQuestion; });
+        EXPECT_EQ(questions, c.asks ? 1 : 0);
         EXPECT_EQ(r.lines().rowCount(), c.asks ? 0 : c.rows);
     }
 }

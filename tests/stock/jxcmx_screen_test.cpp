@@ -457,9 +457,19 @@ TEST_F(StockCardScreen, RowsCommittedMeanwhileByAnotherConnectionShowOnceAndFoot
     // Every row once, in order.
     EXPECT_EQ(column(g, "gl_djh"), expected);
 
-    // The print counts what it prints.
+    // The print counts what it prints. The test's program folder has no
+    // templates: the print tells so, and asks nothing of a list of a few
+    // dozen pages.
     postElsewhere(150, 20);
-    EXPECT_EQ(screen->listReport()->lines().rows.size(), kRows + 173);
+    {
+        messages::Script script;
+        const auto printed = screen->listReport();
+        ASSERT_NE(printed, nullptr);
+        EXPECT_EQ(printed->lines().rows.size(), kRows + 173);
+        ASSERT_EQ(script.shown().size(), 1);
+        EXPECT_FALSE(script.shown().first().isQuestion);
+        EXPECT_TRUE(script.lastText().startsWith(QStringLiteral("报表模板"))) << script.lastText().toStdString();
+    }
     EXPECT_EQ(g->footerText("gl_djh"), QStringLiteral("记录数：%1").arg(kRows + 173));
 
     // The export, with rows committed after the footer was read: its footer

@@ -259,7 +259,12 @@ QString Report::templateProblem()
     return m_problem;
 }
 
-QPageLayout Report::pageLayout() { return prepared().layout; }
+QPageLayout Report::pageLayout()
+{
+    // The template's page alone: nothing is laid out for it.
+    loadTemplate();
+    return m_template.pageLayout;
+}
 
 int Report::pageCount() { return prepared().pages; }
 
@@ -267,40 +272,44 @@ void Report::setBarcodeProblemsNoticed(bool noticed) { m_noticeBarcodeProblems =
 
 QList<BarcodeProblem> Report::barcodeProblems() { return prepared().barcodeProblems; }
 
+void Report::loadTemplate()
+{
+    if (m_loaded)
+        return;
+    // Read the template once; anything that keeps it from being used
+    // gives the built-in layout instead, with a notice.
+    m_loaded = true;
+    m_problem.clear();
+    QString text = m_templateText;
+    if (!m_hasTemplateText) {
+        QFile file(templatePath());
+        if (!file.exists()) {
+            m_problem = QStringLiteral("文件不存在");
+        } else if (!file.open(QIODevice::ReadOnly)) {
+            m_problem = QStringLiteral("文件无法读取");
+        } else {
+            QStringDecoder utf8(QStringDecoder::Utf8);
+            text = utf8.decode(file.readAll());
+            if (utf8.hasError())
+                m_problem = QStringLiteral("文件不是UTF-8编码的文本");
+        }
+    }
+    if (m_problem.isEmpty())
+        m_template = Template::parse(text, &m_problem);
+    if (!m_problem.isEmpty()) {
+        QString ignored;
+        m_template = Template::parse(builtinTemplateText(), &ignored);
+        const QString source = m_hasTemplateText ? m_name : QDir::toNativeSeparators(templatePath());
+        messages::notice(
+            QStringLiteral("报表模板“%1”无法使用（%2），将按系统内置的格式打印。").arg(source, m_problem));
+    }
+}
+
 Report::Prepared &Report::prepared()
 {
     if (m_prepared)
         return *m_prepared;
-
-    if (!m_loaded) {
-        // Read the template once; anything that keeps it from being used
-        // gives the built-in layout instead, with a notice.
-        m_loaded = true;
-        m_problem.clear();
-        QString text = m_templateText;
-        if (!m_hasTemplateText) {
-            QFile file(templatePath());
-            if (!file.exists()) {
-                m_problem = QStringLiteral("文件不存在");
-            } else if (!file.open(QIODevice::ReadOnly)) {
-                m_problem = QStringLiteral("文件无法读取");
-            } else {
-                QStringDecoder utf8(QStringDecoder::Utf8);
-                text = utf8.decode(file.readAll());
-                if (utf8.hasError())
-                    m_problem = QStringLiteral("文件不是UTF-8编码的文本");
-            }
-        }
-        if (m_problem.isEmpty())
-            m_template = Template::parse(text, &m_problem);
-        if (!m_problem.isEmpty()) {
-            QString ignored;
-            m_template = Template::parse(builtinTemplateText(), &ignored);
-            const QString source = m_hasTemplateText ? m_name : QDir::toNativeSeparators(templatePath());
-            messages::notice(
-                QStringLiteral("报表模板“%1”无法使用（%2），将按系统内置的格式打印。").arg(source, m_problem));
-        }
-    }
+    loadTemplate();
 
     auto p = std::make_unique<Prepared>();
     p->layout = m_template.pageLayout;

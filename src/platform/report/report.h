@@ -102,6 +102,7 @@ public:
 
 private:
     struct Prepared;
+    void loadTemplate();
     Prepared &prepared();
     void invalidate();
     void paintPage(QPainter &painter, int page);

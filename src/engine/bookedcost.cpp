@@ -109,31 +109,23 @@ void writeLines(const BookedKind &k, const std::vector<const BookedCost *> &rows
                                    db::NumericColumnsUpdate::kServerChunk, documents);
     // document -> goods -> its line ids in order
     QHash<QByteArray, QHash<QByteArray, QList<qint64>>> lineIds;
-    {
-        QVariantList params;
-        const QString in = listed.condition(QStringLiteral("gl_djh"), params);
-        db::walkRows(db::currentConnection(),
-                     QStringLiteral("select gl_djh,g_sn,id from %1 where %2%3 order by gl_djh,id")
-                         .arg(QLatin1String(d.storage.lines), in, flagCondition),
-                     params, [&](const db::RowCursor &row) {
-                         lineIds[row.text(0).toByteArray()][row.text(1).toByteArray()].append(row.integer(2));
-                     });
-    }
+    db::walkRows(db::currentConnection(),
+                 QStringLiteral("select gl_djh,g_sn,id from %1 where %2%3 order by gl_djh,id")
+                     .arg(QLatin1String(d.storage.lines), documents.condition, flagCondition),
+                 documents.params, [&](const db::RowCursor &row) {
+                     lineIds[row.text(0).toByteArray()][row.text(1).toByteArray()].append(row.integer(2));
+                 });
     if (lineIds.isEmpty())
         return;
     // The place of each row among its document's rows of its goods item.
     QHash<qint64, int> place;
-    {
-        QHash<QPair<QByteArray, QByteArray>, int> seen;
-        QVariantList params;
-        const QString in = listed.condition(QStringLiteral("gl_djh"), params);
-        db::walkRows(db::currentConnection(),
-                     QStringLiteral("select gl_djh,g_sn,id from jxc_goodslist where %1 and gl_flag=? order by gl_djh,id")
-                         .arg(in),
-                     params + QVariantList{QLatin1String(k.flag)}, [&](const db::RowCursor &row) {
-                         place.insert(row.integer(2), seen[qMakePair(row.text(0).toByteArray(), row.text(1).toByteArray())]++);
-                     });
-    }
+    QHash<QPair<QByteArray, QByteArray>, int> seen;
+    db::walkRows(db::currentConnection(),
+                 QStringLiteral("select gl_djh,g_sn,id from jxc_goodslist where %1 and gl_flag=? order by gl_djh,id")
+                     .arg(documents.condition),
+                 documents.params + QVariantList{QLatin1String(k.flag)}, [&](const db::RowCursor &row) {
+                     place.insert(row.integer(2), seen[qMakePair(row.text(0).toByteArray(), row.text(1).toByteArray())]++);
+                 });
     db::BoundList totals;
     for (const QString &number : std::as_const(numbers)) {
         const auto doc = lineIds.constFind(number.toUtf8());

@@ -541,10 +541,7 @@ QList<ReceivingPair> revalueTransfers(const TransferOuts &outs, QStringList *unp
         if (o.priced)
             prices.insert(o.id, o.price);
     }
-    struct Row {
-        TransferRow row;
-        QString date;
-        Decimal price, amount;
+    struct Row : ReadTransferRow {
         qint64 dbLine;  // 0: no line of the document left
     };
     QHash<QString, QList<Row>> documents;
@@ -562,10 +559,10 @@ QList<ReceivingPair> revalueTransfers(const TransferOuts &outs, QStringList *unp
         QVariantList params;
         const QString inNumbers = numbers.condition(QStringLiteral("x.gl_djh"), params);
         db::walkRows(db::currentConnection(),
-                     QStringLiteral("select x.id,x.gl_djh,x.g_sn,x.ck_sn,x.gl_kdrq,x.gl_sl,x.id2,x.gl_dj,x.gl_zje,l.id "
+                     QStringLiteral("select %1,l.id "
                                     "from jxc_goodslist x left join jxc_dbsp l on l.id=x.id2 and l.gl_djh=x.gl_djh "
-                                    "where x.gl_flag='db' and %1 order by x.gl_djh,x.id")
-                         .arg(inNumbers),
+                                    "where x.gl_flag='db' and %2 order by x.gl_djh,x.id")
+                         .arg(transferRowColumns(QStringLiteral("x.")), inNumbers),
                      params, [&](const db::RowCursor &row) {
                          const QString number = QString::fromUtf8(row.text(1));
                          auto it = documents.find(number);
@@ -573,12 +570,7 @@ QList<ReceivingPair> revalueTransfers(const TransferOuts &outs, QStringList *unp
                              it = documents.insert(number, {});
                              order << number;
                          }
-                         it->append({{row.integer(0), QString::fromUtf8(row.text(2)), QString::fromUtf8(row.text(3)),
-                                      row.number(5), row.isNull(6) ? 0 : row.integer(6)},
-                                     QString::fromUtf8(row.text(4)),
-                                     row.number(7),
-                                     row.number(8),
-                                     row.isNull(9) ? 0 : row.integer(9)});
+                         it->append({readTransferRow(row), row.isNull(9) ? 0 : row.integer(9)});
                      });
     }
     db::NumericColumnsUpdate rows(db::currentConnection(), QStringLiteral("jxc_goodslist"),

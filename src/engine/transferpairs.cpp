@@ -3,6 +3,8 @@
 #include <QHash>
 #include <algorithm>
 
+#include "rowwalk.h"
+
 namespace {
 bool counterparts(const TransferRow &out, const TransferRow &in)
 {
@@ -69,4 +71,18 @@ QString unpairedTransfersNote(const QStringList &unpairedTransfers)
     if (unpairedTransfers.size() > kShown)
         text += QStringLiteral("\r\n……等%1条").arg(unpairedTransfers.size());
     return text;
+}
+
+QString transferRowColumns(const QString &alias)
+{
+    return QStringLiteral("%1id,%1gl_djh,%1g_sn,%1ck_sn,%1gl_kdrq,%1gl_sl,%1id2,%1gl_dj,%1gl_zje").arg(alias);
+}
+
+ReadTransferRow readTransferRow(const db::RowCursor &row)
+{
+    return {{row.integer(0), QString::fromUtf8(row.text(2)), QString::fromUtf8(row.text(3)), row.number(5),
+             row.isNull(6) ? 0 : row.integer(6)},
+            QString::fromUtf8(row.text(4)),
+            row.number(7),
+            row.number(8)};
 }

@@ -13,6 +13,10 @@
 
 #include "decimal.h"
 
+namespace db {
+class RowCursor;
+}
+
 // A transfer row of one document, as pairTransferRows reads it.
 struct TransferRow {
     qint64 id = 0;
@@ -21,6 +25,19 @@ struct TransferRow {
     Decimal qty;
     qint64 line = 0;  // id2, 0 when the row has none
 };
+
+// A transfer's ledger row as the tools that check it read it: what pairs
+// it, its date and the value it moves.
+struct ReadTransferRow {
+    TransferRow row;
+    QString date;
+    Decimal price;
+    Decimal amount;
+};
+// The columns readTransferRow takes, in its order, of the ledger under the
+// alias given ("x." or none); gl_djh is the second.
+QString transferRowColumns(const QString &alias = QString());
+ReadTransferRow readTransferRow(const db::RowCursor &row);
 
 struct TransferPairing {
     struct Pair {

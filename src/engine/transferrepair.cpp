@@ -14,14 +14,6 @@
 #include "upgrade.h"
 
 namespace {
-// A transfer row as read for the check.
-struct ReadRow {
-    TransferRow row;
-    QString date;
-    Decimal price;
-    Decimal amount;
-};
-
 // The pairs to replay, each from its earliest date, and the rows that have
 // no counterpart.
 struct Disagreements {
@@ -37,7 +29,7 @@ Disagreements disagreeingTransfers(const QString &after)
 {
     Disagreements found;
     QHash<QPair<QString, QString>, qsizetype> at;
-    const auto replayFrom = [&](const ReadRow &r) {
+    const auto replayFrom = [&](const ReadTransferRow &r) {
         const auto key = qMakePair(r.row.goods, r.row.warehouse);
         if (const auto it = at.constFind(key); it != at.cend()) {
             QString &from = found.pairs[*it].fromDate;
@@ -48,28 +40,29 @@ Disagreements disagreeingTransfers(const QString &after)
         found.pairs.append({r.row.goods, r.row.warehouse, r.date});
     };
     QString number;
-    QList<ReadRow> document;
+    QList<ReadTransferRow> document;
     const auto check = [&] {
         QList<TransferRow> rows;
-        for (const ReadRow &r : std::as_const(document))
+        for (const ReadTransferRow &r : std::as_const(document))
             rows.append(r.row);
         const TransferPairing pairing = pairTransferRows(rows);
         for (const TransferPairing::Pair &p : pairing.pairs) {
-            const ReadRow &out = document.at(p.out);
-            const ReadRow &in = document.at(p.in);
+            const ReadTransferRow &out = document.at(p.out);
+            const ReadTransferRow &in = document.at(p.in);
             if (out.amount != out.price * out.row.qty || in.price != out.price || in.amount != out.price * in.row.qty)
                 replayFrom(out);
         }
         for (const int u : pairing.unpaired) {
-            const ReadRow &r = document.at(u);
+            const ReadTransferRow &r = document.at(u);
             replayFrom(r);
             found.unpaired << unpairedTransferText(number, r.row.id, r.row.goods, r.row.warehouse, r.row.qty);
         }
         document.clear();
     };
     db::walkRows(db::currentConnection(),
-                 QStringLiteral("select id,gl_djh,g_sn,ck_sn,gl_kdrq,gl_sl,id2,gl_dj,gl_zje from jxc_goodslist "
-                                "where gl_flag='db' and gl_djh<>'' and gl_kdrq>? order by gl_djh,id"),
+                 QStringLiteral("select %1 from jxc_goodslist where gl_flag='db' and gl_djh<>'' and gl_kdrq>? "
+                                "order by gl_djh,id")
+                     .arg(transferRowColumns()),
                  {after}, [&](const db::RowCursor &row) {
                      const QString rowNumber = QString::fromUtf8(row.text(1));
                      if (rowNumber != number) {
@@ -77,11 +70,7 @@ Disagreements disagreeingTransfers(const QString &after)
                              check();
                          number = rowNumber;
                      }
-                     document.append({{row.integer(0), QString::fromUtf8(row.text(2)), QString::fromUtf8(row.text(3)),
-                                       row.number(5), row.isNull(6) ? 0 : row.integer(6)},
-                                      QString::fromUtf8(row.text(4)),
-                                      row.number(7),
-                                      row.number(8)});
+                     document.append(readTransferRow(row));
                  });
     if (!document.isEmpty())
         check();

@@ -1,7 +1,8 @@
 // Benchmarks of the posting engine on a large account set. Prints one
 // "name: value" line per figure, the name after the database it ran on
 // ("sqlite." or "postgresql."); each time is set against the floor of the
-// same work, the bare SQL writes of the same rows in one transaction.
+// same work, the bare SQL writes of the same rows in one transaction. Last,
+// the one-time repair of an upgraded set's transfers (upgradedset.h).
 //
 // usage: engine_bench [--pg "<libpq connection string>"] [--keep DIR] [ledger rows per goods item and warehouse]
 // --keep leaves the SQLite databases that were generated and posted into in DIR.
@@ -26,6 +27,7 @@
 #include "shippeddb.h"
 #include "stockledger.h"
 #include "transaction.h"
+#include "upgradedset.h"
 #include "userfolder.h"
 
 namespace {
@@ -262,5 +264,8 @@ int measure(const QStringList &args)
     // the kept database.
     if (!approveReceipt(hotNumber).ok())
         return 1;
-    return 0;
+
+    // The one-time repair of an upgraded set's transfers, on the same set;
+    // it is left repaired, for the check of the kept database.
+    return measureUpgradedSetRepair(first, kRuns, print) ? 0 : 1;
 }

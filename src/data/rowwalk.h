@@ -46,7 +46,8 @@ void walkRows(const QSqlDatabase &database, const QString &sql, const QVariantLi
 // The same for a select without an order, whose rows come as the database
 // reads them (a whole table in storage order, say): on the server inside a
 // transaction through one cursor, with neither a sort nor a second
-// statement.
+// statement. A select whose order only a sort of all its rows gives (no
+// index has it) comes the same way, in its order, sorted once.
 void walkRowsInAnyOrder(const QSqlDatabase &database, const QString &sql, const QVariantList &params,
                         const std::function<void(const RowCursor &)> &visit);
 

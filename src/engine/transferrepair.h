@@ -23,7 +23,15 @@ bool upgradedTransfersPending();
 // goods' averages). Then it clears the mark. All in one transaction, which
 // waits for the other writers: a failure (DbError) or a stop by progress
 // (false) leaves the set as it was, still marked, so that the next opening
-// runs it again. A set that is not marked (or that another workstation
+// runs it again. progress hears thousandths: of the reading by the date it
+// has reached, then of the replays by the pairs done and, within a long
+// replay of one pair, through the replay's own progress (ReplayProgress),
+// so that a stop is heard there too. A set that is not marked (or that another workstation
 // repaired meanwhile) is left alone and gives true. The rows without a
 // counterpart go to unpairedTransfers (when given), one text each.
 bool repairUpgradedTransfers(const WorkProgress &progress = {}, QStringList *unpairedTransfers = nullptr);
+
+// How soon and how often a long replay of one pair reports within the
+// repair (tests make it soon and often): by default after 200 ms, every
+// 50000 rows.
+void setRepairReplayReports(int afterMs, int everyRows);

@@ -5,6 +5,8 @@
 // A failure or a stop leaves it as it was, still marked; a new set and a
 // set without transfers are never marked.
 
+#include <algorithm>
+
 #include "approval.h"
 #include "datamodule.h"
 #include "dberror.h"
@@ -12,6 +14,7 @@
 #include "outcomecheck.h"
 #include "tablesets.h"
 #include "testdb.h"
+#include "transaction.h"
 #include "transferdocs.h"
 #include "transferrepair.h"
 #include "upgrade.h"
@@ -111,6 +114,51 @@ TEST_F(TransferRepairOfAnUpgradedSet, AFailureOrAStopLeavesTheSetAsItWasAndTheNe
     ASSERT_TRUE(repairUpgradedTransfers());
     expectAgreement();
     EXPECT_FALSE(upgradedTransfersPending());
+}
+
+// A long replay within the repair moves the bar, in thousandths that never
+// go back, and a stop heard there undoes everything as any other: the
+// issuing warehouse of the repaired transfer holds a long history after it
+// (more rows than a replay shares with other pairs), which is replayed
+// alone and reports through the replay's progress.
+TEST_F(TransferRepairOfAnUpgradedSet, ALongReplayMovesTheBarAndHearsAStop)
+{
+    setOfThePreviousRelease();
+    {
+        Transaction tx;
+        for (int i = 0; i < 1500; ++i)
+            execSql("insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn,gl_sl,gl_dj,gl_zje) "
+                    "values ('cj','2026-03-10','A',?,1,7,7)",
+                    {kTransferOut});
+        execSql("update jxc_kcsp set kc_sl=kc_sl+1500 where g_sn='A' and ck_sn=?", {kTransferOut});
+        tx.commit();
+    }
+    upgradeSchema();
+    setRepairReplayReports(0, 300);
+    const auto before = snapshot();
+
+    QList<QPair<int, int>> steps;
+    const auto heard = [&](const std::function<bool(int)> &answer) {
+        steps.clear();
+        return [&, answer](int done, int total) {
+            steps.append({done, total});
+            return answer(done);
+        };
+    };
+    const auto withinTheReplays = [](int done) { return done > 200 && done < 1000; };
+    EXPECT_FALSE(repairUpgradedTransfers(heard([&](int done) { return !withinTheReplays(done); })));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(upgradedTransfersPending());
+
+    const bool repaired = repairUpgradedTransfers(heard([](int) { return true; }));
+    setRepairReplayReports(200, 50000);
+    ASSERT_TRUE(repaired);
+    EXPECT_GE(std::count_if(steps.cbegin(), steps.cend(), [&](const auto &s) { return withinTheReplays(s.first); }),
+              2);
+    EXPECT_TRUE(std::is_sorted(steps.cbegin(), steps.cend()));
+    EXPECT_EQ(steps.last(), qMakePair(1000, 1000));
+    EXPECT_TRUE(transferDifferences().isEmpty()) << transferDifferences().join('\n').toStdString();
+    EXPECT_EQ(value("select gl_zje from jxc_goodslist where gl_djh='DB26030610001' and gl_sl>0"), "21");
 }
 
 // The rows of a transfer that lost its counterpart are named, and the rest

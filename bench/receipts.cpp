@@ -49,51 +49,77 @@ double pairUpdateFloorMs(const QString &goods, const QString &date)
         Decimal v[5];
         bool booked;  // valued at the average: its booked cost is written too
         Decimal cost[3];
+        bool transfer;  // a transfer row: its price and amount are written too
+        Decimal value[2];
+        QString warehouse;
     };
     std::vector<Row> rows;
     {
         QSqlQuery q(db::currentConnection());
         q.setForwardOnly(true);
-        q.prepare("select id,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje,gl_flag,gl_cbj,gl_zcb,gl_lr from jxc_goodslist "
-                  "where g_sn=? and ck_sn='100001' and gl_kdrq>=? order by gl_kdrq,id");
+        q.prepare("select id,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje,gl_flag,gl_cbj,gl_zcb,gl_lr,gl_dj,gl_zje,ck_sn "
+                  "from jxc_goodslist where g_sn=? and gl_kdrq>=? order by ck_sn,gl_kdrq,id");
         q.addBindValue(goods);
         q.addBindValue(date);
         q.exec();
         while (q.next()) {
-            Row r{q.value(0).toLongLong(), {}, bookedKind(q.value(6).toString().toLatin1()) != nullptr, {}};
+            const QByteArray flag = q.value(6).toString().toLatin1();
+            Row r{q.value(0).toLongLong(), {}, bookedKind(flag) != nullptr, {}, flag == "db", {},
+                  q.value(12).toString()};
             for (int i = 0; i < 5; ++i)
                 r.v[i] = Decimal::fromVariant(q.value(1 + i));
             for (int i = 0; i < 3; ++i)
                 r.cost[i] = Decimal::fromVariant(q.value(7 + i));
+            for (int i = 0; i < 2; ++i)
+                r.value[i] = Decimal::fromVariant(q.value(10 + i));
             rows.push_back(r);
         }
     }
+    // Each warehouse's rows as the replay of that pair writes them, found
+    // through the ledger's index by the pair.
+    const auto writePair = [&](size_t first, size_t end, const Decimal &shift) {
+        const db::RowScope scope{"g_sn=? and ck_sn=? and gl_kdrq>=?", {goods, rows[first].warehouse, date}};
+        db::NumericColumnsUpdate up(db::currentConnection(), "jxc_goodslist",
+                                    {"gl_sqsl", "gl_sqje", "gl_kc", "gl_pjjj", "gl_kczje"},
+                                    db::NumericColumnsUpdate::kServerChunk, scope);
+        // The booked cost of the rows valued at the average, as a replay
+        // that re-values them writes it.
+        db::NumericColumnsUpdate booked(db::currentConnection(), "jxc_goodslist", {"gl_cbj", "gl_zcb", "gl_lr"},
+                                        db::NumericColumnsUpdate::kServerChunk, scope);
+        // The value a transfer moves, as the follow-up of a replay writes
+        // it into both rows of every transfer it re-values.
+        db::NumericColumnsUpdate moved(db::currentConnection(), "jxc_goodslist", {"gl_dj", "gl_zje"},
+                                       db::NumericColumnsUpdate::kServerChunk, scope);
+        qint64 n = 0;
+        for (size_t i = first; i < end; ++i) {
+            const Row &r = rows[i];
+            const Decimal v[5] = {r.v[0] + shift, r.v[1] + shift, r.v[2] + shift, r.v[3] + shift, r.v[4] + shift};
+            up.add(r.id, v);
+            if (r.booked) {
+                const Decimal c[3] = {r.cost[0] + shift, r.cost[1] + shift, r.cost[2] + shift};
+                booked.add(r.id, c);
+            }
+            if (r.transfer) {
+                const Decimal m[2] = {r.value[0] + shift, r.value[1] + shift};
+                moved.add(r.id, m);
+            }
+            if (++n % kFloorChunk == 0) {
+                up.flush();
+                booked.flush();
+                moved.flush();
+            }
+        }
+        up.flush();
+        booked.flush();
+        moved.flush();
+    };
     const auto write = [&](const Decimal &shift) {
         Transaction tx;
-        {
-            const db::RowScope scope{"g_sn=? and ck_sn='100001' and gl_kdrq>=?", {goods, date}};
-            db::NumericColumnsUpdate up(db::currentConnection(), "jxc_goodslist",
-                                        {"gl_sqsl", "gl_sqje", "gl_kc", "gl_pjjj", "gl_kczje"},
-                                        db::NumericColumnsUpdate::kServerChunk, scope);
-            // The booked cost of the rows valued at the average, as a
-            // replay that re-values them writes it.
-            db::NumericColumnsUpdate booked(db::currentConnection(), "jxc_goodslist", {"gl_cbj", "gl_zcb", "gl_lr"},
-                                            db::NumericColumnsUpdate::kServerChunk, scope);
-            qint64 n = 0;
-            for (const Row &r : rows) {
-                const Decimal v[5] = {r.v[0] + shift, r.v[1] + shift, r.v[2] + shift, r.v[3] + shift, r.v[4] + shift};
-                up.add(r.id, v);
-                if (r.booked) {
-                    const Decimal c[3] = {r.cost[0] + shift, r.cost[1] + shift, r.cost[2] + shift};
-                    booked.add(r.id, c);
-                }
-                if (++n % kFloorChunk == 0) {
-                    up.flush();
-                    booked.flush();
-                }
-            }
-            up.flush();
-            booked.flush();
+        for (size_t first = 0, end = 0; first < rows.size(); first = end) {
+            end = first;
+            while (end < rows.size() && rows[end].warehouse == rows[first].warehouse)
+                ++end;
+            writePair(first, end, shift);
         }
         tx.commit();
     };

@@ -15,8 +15,11 @@ void pendingReceipt(const QString &number, const QString &date, const QString &g
 Outcome approveReceipt(const QString &number);
 Outcome cancelReceipt(const QString &number);
 
-// The bare updates of the running columns of the pair's rows in the first
-// warehouse from the date on, in one transaction, the fastest way each
+// The bare updates of the rows a back-dated receipt of the goods replays:
+// the running columns of its rows in every warehouse from the date on (the
+// receipt's warehouse, and the others its transfers carry the change to),
+// the booked cost of those valued at the average and the value of the
+// transfer rows, in one transaction, the fastest way each
 // database takes them, in milliseconds. Each row gets values other than
 // those it holds (one unit more), as the replay's rows do: SQLite leaves a
 // page untouched when a row is written with its own bytes, and a floor of
@@ -25,5 +28,5 @@ Outcome cancelReceipt(const QString &number);
 // database library's prepared statement per row on SQLite, one update from
 // unnest() of binary arrays per chunk of rows on the server (where every
 // statement is a round trip), which finds the rows through the ledger's
-// index of the pair.
+// index of the goods.
 double pairUpdateFloorMs(const QString &goods, const QString &date);

@@ -8,6 +8,7 @@
 #include <QtEndian>
 #include <libpq-fe.h>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 
 #include "datamodule.h"
@@ -181,9 +182,41 @@ void *sqliteStatement(const QSqlQuery &query)
 }
 
 namespace {
+enum class WalkOrder { Statement, Any, Index };
+
+// Undoes the server's settings of an index-ordered walk on every way out.
+// Where the walk failed in the server, its transaction can only be rolled
+// back, and the rollback takes the settings with it.
+class WithoutSort {
+public:
+    explicit WithoutSort(const QSqlDatabase &database) : m_database(database)
+    {
+        pgExec(database,
+               QStringLiteral("select set_config('enable_sort','off',false),"
+                              "set_config('enable_incremental_sort','off',false)"),
+               {});
+    }
+    ~WithoutSort()
+    {
+        try {
+            pgExec(m_database,
+                   QStringLiteral("select set_config(name,reset_val,false) from pg_settings "
+                                  "where name in ('enable_sort','enable_incremental_sort')"),
+                   {});
+        } catch (const DbError &) {
+        }
+    }
+    WithoutSort(const WithoutSort &) = delete;
+    WithoutSort &operator=(const WithoutSort &) = delete;
+
+private:
+    QSqlDatabase m_database;
+};
+
 void walk(const QSqlDatabase &database, const QString &sql, const QVariantList &params,
-          const std::function<void(const RowCursor &)> &visit, bool anyOrder)
+          const std::function<void(const RowCursor &)> &visit, WalkOrder order)
 {
+    const bool anyOrder = order == WalkOrder::Any;
     if (auto *handle = static_cast<sqlite3 *>(sqliteHandle(database))) {
         // Prepared once per connection: a replay of a few rows costs less
         // than preparing its statement.
@@ -211,6 +244,9 @@ void walk(const QSqlDatabase &database, const QString &sql, const QVariantList &
     std::vector<PgParam> bound;
     for (const QVariant &p : params)
         bound.push_back(PgParam::text(p));
+    std::optional<WithoutSort> withoutSort;
+    if (order == WalkOrder::Index)
+        withoutSort.emplace(database);
     // While the rows of one result are visited the next may be on its way:
     // what the server sends meanwhile is taken in every so many rows.
     bool pending = false;
@@ -281,7 +317,13 @@ void walk(const QSqlDatabase &database, const QString &sql, const QVariantList &
 void walkRows(const QSqlDatabase &database, const QString &sql, const QVariantList &params,
               const std::function<void(const RowCursor &)> &visit)
 {
-    walk(database, sql, params, visit, false);
+    walk(database, sql, params, visit, WalkOrder::Statement);
+}
+
+void walkRowsInIndexOrder(const QSqlDatabase &database, const QString &sql, const QVariantList &params,
+                          const std::function<void(const RowCursor &)> &visit)
+{
+    walk(database, sql, params, visit, WalkOrder::Index);
 }
 
 bool walkMayWriteVisited(const QSqlDatabase &database) { return sqliteHandle(database) != nullptr; }
@@ -289,7 +331,7 @@ bool walkMayWriteVisited(const QSqlDatabase &database) { return sqliteHandle(dat
 void walkRowsInAnyOrder(const QSqlDatabase &database, const QString &sql, const QVariantList &params,
                         const std::function<void(const RowCursor &)> &visit)
 {
-    walk(database, sql, params, visit, true);
+    walk(database, sql, params, visit, WalkOrder::Any);
 }
 
 }  // namespace db

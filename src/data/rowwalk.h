@@ -43,6 +43,15 @@ public:
 void walkRows(const QSqlDatabase &database, const QString &sql, const QVariantList &params,
               const std::function<void(const RowCursor &)> &visit);
 
+// walkRows of a select whose order one index of its conditions gives
+// exactly (a long history of one goods item in one warehouse), read in that
+// index's order whatever the server's statistics say: the server plans its
+// statements with sorting switched off for the walk alone, since with
+// statistics it may take another index and sort what it finds, at several
+// times the time (indexorder.h says more). SQLite plans it as walkRows does.
+void walkRowsInIndexOrder(const QSqlDatabase &database, const QString &sql, const QVariantList &params,
+                          const std::function<void(const RowCursor &)> &visit);
+
 // The same for a select without an order, whose rows come as the database
 // reads them (a whole table in storage order, say): on the server inside a
 // transaction through one cursor, with neither a sort nor a second

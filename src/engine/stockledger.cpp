@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
@@ -23,11 +24,16 @@
 #include "params.h"
 #include "posting.h"
 #include "runtime.h"
+#include "transferdocuments.h"
 #include "transferpairs.h"
 #include "transfervalue.h"
 
 namespace {
 qint64 g_replayed = 0;
+
+// While the transfers of one operation are followed: the transfer rows
+// brought into agreement so far, both rows of each transfer.
+thread_local const QSet<qint64> *g_agreeingTransferRows = nullptr;
 
 LedgerState startingPoint(const QString &goods, const QString &warehouse, const QString &date)
 {
@@ -103,10 +109,9 @@ struct TransferOut {
 };
 using TransferOuts = std::vector<TransferOut>;
 
-// The columns every replay walks, by name: the walked row r and the other
-// row of its transfer c (the row of the same document and line in id2),
-// with the carry-forward text bound. Each walk reads them through the
-// places their names have in the select list.
+// The columns every replay walks, by name, of the walked row r, with the
+// carry-forward text bound. Each walk reads them through the places their
+// names have in the select list.
 const QList<QPair<const char *, const char *>> &walkedList()
 {
     static const QList<QPair<const char *, const char *>> list{
@@ -125,9 +130,6 @@ const QList<QPair<const char *, const char *>> &walkedList()
         {"gl_cbj", "r.gl_cbj"},
         {"gl_zcb", "r.gl_zcb"},
         {"gl_lr", "r.gl_lr"},
-        {"pair_id", "c.id"},
-        {"pair_dj", "c.gl_dj"},
-        {"pair_zje", "c.gl_zje"},
     };
     return list;
 }
@@ -157,24 +159,13 @@ QString walkedColumns(const QStringList &extra = {})
     return columns.join(',');
 }
 
-// The other row of a walked transfer row: the same document's transfer
-// row of the same line (id2), joined as c.
-QString counterpartJoin()
-{
-    return db::firstRowJoin(QStringLiteral("jxc_goodslist"), QStringLiteral("c"),
-                            QStringLiteral("r.gl_flag='db' and x.gl_djh=r.gl_djh and x.id2=r.id2 and x.gl_flag='db' "
-                                           "and x.id<>r.id"),
-                            QStringLiteral("x.id"), QStringLiteral("x.id,x.gl_dj,x.gl_zje"), QStringLiteral("r.id"));
-}
-
 // The places of the walked columns, looked up once.
 struct WalkedPlaces {
     int id = walkedAt("id"), flag = walkedAt("gl_flag"), qty = walkedAt("gl_sl"), amount = walkedAt("gl_zje"),
         price = walkedAt("gl_dj"), qtyBefore = walkedAt("gl_sqsl"), valueBefore = walkedAt("gl_sqje"),
         qtyAfter = walkedAt("gl_kc"), average = walkedAt("gl_pjjj"), value = walkedAt("gl_kczje"),
         carried = walkedAt("carried"), number = walkedAt("gl_djh"), unitCost = walkedAt("gl_cbj"),
-        movedCost = walkedAt("gl_zcb"), profit = walkedAt("gl_lr"), pairId = walkedAt("pair_id"),
-        pairPrice = walkedAt("pair_dj"), pairAmount = walkedAt("pair_zje");
+        movedCost = walkedAt("gl_zcb"), profit = walkedAt("gl_lr");
 };
 const WalkedPlaces &places()
 {
@@ -215,13 +206,12 @@ public:
             m_state = nextLedgerState(before, flag.rule, qty, amount, price, m_rd);
         m_holdsCostRow = m_holdsCostRow || flag.rule.setsCost;
         if (m_transfers && flag.flag == QByteArrayView("db"))
-            checkTransfer(row, qty, amount, price, before.average);
+            m_seen.push_back({row.integer(c.id), row.text(c.number).toByteArray(), qty, amount, price, before.average});
         if (flag.booked) {
             // A row valued at the average books the value it moves.
             const Decimal moved = before.value - m_state.value;
-            if (!bookedCostHolds(*flag.booked, !row.isNull(c.unitCost), row.number(c.unitCost),
-                                 row.number(c.movedCost), row.number(c.profit), price, amount, m_state.average, moved,
-                                 amount))
+            if (!bookedCostHolds(*flag.booked, !row.isNull(c.unitCost), row.number(c.unitCost), row.number(c.movedCost),
+                                 row.number(c.profit), price, amount, m_state.average, moved, amount))
                 m_booked->push_back({row.integer(c.id), flag.booked, row.text(c.number).toByteArray(), m_goods,
                                      m_state.average, moved, amount, qty});
         }
@@ -239,35 +229,74 @@ public:
     const LedgerState &state() const { return m_state; }
     bool holdsCostRow() const { return m_holdsCostRow; }
 
-private:
-    // A transfer moves value and never makes any: its issuing row takes the
-    // goods out at the average before it, and its receiving row brings in
-    // exactly that.
-    void checkTransfer(const db::RowCursor &row, const Decimal &qty, const Decimal &amount, const Decimal &price,
-                       const Decimal &average)
+    // Judges the transfer rows met since the last call, by both rows of
+    // each transfer, read together after the walk: a transfer moves value
+    // and never makes any, its issuing row takes the goods out at the
+    // average before it and its receiving row brings in exactly that. Every
+    // transfer out of agreement goes to the transfers given; a walk calls
+    // it once it has ended.
+    void judgeTransfers()
     {
-        const WalkedPlaces &c = places();
-        const bool paired = !row.isNull(c.pairId);
-        const auto number = [&] { return row.text(c.number).toByteArray(); };
-        if (qty.isNegative()) {
-            const bool agrees = price == average && amount == average * qty && paired &&
-                                row.number(c.pairPrice) == average && row.number(c.pairAmount) == average * -qty;
-            if (!agrees)
-                m_transfers->push_back({row.integer(c.id), qty, average, true, number()});
-        } else if (!paired) {
-            m_transfers->push_back({row.integer(c.id), qty, Decimal(), false, number()});
-        } else {
-            const Decimal taken = row.number(c.pairPrice);
-            if (price != taken || amount != taken * qty)
-                m_transfers->push_back({row.integer(c.pairId), -qty, taken, false, number()});
+        // Most rows are judged without their other row: an issuing row
+        // that takes the goods out at another value than the average is
+        // out of agreement as it stands, and the rows the running
+        // follow-up has just brought into agreement agree.
+        std::vector<const SeenTransfer *> open;
+        QList<QByteArray> numbers;
+        for (const SeenTransfer &t : m_seen) {
+            if (t.qty.isNegative() && (t.price != t.average || t.amount != t.average * t.qty))
+                m_transfers->push_back({t.id, t.qty, t.average, true, t.number});
+            else if (!g_agreeingTransferRows || !g_agreeingTransferRows->contains(t.id)) {
+                open.push_back(&t);
+                numbers << t.number;
+            }
+        }
+        m_seen.clear();
+        if (open.empty())
+            return;
+        const TransferDocuments documents = readTransferDocuments(numbers, false);
+        // The other row of every row of the documents, as the transfer's
+        // follow-up pairs them.
+        QHash<qint64, const DocumentTransferRow *> other;
+        for (const QList<DocumentTransferRow> &doc : documents.rows) {
+            QList<TransferRow> plain;
+            for (const DocumentTransferRow &r : doc)
+                plain.append(r.row);
+            for (const TransferPairing::Pair &p : pairTransferRows(plain).pairs) {
+                other.insert(doc.at(p.out).row.id, &doc.at(p.in));
+                other.insert(doc.at(p.in).row.id, &doc.at(p.out));
+            }
+        }
+        for (const SeenTransfer *t : open) {
+            const DocumentTransferRow *c = other.value(t->id);
+            if (t->qty.isNegative()) {
+                if (!c || c->price != t->average || c->amount != t->average * -t->qty)
+                    m_transfers->push_back({t->id, t->qty, t->average, true, t->number});
+            } else if (!c) {
+                m_transfers->push_back({t->id, t->qty, Decimal(), false, t->number});
+            } else if (t->price != c->price || t->amount != c->price * t->qty) {
+                m_transfers->push_back({c->row.id, -t->qty, c->price, false, t->number});
+            }
         }
     }
+
+private:
+    // A transfer row as the walk met it, with the average before it.
+    struct SeenTransfer {
+        qint64 id;
+        QByteArray number;
+        Decimal qty;
+        Decimal amount;
+        Decimal price;
+        Decimal average;
+    };
 
     LedgerRounding m_rd;
     FlagRules m_rules;
     ChangedRows *m_changed;
     BookedCosts *m_booked;
     TransferOuts *m_transfers;
+    std::vector<SeenTransfer> m_seen;
     LedgerState m_state;
     QByteArray m_goods;
     bool m_holdsCostRow = false;
@@ -468,24 +497,27 @@ LedgerState replayPair(const QString &goods, const QString &warehouse, const QSt
     replay.start(startingPoint(goods, warehouse, fromDate), goods.toUtf8());
     const QStringList extra{QStringLiteral("gl_kdrq")};
     const int dateAt = walkedAt("gl_kdrq", extra);
-    db::walkRows(db::currentConnection(),
-                 QStringLiteral("select %1 from jxc_goodslist r %2 where r.g_sn=? and r.ck_sn=? and r.gl_kdrq>=? and "
-                                "r.id<>? order by r.gl_kdrq,r.id")
-                     .arg(walkedColumns(extra), counterpartJoin()),
-                 {kCarryForwardText, goods, warehouse, fromDate, excludeId}, [&](const db::RowCursor &row) {
-                     replay.step(row);
-                     if (writeAsRead && qint64(changed.size()) >= reporter.chunkRows()) {
-                         writeChangedRows(changed, scope);
-                         changed.clear();
-                     }
-                     if (writeAsRead && qint64(booked.size()) >= reporter.chunkRows()) {
-                         writeBookedCosts(booked, scope);
-                         booked.clear();
-                     }
-                     reporter.read(row.text(dateAt));
-                 });
+    // The pair's index gives the order, whatever the server's statistics
+    // say: with them it may walk the date index and sort a long history.
+    db::walkRowsInIndexOrder(db::currentConnection(),
+                             QStringLiteral("select %1 from jxc_goodslist r where r.g_sn=? and r.ck_sn=? and r.gl_kdrq>=? and "
+                                            "r.id<>? order by r.gl_kdrq,r.id")
+                                 .arg(walkedColumns(extra)),
+                             {kCarryForwardText, goods, warehouse, fromDate, excludeId}, [&](const db::RowCursor &row) {
+                                 replay.step(row);
+                                 if (writeAsRead && qint64(changed.size()) >= reporter.chunkRows()) {
+                                     writeChangedRows(changed, scope);
+                                     changed.clear();
+                                 }
+                                 if (writeAsRead && qint64(booked.size()) >= reporter.chunkRows()) {
+                                     writeBookedCosts(booked, scope);
+                                     booked.clear();
+                                 }
+                                 reporter.read(row.text(dateAt));
+                             });
     writeChangedRows(changed, scope, WriteOrder::AsReplayed, reporter.writes(qint64(changed.size())));
     writeBookedCosts(booked, scope);
+    replay.judgeTransfers();
     const LedgerState s = replay.state();
     bool holdsCostRow = replay.holdsCostRow();
 
@@ -532,7 +564,7 @@ struct ReceivingPair {
 // pair as pairTransferRows says; the rows found that have no counterpart
 // are named in unpaired (when given). Returns the receiving pairs whose
 // receiving row changed, each from that row.
-QList<ReceivingPair> revalueTransfers(const TransferOuts &outs, QStringList *unpaired)
+QList<ReceivingPair> revalueTransfers(const TransferOuts &outs, QStringList *unpaired, QSet<qint64> &agreeing)
 {
     QHash<qint64, Decimal> prices;  // the issuing rows the replay priced
     QSet<qint64> found;
@@ -541,38 +573,11 @@ QList<ReceivingPair> revalueTransfers(const TransferOuts &outs, QStringList *unp
         if (o.priced)
             prices.insert(o.id, o.price);
     }
-    struct Row : ReadTransferRow {
-        qint64 dbLine;  // 0: no line of the document left
-    };
-    QHash<QString, QList<Row>> documents;
-    QStringList order;
-    // Every row of the documents in one statement, found by their numbers
-    // through the ledger's index of them.
-    db::BoundList numbers;
-    QSet<QByteArray> listed;
+    // Every row of the documents, found by their numbers.
+    QList<QByteArray> numbers;
     for (const TransferOut &o : outs)
-        if (!o.number.isEmpty() && !listed.contains(o.number)) {
-            listed.insert(o.number);
-            numbers.add(QString::fromUtf8(o.number));
-        }
-    if (!numbers.isEmpty()) {
-        QVariantList params;
-        const QString inNumbers = numbers.condition(QStringLiteral("x.gl_djh"), params);
-        db::walkRows(db::currentConnection(),
-                     QStringLiteral("select %1,l.id "
-                                    "from jxc_goodslist x left join jxc_dbsp l on l.id=x.id2 and l.gl_djh=x.gl_djh "
-                                    "where x.gl_flag='db' and %2 order by x.gl_djh,x.id")
-                         .arg(transferRowColumns(QStringLiteral("x.")), inNumbers),
-                     params, [&](const db::RowCursor &row) {
-                         const QString number = QString::fromUtf8(row.text(1));
-                         auto it = documents.find(number);
-                         if (it == documents.end()) {
-                             it = documents.insert(number, {});
-                             order << number;
-                         }
-                         it->append({readTransferRow(row), row.isNull(9) ? 0 : row.integer(9)});
-                     });
-    }
+        numbers << o.number;
+    const TransferDocuments documents = readTransferDocuments(numbers, true);
     db::NumericColumnsUpdate rows(db::currentConnection(), QStringLiteral("jxc_goodslist"),
                                   {QStringLiteral("gl_dj"), QStringLiteral("gl_zje")});
     const bool lineAtSalePrice = transferValuedAtSalePrice();
@@ -592,23 +597,25 @@ QList<ReceivingPair> revalueTransfers(const TransferOuts &outs, QStringList *unp
         return true;
     };
     QSet<qint64> inDocuments;
-    for (const QString &number : std::as_const(order)) {
-        const QList<Row> &doc = documents.value(number);
+    for (const QString &number : documents.order) {
+        const QList<DocumentTransferRow> &doc = documents.rows[number];
         QList<TransferRow> plain;
-        for (const Row &r : doc) {
+        for (const DocumentTransferRow &r : doc) {
             plain.append(r.row);
             inDocuments.insert(r.row.id);
         }
         const TransferPairing pairing = pairTransferRows(plain);
         for (const TransferPairing::Pair &p : pairing.pairs) {
-            const Row &out = doc.at(p.out);
-            const Row &in = doc.at(p.in);
+            const DocumentTransferRow &out = doc.at(p.out);
+            const DocumentTransferRow &in = doc.at(p.in);
             if (!found.contains(out.row.id) && !found.contains(in.row.id))
                 continue;
             const auto priced = prices.constFind(out.row.id);
             const Decimal price = priced != prices.cend() ? *priced : out.price;
             const bool outChanged = revalue(out.row.id, out.row.qty, price, out.price, out.amount);
             const bool inChanged = revalue(in.row.id, in.row.qty, price, in.price, in.amount);
+            agreeing.insert(out.row.id);
+            agreeing.insert(in.row.id);
             if (const qint64 line = in.dbLine ? in.dbLine : out.dbLine; line && (outChanged || inChanged)) {
                 const Decimal values[2]{price, transferAmount(in.row.qty, price, Decimal())};
                 lines.add(line, values);
@@ -617,7 +624,7 @@ QList<ReceivingPair> revalueTransfers(const TransferOuts &outs, QStringList *unp
                 receiving.append({in.row.goods, in.row.warehouse, in.date, in.row.id});
         }
         for (const int u : pairing.unpaired) {
-            const Row &r = doc.at(u);
+            const DocumentTransferRow &r = doc.at(u);
             if (!found.contains(r.row.id))
                 continue;
             // An issuing row still takes the goods out at its average.
@@ -652,10 +659,13 @@ void followTransfers(TransferOuts outs, QStringList *unpaired = nullptr)
     if (outs.empty())
         return;
     QStringList goods;
+    QSet<qint64> agreeing;
+    const QSet<qint64> *outer = std::exchange(g_agreeingTransferRows, &agreeing);
+    const auto restore = qScopeGuard([outer] { g_agreeingTransferRows = outer; });
     while (!outs.empty()) {
         QList<ReceivingPair> receiving;
         QHash<QPair<QString, QString>, qsizetype> at;
-        for (const ReceivingPair &r : revalueTransfers(outs, unpaired)) {
+        for (const ReceivingPair &r : revalueTransfers(outs, unpaired, agreeing)) {
             const auto key = qMakePair(r.goods, r.warehouse);
             const auto same = at.constFind(key);
             if (same == at.cend()) {
@@ -756,8 +766,8 @@ QString startJoin()
 {
     return db::firstRowJoin(QStringLiteral("jxc_goodslist"), QStringLiteral("s"),
                             QStringLiteral("x.g_sn=p.g and x.ck_sn=p.w and x.gl_kdrq<p.d"),
-                            QStringLiteral("x.gl_kdrq desc,x.id desc"), QStringLiteral("x.id,x.gl_kc,x.gl_pjjj,x.gl_kczje"),
-                            QStringLiteral("p.n"));
+                            QStringLiteral("x.gl_kdrq desc,x.id desc"),
+                            QStringLiteral("x.id,x.gl_kc,x.gl_pjjj,x.gl_kczje"), QStringLiteral("p.n"));
 }
 // The start read by startColumns, in columns 1 to 5 of the row.
 LedgerState startOf(const db::RowCursor &row)
@@ -811,8 +821,8 @@ void replayGroup(std::vector<SharedPair> &group, const QString &costFlag, const 
     };
     walkPairs(shallow,
               QStringLiteral("select p.n,%1 from p join jxc_goodslist r on r.g_sn=p.g and r.ck_sn=p.w and r.gl_kdrq>=p.d "
-                             "%2 order by p.n,r.gl_kdrq,r.id")
-                  .arg(walkedColumns(), counterpartJoin()),
+                             "order by p.n,r.gl_kdrq,r.id")
+                  .arg(walkedColumns()),
               {kCarryForwardText}, [&](SharedPair &p, const db::RowCursor &row) {
                   if (&p != current) {
                       finish();
@@ -822,6 +832,7 @@ void replayGroup(std::vector<SharedPair> &group, const QString &costFlag, const 
                   replay.step(AfterPlace(row));
               });
     finish();
+    replay.judgeTransfers();
     // The server finds the rows through the ledger's index by each pair's
     // part of it: the rows of many pairs lie all over the table.
     db::RowScope scope;
@@ -1132,9 +1143,9 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
     const int goodsAt = walkedAt("g_sn", extra);
     const int warehouseAt = walkedAt("ck_sn", extra);
     const int averageAt = walkedAt("gl_pjjj");
-    QString sql = QStringLiteral("select %1 from jxc_goodslist r %2 where r.g_sn>=? and r.g_sn<=? and r.gl_kdrq>=? "
+    QString sql = QStringLiteral("select %1 from jxc_goodslist r where r.g_sn>=? and r.g_sn<=? and r.gl_kdrq>=? "
                                  "and r.g_sn<>?")
-                      .arg(walkedColumns(extra), counterpartJoin());
+                      .arg(walkedColumns(extra));
     if (!warehouse.isEmpty())
         sql += QStringLiteral(" and r.ck_sn=?");
     // The ledger's index of the pair gives the order: each pair's rows
@@ -1183,6 +1194,7 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
             finish(*current);
         if (stopped)
             return false;
+        replay.judgeTransfers();
         // The run's rows are written before the next run is read.
         const qint64 rows = qint64(changed.size());
         const int before = done;

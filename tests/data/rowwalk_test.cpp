@@ -61,8 +61,8 @@ TEST_F(RowWalk, ABoundListMatchesExactlyItsTextsInOneStatement)
     const QString in = list.condition(QStringLiteral("n"), params);
     ASSERT_EQ(params.size(), 1);
     QStringList found;
-    db::walkRows(db::currentConnection(), QStringLiteral("select id,n from t_list where %1 order by id").arg(in), params,
-                 [&](const db::RowCursor &r) { found << QString::fromUtf8(r.text(1)); });
+    db::walkRows(db::currentConnection(), QStringLiteral("select id,n from t_list where %1 order by id").arg(in),
+                 params, [&](const db::RowCursor &r) { found << QString::fromUtf8(r.text(1)); });
     EXPECT_EQ(found, texts);
 }
 
@@ -291,10 +291,13 @@ TEST_F(RowWalk, LongWalksKeepEveryRowInOrderInsideAndOutsideATransaction)
     makeNumberTable(52345);
     for (const int n : sizes) {
         for (const bool inTransaction : {false, true}) {
-            for (const bool anyOrder : {false, true}) {
+            for (const int how : {0, 1, 2}) {
+                const bool anyOrder = how == 1;
                 SCOPED_TRACE(QStringLiteral("%1 rows%2%3")
                                  .arg(n)
-                                 .arg(inTransaction ? " in a transaction" : "", anyOrder ? " in any order" : "")
+                                 .arg(inTransaction ? " in a transaction" : "", how == 1   ? " in any order"
+                                                                                : how == 2 ? " in the index's order"
+                                                                                           : "")
                                  .toStdString());
                 std::optional<Transaction> tx;
                 if (inTransaction)
@@ -315,6 +318,9 @@ TEST_F(RowWalk, LongWalksKeepEveryRowInOrderInsideAndOutsideATransaction)
                 };
                 if (anyOrder)
                     db::walkRowsInAnyOrder(db::currentConnection(), "select id,g,b,a from t_num where id<=?", {n}, visit);
+                else if (how == 2)
+                    db::walkRowsInIndexOrder(db::currentConnection(),
+                                             "select id,g,b,a from t_num where id<=? order by id", {n}, visit);
                 else
                     db::walkRows(db::currentConnection(), "select id,g,b,a from t_num where id<=? order by id", {n},
                                  visit);
@@ -353,4 +359,48 @@ TEST_F(RowWalk, AWalkLeftByAnExceptionLeavesTheConnectionReady)
     execSql("update t_num set a=1 where id=1");
     tx.commit();
     EXPECT_EQ(getSqlValue("select count(*) from t_num where a=1"), "1");
+}
+
+TEST_F(RowWalk, AWalkInTheIndexsOrderLeavesTheServersPlanningAsItWas)
+{
+    // Ended, and left by an exception in the first rows and in the
+    // cursor's first chunk, inside and outside a transaction: sorting is
+    // the server's own choice again afterwards.
+    makeNumberTable(52345);
+    const auto planning = [] {
+        if (db::currentDialect() != db::Dialect::Postgres)
+            return QStringLiteral("on|on");
+        return getSqlValue("select current_setting('enable_sort')||'|'||current_setting('enable_incremental_sort')");
+    };
+    for (const bool inTransaction : {false, true}) {
+        std::optional<Transaction> tx;
+        if (inTransaction)
+            tx.emplace();
+        for (const int stopAt : {0, 10, 1500}) {
+            SCOPED_TRACE(
+                QStringLiteral("stop at %1%2").arg(stopAt).arg(inTransaction ? " in a transaction" : "").toStdString());
+            int seen = 0;
+            qint64 last = 0;
+            bool ordered = true;
+            const auto walk = [&] {
+                db::walkRowsInIndexOrder(db::currentConnection(), "select id,g,b,a from t_num order by id", {},
+                                         [&](const db::RowCursor &r) {
+                                             ordered = ordered && r.integer(0) == last + 1;
+                                             last = r.integer(0);
+                                             if (++seen == stopAt)
+                                                 throw DbError(QStringLiteral("stop"));
+                                         });
+            };
+            if (stopAt)
+                EXPECT_THROW(walk(), DbError);
+            else
+                walk();
+            EXPECT_TRUE(ordered);
+            EXPECT_EQ(seen, stopAt ? stopAt : 52345);
+            EXPECT_EQ(planning(), "on|on");
+        }
+        if (tx)
+            tx->commit();
+    }
+    EXPECT_EQ(planning(), "on|on");
 }

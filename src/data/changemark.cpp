@@ -4,6 +4,12 @@
 #include "dialect.h"
 #include "transaction.h"
 
+const QString &serverChangeMarkStatement()
+{
+    static const QString statement = QStringLiteral("select cast(pg_current_snapshot() as text)");
+    return statement;
+}
+
 QString databaseChangeMark()
 {
     if (Transaction::active())
@@ -11,6 +17,6 @@ QString databaseChangeMark()
     // Asked before every opening of a long list: getSqlValue prepares it
     // once per connection.
     if (db::currentDialect() == db::Dialect::Postgres)
-        return getSqlValue(QStringLiteral("select cast(pg_current_snapshot() as text)"));
+        return getSqlValue(serverChangeMarkStatement());
     return getSqlValue(QStringLiteral("select (select data_version from pragma_data_version) || ':' || total_changes()"));
 }

@@ -12,3 +12,7 @@
 // begins or ends). Empty inside a transaction, whose own writes may yet be
 // rolled back: nothing read there is kept.
 QString databaseChangeMark();
+
+// The statement that reads the mark on the server, for a read that takes
+// it in its own round trip (openIndexOrderedSelect).
+const QString &serverChangeMarkStatement();

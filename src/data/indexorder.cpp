@@ -1,13 +1,18 @@
 #include "indexorder.h"
 
+#include "changemark.h"
 #include "datamodule.h"
 #include "dialect.h"
 #include "pgselect.h"
+#include "transaction.h"
 
-QSqlQuery openIndexOrderedSelect(const QString &sql, const QVariantList &params)
+QSqlQuery openIndexOrderedSelect(const QString &sql, const QVariantList &params, QString *changeMark)
 {
-    if (db::currentDialect() != db::Dialect::Postgres)
+    if (db::currentDialect() != db::Dialect::Postgres) {
+        if (changeMark)
+            *changeMark = databaseChangeMark();
         return openReusedSelect(sql, params);
+    }
     static const QStringList withoutSort = {QStringLiteral("enable_sort=off"),
                                             QStringLiteral("enable_incremental_sort=off")};
     db::reconnectIfLost(db::currentConnectionName());
@@ -16,8 +21,15 @@ QSqlQuery openIndexOrderedSelect(const QString &sql, const QVariantList &params)
     // before they are read, and it is closed after its one read: its
     // settings go with it.
     if (db::ConnectionCopy::isCopy(database)) {
+        if (changeMark)
+            *changeMark = databaseChangeMark();
         execSql(QStringLiteral("set ") + withoutSort.join(QStringLiteral(";set ")));
         return openSelectQuery(sql, params);
     }
+    if (changeMark && !Transaction::active())
+        return db::pgSelect(database, sql, params, withoutSort, serverChangeMarkStatement(), changeMark);
+    // Inside a transaction there is no mark (databaseChangeMark).
+    if (changeMark)
+        changeMark->clear();
     return db::pgSelect(database, sql, params, withoutSort);
 }

@@ -18,4 +18,8 @@
 #include <QString>
 #include <QVariantList>
 
-QSqlQuery openIndexOrderedSelect(const QString &sql, const QVariantList &params = {});
+// Where changeMark is given, the database's mark (changemark.h) is taken
+// with the rows, before them: on the server in the same round trip. What
+// the rows show is then at that mark or later, so a change committed
+// after they were read moves the next mark.
+QSqlQuery openIndexOrderedSelect(const QString &sql, const QVariantList &params = {}, QString *changeMark = nullptr);

@@ -13,11 +13,7 @@
 namespace db {
 
 namespace {
-// The server's type numbers (pg_type.oid) that the binary forms here use.
-constexpr unsigned kInt8 = 20;
-constexpr unsigned kNumeric = 1700;
-constexpr unsigned kInt8Array = 1016;
-constexpr unsigned kNumericArray = 1231;
+using namespace pgtype;
 
 // Numeric signs of the binary form; anything else is NaN or an infinity.
 constexpr quint16 kPositive = 0x0000;
@@ -178,16 +174,18 @@ PgResultPtr pgExec(const QSqlDatabase &database, const QString &sql, const std::
 }
 
 PgResultPtr pgExecWithSettings(const QSqlDatabase &database, const QStringList &settings, const QString &sql,
-                               const std::vector<PgParam> &params)
+                               const std::vector<PgParam> &params, const QString &leading, PgResultPtr *leadingResult)
 {
     PGconn *conn = connectionFor(database, sql);
-    if (settings.isEmpty()) {
+    if (settings.isEmpty() && leading.isEmpty()) {
         if (!sendParams(conn, sql, params, false))
             failed(database, conn, nullptr, sql);
         return pgReceive(database, sql);
     }
     // Each statement of the pipeline, in the order sent.
     QStringList statements;
+    if (!leading.isEmpty())
+        statements << leading;
     for (const QString &s : settings)
         statements << QStringLiteral("set ") + s;
     const int selectAt = int(statements.size());
@@ -206,6 +204,7 @@ PgResultPtr pgExecWithSettings(const QSqlDatabase &database, const QStringList &
     // next statement.
     const bool ended = PQpipelineSync(conn);
     PgResultPtr result;
+    PgResultPtr leadingTaken;
     PgResultPtr failure;
     QString failedStatement;
     for (int i = 0; ended && i < queued && PQstatus(conn) == CONNECTION_OK; ++i) {
@@ -216,6 +215,8 @@ PgResultPtr pgExecWithSettings(const QSqlDatabase &database, const QStringList &
                 failedStatement = statements.at(i);
             } else if (i == selectAt && PQresultStatus(r) == PGRES_TUPLES_OK) {
                 result = std::move(taken);
+            } else if (i == 0 && !leading.isEmpty() && PQresultStatus(r) == PGRES_TUPLES_OK) {
+                leadingTaken = std::move(taken);
             }
         }
     }
@@ -226,8 +227,10 @@ PgResultPtr pgExecWithSettings(const QSqlDatabase &database, const QStringList &
     }
     if (failure)
         failed(database, conn, failure.get(), failedStatement);
-    if (!left || !result)
+    if (!left || !result || (!leading.isEmpty() && !leadingTaken))
         failed(database, conn, nullptr, sql);
+    if (leadingResult)
+        *leadingResult = std::move(leadingTaken);
     return result;
 }
 

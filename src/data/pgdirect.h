@@ -21,6 +21,30 @@ typedef struct pg_result PGresult;
 
 namespace db {
 
+// The server's type numbers (pg_type.oid) of the values the program reads
+// or sends in other than text form.
+namespace pgtype {
+inline constexpr unsigned kBool = 16;
+inline constexpr unsigned kBytea = 17;
+inline constexpr unsigned kInt8 = 20;
+inline constexpr unsigned kInt2 = 21;
+inline constexpr unsigned kInt4 = 23;
+inline constexpr unsigned kRegproc = 24;
+inline constexpr unsigned kOid = 26;
+inline constexpr unsigned kXid = 28;
+inline constexpr unsigned kCid = 29;
+inline constexpr unsigned kFloat4 = 700;
+inline constexpr unsigned kFloat8 = 701;
+inline constexpr unsigned kInt8Array = 1016;
+inline constexpr unsigned kNumericArray = 1231;
+inline constexpr unsigned kDate = 1082;
+inline constexpr unsigned kTime = 1083;
+inline constexpr unsigned kTimestamp = 1114;
+inline constexpr unsigned kTimestampTz = 1184;
+inline constexpr unsigned kTimeTz = 1266;
+inline constexpr unsigned kNumeric = 1700;
+}  // namespace pgtype
+
 // The driver's own connection of an open server connection, or null.
 PGconn *pgConnection(const QSqlDatabase &database);
 
@@ -63,8 +87,12 @@ void pgDiscard(const QSqlDatabase &database);
 // open on the connection, which can then only be rolled back): they never
 // outlive the statement. Without settings, sql alone. Its rows come as
 // text, as the driver reads them (pgselect.h). Throws as pgExec does.
+// A leading statement (without parameters), where given, runs first in the
+// same round trip, before the settings, and its result goes to
+// *leadingResult.
 PgResultPtr pgExecWithSettings(const QSqlDatabase &database, const QStringList &settings, const QString &sql,
-                               const std::vector<PgParam> &params);
+                               const std::vector<PgParam> &params, const QString &leading = {},
+                               PgResultPtr *leadingResult = nullptr);
 
 // The number of rows a statement changed.
 qint64 pgChangedRows(const PGresult *result);

@@ -19,27 +19,7 @@ Q_DECLARE_OPAQUE_POINTER(PGresult *)
 namespace db {
 
 namespace {
-// The server's type numbers (pg_type.oid) that the driver reads as other
-// than text.
-enum : Oid {
-    kBool = 16,
-    kBytea = 17,
-    kInt8 = 20,
-    kInt2 = 21,
-    kInt4 = 23,
-    kRegproc = 24,
-    kOid = 26,
-    kXid = 28,
-    kCid = 29,
-    kFloat4 = 700,
-    kFloat8 = 701,
-    kDate = 1082,
-    kTime = 1083,
-    kTimestamp = 1114,
-    kTimestampTz = 1184,
-    kTimeTz = 1266,
-    kNumeric = 1700,
-};
+using namespace pgtype;
 
 // The value type the driver gives a column of the server's type.
 QMetaType valueType(Oid type)
@@ -193,13 +173,20 @@ private:
 }  // namespace
 
 QSqlQuery pgSelect(const QSqlDatabase &database, const QString &sql, const QVariantList &params,
-                   const QStringList &settings)
+                   const QStringList &settings, const QString &leading, QString *leadingValue)
 {
     std::vector<PgParam> bound;
     bound.reserve(params.size());
     for (const QVariant &p : params)
         bound.push_back(PgParam::text(p));
-    return QSqlQuery(new ResultRows(database.driver(), pgExecWithSettings(database, settings, sql, bound), sql));
+    PgResultPtr first;
+    PgResultPtr rows = pgExecWithSettings(database, settings, sql, bound, leading, &first);
+    if (leadingValue) {
+        *leadingValue = first && PQntuples(first.get()) > 0 && PQnfields(first.get()) > 0
+                            ? QString::fromUtf8(PQgetvalue(first.get(), 0, 0))
+                            : QString();
+    }
+    return QSqlQuery(new ResultRows(database.driver(), std::move(rows), sql));
 }
 
 }  // namespace db

@@ -20,6 +20,8 @@
 namespace db {
 
 namespace {
+using namespace pgtype;
+
 class SqliteCursor : public RowCursor {
 public:
     explicit SqliteCursor(sqlite3_stmt *statement) : m_statement(statement) {}
@@ -114,8 +116,6 @@ public:
     }
 
 private:
-    // The server's type numbers (pg_type.oid) read here.
-    static constexpr Oid kInt8 = 20, kInt2 = 21, kInt4 = 23, kFloat8 = 701, kNumeric = 1700;
     const PGresult *m_result;
     std::vector<Oid> m_types;
     int m_row = 0;

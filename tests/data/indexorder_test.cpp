@@ -6,6 +6,7 @@
 
 #include <QSqlRecord>
 
+#include "changemark.h"
 #include "datamodule.h"
 #include "indexorder.h"
 #include "testdb.h"
@@ -91,4 +92,37 @@ TEST_F(IndexOrderedSelect, LeavesNoSettingBehindWhetherItReadsFailsOrIsCancelled
                       getSqlValue("select count(*) from jxc_ckxx"));
         }
     }
+}
+
+// The database's mark taken with the rows (on the server in their round
+// trip) is the mark read alone: it moves with a commit of another
+// connection, and there is none inside a transaction.
+TEST_F(IndexOrderedSelect, TakesTheChangeMarkWithItsRowsAsTheMarkReadAlone)
+{
+    const QString sql = QStringLiteral("select count(*) from jxc_ckxx where ck_sn<>?");
+    const auto readMarked = [&](QString *mark) {
+        QSqlQuery q = openIndexOrderedSelect(sql, {QStringLiteral("none")}, mark);
+        const QString count = q.next() ? db::columnText(q, 0) : QString();
+        finishReusedSelect(q);
+        return count;
+    };
+    QString mark;
+    const QString before = readMarked(&mark);
+    EXPECT_FALSE(mark.isEmpty());
+    EXPECT_EQ(mark, databaseChangeMark());
+
+    const QString second = openSecondConnection();
+    {
+        db::UseConnection use(second);
+        execSql("insert into jxc_ckxx (ck_sn,ck_name) values ('M1','另一仓库')");
+    }
+    QString moved;
+    EXPECT_EQ(readMarked(&moved).toInt(), before.toInt() + 1);
+    EXPECT_NE(moved, mark);
+    EXPECT_EQ(moved, databaseChangeMark());
+
+    Transaction tx;
+    QString inside = QStringLiteral("unset");
+    EXPECT_EQ(readMarked(&inside), readMarked(nullptr));
+    EXPECT_TRUE(inside.isEmpty());
 }

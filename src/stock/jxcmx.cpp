@@ -323,11 +323,22 @@ void TF_Jxcmx::stopTotals()
 
 void TF_Jxcmx::showCard(const StockCardFilter &f, const StockCardTotals &totals, const QString &mark)
 {
-    loadKeyedStatement(grid, stockCardList(f, totals));
+    m_list = stockCardList(f, totals);
+    m_pagesByOffset = std::make_shared<std::optional<bool>>();
+    loadKeyedStatement(grid, m_list);
+    setCounted(totals, mark);
+}
+
+void TF_Jxcmx::setCounted(const StockCardTotals &totals, const QString &mark, bool rowsAsCounted)
+{
     showTotals(totals);
     grid->model()->setKnownRowCount(totals.rows);
     m_counted = totals;
     m_countedMark = mark;
+    m_rowsAsCounted = rowsAsCounted;
+    // The pages after the first need not look for a row without a
+    // warehouse name any more: the count found them.
+    *m_pagesByOffset = stockCardPagesByOffset(m_list, totals);
 }
 
 void TF_Jxcmx::load(const StockCardFilter &f)
@@ -337,15 +348,22 @@ void TF_Jxcmx::load(const StockCardFilter &f)
     // more.
     stopTotals();
     m_counted.reset();
-    auto job = std::make_unique<StockCardTotalsJob>(f);
-    // The footer kept from the last opening, while nothing changed; else
-    // the first page shows at once and the footer follows, summed in a
-    // thread that starts once the page is on the screen.
+    // The first page shows at once, read with the database's mark (on the
+    // server in the same round trip): the footer kept from the last
+    // opening serves while nothing changed since; else it follows, summed
+    // in a thread that starts once the page is on the screen, from a
+    // mark taken before any row was read, so that a change committed
+    // meanwhile moves the next mark and the card is counted again.
+    m_list = stockCardList(f);
+    m_pagesByOffset = std::make_shared<std::optional<bool>>();
+    const QString mark = loadMarkedKeyedStatement(grid, m_list, [f, known = m_pagesByOffset] {
+        return known->has_value() ? **known : stockCardPagesByOffset(f);
+    });
+    auto job = std::make_unique<StockCardTotalsJob>(f, mark);
     if (const std::optional<StockCardTotals> totals = job->kept()) {
-        showCard(f, *totals, job->mark());
+        setCounted(*totals, mark);
         return;
     }
-    loadKeyedStatement(grid, stockCardList(f), [f] { return stockCardPagesByOffset(f); });
     m_totalsJob = std::move(job);
     // A card of one page has been read whole, and inside a transaction
     // another connection would not see its rows: the footer is summed here.
@@ -383,10 +401,12 @@ void TF_Jxcmx::takeTotals()
         return;
     }
     const StockCardTotals totals = job->totals();
-    showTotals(totals);
-    grid->model()->setKnownRowCount(totals.rows);
-    m_counted = totals;
-    m_countedMark = job->mark();
+    // The footer was summed after the first page was read: where anything
+    // was committed in between, the page may lack what the footer counts,
+    // which no later count can tell, so the card is read again before
+    // Ctrl+End, the export and the print.
+    const bool unchanged = databaseChangeMark() == job->mark();
+    setCounted(totals, job->mark(), unchanged);
 }
 
 void TF_Jxcmx::bringUpToDate()
@@ -395,7 +415,7 @@ void TF_Jxcmx::bringUpToDate()
     if (!m_counted)
         return;  // no card, or its footer failed and said why
     const QString mark = databaseChangeMark();
-    if (!mark.isEmpty() && mark == m_countedMark)
+    if (m_rowsAsCounted && !mark.isEmpty() && mark == m_countedMark)
         return;
     StockCardTotalsJob count(m_shown);
     const QString error = count.error();
@@ -404,7 +424,7 @@ void TF_Jxcmx::bringUpToDate()
         return;
     }
     const StockCardTotals totals = count.totals();
-    if (totals == *m_counted) {
+    if (m_rowsAsCounted && totals == *m_counted) {
         m_countedMark = count.mark();
         return;
     }

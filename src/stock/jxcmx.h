@@ -82,6 +82,9 @@ private:
     void showTotals(const StockCardTotals &totals);
     // The card with its footer known, counted at the database's mark.
     void showCard(const StockCardFilter &filter, const StockCardTotals &totals, const QString &mark);
+    // The footer and the card's length known, counted at the mark;
+    // rowsAsCounted: the rows read so far are those the count saw.
+    void setCounted(const StockCardTotals &totals, const QString &mark, bool rowsAsCounted = true);
     // The footer being summed is not wanted any more: its statement stops.
     void stopTotals();
     // The sums of the job are in: the footer, and the card's length.
@@ -97,12 +100,19 @@ private:
     // field shows its code with "精确查询" ticked.
     QString m_goodsSn;
     StockCardFilter m_shown;                          // what the grid lists
+    KeyedStatement m_list;                            // its statement
     std::unique_ptr<StockCardTotalsJob> m_totalsJob;  // summing the footer shown
     int m_opening = 0;                                // the openings so far
     // The footer shown and the database's mark it was counted at; none
     // while it is summed.
     std::optional<StockCardTotals> m_counted;
     QString m_countedMark;
+    // Whether the rows read so far are those counted: not where something
+    // was committed between the first page and its footer's sum.
+    bool m_rowsAsCounted = true;
+    // Whether the card shown reads its later pages by offset, once its
+    // count told (stockCardList); asked of the database until then.
+    std::shared_ptr<std::optional<bool>> m_pagesByOffset = std::make_shared<std::optional<bool>>();
     // Jobs of cards no longer shown, kept until their threads end.
     std::vector<std::unique_ptr<StockCardTotalsJob>> m_oldJobs;
 };

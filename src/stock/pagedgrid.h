@@ -19,3 +19,8 @@ void loadKeyedStatement(DataGrid *grid, const KeyedStatement &statement, int pag
 // is first read, so that the first page waits for nothing else.
 void loadKeyedStatement(DataGrid *grid, const KeyedStatement &statement, std::function<bool()> pagesByOffset,
                         int pageSize = 100);
+// The same, taking the database's change mark (changemark.h) with the first
+// page, before its rows and on the server in its round trip: the list
+// shows the database at that mark or later. Returns the mark.
+QString loadMarkedKeyedStatement(DataGrid *grid, const KeyedStatement &statement, std::function<bool()> pagesByOffset,
+                                 int pageSize = 100);

@@ -494,6 +494,35 @@ TEST_F(StockCardScreen, RowsCommittedMeanwhileByAnotherConnectionShowOnceAndFoot
     EXPECT_EQ(g->rowCount(), kRows + 203);
 }
 
+// A row another workstation commits after the card's first page was read
+// and before its footer is summed: the footer counts it while the page
+// read before does not hold it, so the card is read again before Ctrl+End
+// and the row shows once, in its place.
+TEST_F(StockCardScreen, ARowCommittedMeanwhileBetweenTheFirstPageAndItsFooterShowsOnce)
+{
+    const QString second = openSecondConnection();
+    screen->activate();
+    screen->dateFrom->setDate(QDate::currentDate().addDays(-7));
+    screen->search();
+    ASSERT_TRUE(screen->totalsPending());
+    {
+        db::UseConnection use(second);
+        // Dated before every row read: it belongs on the first page.
+        execSql("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,ck_name,gl_sl,gl_dj,gl_zje,"
+                "gl_kc,gl_sqsl) select 'cj','CK00000',?,g_sn,g_name,?,'主仓库',1,2,2,0,0 from jxc_goods where g_sn='A'",
+                {QDate::currentDate().addDays(-1).toString("yyyy-MM-dd"), kMain});
+    }
+    screen->waitForTotals();
+    DataGrid *g = screen->grid;
+    EXPECT_EQ(g->footerText("gl_djh"), QStringLiteral("记录数：%1").arg(kRows + 4));
+    pressCtrlEnd();
+    const QStringList expected = wholeCard();
+    ASSERT_EQ(expected.size(), kRows + 4);
+    EXPECT_EQ(g->rowCount(), kRows + 4);
+    EXPECT_EQ(g->displayText(kRows + 3, "gl_djh"), expected.last());
+    EXPECT_EQ(column(g, "gl_djh"), expected);
+}
+
 // A footer a new search supersedes, or whose screen closes, is stopped
 // where it runs; closing waits for none.
 TEST_F(StockCardScreen, ASupersededOrClosedFooterIsStoppedAndClosingWaitsForNone)

@@ -340,8 +340,13 @@ KeyedStatement stockCardList(const StockCardFilter &filter)
 KeyedStatement stockCardList(const StockCardFilter &filter, const StockCardTotals &totals)
 {
     KeyedStatement s = stockCardList(filter);
-    s.byOffset = totals.rowsWithoutWarehouseName > 0 && s.keyFields.contains(QStringLiteral("ck_name"));
+    s.byOffset = stockCardPagesByOffset(s, totals);
     return s;
+}
+
+bool stockCardPagesByOffset(const KeyedStatement &list, const StockCardTotals &totals)
+{
+    return totals.rowsWithoutWarehouseName > 0 && list.keyFields.contains(QStringLiteral("ck_name"));
 }
 
 bool stockCardPagesByOffset(const StockCardFilter &filter)
@@ -461,15 +466,17 @@ struct TotalsRead {
     QString key;
 };
 
-TotalsRead totalsRead(const StockCardFilter &filter)
+TotalsRead totalsRead(const StockCardFilter &filter, const QString &mark)
 {
     TotalsRead r;
     r.grouped = db::currentDialect() == db::Dialect::Postgres;
     r.statement = totalsStatement(filter, r.grouped);
-    r.mark = databaseChangeMark();
+    r.mark = mark;
     r.key = totalsKey(r.statement);
     return r;
 }
+
+TotalsRead totalsRead(const StockCardFilter &filter) { return totalsRead(filter, databaseChangeMark()); }
 
 std::optional<StockCardTotals> keptFor(const TotalsRead &r)
 {
@@ -526,9 +533,15 @@ struct StockCardTotalsJob::Work {
     bool taken = false;
 };
 
-StockCardTotalsJob::StockCardTotalsJob(const StockCardFilter &filter) : m_work(std::make_shared<Work>())
+StockCardTotalsJob::StockCardTotalsJob(const StockCardFilter &filter)
+    : StockCardTotalsJob(filter, databaseChangeMark())
 {
-    m_work->read = totalsRead(filter);
+}
+
+StockCardTotalsJob::StockCardTotalsJob(const StockCardFilter &filter, const QString &mark)
+    : m_work(std::make_shared<Work>())
+{
+    m_work->read = totalsRead(filter, mark);
     m_work->connection = db::currentConnectionName();
 }
 

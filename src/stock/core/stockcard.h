@@ -62,6 +62,8 @@ KeyedStatement stockCardPagedList(const StockCardFilter &filter);
 // Whether pages after the first are read by offset: the list's order has
 // the warehouse's name and a row of the card has none.
 bool stockCardPagesByOffset(const StockCardFilter &filter);
+// The same told by the card's totals, for its list.
+bool stockCardPagesByOffset(const KeyedStatement &list, const StockCardTotals &totals);
 
 struct StockCardTotals {
     int rows = 0;
@@ -96,6 +98,9 @@ public:
     // and the database's mark), here, where the operator and his
     // warehouses are.
     explicit StockCardTotalsJob(const StockCardFilter &filter);
+    // The same at a mark the caller took already (with the card's first
+    // page, loadMarkedKeyedStatement), before any row of the card was read.
+    StockCardTotalsJob(const StockCardFilter &filter, const QString &mark);
     // Stops the thread's statement and waits the moment it takes to end.
     ~StockCardTotalsJob();
     StockCardTotalsJob(const StockCardTotalsJob &) = delete;

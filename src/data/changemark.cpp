@@ -1,7 +1,10 @@
 #include "changemark.h"
 
+#include <sqlite3.h>
+
 #include "datamodule.h"
 #include "dialect.h"
+#include "rowwalk.h"
 #include "transaction.h"
 
 const QString &serverChangeMarkStatement()
@@ -18,5 +21,11 @@ QString databaseChangeMark()
     // once per connection.
     if (db::currentDialect() == db::Dialect::Postgres)
         return getSqlValue(serverChangeMarkStatement());
-    return getSqlValue(QStringLiteral("select (select data_version from pragma_data_version) || ':' || total_changes()"));
+    // The pragma alone: read through pragma_data_version inside a select,
+    // it compiles its own statement at every reading. This connection's
+    // changes are its count, no statement at all.
+    const QString version = getSqlValue(QStringLiteral("pragma data_version"));
+    if (auto *handle = static_cast<sqlite3 *>(db::sqliteHandle(db::currentConnection())))
+        return version + QLatin1Char(':') + QString::number(sqlite3_total_changes64(handle));
+    return version + QLatin1Char(':') + getSqlValue(QStringLiteral("select total_changes()"));
 }

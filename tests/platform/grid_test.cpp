@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <limits>
 
 namespace {
 
@@ -143,6 +144,15 @@ TEST(GridNumbers, FormatsExactDecimalsWithTheSystemRounding)
                                                    {0.1 + 0.7, "0.8"}};
     for (const auto &[value, text] : texts)
         EXPECT_EQ(exactDoubleText(value), QString::fromLatin1(text)) << value;
+    const QList<QPair<qint64, const char *>> millionths{{0, "0"},
+                                                        {-1, "-0.000001"},
+                                                        {20000000, "20"},
+                                                        {-2500000, "-2.5"},
+                                                        {1000010, "1.00001"},
+                                                        {std::numeric_limits<qint64>::max(), "9223372036854.775807"},
+                                                        {std::numeric_limits<qint64>::min(), "-9223372036854.775808"}};
+    for (const auto &[units, text] : millionths)
+        EXPECT_EQ(millionthsText(units), QString::fromLatin1(text)) << units;
 }
 
 // ---- model -----------------------------------------------------------------

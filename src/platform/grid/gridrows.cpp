@@ -207,15 +207,30 @@ QString keyOf(char tag, const QVariant &v)
 
 QString millionthsText(qint64 units)
 {
-    const quint64 magnitude = units < 0 ? quint64(-units) : quint64(units);
-    QString text = QString::number(magnitude / 1000000);
-    if (const quint64 fraction = magnitude % 1000000) {
-        QString digits = QString::number(fraction).rightJustified(6, QLatin1Char('0'));
-        while (digits.endsWith(u'0'))
-            digits.chop(1);
-        text += QLatin1Char('.') + digits;
+    // Written digit by digit into one buffer, from the last: a page of a
+    // list turns thousands of numbers, where building the text of pieces
+    // cost as much as reading the page.
+    const quint64 magnitude = units < 0 ? 0 - quint64(units) : quint64(units);
+    char buffer[24];
+    char *const end = buffer + sizeof buffer;
+    char *p = end;
+    quint64 fraction = magnitude % 1000000;
+    if (fraction != 0) {
+        int places = 6;
+        for (; fraction % 10 == 0; fraction /= 10)
+            --places;
+        for (; places > 0; --places, fraction /= 10)
+            *--p = char('0' + fraction % 10);
+        *--p = '.';
     }
-    return units < 0 ? QLatin1Char('-') + text : text;
+    quint64 whole = magnitude / 1000000;
+    do {
+        *--p = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (units < 0)
+        *--p = '-';
+    return QString::fromLatin1(p, end - p);
 }
 
 void GridRows::reset(int fieldCount)

@@ -251,7 +251,8 @@ public:
                 numbers << t.number;
             }
         }
-        m_seen.clear();
+        // The rows are noted afresh by the next walk, whatever happens here.
+        const auto forget = qScopeGuard([this] { m_seen.clear(); });
         if (open.empty())
             return;
         const TransferDocuments documents = readTransferDocuments(numbers, false);

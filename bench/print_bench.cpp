@@ -6,13 +6,29 @@
 //   print_list_10000_ms  10,000 rows, the same
 //   print_list_ratio     the 1,000 rows against the same document laid out
 //                        with the template's fixed widths (no sizing at all)
+//   print_long_ms, print_long_rss_mb
+//                        a long list printed to PDF after the user said yes:
+//                        the stock card's columns, PRINT_LONG_ROWS rows
+//                        (default 33,000, about 2,800 pages) handed over one
+//                        at a time as the list screens hand them; time and
+//                        peak resident memory
+//   print_long_preview_ms, print_long_preview_rss_mb
+//                        the same list's preview opened on its first page,
+//                        turned to its last and closed
 // usage: print_bench
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 #include <cstdio>
+#include <malloc.h>
 #include <numeric>
 
+#include "jxcmx.h"
+#include "processmemory.h"
 #include "report.h"
 
 namespace {
@@ -100,6 +116,37 @@ qint64 prepare(const QString &templateText, const report::Dataset &lines, int ru
     return best;
 }
 
+// A report of the card over `rows` rows, made as they are made, none held.
+std::unique_ptr<report::Report> longCard(qint64 rows)
+{
+    auto r = std::make_unique<report::Report>(QStringLiteral("jxcmx"));
+    r->setTemplateText(report::templateText(stockCardPrintLayout()));
+    report::Dataset columns;
+    columns.columns = QStringList{QStringLiteral("gl_djh"), QStringLiteral("gl_kdrq"), QStringLiteral("g_sn"),
+                                  QStringLiteral("g_name"), QStringLiteral("dnote"),   QStringLiteral("ck_name"),
+                                  QStringLiteral("ghs_name"), QStringLiteral("gl_sqsl"), QStringLiteral("rksl"),
+                                  QStringLiteral("cksl"),   QStringLiteral("gl_kc")};
+    for (const char *f : {"gl_sqsl", "rksl", "cksl", "gl_kc"})
+        columns.formats.insert(QLatin1String(f), QStringLiteral("0.00"));
+    r->setLines(columns, [rows](const report::RowVisitor &visit) {
+        double stock = 0;
+        for (qint64 i = 0; i < rows; ++i) {
+            const double in = i % 3 ? 0 : 12.5 + double(i % 50), out = i % 3 ? 3 + double(i % 7) : 0;
+            visit({QStringLiteral("XS%1").arg(2026000000 + i),
+                   QStringLiteral("2026-%1-%2")
+                       .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                       .arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+                   QStringLiteral("6901234567890"), QStringLiteral("不锈钢内六角圆柱头螺钉M8x40"),
+                   i % 3 ? QStringLiteral("商品销售单") : QStringLiteral("采购入库单"), QStringLiteral("一号成品仓库"),
+                   QStringLiteral("杭州市西湖区五金机电批发部"), stock, in, out, stock + in - out});
+            stock += in - out;
+        }
+    });
+    return r;
+}
+
+void printFigure(const char *name, double value) { std::printf("%s: %.0f\n", name, value); }
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -119,5 +166,46 @@ int main(int argc, char **argv)
     std::fprintf(stderr, "10,000 rows: %d pages\n", pages);
     std::printf("print_list_10000_ms: %lld\n", tenThousandMs);
     std::printf("print_list_ratio: %.2f\n", double(sizedMs) / double(std::max<qint64>(1, fixedMs)));
+
+    const qint64 longRows = qEnvironmentVariableIsSet("PRINT_LONG_ROWS")
+                                ? qEnvironmentVariable("PRINT_LONG_ROWS").toLongLong()
+                                : 33000;
+    {
+        malloc_trim(0);
+        resetPeakMemory();
+        QElapsedTimer timer;
+        timer.start();
+        QTemporaryDir dir;
+        const auto r = longCard(longRows);
+        r->exportPdf(dir.filePath(QStringLiteral("card.pdf")));
+        const qint64 ms = timer.elapsed();
+        std::fprintf(stderr, "long card: %lld rows, %d pages\n", longRows, r->pageCount());
+        printFigure("print_long_ms", double(ms));
+        printFigure("print_long_rss_mb", processStatusMb("VmHWM:"));
+    }
+    {
+        malloc_trim(0);
+        resetPeakMemory();
+        QElapsedTimer timer;
+        timer.start();
+        const auto r = longCard(longRows);
+        // The preview, once shown, is turned to its last page and closed.
+        QTimer::singleShot(0, [] {
+            auto *poll = new QTimer;
+            QObject::connect(poll, &QTimer::timeout, [poll] {
+                QWidget *shown = QApplication::activeModalWidget();
+                if (!shown)
+                    return;
+                if (auto *number = shown->findChild<QSpinBox *>(QStringLiteral("pageNumber")))
+                    number->setValue(number->maximum());
+                shown->close();
+                poll->deleteLater();
+            });
+            poll->start(50);
+        });
+        r->preview();
+        printFigure("print_long_preview_ms", double(timer.elapsed()));
+        printFigure("print_long_preview_rss_mb", processStatusMb("VmHWM:"));
+    }
     return 0;
 }

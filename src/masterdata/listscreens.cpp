@@ -16,14 +16,13 @@ bool setShownRows(report::Report &report, const DataGrid *grid, const QString &d
 {
     if (!longPrintConfirmed(report, printedRowCount(*grid)))
         return false;
-    // The rows not read yet are read once for the print, not into the grid.
-    report::Dataset data;
-    data.columns = grid->model()->fields();
-    grid->model()->streamRows([&data](const QVariantList &row) { data.rows << row; });
-    takeGridFormats(data, *grid);
-    report.setLines(data);
-    if (!datasetName.isEmpty())
-        report.setDataset(datasetName, data);
+    // The rows not read yet are read once for the print, not into the grid;
+    // a long list's are held in a file and printed a part at a time.
+    report::Dataset columns;
+    columns.columns = grid->model()->fields();
+    takeGridFormats(columns, *grid);
+    report.setLines(
+        columns, [grid](const report::RowVisitor &visit) { grid->model()->streamRows(visit); }, datasetName);
     return true;
 }
 

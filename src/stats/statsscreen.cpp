@@ -438,14 +438,18 @@ std::unique_ptr<report::Report> StatsScreen::printReport() const
                                          {QStringLiteral("打印日期："), QStringLiteral("[date] [time]")}}));
     if (!longPrintConfirmed(*r, printedRowCount(*grid())))
         return nullptr;
-    report::Dataset rows;
+    // The rows go to the print one at a time: a long list's are held in a
+    // file and printed a part at a time.
+    report::Dataset columns;
+    QSqlQuery q;
     if (m_queries.at(m_view)) {
-        QSqlQuery q = openStatement(view().statement(*m_queries.at(m_view)));
-        rows = report::Dataset::fromQuery(q);
+        q = openStatement(view().statement(*m_queries.at(m_view)));
+        columns.columns = report::Dataset::columnsOf(q);
     }
-    takeGridFormats(rows, *grid());
-    r->setLines(rows);
-    r->setDataset(view().printTemplate, rows);
+    takeGridFormats(columns, *grid());
+    r->setLines(
+        columns, [&q](const report::RowVisitor &visit) { report::Dataset::visitRows(q, visit); },
+        view().printTemplate);
     r->setVariable(QStringLiteral("date1"), dateFrom->date().toString(QStringLiteral("yyyy-MM-dd")));
     r->setVariable(QStringLiteral("date2"), dateTo->date().toString(QStringLiteral("yyyy-MM-dd")));
     // The built-in list always names itself; a template hears the title

@@ -114,7 +114,16 @@ const ColumnRights kCardRights = {
     {QStringLiteral("gl_pjjj"), ColumnRight::Cost},     {QStringLiteral("gl_kczje"), ColumnRight::Cost},
     {QStringLiteral("gl_sqje"), ColumnRight::Cost}};
 
-report::Layout cardLayout()
+QDateEdit *dateEdit(QWidget *parent)
+{
+    auto *d = new QDateEdit(parent);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    return d;
+}
+}  // namespace
+
+report::Layout stockCardPrintLayout()
 {
     report::Layout l;
     l.name = QStringLiteral("进销存明细表");
@@ -136,15 +145,6 @@ report::Layout cardLayout()
                  qty("出库数量", "cksl", true), qty("结存数量", "gl_kc", false)};
     return l;
 }
-
-QDateEdit *dateEdit(QWidget *parent)
-{
-    auto *d = new QDateEdit(parent);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    return d;
-}
-}  // namespace
 
 TF_Jxcmx::TF_Jxcmx(QWidget *parent) : KeyedDialog(parent)
 {
@@ -473,7 +473,7 @@ void TF_Jxcmx::cancelApproval()
 std::unique_ptr<report::Report> TF_Jxcmx::listReport()
 {
     bringUpToDate();
-    auto r = shownRowsReport(grid, kReportName, cardLayout());
+    auto r = shownRowsReport(grid, kReportName, stockCardPrintLayout());
     if (!r)
         return nullptr;
     r->setVariable(QStringLiteral("date1"), m_shown.from.toString(QStringLiteral("yyyy-MM-dd")));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "keyeddialog.h"
+#include "reportlayouts.h"
 #include "stockcard.h"
 
 class CategoryPanel;
@@ -118,3 +119,7 @@ private:
 };
 
 void registerStockCardScreen();
+
+// The card's print where its template is missing: its columns, widths
+// following what they hold.
+report::Layout stockCardPrintLayout();

@@ -63,7 +63,7 @@ bool longPrintConfirmed(report::Report &report, qint64 rows)
     const qint64 pages = estimatedPages(report, rows);
     if (pages <= kLongPrintPages)
         return true;
-    return messages::ask(QStringLiteral("本次打印共有%1条记录，约%2页，需要很长的时间，并占用大量内存。\r\n\r\n"
+    return messages::ask(QStringLiteral("本次打印共有%1条记录，约%2页，需要很长的时间。\r\n\r\n"
                                         "建议缩小查询范围后再打印，或者将数据导出到Excel。确定要继续打印吗？")
                              .arg(rows)
                              .arg(pages));

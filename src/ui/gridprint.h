@@ -17,9 +17,10 @@ class Report;
 void takeGridFormats(report::Dataset &data, const DataGrid &grid);
 
 // ---- a print of many pages asks first ----------------------------------
-// A list of a million rows prints tens of thousands of pages and lays them
-// all out in memory: from this many pages on, the user is asked before any
-// row is gathered for the print.
+// A list of a million rows prints tens of thousands of pages, which take
+// hours to print (a long list is laid out a part at a time, at the same
+// memory whatever its length): from this many pages on, the user is asked
+// before any row is read for the print.
 inline constexpr int kLongPrintPages = 2000;
 
 // The rows a print of the grid holds: the shown rows, and of a list read a

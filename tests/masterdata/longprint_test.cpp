@@ -97,7 +97,7 @@ TEST_F(LongPrint, APrintOfManyPagesAsksFirstAndReadsNothingWhenDeclined)
             return estimatedPages(sized, kRows);
         }();
         EXPECT_GT(pages, kLongPrintPages);
-        EXPECT_EQ(question.text, QStringLiteral("本次打印共有%1条记录，约%2页，需要很长的时间，并占用大量内存。\r\n\r\n"
+        EXPECT_EQ(question.text, QStringLiteral("本次打印共有%1条记录，约%2页，需要很长的时间。\r\n\r\n"
                                                 "建议缩小查询范围后再打印，或者将数据导出到Excel。确定要继续打印吗？")
                                      .arg(kRows)
                                      .arg(pages));
@@ -108,7 +108,9 @@ TEST_F(LongPrint, APrintOfManyPagesAsksFirstAndReadsNothingWhenDeclined)
         script.answer(messages::Answer::Yes);
         const auto r = shownRowsReport(&grid, QStringLiteral("no_such_template"), layout());
         ASSERT_NE(r, nullptr);
-        EXPECT_EQ(r->lines().rowCount(), kRows);
+        // Held in a file, printed a part at a time.
+        EXPECT_TRUE(r->isLong());
+        EXPECT_EQ(r->lineCount(), kRows);
         EXPECT_EQ(script.unanswered(), 0);
     }
 }

@@ -465,7 +465,7 @@ TEST_F(StockCardScreen, RowsCommittedMeanwhileByAnotherConnectionShowOnceAndFoot
         messages::Script script;
         const auto printed = screen->listReport();
         ASSERT_NE(printed, nullptr);
-        EXPECT_EQ(printed->lines().rows.size(), kRows + 173);
+        EXPECT_EQ(printed->lineCount(), kRows + 173);
         ASSERT_EQ(script.shown().size(), 1);
         EXPECT_FALSE(script.shown().first().isQuestion);
         EXPECT_TRUE(script.lastText().startsWith(QStringLiteral("报表模板"))) << script.lastText().toStdString();

@@ -31,6 +31,9 @@
 
 #include "messages.h"
 #include "reportnumber.h"
+#include "longbody.h"
+#include "reportdocument.h"
+#include "rowspool.h"
 #include "tablefit.h"
 #include "userfolder.h"
 #include "xlsxcells.h"
@@ -39,104 +42,8 @@
 namespace report {
 namespace {
 
-// Pages are laid out in CSS pixels (1/96 inch), whatever they are drawn on,
-// so that every output breaks the pages at the same places and a template's
-// pixel sizes mean what they mean in a browser.
-constexpr double kLayoutDpi = 96;
-const QString kLines = QStringLiteral("lines");
 // Space between the page header or footer and the body.
 constexpr double kBandGap = 6;
-
-QPaintDevice *layoutDevice()
-{
-    static QImage device = [] {
-        QImage image(1, 1, QImage::Format_RGB32);
-        image.setDotsPerMeterX(qRound(kLayoutDpi / 0.0254));
-        image.setDotsPerMeterY(qRound(kLayoutDpi / 0.0254));
-        return image;
-    }();
-    return &device;
-}
-
-// The Chinese text of reports is set in WenQuanYi Micro Hei. The Noto CJK
-// fonts give the Kangxi and supplementary radicals the glyphs of the
-// ideographs they look like (⼊ and 入, ⾦ and 金, ⻚ and 页), and a PDF
-// writer that maps each embedded glyph back to one character picks the
-// radical: the PDF prints 金额 but copies and searches as ⾦额. Micro Hei
-// has no radical code points, so its glyphs map back to the ideographs.
-QFont reportFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei"),
-                      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Microsoft YaHei"), QStringLiteral("SimSun")});
-    font.setPointSizeF(10);
-    return font;
-}
-
-// The document of a filled-in band, laid out once: at the width, in pages
-// of the height where one is given.
-std::unique_ptr<QTextDocument> makeDocument(const QString &html, double width, const QHash<QString, QImage> &images,
-                                            double pageHeight = -1)
-{
-    auto doc = std::make_unique<QTextDocument>();
-    doc->documentLayout()->setPaintDevice(layoutDevice());
-    doc->setDefaultFont(reportFont());
-    doc->setDocumentMargin(0);
-    doc->setUseDesignMetrics(true);
-    doc->setUndoRedoEnabled(false);
-    for (auto it = images.cbegin(); it != images.cend(); ++it)
-        doc->addResource(QTextDocument::ImageResource, QUrl(it.key()), it.value());
-    // Without a page size nothing is laid out: not the text as it is read,
-    // nor after each change the sizing of the tables makes.
-    doc->setPageSize(QSizeF(0, 0));
-    doc->setHtml(html);
-    fitTables(*doc, width, layoutDevice());
-    doc->setPageSize(QSizeF(width, pageHeight));
-    return doc;
-}
-
-// The width of each barcode's place in a text filled in with placeholders
-// (Filler::placeBarcodes), in mm: the width of the line it stands on.
-QList<double> barcodePlaceWidths(const QTextDocument &doc, int places)
-{
-    QList<double> widths(places, 0.0);
-    const QAbstractTextDocumentLayout *layout = doc.documentLayout();
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat format = it.fragment().charFormat();
-            if (!format.isImageFormat())
-                continue;
-            const QString name = format.toImageFormat().name();
-            if (!name.startsWith(Filler::kBarcodePlace))
-                continue;
-            const int place = QStringView(name).mid(Filler::kBarcodePlace.size()).toInt();
-            // Half a pixel less, so that rounding never lets it pass.
-            if (place >= 0 && place < places)
-                widths[place] = std::max(0.0, layout->blockBoundingRect(block).width() - 0.5) * 25.4 / kLayoutDpi;
-        }
-    }
-    return widths;
-}
-
-// A band filled in for a page, its barcodes fitted to their places.
-struct FilledBand {
-    QString html;
-    QHash<QString, QImage> images;
-    QList<BarcodeProblem> barcodeProblems;
-};
-
-FilledBand fillBand(const Template &t, const QString &band, int page, int pages, double width,
-                    const QHash<QString, QString> &variables, const QHash<QString, Dataset> &datasets)
-{
-    Filler placing(variables, datasets, kLines);
-    placing.placeBarcodes();
-    const QString placed = placing.fill(band, page, pages);
-    if (placing.barcodePlaces() == 0)
-        return {placed, {}, {}};
-    Filler filler(variables, datasets, kLines);
-    filler.fitBarcodes(barcodePlaceWidths(*makeDocument(t.document(placed), width, {}), placing.barcodePlaces()));
-    return {filler.fill(band, page, pages), filler.images(), filler.barcodeProblems()};
-}
 
 bool isBlank(const QString &band)
 {
@@ -166,6 +73,8 @@ struct Report::Prepared {
     QHash<QString, QImage> images;
     QList<BarcodeProblem> barcodeProblems;
     std::unique_ptr<QTextDocument> body;
+    // A long list's body, laid out a part at a time (no body then).
+    std::unique_ptr<LongBody> longBody;
 };
 
 Report::Report(const QString &name) : m_name(name) {}
@@ -222,7 +131,68 @@ QString Report::variable(const QString &name) const
     return QString();
 }
 
-void Report::setLines(const Dataset &lines) { setDataset(kLines, lines); }
+void Report::setLines(const Dataset &lines)
+{
+    m_spool.reset();
+    setDataset(kLines, lines);
+}
+
+void Report::setLines(const Dataset &columns, const RowSource &rows, const QString &alsoNamed)
+{
+    Dataset held = columns;
+    held.rows.clear();
+    std::shared_ptr<RowSpool> spool;
+    rows([&](const QVariantList &row) {
+        if (!spool && held.rows.size() < m_partRows) {
+            held.rows.append(row);
+            return;
+        }
+        if (!spool) {
+            spool = std::make_shared<RowSpool>(columns.columns);
+            for (const QVariantList &r : std::as_const(held.rows))
+                spool->append(r);
+            held.rows.clear();
+        }
+        spool->append(row);
+    });
+    if (spool && !spool->finish()) {
+        // No room for the temporary file: the rows are held as they come.
+        held.rows = spool->rows(0, spool->rowCount());
+        spool.reset();
+    }
+    setLines(held);
+    if (!alsoNamed.isEmpty())
+        setDataset(alsoNamed, held);
+    m_spool = spool;
+    m_spoolColumns = columns;
+    m_spoolColumns.rows.clear();
+    m_spoolAlias = alsoNamed;
+}
+
+void Report::forEachLinesPart(const std::function<void(const Dataset &part)> &visit)
+{
+    if (!m_spool) {
+        visit(lines());
+        return;
+    }
+    Dataset part = m_spoolColumns;
+    part.wholeCount = m_spool->rowCount();
+    part.wholeSums = m_spool->sums();
+    for (qint64 first = 0; first < m_spool->rowCount(); first += m_partRows) {
+        part.rows = m_spool->rows(first, m_partRows);
+        part.rowsBefore = first;
+        visit(part);
+    }
+}
+
+QList<std::array<qint64, 3>> Report::parts()
+{
+    QList<std::array<qint64, 3>> out;
+    if (prepared().longBody)
+        for (const LongBody::Part &p : prepared().longBody->parts())
+            out.append({p.first, p.rows, p.pages});
+    return out;
+}
 
 void Report::setDataset(const QString &name, const Dataset &data)
 {
@@ -327,6 +297,31 @@ Report::Prepared &Report::prepared()
     p->footerHeight = bandHeight(m_template.pageFooter);
     p->bodyHeight = std::max(48.0, p->height - p->headerHeight - p->footerHeight);
 
+    if (m_spool && !LongBody::fits(m_template)) {
+        // A template whose lines are no rows of one table is laid out
+        // whole: the rows are all held.
+        Dataset all = m_spoolColumns;
+        all.rows = m_spool->rows(0, m_spool->rowCount());
+        m_spool.reset();
+        m_datasets.insert(kLines, all);
+        if (!m_spoolAlias.isEmpty())
+            m_datasets.insert(m_spoolAlias.toLower(), all);
+    }
+    if (m_spool) {
+        // The page header and footer fill in the lines' fields from the
+        // first row.
+        Dataset first = m_spoolColumns;
+        first.rows = m_spool->rows(0, 1);
+        m_datasets.insert(kLines, first);
+        p->longBody = std::make_unique<LongBody>(
+            LongBody::Frame{&m_template, &m_variables, &m_datasets, p->width, p->bodyHeight}, m_spool, m_spoolColumns,
+            m_spoolAlias, m_partRows);
+        p->longBody->prepare();
+        p->pages = p->longBody->pageCount();
+        m_prepared = std::move(p);
+        return *m_prepared;
+    }
+
     FilledBand body = fillBand(m_template, m_template.body, 0, 0, p->width, m_variables, m_datasets);
     p->bodyHtml = body.html;
     p->images = body.images;
@@ -365,14 +360,16 @@ void Report::paintPage(QPainter &painter, int page)
     };
     drawBand(m_template.pageHeader, 0, p.headerHeight);
 
+    int bodyPage = page;
+    QTextDocument *body = p.longBody ? p.longBody->pageDocument(page, &bodyPage) : p.body.get();
     painter.save();
-    painter.translate(0, p.headerHeight - page * p.bodyHeight);
-    const QRectF clip(0, page * p.bodyHeight, p.width, p.bodyHeight);
+    painter.translate(0, p.headerHeight - bodyPage * p.bodyHeight);
+    const QRectF clip(0, bodyPage * p.bodyHeight, p.width, p.bodyHeight);
     painter.setClipRect(clip);
     QAbstractTextDocumentLayout::PaintContext context;
     context.clip = clip;
     context.palette.setColor(QPalette::Text, Qt::black);
-    p.body->documentLayout()->draw(&painter, context);
+    body->documentLayout()->draw(&painter, context);
     painter.restore();
 
     drawBand(m_template.pageFooter, p.height - p.footerHeight + kBandGap, p.footerHeight);
@@ -455,7 +452,11 @@ QString Report::html()
     return html;
 }
 
-QString Report::plainText() { return prepared().body->toPlainText(); }
+QString Report::plainText()
+{
+    const Prepared &p = prepared();
+    return p.body ? p.body->toPlainText() : QString();
+}
 
 bool Report::exportHtml(const QString &path)
 {
@@ -471,7 +472,7 @@ bool Report::exportHtml(const QString &path)
 bool Report::exportOdt(const QString &path)
 {
     QTextDocumentWriter writer(path, "odf");
-    if (!writer.write(prepared().body.get())) {
+    if (!prepared().body || !writer.write(prepared().body.get())) {
         cannotWrite(path);
         return false;
     }
@@ -509,7 +510,8 @@ bool Report::exportXlsx(const QString &path)
         cannotWrite(path);
         return false;
     }
-    const Dataset &data = lines();
+    // The rows a part at a time: of a long list, its file's parts.
+    const Dataset *data = &lines();
     static const QRegularExpression bandRe(QStringLiteral(R"(<!--\s*lines\s*-->(.*?)<!--\s*/lines\s*-->)"),
                                            QRegularExpression::CaseInsensitiveOption |
                                                QRegularExpression::DotMatchesEverythingOption);
@@ -600,7 +602,7 @@ bool Report::exportXlsx(const QString &path)
         for (int c = 0; c < bandCells.size(); ++c)
             header << (captionsFit ? plainOf(filler.fill(captions[c])) : QString());
     } else {
-        header = data.columns;
+        header = data->columns;
     }
     QList<lxw_worksheet *> sheetsWritten;
     XlsxSheets sheets(
@@ -629,13 +631,13 @@ bool Report::exportXlsx(const QString &path)
             const QString field = single.captured(1).toLower();
             QString format = single.captured(2).trimmed();
             QVariant value;
-            if (const int c = data.columnIndex(field); c >= 0 && dataRow >= 0)
-                value = data.rows[dataRow].value(c);
+            if (const int c = data->columnIndex(field); c >= 0 && dataRow >= 0)
+                value = data->rows[dataRow].value(c);
             // A field without a format of its own has the screen's.
             static const QRegularExpression sumOf(QStringLiteral(R"(^sum\(\s*(\w+)\s*\)$)"));
             if (format.isEmpty())
-                format = data.columnIndex(field) >= 0    ? data.format(field)
-                         : sumOf.match(field).hasMatch() ? data.sumFormat(sumOf.match(field).captured(1))
+                format = data->columnIndex(field) >= 0    ? data->format(field)
+                         : sumOf.match(field).hasMatch() ? data->sumFormat(sumOf.match(field).captured(1))
                                                          : QString();
             const bool numeric = !format.isEmpty() || field == QLatin1String("rowno") ||
                                  field.startsWith(QLatin1String("sum(")) || field.startsWith(QLatin1String("count(")) ||
@@ -659,24 +661,22 @@ bool Report::exportXlsx(const QString &path)
 
     // The rows, beyond a sheet's rows on further sheets, and the totals
     // after the last one.
-    if (!bandCells.isEmpty()) {
-        for (int r = 0; r < data.rowCount() && !sheets.failed(); ++r) {
+    QHash<QString, Dataset> datasets = m_datasets;
+    forEachLinesPart([&](const Dataset &part) {
+        datasets.insert(kLines, part);
+        data = &datasets[kLines];
+        Filler rows(m_variables, datasets, kLines);
+        for (int r = 0; r < part.rowCount() && !sheets.failed(); ++r) {
             const lxw_row_t row = sheets.nextRow();
-            for (int c = 0; c < bandCells.size(); ++c)
-                write(row, c, bandCells[c], filler.fillRow(bandCells[c], QString(), r), nullptr, r);
-        }
-        if (totals.size() == bandCells.size() && !sheets.failed()) {
-            const lxw_row_t row = sheets.nextRow();
-            for (int c = 0; c < totals.size(); ++c)
-                write(row, c, totals[c], filler.fill(totals[c]), bold, -1);
-        }
-    } else {
-        for (int r = 0; r < data.rowCount() && !sheets.failed(); ++r) {
-            const lxw_row_t row = sheets.nextRow();
+            if (!bandCells.isEmpty()) {
+                for (int c = 0; c < bandCells.size(); ++c)
+                    write(row, c, bandCells[c], rows.fillRow(bandCells[c], QString(), r), nullptr, r);
+                continue;
+            }
             lxw_worksheet *sheet = sheets.sheet();
-            for (int c = 0; c < data.columns.size(); ++c) {
-                const QVariant v = data.rows[r].value(c);
-                const QString text = data.text(r, c);
+            for (int c = 0; c < part.columns.size(); ++c) {
+                const QVariant v = part.rows[r].value(c);
+                const QString text = part.text(r, c);
                 if (isNumberValue(v)) {
                     sheets.check(worksheet_write_number(sheet, row, lxw_col_t(c), v.toDouble(), nullptr));
                 } else if (const auto written = dates.write(sheet, row, lxw_col_t(c), v)) {
@@ -686,6 +686,13 @@ bool Report::exportXlsx(const QString &path)
                 }
             }
         }
+    });
+    // The totals of the last part are those of the whole list.
+    if (!bandCells.isEmpty() && totals.size() == bandCells.size() && !sheets.failed()) {
+        Filler whole(m_variables, datasets, kLines);
+        const lxw_row_t row = sheets.nextRow();
+        for (int c = 0; c < totals.size(); ++c)
+            write(row, c, totals[c], whole.fill(totals[c]), bold, -1);
     }
     for (lxw_worksheet *sheet : std::as_const(sheetsWritten))
         for (int c = 0; c < widths.size(); ++c)
@@ -714,8 +721,54 @@ bool Report::exportTo(const QString &path)
     return false;
 }
 
+void Report::addExports(QToolBar *bar, QWidget *dialog)
+{
+    // A long list's body is never one document: it goes to the files that
+    // are written a page or a row at a time.
+    const bool whole = !prepared().longBody;
+    auto *menu = new QMenu(dialog);
+    const struct {
+        const char *caption;
+        const char *filter;
+        const char *suffix;
+        bool wholeOnly;
+    } kinds[] = {
+        {"PDF文件(&P)...", "PDF文件 (*.pdf)", "pdf", false},
+        {"Excel文件(&X)...", "Excel文件 (*.xlsx)", "xlsx", false},
+        {"网页文件(&H)...", "网页文件 (*.html)", "html", true},
+        {"图片文件(&J)...", "图片文件 (*.png *.jpg)", "png", false},
+        {"ODT文档(&O)...", "ODT文档 (*.odt)", "odt", true},
+    };
+    for (const auto &k : kinds) {
+        if (k.wholeOnly && !whole)
+            continue;
+        const QString filter = QString::fromUtf8(k.filter);
+        const QString suffix = QString::fromUtf8(k.suffix);
+        menu->addAction(QString::fromUtf8(k.caption), dialog, [this, filter, suffix, dialog] {
+            QString path = QFileDialog::getSaveFileName(dialog, QStringLiteral("导出"), QString(), filter);
+            if (path.isEmpty())
+                return;
+            if (QFileInfo(path).suffix().isEmpty())
+                path += QLatin1Char('.') + suffix;
+            exportTo(path);
+        });
+    }
+    auto *button = new QToolButton(bar);
+    button->setText(QStringLiteral("导出"));
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    bar->addSeparator();
+    bar->addWidget(button);
+}
+
 void Report::preview(QWidget *parent)
 {
+    // The standard preview records every page before it shows one: a long
+    // list has a preview of its own that paints the page shown.
+    if (prepared().longBody) {
+        previewLong(parent);
+        return;
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(pageLayout());
     printer.setDocName(m_template.title);
@@ -724,36 +777,8 @@ void Report::preview(QWidget *parent)
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter *p) { render(p); });
 
     // Exports from the preview, as the report library's preview offered.
-    if (auto *bar = dialog.findChild<QToolBar *>()) {
-        auto *menu = new QMenu(&dialog);
-        const struct {
-            const char *caption;
-            const char *filter;
-            const char *suffix;
-        } kinds[] = {
-            {"PDF文件(&P)...", "PDF文件 (*.pdf)", "pdf"},     {"Excel文件(&X)...", "Excel文件 (*.xlsx)", "xlsx"},
-            {"网页文件(&H)...", "网页文件 (*.html)", "html"}, {"图片文件(&J)...", "图片文件 (*.png *.jpg)", "png"},
-            {"ODT文档(&O)...", "ODT文档 (*.odt)", "odt"},
-        };
-        for (const auto &k : kinds) {
-            const QString filter = QString::fromUtf8(k.filter);
-            const QString suffix = QString::fromUtf8(k.suffix);
-            menu->addAction(QString::fromUtf8(k.caption), &dialog, [this, filter, suffix, &dialog] {
-                QString path = QFileDialog::getSaveFileName(&dialog, QStringLiteral("导出"), QString(), filter);
-                if (path.isEmpty())
-                    return;
-                if (QFileInfo(path).suffix().isEmpty())
-                    path += QLatin1Char('.') + suffix;
-                exportTo(path);
-            });
-        }
-        auto *button = new QToolButton(bar);
-        button->setText(QStringLiteral("导出"));
-        button->setMenu(menu);
-        button->setPopupMode(QToolButton::InstantPopup);
-        bar->addSeparator();
-        bar->addWidget(button);
-    }
+    if (auto *bar = dialog.findChild<QToolBar *>())
+        addExports(bar, &dialog);
     dialog.exec();
 }
 

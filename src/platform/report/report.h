@@ -11,14 +11,19 @@
 #include <QPageLayout>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <memory>
 
 #include "reportlayouts.h"
 #include "reporttemplate.h"
+#include "rowspool.h"
 
 class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
+class QToolBar;
 class QWidget;
 
 namespace report {
@@ -56,6 +61,22 @@ public:
     void setLines(const Dataset &lines);
     void setDataset(const QString &name, const Dataset &data);
     const Dataset &lines() const;
+    // The lines of a list, read from the source at once, one row at a
+    // time, under the columns and formats given (and as the dataset of the
+    // further name where one is given). Up to a part's rows they are the
+    // lines as above; more are held in a temporary file and laid out and
+    // painted a part at a time (see longbody.h), at the same memory
+    // whatever their number. lines() holds none of them then.
+    void setLines(const Dataset &columns, const RowSource &rows, const QString &alsoNamed = QString());
+    // The rows of a part (tests make it small).
+    static constexpr int kPartRows = 1000;
+    void setPartRows(int rows) { m_partRows = std::max(1, rows); }
+    // Whether the lines are laid out a part at a time.
+    bool isLong() const { return m_spool != nullptr; }
+    // The rows of the lines, held or in the file.
+    qint64 lineCount() const { return m_spool ? m_spool->rowCount() : lines().rowCount(); }
+    // Of such a print: the first row, rows and pages of each part.
+    QList<std::array<qint64, 3>> parts();
 
     // Whether the built-in layout is used (the template could not be), and
     // why. Reading the template happens once, at the first output.
@@ -106,6 +127,11 @@ private:
     Prepared &prepared();
     void invalidate();
     void paintPage(QPainter &painter, int page);
+    void previewLong(QWidget *parent);
+    void addExports(QToolBar *bar, QWidget *dialog);
+    // The lines once, or a long list's a part at a time (each knowing the
+    // whole list's count and sums).
+    void forEachLinesPart(const std::function<void(const Dataset &part)> &visit);
 
     QString m_name;
     QString m_templatePath;
@@ -116,6 +142,10 @@ private:
     QHash<QString, QString> m_variables;
     QHash<QString, Dataset> m_datasets;
     std::unique_ptr<Prepared> m_prepared;
+    std::shared_ptr<RowSpool> m_spool;
+    Dataset m_spoolColumns;
+    QString m_spoolAlias;
+    int m_partRows = kPartRows;
     // The template read once per Report; the notice about it shown once.
     bool m_loaded = false;
     bool m_noticeBarcodeProblems = true;

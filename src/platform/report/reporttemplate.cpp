@@ -19,30 +19,44 @@ namespace report {
 
 // ---------------------------------------------------------------- datasets
 
-Dataset Dataset::fromQuery(QSqlQuery &query)
+QStringList Dataset::columnsOf(QSqlQuery &query)
 {
-    Dataset d;
+    QStringList columns;
     const QSqlRecord record = query.record();
     for (int i = 0; i < record.count(); ++i)
-        d.columns.append(record.fieldName(i));
+        columns.append(record.fieldName(i));
+    return columns;
+}
+
+void Dataset::visitRows(QSqlQuery &query, const std::function<void(const QVariantList &row)> &visit)
+{
     if (!query.isActive() || !query.isSelect())
-        return d;
+        return;
+    const int count = query.record().count();
     db::ColumnReader reader(query);
-    auto append = [&] {
-        QVariantList row;
-        row.reserve(record.count());
-        for (int i = 0; i < record.count(); ++i)
+    QVariantList row;
+    auto give = [&] {
+        row.clear();
+        row.reserve(count);
+        for (int i = 0; i < count; ++i)
             row.append(reader.value(i));
-        d.rows.append(row);
+        visit(row);
     };
     if (query.at() == QSql::BeforeFirstRow) {
         while (query.next())
-            append();
+            give();
     } else if (query.first()) {
         do
-            append();
+            give();
         while (query.next());
     }
+}
+
+Dataset Dataset::fromQuery(QSqlQuery &query)
+{
+    Dataset d;
+    d.columns = columnsOf(query);
+    visitRows(query, [&d](const QVariantList &row) { d.rows.append(row); });
     return d;
 }
 
@@ -572,7 +586,7 @@ QString Filler::evaluate(const Node &node, const Context &context, bool *isHtml)
             if (column >= 0)
                 return context.band->text(context.row, column);
             if (name == QLatin1String("rowno"))
-                return QString::number(context.row + 1);
+                return QString::number(context.band->rowsBefore + context.row + 1);
         }
         if (name == QLatin1String("page"))
             return context.page > 0 ? QString::number(context.page) : QString();
@@ -600,6 +614,8 @@ QString Filler::evaluate(const Node &node, const Context &context, bool *isHtml)
                                                           : dataset(args[0].qualifier);
         if (!data)
             return QString();
+        if (data->wholeCount)
+            return data->wholeSums.value(args[0].name.toLower()).toString();
         const int column = data->columnIndex(args[0].name);
         Decimal total;
         for (int r = 0; r < data->rowCount(); ++r)
@@ -609,7 +625,7 @@ QString Filler::evaluate(const Node &node, const Context &context, bool *isHtml)
     if (node.name == QLatin1String("count")) {
         const Dataset *data = args.empty() ? (context.band ? context.band : dataset(QString()))
                                            : dataset(args[0].kind == Node::Kind::Name ? args[0].name : QString());
-        return QString::number(data ? data->rowCount() : 0);
+        return QString::number(!data ? 0 : data->wholeCount ? *data->wholeCount : data->rowCount());
     }
     if (node.name == QLatin1String("capital")) {
         if (args.size() != 1)

@@ -55,6 +55,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
+
+#include "decimal.h"
 
 class QSqlQuery;
 
@@ -72,8 +75,20 @@ struct Dataset {
     QHash<QString, QString> formats;
     QHash<QString, QString> sumFormats;
 
+    // A part of a longer list, which a long print lays out a part at a
+    // time: the rows before the part, which [rowno] counts on from, and the
+    // count and the exact sums (by lower-case column) of the whole list,
+    // which [count()] and [sum()] give.
+    qint64 rowsBefore = 0;
+    std::optional<qint64> wholeCount;
+    QHash<QString, Decimal> wholeSums;
+
     // All rows of an executed query, from the first.
     static Dataset fromQuery(QSqlQuery &query);
+    // The query's column names, and its rows one at a time to the visitor,
+    // none of them kept.
+    static QStringList columnsOf(QSqlQuery &query);
+    static void visitRows(QSqlQuery &query, const std::function<void(const QVariantList &row)> &visit);
     int columnIndex(const QString &name) const;  // case-insensitive; -1
     // The column's format on the screen; the format of its total, which is
     // the column's where the screen gives the total none of its own.

@@ -107,6 +107,7 @@ struct CellText {
     bool caption;
     QString text;
     TextWidths widths;
+    int line = -1;  // the row under the header, from 0
 };
 
 struct Needs {
@@ -139,16 +140,47 @@ public:
         m_perCell = 2 * m_format.cellPadding() + 4;
     }
 
-    void fit()
+    TableSizing fit()
     {
         readCells();
         if (!m_sized)
-            return;
+            return {0, m_table->format().columnWidthConstraints()};
         Needs needs = measuredAt(0, m_cells);
         const double points = choosePoints(needs);
         if (points != m_points)
             setPointSize(points);
         setWidths(needs, points != m_points);
+        return {points != m_points ? points : 0, m_table->format().columnWidthConstraints()};
+    }
+
+    void apply(const TableSizing &sizing)
+    {
+        readCells();
+        if (sizing.points > 0)
+            setPointSize(sizing.points);
+        QTextTableFormat format = m_format;
+        format.setColumnWidthConstraints(sizing.widths);
+        m_table->setFormat(format);
+    }
+
+    QList<ColumnWidest> widest()
+    {
+        readCells();
+        QList<ColumnWidest> out(m_columns);
+        std::vector<Measurer> measurers;
+        for (const QFont &f : m_fonts)
+            measurers.emplace_back(f, m_device);
+        for (CellText &cell : m_cells) {
+            if (cell.caption)
+                continue;
+            const TextWidths w = measurers[cell.font].measure(cell.text, false);
+            ColumnWidest &c = out[cell.column];
+            if (w.whole > c.whole)
+                c = {w.whole, cell.line, c.longest, c.longestLine};
+            if (w.longest > c.longest)
+                c = {c.whole, c.wholeLine, w.longest, cell.line};
+        }
+        return out;
     }
 
 private:
@@ -192,7 +224,7 @@ private:
                         }
                         font = fontOfFormat.insert(fragment.charFormatIndex(), byKey.value());
                     }
-                    m_cells.append({column, font.value(), row < headerRows, block.text(), {}});
+                    m_cells.append({column, font.value(), row < headerRows, block.text(), {}, row - headerRows});
                 }
             }
         }
@@ -357,17 +389,48 @@ bool sizedHere(QTextTable *table)
 
 }  // namespace
 
-void fitTables(QTextDocument &doc, double width, QPaintDevice *device)
+namespace {
+// The tables of lines of a document: those with a header row.
+QList<QTextTable *> linesTables(QTextDocument &doc)
 {
+    QList<QTextTable *> tables;
     QList<QTextFrame *> frames = doc.rootFrame()->childFrames();
     while (!frames.isEmpty()) {
         QTextFrame *frame = frames.takeFirst();
-        // A table of lines has a header row.
         if (auto *table = qobject_cast<QTextTable *>(frame); table && table->format().headerRowCount() > 0)
-            TableFit(table, sizedHere(table), doc.defaultFont(), width, device).fit();
+            tables << table;
         else
             frames << frame->childFrames();
     }
+    return tables;
+}
+}  // namespace
+
+TableSizing fitTables(QTextDocument &doc, double width, QPaintDevice *device)
+{
+    TableSizing first;
+    const QList<QTextTable *> tables = linesTables(doc);
+    for (QTextTable *table : tables) {
+        const TableSizing sizing = TableFit(table, sizedHere(table), doc.defaultFont(), width, device).fit();
+        if (table == tables.front())
+            first = sizing;
+    }
+    return first;
+}
+
+void applyTableSizing(QTextDocument &doc, const TableSizing &sizing)
+{
+    const QList<QTextTable *> tables = linesTables(doc);
+    if (!tables.isEmpty() && tables.front()->columns() == sizing.widths.size())
+        TableFit(tables.front(), false, doc.defaultFont(), 0, nullptr).apply(sizing);
+}
+
+QList<ColumnWidest> widestLines(QTextDocument &doc, QPaintDevice *device)
+{
+    const QList<QTextTable *> tables = linesTables(doc);
+    if (tables.isEmpty())
+        return {};
+    return TableFit(tables.front(), true, doc.defaultFont(), 0, device).widest();
 }
 
 }  // namespace report

@@ -20,14 +20,40 @@
 // their rows, so that a row a page break cuts goes on below the captions
 // repeated on the next page rather than over them.
 
+#include <QList>
+#include <QTextLength>
+
 class QPaintDevice;
 class QTextDocument;
 
 namespace report {
 
+// How the first table of lines was sized: the text size it was given (0:
+// its own) and its columns' widths (none: there is no such table).
+struct TableSizing {
+    double points = 0;
+    QList<QTextLength> widths;
+};
+
 // Sizes and aligns the tables of lines of a document that has no page size
 // yet (nothing of it is laid out), for the given width in the device's
 // pixels.
-void fitTables(QTextDocument &doc, double width, QPaintDevice *device);
+TableSizing fitTables(QTextDocument &doc, double width, QPaintDevice *device);
+
+// A long list is laid out a part at a time, every part with the same
+// columns: they are sized once on the rows that hold each column's widest
+// texts, and each part's table takes that sizing as it is.
+void applyTableSizing(QTextDocument &doc, const TableSizing &sizing);
+// The lines (rows under the header, from 0) of the first table of lines of
+// a document that has no page size yet that hold a column's widest text on
+// one line or its widest part that cannot break, with those widths: one
+// entry per column.
+struct ColumnWidest {
+    double whole = -1;
+    int wholeLine = -1;
+    double longest = -1;
+    int longestLine = -1;
+};
+QList<ColumnWidest> widestLines(QTextDocument &doc, QPaintDevice *device);
 
 }  // namespace report

@@ -92,18 +92,22 @@ std::unique_ptr<report::Report> gridListReport(const QString &templateName, cons
         gridPrintLayout(variables.contains(QStringLiteral("bTitle")) ? QStringLiteral("[bTitle]") : title, grid, fields));
     if (!longPrintConfirmed(*r, grid.rowCount()))
         return nullptr;
-    report::Dataset rows;
+    report::Dataset columns;
     for (const GridColumn &c : grid.columns())
-        rows.columns << c.field;
-    for (int row = 0; row < grid.rowCount(); ++row) {
-        QVariantList values;
-        for (const GridColumn &c : grid.columns())
-            values << grid.value(row, c.field);
-        rows.rows << values;
-    }
-    takeGridFormats(rows, grid);
-    r->setLines(rows);
-    r->setDataset(templateName, rows);
+        columns.columns << c.field;
+    takeGridFormats(columns, grid);
+    r->setLines(
+        columns,
+        [&grid](const report::RowVisitor &visit) {
+            QVariantList values;
+            for (int row = 0; row < grid.rowCount(); ++row) {
+                values.clear();
+                for (const GridColumn &c : grid.columns())
+                    values << grid.value(row, c.field);
+                visit(values);
+            }
+        },
+        templateName);
     for (auto it = variables.constBegin(); it != variables.constEnd(); ++it)
         r->setVariable(it.key(), it.value());
     return r;

@@ -1,0 +1,216 @@
+// A list too long to lay out at once is laid out and painted a part of its
+// rows at a time: its pages read as one print.
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "excelreader.h"
+#include "pdftext.h"
+#include "report.h"
+#include "reportnumber.h"
+
+using report::Report;
+
+namespace {
+
+// A list of codes, names (some wrapping over several lines, so that page
+// breaks cut rows) and two figures with totals.
+report::Layout listLayout()
+{
+    report::Layout l;
+    l.name = l.title = QStringLiteral("长清单");
+    l.fields = {{QStringLiteral("查询日期："), QStringLiteral("2026-01-01 至 2026-12-31")}};
+    l.columns = {{QStringLiteral("序号"), QStringLiteral("rowno"), QString()},
+                 {QStringLiteral("编号"), QStringLiteral("code"), QString()},
+                 {QStringLiteral("商品名称"), QStringLiteral("name"), QString()},
+                 {QStringLiteral("数量"), QStringLiteral("qty"), QString(), true, 0, true},
+                 {QStringLiteral("金额"), QStringLiteral("amount"), QString(), true, 0, true}};
+    return l;
+}
+
+QString code(int i) { return QStringLiteral("R%1").arg(i, 5, 10, QLatin1Char('0')); }
+
+// Row i of the list; the code of row `wideAt` is the widest of its column.
+QVariantList row(int i, int wideAt)
+{
+    const QString name = i % 7 == 0 ? QStringLiteral("不锈钢内六角圆柱头螺钉，加长型，带弹簧垫圈和平垫圈，工业级，"
+                                                     "每盒一百只，出口包装，另附检验报告与合格证书一份")
+                                    : QStringLiteral("螺母M%1").arg(i % 20);
+    return {i == wideAt ? code(i) + QStringLiteral("-1234567890123456") : code(i), name, i % 13 + 0.25,
+            (i % 13 + 0.25) * 10};
+}
+
+report::Dataset columns()
+{
+    report::Dataset d;
+    d.columns = QStringList{QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("qty"),
+                            QStringLiteral("amount")};
+    d.formats.insert(QStringLiteral("qty"), QStringLiteral("0.00"));
+    d.formats.insert(QStringLiteral("amount"), QStringLiteral("#,##0.00"));
+    return d;
+}
+
+std::unique_ptr<Report> listReport(int rows, int partRows, int wideAt = -1)
+{
+    auto r = std::make_unique<Report>(QStringLiteral("longlist"));
+    r->setTemplateText(report::templateText(listLayout()));
+    r->setPartRows(partRows);
+    r->setLines(columns(), [rows, wideAt](const report::RowVisitor &visit) {
+        for (int i = 1; i <= rows; ++i)
+            visit(row(i, wideAt));
+    });
+    return r;
+}
+
+// The positions of the codes in the PDF's text, one list per code.
+struct Printed {
+    QString text;
+    QList<QString> pages;
+};
+
+Printed printed(Report &r, const QString &pdf)
+{
+    EXPECT_TRUE(r.exportPdf(pdf));
+    Printed p{pdfText(pdf), {}};
+    for (int page = 1; page <= r.pageCount(); ++page)
+        p.pages << pdfText(pdf, page);
+    return p;
+}
+
+}  // namespace
+
+// Every row prints once, in order, whatever the parts; the pages count
+// through the parts and the totals come once, after the last row, summed
+// over every row.
+TEST(LongPrint, EveryRowOnceInOrderAcrossParts)
+{
+    struct Case {
+        int rows, partRows;
+    };
+    for (const Case c : {Case{100, 30}, Case{151, 47}, Case{151, 5}, Case{60, 1000}}) {
+        SCOPED_TRACE(QStringLiteral("%1 rows, parts of %2").arg(c.rows).arg(c.partRows).toStdString());
+        const auto r = listReport(c.rows, c.partRows);
+        EXPECT_EQ(r->isLong(), c.rows > c.partRows);
+        QTemporaryDir dir;
+        const Printed p = printed(*r, dir.filePath(QStringLiteral("list.pdf")));
+        const int pages = r->pageCount();
+        ASSERT_EQ(p.pages.size(), pages);
+        if (r->isLong()) {
+            // The parts follow each other without a gap or an overlap.
+            qint64 next = 0, pageSum = 0;
+            for (const auto &part : r->parts()) {
+                EXPECT_EQ(part[0], next);
+                next += part[1];
+                pageSum += part[2];
+            }
+            EXPECT_EQ(next, c.rows);
+            EXPECT_EQ(pageSum, pages);
+            EXPECT_GT(r->parts().size(), 1);
+        }
+        qsizetype at = 0;
+        for (int i = 1; i <= c.rows; ++i) {
+            const qsizetype found = p.text.indexOf(code(i), at);
+            ASSERT_GE(found, 0) << "row " << i << " missing or out of order";
+            EXPECT_EQ(p.text.indexOf(code(i), found + 1), -1) << "row " << i << " printed twice";
+            at = found;
+        }
+        double qty = 0, amount = 0;
+        for (int i = 1; i <= c.rows; ++i) {
+            qty += row(i, -1)[2].toDouble();
+            amount += row(i, -1)[3].toDouble();
+        }
+        const QString totals = QStringLiteral("合计%1%2").arg(
+            QString::number(qty, 'f', 2), report::formatNumber(QString::number(amount, 'f', 2), QStringLiteral("#,##0.00")));
+        for (int page = 1; page <= pages; ++page) {
+            const QString &text = p.pages[page - 1];
+            EXPECT_TRUE(text.contains(QStringLiteral("第%1页共%2页").arg(page).arg(pages))) << text.toStdString();
+            // The captions head every page; the title the first alone.
+            EXPECT_TRUE(text.contains(QStringLiteral("序号编号商品名称数量金额"))) << text.toStdString();
+            EXPECT_EQ(text.contains(QStringLiteral("长清单")), page == 1);
+            EXPECT_EQ(text.contains(QStringLiteral("合计")), page == pages) << text.toStdString();
+        }
+        EXPECT_TRUE(p.pages.last().contains(totals)) << totals.toStdString() << "\n" << p.pages.last().toStdString();
+        // Row numbers count on through the parts.
+        EXPECT_TRUE(p.pages.last().contains(QString::number(c.rows) + code(c.rows)));
+        // The pages are those of the list laid out whole.
+        const auto whole = listReport(c.rows, c.rows);
+        const Printed w = printed(*whole, dir.filePath(QStringLiteral("whole.pdf")));
+        EXPECT_EQ(w.pages, p.pages);
+    }
+}
+
+// The columns are sized once for every part, on the widest texts of all
+// rows: the widest code sits in a late part and still prints whole, every
+// page's captions stand at the same places, and no row is drawn over them.
+TEST(LongPrint, SameColumnsOnEveryPageNoRowOverTheCaptions)
+{
+    const int rows = 140;
+    const auto r = listReport(rows, 25, 131);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+    ASSERT_TRUE(r->exportPdf(pdf));
+    EXPECT_TRUE(pdfText(pdf).contains(code(131) + QStringLiteral("-1234567890123456")));
+    const QList<PdfPage> pages = pdfWords(pdf);
+    ASSERT_EQ(pages.size(), r->pageCount());
+    QList<double> captionsAt;
+    for (int page = 0; page < pages.size(); ++page) {
+        QList<double> at;
+        double captionsBottom = -1;
+        for (const PdfWord &w : pages[page].words)
+            if (w.text == QStringLiteral("序号") || w.text == QStringLiteral("编号") || w.text == QStringLiteral("数量") ||
+                w.text == QStringLiteral("金额")) {
+                at << w.box.left();
+                captionsBottom = std::max(captionsBottom, w.box.bottom());
+            }
+        ASSERT_EQ(at.size(), 4) << "page " << page + 1;
+        if (page == 0)
+            captionsAt = at;
+        for (int i = 0; i < at.size(); ++i)
+            EXPECT_NEAR(at[i], captionsAt[i], 0.5) << "page " << page + 1;
+        for (const PdfWord &w : pages[page].words)
+            if (w.text.startsWith(QLatin1Char('R')) || w.text.startsWith(QStringLiteral("螺"))) {
+                EXPECT_GT(w.box.top(), captionsBottom) << w.text.toStdString() << " on page " << page + 1;
+            }
+    }
+}
+
+// A list of no more rows than a part prints as lines handed over whole do.
+TEST(LongPrint, ShortListPrintsAsBefore)
+{
+    const int rows = 40;
+    const auto streamed = listReport(rows, 1000);
+    Report whole(QStringLiteral("longlist"));
+    whole.setTemplateText(report::templateText(listLayout()));
+    report::Dataset lines = columns();
+    for (int i = 1; i <= rows; ++i)
+        lines.rows << row(i, -1);
+    whole.setLines(lines);
+    EXPECT_FALSE(streamed->isLong());
+    EXPECT_EQ(streamed->lines().rowCount(), rows);
+    EXPECT_EQ(streamed->pageCount(), whole.pageCount());
+    EXPECT_EQ(streamed->plainText(), whole.plainText());
+}
+
+// The workbook of a long list holds every row once, numbered on through the
+// parts, and the totals of all of them after the last.
+TEST(LongPrint, WorkbookHoldsEveryRowAndTheWholeTotals)
+{
+    const int rows = 151;
+    const auto r = listReport(rows, 47);
+    ASSERT_TRUE(r->isLong());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.xlsx"));
+    ASSERT_TRUE(r->exportXlsx(path));
+    const excel::Sheet sheet = excel::readFirstSheet(path);
+    ASSERT_EQ(sheet.rowCount(), rows + 1);
+    double qty = 0;
+    for (int i = 1; i <= rows; ++i) {
+        EXPECT_EQ(sheet.cell(i - 1, QStringLiteral("序号")), QString::number(i));
+        EXPECT_EQ(sheet.cell(i - 1, QStringLiteral("编号")), code(i));
+        qty += row(i, -1)[2].toDouble();
+    }
+    EXPECT_EQ(sheet.cell(rows, 0), QStringLiteral("合计"));
+    EXPECT_EQ(sheet.cell(rows, QStringLiteral("数量")), QString::number(qty));
+}

@@ -33,9 +33,10 @@ report::Layout listLayout()
 QString code(int i) { return QStringLiteral("R%1").arg(i, 5, 10, QLatin1Char('0')); }
 
 // Row i of the list; the code of row `wideAt` is the widest of its column.
-QVariantList row(int i, int wideAt)
+// Every seventh name wraps over several lines, or every name.
+QVariantList row(int i, int wideAt, bool allWrap = false)
 {
-    const QString name = i % 7 == 0 ? QStringLiteral("不锈钢内六角圆柱头螺钉，加长型，带弹簧垫圈和平垫圈，工业级，"
+    const QString name = i % 7 == 0 || allWrap ? QStringLiteral("不锈钢内六角圆柱头螺钉，加长型，带弹簧垫圈和平垫圈，工业级，"
                                                      "每盒一百只，出口包装，另附检验报告与合格证书一份")
                                     : QStringLiteral("螺母M%1").arg(i % 20);
     return {i == wideAt ? code(i) + QStringLiteral("-1234567890123456") : code(i), name, i % 13 + 0.25,
@@ -52,14 +53,14 @@ report::Dataset columns()
     return d;
 }
 
-std::unique_ptr<Report> listReport(int rows, int partRows, int wideAt = -1)
+std::unique_ptr<Report> listReport(int rows, int partRows, int wideAt = -1, bool allWrap = false)
 {
     auto r = std::make_unique<Report>(QStringLiteral("longlist"));
     r->setTemplateText(report::templateText(listLayout()));
     r->setPartRows(partRows);
-    r->setLines(columns(), [rows, wideAt](const report::RowVisitor &visit) {
+    r->setLines(columns(), [rows, wideAt, allWrap](const report::RowVisitor &visit) {
         for (int i = 1; i <= rows; ++i)
-            visit(row(i, wideAt));
+            visit(row(i, wideAt, allWrap));
     });
     return r;
 }
@@ -86,12 +87,16 @@ Printed printed(Report &r, const QString &pdf)
 // over every row.
 TEST(LongPrint, EveryRowOnceInOrderAcrossParts)
 {
+    // Where every row wraps, page breaks cut rows and a part may have to
+    // end before the row its last page starts with the rest of.
     struct Case {
         int rows, partRows;
+        bool allWrap;
     };
-    for (const Case c : {Case{100, 30}, Case{151, 47}, Case{151, 5}, Case{60, 1000}}) {
+    for (const Case c : {Case{100, 30, false}, Case{151, 47, false}, Case{151, 5, false}, Case{60, 1000, false},
+                         Case{90, 12, true}}) {
         SCOPED_TRACE(QStringLiteral("%1 rows, parts of %2").arg(c.rows).arg(c.partRows).toStdString());
-        const auto r = listReport(c.rows, c.partRows);
+        const auto r = listReport(c.rows, c.partRows, -1, c.allWrap);
         EXPECT_EQ(r->isLong(), c.rows > c.partRows);
         QTemporaryDir dir;
         const Printed p = printed(*r, dir.filePath(QStringLiteral("list.pdf")));
@@ -118,8 +123,8 @@ TEST(LongPrint, EveryRowOnceInOrderAcrossParts)
         }
         double qty = 0, amount = 0;
         for (int i = 1; i <= c.rows; ++i) {
-            qty += row(i, -1)[2].toDouble();
-            amount += row(i, -1)[3].toDouble();
+            qty += row(i, -1, c.allWrap)[2].toDouble();
+            amount += row(i, -1, c.allWrap)[3].toDouble();
         }
         const QString totals = QStringLiteral("合计%1%2").arg(
             QString::number(qty, 'f', 2), report::formatNumber(QString::number(amount, 'f', 2), QStringLiteral("#,##0.00")));
@@ -133,11 +138,13 @@ TEST(LongPrint, EveryRowOnceInOrderAcrossParts)
         }
         EXPECT_TRUE(p.pages.last().contains(totals)) << totals.toStdString() << "\n" << p.pages.last().toStdString();
         // Row numbers count on through the parts.
-        EXPECT_TRUE(p.pages.last().contains(QString::number(c.rows) + code(c.rows)));
+        EXPECT_TRUE(p.pages.last().contains(QString::number(c.rows) + code(c.rows))) << p.pages.last().toStdString();
         // The pages are those of the list laid out whole.
-        const auto whole = listReport(c.rows, c.rows);
-        const Printed w = printed(*whole, dir.filePath(QStringLiteral("whole.pdf")));
-        EXPECT_EQ(w.pages, p.pages);
+        if (!c.allWrap) {
+            const auto whole = listReport(c.rows, c.rows);
+            const Printed w = printed(*whole, dir.filePath(QStringLiteral("whole.pdf")));
+            EXPECT_EQ(w.pages, p.pages);
+        }
     }
 }
 
@@ -194,23 +201,31 @@ TEST(LongPrint, ShortListPrintsAsBefore)
 }
 
 // The workbook of a long list holds every row once, numbered on through the
-// parts, and the totals of all of them after the last.
+// parts, and the totals of all of them after the last; so it does where no
+// temporary file can be made and the rows are kept in memory instead.
 TEST(LongPrint, WorkbookHoldsEveryRowAndTheWholeTotals)
 {
     const int rows = 151;
-    const auto r = listReport(rows, 47);
-    ASSERT_TRUE(r->isLong());
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("list.xlsx"));
-    ASSERT_TRUE(r->exportXlsx(path));
-    const excel::Sheet sheet = excel::readFirstSheet(path);
-    ASSERT_EQ(sheet.rowCount(), rows + 1);
-    double qty = 0;
-    for (int i = 1; i <= rows; ++i) {
-        EXPECT_EQ(sheet.cell(i - 1, QStringLiteral("序号")), QString::number(i));
-        EXPECT_EQ(sheet.cell(i - 1, QStringLiteral("编号")), code(i));
-        qty += row(i, -1)[2].toDouble();
+    for (const bool fileUsable : {true, false}) {
+        SCOPED_TRACE(fileUsable ? "in a temporary file" : "in memory");
+        const QByteArray tmp = qgetenv("TMPDIR");
+        if (!fileUsable)
+            qputenv("TMPDIR", dir.filePath(QStringLiteral("missing")).toLocal8Bit());
+        const auto r = listReport(rows, 47);
+        qputenv("TMPDIR", tmp);
+        ASSERT_TRUE(r->isLong());
+        const QString path = dir.filePath(QStringLiteral("list.xlsx"));
+        ASSERT_TRUE(r->exportXlsx(path));
+        const excel::Sheet sheet = excel::readFirstSheet(path);
+        ASSERT_EQ(sheet.rowCount(), rows + 1);
+        double qty = 0;
+        for (int i = 1; i <= rows; ++i) {
+            EXPECT_EQ(sheet.cell(i - 1, QStringLiteral("序号")), QString::number(i));
+            EXPECT_EQ(sheet.cell(i - 1, QStringLiteral("编号")), code(i));
+            qty += row(i, -1)[2].toDouble();
+        }
+        EXPECT_EQ(sheet.cell(rows, 0), QStringLiteral("合计"));
+        EXPECT_EQ(sheet.cell(rows, QStringLiteral("数量")), QString::number(qty));
     }
-    EXPECT_EQ(sheet.cell(rows, 0), QStringLiteral("合计"));
-    EXPECT_EQ(sheet.cell(rows, QStringLiteral("数量")), QString::number(qty));
 }

@@ -43,7 +43,8 @@ void Report::previewLong(QWidget *parent)
     auto *zoom = new QComboBox(&dialog);
     for (int percent : {50, 75, 100, 125, 150, 200})
         zoom->addItem(QStringLiteral("%1%").arg(percent), percent);
-    zoom->setCurrentIndex(2);
+    // A landscape A4 page whole across the window.
+    zoom->setCurrentIndex(1);
 
     auto show = [this, picture, number, zoom] {
         // A page's picture at the screen's size: 96 dots an inch at 100%.

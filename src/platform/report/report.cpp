@@ -155,11 +155,8 @@ void Report::setLines(const Dataset &columns, const RowSource &rows, const QStri
         }
         spool->append(row);
     });
-    if (spool && !spool->finish()) {
-        // No room for the temporary file: the rows are held as they come.
-        held.rows = spool->rows(0, spool->rowCount());
-        spool.reset();
-    }
+    if (spool)
+        spool->finish();
     setLines(held);
     if (!alsoNamed.isEmpty())
         setDataset(alsoNamed, held);
@@ -312,6 +309,8 @@ Report::Prepared &Report::prepared()
         // first row.
         Dataset first = m_spoolColumns;
         first.rows = m_spool->rows(0, 1);
+        first.wholeCount = m_spool->rowCount();
+        first.wholeSums = m_spool->sums();
         m_datasets.insert(kLines, first);
         p->longBody = std::make_unique<LongBody>(
             LongBody::Frame{&m_template, &m_variables, &m_datasets, p->width, p->bodyHeight}, m_spool, m_spoolColumns,

@@ -26,10 +26,11 @@ class RowSpool {
 public:
     explicit RowSpool(const QStringList &columns);
 
-    // False where the temporary file cannot be written.
-    bool append(const QVariantList &row);
+    // Rows the temporary file cannot take (it cannot be made, the disk is
+    // full) are kept in memory instead: every row is read back.
+    void append(const QVariantList &row);
     // The rows are all in; reading may start.
-    bool finish();
+    void finish();
 
     qint64 rowCount() const { return m_rows; }
     // Exact sums of the columns that hold figures, by lower-case name.
@@ -45,10 +46,15 @@ private:
     QStringList m_columns;
     QTemporaryFile m_file;
     QDataStream m_stream;
+    void writePending();
+
     QList<qint64> m_marks;
     qint64 m_rows = 0;
+    qint64 m_fileRows = 0;          // the first rows, in the file
+    QList<QVariantList> m_pending;  // the rows after them, until a block is full
+    QList<QVariantList> m_memory;   // every row after them, once the file failed
+    bool m_onDisk = false;
     QHash<QString, Decimal> m_sums;
-    bool m_failed = false;
 };
 
 }  // namespace report

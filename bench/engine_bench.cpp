@@ -176,7 +176,6 @@ int measure(const QStringList &args)
     runtime().curOperatorName = "admin";
     runtime().curOperatorSn = "100001";
     runtime().curRoleSn = "100001";
-    runtime().dialogResult = "kcpd";  // no questions in a benchmark
     loadSystemParams();
 
     LargeSetSize size;

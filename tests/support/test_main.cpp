@@ -4,6 +4,8 @@
 // the database tests.
 #ifdef JXC_TEST_WIDGETS
 #include <QApplication>
+
+#include "modalwatch.h"
 using TestApplication = QApplication;
 #else
 #include <QCoreApplication>
@@ -46,5 +48,8 @@ int main(int argc, char **argv)
     if (testdb::serverRun() && !testdb::testServer())
         ::testing::AddGlobalTestEnvironment(new NoServer);
     TestApplication app(argc, argv);
+#ifdef JXC_TEST_WIDGETS
+    watchUnansweredModals();
+#endif
     return RUN_ALL_TESTS();
 }

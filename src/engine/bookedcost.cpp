@@ -82,12 +82,12 @@ bool bookedCostHolds(const BookedKind &k, bool stored, const Decimal &storedUnit
 namespace {
 // Each document's lines of the kind, found for its rows: the k-th row of
 // a goods item is the k-th line of that goods item (both in id order).
-void writeLines(const BookedKind &k, const std::vector<const BookedCost *> &rows)
+void writeLines(const BookedKind &k, const std::vector<const BookedCostRow *> &rows)
 {
     const DocumentKind &d = *k.kind;
     QStringList numbers;
-    QHash<QByteArray, QList<const BookedCost *>> byDocument;
-    for (const BookedCost *r : rows) {
+    QHash<QByteArray, QList<const BookedCostRow *>> byDocument;
+    for (const BookedCostRow *r : rows) {
         auto it = byDocument.find(r->number);
         if (it == byDocument.end()) {
             it = byDocument.insert(r->number, {});
@@ -133,7 +133,7 @@ void writeLines(const BookedKind &k, const std::vector<const BookedCost *> &rows
             continue;
         if (k.headerTotal)
             totals.add(number);
-        for (const BookedCost *r : byDocument.value(number.toUtf8())) {
+        for (const BookedCostRow *r : byDocument.value(number.toUtf8())) {
             const QList<qint64> ids = doc->value(r->goods);
             const int at = place.value(r->id, -1);
             if (at < 0 || at >= ids.size())
@@ -157,7 +157,7 @@ void writeLines(const BookedKind &k, const std::vector<const BookedCost *> &rows
 }
 }  // namespace
 
-void writeBookedCosts(const std::vector<BookedCost> &rows, const db::RowScope &scope)
+void writeBookedCosts(const std::vector<BookedCostRow> &rows, const db::RowScope &scope)
 {
     if (rows.empty())
         return;
@@ -168,8 +168,8 @@ void writeBookedCosts(const std::vector<BookedCost> &rows, const db::RowScope &s
                                    {QStringLiteral("gl_cbj"), QStringLiteral("gl_zcb"), QStringLiteral("gl_dj"),
                                     QStringLiteral("gl_zje")},
                                    db::NumericColumnsUpdate::kServerChunk, scope);
-    QMap<const BookedKind *, std::vector<const BookedCost *>> byKind;
-    for (const BookedCost &r : rows) {
+    QMap<const BookedKind *, std::vector<const BookedCostRow *>> byKind;
+    for (const BookedCostRow &r : rows) {
         if (r.kind->priceIsCost) {
             const Decimal values[4]{r.unit, r.moved, r.unit, costAmount(*r.kind, r.moved)};
             costs.add(r.id, values);

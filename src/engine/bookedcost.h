@@ -51,7 +51,7 @@ const BookedKind *bookedKind(QByteArrayView flag);
 LineCostColumns bookedCostColumns(const DocumentKind &k);
 
 // A replayed row whose booked cost changes.
-struct BookedCost {
+struct BookedCostRow {
     qint64 id;
     const BookedKind *kind;
     QByteArray number;  // gl_djh
@@ -75,4 +75,4 @@ bool bookedCostHolds(const BookedKind &k, bool stored, const Decimal &storedUnit
 // goods item) and the headers' totals, in a few statements for all,
 // however many. The server finds the ledger rows through the index of the
 // scope, the pairs replayed (as the running columns are written).
-void writeBookedCosts(const std::vector<BookedCost> &rows, const db::RowScope &scope = {});
+void writeBookedCosts(const std::vector<BookedCostRow> &rows, const db::RowScope &scope = {});

@@ -35,8 +35,8 @@ SqlStatement keyedPageAt(const KeyedStatement &statement, const PageStart &start
     const QVariantList &from = start.from;
     const bool keyed = !statement.byOffset && from.size() == statement.order.size() &&
                        std::none_of(from.begin(), from.end(), [](const QVariant &v) { return v.isNull(); });
-    const int held = qBound(0, statement.heldColumns, int(from.size()) - 1);
     if (keyed) {
+        const int held = qBound(0, statement.heldColumns, int(from.size()) - 1);
         // A row comparison, which both databases seek in an index whose
         // columns (after those bound by equality) are the order's.
         const QStringList compared = statement.order.mid(held);

@@ -173,7 +173,7 @@ const WalkedPlaces &places()
     return p;
 }
 
-using BookedCosts = std::vector<BookedCost>;
+using BookedCosts = std::vector<BookedCostRow>;
 
 // One pair's way through its rows: the running values, the rows whose
 // running columns change and those whose booked cost changes.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -36,9 +38,10 @@ QString code(int i) { return QStringLiteral("R%1").arg(i, 5, 10, QLatin1Char('0'
 // Every seventh name wraps over several lines, or every name.
 QVariantList row(int i, int wideAt, bool allWrap = false)
 {
-    const QString name = i % 7 == 0 || allWrap ? QStringLiteral("不锈钢内六角圆柱头螺钉，加长型，带弹簧垫圈和平垫圈，工业级，"
-                                                     "每盒一百只，出口包装，另附检验报告与合格证书一份")
-                                    : QStringLiteral("螺母M%1").arg(i % 20);
+    const QString name = i % 7 == 0 || allWrap
+                             ? QStringLiteral("不锈钢内六角圆柱头螺钉，加长型，带弹簧垫圈和平垫圈，工业级，"
+                                              "每盒一百只，出口包装，另附检验报告与合格证书一份")
+                             : QStringLiteral("螺母M%1").arg(i % 20);
     return {i == wideAt ? code(i) + QStringLiteral("-1234567890123456") : code(i), name, i % 13 + 0.25,
             (i % 13 + 0.25) * 10};
 }
@@ -93,8 +96,8 @@ TEST(LongPrint, EveryRowOnceInOrderAcrossParts)
         int rows, partRows;
         bool allWrap;
     };
-    for (const Case c : {Case{100, 30, false}, Case{151, 47, false}, Case{151, 5, false}, Case{60, 1000, false},
-                         Case{90, 12, true}}) {
+    for (const Case c :
+         {Case{100, 30, false}, Case{151, 47, false}, Case{151, 5, false}, Case{60, 1000, false}, Case{90, 12, true}}) {
         SCOPED_TRACE(QStringLiteral("%1 rows, parts of %2").arg(c.rows).arg(c.partRows).toStdString());
         const auto r = listReport(c.rows, c.partRows, -1, c.allWrap);
         EXPECT_EQ(r->isLong(), c.rows > c.partRows);
@@ -126,8 +129,9 @@ TEST(LongPrint, EveryRowOnceInOrderAcrossParts)
             qty += row(i, -1, c.allWrap)[2].toDouble();
             amount += row(i, -1, c.allWrap)[3].toDouble();
         }
-        const QString totals = QStringLiteral("合计%1%2").arg(
-            QString::number(qty, 'f', 2), report::formatNumber(QString::number(amount, 'f', 2), QStringLiteral("#,##0.00")));
+        const QString totals = QStringLiteral("合计%1%2")
+                                   .arg(QString::number(qty, 'f', 2),
+                                        report::formatNumber(QString::number(amount, 'f', 2), QStringLiteral("#,##0.00")));
         for (int page = 1; page <= pages; ++page) {
             const QString &text = p.pages[page - 1];
             EXPECT_TRUE(text.contains(QStringLiteral("第%1页共%2页").arg(page).arg(pages))) << text.toStdString();
@@ -166,8 +170,8 @@ TEST(LongPrint, SameColumnsOnEveryPageNoRowOverTheCaptions)
         QList<double> at;
         double captionsBottom = -1;
         for (const PdfWord &w : pages[page].words)
-            if (w.text == QStringLiteral("序号") || w.text == QStringLiteral("编号") || w.text == QStringLiteral("数量") ||
-                w.text == QStringLiteral("金额")) {
+            if (w.text == QStringLiteral("序号") || w.text == QStringLiteral("编号") ||
+                w.text == QStringLiteral("数量") || w.text == QStringLiteral("金额")) {
                 at << w.box.left();
                 captionsBottom = std::max(captionsBottom, w.box.bottom());
             }
@@ -228,4 +232,35 @@ TEST(LongPrint, WorkbookHoldsEveryRowAndTheWholeTotals)
         EXPECT_EQ(sheet.cell(rows, 0), QStringLiteral("合计"));
         EXPECT_EQ(sheet.cell(rows, QStringLiteral("数量")), QString::number(qty));
     }
+}
+
+TEST(LongPrint, APreparationStoppedLaysOutNothingAndTheNextOneIsWhole)
+{
+    // The preview and the prints count a long list's pages under a progress
+    // dialog: it hears both passes over the rows rise to their end, and its
+    // 取消 leaves the report as if nothing had been prepared.
+    const auto heard = [](Report &r, int stopAfter, QList<qint64> *done) {
+        return r.prepare([=](qint64 d, qint64 total) {
+            EXPECT_LE(d, total);
+            EXPECT_EQ(total, 2 * 900);
+            *done << d;
+            return stopAfter == 0 || done->size() < stopAfter;
+        });
+    };
+    const auto whole = listReport(900, 100);
+    QList<qint64> all;
+    ASSERT_TRUE(heard(*whole, 0, &all));
+    EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
+    EXPECT_EQ(all.last(), 2 * 900);
+
+    const auto stopped = listReport(900, 100);
+    QList<qint64> some;
+    EXPECT_FALSE(heard(*stopped, 3, &some));
+    EXPECT_EQ(some.size(), 3);
+    QList<qint64> again;
+    ASSERT_TRUE(heard(*stopped, 0, &again));
+    ASSERT_FALSE(again.isEmpty());
+    EXPECT_EQ(again.last(), 2 * 900);
+    EXPECT_EQ(stopped->parts(), whole->parts());
+    EXPECT_EQ(stopped->pageCount(), whole->pageCount());
 }

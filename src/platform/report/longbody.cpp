@@ -84,8 +84,7 @@ QString LongBody::partText(qint64 first, const QList<QVariantList> &rows, bool i
     datasets.insert(kLines, part);
     if (!m_alias.isEmpty())
         datasets.insert(m_alias, part);
-    const QString text = (first == 0 ? m_before : m_tableOpen) + m_band +
-                         (isLast ? m_after : QStringLiteral("</table>"));
+    const QString text = (first == 0 ? m_before : m_tableOpen) + m_band + (isLast ? m_after : QStringLiteral("</table>"));
     // A list's rows hold no barcodes: the text is filled in once.
     Filler filler(*m_frame.variables, datasets, kLines);
     return m_frame.layout->document(filler.fill(text));
@@ -96,10 +95,15 @@ std::unique_ptr<QTextDocument> LongBody::partDocument(qint64 first, const QList<
     return makeDocument(partText(first, rows, isLast), m_frame.width, {}, m_frame.pageHeight, &m_sizing);
 }
 
-void LongBody::prepare()
+bool LongBody::prepare(const Progress &progress)
 {
     // The rows holding each column's widest texts, a part at a time.
     const qint64 total = m_spool->rowCount();
+    m_parts.clear();
+    m_shownPart = -1;
+    m_shown.reset();
+    // Both passes read every row: the first is the first half of the work.
+    const auto heard = [&](qint64 done) { return !progress || progress(done, 2 * total); };
     QList<ColumnWidest> widest;
     QHash<qint64, QVariantList> sample;
     QSet<qint64> wanted;
@@ -128,6 +132,8 @@ void LongBody::prepare()
             wanted << w.wholeLine << w.longestLine;
         for (auto it = sample.begin(); it != sample.end();)
             it = wanted.contains(it.key()) ? std::next(it) : sample.erase(it);
+        if (!heard(std::min(total, first + m_partRows)))
+            return false;
     }
     // The columns sized on those rows, with the totals and all the text
     // around the table, as the whole document would size them.
@@ -150,7 +156,6 @@ void LongBody::prepare()
 
     // The parts: each laid out from its first row on, up to the page that
     // starts with a whole row; the last to the end.
-    m_parts.clear();
     int pages = 0;
     for (qint64 first = 0; first < total;) {
         // A part too short to reach a second page is read longer, so that
@@ -172,9 +177,12 @@ void LongBody::prepare()
             first += part.rows;
             break;
         }
+        if (!heard(total + first)) {
+            m_parts.clear();
+            return false;
+        }
     }
-    m_shownPart = -1;
-    m_shown.reset();
+    return true;
 }
 
 bool LongBody::cutAtAPage(QTextDocument &doc, int rows, int *cutRow, int *pages) const

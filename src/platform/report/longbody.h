@@ -17,6 +17,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "reporttemplate.h"
@@ -45,8 +46,12 @@ public:
     // which is what can be laid out a part at a time.
     static bool fits(const Template &layout);
 
-    // Sizes the columns and cuts the rows into parts of whole pages.
-    void prepare();
+    // Hears how far the preparation is (rows done of total, over both its
+    // passes); false stops it.
+    using Progress = std::function<bool(qint64 done, qint64 total)>;
+    // Sizes the columns and cuts the rows into parts of whole pages; false
+    // where progress stopped it, with nothing prepared.
+    bool prepare(const Progress &progress = {});
     int pageCount() const;
     // The laid-out part that holds the page (from 0) and the page's number
     // in it; the part last asked for is kept.

@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QCoreApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,9 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -41,6 +44,8 @@
 
 namespace report {
 namespace {
+// A long list's preparation stopped by the user, out of prepared().
+struct PreparationStopped {};
 
 // Space between the page header or footer and the body.
 constexpr double kBandGap = 6;
@@ -267,9 +272,41 @@ void Report::loadTemplate()
         QString ignored;
         m_template = Template::parse(builtinTemplateText(), &ignored);
         const QString source = m_hasTemplateText ? m_name : QDir::toNativeSeparators(templatePath());
-        messages::notice(
-            QStringLiteral("报表模板“%1”无法使用（%2），将按系统内置的格式打印。").arg(source, m_problem));
+        messages::notice(QStringLiteral("报表模板“%1”无法使用（%2），将按系统内置的格式打印。").arg(source, m_problem));
     }
+}
+
+bool Report::prepare(const std::function<bool(qint64 done, qint64 total)> &progress)
+{
+    if (m_prepared)
+        return true;
+    m_prepareProgress = progress;
+    const auto forget = qScopeGuard([this] { m_prepareProgress = {}; });
+    try {
+        prepared();
+    } catch (const PreparationStopped &) {
+        return false;
+    }
+    return true;
+}
+
+bool Report::preparedShown(QWidget *parent)
+{
+    if (m_prepared || !m_spool)
+        return true;
+    // Counting a long list's pages lays every part out once: the user sees
+    // how far it is and may stop it.
+    QProgressDialog dialog(QStringLiteral("正在准备打印，请稍候..."), QStringLiteral("取消"), 0, 1000, parent);
+    dialog.setWindowTitle(m_template.title.isEmpty() ? m_name : m_template.title);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setMinimumDuration(500);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    return prepare([&dialog](qint64 done, qint64 total) {
+        dialog.setValue(int(1000 * done / std::max<qint64>(1, total)));
+        QCoreApplication::processEvents();
+        return !dialog.wasCanceled();
+    });
 }
 
 Report::Prepared &Report::prepared()
@@ -312,10 +349,11 @@ Report::Prepared &Report::prepared()
         first.wholeCount = m_spool->rowCount();
         first.wholeSums = m_spool->sums();
         m_datasets.insert(kLines, first);
-        p->longBody = std::make_unique<LongBody>(
-            LongBody::Frame{&m_template, &m_variables, &m_datasets, p->width, p->bodyHeight}, m_spool, m_spoolColumns,
-            m_spoolAlias, m_partRows);
-        p->longBody->prepare();
+        p->longBody = std::make_unique<LongBody>(LongBody::Frame{&m_template, &m_variables, &m_datasets, p->width,
+                                                                 p->bodyHeight},
+                                                 m_spool, m_spoolColumns, m_spoolAlias, m_partRows);
+        if (!p->longBody->prepare(m_prepareProgress))
+            throw PreparationStopped{};
         p->pages = p->longBody->pageCount();
         m_prepared = std::move(p);
         return *m_prepared;
@@ -635,7 +673,7 @@ bool Report::exportXlsx(const QString &path)
             // A field without a format of its own has the screen's.
             static const QRegularExpression sumOf(QStringLiteral(R"(^sum\(\s*(\w+)\s*\)$)"));
             if (format.isEmpty())
-                format = data->columnIndex(field) >= 0    ? data->format(field)
+                format = data->columnIndex(field) >= 0   ? data->format(field)
                          : sumOf.match(field).hasMatch() ? data->sumFormat(sumOf.match(field).captured(1))
                                                          : QString();
             const bool numeric = !format.isEmpty() || field == QLatin1String("rowno") ||
@@ -648,8 +686,8 @@ bool Report::exportXlsx(const QString &path)
                                                     format.isEmpty() ? nullptr : numberFormat(format)));
                 return;
             }
-            if (const auto written =
-                    dates.write(sheet, row, lxw_col_t(column), value.isValid() ? value : QVariant(text.trimmed()))) {
+            if (const auto written = dates.write(sheet, row, lxw_col_t(column),
+                                                 value.isValid() ? value : QVariant(text.trimmed()))) {
                 sheets.check(*written);
                 return;
             }
@@ -762,6 +800,8 @@ void Report::addExports(QToolBar *bar, QWidget *dialog)
 
 void Report::preview(QWidget *parent)
 {
+    if (!preparedShown(parent))
+        return;
     // The standard preview records every page before it shows one: a long
     // list has a preview of its own that paints the page shown.
     if (prepared().longBody) {
@@ -783,6 +823,8 @@ void Report::preview(QWidget *parent)
 
 bool Report::printWithDialog(QWidget *parent)
 {
+    if (!preparedShown(parent))
+        return false;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(pageLayout());
     printer.setDocName(m_template.title);
@@ -804,6 +846,8 @@ bool Report::printDirect(const QString &printerName)
                                                : QStringLiteral("找不到打印机“%1”，无法打印。").arg(printerName));
         return false;
     }
+    if (!preparedShown(nullptr))
+        return false;
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setPageLayout(pageLayout());
     printer.setDocName(m_template.title);

@@ -77,6 +77,12 @@ public:
     qint64 lineCount() const { return m_spool ? m_spool->rowCount() : lines().rowCount(); }
     // Of such a print: the first row, rows and pages of each part.
     QList<std::array<qint64, 3>> parts();
+    // Lays the print out (a long list's parts counted and cut), telling
+    // progress how far it is (rows done of total); false where progress
+    // stopped it, with nothing laid out. Without a long list it lays out at
+    // once and hears nothing. The preview and the prints do it under a
+    // progress dialog whose 取消 stops them before any page.
+    bool prepare(const std::function<bool(qint64 done, qint64 total)> &progress);
 
     // Whether the built-in layout is used (the template could not be), and
     // why. Reading the template happens once, at the first output.
@@ -125,6 +131,8 @@ private:
     struct Prepared;
     void loadTemplate();
     Prepared &prepared();
+    // prepare() under a progress dialog over the parent; false when stopped.
+    bool preparedShown(QWidget *parent);
     void invalidate();
     void paintPage(QPainter &painter, int page);
     void previewLong(QWidget *parent);
@@ -146,6 +154,8 @@ private:
     Dataset m_spoolColumns;
     QString m_spoolAlias;
     int m_partRows = kPartRows;
+    // Heard while prepared() cuts a long list into parts (set by prepare()).
+    std::function<bool(qint64, qint64)> m_prepareProgress;
     // The template read once per Report; the notice about it shown once.
     bool m_loaded = false;
     bool m_noticeBarcodeProblems = true;

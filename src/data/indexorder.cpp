@@ -6,6 +6,13 @@
 #include "pgselect.h"
 #include "transaction.h"
 
+const QStringList &indexOrderSettings()
+{
+    static const QStringList settings = {QStringLiteral("enable_sort=off"),
+                                         QStringLiteral("enable_incremental_sort=off")};
+    return settings;
+}
+
 QSqlQuery openIndexOrderedSelect(const QString &sql, const QVariantList &params, QString *changeMark)
 {
     if (db::currentDialect() != db::Dialect::Postgres) {
@@ -13,8 +20,7 @@ QSqlQuery openIndexOrderedSelect(const QString &sql, const QVariantList &params,
             *changeMark = databaseChangeMark();
         return openReusedSelect(sql, params);
     }
-    static const QStringList withoutSort = {QStringLiteral("enable_sort=off"),
-                                            QStringLiteral("enable_incremental_sort=off")};
+    const QStringList &withoutSort = indexOrderSettings();
     db::reconnectIfLost(db::currentConnectionName());
     const QSqlDatabase database = db::currentConnection();
     // A copy reads its rows as they come, so nothing else runs on it

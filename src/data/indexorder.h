@@ -16,7 +16,12 @@
 
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
+
+// The server's settings under which such a select is planned ("name=value"):
+// sorting switched off, for the statement (or walk, rowwalk.h) alone.
+const QStringList &indexOrderSettings();
 
 // Where changeMark is given, the database's mark (changemark.h) is taken
 // with the rows, before them: on the server in the same round trip. What

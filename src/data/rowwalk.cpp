@@ -15,6 +15,7 @@
 #include "dberror.h"
 #include "dberrortext.h"
 #include "dialect.h"
+#include "indexorder.h"
 #include "pgdirect.h"
 
 namespace db {
@@ -189,20 +190,18 @@ enum class WalkOrder { Statement, Any, Index };
 // back, and the rollback takes the settings with it.
 class WithoutSort {
 public:
+    // The index-ordered select's settings, as pgExecWithSettings sets and
+    // resets them around its statement.
     explicit WithoutSort(const QSqlDatabase &database) : m_database(database)
     {
-        pgExec(database,
-               QStringLiteral("select set_config('enable_sort','off',false),"
-                              "set_config('enable_incremental_sort','off',false)"),
-               {});
+        for (const QString &s : indexOrderSettings())
+            pgExec(database, QStringLiteral("set ") + s, {});
     }
     ~WithoutSort()
     {
         try {
-            pgExec(m_database,
-                   QStringLiteral("select set_config(name,reset_val,false) from pg_settings "
-                                  "where name in ('enable_sort','enable_incremental_sort')"),
-                   {});
+            for (const QString &s : indexOrderSettings())
+                pgExec(m_database, QStringLiteral("reset ") + s.section(QLatin1Char('='), 0, 0), {});
         } catch (const DbError &) {
         }
     }

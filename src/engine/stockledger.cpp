@@ -383,8 +383,7 @@ public:
     {
         if (!m_hook || ++m_read % m_hook->everyRows() != 0 || !due())
             return;
-        const QDate d = QDate::fromString(QString::fromLatin1(date.first(qMin<qsizetype>(10, date.size()))),
-                                          QStringLiteral("yyyy-MM-dd"));
+        const QDate d = ledgerDay(date);
         if (!m_from.isValid())
             m_from = d;
         const qint64 span = m_from.daysTo(m_today);
@@ -470,6 +469,12 @@ LedgerState carriedLedgerState(const LedgerState &before, const Decimal &qty, co
         return {qty, price, amount};
     static const LedgerFlagRule receipt = ledgerFlagRule(QStringLiteral("cj"));
     return nextLedgerState(before, receipt, qty, amount, price, rd);
+}
+
+QDate ledgerDay(QByteArrayView date)
+{
+    return QDate::fromString(QString::fromLatin1(date.first(qMin<qsizetype>(10, date.size()))),
+                             QStringLiteral("yyyy-MM-dd"));
 }
 
 LedgerState ledgerStateAt(const QString &goods, const QString &warehouse, const QString &date)

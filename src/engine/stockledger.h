@@ -3,6 +3,8 @@
 // value of one goods item in one warehouse, replayed over its movement rows
 // in date and insertion order.
 
+#include <QByteArrayView>
+#include <QDate>
 #include <QList>
 #include <QHash>
 #include <QString>
@@ -96,6 +98,10 @@ struct ReplayedPair {
 // for many pairs at once. A pair with a long history after its date
 // replays alone.
 void replayStockLedgers(const QList<ReplayedPair> &pairs, const QString &costFlag);
+
+// The day of a ledger row's date as a walk reads it (gl_kdrq, its first ten
+// characters), by which a long read in date order tells how far it is.
+QDate ledgerDay(QByteArrayView date);
 
 // While it lives, the replays of single pairs on this thread (those of an
 // approval, a cancellation, a header edit) report how far they have got,

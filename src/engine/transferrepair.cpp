@@ -70,8 +70,7 @@ public:
     }
     int at(QByteArrayView date) const
     {
-        const QDate d = QDate::fromString(QString::fromLatin1(date.first(qMin<qsizetype>(10, date.size()))),
-                                          QStringLiteral("yyyy-MM-dd"));
+        const QDate d = ledgerDay(date);
         const qint64 span = m_from.isValid() ? m_from.daysTo(m_today) : 0;
         if (span <= 0 || !d.isValid())
             return 0;

@@ -264,3 +264,52 @@ TEST(LongPrint, APreparationStoppedLaysOutNothingAndTheNextOneIsWhole)
     EXPECT_EQ(stopped->parts(), whole->parts());
     EXPECT_EQ(stopped->pageCount(), whole->pageCount());
 }
+
+// A template may give a line two rows of its table (the name under the
+// code): the parts are cut between lines, never inside one, and the pages
+// are those of the list laid out whole.
+TEST(LongPrint, LinesOfTwoTableRowsEachPrintOnce)
+{
+    const QString text = QStringLiteral(
+        "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>长清单</title>\n"
+        "<meta name=\"page-size\" content=\"A4\">\n</head>\n<body>\n"
+        "<!-- page-footer -->\n<p align=\"center\">第 [page] 页　共 [pages] 页</p>\n<!-- /page-footer -->\n"
+        "<table width=\"100%\" border=\"1\" cellspacing=\"0\">\n<thead>\n"
+        "<tr><th>序号</th><th>编号</th><th>数量</th></tr>\n</thead>\n<!-- lines -->\n"
+        "<tr><td>[rowno]</td><td>[code]</td><td>[qty]</td></tr>\n"
+        "<tr><td></td><td colspan=\"2\">[name]</td></tr>\n<!-- /lines -->\n"
+        "<tr><td colspan=\"2\">合计</td><td>[sum(qty)]</td></tr>\n</table>\n</body>\n</html>\n");
+    const int rows = 300;
+    const auto print = [&](int partRows, const QString &pdf) {
+        Report r(QStringLiteral("longlist"));
+        r.setTemplateText(text);
+        r.setPartRows(partRows);
+        r.setLines(columns(), [](const report::RowVisitor &visit) {
+            for (int i = 1; i <= rows; ++i)
+                visit(row(i, -1));
+        });
+        EXPECT_EQ(r.isLong(), partRows < rows);
+        return printed(r, pdf);
+    };
+    QTemporaryDir dir;
+    const Printed whole = print(rows, dir.filePath(QStringLiteral("whole.pdf")));
+    const Printed parts = print(40, dir.filePath(QStringLiteral("parts.pdf")));
+    qsizetype at = 0;
+    for (int i = 1; i <= rows; ++i) {
+        const qsizetype found = parts.text.indexOf(code(i), at);
+        ASSERT_GE(found, 0) << "row " << i << " missing or out of order";
+        EXPECT_EQ(parts.text.indexOf(code(i), found + 1), -1) << "row " << i << " printed twice";
+        at = found;
+    }
+    // A page break the whole list puts inside a line is a break before it
+    // here: the pages number on, the totals close the last.
+    for (int page = 1; page <= parts.pages.size(); ++page)
+        EXPECT_TRUE(parts.pages[page - 1].contains(QStringLiteral("第%1页共%2页").arg(page).arg(parts.pages.size())));
+    EXPECT_GE(parts.pages.size(), whole.pages.size());
+    double qty = 0;
+    for (int i = 1; i <= rows; ++i)
+        qty += row(i, -1)[2].toDouble();
+    EXPECT_TRUE(parts.pages.last().contains(QStringLiteral("合计") + QString::number(qty, 'f', 2)))
+        << parts.pages.last().toStdString();
+}
+

@@ -110,7 +110,21 @@ bool LongBody::prepare(const Progress &progress)
     for (qint64 first = 0; first < total; first += m_partRows) {
         const QList<QVariantList> rows = m_spool->rows(first, m_partRows);
         const auto doc = unlaidDocument(partText(first, rows, false), {});
-        const QList<ColumnWidest> part = widestLines(*doc, layoutDevice());
+        if (first == 0) {
+            // Told by the first part, whose table holds its rows alone.
+            const QTextTable *table = linesTable(*doc);
+            const int lineRows = table ? table->rows() - table->format().headerRowCount() : 0;
+            m_rowsPerLine = !rows.isEmpty() && lineRows > 0 && lineRows % rows.size() == 0
+                                ? int(lineRows / rows.size())
+                                : 0;
+        }
+        const int perLine = std::max(1, m_rowsPerLine);
+        QList<ColumnWidest> part = widestLines(*doc, layoutDevice());
+        for (ColumnWidest &p : part) {
+            // From the table's rows to the lines.
+            p.wholeLine = p.wholeLine < 0 ? -1 : p.wholeLine / perLine;
+            p.longestLine = p.longestLine < 0 ? -1 : p.longestLine / perLine;
+        }
         widest.resize(std::max(widest.size(), part.size()));
         for (int c = 0; c < part.size(); ++c) {
             ColumnWidest &w = widest[c];
@@ -189,7 +203,8 @@ bool LongBody::cutAtAPage(QTextDocument &doc, int rows, int *cutRow, int *pages)
 {
     QTextTable *table = linesTable(doc);
     const int pageCount = doc.pageCount();
-    if (!table || pageCount < 2)
+    const int perLine = m_rowsPerLine;
+    if (!table || pageCount < 2 || perLine < 1)
         return false;
     const int header = table->format().headerRowCount();
     const QAbstractTextDocumentLayout *layout = doc.documentLayout();
@@ -209,15 +224,18 @@ bool LongBody::cutAtAPage(QTextDocument &doc, int rows, int *cutRow, int *pages)
     // Each row's top and the lowest bottom of it and the rows before it.
     QList<double> tops(rows), bottoms(rows);
     double lowest = 0;
-    for (int r = 0; r < rows && header + r < table->rows(); ++r) {
+    // A line's top is that of its first table row, its bottom that of its last.
+    for (int r = 0; r < rows && header + (r + 1) * perLine <= table->rows(); ++r) {
         double top = std::numeric_limits<double>::max();
-        for (int c = 0; c < table->columns(); ++c) {
-            const QTextTableCell cell = table->cellAt(header + r, c);
-            if (cell.row() != header + r)
-                continue;
-            top = std::min(top, lineY(cell.firstCursorPosition().block(), true));
-            lowest = std::max(lowest, lineY(cell.lastCursorPosition().block(), false));
-        }
+        for (int t = header + r * perLine; t < header + (r + 1) * perLine; ++t)
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(t, c);
+                if (cell.row() != t)
+                    continue;
+                if (t == header + r * perLine)
+                    top = std::min(top, lineY(cell.firstCursorPosition().block(), true));
+                lowest = std::max(lowest, lineY(cell.lastCursorPosition().block(), false));
+            }
         tops[r] = top;
         bottoms[r] = lowest;
     }

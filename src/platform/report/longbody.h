@@ -82,6 +82,10 @@ private:
     Dataset m_lines;
     QString m_alias;
     int m_partRows;
+    // The table rows each line fills (a template may give a line two rows,
+    // its name under its code); 0 where they could not be told, and then no
+    // part is cut short of the end.
+    int m_rowsPerLine = 1;
     QString m_before, m_tableOpen, m_band, m_after;
     TableSizing m_sizing;
     QList<Part> m_parts;

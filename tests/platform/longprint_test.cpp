@@ -313,3 +313,19 @@ TEST(LongPrint, LinesOfTwoTableRowsEachPrintOnce)
         << parts.pages.last().toStdString();
 }
 
+
+// A screen asks whether the built-in layout prints before it sets the
+// title: that reads the template and lays nothing out, so that the long
+// list's pages are still counted under the progress dialog, where 取消
+// stops them.
+TEST(LongPrint, AskingForTheTemplateLaysNothingOut)
+{
+    const auto r = listReport(900, 100);
+    EXPECT_FALSE(r->usesBuiltinLayout());
+    QList<qint64> heard;
+    EXPECT_FALSE(r->prepare([&heard](qint64 done, qint64) {
+        heard << done;
+        return false;
+    }));
+    EXPECT_EQ(heard.size(), 1);
+}

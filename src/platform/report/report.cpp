@@ -227,7 +227,9 @@ bool Report::usesBuiltinLayout() { return !templateProblem().isEmpty(); }
 
 QString Report::templateProblem()
 {
-    prepared();
+    // The template alone: a long list's pages are counted later, under the
+    // progress dialog of the preview or the print.
+    loadTemplate();
     return m_problem;
 }
 

@@ -85,7 +85,8 @@ public:
     bool prepare(const std::function<bool(qint64 done, qint64 total)> &progress);
 
     // Whether the built-in layout is used (the template could not be), and
-    // why. Reading the template happens once, at the first output.
+    // why. Reading the template happens once, at the first output or the
+    // first of these questions, which lay nothing out.
     bool usesBuiltinLayout();
     QString templateProblem();
     QPageLayout pageLayout();

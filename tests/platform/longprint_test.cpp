@@ -5,7 +5,10 @@
 
 #include <algorithm>
 
+#include <QApplication>
+#include <QProgressDialog>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include "excelreader.h"
@@ -328,4 +331,25 @@ TEST(LongPrint, AskingForTheTemplateLaysNothingOut)
         return false;
     }));
     EXPECT_EQ(heard.size(), 1);
+}
+
+// The progress dialog over a long list's preview names the print by its
+// title, as the preview does, not by its template's file name.
+TEST(LongPrint, ItsProgressDialogNamesThePrint)
+{
+    const auto r = listReport(1500, 100);
+    QString title;
+    QTimer scan;
+    scan.setInterval(10);
+    QObject::connect(&scan, &QTimer::timeout, [&title] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *progress = qobject_cast<QProgressDialog *>(w))
+                title = progress->windowTitle();
+        auto *shown = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (shown && !qobject_cast<QProgressDialog *>(shown))
+            shown->reject();  // the preview, once its pages are counted
+    });
+    scan.start();
+    r->preview();
+    EXPECT_EQ(title, QStringLiteral("长清单"));
 }

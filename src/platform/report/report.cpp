@@ -297,7 +297,8 @@ bool Report::preparedShown(QWidget *parent)
     if (m_prepared || !m_spool)
         return true;
     // Counting a long list's pages lays every part out once: the user sees
-    // how far it is and may stop it.
+    // how far it is and may stop it, under the print's title.
+    loadTemplate();
     QProgressDialog dialog(QStringLiteral("正在准备打印，请稍候..."), QStringLiteral("取消"), 0, 1000, parent);
     dialog.setWindowTitle(m_template.title.isEmpty() ? m_name : m_template.title);
     dialog.setWindowModality(Qt::ApplicationModal);

@@ -96,7 +96,10 @@ TEST_F(IndexOrderedSelect, LeavesNoSettingBehindWhetherItReadsFailsOrIsCancelled
 
 // The database's mark taken with the rows (on the server in their round
 // trip) is the mark read alone: it moves with a commit of another
-// connection, and there is none inside a transaction.
+// connection, and there is none inside a transaction. On the server the mark
+// is the cluster's snapshot, which other databases' commits (tests running
+// beside this one) move at any moment: the comparison counts only a reading
+// bracketed by two equal marks read alone.
 TEST_F(IndexOrderedSelect, TakesTheChangeMarkWithItsRowsAsTheMarkReadAlone)
 {
     const QString sql = QStringLiteral("select count(*) from jxc_ckxx where ck_sn<>?");
@@ -106,10 +109,23 @@ TEST_F(IndexOrderedSelect, TakesTheChangeMarkWithItsRowsAsTheMarkReadAlone)
         finishReusedSelect(q);
         return count;
     };
-    QString mark;
-    const QString before = readMarked(&mark);
+    // Reads until the marks read alone before and after agree; returns
+    // the count read and sets the mark taken with it and the one read alone.
+    const auto readBracketed = [&](QString *mark, QString *alone) {
+        QString count;
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            const QString before = databaseChangeMark();
+            count = readMarked(mark);
+            *alone = databaseChangeMark();
+            if (before == *alone)
+                break;
+        }
+        return count;
+    };
+    QString mark, alone;
+    const QString before = readBracketed(&mark, &alone);
     EXPECT_FALSE(mark.isEmpty());
-    EXPECT_EQ(mark, databaseChangeMark());
+    EXPECT_EQ(mark, alone);
 
     const QString second = openSecondConnection();
     {
@@ -117,9 +133,9 @@ TEST_F(IndexOrderedSelect, TakesTheChangeMarkWithItsRowsAsTheMarkReadAlone)
         execSql("insert into jxc_ckxx (ck_sn,ck_name) values ('M1','另一仓库')");
     }
     QString moved;
-    EXPECT_EQ(readMarked(&moved).toInt(), before.toInt() + 1);
+    EXPECT_EQ(readBracketed(&moved, &alone).toInt(), before.toInt() + 1);
     EXPECT_NE(moved, mark);
-    EXPECT_EQ(moved, databaseChangeMark());
+    EXPECT_EQ(moved, alone);
 
     Transaction tx;
     QString inside = QStringLiteral("unset");

@@ -601,6 +601,49 @@ TEST(ExcelReader, ASheetDeclaringMoreRowsThanTheLimitIsNotRead)
     EXPECT_EQ(excel::sheetNames(huge).size(), excel::sheetNames(goodsXls).size());
 }
 
+// An Excel 5.0/95 workbook (biff5-book.py: a "Book" stream, texts in a code
+// page) is read as well, and the size its DIMENSION record declares is
+// refused ahead as an Excel 97 one's, before any cell takes memory.
+TEST(ExcelReader, AnExcel95WorkbookIsReadAndItsDeclaredSizeIsRefusedAhead)
+{
+    const QString path = fixture("excel_biff5.xls");
+    EXPECT_EQ(excel::sheetNames(path), QStringList{QStringLiteral("商品")});
+    const excel::Sheet sheet = excel::readFirstSheet(path);
+    EXPECT_EQ(sheet.name(), QStringLiteral("商品"));
+    EXPECT_EQ(sheet.captions(),
+              (QStringList{QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("数量")}));
+    ASSERT_EQ(sheet.rowCount(), 2);
+    EXPECT_EQ(sheet.cell(1, 0), QStringLiteral("A-02"));
+    EXPECT_EQ(sheet.cell(1, 1), QStringLiteral("螺母"));
+    EXPECT_EQ(sheet.cell(1, 2), QStringLiteral("7"));
+
+    QTemporaryDir dir;
+    const auto write = [&dir](const char *name, const QByteArray &bytes) {
+        const QString written = dir.filePath(QString::fromUtf8(name));
+        QFile f(written);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && !bytes.isEmpty());
+        f.write(bytes);
+        return written;
+    };
+    excel::ReadOptions limited;
+    limited.rowLimit = 100;
+    const excel::Sheet tall = excel::readFirstSheet(write("tall.xls", xlsDeclaring(path, 65535, 3)), limited);
+    EXPECT_TRUE(tall.beyondRowLimit());
+    EXPECT_EQ(tall.declaredLastRow(), 65535);
+    EXPECT_EQ(tall.rowCount(), 0);
+    EXPECT_EQ(excel::readFirstSheet(write("tall.xls", xlsDeclaring(path, 65535, 3))).rowCount(), 2);
+
+    const QString huge = write("huge.xls", xlsDeclaring(path, 65535, 256));
+    try {
+        excel::readFirstSheet(huge);
+        ADD_FAILURE() << "read";
+    } catch (const excel::ExcelError &e) {
+        EXPECT_TRUE(e.message().contains(
+            QStringLiteral("工作表“商品”记录的范围是A1:IV65535，共65535行256列，超出了能读取的范围")))
+            << e.message().toStdString();
+    }
+}
+
 // openpyxl computes no formula and stores an empty result, <v></v> or <v/>:
 // such a cell holds no result and is named like a formula without one. A
 // text result stored empty is an empty text.

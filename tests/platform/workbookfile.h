@@ -180,26 +180,33 @@ inline bool writeOneSheetWorkbook(const QString &path, const QString &rows, cons
 }
 
 // A .xls file whose first worksheet's DIMENSION record declares rows 0 to
-// endRow - 1 and columns 0 to endColumn - 1, whatever cells it holds.
+// endRow - 1 and columns 0 to endColumn - 1, whatever cells it holds. An
+// Excel 97 (BIFF8) record counts rows in 32 bits; an Excel 5.0/95 (BIFF5)
+// one in 16.
 inline QByteArray xlsDeclaring(const QString &file, quint32 endRow, quint16 endColumn)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return {};
     QByteArray bytes = f.readAll();
-    // The BOF of a BIFF8 worksheet, then the record 0x0200 of 14 bytes.
-    const qsizetype sheet = bytes.indexOf(QByteArray("\x09\x08\x10\x00\x00\x06\x10\x00", 8));
-    const qsizetype at = sheet < 0 ? -1 : bytes.indexOf(QByteArray("\x00\x02\x0E\x00", 4), sheet);
-    if (at < 0)
+    // The BOF of a worksheet, then the record 0x0200 of 14 (BIFF8) or 10
+    // (BIFF5) bytes.
+    const bool biff5 = !bytes.contains(QByteArray("\x09\x08\x10\x00\x00\x06\x10\x00", 8));
+    const qsizetype sheet = biff5 ? bytes.indexOf(QByteArray("\x09\x08\x08\x00\x00\x05\x10\x00", 8))
+                                  : bytes.indexOf(QByteArray("\x09\x08\x10\x00\x00\x06\x10\x00", 8));
+    const qsizetype at =
+        sheet < 0 ? -1 : bytes.indexOf(biff5 ? QByteArray("\x00\x02\x0A\x00", 4) : QByteArray("\x00\x02\x0E\x00", 4), sheet);
+    if (at < 0 || (biff5 && endRow > 0xFFFF))
         return {};
     const auto put = [&bytes](qsizetype where, quint32 value, int size) {
         for (int i = 0; i < size; ++i)
             bytes[where + i] = char((value >> (8 * i)) & 0xFF);
     };
-    put(at + 4, 0, 4);
-    put(at + 8, endRow, 4);
-    put(at + 12, 0, 2);
-    put(at + 14, endColumn, 2);
+    const int rowSize = biff5 ? 2 : 4;
+    put(at + 4, 0, rowSize);
+    put(at + 4 + rowSize, endRow, rowSize);
+    put(at + 4 + 2 * rowSize, 0, 2);
+    put(at + 6 + 2 * rowSize, endColumn, 2);
     return bytes;
 }
 

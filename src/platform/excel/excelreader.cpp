@@ -1114,7 +1114,7 @@ public:
     Sheet sheet(const QString &name, const ReadOptions &options = {}) const
     {
         int entry = -1;
-        if (m_book.content() == detail::XlsBook::Content::Workbook) {
+        if (!m_book.sheets().isEmpty()) {
             entry = 0;
             while (entry < m_book.sheets().size() && m_book.sheets()[entry].name != name)
                 ++entry;
@@ -1176,12 +1176,11 @@ private:
             return m_handle;
         // freexl keeps a place for every cell the first worksheet declares
         // as it opens the file.
-        if (m_book.content() == detail::XlsBook::Content::Workbook)
-            for (const auto &sheet : m_book.sheets())
-                if (sheet.worksheet) {
-                    checkDeclaredCells(sheet);
-                    break;
-                }
+        for (const auto &sheet : m_book.sheets())
+            if (sheet.worksheet) {
+                checkDeclaredCells(sheet);
+                break;
+            }
         if (freexl_open(QFile::encodeName(m_path).constData(), &m_handle) != FREEXL_OK) {
             if (m_handle)
                 freexl_close(m_handle);

@@ -4,6 +4,7 @@
 #include <QList>
 
 #include <cstring>
+#include <iconv.h>
 
 #include "excelreader.h"
 
@@ -382,8 +383,11 @@ XlsBook::XlsBook(const QString &path)
             return;
         }
         m_stream = compound->stream(QStringLiteral("Workbook"));
+        // Excel 5.0/95 keeps its workbook in a "Book" stream.
+        if (m_stream.isEmpty())
+            m_stream = compound->stream(QStringLiteral("Book"));
         if (m_stream.isEmpty()) {
-            m_content = Content::Other;  // BIFF5 and older keep a "Book" stream: freexl reads those
+            m_content = Content::Other;
             return;
         }
         m_content = Content::Workbook;
@@ -403,7 +407,11 @@ void XlsBook::readGlobals()
     bool first = true;
     while (globals.next(r) && r.type != 0x000A) {
         if (first) {
-            // The globals start with a BIFF8 BOF.
+            // The globals start with a BIFF8 BOF, or a BIFF5 one.
+            if (r.type == 0x0809 && u16(r.data, 0) == 0x0500 && u16(r.data, 2) == 0x0005) {
+                readOlderGlobals();
+                return;
+            }
             if (r.type != 0x0809 || u16(r.data, 0) != 0x0600 || u16(r.data, 2) != 0x0005) {
                 m_content = Content::Other;
                 return;
@@ -457,16 +465,77 @@ void XlsBook::readGlobals()
     for (auto &sheet : m_sheets) {
         if (sheet.offset < 0 || sheet.offset + 4 > m_stream.size() || u16(m_stream, sheet.offset) != 0x0809)
             throw Malformed{};
-        readDimensions(sheet);
+        readDimensions(sheet, false);
     }
     for (const int id : xfFormats)
         m_xfShown.append(formats.contains(id) ? customFormat(formats.value(id)) : builtinFormat(id));
 }
 
+// An Excel 5.0/95 workbook (BIFF5): freexl reads its cells. Read here are
+// its sheets, their names in the workbook's code page, and the sizes their
+// DIMENSION records declare, so that a sheet declaring more than is worth
+// the memory is refused before freexl takes it.
+void XlsBook::readOlderGlobals()
+{
+    m_content = Content::Other;
+    int codePage = 1252;
+    QList<QByteArray> names;
+    Records globals(m_stream, 0);
+    Record r;
+    globals.next(r);  // its BOF
+    while (globals.next(r) && r.type != 0x000A) {
+        if (r.type == 0x0042) {  // CODEPAGE
+            codePage = u16(r.data, 0);
+        } else if (r.type == 0x0085) {  // BOUNDSHEET: the name in bytes of the code page
+            if (r.data.size() < 7 || 7 + quint8(r.data[6]) > r.data.size())
+                throw Malformed{};
+            XlsSheetEntry sheet;
+            sheet.offset = u32(r.data, 0);
+            sheet.worksheet = quint8(r.data[5]) == 0x00;
+            names.append(r.data.mid(7, quint8(r.data[6])));
+            m_sheets.append(sheet);
+        }
+    }
+    while (globals.next(r)) {
+    }
+    for (int i = 0; i < m_sheets.size(); ++i) {
+        XlsSheetEntry &sheet = m_sheets[i];
+        sheet.name = codePageText(names[i], codePage);
+        if (sheet.offset < 0 || sheet.offset + 4 > m_stream.size() || u16(m_stream, sheet.offset) != 0x0809)
+            throw Malformed{};
+        readDimensions(sheet, true);
+    }
+}
+
+// As freexl converts them: through iconv, by the code page's name.
+QString XlsBook::codePageText(const QByteArray &bytes, int codePage)
+{
+    QByteArray name = "CP" + QByteArray::number(codePage);
+    if (codePage == 367)
+        name = "ASCII";
+    else if (codePage == 10000 || codePage == 32768)
+        name = "MACINTOSH";
+    else if (codePage == 32769)
+        name = "CP1252";
+    iconv_t convert = iconv_open("UTF-8", name.constData());
+    if (convert == iconv_t(-1))
+        return QString::fromLatin1(bytes);
+    QByteArray in = bytes;
+    QByteArray out(bytes.size() * 4 + 4, Qt::Uninitialized);
+    char *from = in.data();
+    char *to = out.data();
+    size_t left = size_t(in.size()), room = size_t(out.size());
+    const bool converted = iconv(convert, &from, &left, &to, &room) != size_t(-1);
+    iconv_close(convert);
+    if (!converted)
+        return QString::fromLatin1(bytes);
+    return QString::fromUtf8(out.constData(), out.size() - qsizetype(room));
+}
+
 // The DIMENSION record stands among the first records of a sheet, ahead
 // of its cells: the size the reader would take memory for is known before
-// a cell is read.
-void XlsBook::readDimensions(XlsSheetEntry &sheet) const
+// a cell is read. Excel 5.0/95 counts its rows in 16 bits.
+void XlsBook::readDimensions(XlsSheetEntry &sheet, bool older) const
 {
     if (!sheet.worksheet)
         return;
@@ -476,6 +545,15 @@ void XlsBook::readDimensions(XlsSheetEntry &sheet) const
     // It comes before the first ROW record and the sheet's window.
     while (records.next(r) && r.type != 0x0809 && r.type != 0x000A && r.type != 0x0208 && r.type != 0x023E) {
         if (r.type == 0x0200) {
+            if (older) {
+                if (r.data.size() < 8)
+                    throw Malformed{};
+                sheet.firstRow = u16(r.data, 0);
+                sheet.endRow = u16(r.data, 2);
+                sheet.firstColumn = u16(r.data, 4);
+                sheet.endColumn = u16(r.data, 6);
+                return;
+            }
             if (r.data.size() < 12)
                 throw Malformed{};
             sheet.firstRow = u32(r.data, 0);

@@ -3,7 +3,8 @@
 // the kind of each sheet, the password protection, the results of formula
 // cells, rich-text cells (as Gnumeric writes a cell that is partly bold),
 // truth values and error values, each cell's number format. The reader
-// takes freexl's cells and puts these in.
+// takes freexl's cells and puts these in. Of an older (Excel 5.0/95, BIFF5)
+// workbook, only its sheets and their declared sizes.
 
 #include <QHash>
 #include <QList>
@@ -41,7 +42,7 @@ public:
         Workbook,          // a BIFF8 workbook stream
         Encrypted,         // the workbook stream is encrypted (a password to open)
         EncryptedPackage,  // an encrypted .xlsx package inside a compound file
-        Other,             // an older BIFF version or no workbook stream: freexl alone
+        Other,             // an older BIFF version or no workbook stream: freexl alone reads the cells
         NotCompound,       // no compound file that can be followed: no workbook
         Damaged,           // a workbook stream whose records cannot be followed
     };
@@ -49,14 +50,18 @@ public:
     explicit XlsBook(const QString &path);
 
     Content content() const { return m_content; }
-    // Every sheet in tab order (Content::Workbook only).
+    // Every sheet in tab order: of a BIFF8 workbook (Content::Workbook), or
+    // of a BIFF5 one (Content::Other, whose cells freexl alone reads) with
+    // its name and declared size only.
     const QList<XlsSheetEntry> &sheets() const { return m_sheets; }
     // The cells of a sheet of sheets(); nothing when its records are damaged.
     std::optional<QHash<QPair<int, int>, XlsCell>> cells(int sheet) const;
 
 private:
     void readGlobals();
-    void readDimensions(XlsSheetEntry &sheet) const;
+    void readOlderGlobals();
+    void readDimensions(XlsSheetEntry &sheet, bool older) const;
+    static QString codePageText(const QByteArray &bytes, int codePage);
     QString numberText(double value, int xf) const;
 
     Content m_content = Content::Other;

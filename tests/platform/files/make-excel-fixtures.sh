@@ -20,6 +20,9 @@ done
 # Gnumeric writes a partly bold cell as a rich-text record.
 ssconvert "$here/excel_cells.xlsx" "$here/excel_cells_gnumeric.xls"
 
+# An Excel 5.0/95 workbook (a "Book" stream), written record by record.
+/usr/bin/python3 "$here/biff5-book.py" "$here/excel_biff5.xls"
+
 # A chart sheet in front of the worksheet.
 perl "$here/chart-first.pl" "$here/excel_chart_first.xls"
 

@@ -9,8 +9,10 @@
 
 #include "datagrid.h"
 #include "datamodule.h"
+#include "messages.h"
 #include "params.h"
 #include "processmemory.h"
+#include "report.h"
 #include "runtime.h"
 #include "statsscreens.h"
 
@@ -19,6 +21,16 @@ template <class Screen>
 std::unique_ptr<StatsScreen> make()
 {
     return std::make_unique<Screen>();
+}
+
+// The peak so far is set back to what the process holds now (Linux's
+// clear_refs), so that the next peak is that of what follows alone.
+void resetPeak()
+{
+    if (FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
 }
 }  // namespace
 
@@ -34,6 +46,24 @@ int measureStatsScreensRss(const char *database)
     const auto print = [database](const char *name, double v) { std::printf("%s.%s: %.1f\n", database, name, v); };
     print("stats_screens_start_rss_mb", processStatusMb("VmRSS:"));
     const QDate first = QDate::fromString(getSqlValue("select min(gl_kdrq) from jxc_goodslist").left(10), Qt::ISODate);
+    {
+        // The print of the outgoing list over the whole set: its rows are
+        // read for the print (into the print's file beyond a part), before
+        // any page is laid out; the question of a long print is answered.
+        messages::Script yes;
+        yes.answer(messages::Answer::Yes);
+        TF_Cktj s;
+        s.activate();
+        s.dateFrom->setDate(first);
+        s.runQuery();
+        resetPeak();
+        const double before = processStatusMb("VmRSS:");
+        const std::unique_ptr<report::Report> r = s.printReport();
+        print("stats_print_rows", r ? double(r->lineCount()) : 0.0);
+        print("stats_print_rise_mb", processStatusMb("VmHWM:") - before);
+    }
+    malloc_trim(0);
+    resetPeak();
     std::vector<std::unique_ptr<StatsScreen>> screens;
     for (const auto &open : {make<TF_Rktj>, make<TF_Rkthtj>, make<TF_Cktj>, make<TF_Cktktj>, make<TF_Shdzd>,
                              make<TF_Fhdzd>, make<TF_Jxchz>, make<TF_Xsmltj>, make<TF_Fhcb>}) {

@@ -18,11 +18,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 #include "categorypanel.h"
 #include "categorytree.h"
 #include "columnrights.h"
 #include "combos.h"
 #include "datagrid.h"
+#include "datamodule.h"
 #include "gridprint.h"
 #include "datepresetbutton.h"
 #include "displayformats_widgets.h"
@@ -439,11 +442,18 @@ std::unique_ptr<report::Report> StatsScreen::printReport() const
     if (!longPrintConfirmed(*r, printedRowCount(*grid())))
         return nullptr;
     // The rows go to the print one at a time: a long list's are held in a
-    // file and printed a part at a time.
+    // file and printed a part at a time. They are read on a connection of
+    // their own, where nothing else runs meanwhile, so that the server
+    // hands them over one at a time instead of the whole result at once.
     report::Dataset columns;
+    std::optional<db::ConnectionCopy> copy;
     QSqlQuery q;
     if (m_queries.at(m_view)) {
+        if (db::ConnectionCopy::available())
+            copy.emplace();
         q = openStatement(view().statement(*m_queries.at(m_view)));
+        if (copy)
+            copy->leave();
         columns.columns = report::Dataset::columnsOf(q);
     }
     takeGridFormats(columns, *grid());

@@ -551,10 +551,8 @@ TEST(ExcelReader, ASheetDeclaringMoreRowsThanTheLimitIsNotRead)
         return path;
     };
     const auto write = [&dir](const char *name, const QByteArray &bytes) {
-        const QString path = dir.filePath(QString::fromUtf8(name));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && !bytes.isEmpty());
-        f.write(bytes);
+        const QString path = writtenFile(dir.path(), name, bytes);
+        EXPECT_FALSE(path.isEmpty()) << name;
         return path;
     };
     const QString goodsXls = fixture("excel_goods.xls");
@@ -619,10 +617,8 @@ TEST(ExcelReader, AnExcel95WorkbookIsReadAndItsDeclaredSizeIsRefusedAhead)
 
     QTemporaryDir dir;
     const auto write = [&dir](const char *name, const QByteArray &bytes) {
-        const QString written = dir.filePath(QString::fromUtf8(name));
-        QFile f(written);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && !bytes.isEmpty());
-        f.write(bytes);
+        const QString written = writtenFile(dir.path(), name, bytes);
+        EXPECT_FALSE(written.isEmpty()) << name;
         return written;
     };
     excel::ReadOptions limited;

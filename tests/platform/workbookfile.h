@@ -179,6 +179,16 @@ inline bool writeOneSheetWorkbook(const QString &path, const QString &rows, cons
                            {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows, dimension).toUtf8()}});
 }
 
+// The bytes written to a file of that name in the folder; its path.
+inline QString writtenFile(const QString &folder, const char *name, const QByteArray &bytes)
+{
+    const QString path = folder + QLatin1Char('/') + QString::fromUtf8(name);
+    QFile f(path);
+    if (bytes.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
 // A .xls file whose first worksheet's DIMENSION record declares rows 0 to
 // endRow - 1 and columns 0 to endColumn - 1, whatever cells it holds. An
 // Excel 97 (BIFF8) record counts rows in 32 bits; an Excel 5.0/95 (BIFF5)

@@ -545,21 +545,14 @@ void XlsBook::readDimensions(XlsSheetEntry &sheet, bool older) const
     // It comes before the first ROW record and the sheet's window.
     while (records.next(r) && r.type != 0x0809 && r.type != 0x000A && r.type != 0x0208 && r.type != 0x023E) {
         if (r.type == 0x0200) {
-            if (older) {
-                if (r.data.size() < 8)
-                    throw Malformed{};
-                sheet.firstRow = u16(r.data, 0);
-                sheet.endRow = u16(r.data, 2);
-                sheet.firstColumn = u16(r.data, 4);
-                sheet.endColumn = u16(r.data, 6);
-                return;
-            }
-            if (r.data.size() < 12)
+            const int rowBytes = older ? 2 : 4;
+            if (r.data.size() < 2 * rowBytes + 4)
                 throw Malformed{};
-            sheet.firstRow = u32(r.data, 0);
-            sheet.endRow = u32(r.data, 4);
-            sheet.firstColumn = u16(r.data, 8);
-            sheet.endColumn = u16(r.data, 10);
+            const auto row = [&r, older](int at) { return older ? quint32(u16(r.data, at)) : u32(r.data, at); };
+            sheet.firstRow = row(0);
+            sheet.endRow = row(rowBytes);
+            sheet.firstColumn = u16(r.data, 2 * rowBytes);
+            sheet.endColumn = u16(r.data, 2 * rowBytes + 2);
             return;
         }
     }

@@ -439,7 +439,12 @@ std::unique_ptr<report::Report> StatsScreen::printReport() const
     r->setBuiltinLayout(gridPrintLayout(m_config.caption, *grid(),
                                         {{QStringLiteral("统计日期："), QStringLiteral("[date1] 至 [date2]")},
                                          {QStringLiteral("打印日期："), QStringLiteral("[date] [time]")}}));
-    if (!longPrintConfirmed(*r, printedRowCount(*grid())))
+    // The print reads every row of the query, whatever the flag filter
+    // shows: the question counts those.
+    const qint64 printed = !m_flag.isEmpty() && view().totals && m_queries.at(m_view)
+                               ? readListTotals(view().totals(*m_queries.at(m_view), {}), {}).rows
+                               : printedRowCount(*grid());
+    if (!longPrintConfirmed(*r, printed))
         return nullptr;
     // The rows go to the print one at a time: a long list's are held in a
     // file and printed a part at a time. They are read on a connection of

@@ -123,6 +123,25 @@ TEST_F(StatsScreens, TheFlagFilterWorksOnTheLoadedRowsAndANewQueryClearsIt)
     shoot(s.get(), "stats_fhdzd");
 }
 
+// The long print's question counts what the print reads: every row of the
+// query, not the few a flag filter shows.
+TEST_F(StatsScreens, ALongPrintIsAskedForByTheRowsItPrintsWhateverTheFlagShows)
+{
+    const QString columns = QStringLiteral(
+        "gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,ck_sn,ck_name,gl_sl,gl_dj,gl_zje,gl_cbj,gl_zcb,gl_lr,gl_kc,gl_pjjj,"
+        "gl_kczje,ghs_sn,ghs_name,dw_name,gg_name,color_name,t_ph,gl_note");
+    execSql(QStringLiteral("insert into jxc_goodslist (%1) with recursive n(i) as (select 1 union all select i+1 "
+                           "from n where i<70000) select %1 from jxc_goodslist, n where gl_djh=?")
+                .arg(columns),
+            {QStringLiteral("XS01")});
+    auto s = opened<TF_Fhdzd>();
+    s->filterFlag("xt");
+    ASSERT_EQ(s->grid()->rowCount(), 1);
+    messages::Script no;
+    EXPECT_EQ(s->printReport(), nullptr);
+    EXPECT_TRUE(no.lastText().startsWith(QStringLiteral("本次打印共有70003条记录"))) << no.lastText().toStdString();
+}
+
 TEST_F(StatsScreens, ACategoryOfAnEarlierShowingNarrowsNothing)
 {
     auto s = opened<TF_Fhdzd>();

@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QTimer>
@@ -352,4 +354,34 @@ TEST(LongPrint, ItsProgressDialogNamesThePrint)
     scan.start();
     r->preview();
     EXPECT_EQ(title, QStringLiteral("长清单"));
+}
+
+// A long list's PDF or page images stopped midway under their progress
+// dialog leave no file that would pass for the whole print; not stopped,
+// every page is written.
+TEST(LongPrint, PagesStoppedMidwayLeaveNoFile)
+{
+    QTemporaryDir dir;
+    const auto r = listReport(1500, 100);
+    ASSERT_TRUE(r->prepare({}));
+    const int pages = r->pageCount();
+    ASSERT_GT(pages, 3);
+    const auto stopSoon = [] {
+        QTimer::singleShot(0, [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *progress = qobject_cast<QProgressDialog *>(w))
+                    progress->cancel();
+        });
+    };
+    const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+    stopSoon();
+    EXPECT_FALSE(r->exportPdf(pdf));
+    EXPECT_FALSE(QFile::exists(pdf));
+    stopSoon();
+    EXPECT_TRUE(r->exportImages(dir.filePath(QStringLiteral("page.png")), 30).isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+
+    EXPECT_TRUE(r->exportPdf(pdf));
+    EXPECT_EQ(pdfText(pdf, pages).isEmpty(), false);
+    EXPECT_EQ(r->exportImages(dir.filePath(QStringLiteral("page.png")), 30).size(), pages);
 }

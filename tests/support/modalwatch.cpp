@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -20,6 +21,9 @@ QTimer *watchUnansweredModals(std::chrono::seconds patience)
     auto *timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, qApp, [seen, patience] {
         QWidget *shown = QApplication::activeModalWidget();
+        // A progress dialog waits for no answer: the work under it goes on.
+        if (qobject_cast<QProgressDialog *>(shown))
+            shown = nullptr;
         if (shown != seen->dialog.data()) {
             seen->dialog = shown;
             seen->since.start();

@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QBuffer>
 #include <QDir>
@@ -292,24 +293,41 @@ bool Report::prepare(const std::function<bool(qint64 done, qint64 total)> &progr
     return true;
 }
 
+namespace {
+// Counting a long list's pages, or painting them, takes minutes: the user
+// sees how far it is and may stop it, under the print's title.
+class LongWorkDialog {
+public:
+    LongWorkDialog(const QString &label, const QString &title, QWidget *parent)
+        : m_dialog(label, QStringLiteral("取消"), 0, 1000, parent)
+    {
+        m_dialog.setWindowTitle(title);
+        m_dialog.setWindowModality(Qt::ApplicationModal);
+        m_dialog.setMinimumDuration(500);
+        m_dialog.setAutoClose(false);
+        m_dialog.setAutoReset(false);
+    }
+    // False once the user has stopped it.
+    bool at(qint64 done, qint64 total)
+    {
+        m_dialog.setValue(int(1000 * done / std::max<qint64>(1, total)));
+        QCoreApplication::processEvents();
+        return !m_dialog.wasCanceled();
+    }
+
+private:
+    QProgressDialog m_dialog;
+};
+}  // namespace
+
 bool Report::preparedShown(QWidget *parent)
 {
     if (m_prepared || !m_spool)
         return true;
-    // Counting a long list's pages lays every part out once: the user sees
-    // how far it is and may stop it, under the print's title.
     loadTemplate();
-    QProgressDialog dialog(QStringLiteral("正在准备打印，请稍候..."), QStringLiteral("取消"), 0, 1000, parent);
-    dialog.setWindowTitle(m_template.title.isEmpty() ? m_name : m_template.title);
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setMinimumDuration(500);
-    dialog.setAutoClose(false);
-    dialog.setAutoReset(false);
-    return prepare([&dialog](qint64 done, qint64 total) {
-        dialog.setValue(int(1000 * done / std::max<qint64>(1, total)));
-        QCoreApplication::processEvents();
-        return !dialog.wasCanceled();
-    });
+    LongWorkDialog dialog(QStringLiteral("正在准备打印，请稍候..."), m_template.title.isEmpty() ? m_name : m_template.title,
+                          parent);
+    return prepare([&dialog](qint64 done, qint64 total) { return dialog.at(done, total); });
 }
 
 Report::Prepared &Report::prepared()
@@ -415,19 +433,40 @@ void Report::paintPage(QPainter &painter, int page)
     drawBand(m_template.pageFooter, p.height - p.footerHeight + kBandGap, p.footerHeight);
 }
 
-void Report::render(QPagedPaintDevice *device)
+std::function<bool(qint64 done, qint64 total)> Report::pagesProgress()
+{
+    // A long list's pages are painted under a dialog whose 取消 stops them;
+    // without widgets (a benchmark, a tool) they are painted unseen.
+    if (!m_spool || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return {};
+    auto dialog = std::make_shared<LongWorkDialog>(QStringLiteral("正在输出，请稍候..."),
+                                                   m_template.title.isEmpty() ? m_name : m_template.title,
+                                                   QApplication::activeWindow());
+    return [dialog](qint64 done, qint64 total) { return dialog->at(done, total); };
+}
+
+bool Report::render(QPagedPaintDevice *device)
 {
     const int pages = pageCount();
     int first = 0, last = pages - 1;
-    if (auto *printer = dynamic_cast<QPrinter *>(device); printer && printer->printRange() == QPrinter::PageRange) {
+    auto *printer = dynamic_cast<QPrinter *>(device);
+    if (printer && printer->printRange() == QPrinter::PageRange) {
         first = std::max(0, printer->fromPage() - 1);
         last = std::min(pages - 1, printer->toPage() - 1);
     }
     QPainter painter;
     if (!painter.begin(device))
-        return;
+        return false;
+    const auto progress = pagesProgress();
     const double scale = device->logicalDpiX() / kLayoutDpi;
     for (int page = first; page <= last; ++page) {
+        // A print stopped midway is no print: the printer's job is dropped.
+        if (progress && !progress(page - first, last - first + 1)) {
+            if (printer)
+                printer->abort();
+            painter.end();
+            return false;
+        }
         if (page != first)
             device->newPage();
         painter.save();
@@ -436,6 +475,7 @@ void Report::render(QPagedPaintDevice *device)
         painter.restore();
     }
     painter.end();
+    return true;
 }
 
 QImage Report::pageImage(int page, int dpi)
@@ -465,13 +505,19 @@ bool Report::exportPdf(const QString &path)
             return false;
         }
     }
-    QPdfWriter writer(path);
-    writer.setPageLayout(layout);
-    writer.setResolution(600);
-    writer.setTitle(m_template.title);
-    writer.setCreator(QStringLiteral("jxc"));
-    render(&writer);
-    return true;
+    bool painted = false;
+    {
+        QPdfWriter writer(path);
+        writer.setPageLayout(layout);
+        writer.setResolution(600);
+        writer.setTitle(m_template.title);
+        writer.setCreator(QStringLiteral("jxc"));
+        painted = render(&writer);
+    }
+    // A file of some of the pages would pass for the whole print.
+    if (!painted)
+        QFile::remove(path);
+    return painted;
 }
 
 QString Report::html()
@@ -526,7 +572,14 @@ QStringList Report::exportImages(const QString &path, int dpi)
     if (format == QLatin1String("jpeg"))
         format = QStringLiteral("jpg");
     QStringList written;
+    const auto progress = pagesProgress();
     for (int page = 0; page < pageCount(); ++page) {
+        // Some of the pages would pass for the whole print.
+        if (progress && !progress(page, pageCount())) {
+            for (const QString &file : std::as_const(written))
+                QFile::remove(file);
+            return {};
+        }
         const QString file =
             page == 0 ? path
                       : info.dir().filePath(

@@ -103,8 +103,10 @@ public:
     QString plainText();
 
     // Paints every page (or the printer's page range) on a printer or PDF
-    // writer, at the page layout of the template.
-    void render(QPagedPaintDevice *device);
+    // writer, at the page layout of the template. A long list's pages are
+    // painted under a progress dialog: false when the user stopped them
+    // (a printer's job is then dropped) or the device could not be painted.
+    bool render(QPagedPaintDevice *device);
     QImage pageImage(int page, int dpi = 150);
 
     // Exports; false after a notice when the file cannot be written.
@@ -160,6 +162,8 @@ private:
     // The template read once per Report; the notice about it shown once.
     bool m_loaded = false;
     bool m_noticeBarcodeProblems = true;
+    // The progress of painting a long list's pages; none for a short one.
+    std::function<bool(qint64 done, qint64 total)> pagesProgress();
     Template m_template;
     QString m_problem;
 };

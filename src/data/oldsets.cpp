@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlDatabase>
@@ -181,8 +182,11 @@ OldFilesReport moveOldSets(const QString &from, const QString &to, const QString
         titles << s.name;
         files << s.dbName;
     }
+    // A journal left of a set that is gone takes its set's name: SQLite
+    // would read it into a set moved in beside it.
+    static const QRegularExpression journal(QStringLiteral("-(wal|shm|journal)$"));
     for (const QString &f : QDir(to).entryList(QDir::Files | QDir::Hidden))
-        files << f;
+        files << f << QString(f).remove(journal);
 
     QList<ListedSet> joined;
     QStringList stayed;

@@ -98,13 +98,16 @@ struct OldRelease {
 
 // A set never goes apart from the list that names it: every set of the old
 // list joins the user's list, under free names where its own are taken
-// there, and the login finds each one under what its row names.
+// there (a journal left behind of a set that is gone takes its set's name
+// too: SQLite would read it into a set moved in beside it), and the login
+// finds each one under what its row names.
 TEST(Migration, SetListGoesWithItsSetsIntoTheUsersList)
 {
     struct Case {
         const char *what;
         bool userHasSets;
         QList<ListedSet> expected;
+        bool strayJournal = false;
     };
     const Case cases[] = {
         {"a fresh data folder", false,
@@ -113,6 +116,8 @@ TEST(Migration, SetListGoesWithItsSetsIntoTheUsersList)
          {{"100001", "默认帐套", "jxc.db", true},
           {"100002", "默认帐套(原)", "jxc_100002.db", false},
           {"1001", "第二帐套", "jxc_1001.db", false}}},
+        {"a data folder with a journal left of a set that is gone", false,
+         {{"100001", "默认帐套", "jxc.db", true}, {"1001", "第二帐套", "jxc_1001_2.db", false}}, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -123,6 +128,10 @@ TEST(Migration, SetListGoesWithItsSetsIntoTheUsersList)
             writeSetList(old.mine("codeinfo.db"), {{"100001", "默认帐套", "jxc.db", true}});
             writeTestFile(old.mine("jxc.db"), "the user's own");
         }
+        if (c.strayJournal) {
+            QDir().mkpath(old.mine(""));
+            writeTestFile(old.mine("jxc_1001.db-wal"), "a stray journal");
+        }
         const QString said = moveOldUserFiles();
 
         const QList<ListedSet> listed = readSetList(old.mine("codeinfo.db"));
@@ -131,7 +140,11 @@ TEST(Migration, SetListGoesWithItsSetsIntoTheUsersList)
         const QString builtIn = c.userHasSets ? "jxc_100002.db" : "jxc.db";
         EXPECT_EQ(textOf(old.mine(builtIn)), "old built-in set");
         EXPECT_EQ(textOf(old.mine(builtIn + "-wal")), "old built-in journal");
-        EXPECT_EQ(textOf(old.mine("jxc_1001.db")), "second set");
+        EXPECT_EQ(textOf(old.mine(c.strayJournal ? "jxc_1001_2.db" : "jxc_1001.db")), "second set");
+        if (c.strayJournal) {
+            EXPECT_EQ(textOf(old.mine("jxc_1001.db-wal")), "a stray journal");
+            EXPECT_FALSE(QFileInfo::exists(old.mine("jxc_1001.db")));
+        }
         if (c.userHasSets) {
             EXPECT_EQ(textOf(old.mine("jxc.db")), "the user's own");
         }

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProgressDialog>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -193,8 +194,10 @@ int main(int argc, char **argv)
         QTimer::singleShot(0, [] {
             auto *poll = new QTimer;
             QObject::connect(poll, &QTimer::timeout, [poll] {
+                // The progress dialog over the counting of the pages comes
+                // first: the preview follows it.
                 QWidget *shown = QApplication::activeModalWidget();
-                if (!shown)
+                if (!shown || qobject_cast<QProgressDialog *>(shown))
                     return;
                 if (auto *number = shown->findChild<QSpinBox *>(QStringLiteral("pageNumber")))
                     number->setValue(number->maximum());

@@ -66,9 +66,11 @@ void expectWholeAndWithin(const QString &pdf, const QStringList &texts, const QR
     for (const PdfPage &page : pages)
         for (const PdfWord &w : page.words)
             words.insert(w.text);
-    for (const QString &t : texts)
-        if (!t.contains(QRegularExpression(QStringLiteral("\\s"))))
+    for (const QString &t : texts) {
+        if (!t.contains(QRegularExpression(QStringLiteral("\\s")))) {
             EXPECT_TRUE(words.contains(t)) << "not a word of its own: " << t.toStdString();
+        }
+    }
     // Half a point for the rounding of the boxes.
     for (const PdfPage &page : pages)
         for (const PdfWord &w : page.words)

@@ -22,7 +22,7 @@ void Report::previewLong(QWidget *parent)
 {
     const int pages = pageCount();
     QDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("打印预览 - %1").arg(m_template.title.isEmpty() ? m_name : m_template.title));
+    dialog.setWindowTitle(QStringLiteral("打印预览 - %1").arg(shownTitle()));
     dialog.resize(1100, 800);
     auto *layout = new QVBoxLayout(&dialog);
     layout->setContentsMargins(0, 0, 0, 0);

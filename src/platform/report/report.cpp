@@ -320,14 +320,23 @@ private:
 };
 }  // namespace
 
+QString Report::shownTitle()
+{
+    loadTemplate();
+    return m_template.title.isEmpty() ? m_name : m_template.title;
+}
+
+std::function<bool(qint64 done, qint64 total)> Report::longWorkProgress(const QString &label, QWidget *parent)
+{
+    auto dialog = std::make_shared<LongWorkDialog>(label, shownTitle(), parent);
+    return [dialog](qint64 done, qint64 total) { return dialog->at(done, total); };
+}
+
 bool Report::preparedShown(QWidget *parent)
 {
     if (m_prepared || !m_spool)
         return true;
-    loadTemplate();
-    LongWorkDialog dialog(QStringLiteral("正在准备打印，请稍候..."), m_template.title.isEmpty() ? m_name : m_template.title,
-                          parent);
-    return prepare([&dialog](qint64 done, qint64 total) { return dialog.at(done, total); });
+    return prepare(longWorkProgress(QStringLiteral("正在准备打印，请稍候..."), parent));
 }
 
 Report::Prepared &Report::prepared()
@@ -439,10 +448,7 @@ std::function<bool(qint64 done, qint64 total)> Report::pagesProgress()
     // without widgets (a benchmark, a tool) they are painted unseen.
     if (!m_spool || !qobject_cast<QApplication *>(QCoreApplication::instance()))
         return {};
-    auto dialog = std::make_shared<LongWorkDialog>(QStringLiteral("正在输出，请稍候..."),
-                                                   m_template.title.isEmpty() ? m_name : m_template.title,
-                                                   QApplication::activeWindow());
-    return [dialog](qint64 done, qint64 total) { return dialog->at(done, total); };
+    return longWorkProgress(QStringLiteral("正在输出，请稍候..."), QApplication::activeWindow());
 }
 
 bool Report::render(QPagedPaintDevice *device)
@@ -649,7 +655,7 @@ bool Report::exportXlsx(const QString &path)
         cannotWrite(path);
         return false;
     }
-    QString sheetName = m_template.title.isEmpty() ? m_name : m_template.title;
+    QString sheetName = shownTitle();
     sheetName.remove(QRegularExpression(QStringLiteral(R"([\[\]:*?/\\])")));
     lxw_format *bold = workbook_add_format(book);
     format_set_bold(bold);
@@ -868,7 +874,7 @@ void Report::preview(QWidget *parent)
     printer.setPageLayout(pageLayout());
     printer.setDocName(m_template.title);
     QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("打印预览 - %1").arg(m_template.title.isEmpty() ? m_name : m_template.title));
+    dialog.setWindowTitle(QStringLiteral("打印预览 - %1").arg(shownTitle()));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter *p) { render(p); });
 
     // Exports from the preview, as the report library's preview offered.

@@ -136,6 +136,13 @@ private:
     Prepared &prepared();
     // prepare() under a progress dialog over the parent; false when stopped.
     bool preparedShown(QWidget *parent);
+    // The progress of a long list's work (counting or painting its pages)
+    // under a dialog with the label, whose 取消 makes it false.
+    std::function<bool(qint64 done, qint64 total)> longWorkProgress(const QString &label, QWidget *parent);
+    // The progress of painting a long list's pages; none for a short one.
+    std::function<bool(qint64 done, qint64 total)> pagesProgress();
+    // What the print is called where it is shown: its title, else its name.
+    QString shownTitle();
     void invalidate();
     void paintPage(QPainter &painter, int page);
     void previewLong(QWidget *parent);
@@ -162,8 +169,6 @@ private:
     // The template read once per Report; the notice about it shown once.
     bool m_loaded = false;
     bool m_noticeBarcodeProblems = true;
-    // The progress of painting a long list's pages; none for a short one.
-    std::function<bool(qint64 done, qint64 total)> pagesProgress();
     Template m_template;
     QString m_problem;
 };

@@ -462,11 +462,8 @@ void XlsBook::readGlobals()
     // every later record garbage (and freexl is not given such a stream).
     while (globals.next(r)) {
     }
-    for (auto &sheet : m_sheets) {
-        if (sheet.offset < 0 || sheet.offset + 4 > m_stream.size() || u16(m_stream, sheet.offset) != 0x0809)
-            throw Malformed{};
+    for (auto &sheet : m_sheets)
         readDimensions(sheet, false);
-    }
     for (const int id : xfFormats)
         m_xfShown.append(formats.contains(id) ? customFormat(formats.value(id)) : builtinFormat(id));
 }
@@ -501,8 +498,6 @@ void XlsBook::readOlderGlobals()
     for (int i = 0; i < m_sheets.size(); ++i) {
         XlsSheetEntry &sheet = m_sheets[i];
         sheet.name = codePageText(names[i], codePage);
-        if (sheet.offset < 0 || sheet.offset + 4 > m_stream.size() || u16(m_stream, sheet.offset) != 0x0809)
-            throw Malformed{};
         readDimensions(sheet, true);
     }
 }
@@ -534,9 +529,12 @@ QString XlsBook::codePageText(const QByteArray &bytes, int codePage)
 
 // The DIMENSION record stands among the first records of a sheet, ahead
 // of its cells: the size the reader would take memory for is known before
-// a cell is read. Excel 5.0/95 counts its rows in 16 bits.
+// a cell is read. Excel 5.0/95 counts its rows in 16 bits. Every sheet,
+// of whatever kind, starts with its BOF, else the stream is damaged.
 void XlsBook::readDimensions(XlsSheetEntry &sheet, bool older) const
 {
+    if (sheet.offset < 0 || sheet.offset + 4 > m_stream.size() || u16(m_stream, sheet.offset) != 0x0809)
+        throw Malformed{};
     if (!sheet.worksheet)
         return;
     Records records(m_stream, sheet.offset);

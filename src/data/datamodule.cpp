@@ -252,6 +252,16 @@ ConnectionCopy::~ConnectionCopy()
 
 bool ConnectionCopy::available() { return currentConnection().isOpen() && !Transaction::active(); }
 
+QSqlQuery openOnCopy(std::optional<ConnectionCopy> &copy, const std::function<QSqlQuery()> &open)
+{
+    if (ConnectionCopy::available())
+        copy.emplace();
+    QSqlQuery query = open();
+    if (copy)
+        copy->leave();
+    return query;
+}
+
 bool ConnectionCopy::isCopy(const QSqlDatabase &database)
 {
     QMutexLocker locker(&copiesLock());

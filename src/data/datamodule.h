@@ -7,7 +7,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "dberror.h"
 
@@ -62,6 +64,12 @@ private:
     QString m_name;
     std::unique_ptr<UseConnection> m_use;
 };
+
+// A select opened by open on a copy of the current connection, where one
+// is available, which copy then holds for as long as the rows are read;
+// else on the current connection. Statements go to the current connection
+// again meanwhile.
+QSqlQuery openOnCopy(std::optional<ConnectionCopy> &copy, const std::function<QSqlQuery()> &open);
 
 // Opens (or reopens) the named connection on a SQLite file with WAL
 // journaling and a busy timeout. Throws DbOpenError when the file is missing

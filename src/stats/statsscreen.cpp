@@ -454,11 +454,7 @@ std::unique_ptr<report::Report> StatsScreen::printReport() const
     std::optional<db::ConnectionCopy> copy;
     QSqlQuery q;
     if (m_queries.at(m_view)) {
-        if (db::ConnectionCopy::available())
-            copy.emplace();
-        q = openStatement(view().statement(*m_queries.at(m_view)));
-        if (copy)
-            copy->leave();
+        q = db::openOnCopy(copy, [this] { return openStatement(view().statement(*m_queries.at(m_view))); });
         columns.columns = report::Dataset::columnsOf(q);
     }
     takeGridFormats(columns, *grid());

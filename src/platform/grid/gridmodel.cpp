@@ -931,15 +931,11 @@ QVector<GridFooterCell> GridModel::streamRows(const std::function<void(const QVa
     // where nothing else runs, so that the server hands the rows over one
     // at a time instead of the whole result at once.
     const auto passRest = [&](const std::function<QSqlQuery()> &open) {
-        std::optional<db::ConnectionCopy> copy;
-        if (db::ConnectionCopy::available())
-            copy.emplace();
-        QSqlQuery rest = open();
-        const FinishedAfter finished{rest};
         // What runs meanwhile (a page the grid shows) runs on the grid's
         // own connection.
-        if (copy)
-            copy->leave();
+        std::optional<db::ConnectionCopy> copy;
+        QSqlQuery rest = db::openOnCopy(copy, open);
+        const FinishedAfter finished{rest};
         const QVector<int> fields = conditionFields();
         db::ColumnReader reader(rest);
         QVariantList row;

@@ -187,11 +187,11 @@ PgResultPtr pgExecWithSettings(const QSqlDatabase &database, const QStringList &
     if (!leading.isEmpty())
         statements << leading;
     for (const QString &s : settings)
-        statements << QStringLiteral("set ") + s;
+        statements << pgSetStatement(s);
     const int selectAt = int(statements.size());
     statements << sql;
     for (const QString &s : settings)
-        statements << QStringLiteral("reset ") + s.section(QLatin1Char('='), 0, 0);
+        statements << pgResetStatement(s);
     if (!PQenterPipelineMode(conn))
         failed(database, conn, nullptr, sql);
     int queued = 0;
@@ -232,6 +232,13 @@ PgResultPtr pgExecWithSettings(const QSqlDatabase &database, const QStringList &
     if (leadingResult)
         *leadingResult = std::move(leadingTaken);
     return result;
+}
+
+QString pgSetStatement(const QString &setting) { return QStringLiteral("set ") + setting; }
+
+QString pgResetStatement(const QString &setting)
+{
+    return QStringLiteral("reset ") + setting.section(QLatin1Char('='), 0, 0);
 }
 
 qint64 pgChangedRows(const PGresult *result)

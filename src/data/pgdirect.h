@@ -94,6 +94,11 @@ PgResultPtr pgExecWithSettings(const QSqlDatabase &database, const QStringList &
                                const std::vector<PgParam> &params, const QString &leading = {},
                                PgResultPtr *leadingResult = nullptr);
 
+// The statement that sets a setting ("name=value") on the connection, and
+// the one that puts it back to the session's own value.
+QString pgSetStatement(const QString &setting);
+QString pgResetStatement(const QString &setting);
+
 // The number of rows a statement changed.
 qint64 pgChangedRows(const PGresult *result);
 

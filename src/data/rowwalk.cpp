@@ -195,13 +195,13 @@ public:
     explicit WithoutSort(const QSqlDatabase &database) : m_database(database)
     {
         for (const QString &s : indexOrderSettings())
-            pgExec(database, QStringLiteral("set ") + s, {});
+            pgExec(database, pgSetStatement(s), {});
     }
     ~WithoutSort()
     {
         try {
             for (const QString &s : indexOrderSettings())
-                pgExec(m_database, QStringLiteral("reset ") + s.section(QLatin1Char('='), 0, 0), {});
+                pgExec(m_database, pgResetStatement(s), {});
         } catch (const DbError &) {
         }
     }

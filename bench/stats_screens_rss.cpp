@@ -22,16 +22,6 @@ std::unique_ptr<StatsScreen> make()
 {
     return std::make_unique<Screen>();
 }
-
-// The peak so far is set back to what the process holds now (Linux's
-// clear_refs), so that the next peak is that of what follows alone.
-void resetPeak()
-{
-    if (FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-}
 }  // namespace
 
 int measureStatsScreensRss(const char *database)
@@ -56,14 +46,14 @@ int measureStatsScreensRss(const char *database)
         s.activate();
         s.dateFrom->setDate(first);
         s.runQuery();
-        resetPeak();
+        resetPeakMemory();
         const double before = processStatusMb("VmRSS:");
         const std::unique_ptr<report::Report> r = s.printReport();
         print("stats_print_rows", r ? double(r->lineCount()) : 0.0);
         print("stats_print_rise_mb", processStatusMb("VmHWM:") - before);
     }
     malloc_trim(0);
-    resetPeak();
+    resetPeakMemory();
     std::vector<std::unique_ptr<StatsScreen>> screens;
     for (const auto &open : {make<TF_Rktj>, make<TF_Rkthtj>, make<TF_Cktj>, make<TF_Cktktj>, make<TF_Shdzd>,
                              make<TF_Fhdzd>, make<TF_Jxchz>, make<TF_Xsmltj>, make<TF_Fhcb>}) {

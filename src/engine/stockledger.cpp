@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QHash>
-#include <QScopeGuard>
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
@@ -24,16 +23,10 @@
 #include "params.h"
 #include "posting.h"
 #include "runtime.h"
-#include "transferdocuments.h"
-#include "transferpairs.h"
-#include "transfervalue.h"
+#include "transferfollowup.h"
 
 namespace {
 qint64 g_replayed = 0;
-
-// While the transfers of one operation are followed: the transfer rows
-// brought into agreement so far, both rows of each transfer.
-thread_local const QSet<qint64> *g_agreeingTransferRows = nullptr;
 
 LedgerState startingPoint(const QString &goods, const QString &warehouse, const QString &date)
 {
@@ -94,20 +87,6 @@ struct ChangedRow {
 // recalculation) would otherwise be copied again at every growth, which
 // costs more than computing the rows.
 using ChangedRows = std::deque<ChangedRow>;
-
-// A transfer that a replay found out of agreement, by one of its rows:
-// an issuing row whose value is not the average it takes the goods out at
-// (priced: price is that average), or a receiving row that does not bring
-// in what its issuing row took, or a transfer row whose counterpart the
-// walk could not find (not priced: the issuing row's own price stands).
-struct TransferOut {
-    qint64 id;
-    Decimal qty;
-    Decimal price;
-    bool priced;
-    QByteArray number;  // gl_djh of the transfer
-};
-using TransferOuts = std::vector<TransferOut>;
 
 // The columns every replay walks, by name, of the walked row r, with the
 // carry-forward text bound. Each walk reads them through the places their
@@ -206,7 +185,7 @@ public:
             m_state = nextLedgerState(before, flag.rule, qty, amount, price, m_rd);
         m_holdsCostRow = m_holdsCostRow || flag.rule.setsCost;
         if (m_transfers && flag.flag == QByteArrayView("db"))
-            m_seen.push_back({row.integer(c.id), row.text(c.number).toByteArray(), qty, amount, price, before.average});
+            m_judge.note(row.integer(c.id), row.text(c.number), qty, amount, price, before.average);
         if (flag.booked) {
             // A row valued at the average books the value it moves.
             const Decimal moved = before.value - m_state.value;
@@ -229,75 +208,22 @@ public:
     const LedgerState &state() const { return m_state; }
     bool holdsCostRow() const { return m_holdsCostRow; }
 
-    // Judges the transfer rows met since the last call, by both rows of
-    // each transfer, read together after the walk: a transfer moves value
-    // and never makes any, its issuing row takes the goods out at the
-    // average before it and its receiving row brings in exactly that. Every
-    // transfer out of agreement goes to the transfers given; a walk calls
-    // it once it has ended.
+    // Judges the transfer rows met since the last call (TransferJudge):
+    // every transfer out of agreement goes to the transfers given; a walk
+    // calls it once it has ended.
     void judgeTransfers()
     {
-        // Most rows are judged without their other row: an issuing row
-        // that takes the goods out at another value than the average is
-        // out of agreement as it stands, and the rows the running
-        // follow-up has just brought into agreement agree.
-        std::vector<const SeenTransfer *> open;
-        QList<QByteArray> numbers;
-        for (const SeenTransfer &t : m_seen) {
-            if (t.qty.isNegative() && (t.price != t.average || t.amount != t.average * t.qty))
-                m_transfers->push_back({t.id, t.qty, t.average, true, t.number});
-            else if (!g_agreeingTransferRows || !g_agreeingTransferRows->contains(t.id)) {
-                open.push_back(&t);
-                numbers << t.number;
-            }
-        }
-        // The rows are noted afresh by the next walk, whatever happens here.
-        const auto forget = qScopeGuard([this] { m_seen.clear(); });
-        if (open.empty())
-            return;
-        const TransferDocuments documents = readTransferDocuments(numbers, false);
-        // The other row of every row of the documents, as the transfer's
-        // follow-up pairs them.
-        QHash<qint64, const DocumentTransferRow *> other;
-        for (const QList<DocumentTransferRow> &doc : documents.rows) {
-            QList<TransferRow> plain;
-            for (const DocumentTransferRow &r : doc)
-                plain.append(r.row);
-            for (const TransferPairing::Pair &p : pairTransferRows(plain).pairs) {
-                other.insert(doc.at(p.out).row.id, &doc.at(p.in));
-                other.insert(doc.at(p.in).row.id, &doc.at(p.out));
-            }
-        }
-        for (const SeenTransfer *t : open) {
-            const DocumentTransferRow *c = other.value(t->id);
-            if (t->qty.isNegative()) {
-                if (!c || c->price != t->average || c->amount != t->average * -t->qty)
-                    m_transfers->push_back({t->id, t->qty, t->average, true, t->number});
-            } else if (!c) {
-                m_transfers->push_back({t->id, t->qty, Decimal(), false, t->number});
-            } else if (t->price != c->price || t->amount != c->price * t->qty) {
-                m_transfers->push_back({c->row.id, -t->qty, c->price, false, t->number});
-            }
-        }
+        if (m_transfers)
+            m_judge.judge(*m_transfers);
     }
 
 private:
-    // A transfer row as the walk met it, with the average before it.
-    struct SeenTransfer {
-        qint64 id;
-        QByteArray number;
-        Decimal qty;
-        Decimal amount;
-        Decimal price;
-        Decimal average;
-    };
-
     LedgerRounding m_rd;
     FlagRules m_rules;
     ChangedRows *m_changed;
     BookedCosts *m_booked;
     TransferOuts *m_transfers;
-    std::vector<SeenTransfer> m_seen;
+    TransferJudge m_judge;
     LedgerState m_state;
     QByteArray m_goods;
     bool m_holdsCostRow = false;
@@ -553,149 +479,18 @@ LedgerState replayPair(const QString &goods, const QString &warehouse, const QSt
     return s;
 }
 
-// A receiving pair that a changed transfer replays, from its receiving row.
-struct ReceivingPair {
-    QString goods;
-    QString warehouse;
-    QString date;
-    qint64 row = 0;
-    bool before(const ReceivingPair &o) const { return date != o.date ? date < o.date : row < o.row; }
-};
-
-// Brings the transfers of the rows found into agreement: each issuing row
-// takes its price (the average it takes the goods out at where the replay
-// found it, else its own) and the amount at it, and the receiving row of
-// its transfer and the transfer's line the same: a transfer moves the
-// value its issuing row takes, never more or less. The rows of a document
-// pair as pairTransferRows says; the rows found that have no counterpart
-// are named in unpaired (when given). Returns the receiving pairs whose
-// receiving row changed, each from that row.
-QList<ReceivingPair> revalueTransfers(const TransferOuts &outs, QStringList *unpaired, QSet<qint64> &agreeing)
-{
-    QHash<qint64, Decimal> prices;  // the issuing rows the replay priced
-    QSet<qint64> found;
-    for (const TransferOut &o : outs) {
-        found.insert(o.id);
-        if (o.priced)
-            prices.insert(o.id, o.price);
-    }
-    // Every row of the documents, found by their numbers.
-    QList<QByteArray> numbers;
-    for (const TransferOut &o : outs)
-        numbers << o.number;
-    const TransferDocuments documents = readTransferDocuments(numbers, true);
-    db::NumericColumnsUpdate rows(db::currentConnection(), QStringLiteral("jxc_goodslist"),
-                                  {QStringLiteral("gl_dj"), QStringLiteral("gl_zje")});
-    const bool lineAtSalePrice = transferValuedAtSalePrice();
-    db::NumericColumnsUpdate lines(db::currentConnection(), QStringLiteral("jxc_dbsp"),
-                                   lineAtSalePrice ? QStringList{QStringLiteral("db_dj")}
-                                                   : QStringList{QStringLiteral("db_dj"), QStringLiteral("db_zje")});
-    QSet<qint64> written;
-    QList<ReceivingPair> receiving;
-    // Writes the row at the price where it holds another value; whether it did.
-    const auto revalue = [&](qint64 id, const Decimal &qty, const Decimal &price, const Decimal &storedPrice,
-                             const Decimal &storedAmount) {
-        const Decimal values[2]{price, price * qty};
-        if (written.contains(id) || (storedPrice == values[0] && storedAmount == values[1]))
-            return false;
-        written.insert(id);
-        rows.add(id, values);
-        return true;
-    };
-    QSet<qint64> inDocuments;
-    for (const QString &number : documents.order) {
-        const QList<DocumentTransferRow> &doc = documents.rows[number];
-        QList<TransferRow> plain;
-        for (const DocumentTransferRow &r : doc) {
-            plain.append(r.row);
-            inDocuments.insert(r.row.id);
-        }
-        const TransferPairing pairing = pairTransferRows(plain);
-        for (const TransferPairing::Pair &p : pairing.pairs) {
-            const DocumentTransferRow &out = doc.at(p.out);
-            const DocumentTransferRow &in = doc.at(p.in);
-            if (!found.contains(out.row.id) && !found.contains(in.row.id))
-                continue;
-            const auto priced = prices.constFind(out.row.id);
-            const Decimal price = priced != prices.cend() ? *priced : out.price;
-            const bool outChanged = revalue(out.row.id, out.row.qty, price, out.price, out.amount);
-            const bool inChanged = revalue(in.row.id, in.row.qty, price, in.price, in.amount);
-            agreeing.insert(out.row.id);
-            agreeing.insert(in.row.id);
-            if (const qint64 line = in.dbLine ? in.dbLine : out.dbLine; line && (outChanged || inChanged)) {
-                const Decimal values[2]{price, transferAmount(in.row.qty, price, Decimal())};
-                lines.add(line, values);
-            }
-            if (inChanged)
-                receiving.append({in.row.goods, in.row.warehouse, in.date, in.row.id});
-        }
-        for (const int u : pairing.unpaired) {
-            const DocumentTransferRow &r = doc.at(u);
-            if (!found.contains(r.row.id))
-                continue;
-            // An issuing row still takes the goods out at its average.
-            if (const auto priced = prices.constFind(r.row.id); priced != prices.cend())
-                revalue(r.row.id, r.row.qty, *priced, r.price, r.amount);
-            if (unpaired)
-                *unpaired << unpairedTransferText(number, r.row.id, r.row.goods, r.row.warehouse, r.row.qty);
-        }
-    }
-    // Every issuing row priced, also one whose document is gone.
-    for (const TransferOut &o : outs)
-        if (o.priced && !inDocuments.contains(o.id) && !written.contains(o.id)) {
-            written.insert(o.id);
-            const Decimal values[2]{o.price, o.price * o.qty};
-            rows.add(o.id, values);
-        }
-    rows.flush();
-    lines.flush();
-    return receiving;
-}
-
 void replayPairsCollecting(const QList<ReplayedPair> &pairs, const QString &costFlag, TransferOuts *transfers);
 
-// Follows the changed transfers in rounds: the receiving pairs of the
-// transfers changed so far are replayed together, each from its earliest
-// changed receiving row, and the transfers out of them that change in turn
-// make the next round, until a replay changes none. Transfers run forward
-// in time, so the rounds end. The goods' averages then follow their
-// warehouses.
-void followTransfers(TransferOuts outs, QStringList *unpaired = nullptr)
+// The follow-up of the transfers a replay found out of agreement: each
+// round replays its receiving pairs as a transfer's posting does.
+void followReplayedTransfers(TransferOuts outs, QStringList *unpaired = nullptr)
 {
-    if (outs.empty())
-        return;
-    QStringList goods;
-    QSet<qint64> agreeing;
-    const QSet<qint64> *outer = std::exchange(g_agreeingTransferRows, &agreeing);
-    const auto restore = qScopeGuard([outer] { g_agreeingTransferRows = outer; });
-    while (!outs.empty()) {
-        QList<ReceivingPair> receiving;
-        QHash<QPair<QString, QString>, qsizetype> at;
-        for (const ReceivingPair &r : revalueTransfers(outs, unpaired, agreeing)) {
-            const auto key = qMakePair(r.goods, r.warehouse);
-            const auto same = at.constFind(key);
-            if (same == at.cend()) {
-                at.insert(key, receiving.size());
-                receiving.append(r);
-            } else if (r.before(receiving[*same])) {
-                receiving[*same] = r;
-            }
-        }
-        outs.clear();
-        std::sort(receiving.begin(), receiving.end(),
-                  [](const ReceivingPair &a, const ReceivingPair &b) { return a.before(b); });
-        QList<ReplayedPair> round;
-        for (const ReceivingPair &r : std::as_const(receiving)) {
-            round.append({r.goods, r.warehouse, r.date});
-            if (!goods.contains(r.goods))
-                goods << r.goods;
-        }
-        replayPairsCollecting(round, QStringLiteral("db"), &outs);
-    }
-    if (currentLedgerRounding().costFromLedger)
-        refreshGoodsAverages(goods);
-    if (unpaired)
-        unpaired->removeDuplicates();
+    followTransfers(
+        std::move(outs),
+        [](const QList<ReplayedPair> &round, TransferOuts *next) {
+            replayPairsCollecting(round, QStringLiteral("db"), next);
+        },
+        unpaired);
 }
 }  // namespace
 
@@ -704,7 +499,7 @@ LedgerState replayStockLedger(const QString &goods, const QString &warehouse, co
 {
     TransferOuts transfers;
     const LedgerState s = replayPair(goods, warehouse, fromDate, costFlag, excludeId, &transfers);
-    followTransfers(std::move(transfers));
+    followReplayedTransfers(std::move(transfers));
     return s;
 }
 
@@ -932,7 +727,7 @@ void replayStockLedgers(const QList<ReplayedPair> &pairs, const QString &costFla
 {
     TransferOuts transfers;
     replayPairsCollecting(pairs, costFlag, &transfers);
-    followTransfers(std::move(transfers));
+    followReplayedTransfers(std::move(transfers));
 }
 
 namespace {
@@ -1231,7 +1026,7 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
     refreshAveragesOf(pairs);
     // Transfers whose issuing rows changed carry the change on to their
     // receiving warehouses (which the walk may have passed already).
-    followTransfers(std::move(transfers), unpairedTransfers);
+    followReplayedTransfers(std::move(transfers), unpairedTransfers);
     return report(total);
 }
 

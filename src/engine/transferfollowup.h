@@ -1,0 +1,70 @@
+#pragma once
+// The transfer follow-up of the stock ledger's replay. A transfer moves
+// value and never makes any: its issuing row takes the goods out at the
+// average before it, and its receiving row brings in exactly that. A
+// replay notes the transfer rows it walks (TransferJudge), judges them once
+// its walk has ended, and the transfers it finds out of agreement are
+// brought into agreement and their receiving warehouses replayed in turn
+// (followTransfers). Only the replay (stockledger.cpp) uses this.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "decimal.h"
+#include "stockledger.h"
+
+// A transfer that a replay found out of agreement, by one of its rows:
+// an issuing row whose value is not the average it takes the goods out at
+// (priced: price is that average), or a receiving row that does not bring
+// in what its issuing row took, or a transfer row whose counterpart the
+// walk could not find (not priced: the issuing row's own price stands).
+struct TransferOut {
+    qint64 id;
+    Decimal qty;
+    Decimal price;
+    bool priced;
+    QByteArray number;  // gl_djh of the transfer
+};
+using TransferOuts = std::vector<TransferOut>;
+
+// The transfer rows one walk meets, judged together once it has ended.
+class TransferJudge {
+public:
+    // A transfer row as the walk met it, with the average before it.
+    void note(qint64 id, QByteArrayView number, const Decimal &qty, const Decimal &amount, const Decimal &price,
+              const Decimal &averageBefore);
+    // Judges the rows noted since the last call, by both rows of each
+    // transfer, read together: every transfer out of agreement goes to
+    // outs. The rows are noted afresh by the next walk.
+    void judge(TransferOuts &outs);
+
+private:
+    struct Seen {
+        qint64 id;
+        QByteArray number;
+        Decimal qty;
+        Decimal amount;
+        Decimal price;
+        Decimal average;
+    };
+    std::vector<Seen> m_seen;
+};
+
+// Replays the pairs of one round of the follow-up (from their dates, as a
+// transfer's posting does), and hands the transfers it finds out of
+// agreement to outs.
+using TransferRound = std::function<void(const QList<ReplayedPair> &pairs, TransferOuts *outs)>;
+
+// Follows the changed transfers in rounds: their rows and lines take the
+// issuing price, the receiving pairs of the transfers changed so far are
+// replayed together by round, each from its earliest changed receiving
+// row, and the transfers out of them that change in turn make the next
+// round, until a replay changes none. Transfers run forward in time, so
+// the rounds end. The goods' averages then follow their warehouses. The
+// rows that have no counterpart are named in unpaired (when given).
+void followTransfers(TransferOuts outs, const TransferRound &round, QStringList *unpaired = nullptr);

@@ -10,7 +10,9 @@
 //
 // usage: stats_bench [--pg "<libpq connection string>"] [ledger rows per goods item and warehouse]
 // The memory of the screens is measured in a process of its own, started as
-// stats_bench --screens <folder> [--pg ...] on the set this run made.
+// stats_bench --screens <folder> [--suffix _2x] on the set this run made,
+// and again on a set twice as large (rows per pair and a hot item's rows
+// doubled), its figures' names ending in "_2x".
 // With STATS_BENCH_KEEP_PG set the server's account set is kept (its name
 // is printed) to look at the statements' plans.
 #include <QApplication>
@@ -192,6 +194,44 @@ int measure(const QStringList &args)
     print("movement_stats_all_ratio", allMs / allFloorMs);
     return 0;
 }
+
+// Builds a fresh account set in a folder of its own (on the server, under
+// the settings' prefix), runs work on it and then, in a process of its own,
+// the screens' memory on it, each figure's name followed by suffix. The
+// server's set is dropped at the end.
+int onFreshSet(const std::optional<ServerSettings> &server, const QString &suffix, const std::function<int()> &work)
+{
+    QTemporaryDir dir;
+    ProgramFolder::set(dir.path());
+    UserFolder::set(dir.path());
+    QDir().mkpath(ProgramFolder::file("data"));
+    if (server)
+        writeServerSettings(ProgramFolder::file("data/server.ini"), *server);
+    int result = 1;
+    try {
+        buildAccountSet("jxc.db", db::kMainConnection);
+        result = work();
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "stats_bench: %s\n", qPrintable(e.message()));
+    }
+    db::closeConnection(db::kMainConnection);
+    if (result == 0) {
+        std::fflush(stdout);
+        QProcess screens;
+        screens.setProcessChannelMode(QProcess::ForwardedChannels);
+        QStringList arguments{QStringLiteral("--screens"), dir.path()};
+        if (!suffix.isEmpty())
+            arguments << QStringLiteral("--suffix") << suffix;
+        screens.start(QCoreApplication::applicationFilePath(), arguments);
+        screens.waitForFinished(-1);
+        result = screens.exitCode();
+    }
+    if (server && qEnvironmentVariableIsEmpty("STATS_BENCH_KEEP_PG"))
+        ServerAdmin(*server).drop(accountSetDatabase(*server, "jxc.db"));
+    else if (server)
+        std::fprintf(stderr, "kept %s\n", qPrintable(accountSetDatabase(*server, "jxc.db")));
+    return result;
+}
 }  // namespace
 
 int main(int argc, char **argv)
@@ -200,9 +240,14 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     QString screensFolder;
+    QByteArray suffix;
     if (args.size() >= 2 && args.first() == QLatin1String("--screens")) {
         screensFolder = args.at(1);
         args = args.mid(2);
+        if (args.size() >= 2 && args.first() == QLatin1String("--suffix")) {
+            suffix = args.at(1).toUtf8();
+            args = args.mid(2);
+        }
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     // The screens' process needs widgets; the timings need none.
@@ -221,37 +266,32 @@ int main(int argc, char **argv)
         ProgramFolder::set(screensFolder);
         UserFolder::set(screensFolder);
         try {
-            return measureStatsScreensRss(serverSettings() ? "postgresql" : "sqlite");
+            return measureStatsScreensRss(serverSettings() ? "postgresql" : "sqlite", suffix.constData());
         } catch (const DbError &e) {
             std::fprintf(stderr, "stats_bench: %s\n", qPrintable(e.message()));
             return 1;
         }
     }
-    QTemporaryDir dir;
-    ProgramFolder::set(dir.path());
-    UserFolder::set(dir.path());
-    QDir().mkpath(ProgramFolder::file("data"));
-    if (server)
-        writeServerSettings(ProgramFolder::file("data/server.ini"), *server);
-    int result = 1;
-    try {
-        buildAccountSet("jxc.db", db::kMainConnection);
-        result = measure(args);
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "stats_bench: %s\n", qPrintable(e.message()));
-    }
-    db::closeConnection(db::kMainConnection);
+    int result = onFreshSet(server, QString(), [&] { return measure(args); });
+    // The screens' memory once more on a set twice as large: it grows with
+    // what a screen shows, not with the set.
     if (result == 0) {
-        std::fflush(stdout);
-        QProcess screens;
-        screens.setProcessChannelMode(QProcess::ForwardedChannels);
-        screens.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--screens"), dir.path()});
-        screens.waitForFinished(-1);
-        result = screens.exitCode();
+        if (server) {
+            server->prefix += QStringLiteral("2x_");
+            server->listDatabase = server->prefix + QStringLiteral("codeinfo");
+        }
+        result = onFreshSet(server, QStringLiteral("_2x"), [&] {
+            LargeSetSize twice;
+            if (!args.isEmpty())
+                twice.rowsPerPair = args.first().toInt();
+            twice.rowsPerPair *= 2;
+            twice.hotRows *= 2;
+            generateLargeSet(twice);
+            if (g_database == "postgresql")
+                execSql(QStringLiteral("vacuum analyze"));
+            print("stats_ledger_rows_2x", getSqlValue("select count(*) from jxc_goodslist").toDouble());
+            return 0;
+        });
     }
-    if (server && qEnvironmentVariableIsEmpty("STATS_BENCH_KEEP_PG"))
-        ServerAdmin(*server).drop(accountSetDatabase(*server, "jxc.db"));
-    else if (server)
-        std::fprintf(stderr, "kept %s\n", qPrintable(accountSetDatabase(*server, "jxc.db")));
     return result;
 }

@@ -1,5 +1,6 @@
 #include "stats_screens_rss.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateEdit>
 #include <cstdio>
@@ -24,7 +25,7 @@ std::unique_ptr<StatsScreen> make()
 }
 }  // namespace
 
-int measureStatsScreensRss(const char *database)
+int measureStatsScreensRss(const char *database, const char *suffix)
 {
     openAccountSet(db::kMainConnection, QStringLiteral("jxc.db"));
     runtime().curOperatorName = "admin";
@@ -33,7 +34,9 @@ int measureStatsScreensRss(const char *database)
     runtime().costPriceRight = true;
     runtime().salePriceRight = true;
     loadSystemParams();
-    const auto print = [database](const char *name, double v) { std::printf("%s.%s: %.1f\n", database, name, v); };
+    const auto print = [database, suffix](const char *name, double v) {
+        std::printf("%s.%s%s: %.1f\n", database, name, suffix, v);
+    };
     print("stats_screens_start_rss_mb", processStatusMb("VmRSS:"));
     const QDate first = QDate::fromString(getSqlValue("select min(gl_kdrq) from jxc_goodslist").left(10), Qt::ISODate);
     {
@@ -54,7 +57,10 @@ int measureStatsScreensRss(const char *database)
     }
     malloc_trim(0);
     resetPeakMemory();
+    // Each screen read to its end and closed, as the main window shows
+    // them: one at a time, kept for the next showing.
     std::vector<std::unique_ptr<StatsScreen>> screens;
+    qint64 rows = 0;
     for (const auto &open : {make<TF_Rktj>, make<TF_Rkthtj>, make<TF_Cktj>, make<TF_Cktktj>, make<TF_Shdzd>,
                              make<TF_Fhdzd>, make<TF_Jxchz>, make<TF_Xsmltj>, make<TF_Fhcb>}) {
         std::unique_ptr<StatsScreen> s = open();
@@ -63,11 +69,12 @@ int measureStatsScreensRss(const char *database)
         s->runQuery();
         // To its end, as the grid reads the rest for an export or a sort.
         s->grid()->model()->fetchAll();
+        rows += s->grid()->rowCount();
+        s->reject();
+        // The window's event loop, which frees what the grids let go.
+        QCoreApplication::processEvents();
         screens.push_back(std::move(s));
     }
-    qint64 rows = 0;
-    for (const auto &s : screens)
-        rows += s->grid()->rowCount();
     print("stats_screens_rows", double(rows));
     print("stats_screens_rss_mb", processStatusMb("VmRSS:"));
     print("stats_screens_peak_rss_mb", processStatusMb("VmHWM:"));

@@ -147,6 +147,20 @@ StatsScreen::StatsScreen(StatsScreenConfig config, QWidget *parent) : KeyedDialo
 
 StatsScreen::~StatsScreen() = default;
 
+void StatsScreen::done(int result)
+{
+    // The main window keeps a closed screen for its next showing, which
+    // runs its query again: the rows it read (a detail list read to its end
+    // holds hundreds of thousands) go with the closing, so that the
+    // statistics hold the rows of the one screen shown, not those of every
+    // screen shown since the start.
+    for (DataGrid *g : std::as_const(m_grids))
+        g->clear();
+    for (std::optional<StatsFilter> &q : m_queries)
+        q = std::nullopt;
+    KeyedDialog::done(result);
+}
+
 QWidget *StatsScreen::buildFilters()
 {
     auto *bar = new QWidget(this);

@@ -123,6 +123,10 @@ public:
     QPushButton *btnExport = nullptr;
     QList<QRadioButton *> viewButtons;
 
+protected:
+    // Closing drops the rows read (see the definition).
+    void done(int result) override;
+
 private:
     QWidget *buildFilters();
     void buildClassPanel();

@@ -386,3 +386,32 @@ TEST_F(StatsScreens, APagedListShowsTheRowsAndFooterOfTheWholeStatement)
     auto summary = opened<TF_Jxchz>();
     EXPECT_FALSE(summary->grid()->model()->canFetchMore());
 }
+
+// The main window keeps a closed screen and shows it again: what it read
+// is dropped with the closing (its next showing queries again), so that
+// screens read to their end and closed hold no rows.
+TEST_F(StatsScreens, AClosedScreenKeepsNoRowsAndReadsThemAgainWhenShownNext)
+{
+    registerStatsScreens();
+    int rowsRead = 0;
+    for (const char *name :
+         {"TF_Rktj", "TF_Rkthtj", "TF_Cktj", "TF_Cktktj", "TF_Shdzd", "TF_Fhdzd", "TF_Jxchz", "TF_Xsmltj", "TF_Fhcb"}) {
+        const std::unique_ptr<QDialog> dialog(screens::find(QLatin1String(name))->create(nullptr));
+        auto *s = static_cast<StatsScreen *>(dialog.get());
+        s->activate();
+        QList<int> shown;
+        for (int view = 0; view < s->config().views.size(); ++view) {
+            s->showView(view);
+            s->grid()->model()->fetchAll();
+            shown << s->grid()->rowCount();
+            rowsRead += shown.last();
+        }
+        s->show();
+        s->reject();
+        for (int view = 0; view < s->config().views.size(); ++view)
+            EXPECT_EQ(s->grid(view)->model()->loadedRowCount(), 0) << name << " view " << view;
+        s->activate();
+        EXPECT_EQ(s->grid()->rowCount(), shown.first()) << name;
+    }
+    EXPECT_GE(rowsRead, 3);
+}

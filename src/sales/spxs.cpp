@@ -31,6 +31,7 @@ ApprovalDialogConfig checkConfig()
     c.paidLabel = QStringLiteral("实收金额：");
     c.settleKind = QStringLiteral("xs");
     c.settlementShown = true;
+    c.paidMaxLength = 10;
     return c;
 }
 

@@ -53,6 +53,8 @@ DocumentScreenConfig spxsScreenConfig()
     c.picker.lineDialogCaption = QStringLiteral("商品信息(商品销售)");
     c.picker.zeroQtyText = QStringLiteral("数量不能为0，重新输入！");
     c.picker.lineQtyMaxLength = 9;
+    c.picker.linePriceMaxLength = 9;
+    c.picker.lineAmountMaxLength = 9;
 
     c.pending.tabCaption = QStringLiteral("待审核销售单");
     c.pending.word = QStringLiteral("spxssh");

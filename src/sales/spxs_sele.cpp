@@ -23,8 +23,6 @@ TF_Spxs_Sele::TF_Spxs_Sele(const KindRules &rules, const DocumentScreenConfig &c
     qtyCaption()->setText(QStringLiteral("数量："));
     priceCaption()->setText(QStringLiteral("参考售价："));
     amountCaption()->setText(QStringLiteral("总计："));
-    tzje->setEditMaxLength(9);
-    tgpjjj->setEditMaxLength(9);
 
     trate = new CurrencyEdit(this);
     trate->setObjectName(QStringLiteral("tdzl"));

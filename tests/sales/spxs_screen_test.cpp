@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "approval.h"
+#include "approvaldialog.h"
 #include "datagrid.h"
 #include "documentprint.h"
 #include "pdftext.h"
@@ -171,6 +172,47 @@ TEST_F(SpxsScreen, TheLineDialogsRefuseARateFirstAndAGiftInItsOwnWords)
         EXPECT_EQ(script.texts(), QStringList{c.refusal});
     }
     EXPECT_EQ(lines(), QStringLiteral("A|1|0|1|0|(赠品)"));
+}
+
+// Twenty digits typed into each money and quantity field of the sale's
+// dialogs keep only as many as the field takes: the line's quantity,
+// price and total 9, its rate 4, the approval's received amount 10, so the
+// sale is approved against what fits and the customer owes what is left.
+TEST_F(SpxsScreen, TheDialogsMoneyAndQuantityTakeTheirLengths)
+{
+    const QString digits = "12345678901234567890";
+    const auto typed = [&digits](CurrencyEdit *e) {
+        QApplication::setActiveWindow(e->window());
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, digits);
+        return e->text();
+    };
+    // Price, rate and total are shown and open to change.
+    setParam("cs_xgdj", 1);
+    runtime().salePriceRight = true;
+    messages::Script script;
+    whenShown<TF_Spxs_Sele>([&](TF_Spxs_Sele *d) {
+        EXPECT_EQ(typed(d->tsl), digits.left(9));
+        // One piece, so that price and total stay within what is kept.
+        d->tsl->setValue(Decimal(1));
+        EXPECT_EQ(typed(d->tgpjjj), digits.left(9));
+        EXPECT_EQ(typed(d->tzje), digits.left(9));
+        EXPECT_EQ(typed(d->trate), "1234");
+        d->reject();
+    });
+    screen->openLineDialog(LineDialogMode::EntryNew, target(), "A", 0);
+
+    const QString number = "XS26030110001";
+    salerows::header(number, "2026-03-01", "20", "20", 1);
+    salerows::line(number, "A", "1", "20");
+    whenShown<ApprovalDialog>([&](ApprovalDialog *d) {
+        ASSERT_TRUE(d->tPaid->isVisible());
+        EXPECT_EQ(typed(d->tPaid), digits.left(10));
+        d->confirm();
+    });
+    screen->openApprovalDialog(number);
+    EXPECT_EQ(row("select ls_status,ls_sfje from jxc_lsxsd where gl_djh=?", {number}), "1|1234567890");
 }
 
 // "添加赠品" on the pending tab puts gifts on the selected pending sale,

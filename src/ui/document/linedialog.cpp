@@ -180,10 +180,14 @@ bool LineDialog::activate()
     m_leftNoNumber.clear();
     const DisplayFormatSettings settings = currentDisplayFormatSettings();
     setQtyEditFormat(tsl, settings);
-    if (m_config.picker.lineQtyMaxLength > 0)
-        tsl->setEditMaxLength(m_config.picker.lineQtyMaxLength);
     setAmountEditFormat(tgpjjj, settings);
     setAmountEditFormat(tzje, settings);
+    // A kind's own lengths, after the formats that set theirs.
+    const PickerConfig &p = m_config.picker;
+    for (const auto &[edit, length] : {std::pair{tsl, p.lineQtyMaxLength}, std::pair{tgpjjj, p.linePriceMaxLength},
+                                       std::pair{tzje, p.lineAmountMaxLength}})
+        if (length > 0)
+            edit->setEditMaxLength(length);
 
     // The starting values: the stored line or basket row, or the goods
     // item's price by the kind's rule (the quantity as last closed).

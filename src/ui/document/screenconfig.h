@@ -105,7 +105,11 @@ struct PickerConfig {
     // The refusal of a negative quantity (pasted) of a kind that takes
     // only quantities above 0; empty: zeroQtyText.
     QString negativeQtyText;
-    int lineQtyMaxLength = 0;  // characters the line dialog's quantity takes; 0: as its format allows
+    // Characters the line dialog's quantity, price and amount take; 0: as
+    // their format allows.
+    int lineQtyMaxLength = 0;
+    int linePriceMaxLength = 0;
+    int lineAmountMaxLength = 0;
 };
 
 // The pending tab: the list, its search bar, approval and header edits.

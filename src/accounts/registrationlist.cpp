@@ -218,9 +218,9 @@ void RegistrationList::approveAll()
         if (!isTrue(db::valueText(grid->value(row, QStringLiteral("k_check")))))
             pending << db::valueText(grid->value(row, QStringLiteral("gl_djh")));
     const int listed = grid->rowCount();
-    const int approved = approveRegistrations(pending, sessionActor());
+    const RegistrationsApproved done = approveRegistrations(pending, sessionActor());
     search();
-    messages::notice(approveAllNotice(listed, approved));
+    messages::notice(approveAllNotice(listed, done));
 }
 
 void RegistrationList::updateMenu()

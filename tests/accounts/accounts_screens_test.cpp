@@ -185,11 +185,12 @@ TEST_F(AccountsScreens, ApprovalOnSaveAndApproveAll)
     addThroughDialog(list, "20");
     ASSERT_EQ(list.grid->rowCount(), 2);
     // Another operator approves the first meanwhile.
-    ASSERT_EQ(approvePartnerEntry(list.grid->displayText(1, "gl_djh"), sessionActor()).state, EntryPosting::Done);
+    const QString meanwhile = list.grid->displayText(1, "gl_djh");
+    ASSERT_EQ(approvePartnerEntry(meanwhile, sessionActor()).state, EntryPosting::Done);
     script.answer(messages::Answer::Yes);
     list.btnCheck->click();
     EXPECT_EQ(script.texts().value(script.texts().size() - 2).left(26), approveAllQuestion().left(26));
-    EXPECT_EQ(script.lastText(), approveAllNotice(2, 1));
+    EXPECT_EQ(script.lastText(), approveAllNotice(2, {1, {meanwhile + "：已由他人审核"}}));
     EXPECT_EQ(value("select kh_lwje from jxc_khxx where kh_sn='K1'"), "30");
 
     setParam("cs_shdj", 1);

@@ -167,13 +167,27 @@ bool deleteRegistration(qint64 id)
     return execSql(QStringLiteral("delete from jxc_ysyfk_dj where id=? and coalesce(k_check,0)=0"), {id}) == 1;
 }
 
-int approveRegistrations(const QStringList &numbers, const Actor &actor)
+RegistrationsApproved approveRegistrations(const QStringList &numbers, const Actor &actor)
 {
-    int approved = 0;
-    for (const QString &n : numbers)
-        if (approvePartnerEntry(n, actor).state == EntryPosting::Done)
-            ++approved;
-    return approved;
+    RegistrationsApproved done;
+    for (const QString &n : numbers) {
+        const EntryPostingResult r = approvePartnerEntry(n, actor);
+        switch (r.state) {
+        case EntryPosting::Done:
+            ++done.approved;
+            break;
+        case EntryPosting::AlreadyDone:
+            done.passedOver << QStringLiteral("%1：已由他人审核").arg(n);
+            break;
+        case EntryPosting::Missing:
+            done.passedOver << QStringLiteral("%1：已被删除").arg(n);
+            break;
+        case EntryPosting::Refused:
+            done.passedOver << QStringLiteral("%1：%2").arg(n, r.outcome.message());
+            break;
+        }
+    }
+    return done;
 }
 
 QString approveAllQuestion()
@@ -181,7 +195,10 @@ QString approveAllQuestion()
     return QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n如需审核某个单据，请按右键！");
 }
 
-QString approveAllNotice(int listed, int approved)
+QString approveAllNotice(int listed, const RegistrationsApproved &done)
 {
-    return QStringLiteral("审核完成，共 %1 个单据，\r\n\r\n审核成功 %2 个单据。").arg(listed).arg(approved);
+    QString text = QStringLiteral("审核完成，共 %1 个单据，\r\n\r\n审核成功 %2 个单据。").arg(listed).arg(done.approved);
+    if (!done.passedOver.isEmpty())
+        text += QStringLiteral("\r\n\r\n未审核的单据：\r\n") + done.passedOver.join(QStringLiteral("\r\n"));
+    return text;
 }

@@ -95,10 +95,17 @@ Outcome modifyRegistration(const RegistrationScreen &s, qint64 id, const Registr
 // Deletes the pending entry of that id; false when it is approved (or gone).
 bool deleteRegistration(qint64 id);
 
-// Approves every entry of the numbers that is still pending; the number
-// approved now. Entries dated in a settled period stay pending.
-int approveRegistrations(const QStringList &numbers, const Actor &actor);
+// What approving every pending entry of a list did: the number approved
+// now, and each entry passed over with why ("<number>：<reason>"): dated in
+// a settled period, its partner deleted, approved or deleted meanwhile.
+struct RegistrationsApproved {
+    int approved = 0;
+    QStringList passedOver;
+};
+// Approves every entry of the numbers that is still pending. Entries
+// dated in a settled period stay pending and are named.
+RegistrationsApproved approveRegistrations(const QStringList &numbers, const Actor &actor);
 // The question before approving every pending entry of the list, and the
-// notice after it.
+// notice after it: the count, then each entry passed over on its own line.
 QString approveAllQuestion();
-QString approveAllNotice(int listed, int approved);
+QString approveAllNotice(int listed, const RegistrationsApproved &done);

@@ -114,9 +114,33 @@ TEST_F(Accounts, ListsShowNewestFirstAndOnlyPartnersThatExist)
     EXPECT_EQ(listed(openRegistrationList(s, "2026-03-01", "2026-03-31", "")), QStringList({c, a}));
     // The balance the entry dialog shows: none without a ledger row.
     EXPECT_EQ(partnerBalanceText(s, "K1"), "");
-    EXPECT_EQ(approveRegistrations({c, a, c}, actor()), 2);
+    const RegistrationsApproved done = approveRegistrations({c, a, c}, actor());
+    EXPECT_EQ(done.approved, 2);
     EXPECT_EQ(partnerBalanceText(s, "K1"), "4.00");
-    EXPECT_EQ(approveAllNotice(3, 2), "审核完成，共 3 个单据，\r\n\r\n审核成功 2 个单据。");
+    EXPECT_EQ(approveAllNotice(3, {2, {}}), "审核完成，共 3 个单据，\r\n\r\n审核成功 2 个单据。");
+}
+
+// Approving all keeps its count and names, under it, each entry passed
+// over and why: dated in a settled period, approved or deleted meanwhile.
+TEST_F(Accounts, ApproveAllNamesEachEntryPassedOver)
+{
+    const RegistrationScreen &s = registrationScreen("TF_Yskdj");
+    const QString settled = addRegistration(s, "K1", {"2026-03-10", Decimal(1), ""}, actor()).number;
+    const QString meanwhile = addRegistration(s, "K1", {"2026-04-10", Decimal(2), ""}, actor()).number;
+    const QString gone = addRegistration(s, "K1", {"2026-04-11", Decimal(3), ""}, actor()).number;
+    const QString fine = addRegistration(s, "K1", {"2026-04-12", Decimal(4), ""}, actor()).number;
+    execSql("insert into jxc_nj (nj_jsrq,nj_year,nj_xm,nj_ds,nj_sl,nj_je) values ('2026-04-01','2026-03-31',"
+            "'商品销售单',0,0,0)");
+    ASSERT_EQ(approvePartnerEntry(meanwhile, actor()).state, EntryPosting::Done);
+    execSql("delete from jxc_ysyfk_dj where gl_djh=?", {gone});
+
+    const RegistrationsApproved done = approveRegistrations({settled, meanwhile, gone, fine}, actor());
+    EXPECT_EQ(done.approved, 1);
+    EXPECT_EQ(approveAllNotice(4, done),
+              QStringLiteral("审核完成，共 4 个单据，\r\n\r\n审核成功 1 个单据。\r\n\r\n未审核的单据：\r\n"
+                             "%1：数据已结算到2026-03-31，不能审核该日期及以前的单据！\r\n%2：已由他人审核\r\n%3：已被删除")
+                  .arg(settled, meanwhile, gone));
+    EXPECT_EQ(value("select k_check from jxc_ysyfk_dj where gl_djh=?", {settled}), "0");
 }
 
 // The opening row of a partner is his balance at the start: the row with

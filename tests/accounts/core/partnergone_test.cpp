@@ -58,7 +58,8 @@ TEST_F(PartnerEntry, APartnerDeletedMeanwhileIsRefusedAndNothingWritten)
         const EntryPostingResult approved = approvePartnerEntry(pending.number, actor());
         EXPECT_EQ(approved.state, EntryPosting::Refused);
         EXPECT_EQ(approved.outcome.message(), QString::fromUtf8(c.approval).arg(pending.number));
-        EXPECT_EQ(approveRegistrations({pending.number}, actor()), 0);
+        EXPECT_EQ(approveRegistrations({pending.number}, actor()).passedOver,
+                  QStringList{pending.number + QStringLiteral("：") + approved.outcome.message()});
         EXPECT_EQ(snapshot(), before);
 
         // Back again (restored by hand with the same code): the entry goes through.

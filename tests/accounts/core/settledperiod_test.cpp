@@ -53,7 +53,10 @@ TEST_F(SettledPeriod, EachPartnerEntryKindRefusesTheSettledPeriod)
         const EntryPostingResult cancelling = cancelPartnerEntry(approved.number, actor());
         EXPECT_EQ(cancelling.state, EntryPosting::Refused);
         EXPECT_EQ(cancelling.outcome.message(), refusal("取消审核"));
-        EXPECT_EQ(approveRegistrations({pending.number}, actor()), 0);
+        // Approving all passes it over and says why.
+        const RegistrationsApproved all = approveRegistrations({pending.number}, actor());
+        EXPECT_EQ(all.approved, 0);
+        EXPECT_EQ(all.passedOver, QStringList{pending.number + QStringLiteral("：") + refusal("审核")});
         EXPECT_EQ(snapshot(), before);
 
         // The first day after the settlement.

@@ -19,9 +19,16 @@ gl_cbj the average, gl_zcb the stock value before it less the value after,
 a sale's (customer return's) gl_lr its amount less that, the others'
 gl_dj that cost and gl_zje that value signed as the quantity.
 
+Then it runs the checks that need no replay, the statements of
+tests/support/ledgerchecks.sql, which the tests run too: booked costs,
+transfers, the value held against what came in less what was booked out
+(per row, per pair, in total), document lines and header totals against
+their rows, stock rows and goods averages.
+
 usage: bench/check_ledger.py DIR/jxc.db
 Prints the number of rows checked and every difference; exits 1 on any.
 """
+import os
 import sqlite3
 import sys
 from decimal import Decimal
@@ -74,6 +81,24 @@ def goods_average(qty, value, d):
     if qty > 0 and value >= 0:
         return rnd(value / qty, d)
     return None
+
+
+CHECKS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support", "ledgerchecks.sql")
+
+
+def shared_checks(con):
+    """Runs each statement of ledgerchecks.sql (each starts at a line
+    "-- check: <name>"); yields (name, difference) for every row found."""
+    checks = []
+    with open(CHECKS, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("-- check: "):
+                checks.append((line[len("-- check: "):].strip(), []))
+            elif checks and not line.strip().startswith("--"):
+                checks[-1][1].append(line)
+    for name, lines in checks:
+        for (what,) in con.execute("".join(lines)):
+            yield name, what
 
 
 def text(x):
@@ -226,6 +251,9 @@ def main(path):
         average = goods_average(*held.get(g, (Fraction(0), Fraction(0))), amount_d)
         if average is not None and exact(g_pjjj) != average:
             report("goods %s: g_pjjj %s, the stock held gives %s" % (g, text(exact(g_pjjj)), text(average)))
+
+    for name, what in shared_checks(con):
+        report("%s: %s" % (name, what))
 
     print("ledger rows checked: %d, pairs: %d, differences: %d" % (rows_checked, len(pair_end), errors))
     return 1 if errors else 0

@@ -1,9 +1,13 @@
 #include "ledgercheck.h"
 
+#include <QFile>
 #include <QMap>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
 
 #include "datamodule.h"
+#include "dberror.h"
 #include "stockledger.h"
 #include "testdb.h"
 
@@ -94,46 +98,94 @@ QStringList replayDifferences()
     return out;
 }
 
-QStringList bookedCostDifferences()
+namespace {
+struct NamedCheck {
+    QString name;
+    QString sql;
+};
+
+// The statements of ledgerchecks.sql: each starts at "-- check: <name>";
+// the comment lines are left out.
+const QList<NamedCheck> &namedChecks()
 {
-    // Per flag: whether its row's own price and amount are its cost, and
-    // the sign of gl_zje against the value taken out of stock.
-    const QMap<QString, int> costSign{{"ly", 1}, {"lt", 1}, {"bs", -1}, {"by", -1}};
-    const QStringList sales{"xs", "xt"};
+    static const QList<NamedCheck> checks = [] {
+        QFile file(QStringLiteral(JXC_LEDGER_CHECKS));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            throw DbError(QStringLiteral("cannot read ") + file.fileName());
+        QList<NamedCheck> out;
+        const QString marker = QStringLiteral("-- check: ");
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+            if (line.startsWith(marker))
+                out.append({line.mid(marker.size()).trimmed(), {}});
+            else if (!out.isEmpty() && !line.trimmed().startsWith(QLatin1String("--")))
+                out.last().sql += line + QLatin1Char('\n');
+        }
+        return out;
+    }();
+    return checks;
+}
+}  // namespace
+
+QStringList ledgerCheckDifferences(const QStringList &names)
+{
     QStringList out;
-    QSqlQuery q = openSelectQuery(
-        "select id,gl_flag,gl_djh,gl_cbj,gl_zcb,gl_lr,gl_dj,gl_zje,gl_pjjj,gl_sqje,gl_kczje from jxc_goodslist "
-        "where g_sn<>'00000000' and gl_flag in ('xs','xt','ly','lt','bs','by') order by id");
-    while (q.next()) {
-        const auto n = [&q](int i) { return Decimal::fromVariant(q.value(i)); };
-        const QString flag = q.value(1).toString();
-        const Decimal moved = n(9) - n(10);
-        QStringList wrong;
-        if (q.value(3).isNull() || n(3) != n(8))
-            wrong << "gl_cbj " + n(3).toString() + ", average " + n(8).toString();
-        if (q.value(4).isNull() || n(4) != moved)
-            wrong << "gl_zcb " + n(4).toString() + ", moved " + moved.toString();
-        if (sales.contains(flag) && n(5) != n(7) - moved)
-            wrong << "gl_lr " + n(5).toString() + ", amount less moved " + (n(7) - moved).toString();
-        if (!sales.contains(flag) && (n(6) != n(8) || n(7) != moved * Decimal(costSign.value(flag))))
-            wrong << "gl_dj|gl_zje " + n(6).toString() + "|" + n(7).toString();
-        if (!wrong.isEmpty())
-            out << QString("row %1 (%2 %3): %4").arg(q.value(0).toString(), flag, q.value(2).toString(), wrong.join("; "));
+    for (const NamedCheck &c : namedChecks()) {
+        if (!names.isEmpty() && !names.contains(c.name))
+            continue;
+        QSqlQuery q = openSelectQuery(c.sql);
+        while (q.next())
+            out << c.name + QStringLiteral(": ") + q.value(0).toString();
     }
     return out;
 }
 
-QStringList transferDifferences()
+QStringList bookedCostDifferences() { return ledgerCheckDifferences({QStringLiteral("booked-cost")}); }
+
+QStringList transferDifferences() { return ledgerCheckDifferences({QStringLiteral("transfer")}); }
+
+namespace {
+// Everything a recalculation may write, as text row by row.
+QStringList recalculatedState()
 {
+    const QStringList statements = {
+        "select id,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje,gl_cbj,gl_zcb,gl_lr,gl_dj,gl_zje from jxc_goodslist order by id",
+        "select g_sn,ck_sn,kc_sl,kc_cbj from jxc_kcsp order by g_sn,ck_sn",
+        "select g_sn,g_kc,g_pjjj from jxc_goods order by g_sn",
+        "select id,ls_cbj,ls_zcb from jxc_lsxssp order by id",
+        "select id,th_cbj,th_zcb from jxc_xsthsp order by id",
+        "select id,ly_dj,ly_zje from jxc_bmlysp order by id",
+        "select id,bs_dj,bs_zje from jxc_bssp order by id",
+        "select id,by_dj,by_zje from jxc_bysp order by id",
+        "select id,db_dj,db_zje from jxc_dbsp order by id",
+        "select gl_djh,ly_zje from jxc_bmlyd order by id",
+    };
     QStringList out;
-    for (const QString &r : testdb::rows(
-             "select i.id,i.gl_dj,i.gl_zje,o.id,o.gl_dj,o.gl_zje from jxc_goodslist i join jxc_goodslist o on "
-             "o.gl_djh=i.gl_djh and o.id2=i.id2 and o.gl_flag='db' and o.gl_sl<0 where i.gl_flag='db' and i.gl_sl>0 "
-             "order by i.id")) {
-        const QStringList c = r.split('|');
-        if (Decimal::fromString(c[1]) != Decimal::fromString(c[4]) ||
-            Decimal::fromString(c[2]) != -Decimal::fromString(c[5]))
-            out << QString("receiving row %1 %2|%3, issuing row %4 %5|%6").arg(c[0], c[1], c[2], c[3], c[4], c[5]);
+    for (const QString &sql : statements) {
+        QSqlQuery q = openSelectQuery(sql);
+        const QString table = sql.section(QStringLiteral(" from "), 1).section(QLatin1Char(' '), 0, 0);
+        while (q.next()) {
+            QStringList cells{table};
+            for (int i = 0; i < q.record().count(); ++i) {
+                // Numbers as the program reads them, alike on both databases.
+                const auto number = Decimal::parseVariant(q.value(i));
+                cells << (number ? number->toString() : q.value(i).toString());
+            }
+            out << cells.join(QLatin1Char('|'));
+        }
     }
+    return out;
+}
+}  // namespace
+
+QStringList recalculationWrites(const std::function<bool()> &recalculate)
+{
+    const QStringList before = recalculatedState();
+    if (!recalculate())
+        return {QStringLiteral("the recalculation stopped")};
+    const QStringList after = recalculatedState();
+    QStringList out;
+    for (qsizetype i = 0; i < std::max(before.size(), after.size()); ++i)
+        if (before.value(i) != after.value(i))
+            out << QStringLiteral("the recalculation wrote: %1 -> %2").arg(before.value(i), after.value(i));
     return out;
 }

@@ -2,6 +2,7 @@
 // An independent check of the stock ledger for tests.
 
 #include <QStringList>
+#include <functional>
 
 // The ledger rules, written apart from the program: every goods item and
 // warehouse is replayed from its first row, and each stored running value,
@@ -11,13 +12,23 @@
 // average its first row holds (as bench/check_ledger.py does).
 QStringList replayDifferences();
 
-// Every row valued at the average (xs, xt, ly, lt, bs, by) books the value
-// it moved: gl_cbj its average, gl_zcb the stock value before it less the
-// value after it, a sale's or customer return's gl_lr its amount less that,
-// the others' gl_dj and gl_zje that cost (gl_zje signed as the quantity).
-// Each row that does not is named.
+// The checks that need no replay, the statements of ledgerchecks.sql
+// (which bench/check_ledger.py runs too): booked costs, transfers, the
+// value held against what came in less what was booked out (per row, per
+// pair, in total), document lines and header totals against their rows,
+// stock rows and goods averages. Each difference is prefixed by its
+// check's name; names picks the checks (all when empty).
+QStringList ledgerCheckDifferences(const QStringList &names = {});
+// The check "booked-cost": every row valued at the average (xs, xt, ly,
+// lt, bs, by) books the value it moved.
 QStringList bookedCostDifferences();
-// Every transfer's receiving row brings in what its issuing row (the row
-// of the same document and line) took: the same price and the opposite
-// amount. Each that does not is named.
+// The check "transfer": every transfer's receiving row brings in what its
+// issuing row (the row of the same document and line) took.
 QStringList transferDifferences();
+
+// What running the recalculation writes: the ledger's running and booked
+// columns, the stock rows, the goods' averages and totals, the document
+// lines' and headers' costs that differ afterwards, each "before -> after";
+// "the recalculation stopped" when it does not finish. On a sound ledger
+// it writes nothing.
+QStringList recalculationWrites(const std::function<bool()> &recalculate);

@@ -21,6 +21,7 @@
 #include "runtime.h"
 #include "screenformats.h"
 #include "screens.h"
+#include "datepresets.h"
 
 namespace {
 QString Runtime::*chosenField(const LedgerSide &s)
@@ -243,7 +244,7 @@ void PartnerLedgerScreen::recalculate()
 std::unique_ptr<report::Report> PartnerLedgerScreen::listReport() const
 {
     report::Layout l;
-    l.fields = {{QStringLiteral("查询时间："), QStringLiteral("[date1] 至 [date2]")}};
+    l.fields = {{QStringLiteral("查询时间："), QStringLiteral("[period]")}};
     const QString money = QStringLiteral("0.00");
     std::unique_ptr<report::Report> r;
     if (summaryShown()) {
@@ -272,8 +273,7 @@ std::unique_ptr<report::Report> PartnerLedgerScreen::listReport() const
     }
     if (!r)
         return nullptr;
-    r->setVariable(QStringLiteral("date1"), bar->from());
-    r->setVariable(QStringLiteral("date2"), bar->to());
+    r->setVariables(periodVariables(bar->from(), bar->to()));
     return r;
 }
 

@@ -25,6 +25,7 @@
 #include "runtime.h"
 #include "screenformats.h"
 #include "screens.h"
+#include "datepresets.h"
 
 namespace {
 QString Runtime::*chosenField(const RegistrationScreen &s)
@@ -270,7 +271,7 @@ std::unique_ptr<report::Report> RegistrationList::listReport() const
     report::Layout l;
     l.name = m_screen.caption + QStringLiteral("表");
     l.title = m_screen.caption + QStringLiteral("表");
-    l.fields = {{QStringLiteral("查询时间："), QStringLiteral("[date1] 至 [date2]")}};
+    l.fields = {{QStringLiteral("查询时间："), QStringLiteral("[period]")}};
     l.columns = {{QStringLiteral("单据编号"), QStringLiteral("gl_djh"), {}, false, 16},
                  {QStringLiteral("开单日期"), QStringLiteral("k_rq"), {}, false, 12},
                  {m_screen.partnerNoun() + QStringLiteral("名称"), m_screen.nameColumn(), {}, false, 22},
@@ -280,8 +281,7 @@ std::unique_ptr<report::Report> RegistrationList::listReport() const
     auto r = shownRowsReport(grid, m_screen.listTemplate(), l);
     if (!r)
         return nullptr;
-    r->setVariable(QStringLiteral("date1"), bar->from());
-    r->setVariable(QStringLiteral("date2"), bar->to());
+    r->setVariables(periodVariables(bar->from(), bar->to()));
     return r;
 }
 

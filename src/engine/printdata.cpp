@@ -160,7 +160,9 @@ void addPartnerDocument(QMap<QString, QString> &v, const DocumentKind &k, const 
     v.insert("Note", h.value(k.storage.note));
     if (!returned) {
         v.insert("checker", h.value(k.storage.checker));
-        v.insert("xxyh", h.value(p.discount));
+        // No discount prints as a figure of 0, as on every other document.
+        const QString discount = h.value(p.discount);
+        v.insert("xxyh", discount.isEmpty() ? QStringLiteral("0") : discount);
         v.insert("xxyf", h.value(p.due));
         v.insert("xxsf", h.value(p.paid));
     }

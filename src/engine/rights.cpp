@@ -53,6 +53,30 @@ bool rightHeld(ColumnRight right, bool costRight, bool saleRight)
 
 bool rightHeld(ColumnRight right) { return rightHeld(right, runtime().costPriceRight, runtime().salePriceRight); }
 
+ColumnRight columnRight(const ColumnRights &rights, const QString &column)
+{
+    for (const auto &[field, right] : rights)
+        if (field == column)
+            return right;
+    return ColumnRight::None;
+}
+
+QString figureColumn(bool shown, const QString &expression, const QString &alias)
+{
+    return (shown ? expression : QStringLiteral("cast(null as numeric)")) + QStringLiteral(" as ") + alias;
+}
+
+QString figureColumn(const ColumnRights &rights, bool costRight, bool saleRight, const QString &expression,
+                     const QString &alias)
+{
+    return figureColumn(rightHeld(columnRight(rights, alias), costRight, saleRight), expression, alias);
+}
+
+PriceRights rolePriceRights()
+{
+    return {hasRight(QStringLiteral("qtcz"), 13), hasRight(QStringLiteral("qtcz"), 15)};
+}
+
 void writeLog(const QString &text) { writeLogAs(runtime().curOperatorName, text); }
 
 void writeLogAs(const QString &operatorName, const QString &text)

@@ -25,5 +25,24 @@ enum class ColumnRight { None, Cost, Sale, CostAndSale };
 bool rightHeld(ColumnRight right, bool costRight, bool saleRight);
 // By the logged-in operator's rights as loaded (or as a screen set them).
 bool rightHeld(ColumnRight right);
+// The price rights of the logged-in operator's role, read from the role:
+// what it grants, not what a screen that hides its prices has made of
+// costPriceRight and salePriceRight for itself.
+struct PriceRights {
+    bool cost = false;
+    bool sale = false;
+};
+PriceRights rolePriceRights();
 // The columns of a list that show only by right.
 using ColumnRights = QList<QPair<QString, ColumnRight>>;
+// The right a list's column needs (None for a column the list does not name).
+ColumnRight columnRight(const ColumnRights &rights, const QString &column);
+
+// A figure of a statement's select list as alias: the expression where the
+// operator may see it, else a numeric null (the server types a bare null of
+// a subquery as text, which sums cannot add), so it never leaves the
+// database.
+QString figureColumn(bool shown, const QString &expression, const QString &alias);
+// The same for a column of a list by its rights: the alias is the column.
+QString figureColumn(const ColumnRights &rights, bool costRight, bool saleRight, const QString &expression,
+                     const QString &alias);

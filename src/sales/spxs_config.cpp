@@ -81,7 +81,7 @@ DocumentScreenConfig spxsScreenConfig()
         hiddenColumn(QStringLiteral("ck_sn")),
         hiddenColumn(QStringLiteral("ls_status"), QString(), T::Integer),
         hiddenColumn(QStringLiteral("ls_jsfs"), QString(), T::Integer),
-        hiddenColumn(QStringLiteral("ls_yhje"), QString(), T::Amount),
+        holding(hiddenColumn(QStringLiteral("ls_yhje"), QString(), T::Amount), GridMoney::Document),
     };
     c.pending.lineColumns = {
         textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
@@ -144,8 +144,9 @@ DocumentScreenConfig spxsScreenConfig()
         docMoneyColumn(QStringLiteral("gl_dj"), QStringLiteral("单价"), T::Price),
         docQtyColumn(QStringLiteral("gl_sl"), QStringLiteral("数量"), GridSummary::Sum),
         docMoneyColumn(QStringLiteral("gl_zje"), QStringLiteral("总金额"), T::Amount, GridSummary::Sum),
-        docMoneyColumn(QStringLiteral("ml"), QStringLiteral("毛利"), T::Amount, GridSummary::Sum),
-        docMoneyColumn(QStringLiteral("mll"), QStringLiteral("毛利率"), T::Price),
+        // A profit tells the cost under the sale price.
+        holding(docMoneyColumn(QStringLiteral("ml"), QStringLiteral("毛利"), T::Amount, GridSummary::Sum), GridMoney::Profit),
+        holding(docMoneyColumn(QStringLiteral("mll"), QStringLiteral("毛利率"), T::Price), GridMoney::Profit),
         textColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50),
         textColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 100),
         hiddenColumn(QStringLiteral("color_name"), QStringLiteral("颜色")),

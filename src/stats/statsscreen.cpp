@@ -40,6 +40,7 @@
 #include "runtime.h"
 #include "screenformats.h"
 #include "stockquery.h"
+#include "datepresets.h"
 
 namespace {
 const QString kAllClasses = QStringLiteral("所有类别");
@@ -451,7 +452,7 @@ std::unique_ptr<report::Report> StatsScreen::printReport() const
 {
     auto r = std::make_unique<report::Report>(view().printTemplate);
     r->setBuiltinLayout(gridPrintLayout(m_config.caption, *grid(),
-                                        {{QStringLiteral("统计日期："), QStringLiteral("[date1] 至 [date2]")},
+                                        {{QStringLiteral("统计日期："), QStringLiteral("[period]")},
                                          {QStringLiteral("打印日期："), QStringLiteral("[date] [time]")}}));
     // The print reads every row of the query, whatever the flag filter
     // shows: the question counts those.
@@ -475,8 +476,7 @@ std::unique_ptr<report::Report> StatsScreen::printReport() const
     r->setLines(
         columns, [&q](const report::RowVisitor &visit) { report::Dataset::visitRows(q, visit); },
         view().printTemplate);
-    r->setVariable(QStringLiteral("date1"), dateFrom->date().toString(QStringLiteral("yyyy-MM-dd")));
-    r->setVariable(QStringLiteral("date2"), dateTo->date().toString(QStringLiteral("yyyy-MM-dd")));
+    r->setVariables(periodVariables(dateFrom->date(), dateTo->date()));
     // The built-in list always names itself; a template hears the title
     // only where the screen hands it over.
     if (view().printTitle || r->usesBuiltinLayout())

@@ -12,8 +12,8 @@ GridColumn text(const char *field, const QString &caption, int width = 80)
 // without costPriceRight (the frame's money columns).
 QList<GridColumn> hiddenMoney()
 {
-    return {hiddenColumn(QStringLiteral("dj"), QStringLiteral("单价"), T::Price),
-            hiddenColumn(QStringLiteral("zje"), QStringLiteral("总金额"), T::Amount)};
+    return {holding(hiddenColumn(QStringLiteral("dj"), QStringLiteral("单价"), T::Price), GridMoney::Document),
+            holding(hiddenColumn(QStringLiteral("zje"), QStringLiteral("总金额"), T::Amount), GridMoney::Document)};
 }
 
 // The lines of a pending or listed document.
@@ -58,8 +58,10 @@ DocumentScreenConfig bsbyScreenConfig(int kindIndex)
                        text("color_name", QStringLiteral("颜色"), 60),
                        docQtyColumn(p + QStringLiteral("sl"), QStringLiteral("数量"), GridSummary::Sum),
                        textColumn(p + QStringLiteral("note"), QStringLiteral("备注"), 200),
-                       hiddenColumn(p + QStringLiteral("dj"), QStringLiteral("单价"), T::Price),
-                       hiddenColumn(p + QStringLiteral("zje"), QStringLiteral("总金额"), T::Amount),
+                       holding(hiddenColumn(p + QStringLiteral("dj"), QStringLiteral("单价"), T::Price),
+                               GridMoney::Document),
+                       holding(hiddenColumn(p + QStringLiteral("zje"), QStringLiteral("总金额"), T::Amount),
+                               GridMoney::Document),
                        hiddenColumn(QStringLiteral("id"), QString(), T::Integer),
                        hiddenColumn(QStringLiteral("gl_djh")),
                        hiddenColumn(QStringLiteral("g_jm")),

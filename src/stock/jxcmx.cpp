@@ -37,6 +37,7 @@
 #include "screens.h"
 #include "stockquery.h"
 #include "unapprove.h"
+#include "datepresets.h"
 
 namespace {
 const QString kGridName = QStringLiteral("jxcmx");
@@ -106,14 +107,6 @@ QList<GridColumn> cardColumns()
             hiddenColumn(QStringLiteral("gl_note"), QStringLiteral("备注"))};
 }
 
-// The in and out sides mix purchase, sale and cost prices; the balance is
-// at cost.
-const ColumnRights kCardRights = {
-    {QStringLiteral("rkdj"), ColumnRight::CostAndSale}, {QStringLiteral("rkje"), ColumnRight::CostAndSale},
-    {QStringLiteral("ckdj"), ColumnRight::CostAndSale}, {QStringLiteral("ckje"), ColumnRight::CostAndSale},
-    {QStringLiteral("gl_pjjj"), ColumnRight::Cost},     {QStringLiteral("gl_kczje"), ColumnRight::Cost},
-    {QStringLiteral("gl_sqje"), ColumnRight::Cost}};
-
 QDateEdit *dateEdit(QWidget *parent)
 {
     auto *d = new QDateEdit(parent);
@@ -129,7 +122,7 @@ report::Layout stockCardPrintLayout()
     l.name = QStringLiteral("进销存明细表");
     l.title = QStringLiteral("进销存明细表");
     l.orientation = QStringLiteral("landscape");
-    l.fields = {{QStringLiteral("查询日期："), QStringLiteral("[date1] 至 [date2]")},
+    l.fields = {{QStringLiteral("查询日期："), QStringLiteral("[period]")},
                 {QStringLiteral("打印日期："), QStringLiteral("[date] [time]")}};
     // Widths follow what the columns hold; quantities print as the grid
     // shows them.
@@ -258,7 +251,7 @@ void TF_Jxcmx::activate()
     comCk->setCurrentIndex(comCk->count() > 0 ? 0 : -1);
     classPanel->hide();
     classPanel->reloadAtRoot();
-    applyColumnRights(grid, kCardRights);
+    applyColumnRights(grid, stockCardRights());
     loadGridLayout(kGridName, grid, rt.layoutHintOk);
     search();
     applyFormats();
@@ -293,6 +286,8 @@ StockCardFilter TF_Jxcmx::filter() const
     // goods item whose name or short code reads like that code.
     if (!m_goodsSn.isEmpty() && f.exact && f.key == m_goodsSn)
         f.goodsSn = m_goodsSn;
+    f.costRight = runtime().costPriceRight;
+    f.saleRight = runtime().salePriceRight;
     return f;
 }
 
@@ -476,8 +471,7 @@ std::unique_ptr<report::Report> TF_Jxcmx::listReport()
     auto r = shownRowsReport(grid, kReportName, stockCardPrintLayout());
     if (!r)
         return nullptr;
-    r->setVariable(QStringLiteral("date1"), m_shown.from.toString(QStringLiteral("yyyy-MM-dd")));
-    r->setVariable(QStringLiteral("date2"), m_shown.to.toString(QStringLiteral("yyyy-MM-dd")));
+    r->setVariables(periodVariables(m_shown.from, m_shown.to));
     return r;
 }
 

@@ -94,21 +94,6 @@ QList<GridColumn> atDateColumns()
             hiddenColumn(QStringLiteral("ck_name"))};
 }
 
-// Costs show with the cost right, sale prices and values with the sale
-// right; without it they are withheld from the lists, also the goods
-// record's prices the list reads without showing them (its print has them).
-const ColumnRights kCurrentRights = {
-    {QStringLiteral("cbjj"), ColumnRight::Cost},   {QStringLiteral("kczje"), ColumnRight::Cost},
-    {QStringLiteral("g_scjj"), ColumnRight::Cost}, {QStringLiteral("g_pjjj"), ColumnRight::Cost},
-    {QStringLiteral("g_jj"), ColumnRight::Cost},   {QStringLiteral("g_cbj"), ColumnRight::Cost},
-    {QStringLiteral("g_sj"), ColumnRight::Sale},   {QStringLiteral("g_sj1"), ColumnRight::Sale},
-    {QStringLiteral("g_sj2"), ColumnRight::Sale},  {QStringLiteral("g_sj3"), ColumnRight::Sale},
-    {QStringLiteral("g_sj4"), ColumnRight::Sale},  {QStringLiteral("g_sj5"), ColumnRight::Sale},
-    {QStringLiteral("xszje"), ColumnRight::Sale}};
-const ColumnRights kAtDateRights = {{QStringLiteral("gl_pjjj"), ColumnRight::Cost},
-                                    {QStringLiteral("gl_kczje"), ColumnRight::Cost},
-                                    {QStringLiteral("g_pjjj"), ColumnRight::Cost}};
-
 report::Layout stockListLayout()
 {
     report::Layout l;
@@ -320,8 +305,8 @@ void TF_Kccx::activate()
     fillWarehouseCombo(comCk2);
     comCk->setCurrentIndex(comCk->count() > 0 ? 0 : -1);
     comCk2->setCurrentIndex(comCk2->count() > 0 ? 0 : -1);
-    applyColumnRights(grid, kCurrentRights);
-    applyColumnRights(grid2, kAtDateRights);
+    applyColumnRights(grid, currentStockRights());
+    applyColumnRights(grid2, stockAtDateRights());
     loadGridLayout(kGridName, grid, runtime().layoutHintOk);
     btnCheck->setEnabled(runtime().curRoleSn == kBuiltInRoleSn && screens::isRegistered(QStringLiteral("TF_kccx_Hd")));
     // The average cost is one of the stock tools, kept to the same role.
@@ -377,6 +362,8 @@ CurrentStockFilter TF_Kccx::currentFilter() const
     f.key = editKey->text().trimmed();
     f.hideZeroStock = chkHideZero->isChecked();
     f.showDisabled = chkDisabled->isChecked();
+    f.costRight = runtime().costPriceRight;
+    f.saleRight = runtime().salePriceRight;
     return f;
 }
 
@@ -387,6 +374,7 @@ StockAtDateFilter TF_Kccx::atDateFilter() const
     f.date = dateTo->date();
     f.category = categoryCode();
     f.key = editKey2->text().trimmed();
+    f.costRight = runtime().costPriceRight;
     return f;
 }
 

@@ -8,6 +8,9 @@ GridColumn text(const char *field, const QString &caption, int width = 80)
     return textColumn(QLatin1String(field), caption, width);
 }
 GridColumn hidden(const char *field, T type = T::Text) { return hiddenColumn(QLatin1String(field), QString(), type); }
+// The transfer's costs, and the preset sale prices its print values it at.
+GridColumn cost(const char *field, T type) { return holding(hidden(field, type), GridMoney::Document); }
+GridColumn salePrice(const char *field) { return holding(hidden(field, T::Price), GridMoney::Sale); }
 
 // The lines of a transfer, as the entry, pending and document grids show
 // them: goods, quantity, and the price columns kept for the prints only.
@@ -22,7 +25,7 @@ QList<GridColumn> lineColumns(bool quantityAfterName)
       << text("color_name", QStringLiteral("颜色"), 60);
     if (!quantityAfterName)
         c << qty;
-    c << hidden("db_dj", T::Price) << hidden("db_sj", T::Price) << hidden("db_zje", T::Amount)
+    c << cost("db_dj", T::Price) << salePrice("db_sj") << cost("db_zje", T::Amount)
       << hidden("id", T::Integer) << hidden("gl_djh") << hidden("a_name") << hidden("g_jm") << hidden("g_sccs")
       << hidden("g_bz");
     return c;
@@ -96,7 +99,7 @@ DocumentScreenConfig kcdbScreenConfig()
                               text("gg_name", QStringLiteral("规格型号"), 100),
                               text("color_name", QStringLiteral("颜色"), 60),
                               text("g_bz", QStringLiteral("备注"), 160),
-                              hidden("zje", T::Amount)};
+                              cost("zje", T::Amount)};
     c.query.summaryDetailColumns = {docCountedColumn(QStringLiteral("gl_djh"), QStringLiteral("调拨单号"), 120),
                                     text("g_sn", QStringLiteral("商品编号"), 90),
                                     docQtyColumn(QStringLiteral("db_sl"), QStringLiteral("调拨数量"), GridSummary::Sum),
@@ -120,8 +123,8 @@ DocumentScreenConfig kcdbScreenConfig()
                              text("u_name", QStringLiteral("经办人"), 70),
                              text("a_name", QStringLiteral("操作员"), 70),
                              text("db_note", QStringLiteral("备注"), 160),
-                             hidden("db_dj", T::Price),
-                             hidden("db_zje", T::Amount)};
+                             cost("db_dj", T::Price),
+                             cost("db_zje", T::Amount)};
     // Prices never show: a list print holds none.
     c.query.listPrintsShowMoney = false;
     c.query.cancelOnlyInDocumentsText = QStringLiteral("取消审核操作只能在“单据表”进行。");

@@ -40,8 +40,8 @@ QList<GridColumn> pendingQuantities()
 // shown, and withheld without costPriceRight (the frame's money columns).
 QList<GridColumn> hiddenMoney()
 {
-    return {hiddenColumn(QStringLiteral("pd_dj"), QStringLiteral("核算单价"), T::Price),
-            hiddenColumn(QStringLiteral("pd_zje"), QStringLiteral("盈亏金额"), T::Amount)};
+    return {holding(hiddenColumn(QStringLiteral("pd_dj"), QStringLiteral("核算单价"), T::Price), GridMoney::Document),
+            holding(hiddenColumn(QStringLiteral("pd_zje"), QStringLiteral("盈亏金额"), T::Amount), GridMoney::Document)};
 }
 
 QList<GridColumn> goodsColumns()

@@ -24,6 +24,7 @@
 #include "keyfilter.h"
 #include "messages.h"
 #include "runtime.h"
+#include "datepresets.h"
 
 namespace {
 const QString kDay = QStringLiteral("yyyy-MM-dd");
@@ -177,9 +178,7 @@ void RequisitionListTab::viewDocument()
 
 void RequisitionListTab::print()
 {
-    QMap<QString, QString> v;
-    v.insert(QStringLiteral("date1"), dateFrom->date().toString(kDay));
-    v.insert(QStringLiteral("date2"), dateTo->date().toString(kDay));
+    const QMap<QString, QString> v = periodVariables(dateFrom->date(), dateTo->date());
     previewGridList(m_returnable ? QStringLiteral("bmthdth") : QStringLiteral("bmlyzhb"),
                     m_returnable ? QStringLiteral("待退回部门领用单") : QStringLiteral("部门领用综合查询"), *grid, v,
                     this);

@@ -2,6 +2,7 @@
 
 #include "approve.h"
 #include "datamodule.h"
+#include "decimal.h"
 #include "enginefixture.h"
 #include "printdata.h"
 
@@ -124,5 +125,28 @@ TEST_F(PrintData, CapitalsOfStoredDocumentsCutTheCents)
         const PrintVariables p = setPrintVariables(number, "cgjh");
         EXPECT_EQ(p.values.value("yf"), QString::fromUtf8(c.capital)) << c.amount;
         EXPECT_EQ(p.values.value("sf"), QString::fromUtf8(c.capital)) << c.amount;
+    }
+}
+
+// The discount prints as a figure on every document that has one: the
+// stored discount, or 0 where none was stored (a sale stores none).
+TEST_F(PrintData, TheDiscountIsAFigureOnPurchasesAndSalesAlike)
+{
+    sale("XS26030110001", "2026-03-01", {{"A", "1", "5"}});
+    purchase("CJ26030110001", "2026-03-01", {{"A", "1", "5"}});
+    execSql("update jxc_lsxsd set ls_yhje=null");
+    const struct {
+        const char *number, *word, *setDiscount, *expected;
+    } cases[] = {
+        {"XS26030110001", "spxs", nullptr, "0"},
+        {"CJ26030110001", "cgjh", "update jxc_jhd set j_yhje=null", "0"},
+        {"CJ26030110001", "cgjh", "update jxc_jhd set j_yhje=1.5", "1.5"},
+    };
+    for (const auto &c : cases) {
+        if (c.setDiscount)
+            execSql(c.setDiscount);
+        EXPECT_EQ(Decimal::fromString(setPrintVariables(c.number, c.word).values.value("xxyh")),
+                  Decimal::fromString(c.expected))
+            << c.number;
     }
 }

@@ -307,6 +307,31 @@ TEST_F(ReportTest, ManyLinesBreakIntoNumberedPagesWithTheTableHeaderOnEach)
         EXPECT_EQ(all.count(QStringLiteral("螺丝%1号").arg(i + 1)), 1) << i + 1;
 }
 
+// The amounts and signatures under a document's lines never stand on a page
+// of their own: at every count of lines the last page also holds the last
+// lines and the total row, under the table's header, and every line prints
+// once.
+TEST_F(ReportTest, TheSignaturesKeepTheLastLinesAndTotalOnTheirPage)
+{
+    ship(QStringLiteral("cgjh"));
+    for (int lines = 30; lines <= 45; ++lines) {
+        SCOPED_TRACE(lines);
+        Report r(QStringLiteral("cgjh"));
+        fillPurchase(r, lines);
+        const QString pdf = file(QStringLiteral("tail.pdf"));
+        ASSERT_TRUE(r.exportPdf(pdf));
+        const int pages = r.pageCount();
+        const QString last = pdfText(pdf, pages);
+        for (const QString &expected : {QStringLiteral("螺丝%1号").arg(lines), QStringLiteral("螺丝%1号").arg(lines - 1),
+                                        QStringLiteral("合计"), QStringLiteral("商品名称"), QStringLiteral("应付金额"),
+                                        QStringLiteral("供货商签字")})
+            EXPECT_TRUE(last.contains(expected)) << expected.toStdString() << "\n" << last.toStdString();
+        const QString all = pdfText(pdf);
+        for (int i = 1; i <= lines; ++i)
+            EXPECT_EQ(all.count(QStringLiteral("螺丝%1号").arg(i)), 1) << i;
+    }
+}
+
 // A list whose template leaves the widths to the print: every figure, date
 // and code on one line and every caption whole, nothing beyond the page,
 // and a list of few columns across the whole width. Too many columns for

@@ -40,6 +40,22 @@ DateRange datePresetRange(DatePreset preset, const QDate &today)
     return {today, today};
 }
 
+QMap<QString, QString> periodVariables(const QDate &from, const QDate &to)
+{
+    const QString day = QStringLiteral("yyyy-MM-dd");
+    return periodVariables(from.toString(day), to.toString(day));
+}
+
+QMap<QString, QString> periodVariables(const QString &from, const QString &to)
+{
+    const DateRange all = datePresetRange(DatePreset::AllTime, QDate());
+    const QString day = QStringLiteral("yyyy-MM-dd");
+    const bool allTime = from == all.from.toString(day) && to == all.to.toString(day);
+    return {{QStringLiteral("date1"), from},
+            {QStringLiteral("date2"), to},
+            {QStringLiteral("period"), allTime ? QStringLiteral("所有时间") : from + QStringLiteral(" 至 ") + to}};
+}
+
 DateRange initialQueryRange(const DocumentKind &k, const QDate &today)
 {
     return datePresetRange(k.entry.queryFromPreviousMonth ? DatePreset::LastMonth : DatePreset::ThisMonth, today);

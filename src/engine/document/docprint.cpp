@@ -34,3 +34,39 @@ DocumentPrintData storedDocumentPrintData(const DocumentKind &k, const QString &
     d.clearVariablesFirst = v.clearFirst;
     return d;
 }
+
+QStringList withheldPrintFigures(const DocumentKind &k, bool costRight, bool saleRight)
+{
+    QStringList out;
+    const auto add = [&out](const char *figures) {
+        for (const QString &name : QString::fromLatin1(figures).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            out << name.trimmed().toLower();
+    };
+    if (!costRight)
+        add(k.print.costFigures);
+    if (!saleRight)
+        add(k.print.saleFigures);
+    out.removeDuplicates();
+    return out;
+}
+
+const char *documentTemplate(const DocumentKind &k, bool costRight)
+{
+    return k.templates.documentWithoutCost && !costRight ? k.templates.documentWithoutCost : k.templates.document;
+}
+
+void withholdPrintFigures(DocumentPrintData &d, const QStringList &withheld)
+{
+    if (withheld.isEmpty())
+        return;
+    for (qsizetype i = d.columns.size() - 1; i >= 0; --i) {
+        if (!withheld.contains(d.columns.at(i).toLower()))
+            continue;
+        d.columns.removeAt(i);
+        for (QVariantList &row : d.rows)
+            if (i < row.size())
+                row.removeAt(i);
+    }
+    for (auto it = d.variables.begin(); it != d.variables.end();)
+        it = withheld.contains(it.key().toLower()) ? d.variables.erase(it) : std::next(it);
+}

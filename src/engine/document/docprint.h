@@ -22,3 +22,14 @@ struct DocumentPrintData {
 DocumentPrintData documentPrintLines(const DocumentKind &k, const QString &number);
 // A stored document: its lines and the variables of its header.
 DocumentPrintData storedDocumentPrintData(const DocumentKind &k, const QString &number);
+
+// The names of the kind's print figures that the given rights keep from
+// the operator (the kind's costFigures without costRight, its saleFigures
+// without saleRight), lower-case.
+QStringList withheldPrintFigures(const DocumentKind &k, bool costRight, bool saleRight);
+// The kind's document template for an operator with or without the
+// cost right.
+const char *documentTemplate(const DocumentKind &k, bool costRight);
+// The print data without those columns and variables: what the data never
+// holds, no template, however designed, and no output of it can show.
+void withholdPrintFigures(DocumentPrintData &d, const QStringList &withheld);

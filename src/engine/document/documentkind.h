@@ -183,6 +183,12 @@ struct KindPrint {
     QString lines = {};       // statement of the lines, one ? for the number; empty: none
     bool orderParam = false;  // cs_dysx orders the lines
     const char *log = nullptr;
+    // What the print holds that a price right keeps from the operator, as
+    // line columns and header variables (comma-separated): costs and
+    // purchase prices (costPriceRight), sale prices and what they add up
+    // to (salePriceRight).
+    const char *costFigures = nullptr;
+    const char *saleFigures = nullptr;
 };
 
 // Numbering and the lines of the document frame.

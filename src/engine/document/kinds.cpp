@@ -71,7 +71,8 @@ QList<DocumentKind> buildKinds()
         .print = {.header = PrintHeader::Supplier,
                   .lines = printLinesWithGoods("jxc_jhsp", "and a.g_sn<>'' and a.gl_djh=?"),
                   .orderParam = true,
-                  .log = "打印采购进货单"},
+                  .log = "打印采购进货单",
+                  .costFigures = "jh_dj,jh_zje,xxyh,xxyf,xxsf,yf,sf"},
         .entry = {.totalExcludesDiscount = true},
         .texts = {.partnerRefusal = "请选择供货商！",
                   .saveQuestionPending = "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购单，"
@@ -114,7 +115,8 @@ QList<DocumentKind> buildKinds()
         .cancel = {.log = "取消审核采购退货单："},
         .print = {.header = PrintHeader::Supplier,
                   .lines = printLinesWithGoods("jxc_thsp", "and a.g_sn<>'' and a.gl_djh=? order by a.id"),
-                  .log = "打印采购退货单"},
+                  .log = "打印采购退货单",
+                  .costFigures = "th_dj,th_zje,xxyh,xxyf,xxsf,yf,sf"},
         .entry = {.numbering = Numbering::AlwaysToday,
                   .queryFromPreviousMonth = true,
                   // The copy leaves out goods already on the return: nothing to ask.
@@ -157,7 +159,8 @@ QList<DocumentKind> buildKinds()
         .cancel = {.checksStock = true, .log = "取消审核生产入库单："},
         .print = {.header = PrintHeader::Department,
                   .lines = printLinesWithGoods("jxc_scrksp", "and a.gl_djh=? order by a.id"),
-                  .log = "打印生产入库单"},
+                  .log = "打印生产入库单",
+                  .costFigures = "sc_dj,sc_zje"},
         .entry = {.numbering = Numbering::AlwaysToday},
         .texts = {.partnerRefusal = "请选择生产部门！",
                   .saveQuestionPending = "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核"
@@ -197,7 +200,8 @@ QList<DocumentKind> buildKinds()
         .cancel = {.log = "取消审核次品返工单："},
         .print = {.header = PrintHeader::Department,
                   .lines = printLinesWithGoods("jxc_scrksp", "and a.gl_djh=? order by a.id"),
-                  .log = "打印生产退回单"},
+                  .log = "打印生产退回单",
+                  .costFigures = "sc_dj,sc_zje"},
         .entry = {.numbering = Numbering::AlwaysToday},
         .texts = {.partnerRefusal = "请选择生产部门！",
                   .saveQuestionPending = "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核"
@@ -237,7 +241,8 @@ QList<DocumentKind> buildKinds()
         .print = {.header = PrintHeader::Department,
                   .lines = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.hj_name,b.g_bz from jxc_bmlysp a,"
                            "jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id",
-                  .log = "打印部门领用单"},
+                  .log = "打印部门领用单",
+                  .costFigures = "ly_dj,ly_zje"},
         .texts = {.partnerRefusal = "请选择领用部门！",
                   .saveQuestionPending = "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核"
                                          "\r\n\r\n单据”面板中，进行修改及审核操作！",
@@ -274,7 +279,8 @@ QList<DocumentKind> buildKinds()
         .print = {.header = PrintHeader::Department,
                   .lines = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.hj_name,b.g_bz from jxc_bmlysp a,"
                            "jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id",
-                  .log = "打印部门退回单"},
+                  .log = "打印部门退回单",
+                  .costFigures = "ly_dj,ly_zje"},
         .entry = {.numbering = Numbering::AlwaysToday,
                   // The copy leaves out source lines already on the return.
                   .pickRepeat = PickRepeat::Allow},
@@ -313,7 +319,9 @@ QList<DocumentKind> buildKinds()
         .print = {.header = PrintHeader::Transfer,
                   .lines = "select b.*,a.g_name,a.dw_name,a.gg_name,a.color_name,a.hj_name,a.g_bz from jxc_goods a,"
                            "jxc_dbsp b where a.g_sn=b.g_sn and b.gl_djh=? order by b.id",
-                  .log = "打印库存调拨单"},
+                  .log = "打印库存调拨单",
+                  .costFigures = "db_dj,db_zje,dbje,dbjedx",
+                  .saleFigures = "db_sj,sjje,yf"},
         .entry = {.numbering = Numbering::AlwaysToday, .pickRepeat = PickRepeat::Allow},
         .texts = {.noLinesRefusal = "没有调拨商品，不能保存！",
                   .warehouseRefusal = "请选择调出仓库！",
@@ -353,7 +361,8 @@ QList<DocumentKind> buildKinds()
         .print = {.header = PrintHeader::Stocktaking,
                   .lines = "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.hj_name,a.pd_sl-a.kc_sl as cysl,"
                            "b.g_sptm from jxc_kcpdsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id desc",
-                  .log = "打印库存盘点单"},
+                  .log = "打印库存盘点单",
+                  .costFigures = "pd_dj,pd_zje"},
         // A stocktaking is always taken on the day it is entered.
         .entry = {.numbering = Numbering::AlwaysToday,
                   .qtyRule = QtyRule::ZeroOrAbove,
@@ -391,7 +400,8 @@ QList<DocumentKind> buildKinds()
                   .lines = "select a.bs_sl as sl,a.bs_dj as dj,a.bs_zje as zje,a.bs_note as dnote,a.gl_djh,b.g_name,"
                            "b.dw_name,b.gg_name,b.color_name,a.g_sn from jxc_bssp a,jxc_goods b where a.g_sn=b.g_sn "
                            "and a.gl_djh=? order by a.id",
-                  .log = "打印商品报损单"},
+                  .log = "打印商品报损单",
+                  .costFigures = "dj,zje"},
         .entry = {.numbering = Numbering::AlwaysToday, .pickRepeat = PickRepeat::Allow},
         .texts = {.saveQuestionPending = kLossOverflowPendingQuestion,
                   .saveQuestionApprove = kLossOverflowApproveQuestion,
@@ -423,7 +433,8 @@ QList<DocumentKind> buildKinds()
                   .lines = "select a.by_sl as sl,a.by_dj as dj,a.by_zje as zje,a.by_note as dnote,a.gl_djh,b.g_name,"
                            "b.dw_name,b.gg_name,b.color_name,a.g_sn from jxc_bysp a,jxc_goods b where a.g_sn=b.g_sn "
                            "and a.gl_djh=? order by a.id",
-                  .log = "打印商品报溢单"},
+                  .log = "打印商品报溢单",
+                  .costFigures = "dj,zje"},
         .entry = {.numbering = Numbering::AlwaysToday, .pickRepeat = PickRepeat::Allow},
         .texts = {.saveQuestionPending = kLossOverflowPendingQuestion,
                   .saveQuestionApprove = kLossOverflowApproveQuestion,
@@ -476,7 +487,9 @@ QList<DocumentKind> buildKinds()
                            "a.ls_dj*a.ls_dzl as sj,b.g_sptm,b.g_sccs,b.hj_name,b.g_bz from jxc_lsxssp a,jxc_goods b "
                            "where a.g_sn=b.g_sn and a.gl_djh=?",
                   .orderParam = true,
-                  .log = "打印商品销售单"},
+                  .log = "打印商品销售单",
+                  .costFigures = "ls_cbj,ls_zcb",
+                  .saleFigures = "ls_dj,sj,ls_zje,ls_zhje,ls_dhdj,xxyh,xxyf,xxsf,yf,sf,khqk,ljqkje"},
         .entry = {.qtyRule = QtyRule::NotZero,
                   // A goods item may stand twice on a sale (sold and given), but is picked once per picking.
                   .pickRepeat = PickRepeat::Refuse,
@@ -525,7 +538,9 @@ QList<DocumentKind> buildKinds()
         .cancel = {.checksStock = true, .question = nullptr, .log = "取消审核顾客退货单："},
         .print = {.header = PrintHeader::Customer,
                   .lines = printLinesWithGoods("jxc_xsthsp", "and a.gl_djh=? order by a.id"),
-                  .log = "打印顾客退货单"},
+                  .log = "打印顾客退货单",
+                  .costFigures = "th_cbj,th_zcb",
+                  .saleFigures = "th_dj,th_zje,th_zhje,xxyh,xxyf,xxsf,yf,sf,khqk,ljqkje"},
         .entry = {.numbering = Numbering::AlwaysToday,
                   .queryFromPreviousMonth = true,
                   // A negative quantity gives goods out again, as a sale's takes them back.

@@ -48,7 +48,8 @@ QMap<QString, QString> CgjhRules::entryVariables(const QString &number, const He
     QMap<QString, QString> v = KindRules::entryVariables(number, h);
     addSupplierVariables(v, h);
     v.insert(QStringLiteral("checker"), QString());
-    v.insert(QStringLiteral("xxyh"), QString());
+    // The discount is granted at the approval: none yet.
+    v.insert(QStringLiteral("xxyh"), QStringLiteral("0"));
     // What the receipt would store: due over the goods lines, paid as
     // entered or, while the paid amount is hidden, the amount due.
     const Decimal due = documentLinesSum(kind(), number, false);

@@ -20,6 +20,17 @@ enum class GridSummary {
     Sum,    // the exact sum of the shown rows, in the column's decimals
 };
 
+// What a column's figures hold, for the price rights that keep figures
+// from an operator: the screens withhold a column by this, never by how
+// its figures look.
+enum class GridMoney {
+    None,
+    Document,  // a document's prices and amounts: costs on the purchase and stock kinds, sale prices on the sales kinds
+    Cost,      // costs and purchase prices, on any kind
+    Sale,      // sale prices and what adds up from them
+    Profit,    // made of both (a gross profit)
+};
+
 struct GridColumn {
     QString field;    // column name of the query; a field the query lacks shows empty cells
     QString caption;  // header text; a column without caption is never offered to the user
@@ -35,6 +46,7 @@ struct GridColumn {
     QString footerText;  // fixed footer text of a column without summary ("合计：")
     QString countLabel = QStringLiteral("记录数：");
     int decimals = -1;  // numbers: overrides the decimals of the type when 0 or more
+    GridMoney money = GridMoney::None;
     QString toolTip;    // shown over the header: what the column's figures mean where that is not plain
 
     bool isNumeric() const
@@ -66,5 +78,11 @@ inline GridColumn hiddenColumn(const QString &field, const QString &caption = QS
 {
     GridColumn c = typedColumn(field, caption, type);
     c.visible = false;
+    return c;
+}
+// The same column holding money of the given kind.
+inline GridColumn holding(GridColumn c, GridMoney money)
+{
+    c.money = money;
     return c;
 }

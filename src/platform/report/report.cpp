@@ -33,6 +33,7 @@
 
 #include <xlsxwriter.h>
 
+#include "keeptail.h"
 #include "messages.h"
 #include "reportnumber.h"
 #include "longbody.h"
@@ -127,6 +128,12 @@ void Report::setVariable(const QString &name, const QString &value)
 {
     m_variables.insert(name, value);
     invalidate();
+}
+
+void Report::setVariables(const QMap<QString, QString> &values)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        setVariable(it.key(), it.value());
 }
 
 QString Report::variable(const QString &name) const
@@ -406,6 +413,7 @@ Report::Prepared &Report::prepared()
         messages::notice(text);
     }
     p->body = makeDocument(m_template.document(p->bodyHtml), p->width, p->images, p->bodyHeight);
+    keepTailWithLines(*p->body);
     p->pages = std::max(1, p->body->pageCount());
     m_prepared = std::move(p);
     return *m_prepared;

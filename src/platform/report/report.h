@@ -8,6 +8,7 @@
 // built-in layout of the same report, after a notice; printing goes on.
 
 #include <QHash>
+#include <QMap>
 #include <QPageLayout>
 #include <QString>
 #include <QStringList>
@@ -56,6 +57,7 @@ public:
 
     // Variables are plain values (no quotes around texts).
     void setVariable(const QString &name, const QString &value);
+    void setVariables(const QMap<QString, QString> &values);
     QString variable(const QString &name) const;
     // The lines, and further datasets that a template names.
     void setLines(const Dataset &lines);

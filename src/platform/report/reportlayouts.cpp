@@ -1,5 +1,8 @@
 #include "reportlayouts.h"
 
+#include <QRegularExpression>
+#include <algorithm>
+
 namespace report {
 namespace {
 
@@ -328,6 +331,37 @@ QHash<QString, Figure> documentSummaryFigures(const QString &name)
         if (f.figure != Figure::None)
             figures.insert(f.value.mid(1, f.value.size() - 2), f.figure);
     return figures;
+}
+
+Layout withoutFigures(Layout layout, const QStringList &names)
+{
+    static const QRegularExpression word(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+    const auto printsAny = [&](const QString &text) {
+        for (auto it = word.globalMatch(text); it.hasNext();)
+            if (names.contains(it.next().captured().toLower()))
+                return true;
+        return false;
+    };
+    int freed = 0;
+    for (qsizetype i = layout.columns.size() - 1; i >= 0; --i)
+        if (names.contains(layout.columns.at(i).field.toLower())) {
+            freed += layout.columns.at(i).width;
+            layout.columns.removeAt(i);
+        }
+    for (LayoutColumn &c : layout.columns)
+        if (c.field == QLatin1String("g_name") && c.width > 0)
+            c.width += freed;
+    const auto keep = [&](QList<LayoutField> &fields) {
+        fields.removeIf([&](const LayoutField &f) { return printsAny(f.value); });
+    };
+    keep(layout.fields);
+    keep(layout.summary);
+    keep(layout.signatures);
+    // A blank kept to align the amounts has nothing left to align.
+    if (std::all_of(layout.summary.cbegin(), layout.summary.cend(),
+                    [](const LayoutField &f) { return f.label.isEmpty() && f.value.isEmpty(); }))
+        layout.summary.clear();
+    return layout;
 }
 
 Layout listLayout(const QString &title, const QStringList &columns)

@@ -62,6 +62,10 @@ QHash<QString, Figure> documentFigures(const QString &name);
 // The variables printed under a document print's lines that show amounts
 // (the amount due, paid, the balances), by name, from its built-in layout.
 QHash<QString, Figure> documentSummaryFigures(const QString &name);
+// The layout without what names any of the given fields or variables
+// (lower-case): their columns (their width goes to the goods name) and the
+// header and summary fields that print them, alone or summed.
+Layout withoutFigures(Layout layout, const QStringList &names);
 // A plain list of every column, for a report that has no layout of its own.
 Layout listLayout(const QString &title, const QStringList &columns);
 

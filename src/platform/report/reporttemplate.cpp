@@ -617,6 +617,10 @@ QString Filler::evaluate(const Node &node, const Context &context, bool *isHtml)
         if (data->wholeCount)
             return data->wholeSums.value(args[0].name.toLower()).toString();
         const int column = data->columnIndex(args[0].name);
+        // A column the lines do not hold (kept from the operator by a
+        // right) sums to nothing, not to a figure of 0.
+        if (column < 0)
+            return QString();
         Decimal total;
         for (int r = 0; r < data->rowCount(); ++r)
             total += numberOf(data->text(r, column)).value_or(Decimal());

@@ -218,7 +218,8 @@ QMap<QString, QString> SpxsRules::entryVariables(const QString &number, const He
     const Decimal due = documentLinesSum(kind(), number, false);
     const Decimal received = storedPaid(h.paid, due);
     v.insert(QStringLiteral("checker"), QString());
-    v.insert(QStringLiteral("xxyh"), QString());
+    // The discount is granted at the approval: none yet.
+    v.insert(QStringLiteral("xxyh"), QStringLiteral("0"));
     v.insert(QStringLiteral("xxyf"), due.toString());
     v.insert(QStringLiteral("xxsf"), received.toString());
     v.insert(QStringLiteral("ljqkje"), (balance + due - received).toString());

@@ -128,11 +128,6 @@ bool narrowPeriod(const StatsFilter &f)
 }
 }  // namespace
 
-QString figureColumn(bool shown, const QString &expression, const QString &alias)
-{
-    return (shown ? expression : QStringLiteral("cast(null as numeric)")) + QStringLiteral(" as ") + alias;
-}
-
 QString periodCondition(const StatsFilter &filter, const QString &column, QVariantList *params)
 {
     const QString c = narrowPeriod(filter) ? column : db::withoutIndex(column);

@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QString>
 
+#include "rights.h"
+
 struct StatsFilter {
     QDate from;  // the period, both days included
     QDate to;
@@ -41,12 +43,6 @@ struct StatsFilter {
 // dates is read through the date index; a longer one reads the ledger
 // itself, which is quicker than a walk of the index over most of it.
 QString periodCondition(const StatsFilter &filter, const QString &column, QVariantList *params);
-
-// A figure of a statement's select list as alias: the expression where the
-// operator may see it, else a numeric null (the server types a bare null of
-// a subquery as text, which sums cannot add), so it never leaves the
-// database.
-QString figureColumn(bool shown, const QString &expression, const QString &alias);
 
 // The filter's rights and binding from the logged-in operator and the
 // loaded parameters.

@@ -287,23 +287,41 @@ QString stockCardRefusal()
     return {};
 }
 
+const ColumnRights &stockCardRights()
+{
+    static const ColumnRights rights = {
+        {QStringLiteral("rkdj"), ColumnRight::CostAndSale}, {QStringLiteral("rkje"), ColumnRight::CostAndSale},
+        {QStringLiteral("ckdj"), ColumnRight::CostAndSale}, {QStringLiteral("ckje"), ColumnRight::CostAndSale},
+        {QStringLiteral("gl_pjjj"), ColumnRight::Cost},     {QStringLiteral("gl_kczje"), ColumnRight::Cost},
+        {QStringLiteral("gl_sqje"), ColumnRight::Cost}};
+    return rights;
+}
+
 KeyedStatement stockCardList(const StockCardFilter &filter)
 {
+    const auto figure = [&filter](const QString &expression, const QString &alias) {
+        return figureColumn(stockCardRights(), filter.costRight, filter.saleRight, expression, alias);
+    };
     // The category's name through a sub-select: a goods item whose category
     // row is missing still shows, and a category code stored twice does not
     // list a row twice.
-    static const QString columns =
-        QStringLiteral("b.id,b.gl_flag,b.gl_djh,b.gl_kdrq,b.g_sn,b.g_name,b.gl_kc,b.gl_pjjj,b.gl_kczje,b.gl_checker,"
-                       "b.gl_chkrq,b.gl_sqsl,b.gl_sqje,b.a_name,b.ghs_name,b.ck_name,b.ck_sn,b.t_ph,"
-                       "(select c.gc_name from jxc_goodsclass c where c.gc_sn=a.gc_sn order by c.id limit 1) as gc_name,"
-                       "a.dw_name,a.gg_name,a.color_name,%1 as dnote,"
-                       "%2 as rkdj,%3 as rksl,%4 as rkje,%5 as ckdj,%6 as cksl,%7 as ckje")
-            .arg(kindWords(), sideValue(Side::In, QStringLiteral("b.gl_dj"), false),
-                 sideValue(Side::In, QStringLiteral("b.gl_sl"), true),
-                 sideValue(Side::In, QStringLiteral("b.gl_zje"), true),
-                 sideValue(Side::Out, QStringLiteral("b.gl_dj"), false),
-                 sideValue(Side::Out, QStringLiteral("b.gl_sl"), true),
-                 sideValue(Side::Out, QStringLiteral("b.gl_zje"), true));
+    const QString columns =
+        QStringList{QStringLiteral("b.id,b.gl_flag,b.gl_djh,b.gl_kdrq,b.g_sn,b.g_name,b.gl_kc"),
+                    figure(QStringLiteral("b.gl_pjjj"), QStringLiteral("gl_pjjj")),
+                    figure(QStringLiteral("b.gl_kczje"), QStringLiteral("gl_kczje")),
+                    QStringLiteral("b.gl_checker,b.gl_chkrq,b.gl_sqsl"),
+                    figure(QStringLiteral("b.gl_sqje"), QStringLiteral("gl_sqje")),
+                    QStringLiteral("b.a_name,b.ghs_name,b.ck_name,b.ck_sn,b.t_ph,"
+                                   "(select c.gc_name from jxc_goodsclass c where c.gc_sn=a.gc_sn order by c.id limit "
+                                   "1) as gc_name,a.dw_name,a.gg_name,a.color_name"),
+                    kindWords() + QStringLiteral(" as dnote"),
+                    figure(sideValue(Side::In, QStringLiteral("b.gl_dj"), false), QStringLiteral("rkdj")),
+                    sideValue(Side::In, QStringLiteral("b.gl_sl"), true) + QStringLiteral(" as rksl"),
+                    figure(sideValue(Side::In, QStringLiteral("b.gl_zje"), true), QStringLiteral("rkje")),
+                    figure(sideValue(Side::Out, QStringLiteral("b.gl_dj"), false), QStringLiteral("ckdj")),
+                    sideValue(Side::Out, QStringLiteral("b.gl_sl"), true) + QStringLiteral(" as cksl"),
+                    figure(sideValue(Side::Out, QStringLiteral("b.gl_zje"), true), QStringLiteral("ckje"))}
+            .join(QLatin1Char(','));
     KeyedStatement s;
     s.rows = cardRows(filter, columns);
     // A column the filter holds to one value is left out of the order: in
@@ -404,17 +422,22 @@ namespace {
 // and the kinds are told apart here.
 SqlStatement totalsStatement(const StockCardFilter &filter, bool grouped)
 {
+    // The sums of the amounts as the operator may see the amounts.
+    const bool amounts = rightHeld(columnRight(stockCardRights(), QStringLiteral("rkje")), filter.costRight,
+                                   filter.saleRight);
+    const auto amountSum = [amounts](const QString &amount) {
+        return amounts ? QStringLiteral("sum(%1)").arg(amount) : QStringLiteral("cast(null as numeric)");
+    };
     if (grouped)
-        return cardRows(
-            filter,
-            QStringLiteral("b.gl_flag,%1,count(*),sum(b.gl_sl),sum(b.gl_zje),count(b.ck_name),sum(b.id)").arg(kSignClass),
-            true);
-    static const QString columns =
-        QStringLiteral("count(*),sum(%1),sum(%2),sum(%3),sum(%4),count(*)-count(b.ck_name),sum(b.id)")
-                                       .arg(sideValue(Side::In, QStringLiteral("b.gl_sl"), true),
-                                            sideValue(Side::In, QStringLiteral("b.gl_zje"), true),
-                                            sideValue(Side::Out, QStringLiteral("b.gl_sl"), true),
-                                            sideValue(Side::Out, QStringLiteral("b.gl_zje"), true));
+        return cardRows(filter,
+                        QStringLiteral("b.gl_flag,%1,count(*),sum(b.gl_sl),%2,count(b.ck_name),sum(b.id)")
+                            .arg(kSignClass, amountSum(QStringLiteral("b.gl_zje"))),
+                        true);
+    const QString columns = QStringLiteral("count(*),sum(%1),%2,sum(%3),%4,count(*)-count(b.ck_name),sum(b.id)")
+                                .arg(sideValue(Side::In, QStringLiteral("b.gl_sl"), true),
+                                     amountSum(sideValue(Side::In, QStringLiteral("b.gl_zje"), true)),
+                                     sideValue(Side::Out, QStringLiteral("b.gl_sl"), true),
+                                     amountSum(sideValue(Side::Out, QStringLiteral("b.gl_zje"), true)));
     return cardRows(filter, columns);
 }
 

@@ -16,6 +16,7 @@
 #include "decimal.h"
 #include "docqueries.h"
 #include "keyedpage.h"
+#include "rights.h"
 
 inline const QString kNoWarehouseLeft = QStringLiteral("您没有可用的仓库！");
 
@@ -29,7 +30,15 @@ struct StockCardFilter {
     // One goods item by its code alone (the card opened from the stock
     // query); key and exact are not used then.
     QString goodsSn;
+    // The operator's price rights: a figure they withhold
+    // (stockCardRights) never leaves the database, nor its footer's sum.
+    bool costRight = true;
+    bool saleRight = true;
 };
+
+// The card's figures that show only by right: the in and out sides mix
+// purchase, sale and cost prices; the balance is at cost.
+const ColumnRights &stockCardRights();
 
 // The card's caption: "进销存明细表", or for one goods item
 // "商品库存明细表(" + its name + ")".

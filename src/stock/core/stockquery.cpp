@@ -38,17 +38,22 @@ int valueDecimals()
 // and stock value (unrounded). The category only names the row (empty where
 // its row is missing): looked up, not joined, so that a goods item is one
 // row whatever the categories hold.
-QString stockColumns(const QString &qty, const QString &sold, const QString &cost, const QString &value)
+QString stockColumns(const CurrentStockFilter &f, const QString &qty, const QString &sold, const QString &cost,
+                     const QString &value)
 {
+    const auto figure = [&f](const QString &expression, const QString &alias) {
+        return figureColumn(currentStockRights(), f.costRight, f.saleRight, expression, alias);
+    };
     QStringList columns{QStringLiteral("a.g_sn as g_sn,a.g_name as g_name,"
                                        "(select max(c.gc_name) from jxc_goodsclass c where c.gc_sn=a.gc_sn) as gc_name"),
                         qty + QStringLiteral(" as kcsl"), sold + QStringLiteral(" as xssl"),
-                        cost + QStringLiteral(" as cbjj"), QStringLiteral("a.g_sj*%1 as xszje").arg(qty)};
+                        figure(cost, QStringLiteral("cbjj")),
+                        figure(QStringLiteral("a.g_sj*%1").arg(qty), QStringLiteral("xszje"))};
     for (const char *c :
          {"g_scjj", "g_sj", "g_sccs", "dw_name", "gg_name", "color_name", "hj_name", "g_jy", "g_bz", "g_zdkc", "g_pjjj"})
-        columns << QStringLiteral("a.%1 as %1").arg(QLatin1String(c));
+        columns << figure(QStringLiteral("a.%1").arg(QLatin1String(c)), QLatin1String(c));
     columns << QStringLiteral("case when %1<a.g_zdkc then 1 else 0 end as below_min").arg(qty)
-            << rounded(value, valueDecimals()) + QStringLiteral(" as kczje");
+            << figure(rounded(value, valueDecimals()), QStringLiteral("kczje"));
     return columns.join(QLatin1Char(','));
 }
 
@@ -140,7 +145,7 @@ SqlStatement currentStockRows(const CurrentStockFilter &f)
     if (f.hideZeroStock)
         where += QStringLiteral(" and b.kcsl<>0");
     s.sql = QStringLiteral("select %1 from jxc_goods a join (%2) b on a.g_sn=b.g_sn where %3")
-                .arg(stockColumns(QStringLiteral("b.kcsl"), QStringLiteral("b.xssl"), cost, value), stock, where);
+                .arg(stockColumns(f, QStringLiteral("b.kcsl"), QStringLiteral("b.xssl"), cost, value), stock, where);
     return s;
 }
 
@@ -157,7 +162,7 @@ SqlStatement goodsLedStockOfAllWarehouses(const CurrentStockFilter &f, bool desc
     const QString where = goodsConditions(f, &s.params);
     s.sql = QStringLiteral("select %1 from jxc_goods a join jxc_kcsp k on k.g_sn=a.g_sn where k.g_sn<>? and %2 "
                            "group by a.g_sn%3 order by g_sn%4")
-                .arg(stockColumns(qty, QStringLiteral("sum(k.kc_xssl)"), goodsAverageCost(),
+                .arg(stockColumns(f, qty, QStringLiteral("sum(k.kc_xssl)"), goodsAverageCost(),
                                   QStringLiteral("sum(k.kc_sl*k.kc_cbj)")),
                      where,
                      f.hideZeroStock ? QStringLiteral(" having %1<>0").arg(qty) : QString(),
@@ -178,6 +183,27 @@ QString keyCondition(const QStringList &fields, const QString &key, QVariantList
             params->append(likePattern(form));
         }
     return QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+const ColumnRights &currentStockRights()
+{
+    static const ColumnRights rights = {
+        {QStringLiteral("cbjj"), ColumnRight::Cost},   {QStringLiteral("kczje"), ColumnRight::Cost},
+        {QStringLiteral("g_scjj"), ColumnRight::Cost}, {QStringLiteral("g_pjjj"), ColumnRight::Cost},
+        {QStringLiteral("g_jj"), ColumnRight::Cost},   {QStringLiteral("g_cbj"), ColumnRight::Cost},
+        {QStringLiteral("g_sj"), ColumnRight::Sale},   {QStringLiteral("g_sj1"), ColumnRight::Sale},
+        {QStringLiteral("g_sj2"), ColumnRight::Sale},  {QStringLiteral("g_sj3"), ColumnRight::Sale},
+        {QStringLiteral("g_sj4"), ColumnRight::Sale},  {QStringLiteral("g_sj5"), ColumnRight::Sale},
+        {QStringLiteral("xszje"), ColumnRight::Sale}};
+    return rights;
+}
+
+const ColumnRights &stockAtDateRights()
+{
+    static const ColumnRights rights = {{QStringLiteral("gl_pjjj"), ColumnRight::Cost},
+                                        {QStringLiteral("gl_kczje"), ColumnRight::Cost},
+                                        {QStringLiteral("g_pjjj"), ColumnRight::Cost}};
+    return rights;
 }
 
 SqlStatement currentStockStatement(const CurrentStockFilter &filter, const StockSort &sort)
@@ -255,6 +281,12 @@ QString atDateGoodsConditions(const StockAtDateFilter &f, const QString &warehou
     return where;
 }
 
+// A figure of the stock at a date as the operator may see it.
+QString atDateFigure(const StockAtDateFilter &f, const QString &expression, const QString &alias)
+{
+    return figureColumn(stockAtDateRights(), f.costRight, true, expression, alias);
+}
+
 QString atDateBound(const StockAtDateFilter &f)
 {
     return f.date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
@@ -279,18 +311,20 @@ SqlStatement stockAtDateOfWarehouse(const StockAtDateFilter &f, bool goodsLead)
     // One name per category code: a code stored twice must not double a
     // goods row.
     s.sql = QStringLiteral("select a.g_sn,a.g_name,c.gc_name,a.dw_name,a.gg_name,a.color_name,a.hj_name,"
-                           "d.gl_kc,d.gl_pjjj,d.gl_kczje,a.g_pjjj,b.kc_sl,d.ck_name from %1 "
+                           "d.gl_kc,%3,%4,%5,b.kc_sl,d.ck_name from %1 "
                            "left join (select gc_sn,max(gc_name) as gc_name from jxc_goodsclass group by gc_sn) c "
                            "on c.gc_sn=a.gc_sn where %2")
-                .arg(from, where);
+                .arg(from, where, atDateFigure(f, QStringLiteral("d.gl_pjjj"), QStringLiteral("gl_pjjj")),
+                     atDateFigure(f, QStringLiteral("d.gl_kczje"), QStringLiteral("gl_kczje")),
+                     atDateFigure(f, QStringLiteral("a.g_pjjj"), QStringLiteral("g_pjjj")));
     return s;
 }
 
 // The summed stock of a goods item's pairs and their summed value, which
 // is what the warehouses hold whatever the signs of their stock.
-QString summedStockColumns(const QString &qty, const QString &value)
+QString summedStockColumns(const StockAtDateFilter &f, const QString &qty, const QString &value)
 {
-    return QStringLiteral("%1 as gl_kc,%2 as gl_kczje").arg(qty, value);
+    return qty + QStringLiteral(" as gl_kc,") + atDateFigure(f, value, QStringLiteral("gl_kczje"));
 }
 
 // A goods item's average at a date by the postings' rule (GoodsAverageSum):
@@ -348,13 +382,15 @@ SqlStatement stockAtDateOfAllWarehouses(const StockAtDateFilter &f, bool listCol
         group = QStringLiteral(" group by a.g_sn");
     }
     where += QStringLiteral(" and ") + atDateGoodsConditions(f, QString(), &s.params);
-    QString columns = summedStockColumns(qty, value);
+    QString columns = summedStockColumns(f, qty, value);
     if (listColumns)
         columns = QStringLiteral("a.g_sn as g_sn,a.g_name as g_name,"
                                  "(select max(c.gc_name) from jxc_goodsclass c where c.gc_sn=a.gc_sn) as gc_name,"
                                  "a.dw_name as dw_name,a.gg_name as gg_name,a.color_name as color_name,"
-                                 "a.hj_name as hj_name,%1,%2 as gl_pjjj,a.g_pjjj as g_pjjj,%3 as kc_sl,'' as ck_name")
-                      .arg(columns, goodsAverageAtDate(heldQty, heldValue), stock);
+                                 "a.hj_name as hj_name,%1,%2,%3,%4 as kc_sl,'' as ck_name")
+                      .arg(columns,
+                           atDateFigure(f, goodsAverageAtDate(heldQty, heldValue), QStringLiteral("gl_pjjj")),
+                           atDateFigure(f, QStringLiteral("a.g_pjjj"), QStringLiteral("g_pjjj")), stock);
     s.sql = QStringLiteral("select %1 from %2 where %3%4").arg(columns, from, where, group);
     return s;
 }
@@ -372,7 +408,7 @@ SqlStatement stockAtDateTotalsOfAllGoods(const StockAtDateFilter &f)
     const QString where = atDateGoodsConditions(f, QString(), &s.params);
     s.sql = QStringLiteral("select %1 from (select b.g_sn,sum(d.gl_kc) as gl_kc,sum(d.gl_kczje) as zje from %2 "
                            "where d.id is not null group by b.g_sn) r join jxc_goods a on a.g_sn=r.g_sn where %3")
-                .arg(summedStockColumns(QStringLiteral("r.gl_kc"), QStringLiteral("r.zje")), pairs, where);
+                .arg(summedStockColumns(f, QStringLiteral("r.gl_kc"), QStringLiteral("r.zje")), pairs, where);
     return s;
 }
 }  // namespace

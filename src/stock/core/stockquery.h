@@ -14,6 +14,7 @@
 
 #include "decimal.h"
 #include "docqueries.h"
+#include "rights.h"
 
 inline const QString kAllWarehouses = QStringLiteral("-1");
 // The pseudo goods item of the discount lines; never a stock item.
@@ -30,7 +31,16 @@ struct CurrentStockFilter {
     QString key;                         // as typed
     bool hideZeroStock = false;
     bool showDisabled = false;
+    // The operator's price rights: a figure they withhold
+    // (currentStockRights) never leaves the database, nor its footer's sum.
+    bool costRight = true;
+    bool saleRight = true;
 };
+
+// The current stock's figures that show only by right: costs by the cost
+// right, sale prices and values by the sale right (also the goods record's
+// prices a screen reads without showing them).
+const ColumnRights &currentStockRights();
 
 // A sort of the current-stock list by one of its result columns; an empty
 // column (no sort) orders by the goods code. Unknown columns are refused
@@ -75,7 +85,11 @@ struct StockAtDateFilter {
     QDate date;         // the end of this day
     QString category;
     QString key;  // as typed; matched also in the warehouse name
+    bool costRight = true;  // without it the costs and values stay in the database
 };
+
+// The stock at a date's figures that show only by right: all costs.
+const ColumnRights &stockAtDateRights();
 
 // Per goods item of the warehouse with a stock row there and a ledger row
 // on or before the day, the last such row (latest date, highest id on it):

@@ -7,6 +7,7 @@
 #include "datamodule.h"
 #include "documentscreen.h"
 #include "params.h"
+#include "rights.h"
 #include "runtime.h"
 #include "screenconfig.h"
 
@@ -35,17 +36,31 @@ void applyParameterColumns(DataGrid *grid)
     }
 }
 
-bool isMoneyColumn(const GridColumn &c)
+bool isMoneyColumn(const GridColumn &c) { return c.money != GridMoney::None; }
+
+bool moneyColumnRight(const GridColumn &c, const DocumentKind &k)
 {
-    return (c.type == GridColumnType::Price || c.type == GridColumnType::Amount) && c.decimals < 0;
+    switch (c.money) {
+    case GridMoney::Document:
+        return moneyRight(k);
+    case GridMoney::Cost:
+        return rightHeld(ColumnRight::Cost);
+    case GridMoney::Sale:
+        return rightHeld(ColumnRight::Sale);
+    case GridMoney::Profit:
+        return rightHeld(ColumnRight::CostAndSale);
+    case GridMoney::None:
+        break;
+    }
+    return true;
 }
 
 void applyMoneyColumns(DataGrid *grid, const DocumentKind &k, bool pricesHidden)
 {
-    const bool right = moneyRight(k);
     for (const GridColumn &c : grid->columns()) {
         if (!isMoneyColumn(c))
             continue;
+        const bool right = moneyColumnRight(c, k);
         grid->setColumnWithheld(c.field, !right);
         if (right && !c.caption.isEmpty())
             grid->setColumnVisible(c.field, !pricesHidden);

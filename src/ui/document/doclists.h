@@ -15,11 +15,16 @@ DataGrid *makeDocumentGrid(QWidget *parent, const QString &name, const QList<Gri
 // The columns the parameters switch, among those the design shows: colours
 // by cs_ys, line notes (t_ph) unless cs_possk is "0" or "False".
 void applyParameterColumns(DataGrid *grid);
-// Whether a column of a document grid holds money: a price, amount or cost
-// (a discount rate, a price-typed column with decimals of its own, is none).
+// Whether a column of a document grid holds money: it says so (its
+// GridMoney), whatever its type or decimals.
 bool isMoneyColumn(const GridColumn &c);
+// Whether the operator may see the column's figures on the kind's screen:
+// a document's own prices and amounts by the kind's money right
+// (moneyRight), a cost by costPriceRight, a sale price by salePriceRight, a
+// profit by both.
+bool moneyColumnRight(const GridColumn &c, const DocumentKind &k);
 // The money columns of a grid of the kind's screen or dialogs: withheld
-// without the kind's money right (moneyRight), so that none of their
+// without their right (moneyColumnRight), so that none of their
 // figures is offered, kept, summed, exported or printed; with it the
 // captioned ones shown, unless the screen hides its prices.
 void applyMoneyColumns(DataGrid *grid, const DocumentKind &k, bool pricesHidden);

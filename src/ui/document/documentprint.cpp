@@ -1,35 +1,48 @@
 #include "documentprint.h"
 
+#include <QFileInfo>
+
 #include "datagrid.h"
+#include "datepresets.h"
 #include "docprint.h"
 #include "gridprint.h"
-#include "runtime.h"
+#include "rights.h"
 #include "screenformats.h"
+#include "userfolder.h"
 
 namespace {
-std::unique_ptr<report::Report> reportOf(const DocumentKind &k, const DocumentPrintData &d)
+std::unique_ptr<report::Report> reportOf(const DocumentKind &k, DocumentPrintData d)
 {
-    // A kind with a template without costs gives it to those who may not see them.
-    const char *base = k.templates.documentWithoutCost && !runtime().costPriceRight ? k.templates.documentWithoutCost
-                                                                                    : k.templates.document;
-    auto r = std::make_unique<report::Report>(QLatin1String(base));
+    // What the operator's role may not see never reaches the report: no
+    // preview, page, file or workbook made of it can show it.
+    const PriceRights rights = rolePriceRights();
+    const QStringList withheld = withheldPrintFigures(k, rights.cost, rights.sale);
+    withholdPrintFigures(d, withheld);
+    const QString base = QLatin1String(documentTemplate(k, rights.cost));
+    auto r = std::make_unique<report::Report>(base);
+    // The program's own layout leaves the withheld columns and amounts out
+    // of the page; a template the user designed keeps its look, its
+    // withheld cells empty.
+    if (!withheld.isEmpty() && !QFileInfo::exists(UserFolder::file(QStringLiteral("report/%1.html").arg(base))))
+        r->setTemplateText(report::templateText(report::withoutFigures(report::documentLayout(base), withheld)));
     report::Dataset lines;
     lines.columns = d.columns;
     lines.rows = d.rows;
     // The lines' figures as the document screen shows them.
     const DisplayFormatSettings formats = currentDisplayFormatSettings();
-    const QHash<QString, report::Figure> figures = report::documentFigures(QLatin1String(base));
+    const QHash<QString, report::Figure> figures = report::documentFigures(base);
     for (auto it = figures.cbegin(); it != figures.cend(); ++it) {
         const bool quantity = it.value() == report::Figure::Quantity;
         lines.formats.insert(it.key(), (quantity ? qtyDisplayFormat(formats.qtyDecimals)
                                                  : amountDisplayFormat(formats.amountDecimals, formats.hashSign))
                                            .value_or(QString()));
+        // The totals carry the currency sign the lines carry.
         lines.sumFormats.insert(it.key(), (quantity ? qtyDisplayFormat(formats.qtyDecimals)
-                                                    : amountSummaryFormat(formats.amountDecimals))
+                                                    : amountDisplayFormat(formats.amountDecimals, formats.hashSign))
                                               .value_or(QString()));
     }
     // The amounts under the lines as the screen's amount edits show them.
-    for (const QString &variable : report::documentSummaryFigures(QLatin1String(base)).keys())
+    for (const QString &variable : report::documentSummaryFigures(base).keys())
         lines.formats.insert(variable, amountDisplayFormat(formats.amountDecimals, formats.hashSign).value_or(QString()));
     r->setLines(lines);
     for (auto it = d.variables.constBegin(); it != d.variables.constEnd(); ++it)
@@ -85,7 +98,7 @@ std::unique_ptr<report::Report> gridListReport(const QString &templateName, cons
     auto r = std::make_unique<report::Report>(templateName);
     QList<report::LayoutField> fields;
     if (variables.contains(QStringLiteral("date1")))
-        fields << report::LayoutField{QStringLiteral("查询日期："), QStringLiteral("[date1] 至 [date2]")};
+        fields << report::LayoutField{QStringLiteral("查询日期："), QStringLiteral("[period]")};
     fields << report::LayoutField{QStringLiteral("打印日期："), QStringLiteral("[date] [time]")};
     // A list that names itself at print time (bTitle) prints that name.
     r->setBuiltinLayout(
@@ -110,6 +123,9 @@ std::unique_ptr<report::Report> gridListReport(const QString &templateName, cons
         templateName);
     for (auto it = variables.constBegin(); it != variables.constEnd(); ++it)
         r->setVariable(it.key(), it.value());
+    // A period handed over as its two days prints as the query's words.
+    if (variables.contains(QStringLiteral("date1")) && !variables.contains(QStringLiteral("period")))
+        r->setVariables(periodVariables(variables.value(QStringLiteral("date1")), variables.value(QStringLiteral("date2"))));
     return r;
 }
 

@@ -152,10 +152,12 @@ QList<GridColumn> LineDialog::historyColumns() const
     const DocumentKind &k = m_rules.kind();
     return {typedColumn(QLatin1String(k.storage.date), QStringLiteral("日期"), GridColumnType::Date, 90),
             textColumn(QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120),
-            typedColumn(QLatin1String(k.storage.linePrice), QStringLiteral("单价"), GridColumnType::Price, 80),
+            holding(typedColumn(QLatin1String(k.storage.linePrice), QStringLiteral("单价"), GridColumnType::Price, 80),
+                    GridMoney::Document),
             typedColumn(QLatin1String(k.storage.lineQty), QStringLiteral("数量"), GridColumnType::Quantity, 80,
                         GridSummary::Sum),
-            typedColumn(QLatin1String(k.storage.lineAmount), QStringLiteral("总金额"), GridColumnType::Amount, 90)};
+            holding(typedColumn(QLatin1String(k.storage.lineAmount), QStringLiteral("总金额"), GridColumnType::Amount, 90),
+                    GridMoney::Document)};
 }
 
 bool LineDialog::open(LineDialogMode mode, const DocTarget &target, const QString &goods, qint64 id)

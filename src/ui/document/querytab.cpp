@@ -458,8 +458,7 @@ std::unique_ptr<report::Report> QueryTab::listReport() const
 
 QMap<QString, QString> QueryTab::printVariables() const
 {
-    QMap<QString, QString> variables{{QStringLiteral("date1"), m_from->date().toString(QStringLiteral("yyyy-MM-dd"))},
-                                     {QStringLiteral("date2"), m_to->date().toString(QStringLiteral("yyyy-MM-dd"))}};
+    QMap<QString, QString> variables = periodVariables(m_from->date(), m_to->date());
     // One list template serves the kinds of the screen: its title names the kind.
     if (severalKinds()) {
         static const char *const views[] = {"单据表", "汇总表", "明细表"};

@@ -140,6 +140,7 @@ GridColumn docMoneyColumn(const QString &field, const QString &caption, GridColu
 {
     GridColumn c = typedColumn(field, caption, type, 80, summary);
     c.visible = false;
+    c.money = GridMoney::Document;
     return c;
 }
 

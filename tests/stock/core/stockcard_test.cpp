@@ -675,3 +675,44 @@ TEST(StockCardCancel, OnlyTheKindsWithACancelOfTheirOwnAreCancelledFromTheCard)
     for (const char *n : {"XS001", "XT001", "BS001", "BY001", "", "C"})
         EXPECT_FALSE(cardCancelsDocument(QLatin1String(n))) << n;
 }
+
+// A figure the operator's rights withhold never leaves the database: the
+// card's prices, amounts and balances are null on every row and its
+// footer sums no amount, while quantities are listed and summed as before.
+TEST_F(StockCard, WithheldFiguresAreNullFromTheDatabase)
+{
+    ledger("A", kMain, "2026-04-01", "cj", "3", "6");
+    ledger("A", kMain, "2026-04-02", "xs", "1", "2");
+    execSql("update jxc_goodslist set gl_pjjj=2,gl_kczje=4,gl_sqje=6");
+    const QStringList money{"rkdj", "rkje", "ckdj", "ckje", "gl_pjjj", "gl_kczje", "gl_sqje"};
+    const struct {
+        bool cost, sale;
+        QStringList nulls;
+    } cases[] = {
+        {false, false, money},
+        {true, false, {"rkdj", "rkje", "ckdj", "ckje"}},
+        {false, true, money},
+        {true, true, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "cost " << c.cost << " sale " << c.sale);
+        StockCardFilter f = all();
+        f.costRight = c.cost;
+        f.saleRight = c.sale;
+        QStringList nulls;
+        for (const QString &column : money) {
+            QSqlQuery q = openStatement(stockCardStatement(f));
+            bool allNull = true;
+            while (q.next())
+                allNull = allNull && db::columnValue(q, column).isNull();
+            if (allNull)
+                nulls << column;
+        }
+        EXPECT_EQ(nulls, c.nulls);
+        EXPECT_EQ(listed(stockCardStatement(f), {"rksl", "cksl"}), QStringList({"3|0", "0|1"}));
+        const StockCardTotals t = stockCardTotals(f);
+        EXPECT_EQ(t.rows, 2);
+        EXPECT_EQ(t.inQty, Decimal::fromString("3"));
+        EXPECT_EQ(t.inAmount.isZero(), !(c.cost && c.sale));
+    }
+}

@@ -615,3 +615,64 @@ TEST_F(StockToolsOnPostings, RecalculationOfAHealthyLedgerWritesNothing)
     ASSERT_TRUE(recalculateStock(kAllWarehouses, QDate(2026, 2, 1)));
     EXPECT_EQ(snapshot(), before);
 }
+
+// A figure the operator's rights withhold never leaves the database: the
+// current stock and the stock at a date, on every warehouse and over all,
+// give it as null on every row and leave it out of the footer's sums,
+// while the other columns stay as they are.
+TEST_F(StockCore, WithheldFiguresAreNullFromTheDatabase)
+{
+    stock("A", kMain, "4", "2.675", "3");
+    stock("A", kBranch, "2", "3");
+    stock("B", kMain, "4", "1.5");
+    ledger("A", kMain, "2026-04-01", "cj", "4", "2.675", "4", "2.675");
+    ledger("A", kBranch, "2026-04-01", "cj", "2", "3", "2", "3");
+    ledger("B", kMain, "2026-04-01", "cj", "4", "1.5", "4", "1.5");
+    execSql("update jxc_goods set g_scjj=1");
+    const auto nulls = [](const SqlStatement &s, const QStringList &columns) { return listed(s, columns); };
+    const QStringList current{"cbjj", "kczje", "g_scjj", "g_pjjj", "g_sj", "xszje"};
+    const QStringList currentCost{"null|null|null|null", "null|null|null|null"};
+    for (const QString &warehouse : {QString(kMain), QString(kAllWarehouses)}) {
+        SCOPED_TRACE(warehouse.toStdString());
+        const struct {
+            bool cost, sale;
+            QStringList costs, sales;  // cbjj..g_pjjj, then g_sj|xszje
+            bool valueSummed, saleSummed;
+        } cases[] = {
+            {false, false, currentCost, {"null|null", "null|null"}, false, false},
+            {false, true, currentCost, {}, false, true},
+            {true, false, {}, {"null|null", "null|null"}, true, false},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << "cost " << c.cost << " sale " << c.sale);
+            CurrentStockFilter f;
+            f.warehouse = warehouse;
+            f.costRight = c.cost;
+            f.saleRight = c.sale;
+            const SqlStatement s = currentStockStatement(f);
+            if (!c.costs.isEmpty())
+                EXPECT_EQ(nulls(s, current.mid(0, 4)), c.costs);
+            else
+                EXPECT_FALSE(nulls(s, current.mid(0, 4)).join('|').contains("null"));
+            if (!c.sales.isEmpty())
+                EXPECT_EQ(nulls(s, current.mid(4)), c.sales);
+            else
+                EXPECT_FALSE(nulls(s, current.mid(4)).join('|').contains("null"));
+            EXPECT_EQ(listed(s, {"g_sn", "kcsl"}).size(), 2);
+            const StockTotals t = currentStockTotals(f);
+            EXPECT_EQ(t.rows, 2);
+            EXPECT_EQ(t.stockValue.isZero(), !c.valueSummed);
+            EXPECT_EQ(t.saleValue.isZero(), !c.saleSummed);
+        }
+        StockAtDateFilter d;
+        d.warehouse = warehouse;
+        d.date = QDate(2026, 4, 30);
+        d.costRight = false;
+        EXPECT_EQ(nulls(stockAtDateStatement(d), {"gl_kc", "gl_pjjj", "gl_kczje", "g_pjjj"}),
+                  warehouse == kMain ? QStringList({"4|null|null|null", "4|null|null|null"})
+                                     : QStringList({"6|null|null|null", "4|null|null|null"}));
+        EXPECT_TRUE(stockAtDateTotals(d).stockValue.isZero());
+        d.costRight = true;
+        EXPECT_FALSE(nulls(stockAtDateStatement(d), {"gl_pjjj", "gl_kczje", "g_pjjj"}).join('|').contains("null"));
+    }
+}

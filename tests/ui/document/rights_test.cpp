@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -25,6 +26,11 @@
 #include "enginefixture.h"
 #include "entrytab.h"
 #include "excelreader.h"
+#include "docprint.h"
+#include "programfolder.h"
+#include "userfolder.h"
+#include "pdftext.h"
+#include "workbookfile.h"
 #include "framekinds.h"
 #include "gridmenu.h"
 #include "linedialog.h"
@@ -162,6 +168,8 @@ public:
 class RightsKept : public Rights {};
 // The sale.
 class SaleRights : public Rights {};
+// The prints of a stored document.
+class DocumentPrint : public Rights {};
 
 QList<framekinds::Kind> kindsOf(const QStringList &prefixes)
 {
@@ -177,6 +185,7 @@ QList<framekinds::Kind> kindsOf(const QStringList &prefixes)
 INSTANTIATE_TEST_SUITE_P(Kinds, Rights, testing::ValuesIn(framekinds::kinds()), framekinds::kindName);
 INSTANTIATE_TEST_SUITE_P(Kinds, RightsKept, testing::ValuesIn(kindsOf({"LY", "LT", "DB", "BS", "BY", "XT", "PD"})),
                          framekinds::kindName);
+INSTANTIATE_TEST_SUITE_P(Kinds, DocumentPrint, testing::ValuesIn(framekinds::kinds()), framekinds::kindName);
 INSTANTIATE_TEST_SUITE_P(Kinds, SaleRights, testing::ValuesIn(kindsOf({"XS"})), framekinds::kindName);
 
 TEST_P(Rights, DocumentScreensOfferNoMoneyWithoutTheRight)
@@ -307,4 +316,115 @@ TEST_P(SaleRights, DocumentScreensKeepTheSaleLineDialogsTotal)
     EXPECT_TRUE(total.contains("77.7")) << total.toStdString();
     EXPECT_FALSE(priceShown);
     EXPECT_EQ(historyMoney, QStringList());
+}
+
+// Every output of a stored document's print, read as text, for each of
+// the four pairs of price rights of the operator's role: no cost or
+// purchase price without the cost right, no sale price or what adds up
+// from sale prices without the sale right, whether the print uses the
+// shipped template or one the user designed with every figure in it.
+TEST_P(DocumentPrint, NoOutputShowsAFigureWithoutCostRightOrSaleRight)
+{
+    const DocumentKind &k = kind();
+    const bool sales = k.family == KindFamily::Sales;
+    const QString number = saved("A");
+    // Costs and purchase prices are 3.33 a piece (33.3 a line), sale prices
+    // 7.77 (77.7): a cost never prints without "3.3" or its capital "叁",
+    // a sale price never without "7.7" or "柒".
+    execSql("update jxc_goods set g_jj=3.33,g_pjjj=3.33,g_scjj=3.33,g_sj=7.77");
+    const QString price = sales ? "7.77" : "3.33", amount = sales ? "77.7" : "33.3";
+    execSql(QString("update %1 set %2=%4,%3=%5 where gl_djh=?")
+                .arg(k.storage.lines, k.storage.linePrice, k.storage.lineAmount, price, amount),
+            {number});
+    if (k.prefix == QLatin1String("XS"))
+        execSql("update jxc_lsxssp set ls_cbj=3.33,ls_zcb=33.3,ls_dzl=1 where gl_djh=?", {number});
+    if (k.prefix == QLatin1String("XT"))
+        execSql("update jxc_xsthsp set th_cbj=3.33,th_zcb=33.3,th_dzl=1 where gl_djh=?", {number});
+    if (k.prefix == QLatin1String("DB"))
+        execSql("update jxc_dbsp set db_sj=7.77 where gl_djh=?", {number});
+    if (k.partner) {
+        const QString sign = k.storage.totalSign < 0 ? "-" : "";
+        QString set = QString("%1=%3%2,%4=%3%2").arg(k.partner->due, amount, sign, k.partner->paid);
+        if (k.partner->discount)
+            set += QString(",%1=%2").arg(k.partner->discount, amount);
+        execSql(QString("update %1 set %2 where gl_djh=?").arg(k.storage.header, set), {number});
+    }
+    // The kind's templates beside the program, as they ship.
+    QStringList templates{QString::fromLatin1(k.templates.document)};
+    if (k.templates.documentWithoutCost)
+        templates << QString::fromLatin1(k.templates.documentWithoutCost);
+    QDir().mkpath(ProgramFolder::file("report"));
+    for (const QString &t : templates)
+        ASSERT_TRUE(QFile::copy(QStringLiteral(JXC_REPORT_DIR "/") + t + ".html", ProgramFolder::file("report/" + t + ".html")));
+
+    const QStringList costMarks{"3.3", "叁"}, saleMarks{"7.7", "柒"};
+    QTemporaryDir dir;
+    messages::Script script;
+    const QString role = runtime().curRoleSn;
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "the user's own template" : "the shipped template");
+        if (own) {
+            // A designed template that prints everything: the full one under
+            // every name the kind prints with.
+            QDir().mkpath(UserFolder::file("report"));
+            for (const QString &t : templates) {
+                QFile::remove(UserFolder::file("report/" + t + ".html"));
+                ASSERT_TRUE(QFile::copy(QStringLiteral(JXC_REPORT_DIR "/") + QString::fromLatin1(k.templates.document) +
+                                            ".html",
+                                        UserFolder::file("report/" + t + ".html")));
+            }
+        }
+        for (const bool costRight : {false, true})
+            for (const bool saleRight : {false, true}) {
+                SCOPED_TRACE(QString("cost right %1, sale right %2").arg(costRight).arg(saleRight).toStdString());
+                QString rights(15, '1');
+                rights[12] = costRight ? '1' : '0';
+                rights[14] = saleRight ? '1' : '0';
+                execSql("update jxc_role set qtcz=? where r_sn=?", {rights, role});
+                const auto r = storedDocumentReport(k, number);
+                ASSERT_NE(r, nullptr);
+                const QString base = dir.filePath(QString("%1%2%3").arg(own).arg(costRight).arg(saleRight));
+                ASSERT_TRUE(r->exportPdf(base + ".pdf"));
+                ASSERT_TRUE(r->exportHtml(base + ".html"));
+                ASSERT_TRUE(r->exportOdt(base + ".odt"));
+                ASSERT_TRUE(r->exportXlsx(base + ".xlsx"));
+                QFile html(base + ".html");
+                ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+                const excel::Sheet sheet = excel::readFirstSheet(base + ".xlsx");
+                QStringList cells;
+                for (int row = 0; row < sheet.rowCount(); ++row)
+                    for (int col = 0; col < sheet.columnCount(); ++col)
+                        cells << sheet.cell(row, col);
+                const QList<QPair<const char *, QString>> outputs{
+                    {"preview", r->plainText()},
+                    {"PDF", pdfText(base + ".pdf")},
+                    {"HTML", QString::fromUtf8(html.readAll())},
+                    {"ODT", QString::fromUtf8(zipEntry(base + ".odt", "content.xml"))
+                                .remove(QRegularExpression(QStringLiteral("<[^>]*>")))},
+                    {"workbook", cells.join('|')},
+                };
+                for (const auto &[output, text] : outputs) {
+                    SCOPED_TRACE(output);
+                    // The workbook holds the lines alone.
+                    if (QLatin1String(output) != QLatin1String("workbook")) {
+                        ASSERT_TRUE(text.contains(number)) << text.toStdString();
+                    }
+                    for (const QString &mark : costMarks) {
+                        if (!costRight) {
+                            EXPECT_FALSE(text.contains(mark)) << text.toStdString();
+                        }
+                    }
+                    for (const QString &mark : saleMarks) {
+                        if (!saleRight) {
+                            EXPECT_FALSE(text.contains(mark)) << text.toStdString();
+                        }
+                    }
+                    // With both rights the kind's own figures are there: the
+                    // test above withholds figures that print.
+                    if (costRight && saleRight) {
+                        EXPECT_TRUE(text.contains(sales ? saleMarks.first() : costMarks.first())) << text.toStdString();
+                    }
+                }
+            }
+    }
 }

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "cgjh_config.h"
+#include "datagrid.h"
+#include "doclists.h"
+#include "documentkind.h"
+#include "runtime.h"
 #include "screenconfig.h"
 
 // A screen sets only what differs: every group left out holds the frame's
@@ -68,4 +72,49 @@ TEST(ScreenConfig, LineDialogWordsComeFromTheModes)
     };
     for (const auto &[mode, word] : words)
         EXPECT_EQ(lineDialogWord(c, mode), QLatin1String(word)) << word;
+}
+
+// A column is withheld by what it holds, never by how its figures look: a
+// cost given decimals of its own is withheld like any other, and a
+// discount rate typed as a price is never.
+TEST(ScreenConfig, MoneyColumnsAreWithheldByWhatTheyHold)
+{
+    GridColumn ownDecimals = docMoneyColumn("jh_dj", "单价", GridColumnType::Price);
+    ownDecimals.decimals = 4;
+    GridColumn rate = typedColumn("ls_dzl", "折扣", GridColumnType::Price);
+    rate.decimals = 4;
+    const QList<GridColumn> columns{
+        ownDecimals,
+        holding(typedColumn("ls_cbj", "成本价", GridColumnType::Price), GridMoney::Cost),
+        holding(typedColumn("db_sj", "售价", GridColumnType::Price), GridMoney::Sale),
+        holding(typedColumn("ml", "毛利", GridColumnType::Amount), GridMoney::Profit),
+        rate,
+    };
+    const struct {
+        const char *kind;
+        bool cost, sale;
+        QStringList withheld;
+    } cases[] = {
+        {"CJ", false, false, {"jh_dj", "ls_cbj", "db_sj", "ml"}},
+        {"CJ", true, false, {"db_sj", "ml"}},
+        {"CJ", false, true, {"jh_dj", "ls_cbj", "ml"}},
+        {"CJ", true, true, {}},
+        {"XS", true, false, {"jh_dj", "db_sj", "ml"}},
+        {"XS", false, true, {"ls_cbj", "ml"}},
+    };
+    const Runtime saved = runtime();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " cost " << c.cost << " sale " << c.sale);
+        runtime().costPriceRight = c.cost;
+        runtime().salePriceRight = c.sale;
+        DataGrid grid;
+        grid.setColumns(columns);
+        applyMoneyColumns(&grid, *documentKindOf(c.kind), false);
+        QStringList withheld;
+        for (const GridColumn &col : columns)
+            if (grid.isColumnWithheld(col.field))
+                withheld << col.field;
+        EXPECT_EQ(withheld, c.withheld);
+    }
+    runtime() = saved;
 }

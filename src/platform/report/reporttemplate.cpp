@@ -594,6 +594,10 @@ QString Filler::evaluate(const Node &node, const Context &context, bool *isHtml)
             return context.pages > 0 ? QString::number(context.pages) : QString();
         if (m_variables.contains(name))
             return m_variables.value(name);
+        // A period told as its two days alone.
+        if (name == QLatin1String("period") && m_variables.contains(QStringLiteral("date1")))
+            return m_variables.value(QStringLiteral("date1")) + QStringLiteral(" 至 ") +
+                   m_variables.value(QStringLiteral("date2"));
         if (name == QLatin1String("date"))
             return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         if (name == QLatin1String("time"))

@@ -29,7 +29,9 @@ usage: bench/check_ledger.py DIR/jxc.db
 Prints the number of rows checked and every difference; exits 1 on any.
 """
 import os
+import itertools
 import sqlite3
+from collections import deque
 import sys
 from decimal import Decimal
 from fractions import Fraction
@@ -72,6 +74,119 @@ def average_after(q0, q, v0, s, amount, a):
     if q > q0 and s != 0:
         return amount / s
     return a
+
+
+def replay_pair(rows, average, amount_d, qty_d, value_d):
+    """The running values of one pair's rows (flag, quantity, amount, price,
+    whether a carry-forward row), from nothing at the average given.
+
+    Stock may go below zero. Each quantity an issue takes beyond what is
+    held is a shortfall; goods that come in later cover the shortfalls,
+    first arisen first covered: goods with their own price at their amount
+    over their quantity, goods valued at the average (customer returns,
+    overflows) at what the shortfall was costed at, which is the average
+    before its row; the uncovered rest costs that average too. The value
+    after a row that meets or leaves stock below zero is the value before
+    plus what it carries. A row with its own price taking goods out carries
+    its amount only while the stock it leaves holds a quantity above 0 and
+    a value not below 0; otherwise it is valued as an issue.
+
+    Returns per row (q0, v0, q, a, v, unit, own_out, own_amount) and the
+    pair's end (quantity, average, holds a row that sets an average)."""
+    def change(flag, s):
+        return s if flag in ADDS else -s if flag in SUBTRACTS else Fraction(0)
+
+    def own(flag, s, carry):
+        return carry or (flag in RECOMPUTES and (flag != "db" or s > 0))
+
+    n = len(rows)
+    # Pass one, by quantities alone: who covers whom.
+    covered_value = [Fraction(0)] * n
+    at_average = [Fraction(0)] * n
+    covers = [[] for _ in range(n)]
+    waiting = deque()  # [row, quantity]
+    q = Fraction(0)
+    # A shortfall before anything was held costs, until covered, what the
+    # first goods with their own price that cover it cost.
+    untouched, from_nothing = True, False
+    for i, (flag, s, amount, price, carry) in enumerate(rows):
+        nxt = s if carry and q == 0 else rnd(q + (s if carry else change(flag, s)), qty_d)
+        if untouched and (carry or change(flag, s) != 0):
+            from_nothing = not carry and nxt < 0
+            untouched = False
+        was, now = max(-q, 0), max(-nxt, 0)
+        if now > was:
+            at_average[i] = now - was
+            waiting.append([i, now - was])
+        cover = was - now
+        while cover > 0 and waiting:
+            w = waiting[0]
+            take = min(w[1], cover)
+            if own(flag, s, carry):
+                if from_nothing:
+                    average = rnd(amount / s, amount_d)
+                    from_nothing = False
+                covered_value[w[0]] += rnd(rnd(amount * take, 6) / s, 6)
+                at_average[w[0]] -= take
+            else:
+                covers[i].append((w[0], take))
+            w[1] -= take
+            cover -= take
+            if w[1] <= 0:
+                waiting.popleft()
+        q = nxt
+        from_nothing = from_nothing and q < 0
+    # Pass two: the values.
+    out = []
+    q, v, a = Fraction(0), Fraction(0), average
+    before = [Fraction(0)] * n
+    holds = False
+    for i, (flag, s, amount, price, carry) in enumerate(rows):
+        q0, v0 = q, v
+        before[i] = a
+        own_out, own_amount = False, True
+        if carry and q0 == 0 and v0 == 0:
+            q, a, v = s, price, amount
+            unit = a
+        else:
+            is_own = own(flag, s, carry)
+            d = s if carry else change(flag, s)
+            q = rnd(q0 + d, qty_d)
+            own_out = is_own and d < 0
+            if d != 0 and (q0 < 0 or q < 0):
+                if d > 0 and is_own:
+                    carried = amount
+                elif d > 0:
+                    carried, got = Fraction(0), Fraction(0)
+                    for row, take in covers[i]:
+                        carried += rnd(take * before[row], 6)
+                        got += take
+                    carried += rnd((d - got) * a, 6)
+                else:
+                    carried = -((v0 if q0 > 0 else 0) + covered_value[i] + rnd(at_average[i] * a, 6))
+                if q != 0:
+                    a = rnd(abs(v0 + carried) / abs(q), amount_d)
+                elif is_own and (carry or flag not in NO_FALLBACK):
+                    a = price
+                a = rnd(a, amount_d)
+                v = Fraction(0) if q == 0 else rnd(rnd(a * q, value_d), amount_d)
+                unit = rnd(abs(v - v0) / abs(d), amount_d)
+                own_amount = not own_out
+            else:
+                moves = not (q0 == 0 and s == 0)
+                if is_own and moves:
+                    if q != 0:
+                        a = average_after(q0, q, v0, s, amount, a)
+                    elif carry or flag not in NO_FALLBACK:
+                        a = price
+                a = rnd(a, amount_d)
+                v = Fraction(0) if q == 0 else rnd(rnd(a * q, value_d), amount_d)
+                unit = a
+                if own_out and not (q0 > 0 and q > 0 and v0 + amount >= 0):
+                    own_amount = False
+        holds = holds or flag in SETS_COST
+        out.append((q0, v0, q, a, v, unit, own_out, own_amount))
+    return out, (q, a, holds)
 
 
 def goods_average(qty, value, d):
@@ -154,79 +269,82 @@ def main(path):
             for k in range(half):
                 pair(plain[k], plain[k + half])
     del documents
-    issuing = {out: rid for rid, out in counterpart.items()}
-    issuing_pair = {}  # receiving row id -> the issuing row's pair
-    for rid, g, w, sl in con.execute("select id,g_sn,ck_sn,gl_sl from jxc_goodslist where gl_flag='db' and gl_sl<0"):
-        if rid in issuing:
-            issuing_pair[issuing[rid]] = (g, w, exact(sl))
+    # The price each issuing row stands at, which its receiving row brings in.
+    issuing_price = {}
+    wanted = set(counterpart.values())
+    for rid, dj in con.execute("select id,gl_dj from jxc_goodslist where gl_flag='db' and gl_sl<0"):
+        if rid in wanted:
+            issuing_price[rid] = exact(dj)
+    del wanted
 
-    state = {}  # (goods, warehouse) -> [quantity, value, average, holds a cost row]
+    value_unit = Fraction(1, 10 ** amount_d)
+    pair_end = {}
+    made_or_lost = 0
     cur = con.execute(
         "select id,g_sn,ck_sn,gl_flag,gl_sl,gl_zje,gl_dj,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje,ghs_name,"
-        "gl_cbj,gl_zcb,gl_lr from jxc_goodslist where g_sn<>'00000000' order by gl_kdrq,id")
-    for (rid, g, w, flag, sl, zje, dj, sqsl, sqje, kc, pjjj, kczje, name, cbj, zcb, lr) in cur:
-        key = (g, w)
-        st = state.get(key)
-        if st is None:
-            start = exact(pjjj) if pjjj is not None else carried_average.get(key, start_average.get(g, Fraction(0)))
-            st = state[key] = [Fraction(0), Fraction(0), start, False]
-        q, v, a, holds = st
-        s, amount, price = exact(sl), exact(zje), exact(dj)
-        if flag == "db" and s < 0:
-            want_price, want_amount = a, rnd(a * s, 6)
-            if (price, amount) != (want_price, want_amount):
-                report("transfer row %s (%s %s): price|amount %s|%s, takes %s|%s at the average" % (
-                    rid, g, w, text(price), text(amount), text(want_price), text(want_amount)))
-        if flag == "db" and rid in issuing_pair:
-            og, ow, os = issuing_pair[rid]
-            out_average = state[(og, ow)][2] if (og, ow) in state else None
-            if out_average is not None and os == -s and og == g:
-                want = rnd(out_average * s, 6)
+        "gl_cbj,gl_zcb,gl_lr from jxc_goodslist where g_sn<>'00000000' order by g_sn,ck_sn,gl_kdrq,id")
+    for key, group in itertools.groupby(cur, key=lambda r: (r[1], r[2])):
+        rows = list(group)
+        g, w = key
+        first_average = rows[0][10]
+        start = exact(first_average) if first_average is not None else carried_average.get(
+            key, start_average.get(g, Fraction(0)))
+        ins = []
+        for (rid, _g, _w, flag, sl, zje, dj, *_rest) in rows:
+            amount = exact(zje)
+            if flag == "db" and rid in counterpart and counterpart[rid] in issuing_price:
+                want = rnd(issuing_price[counterpart[rid]] * exact(sl), 6)
                 if amount != want:
                     report("transfer row %s (%s %s): brings in %s, its issuing row takes %s" % (
                         rid, g, w, text(amount), text(want)))
                 amount = want
-        q0, v0 = q, v
-        carry = flag == "qc" and name == CARRY_FORWARD
-        if carry and q0 == 0 and v0 == 0:
-            q, a, v = s, price, amount
-        else:
-            if flag in ADDS:
-                q = q0 + s
-            elif flag in SUBTRACTS:
-                q = q0 - s
-            moves = not (q0 == 0 and s == 0)
-            recomputes = flag in RECOMPUTES and (flag != "db" or s > 0)
-            if recomputes and moves:
-                q = rnd(q, qty_d)
-                if q != 0:
-                    a = average_after(q0, q, v0, s, amount, a)
-                elif carry or flag not in NO_FALLBACK:
-                    a = price
-            a = rnd(a, amount_d)
-            q = rnd(q, qty_d)
-            v = Fraction(0) if q == 0 else rnd(a * q, jews if to_jews else amount_d)
-            v = rnd(v, amount_d)
-        holds = holds or flag in SETS_COST
-        st[:] = [q, v, a, holds]
-        if flag in BOOKED:
-            moved = v0 - v
-            sign = BOOKED[flag]
-            want_booked = (a, moved, amount - moved if sign is None else Fraction(0))
-            got_booked = (exact(cbj), exact(zcb), exact(lr))
-            if cbj is None or zcb is None or want_booked != got_booked:
-                report("row %s (%s %s %s): books %s, moved %s" % (
-                    rid, g, w, flag, "|".join(map(text, got_booked)), "|".join(map(text, want_booked))))
-            if sign is not None and (price, amount) != (a, sign * moved):
-                report("row %s (%s %s %s): price|amount %s|%s, its cost is %s|%s" % (
-                    rid, g, w, flag, text(price), text(amount), text(a), text(sign * moved)))
-        rows_checked += 1
-        want = (q0, v0, q, a, v)
-        got = tuple(exact(x) for x in (sqsl, sqje, kc, pjjj, kczje))
-        if want != got:
-            report("row %s (%s %s %s): stored %s, replay gives %s" % (
-                rid, g, w, flag, "|".join(map(text, got)), "|".join(map(text, want))))
-    pair_end = {k: (st[0], st[2], st[3]) for k, st in state.items()}
+            ins.append((flag, exact(sl), amount, exact(dj), flag == "qc" and _rest[5] == CARRY_FORWARD))
+        results, end = replay_pair(ins, start, amount_d, qty_d, jews if to_jews else amount_d)
+        pair_end[key] = end
+        for row, (flag, s, amount, price, carry), res in zip(rows, ins, results):
+            rid = row[0]
+            sqsl, sqje, kc, pjjj, kczje, name, cbj, zcb, lr = row[7:]
+            q0, v0, q, a, v, unit, own_out, own_amount = res
+            if flag == "db" and s < 0:
+                want_price, want_amount = unit, rnd(unit * s, 6)
+                if (price, exact(row[5])) != (want_price, want_amount):
+                    report("transfer row %s (%s %s): price|amount %s|%s, takes %s|%s at the unit it moved" % (
+                        rid, g, w, text(price), text(exact(row[5])), text(want_price), text(want_amount)))
+            if flag in BOOKED:
+                moved = v0 - v
+                sign = BOOKED[flag]
+                want_booked = (unit, moved, amount - moved if sign is None else Fraction(0))
+                got_booked = (exact(cbj), exact(zcb), exact(lr))
+                if cbj is None or zcb is None or want_booked != got_booked:
+                    report("row %s (%s %s %s): books %s, moved %s" % (
+                        rid, g, w, flag, "|".join(map(text, got_booked)), "|".join(map(text, want_booked))))
+                if sign is not None and (price, amount) != (unit, sign * moved):
+                    report("row %s (%s %s %s): price|amount %s|%s, its cost is %s|%s" % (
+                        rid, g, w, flag, text(price), text(amount), text(unit), text(sign * moved)))
+            elif own_out:
+                want_beyond = Fraction(0) if own_amount else (v - v0) - amount
+                if exact(lr) != want_beyond:
+                    report("row %s (%s %s %s): gl_lr %s, moved beyond its amount %s" % (
+                        rid, g, w, flag, text(exact(lr)), text(want_beyond)))
+            rows_checked += 1
+            want = (q0, v0, q, a, v)
+            got = tuple(exact(x) for x in (sqsl, sqje, kc, pjjj, kczje))
+            if want != got:
+                report("row %s (%s %s %s): stored %s, replay gives %s" % (
+                    rid, g, w, flag, "|".join(map(text, got)), "|".join(map(text, want))))
+            # The stored values themselves: the value after a row is the
+            # value before it plus what the row carries, rounding aside.
+            s_q0, s_v0, s_q, s_v = exact(sqsl), exact(sqje), exact(kc), exact(kczje)
+            if flag in BOOKED:
+                carried, slack = -exact(zcb), Fraction(0)
+            elif carry and s_q0 == 0 and s_v0 == 0:
+                carried, slack = amount, Fraction(0)
+            else:
+                carried = exact(row[5]) + exact(lr)
+                slack = (abs(s_q) + abs(s_q0)) * value_unit / 2 + value_unit
+            if abs(s_v - s_v0 - carried) > slack:
+                made_or_lost += 1
+    del counterpart, issuing_price
 
     totals = {}
     held = {}  # goods -> (quantity, value) of the warehouses with stock above 0
@@ -256,7 +374,8 @@ def main(path):
         report("%s: %s" % (name, what))
 
     print("ledger rows checked: %d, pairs: %d, differences: %d" % (rows_checked, len(pair_end), errors))
-    return 1 if errors else 0
+    print("rows that make or lose value: %d" % made_or_lost)
+    return 1 if errors or made_or_lost else 0
 
 
 if __name__ == "__main__":

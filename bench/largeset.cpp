@@ -11,6 +11,7 @@
 #include "decimal.h"
 #include "dialect.h"
 #include "bookedcost.h"
+#include "coverwalk.h"
 #include "ledgerflags.h"
 #include "posting.h"
 #include "stockledger.h"
@@ -31,7 +32,14 @@ struct GeneratedPair {
     int warehouse = 0;
     int rows = 0;
     int next = 0;
-    LedgerState state{Decimal(), Decimal(5), Decimal()};
+    // The pair's values; the rows walked while a shortfall is uncovered
+    // wait in pending until the walk values them.
+    CoverWalk walk{LedgerRounding{}};
+    struct Pending {
+        QString flag, number, date, line;
+        Decimal qty, price, amount;
+    };
+    std::vector<Pending> pending;
     Decimal sold;  // the sale and sale-return rows, as the postings count them
 
     // When the next row falls, in days from the start: row r of n at r/n of
@@ -190,6 +198,8 @@ QString generateLargeSet(const LargeSetSize &size)
                 const int n = deep ? (w == 0 ? size.deepRows : 0) : hot && w == 0 ? size.hotRows : size.rowsPerPair;
                 if (n > 0) {
                     GeneratedPair p;
+                    p.walk = CoverWalk(rd);
+                    p.walk.start({Decimal(), Decimal(5), Decimal()});
                     p.goods = g;
                     p.warehouse = w;
                     p.rows = n;
@@ -214,30 +224,46 @@ QString generateLargeSet(const LargeSetSize &size)
         int serial = 10001;
         // A row valued at the average books the value it moves, as
         // approval writes it: gl_cbj, gl_zcb and gl_lr (and, where the
-        // row's price is its cost, that price and amount).
+        // row's price is its cost, that price and amount); a row with its
+        // own price that took goods out as an issue books in gl_lr what it
+        // moved beyond its amount.
+        const auto write = [&](GeneratedPair &p, const GeneratedPair::Pending &w, const CoverResult &r) {
+            Decimal price = w.price, amount = w.amount;
+            QString cbj = kNull, zcb = kNull, lr = QStringLiteral("0");
+            if (const BookedKind *k = bookedKind(w.flag.toLatin1())) {
+                const Decimal moved = r.before.value - r.after.value;
+                cbj = r.unit.toString();
+                zcb = moved.toString();
+                if (k->priceIsCost) {
+                    price = r.unit;
+                    amount = stockSign(w.flag) < 0 ? moved : -moved;
+                } else {
+                    lr = (amount - moved).toString();
+                }
+            } else if (r.ownOut) {
+                lr = r.beyond.toString();
+            }
+            ledger.add({w.flag, w.number, w.date, goods.at(p.goods), QStringLiteral("商品%1").arg(p.goods),
+                        warehouseCode(p.warehouse), warehouseNames.at(p.warehouse), w.qty.toString(), price.toString(),
+                        amount.toString(), r.before.qty.toString(), r.before.value.toString(), r.after.qty.toString(),
+                        r.after.average.toString(), r.after.value.toString(), cbj, zcb, lr, w.line});
+        };
+        const auto release = [&](GeneratedPair &p, bool ending) {
+            if (p.walk.release([&](size_t i, const CoverResult &r) { write(p, p.pending[i], r); }, ending))
+                p.pending.clear();
+        };
         const auto add = [&](GeneratedPair &p, const QString &f, const QString &number, const QDate &d,
                              const Decimal &sl, Decimal price, Decimal amount, const QString &line = kNull) {
             if (f == "xs" || f == "xt")
                 p.sold += sl;
-            const LedgerState before = p.state;
-            p.state = nextLedgerState(before, ledgerFlagRule(f), sl, amount, price, rd);
-            QString cbj = kNull, zcb = kNull, lr = QStringLiteral("0");
-            if (const BookedKind *k = bookedKind(f.toLatin1())) {
-                const Decimal moved = before.value - p.state.value;
-                cbj = p.state.average.toString();
-                zcb = moved.toString();
-                if (k->priceIsCost) {
-                    price = p.state.average;
-                    amount = stockSign(f) < 0 ? moved : -moved;
-                } else {
-                    lr = (amount - moved).toString();
-                }
+            const GeneratedPair::Pending w{f, number, d.toString(QStringLiteral("yyyy-MM-dd")), line, sl, price, amount};
+            CoverResult r;
+            if (p.walk.step({ledgerFlagRule(f), false, sl, amount, price}, r)) {
+                write(p, w, r);
+                return;
             }
-            ledger.add({f, number, d.toString(QStringLiteral("yyyy-MM-dd")), goods.at(p.goods),
-                        QStringLiteral("商品%1").arg(p.goods), warehouseCode(p.warehouse),
-                        warehouseNames.at(p.warehouse), sl.toString(), price.toString(), amount.toString(),
-                        before.qty.toString(), before.value.toString(), p.state.qty.toString(),
-                        p.state.average.toString(), p.state.value.toString(), cbj, zcb, lr, line});
+            p.pending.push_back(w);
+            release(p, false);
         };
         while (!due.empty()) {
             GeneratedPair &p = pairs[due.top()];
@@ -261,13 +287,16 @@ QString generateLargeSet(const LargeSetSize &size)
                 for (int w = 0; w < size.warehouses; ++w)
                     if (const int o = pairOf[size_t(p.goods) * size_t(size.warehouses) + size_t(w)]; o >= 0 && o != at)
                         others << o;
-                if (!others.isEmpty()) {
-                    GeneratedPair &other = pairs[others.at(int(rng.bounded(int(others.size()))))];
-                    GeneratedPair &out = p.warehouse < other.warehouse ? p : other;
-                    GeneratedPair &in = p.warehouse < other.warehouse ? other : p;
+                GeneratedPair *other = others.isEmpty() ? nullptr : &pairs[others.at(int(rng.bounded(int(others.size()))))];
+                GeneratedPair *from = other && p.warehouse < other->warehouse ? &p : other;
+                // Out of what the issuing warehouse holds: a transfer takes
+                // goods that are there.
+                if (other && !from->walk.holding() && from->walk.state().qty >= sl) {
+                    GeneratedPair &out = *from;
+                    GeneratedPair &in = p.warehouse < other->warehouse ? *other : p;
                     const QString line = QString::number(serial);
                     const QString number = QStringLiteral("DB%1%2").arg(d.toString("yyMMdd")).arg(serial++);
-                    const Decimal value = out.state.average;
+                    const Decimal value = out.walk.state().average;
                     // Both rows name the transfer's line.
                     add(in, f, number, d, sl, value, value * sl, line);
                     add(out, f, number, d, -sl, value, value * -sl, line);
@@ -275,7 +304,7 @@ QString generateLargeSet(const LargeSetSize &size)
                         due.push(at);
                     continue;
                 }
-                f = QStringLiteral("cj");  // a goods item held in one warehouse only
+                f = QStringLiteral("cj");  // held in one warehouse only, or too little held to send
             }
             if (f == "ct" || f == "st" || f == "bs" || f == "xt" || f == "lt")
                 sl = -sl;
@@ -286,14 +315,16 @@ QString generateLargeSet(const LargeSetSize &size)
             if (p.next < p.rows)
                 due.push(at);
         }
+        for (GeneratedPair &p : pairs)
+            release(p, true);
         ledger.flush();
         // Every pair opens with a stock row that sets the average, so the
         // warehouse cost is the last average.
         BulkInsert stock(QStringLiteral("jxc_kcsp"),
                          {"g_sn:text", "ck_sn:text", "kc_sl:numeric", "kc_cbj:numeric", "kc_xssl:numeric"});
         for (const GeneratedPair &p : pairs)
-            stock.add({goods.at(p.goods), warehouseCode(p.warehouse), p.state.qty.toString(),
-                       p.state.average.toString(), p.sold.toString()});
+            stock.add({goods.at(p.goods), warehouseCode(p.warehouse), p.walk.state().qty.toString(),
+                       p.walk.state().average.toString(), p.sold.toString()});
     }
     execSql(QStringLiteral(
         "update jxc_goods set g_kc=(select coalesce(sum(k.kc_sl),0) from jxc_kcsp k where k.g_sn=jxc_goods.g_sn)"));

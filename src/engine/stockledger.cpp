@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bookedcost.h"
+#include "coverwalk.h"
 #include "boundrows.h"
 #include "bulkupdate.h"
 #include "rowwalk.h"
@@ -28,14 +29,17 @@
 namespace {
 qint64 g_replayed = 0;
 
-LedgerState startingPoint(const QString &goods, const QString &warehouse, const QString &date)
+LedgerState startingPoint(const QString &goods, const QString &warehouse, const QString &date, bool *fromNothing = nullptr)
 {
     QSqlQuery &q = openCachedSelect(QStringLiteral("select gl_kc,gl_pjjj,gl_kczje from jxc_goodslist "
                                                    "where g_sn=? and ck_sn=? and gl_kdrq<? "
                                                    "order by gl_kdrq desc,id desc limit 1"),
                                     {goods, warehouse, date});
     LedgerState s;
-    if (q.next()) {
+    const bool found = q.next();
+    if (fromNothing)
+        *fromNothing = !found;
+    if (found) {
         s.qty = Decimal::fromVariant(q.value(0));
         s.average = Decimal::fromVariant(q.value(1));
         s.value = Decimal::fromVariant(q.value(2));
@@ -53,6 +57,25 @@ LedgerState startingPoint(const QString &goods, const QString &warehouse, const 
         s.average = Decimal::fromString(average);
     }
     return s;
+}
+
+// A stored row cannot carry the shortfalls uncovered after it: a replay
+// starts where none is, from the last row before the date where it holds
+// stock at or above zero. Else the day after the last day before the date
+// that ended at or above zero, or the pair's first day.
+QString clearStartDate(const QString &goods, const QString &warehouse, const QString &date)
+{
+    const QString day = getSqlValue(
+        QStringLiteral("select x.gl_kdrq from jxc_goodslist x where x.g_sn=? and x.ck_sn=? and x.gl_kdrq<? and "
+                       "x.gl_kc>=0 and not exists (select 1 from jxc_goodslist y where y.g_sn=x.g_sn and "
+                       "y.ck_sn=x.ck_sn and y.gl_kdrq=x.gl_kdrq and y.id>x.id) order by x.gl_kdrq desc limit 1"),
+        {goods, warehouse, date});
+    const QString first =
+        day.isEmpty()
+            ? getSqlValue(QStringLiteral("select min(gl_kdrq) from jxc_goodslist where g_sn=? and ck_sn=?"), {goods, warehouse})
+            : getSqlValue(QStringLiteral("select min(gl_kdrq) from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>?"),
+                          {goods, warehouse, day});
+    return first.isEmpty() || first > date ? date : first;
 }
 
 // The rules of the flags met in one replay, looked up once per flag, with
@@ -154,19 +177,47 @@ const WalkedPlaces &places()
 
 using BookedCosts = std::vector<BookedCostRow>;
 
+// A row with its own price that took goods out valued as an issue, with
+// the value it moved beyond its amount (gl_lr).
+struct BeyondRow {
+    qint64 id;
+    Decimal beyond;
+};
+using BeyondRows = std::vector<BeyondRow>;
+
+// Writes gl_lr of the rows, where the scope's index finds them.
+void writeBeyondRows(const BeyondRows &rows, const db::RowScope &scope)
+{
+    if (rows.empty())
+        return;
+    db::NumericColumnsUpdate writer(db::currentConnection(), QStringLiteral("jxc_goodslist"), {QStringLiteral("gl_lr")},
+                                    db::NumericColumnsUpdate::kServerChunk, scope);
+    for (const BeyondRow &r : rows)
+        writer.add(r.id, &r.beyond);
+    writer.flush();
+}
+
 // One pair's way through its rows: the running values, the rows whose
-// running columns change and those whose booked cost changes.
+// running columns change and those whose booked cost changes. Rows walked
+// while a shortfall is uncovered are kept until the walk values them
+// (coverwalk.h).
 class PairReplay {
 public:
     // transfers, when given, hears of every transfer whose rows no longer
     // agree with what its issuing row takes from the warehouse.
-    PairReplay(ChangedRows *changed, BookedCosts *booked, TransferOuts *transfers = nullptr)
-        : m_rd(currentLedgerRounding()), m_changed(changed), m_booked(booked), m_transfers(transfers)
+    PairReplay(ChangedRows *changed, BookedCosts *booked, BeyondRows *beyond, TransferOuts *transfers = nullptr)
+        : m_rd(currentLedgerRounding()),
+          m_walk(m_rd),
+          m_changed(changed),
+          m_booked(booked),
+          m_beyond(beyond),
+          m_transfers(transfers)
     {
     }
-    void start(const LedgerState &s, QByteArrayView goods = {})
+    void start(const LedgerState &s, QByteArrayView goods = {}, bool fromNothing = false)
     {
-        m_state = s;
+        end();
+        m_walk.start(s, fromNothing);
         m_holdsCostRow = false;
         m_goods = goods.toByteArray();
     }
@@ -175,37 +226,37 @@ public:
         ++g_replayed;
         const WalkedPlaces &c = places();
         const FlagRules::Flag &flag = m_rules.of(row.text(c.flag));
-        const LedgerState before = m_state;
-        const Decimal qty = row.number(c.qty);
-        const Decimal amount = row.number(c.amount);
-        const Decimal price = row.number(c.price);
-        if (row.integer(c.carried))
-            m_state = carriedLedgerState(before, qty, amount, price, m_rd);
-        else
-            m_state = nextLedgerState(before, flag.rule, qty, amount, price, m_rd);
+        Walked w{row.integer(c.id),
+                 &flag,
+                 {},
+                 {flag.rule, row.integer(c.carried) != 0, row.number(c.qty), row.number(c.amount), row.number(c.price)},
+                 {row.number(c.qtyBefore), row.number(c.valueBefore), row.number(c.qtyAfter), row.number(c.average),
+                  row.number(c.value)},
+                 row.isNull(c.qtyBefore) || row.isNull(c.value),
+                 row.isNull(c.unitCost),
+                 row.number(c.unitCost),
+                 row.number(c.movedCost),
+                 row.number(c.profit)};
+        if (flag.booked || (m_transfers && flag.flag == QByteArrayView("db")))
+            w.number = row.text(c.number).toByteArray();
         m_holdsCostRow = m_holdsCostRow || flag.rule.setsCost;
-        if (m_transfers && flag.flag == QByteArrayView("db"))
-            m_judge.note(row.integer(c.id), row.text(c.number), qty, amount, price, before.average);
-        if (flag.booked) {
-            // A row valued at the average books the value it moves.
-            const Decimal moved = before.value - m_state.value;
-            if (!bookedCostHolds(*flag.booked, !row.isNull(c.unitCost), row.number(c.unitCost), row.number(c.movedCost),
-                                 row.number(c.profit), price, amount, m_state.average, moved, amount))
-                m_booked->push_back({row.integer(c.id), flag.booked, row.text(c.number).toByteArray(), m_goods,
-                                     m_state.average, moved, amount, qty});
+        CoverResult r;
+        if (m_walk.step(w.row, r)) {
+            settle(w, r);
+            return;
         }
-
-        // Rows whose running columns already hold these values are left
-        // alone: a replay over an unchanged history writes nothing.
-        const ChangedRow r{row.integer(c.id), {before.qty, before.value, m_state.qty, m_state.average, m_state.value}};
-        const int stored[5]{c.qtyBefore, c.valueBefore, c.qtyAfter, c.average, c.value};
-        bool same = !row.isNull(c.qtyBefore) && !row.isNull(c.value);
-        for (int i = 0; same && i < 5; ++i)
-            same = row.number(stored[i]) == r.columns[i];
-        if (!same)
-            m_changed->push_back(r);
+        m_held.push_back(std::move(w));
+        if (m_walk.release([this](size_t i, const CoverResult &r) { settle(m_held[i], r); }))
+            m_held.clear();
     }
-    const LedgerState &state() const { return m_state; }
+    // Values the rows still kept, at the provisional cost of what is not
+    // covered: every walk ends with it before it writes.
+    void end()
+    {
+        if (m_walk.release([this](size_t i, const CoverResult &r) { settle(m_held[i], r); }, true))
+            m_held.clear();
+    }
+    const LedgerState &state() const { return m_walk.state(); }
     bool holdsCostRow() const { return m_holdsCostRow; }
 
     // Judges the transfer rows met since the last call (TransferJudge):
@@ -218,13 +269,56 @@ public:
     }
 
 private:
+    // A row as the walk read it.
+    struct Walked {
+        qint64 id;
+        const FlagRules::Flag *flag;
+        QByteArray number;  // gl_djh, where it is needed
+        CoverRow row;
+        Decimal stored[5];
+        bool storedNull;
+        bool unitNull;
+        Decimal unitCost;
+        Decimal movedCost;
+        Decimal profit;
+    };
+
+    // Notes what a row comes to: its running columns, its booked cost,
+    // its transfer.
+    void settle(const Walked &w, const CoverResult &r)
+    {
+        const FlagRules::Flag &flag = *w.flag;
+        if (m_transfers && flag.flag == QByteArrayView("db"))
+            m_judge.note(w.id, w.number, w.row.qty, w.row.amount, w.row.price,
+                         r.involved() ? r.unit : r.before.average);
+        if (flag.booked) {
+            // A row valued at the average books the value it moves.
+            const Decimal moved = r.before.value - r.after.value;
+            if (!bookedCostHolds(*flag.booked, !w.unitNull, w.unitCost, w.movedCost, w.profit, w.row.price,
+                                 w.row.amount, r.unit, moved, w.row.amount))
+                m_booked->push_back({w.id, flag.booked, w.number, m_goods, r.unit, moved, w.row.amount, w.row.qty});
+        } else if (r.ownOut && w.profit != r.beyond) {
+            m_beyond->push_back({w.id, r.beyond});
+        }
+        // Rows whose running columns already hold these values are left
+        // alone: a replay over an unchanged history writes nothing.
+        const ChangedRow c{w.id, {r.before.qty, r.before.value, r.after.qty, r.after.average, r.after.value}};
+        bool same = !w.storedNull;
+        for (int i = 0; same && i < 5; ++i)
+            same = w.stored[i] == c.columns[i];
+        if (!same)
+            m_changed->push_back(c);
+    }
+
     LedgerRounding m_rd;
+    CoverWalk m_walk;
     FlagRules m_rules;
     ChangedRows *m_changed;
     BookedCosts *m_booked;
+    BeyondRows *m_beyond;
     TransferOuts *m_transfers;
     TransferJudge m_judge;
-    LedgerState m_state;
+    std::deque<Walked> m_held;
     QByteArray m_goods;
     bool m_holdsCostRow = false;
 };
@@ -421,12 +515,20 @@ LedgerState replayPair(const QString &goods, const QString &warehouse, const QSt
     // visited, each chunk is written as soon as it is full, while its pages
     // are still in the cache; elsewhere after the walk, a chunk at a time.
     const bool writeAsRead = db::walkMayWriteVisited(db::currentConnection());
-    const db::RowScope scope{QStringLiteral("g_sn=? and ck_sn=? and gl_kdrq>=?"), {goods, warehouse, fromDate}};
+    QString from = fromDate;
+    bool fromNothing = false;
+    LedgerState start = startingPoint(goods, warehouse, from, &fromNothing);
+    if (start.qty.isNegative()) {
+        from = clearStartDate(goods, warehouse, fromDate);
+        start = startingPoint(goods, warehouse, from, &fromNothing);
+    }
+    const db::RowScope scope{QStringLiteral("g_sn=? and ck_sn=? and gl_kdrq>=?"), {goods, warehouse, from}};
     ChangedRows changed;
     BookedCosts booked;
-    PairReplay replay(&changed, &booked, transfers);
-    ReplayReporter reporter(fromDate, writeAsRead);
-    replay.start(startingPoint(goods, warehouse, fromDate), goods.toUtf8());
+    BeyondRows beyond;
+    PairReplay replay(&changed, &booked, &beyond, transfers);
+    ReplayReporter reporter(from, writeAsRead);
+    replay.start(start, goods.toUtf8(), fromNothing);
     const QStringList extra{QStringLiteral("gl_kdrq")};
     const int dateAt = walkedAt("gl_kdrq", extra);
     // The pair's index gives the order, whatever the server's statistics
@@ -435,7 +537,7 @@ LedgerState replayPair(const QString &goods, const QString &warehouse, const QSt
                              QStringLiteral("select %1 from jxc_goodslist r where r.g_sn=? and r.ck_sn=? and r.gl_kdrq>=? and "
                                             "r.id<>? order by r.gl_kdrq,r.id")
                                  .arg(walkedColumns(extra)),
-                             {kCarryForwardText, goods, warehouse, fromDate, excludeId}, [&](const db::RowCursor &row) {
+                             {kCarryForwardText, goods, warehouse, from, excludeId}, [&](const db::RowCursor &row) {
                                  replay.step(row);
                                  if (writeAsRead && qint64(changed.size()) >= reporter.chunkRows()) {
                                      writeChangedRows(changed, scope);
@@ -447,8 +549,10 @@ LedgerState replayPair(const QString &goods, const QString &warehouse, const QSt
                                  }
                                  reporter.read(row.text(dateAt));
                              });
+    replay.end();
     writeChangedRows(changed, scope, WriteOrder::AsReplayed, reporter.writes(qint64(changed.size())));
     writeBookedCosts(booked, scope);
+    writeBeyondRows(beyond, scope);
     replay.judgeTransfers();
     const LedgerState s = replay.state();
     bool holdsCostRow = replay.holdsCostRow();
@@ -460,7 +564,7 @@ LedgerState replayPair(const QString &goods, const QString &warehouse, const QSt
     // sets an average, whatever kind of row started the replay.
     const bool triggerSetsCost = ledgerFlagRule(costFlag).setsCost;
     if (!triggerSetsCost && !holdsCostRow) {
-        QVariantList params{goods, warehouse, fromDate};
+        QVariantList params{goods, warehouse, from};
         const QString in = flagPlaceholders(costSettingFlags(), params);
         holdsCostRow = !getSqlValue(QStringLiteral("select 1 from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq<? "
                                                    "and gl_flag in (%1) limit 1")
@@ -517,6 +621,7 @@ struct SharedPair {
     bool deep = false;
     LedgerState end;
     bool holdsCostRow = false;
+    bool fromNothing = false;  // no row before the date
 };
 
 // The pairs as the values table p(n,g,w,d), n their place in the list.
@@ -596,13 +701,16 @@ void replayGroup(std::vector<SharedPair> &group, const QString &costFlag, const 
                   .arg(startJoin()),
               {kCarryForwardText}, [](SharedPair &p, const db::RowCursor &row) {
                   p.start = startOf(row);
+                  p.fromNothing = row.isNull(1);
                   p.end = p.start;
                   p.stockRow = row.isNull(6) ? 0 : row.integer(6);
                   p.deep = !row.isNull(7);
               });
     std::vector<SharedPair *> shallow;
     for (SharedPair &p : group) {
-        if (p.deep)
+        // A pair below zero before its date replays alone, from where no
+        // shortfall is uncovered.
+        if (p.deep || p.start.qty.isNegative())
             deep.append(p.pair);
         else
             shallow.push_back(&p);
@@ -612,10 +720,12 @@ void replayGroup(std::vector<SharedPair> &group, const QString &costFlag, const 
 
     ChangedRows changed;
     BookedCosts booked;
-    PairReplay replay(&changed, &booked, transfers);
+    BeyondRows beyond;
+    PairReplay replay(&changed, &booked, &beyond, transfers);
     SharedPair *current = nullptr;
     const auto finish = [&] {
         if (current) {
+            replay.end();
             current->end = replay.state();
             current->holdsCostRow = replay.holdsCostRow();
         }
@@ -628,7 +738,7 @@ void replayGroup(std::vector<SharedPair> &group, const QString &costFlag, const 
                   if (&p != current) {
                       finish();
                       current = &p;
-                      replay.start(p.start, p.pair->goods.toUtf8());
+                      replay.start(p.start, p.pair->goods.toUtf8(), p.fromNothing);
                   }
                   replay.step(AfterPlace(row));
               });
@@ -645,6 +755,7 @@ void replayGroup(std::vector<SharedPair> &group, const QString &costFlag, const 
     scope.condition = parts.join(QLatin1String(" or "));
     writeChangedRows(changed, scope);
     writeBookedCosts(booked, scope);
+    writeBeyondRows(beyond, scope);
 
     if (!rd.costFromLedger || costFlag.isEmpty())
         return;
@@ -907,7 +1018,20 @@ void setRecalculationRunRows(qint64 rows) { g_runRows = qMax<qint64>(1, rows); }
 bool recalculateLedger(const QString &warehouse, const QString &fromDate, const WorkProgress &progress,
                        QStringList *unpairedTransfers)
 {
-    std::vector<RecalculatedPair> pairs = recalculatedPairs(warehouse, fromDate);
+    // Every pair starts where no shortfall is uncovered: from an earlier
+    // date where one holds less than nothing before the date.
+    QString from = fromDate;
+    std::vector<RecalculatedPair> pairs = recalculatedPairs(warehouse, from);
+    for (;;) {
+        QString earlier = from;
+        for (const RecalculatedPair &p : pairs)
+            if (p.hasHistory && p.start.qty.isNegative())
+                earlier = qMin(earlier, clearStartDate(QString::fromUtf8(p.goods), QString::fromUtf8(p.warehouse), from));
+        if (earlier == from)
+            break;
+        from = earlier;
+        pairs = recalculatedPairs(warehouse, from);
+    }
     QHash<QByteArray, int> index;
     for (int i = 0; i < int(pairs.size()); ++i)
         index.insert(pairKey(pairs[i].goods, pairs[i].warehouse), i);
@@ -928,7 +1052,7 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
     QHash<QByteArray, int> pairsOfGoods;
     for (const RecalculatedPair &p : pairs)
         ++pairsOfGoods[p.goods];
-    const std::vector<GoodsRun> runs = goodsRuns(warehouse, fromDate, [&](QByteArrayView goods) {
+    const std::vector<GoodsRun> runs = goodsRuns(warehouse, from, [&](QByteArrayView goods) {
         const int n = pairsOfGoods.value(goods.toByteArray());
         return n == 0 || report(done += n);
     });
@@ -938,7 +1062,8 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
     ChangedRows changed;
     BookedCosts booked;
     TransferOuts transfers;
-    PairReplay replay(&changed, &booked, &transfers);
+    BeyondRows beyond;
+    PairReplay replay(&changed, &booked, &beyond, &transfers);
 
     const QStringList extra{QStringLiteral("g_sn"), QStringLiteral("ck_sn")};
     const int goodsAt = walkedAt("g_sn", extra);
@@ -954,7 +1079,7 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
     sql += QStringLiteral(" order by r.g_sn,r.ck_sn,r.gl_kdrq,r.id");
 
     for (const GoodsRun &run : runs) {
-        QVariantList params{kCarryForwardText, run.first, run.last, fromDate, QStringLiteral("00000000")};
+        QVariantList params{kCarryForwardText, run.first, run.last, from, QStringLiteral("00000000")};
         if (!warehouse.isEmpty())
             params << warehouse;
         RecalculatedPair *current = nullptr;
@@ -962,6 +1087,7 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
         QByteArray goods, store;
         int replayed = 0;
         const auto finish = [&](RecalculatedPair &p) {
+            replay.end();
             p.start = replay.state();
             p.holdsCostRow = p.holdsCostRow || replay.holdsCostRow();
             p.done = true;
@@ -985,7 +1111,7 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
                     // unless the row set one of its own.
                     if (!current->hasHistory && !row.isNull(averageAt))
                         current->start.average = row.number(averageAt);
-                    replay.start(current->start, goods);
+                    replay.start(current->start, goods, !current->hasHistory);
                 }
             }
             if (!skipping)
@@ -1000,14 +1126,16 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
         const qint64 rows = qint64(changed.size());
         const int before = done;
         if (!writeChangedRows(changed,
-                              {QStringLiteral("g_sn>=? and g_sn<=? and gl_kdrq>=?"), {run.first, run.last, fromDate}},
+                              {QStringLiteral("g_sn>=? and g_sn<=? and gl_kdrq>=?"), {run.first, run.last, from}},
                               WriteOrder::ById,
                               {[&](qint64 written) { return report(before + int(written * replayed / rows)); }}))
             return false;
-        writeBookedCosts(booked, {QStringLiteral("g_sn>=? and g_sn<=? and gl_kdrq>=?"), {run.first, run.last, fromDate}});
+        writeBookedCosts(booked, {QStringLiteral("g_sn>=? and g_sn<=? and gl_kdrq>=?"), {run.first, run.last, from}});
+        writeBeyondRows(beyond, {QStringLiteral("g_sn>=? and g_sn<=? and gl_kdrq>=?"), {run.first, run.last, from}});
         done = before + replayed;
         changed.clear();
         booked.clear();
+        beyond.clear();
     }
     // Pairs without rows from the date keep their starting values.
     for (RecalculatedPair &p : pairs)

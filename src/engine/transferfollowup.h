@@ -35,7 +35,9 @@ using TransferOuts = std::vector<TransferOut>;
 // The transfer rows one walk meets, judged together once it has ended.
 class TransferJudge {
 public:
-    // A transfer row as the walk met it, with the average before it.
+    // A transfer row as the walk met it, with the unit its issuing row takes
+    // the goods out at: the average before it, or where it meets or leaves
+    // stock below zero the value it moved over its quantity.
     void note(qint64 id, QByteArrayView number, const Decimal &qty, const Decimal &amount, const Decimal &price,
               const Decimal &averageBefore);
     // Judges the rows noted since the last call, by both rows of each

@@ -55,7 +55,7 @@ using LedgerRuleReplay = EngineTest;
 
 // A goods item bought at prices between 1 and 2 and sold into a shortage
 // ends at an average among its prices, not at a hundred times them.
-TEST_F(LedgerRuleReplay, NegativeStockChainEndsAtTheLastReceiptsPrice)
+TEST_F(LedgerRuleReplay, NegativeStockIsCostedAtTheReceiptsThatCoverIt)
 {
     addGoods("G", "G", "0");
     execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj) values ('G','100001',0,0)");
@@ -73,6 +73,6 @@ TEST_F(LedgerRuleReplay, NegativeStockChainEndsAtTheLastReceiptsPrice)
     while (q.next())
         got << db::columnText(q, 0) + '|' + db::columnText(q, 1) + '|' + db::columnText(q, 2);
     EXPECT_EQ(got,
-              QStringList({"11|41.41|455.51", "6|72.02|432.12", "-33|72.02|-2376.66", "-17|1.38|-23.46", "39|1.5|58.5"}));
+              QStringList({"11|41.41|455.51", "6|72.02|432.12", "-33|1.44|-47.52", "-17|1.5|-25.5", "39|1.5|58.5"}));
     EXPECT_EQ(value("select kc_cbj from jxc_kcsp where g_sn='G'"), "1.5");
 }

@@ -53,27 +53,27 @@ TEST_F(StockLedger, ReplaysRunningQuantityAverageAndValue)
          "0",
          {"0|0|10|4|40", "10|40|20|4.5|90"},
          "4.5"},
-        {"receipt brings negative stock to zero: its price",
+        {"receipt brings negative stock to zero: the sale costs its price",
          "3",
          {{"2026-03-01", "xs", "5", "40", "8"}, {"2026-03-02", "cj", "5", "30", "6"}},
          0,
          "0",
-         {"0|0|-5|3|-15", "-5|-15|0|6|0"},
+         {"0|0|-5|6|-30", "-5|-30|0|6|0"},
          "6"},
-        {"opening stock to zero keeps the average",
+        {"opening stock to zero keeps the average before it",
          "3",
          {{"2026-03-01", "xs", "5", "40", "8"}, {"2026-03-02", "qc", "5", "30", "6"}},
          0,
          "0",
-         {"0|0|-5|3|-15", "-5|-15|0|3|0"},
-         "3"},
-        {"receipt leaving stock negative: its own price",
+         {"0|0|-5|6|-30", "-5|-30|0|6|0"},
+         "6"},
+        {"receipt leaving stock negative: what it covers at its price, the rest at the average before the sale",
          "3",
          {{"2026-03-01", "xs", "10", "80", "8"}, {"2026-03-02", "cj", "4", "20", "5"}},
          0,
          "0",
-         {"0|0|-10|3|-30", "-10|-30|-6|5|-30"},
-         "5"},
+         {"0|0|-10|3.8|-38", "-10|-38|-6|3|-18"},
+         "3"},
         {"zero quantity onto zero stock changes nothing", "3", {{"2026-03-01", "cj", "0", "0", "7"}}, 0, "0", {"0|0|0|3|0"}, "3"},
         {"two rows of one date replay in id order",
          "0",
@@ -328,9 +328,11 @@ TEST_F(StockLedger, RecalculationReplaysByThePostingRule)
             testdb::rows("select g_sn,kc_sl,kc_cbj from jxc_kcsp order by id").join(';')};
     };
     const QStringList posted = state();
-    // The kit rows have no rule and pass through; the sale alone sets no cost.
+    // The kit rows have no rule and pass through; the sale alone sets no cost. The
+    // sale of G2 beyond its stock waits for goods to cover the rest, at the
+    // average before it.
     EXPECT_EQ(value("select kc_cbj from jxc_kcsp where g_sn='G1'"), "99");
-    EXPECT_EQ(value("select kc_cbj from jxc_kcsp where g_sn='G2'"), "1.38");
+    EXPECT_EQ(value("select kc_cbj from jxc_kcsp where g_sn='G2'"), "72.02");
 
     ASSERT_TRUE(recalculateLedger("", "2026-03-01"));
     EXPECT_EQ(state(), posted);

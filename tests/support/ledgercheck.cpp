@@ -5,34 +5,187 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <QVector>
 
 #include "datamodule.h"
 #include "dberror.h"
 #include "stockledger.h"
 #include "testdb.h"
 
+namespace {
+// One stored ledger row of a pair, as the check reads it.
+struct CheckedRow {
+    QString id, flag;
+    bool carry;
+    Decimal s, amount, price;
+    QStringList stored;  // gl_sqsl|gl_sqje|gl_kc|gl_pjjj|gl_kczje
+    Decimal average;     // gl_pjjj as stored
+};
+
+// Replays one pair's rows and names every stored running value that
+// differs. Stock below zero: each shortfall is covered by the goods that
+// come in later, first come first covered; goods with their own price
+// cover at their amount over their quantity, goods valued at the average
+// at the cost the shortfall was given (the average before its row), and
+// the uncovered rest costs that average too. The quantities decide who
+// covers whom, so a first pass matches them and a second one values.
+void checkPair(const QString &pair, const QList<CheckedRow> &rows, Decimal average, const LedgerRounding &rd,
+               QStringList &out, QMap<QString, QStringList> &ends)
+{
+    static const QStringList adding{"cj", "ct", "sc", "st", "qc", "pd", "db", "jg",
+                                    "bs", "by", "cf", "kb", "pl", "bf", "wp", "ws", "wt"};
+    static const QStringList subtracting{"xs", "xt", "ly", "lt", "dh"};
+    static const QStringList averaging{"cj", "ct", "sc", "st", "qc", "pd", "db", "jg"};
+    const auto change = [](const CheckedRow &r) {
+        return adding.contains(r.flag) ? r.s : subtracting.contains(r.flag) ? -r.s : Decimal();
+    };
+    const auto own = [](const CheckedRow &r) {
+        return averaging.contains(r.flag) && (r.flag != "db" || r.s > Decimal());
+    };
+    const int n = int(rows.size());
+    // Pass one: who covers whom.
+    QVector<Decimal> coveredValue(n), costedAtOwnAverage(n);
+    QVector<QList<QPair<int, Decimal>>> coversOf(n);
+    struct Open {
+        int row;
+        Decimal qty;
+    };
+    QList<Open> open;
+    // A shortfall before anything was held costs, until covered, what the
+    // first goods with their own price that cover it cost.
+    bool untouched = true, fromNothing = false;
+    {
+        Decimal q;
+        for (int i = 0; i < n; ++i) {
+            const CheckedRow &r = rows[i];
+            const Decimal next = r.carry && q.isZero() ? r.s : (q + (r.carry ? r.s : change(r))).rounded(rd.qty);
+            if (untouched && (r.carry || !change(r).isZero())) {
+                fromNothing = !r.carry && next.isNegative();
+                untouched = false;
+            }
+            const Decimal was = q.isNegative() ? -q : Decimal(), is = next.isNegative() ? -next : Decimal();
+            if (is > was) {
+                costedAtOwnAverage[i] = is - was;
+                open.append({i, is - was});
+            }
+            for (Decimal cover = was - is; cover > Decimal() && !open.isEmpty();) {
+                Open &o = open.first();
+                const Decimal take = qMin(o.qty, cover);
+                if (own(r) || r.carry) {
+                    if (fromNothing) {
+                        average = r.amount.dividedBy(r.s, rd.amount);
+                        fromNothing = false;
+                    }
+                    coveredValue[o.row] += (r.amount * take).dividedBy(r.s);
+                    costedAtOwnAverage[o.row] -= take;
+                } else {
+                    coversOf[i].append({o.row, take});
+                }
+                o.qty -= take;
+                cover -= take;
+                if (!(o.qty > Decimal()))
+                    open.removeFirst();
+            }
+            q = next;
+            fromNothing = fromNothing && q.isNegative();
+        }
+    }
+    // Pass two: the values.
+    Decimal qty, value;
+    QVector<Decimal> averageBefore(n);
+    bool setsAverage = false;
+    for (int i = 0; i < n; ++i) {
+        const CheckedRow &r = rows[i];
+        const Decimal q0 = qty, v0 = value;
+        averageBefore[i] = average;
+        if (r.carry && q0.isZero() && v0.isZero()) {
+            qty = r.s;
+            average = r.price;
+            value = r.amount;
+        } else {
+            const bool ownRow = own(r) || r.carry;
+            const Decimal d = r.carry ? r.s : change(r);
+            qty = (q0 + d).rounded(rd.qty);
+            if (!d.isZero() && (q0.isNegative() || qty.isNegative())) {
+                // It meets or leaves stock below zero: it carries its own
+                // amount coming in, or the cost of its cover going out.
+                Decimal carried;
+                if (d > Decimal() && ownRow) {
+                    carried = r.amount;
+                } else if (d > Decimal()) {
+                    Decimal covered;
+                    for (const auto &[row, take] : coversOf[i]) {
+                        carried += take * averageBefore[row];
+                        covered += take;
+                    }
+                    carried += (d - covered) * average;
+                } else {
+                    carried = -((q0 > Decimal() ? v0 : Decimal()) + coveredValue[i] + costedAtOwnAverage[i] * average);
+                }
+                const Decimal v = v0 + carried;
+                if (!qty.isZero())
+                    average = v.abs().dividedBy(qty.abs(), rd.amount);
+                else if (ownRow && (r.carry || r.flag != "qc"))
+                    average = r.price;
+            } else if (averaging.contains(r.flag) && (r.flag != "db" || r.s > Decimal()) && !(q0.isZero() && r.s.isZero())) {
+                // Over the value before while stock stays above zero and
+                // its value does not turn negative; goods coming in
+                // otherwise at their own unit value; else the average
+                // stays.
+                if (!qty.isZero()) {
+                    if (q0 > Decimal() && qty > Decimal() && !(r.amount + v0 < Decimal()))
+                        average = (r.amount + v0).dividedBy(qty, rd.amount);
+                    else if (qty > q0 && !r.s.isZero())
+                        average = r.amount.dividedBy(r.s, rd.amount);
+                } else if (r.flag != "qc") {
+                    average = r.price;
+                }
+            } else if (r.carry && !(q0.isZero() && r.s.isZero())) {
+                if (!qty.isZero()) {
+                    if (q0 > Decimal() && qty > Decimal() && !(r.amount + v0 < Decimal()))
+                        average = (r.amount + v0).dividedBy(qty, rd.amount);
+                    else if (qty > q0 && !r.s.isZero())
+                        average = r.amount.dividedBy(r.s, rd.amount);
+                } else {
+                    average = r.price;
+                }
+            }
+            average = average.rounded(rd.amount);
+            value = qty.isZero() ? Decimal()
+                                 : average.multipliedBy(qty, rd.valueToJews ? rd.jews : rd.amount).rounded(rd.amount);
+        }
+        setsAverage = setsAverage || averaging.contains(r.flag);
+        const QString want =
+            QStringList{q0.toString(), v0.toString(), qty.toString(), average.toString(), value.toString()}.join('|');
+        if (r.stored.join('|') != want)
+            out << QString("row %1 (%2 %3): stored %4, replay %5").arg(r.id, pair, r.flag, r.stored.join('|'), want);
+    }
+    ends[pair] = {qty.toString(), average.toString(), setsAverage ? "1" : "0"};
+}
+}  // namespace
+
 QStringList replayDifferences()
 {
     const LedgerRounding rd = currentLedgerRounding();
-    struct Flags {
-        QStringList adding, subtracting, averaging, noFallback;
-    } const f{{"cj", "ct", "sc", "st", "qc", "pd", "db", "jg", "bs", "by", "cf", "kb", "pl", "bf", "wp", "ws", "wt"},
-              {"xs", "xt", "ly", "lt", "dh"},
-              {"cj", "ct", "sc", "st", "qc", "pd", "db", "jg"},
-              {"qc"}};
     QStringList out;
     QMap<QString, QStringList> ends;  // pair -> quantity, average, whether a row set an average
     QSqlQuery q = openSelectQuery(
         "select g_sn,ck_sn,id,gl_flag,coalesce(ghs_name,''),gl_sl,gl_zje,gl_dj,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje "
         "from jxc_goodslist where g_sn<>'00000000' order by g_sn,ck_sn,gl_kdrq,id");
     QString pair;
-    Decimal qty, value, average;
-    bool setsAverage = false;
+    QList<CheckedRow> rows;
+    Decimal start;
+    const auto flush = [&] {
+        if (!rows.isEmpty())
+            checkPair(pair, rows, start, rd, out, ends);
+        rows.clear();
+    };
     while (q.next()) {
         const auto n = [&q](int i) { return Decimal::fromVariant(q.value(i)); };
         const QString goods = q.value(0).toString();
         const QString thisPair = goods + "|" + q.value(1).toString();
         if (thisPair != pair) {
+            flush();
             pair = thisPair;
             const QString carried = getSqlValue("select gl_dj from jxc_goodslist where g_sn=? and ck_sn=? and "
                                                 "gl_flag='qc' and ghs_name='数据结算结转'",
@@ -40,51 +193,16 @@ QStringList replayDifferences()
             // Without one, the average the pair's first row holds: what its
             // posting gave it (a row that sets its own average does not
             // depend on it).
-            average = carried.isEmpty() ? n(11) : Decimal::fromString(carried);
-            qty = value = Decimal();
-            setsAverage = false;
+            start = carried.isEmpty() ? n(11) : Decimal::fromString(carried);
         }
-        const QString flag = q.value(3).toString();
-        const bool carry = flag == "qc" && q.value(4).toString() == "数据结算结转";
-        const Decimal s = n(5), amount = n(6), price = n(7);
-        const Decimal q0 = qty, v0 = value;
-        if (carry && q0.isZero() && v0.isZero()) {
-            qty = s;
-            average = price;
-            value = amount;
-        } else {
-            qty = f.adding.contains(flag) ? q0 + s : f.subtracting.contains(flag) ? q0 - s : q0;
-            const bool moves = !(q0.isZero() && s.isZero());
-            if (f.averaging.contains(flag) && (flag != "db" || s > Decimal()) && moves) {
-                qty = qty.rounded(rd.qty);
-                // Over the value before while stock stays above zero and its
-                // value does not turn negative; goods coming in otherwise
-                // at their own unit value; else the average stays.
-                if (!qty.isZero()) {
-                    if (q0 > Decimal() && qty > Decimal() && !(amount + v0 < Decimal()))
-                        average = (amount + v0).dividedBy(qty, rd.amount);
-                    else if (qty > q0 && !s.isZero())
-                        average = amount.dividedBy(s, rd.amount);
-                } else if (carry || !f.noFallback.contains(flag)) {
-                    average = price;
-                }
-            }
-            average = average.rounded(rd.amount);
-            qty = qty.rounded(rd.qty);
-            value = qty.isZero() ? Decimal()
-                                 : average.multipliedBy(qty, rd.valueToJews ? rd.jews : rd.amount).rounded(rd.amount);
-        }
-        setsAverage = setsAverage || f.averaging.contains(flag);
-        const QString want =
-            QStringList{q0.toString(), v0.toString(), qty.toString(), average.toString(), value.toString()}.join('|');
-        QStringList stored;
+        CheckedRow r{q.value(2).toString(), q.value(3).toString(),
+                     q.value(3).toString() == "qc" && q.value(4).toString() == "数据结算结转",
+                     n(5), n(6), n(7), {}, n(11)};
         for (int i = 8; i < 13; ++i)
-            stored << n(i).toString();
-        if (stored.join('|') != want)
-            out << QString("row %1 (%2 %3): stored %4, replay %5")
-                       .arg(q.value(2).toString(), pair, flag, stored.join('|'), want);
-        ends[pair] = {qty.toString(), average.toString(), setsAverage ? "1" : "0"};
+            r.stored << n(i).toString();
+        rows.append(r);
     }
+    flush();
     for (const QString &stock : testdb::rows("select g_sn,ck_sn,kc_sl,kc_cbj from jxc_kcsp where g_sn<>'00000000'")) {
         const QStringList s = stock.split('|');
         const QStringList end = ends.value(s[0] + "|" + s[1]);

@@ -12,7 +12,8 @@
 -- check: booked-cost
 -- Every row valued at the average (sale, customer return, requisition,
 -- department return, loss, overflow) books the value it moved: gl_cbj its
--- average, gl_zcb the stock value before it less the value after; a sale's
+-- average (where it met or left stock below zero, the value it moved over
+-- its quantity, to the amount decimals), gl_zcb the stock value before it less the value after; a sale's
 -- or customer return's gl_lr its amount less that; the others' gl_dj the
 -- average and gl_zje that value signed as the quantity (out of stock for
 -- requisitions and department returns, into it for losses and overflows).
@@ -24,11 +25,13 @@ select 'row ' || id || ' (' || gl_flag || ' ' || gl_djh || '): gl_cbj|gl_zcb|gl_
 from jxc_goodslist
 where g_sn <> '00000000' and gl_flag in ('xs', 'xt', 'ly', 'lt', 'bs', 'by')
   and (gl_cbj is null or gl_zcb is null
-       or abs(gl_cbj - gl_pjjj) > 0.0000005
+       or (gl_sqsl >= 0 and gl_kc >= 0 and abs(gl_cbj - gl_pjjj) > 0.0000005)
+       or ((gl_sqsl < 0 or gl_kc < 0) and gl_sl <> 0
+           and abs(gl_cbj - abs(gl_sqje - gl_kczje) / abs(gl_sl)) > 0.005000001)
        or abs(gl_zcb - (gl_sqje - gl_kczje)) > 0.0000005
        or (gl_flag in ('xs', 'xt') and (gl_lr is null or abs(gl_lr - (gl_zje - gl_zcb)) > 0.0000005))
        or (gl_flag in ('ly', 'lt', 'bs', 'by')
-           and (abs(gl_dj - gl_pjjj) > 0.0000005
+           and (abs(gl_dj - gl_cbj) > 0.0000005
                 or abs(gl_zje - (case when gl_flag in ('ly', 'lt') then 1 else -1 end) * (gl_sqje - gl_kczje))
                    > 0.0000005)))
 order by id
@@ -68,7 +71,8 @@ order by o.id
 -- check: conservation
 -- The value held is what came in less what was booked out: at every row
 -- the value after is the value before plus the value the row carries (its
--- amount where it has its own price, less its booked cost where it is
+-- amount where it has its own price, with what it moved beyond its
+-- amount booked in gl_lr, less its booked cost where it is
 -- valued at the average); each goods item in each warehouse holds, at its
 -- last row, the sum of what its rows carried; and so does all the stock.
 with p as (
@@ -78,7 +82,7 @@ with p as (
 ), r as (
     select id, g_sn, ck_sn, gl_flag, gl_djh, gl_sqje, gl_kczje, gl_kdrq,
            case when gl_flag in ('xs', 'xt', 'ly', 'lt', 'bs', 'by') then -coalesce(gl_zcb, 0)
-                else coalesce(gl_zje, 0) end as carried,
+                else coalesce(gl_zje, 0) + coalesce(gl_lr, 0) end as carried,
            abs(gl_kc) * 0.5 + 2 as slack,
            row_number() over (partition by g_sn, ck_sn order by gl_kdrq desc, id desc) as back
     from jxc_goodslist

@@ -1,0 +1,125 @@
+#pragma once
+// The values of one pair's ledger rows (a goods item in a warehouse) in
+// their order, by one rule: the value held after a row is the value held
+// before it plus the value the row carries (its amount where it has its
+// own price, the value it moved where it is valued at the average),
+// rounding aside, and the value held is its quantity times the rounded
+// average.
+//
+// Stock may go below zero. The quantity a row takes beyond what is held is
+// a shortfall; the goods that later come in cover the shortfalls in the
+// order they arose, and each covered part is costed at the unit value of
+// the goods that cover it: a row with its own price at its amount over its
+// quantity, a row valued at the average (a customer return, an overflow)
+// at the value the shortfall was costed at, since it brings back goods at
+// what they went out at. Until they are covered, shortfalls are costed at
+// the average before their row. So the rows walked from a shortfall until
+// it is covered (the quantity is back at or above zero) are held, and
+// released with their final values when it is; the rows still held when
+// the walk ends are released with the provisional ones.
+//
+// A row with its own price that takes goods out (a purchase or rework
+// return, a stocktaking loss) moves the stock value by its amount while
+// the stock it leaves has a quantity above zero and a value not below
+// zero. Otherwise it is valued as an issue: what is held of its quantity
+// leaves at its value (all of it when the quantity reaches zero or below),
+// the rest is a shortfall as above, and the difference between the value
+// it moved and its amount is booked on the row (beyond).
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "decimal.h"
+#include "ledgerflags.h"
+#include "stockledger.h"
+
+// A row as the walk values it.
+struct CoverRow {
+    LedgerFlagRule rule;
+    bool carried = false;  // a carry-forward row
+    Decimal qty;           // gl_sl
+    Decimal amount;        // gl_zje
+    Decimal price;         // gl_dj
+};
+
+// What a row comes to.
+struct CoverResult {
+    LedgerState before;
+    LedgerState after;
+    // The unit value it moved its goods at: the average after it where it
+    // neither met nor left stock below zero, else the value it moved over
+    // its quantity.
+    Decimal unit;
+    // A row with its own price that took goods out valued as an issue: the
+    // value it moved into stock less its amount (0 otherwise).
+    Decimal beyond;
+    // It moved its amount's value as a row with its own price taking goods
+    // out, or is no such row.
+    bool ownAmount = true;
+    // It is a row with its own price that takes goods out.
+    bool ownOut = false;
+    // It met or left stock below zero.
+    bool involved() const { return before.qty.isNegative() || after.qty.isNegative(); }
+};
+
+class CoverWalk {
+public:
+    using Released = std::function<void(size_t held, const CoverResult &)>;
+
+    explicit CoverWalk(const LedgerRounding &rd) : m_rd(rd) {}
+
+    // Starts a walk from the state (a state below zero is a shortfall
+    // costed at its average, which nothing rewrites). From nothing: no row
+    // of the pair comes before; its average is only where the postings
+    // opened the pair. A shortfall that arises before anything was held
+    // there has no average of its moment: it is costed provisionally at
+    // the unit value of the first goods with their own price that cover
+    // it, and only without any at that opening average.
+    void start(const LedgerState &s, bool fromNothing = false);
+    // Walks one row. True: its result is final and in result. False: the
+    // row is held; the caller keeps what it needs of it as the next held
+    // row (numbered from 0 since the last release) and calls release.
+    bool step(const CoverRow &row, CoverResult &result);
+    // Hands each held row whose values are final to released, in order,
+    // and forgets them; with ending, every held row (the uncovered at
+    // their provisional values). Returns whether rows were released.
+    bool release(const Released &released, bool ending = false);
+    bool holding() const { return !m_held.empty() || !m_shortfalls.empty(); }
+    // The state after the last row released or walked at once.
+    const LedgerState &state() const { return m_state; }
+
+private:
+    struct Held {
+        CoverRow row;
+        Decimal change;  // the signed change of the quantity
+        // A shortfall it made: the part covered by rows with their own
+        // price (their value) and the rest, costed at the average before
+        // it (also where goods valued at the average covered it).
+        Decimal coveredValue;
+        Decimal provisionalQty;
+        // Goods valued at the average that covered shortfalls: the held
+        // rows covered (-1: the opening shortfall) and how much of each.
+        std::vector<std::pair<int, Decimal>> covers;
+    };
+    struct Shortfall {
+        int held;  // -1: the opening shortfall
+        Decimal qty;
+    };
+
+    CoverResult value(const LedgerState &before, const Held &h, const std::vector<Decimal> &units) const;
+    LedgerState rounded(const Decimal &qty, const Decimal &average) const;
+
+    LedgerRounding m_rd;
+    LedgerState m_state;      // after the last released row
+    LedgerState m_segment;    // before the first held row
+    Decimal m_qty;            // the quantity after the last row walked
+    Decimal m_openingUnit;    // the unit of the opening shortfall
+    std::vector<Held> m_held;
+    std::deque<Shortfall> m_shortfalls;
+    bool m_closed = false;
+    bool m_untouched = false;        // from nothing, no quantity moved yet
+    bool m_segmentUntouched = false;  // the held rows began so
+    bool m_firstCover = false;
+    Decimal m_firstCoverUnit;
+};

@@ -40,10 +40,10 @@ LedgerFlagRule ledgerFlagRule(const QString &flag);
 // zeroFallback.
 // - Stock before and after the row and a value that stays at or above 0:
 //   the value before plus the row's amount over the quantity after.
-// - Otherwise a row that brings goods in (onto negative or zero stock, or
-//   one whose value would turn negative): the row's own unit value, its
-//   amount over its quantity. Averaging against negative stock would mix
-//   the value of goods not yet received and can explode.
+// - Otherwise a row that brings goods in (onto zero stock, or one whose
+//   value would turn negative): the row's own unit value, its amount over
+//   its quantity. Rows that meet or leave stock below zero are valued by
+//   the cover of their shortfalls instead (coverwalk.h).
 // - Otherwise (goods go out, or the value would turn negative) the average
 //   stays as it was.
 Decimal recomputedAverage(const Decimal &qtyBefore, const Decimal &qtyAfter, const Decimal &valueBefore,

@@ -68,8 +68,10 @@ QHash<QString, LedgerState> ledgerStatesAt(const QStringList &goods, const QStri
 // Replays the rows of the goods item in the warehouse dated on or after the
 // date (leaving the row excludeId out when it is not -1), starting from the
 // last row strictly before the date (with none, from nothing at the average
-// of the pair's carry-forward row, or else the goods' g_pjjj), and writes
-// each row's running columns. When costs come from the ledger, kc_cbj of
+// of the pair's carry-forward row, or else the goods' g_pjjj; where that
+// row holds stock below zero, from an earlier one that does not), and
+// writes each row's running columns, stock below zero valued by the cover
+// of its shortfalls (coverwalk.h). When costs come from the ledger, kc_cbj of
 // the stock row becomes the final average if costFlag sets the warehouse
 // cost, or else if the
 // pair's ledger holds a row that sets an average (then g_pjjj follows the

@@ -42,7 +42,9 @@ protected:
 TEST_F(RecalculationOfAHealthySet, PairsThatStartWithASale)
 {
     // D is worth 3 and in stock nowhere: the first warehouse sells 10 of it
-    // at that average, then receipts move the goods' average on.
+    // before it holds any, then receipts move the goods' average on; the
+    // receipt of 5 at 6 there covers half of the sale, and the rest costs
+    // what that cover cost until more comes.
     addGoods("D", QStringLiteral("丁商品"), "3");
     sale("XS26030110001", "2026-03-01", {{"D", "10", "8"}});
     ASSERT_TRUE(succeeded(::approveDocument("XS26030110001")));
@@ -54,11 +56,11 @@ TEST_F(RecalculationOfAHealthySet, PairsThatStartWithASale)
     ASSERT_TRUE(succeeded(::approveDocument("XS26030310001")));
     purchase("CJ26030310002", "2026-03-03", {{"D", "5", "6"}, {"B", "4", "1"}});
     ASSERT_TRUE(succeeded(::approveDocument("CJ26030310002")));
-    ASSERT_EQ(row("select gl_pjjj,gl_kczje from jxc_goodslist where gl_djh='XS26030110001'"), "3|-30");
+    ASSERT_EQ(row("select gl_pjjj,gl_kczje from jxc_goodslist where gl_djh='XS26030110001'"), "6|-60");
     ASSERT_NE(value("select g_pjjj from jxc_goods where g_sn='D'"), "3");
 
     expectRecalculationWritesNothing();
-    EXPECT_EQ(row("select gl_pjjj,gl_kczje from jxc_goodslist where gl_djh='XS26030110001'"), "3|-30");
+    EXPECT_EQ(row("select gl_pjjj,gl_kczje from jxc_goodslist where gl_djh='XS26030110001'"), "6|-60");
 }
 
 TEST_F(RecalculationOfAHealthySet, ASettledSetKeepsItsSoldQuantities)

@@ -27,7 +27,7 @@ where g_sn <> '00000000' and gl_flag in ('xs', 'xt', 'ly', 'lt', 'bs', 'by')
   and (gl_cbj is null or gl_zcb is null
        or (gl_sqsl >= 0 and gl_kc >= 0 and abs(gl_cbj - gl_pjjj) > 0.0000005)
        or ((gl_sqsl < 0 or gl_kc < 0) and gl_sl <> 0
-           and abs(gl_cbj - abs(gl_sqje - gl_kczje) / abs(gl_sl)) > 0.005000001)
+           and abs(gl_cbj - abs(gl_sqje - gl_kczje) * 1.0 / abs(gl_sl)) > 0.005000001)
        or abs(gl_zcb - (gl_sqje - gl_kczje)) > 0.0000005
        or (gl_flag in ('xs', 'xt') and (gl_lr is null or abs(gl_lr - (gl_zje - gl_zcb)) > 0.0000005))
        or (gl_flag in ('ly', 'lt', 'bs', 'by')

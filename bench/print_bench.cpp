@@ -15,6 +15,16 @@
 //   print_long_preview_ms, print_long_preview_rss_mb
 //                        the same list's preview opened on its first page,
 //                        turned to its last and closed
+//   print_stats_1000_preview_ms, print_stats_10000_pdf_ms
+//                        the 17 columns with long values (19-digit codes,
+//                        24-character names, amounts of hundreds of
+//                        millions with their ￥ and separators) handed over
+//                        one at a time as the statistics screens hand them:
+//                        the preview of 1,000 rows opened on its first page
+//                        and closed, and 10,000 rows printed to PDF
+//   print_paint_ratio    that PDF against painting the same cell texts on
+//                        the same pages with a plain painter to the same
+//                        writer
 // usage: print_bench
 
 #include <QApplication>
@@ -28,9 +38,16 @@
 #include <malloc.h>
 #include <numeric>
 
+#include <QFile>
+#include <QFont>
+#include <QPainter>
+#include <QPdfWriter>
+
 #include "jxcmx.h"
 #include "processmemory.h"
 #include "report.h"
+#include "reportdocument.h"
+#include "reportnumber.h"
 
 namespace {
 
@@ -146,6 +163,100 @@ std::unique_ptr<report::Report> longCard(qint64 rows)
     return r;
 }
 
+// The gross-profit list's rows with the long values of a large firm.
+QVariantList longRow(qint64 i)
+{
+    const QString name = QStringLiteral("浙江省杭州市西湖区五金机电设备批发有限公司");  // 21 characters and more
+    const double amount = 75325486864.16 - double(i % 997) * 1000.01;
+    return {QStringLiteral("XS2604%1").arg(2011000 + i % 900000, 7, 10, QLatin1Char('0')),
+            name + QString::number(i % 100, 10).rightJustified(3, QChar(0x4E00 + int(i % 50))),
+            QStringLiteral("69012345%1").arg(10000000000 + i % 90000000000, 11, 10, QLatin1Char('0')),
+            QStringLiteral("不锈钢内六角圆柱头螺钉加长型M8x40-%1").arg(i % 300),
+            QStringLiteral("五金紧固件类"),
+            QString::number(9876543.25 - double(i % 1000), 'f', 2),
+            QString::number(619141.40 + double(i % 100), 'f', 2),
+            QString::number(amount * 0.8, 'f', 2),
+            QString::number(998877.66, 'f', 2),
+            QString::number(amount, 'f', 2),
+            QString::number(amount * 0.2, 'f', 2),
+            QStringLiteral("2026-04-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+            QStringLiteral("盒"),
+            QStringLiteral("M8x40-A2-%1").arg(i % 50),
+            QStringLiteral("一号成品仓库"),
+            QStringLiteral("浙江省杭州市西湖区文三路%1号").arg(i % 500),
+            i % 5 == 0 ? QStringLiteral("加急发货，客户自提") : QString()};
+}
+
+std::unique_ptr<report::Report> statsReport(qint64 rows)
+{
+    auto r = std::make_unique<report::Report>(QStringLiteral("xsmldjb"));
+    r->setTemplateText(report::templateText(layout()));
+    report::Dataset columns;
+    for (const Column &c : kColumns) {
+        columns.columns << QString::fromUtf8(c.field);
+        if (c.number)
+            columns.formats.insert(QString::fromUtf8(c.field), QStringLiteral("￥,0.00;-￥,0.00"));
+    }
+    r->setLines(columns, [rows](const report::RowVisitor &visit) {
+        for (qint64 i = 0; i < rows; ++i)
+            visit(longRow(i));
+    });
+    return r;
+}
+
+// The same cell texts as the print's, its rows on the same pages, painted
+// with a plain painter to the same writer: each text at its column and
+// line, in the print's font, under the captions.
+qint64 plainPaint(const QList<std::array<qint64, 3>> &pages, const QString &pdf,
+                  QPageLayout layout)
+{
+    QList<QStringList> texts;
+    const qint64 rows = pages.isEmpty() ? 0 : pages.last()[0] + pages.last()[1];
+    for (qint64 i = 0; i < rows; ++i) {
+        const QVariantList row = longRow(i);
+        QStringList cells;
+        for (int c = 0; c < row.size(); ++c)
+            cells << (kColumns[c].number ? report::formatNumber(row[c].toString(), QStringLiteral("￥,0.00;-￥,0.00"))
+                                         : row[c].toString());
+        texts << cells;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    QPdfWriter writer(pdf);
+    writer.setPageLayout(layout);
+    writer.setResolution(600);
+    QPainter painter(&writer);
+    const double scale = writer.logicalDpiX() / report::kLayoutDpi;
+    QFont font = report::reportFont();
+    font.setKerning(false);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    font.setPointSizeF(font.pointSizeF() * report::kLayoutDpi / writer.logicalDpiY());
+    painter.setFont(font);
+    const double width = layout.paintRectPixels(int(report::kLayoutDpi)).width() / double(std::size(kColumns));
+    bool first = true;
+    for (const auto &page : pages) {
+        for (int group = 0; group < page[2]; ++group) {
+            if (!first)
+                writer.newPage();
+            first = false;
+            painter.save();
+            painter.scale(scale, scale);
+            double y = 20;
+            for (int c = 0; c < int(std::size(kColumns)); ++c)
+                painter.drawText(QPointF(c * width, y), QString::fromUtf8(kColumns[c].caption));
+            for (qint64 r = page[0]; r < page[0] + page[1]; ++r) {
+                y += 14;
+                for (int c = 0; c < int(std::size(kColumns)); ++c)
+                    painter.drawText(QPointF(c * width, y), texts[r][c]);
+            }
+            painter.restore();
+        }
+    }
+    painter.end();
+    return timer.elapsed();
+}
+
 void printFigure(const char *name, double value) { std::printf("%s: %.0f\n", name, value); }
 
 }  // namespace
@@ -155,6 +266,44 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    {
+        QTemporaryDir dir;
+        QElapsedTimer timer;
+        timer.start();
+        const auto r = statsReport(1000);
+        QTimer::singleShot(0, [] {
+            auto *poll = new QTimer;
+            QObject::connect(poll, &QTimer::timeout, [poll] {
+                QWidget *shown = QApplication::activeModalWidget();
+                if (!shown || qobject_cast<QProgressDialog *>(shown))
+                    return;
+                shown->close();
+                poll->deleteLater();
+            });
+            poll->start(5);
+        });
+        r->preview();
+        std::fprintf(stderr, "statistics, 1,000 rows: %d pages\n", r->pageCount());
+        printFigure("print_stats_1000_preview_ms", double(timer.elapsed()));
+    }
+    {
+        QTemporaryDir dir;
+        QElapsedTimer timer;
+        timer.start();
+        const auto r = statsReport(10000);
+        r->exportPdf(dir.filePath(QStringLiteral("stats.pdf")));
+        const qint64 printMs = timer.elapsed();
+        std::fprintf(stderr, "statistics, 10,000 rows: %d pages\n", r->pageCount());
+        printFigure("print_stats_10000_pdf_ms", double(printMs));
+        const qint64 plainMs = plainPaint(r->parts(), dir.filePath(QStringLiteral("plain.pdf")), r->pageLayout());
+        std::fprintf(stderr, "plain painting: %lld ms\n", plainMs);
+        std::printf("print_paint_ratio: %.2f\n", double(printMs) / double(std::max<qint64>(1, plainMs)));
+        if (qEnvironmentVariableIsSet("PRINT_KEEP"))
+            QFile::copy(dir.filePath(QStringLiteral("stats.pdf")), qEnvironmentVariable("PRINT_KEEP"));
+    }
+
+    if (qEnvironmentVariableIsSet("PRINT_STATS_ONLY"))
+        return 0;
     const QString sized = report::templateText(layout());
     const QString fixed = withFixedWidths(sized);
     const report::Dataset thousand = rows(1000);

@@ -54,8 +54,23 @@ qint64 estimatedPages(report::Report &report, qint64 rows)
     return (rows + perPage - 1) / perPage;
 }
 
+namespace {
+bool askLongPrint(qint64 rows, const QString &pages)
+{
+    return messages::ask(QStringLiteral("本次打印共有%1条记录，%2，需要很长的时间。\r\n\r\n"
+                                        "建议缩小查询范围后再打印，或者将数据导出到Excel。确定要继续打印吗？")
+                             .arg(rows)
+                             .arg(pages));
+}
+}  // namespace
+
 bool longPrintConfirmed(report::Report &report, qint64 rows)
 {
+    // Rows that wrap take more pages than the fewest: the pages counted
+    // decide, once the rows are gathered.
+    report.setPagesQuestion([rows](int pages) {
+        return pages <= kLongPrintPages || askLongPrint(rows, QStringLiteral("共%1页").arg(pages));
+    });
     // A page holds a row at least: a short list goes ahead without its
     // page being read.
     if (rows <= kLongPrintPages)
@@ -63,8 +78,6 @@ bool longPrintConfirmed(report::Report &report, qint64 rows)
     const qint64 pages = estimatedPages(report, rows);
     if (pages <= kLongPrintPages)
         return true;
-    return messages::ask(QStringLiteral("本次打印共有%1条记录，约%2页，需要很长的时间。\r\n\r\n"
-                                        "建议缩小查询范围后再打印，或者将数据导出到Excel。确定要继续打印吗？")
-                             .arg(rows)
-                             .arg(pages));
+    report.setPagesQuestion({});
+    return askLongPrint(rows, QStringLiteral("至少%1页").arg(pages));
 }

@@ -27,9 +27,11 @@ inline constexpr int kLongPrintPages = 2000;
 // page at a time whose length is not known, all of them counted in one read
 // that keeps none.
 qint64 printedRowCount(const DataGrid &grid);
-// About how many pages that many rows take on the report's page, a row
-// taking a line of the print's text.
+// The fewest pages that many rows take on the report's page, a row taking
+// a line of the print's text.
 qint64 estimatedPages(report::Report &report, qint64 rows);
-// Whether a print of that many rows may start: at once up to
-// kLongPrintPages pages, beyond that when the user says so.
+// Whether a print of that many rows may start: where even the fewest pages
+// they take are more than kLongPrintPages, when the user says so before
+// any row is gathered; otherwise at once, and the report asks the same
+// once its pages are counted, where they are more.
 bool longPrintConfirmed(report::Report &report, qint64 rows);

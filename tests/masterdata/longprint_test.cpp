@@ -1,5 +1,7 @@
-// A list print of many pages asks before it gathers any row, and a print of
-// a list of usual length goes ahead without asking.
+// A list print of many pages asks before it gathers any row where even
+// the fewest pages its rows take are many, once its pages are counted
+// where its rows wrap, and a print of a list of usual length goes ahead
+// without asking.
 #include <gtest/gtest.h>
 
 #include <QSqlDatabase>
@@ -21,9 +23,11 @@ protected:
         db.setDatabaseName(QStringLiteral(":memory:"));
         ASSERT_TRUE(db.open());
         QSqlQuery q(db);
-        ASSERT_TRUE(q.exec("create table t (n integer primary key, g_sn varchar(10))"));
+        ASSERT_TRUE(q.exec("create table t (n integer primary key, g_sn varchar(10), note text)"));
+        // Every note forty lines: a page holds one row.
         ASSERT_TRUE(q.exec(QStringLiteral("with recursive s(n) as (select 1 union all select n+1 from s where n<%1) "
-                                          "insert into t select n,'G'||n from s")
+                                          "insert into t select n,'G'||n,replace(hex(zeroblob(40)),'00','行'||char(10)) "
+                                          "from s")
                                .arg(kRows)));
     }
     void TearDown() override { QSqlDatabase::removeDatabase(kName); }
@@ -97,7 +101,7 @@ TEST_F(LongPrint, APrintOfManyPagesAsksFirstAndReadsNothingWhenDeclined)
             return estimatedPages(sized, kRows);
         }();
         EXPECT_GT(pages, kLongPrintPages);
-        EXPECT_EQ(question.text, QStringLiteral("本次打印共有%1条记录，约%2页，需要很长的时间。\r\n\r\n"
+        EXPECT_EQ(question.text, QStringLiteral("本次打印共有%1条记录，至少%2页，需要很长的时间。\r\n\r\n"
                                                 "建议缩小查询范围后再打印，或者将数据导出到Excel。确定要继续打印吗？")
                                      .arg(kRows)
                                      .arg(pages));
@@ -138,6 +142,44 @@ TEST_F(LongPrint, AListOfUnknownLengthIsCountedWithoutKeepingItsRows)
         EXPECT_EQ(questions, c.asks ? 1 : 0);
         EXPECT_EQ(r.lines().rowCount(), c.asks ? 0 : c.rows);
     }
+}
+
+TEST_F(LongPrint, RowsThatWrapAskFromThePagesCounted)
+{
+    // Few rows for the fewest pages, each a page of its own: nothing asked
+    // before the rows are gathered, the question from the pages counted.
+    constexpr int kTallRows = kLongPrintPages + 50;
+    DataGrid grid;
+    grid.setColumns({textColumn("g_sn", "编号"), textColumn("note", "备注")});
+    grid.model()->loadPaged(
+        [](int offset, int limit) {
+            QSqlQuery q(QSqlDatabase::database(QStringLiteral("long_print_test")));
+            q.prepare("select n,g_sn,note from t where n<=? order by n limit ? offset ?");
+            q.addBindValue(kTallRows);
+            q.addBindValue(limit);
+            q.addBindValue(offset);
+            q.exec();
+            return q;
+        },
+        100);
+    report::Layout l = layout();
+    l.columns << report::LayoutColumn{QStringLiteral("备注"), QStringLiteral("note"), {}, false, 0};
+    l.columns[0].width = 0;
+    messages::Script script;
+    script.answer(messages::Answer::No);
+    const auto r = shownRowsReport(&grid, QStringLiteral("no_such_template"), l);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(std::count_if(script.shown().cbegin(), script.shown().cend(),
+                            [](const messages::Shown &s) { return s.isQuestion; }),
+              0);
+    r->preview();  // declined: nothing shown
+    const int pages = r->pageCount();
+    EXPECT_GE(pages, kTallRows);
+    ASSERT_FALSE(script.shown().isEmpty());
+    EXPECT_EQ(script.shown().last().text, QStringLiteral("本次打印共有%1条记录，共%2页，需要很长的时间。\r\n\r\n"
+                                                          "建议缩小查询范围后再打印，或者将数据导出到Excel。确定要继续打印吗？")
+                                              .arg(kTallRows)
+                                              .arg(pages));
 }
 
 }  // namespace

@@ -18,13 +18,20 @@
 namespace report {
 namespace {
 
-// The band of lines of a body, where it is a plain one (neither named nor
-// across): its start and end around both markers.
-struct BandSpan {
-    qsizetype start = -1;
-    qsizetype end = -1;
-    qsizetype tableStart = -1;
-};
+// The first table of lines of a document.
+QTextTable *linesTable(QTextDocument &doc)
+{
+    QList<QTextFrame *> frames = doc.rootFrame()->childFrames();
+    while (!frames.isEmpty()) {
+        QTextFrame *frame = frames.takeFirst();
+        if (auto *table = qobject_cast<QTextTable *>(frame); table && table->format().headerRowCount() > 0)
+            return table;
+        frames << frame->childFrames();
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 BandSpan linesBand(const QString &body)
 {
@@ -42,21 +49,6 @@ BandSpan linesBand(const QString &body)
         return {};
     return span;
 }
-
-// The first table of lines of a document.
-QTextTable *linesTable(QTextDocument &doc)
-{
-    QList<QTextFrame *> frames = doc.rootFrame()->childFrames();
-    while (!frames.isEmpty()) {
-        QTextFrame *frame = frames.takeFirst();
-        if (auto *table = qobject_cast<QTextTable *>(frame); table && table->format().headerRowCount() > 0)
-            return table;
-        frames << frame->childFrames();
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 LongBody::LongBody(const Frame &frame, std::shared_ptr<RowSpool> spool, const Dataset &lines, const QString &alias,
                    int partRows)

@@ -28,6 +28,16 @@ class QTextDocument;
 
 namespace report {
 
+// The band of lines of a body, where it is a plain one (neither named nor
+// across) inside a table: its start and end around both markers, and the
+// start of its table; -1 where there is none.
+struct BandSpan {
+    qsizetype start = -1;
+    qsizetype end = -1;
+    qsizetype tableStart = -1;
+};
+BandSpan linesBand(const QString &body);
+
 class LongBody {
 public:
     struct Frame {

@@ -36,6 +36,7 @@
 #include "keeptail.h"
 #include "messages.h"
 #include "reportnumber.h"
+#include "gridbody.h"
 #include "longbody.h"
 #include "reportdocument.h"
 #include "rowspool.h"
@@ -82,6 +83,9 @@ struct Report::Prepared {
     std::unique_ptr<QTextDocument> body;
     // A long list's body, laid out a part at a time (no body then).
     std::unique_ptr<LongBody> longBody;
+    // A list's body laid out by its table's cells (no body then, until
+    // the whole text is asked for).
+    std::unique_ptr<GridBody> gridBody;
 };
 
 Report::Report(const QString &name) : m_name(name) {}
@@ -147,6 +151,7 @@ QString Report::variable(const QString &name) const
 void Report::setLines(const Dataset &lines)
 {
     m_spool.reset();
+    m_isList = false;
     setDataset(kLines, lines);
 }
 
@@ -174,6 +179,7 @@ void Report::setLines(const Dataset &columns, const RowSource &rows, const QStri
     if (!alsoNamed.isEmpty())
         setDataset(alsoNamed, held);
     m_spool = spool;
+    m_isList = true;
     m_spoolColumns = columns;
     m_spoolColumns.rows.clear();
     m_spoolAlias = alsoNamed;
@@ -198,6 +204,9 @@ void Report::forEachLinesPart(const std::function<void(const Dataset &part)> &vi
 QList<std::array<qint64, 3>> Report::parts()
 {
     QList<std::array<qint64, 3>> out;
+    if (const GridBody *grid = prepared().gridBody.get())
+        for (const GridBody::Slice &s : grid->slices())
+            out.append({s.first, s.rows, grid->groupCount()});
     if (prepared().longBody)
         for (const LongBody::Part &p : prepared().longBody->parts())
             out.append({p.first, p.rows, p.pages});
@@ -341,9 +350,14 @@ std::function<bool(qint64 done, qint64 total)> Report::longWorkProgress(const QS
 
 bool Report::preparedShown(QWidget *parent)
 {
-    if (m_prepared || !m_spool)
-        return true;
-    return prepare(longWorkProgress(QStringLiteral("正在准备打印，请稍候..."), parent));
+    if (!m_prepared && m_spool && !prepare(longWorkProgress(QStringLiteral("正在准备打印，请稍候..."), parent)))
+        return false;
+    if (m_pagesQuestion) {
+        const auto question = std::move(m_pagesQuestion);
+        m_pagesQuestion = {};
+        return question(pageCount());
+    }
+    return true;
 }
 
 Report::Prepared &Report::prepared()
@@ -377,6 +391,38 @@ Report::Prepared &Report::prepared()
         m_datasets.insert(kLines, all);
         if (!m_spoolAlias.isEmpty())
             m_datasets.insert(m_spoolAlias.toLower(), all);
+    }
+    if (m_isList && GridBody::fits(m_template)) {
+        // A list's table laid out by its cells, its rows read a range at a
+        // time from the file or the lines held.
+        Dataset columns = m_spool ? m_spoolColumns : lines();
+        columns.rows.clear();
+        QHash<QString, Decimal> sums;
+        qint64 rows = 0;
+        GridBody::Rows read;
+        if (m_spool) {
+            sums = m_spool->sums();
+            rows = m_spool->rowCount();
+            Dataset first = m_spoolColumns;
+            first.rows = m_spool->rows(0, 1);
+            first.wholeCount = rows;
+            first.wholeSums = sums;
+            m_datasets.insert(kLines, first);
+            read = [spool = m_spool](qint64 from, qint64 count) { return spool->rows(from, count); };
+        } else {
+            const Dataset held = lines();
+            sums = RowSpool::sumsOf(held.columns, held.rows);
+            rows = held.rowCount();
+            read = [held](qint64 from, qint64 count) { return held.rows.mid(from, count); };
+        }
+        p->gridBody = std::make_unique<GridBody>(GridBody::Frame{&m_template, &m_variables, &m_datasets, p->width,
+                                                                 p->bodyHeight},
+                                                 columns, m_spoolAlias, rows, sums, std::move(read));
+        if (!p->gridBody->prepare(m_prepareProgress))
+            throw PreparationStopped{};
+        p->pages = p->gridBody->pageCount();
+        m_prepared = std::move(p);
+        return *m_prepared;
     }
     if (m_spool) {
         // The page header and footer fill in the lines' fields from the
@@ -435,6 +481,15 @@ void Report::paintPage(QPainter &painter, int page)
     };
     drawBand(m_template.pageHeader, 0, p.headerHeight);
 
+    if (p.gridBody) {
+        painter.save();
+        painter.translate(0, p.headerHeight);
+        painter.setClipRect(QRectF(0, 0, p.width, p.bodyHeight));
+        p.gridBody->paintPage(painter, page);
+        painter.restore();
+        drawBand(m_template.pageFooter, p.height - p.footerHeight + kBandGap, p.footerHeight);
+        return;
+    }
     int bodyPage = page;
     QTextDocument *body = p.longBody ? p.longBody->pageDocument(page, &bodyPage) : p.body.get();
     painter.save();
@@ -534,8 +589,23 @@ bool Report::exportPdf(const QString &path)
     return painted;
 }
 
+QTextDocument *Report::wholeBody()
+{
+    Prepared &p = prepared();
+    if (!p.body && !p.longBody && !m_spool) {
+        // A list laid out by its cells is made one document only for the
+        // files that take the text whole.
+        FilledBand body = fillBand(m_template, m_template.body, 0, 0, p.width, m_variables, m_datasets);
+        p.bodyHtml = body.html;
+        p.images = body.images;
+        p.body = makeDocument(m_template.document(p.bodyHtml), p.width, p.images, p.bodyHeight);
+    }
+    return p.body.get();
+}
+
 QString Report::html()
 {
+    wholeBody();
     Prepared &p = prepared();
     // Barcodes travel inside the file, so that it stands alone.
     QString html = m_template.document(p.bodyHtml);
@@ -554,8 +624,8 @@ QString Report::html()
 
 QString Report::plainText()
 {
-    const Prepared &p = prepared();
-    return p.body ? p.body->toPlainText() : QString();
+    const QTextDocument *body = wholeBody();
+    return body ? body->toPlainText() : QString();
 }
 
 bool Report::exportHtml(const QString &path)
@@ -572,7 +642,7 @@ bool Report::exportHtml(const QString &path)
 bool Report::exportOdt(const QString &path)
 {
     QTextDocumentWriter writer(path, "odf");
-    if (!prepared().body || !writer.write(prepared().body.get())) {
+    if (!wholeBody() || !writer.write(wholeBody())) {
         cannotWrite(path);
         return false;
     }
@@ -832,7 +902,7 @@ void Report::addExports(QToolBar *bar, QWidget *dialog)
 {
     // A long list's body is never one document: it goes to the files that
     // are written a page or a row at a time.
-    const bool whole = !prepared().longBody;
+    const bool whole = !prepared().longBody && !m_spool;
     auto *menu = new QMenu(dialog);
     const struct {
         const char *caption;
@@ -874,7 +944,7 @@ void Report::preview(QWidget *parent)
         return;
     // The standard preview records every page before it shows one: a long
     // list has a preview of its own that paints the page shown.
-    if (prepared().longBody) {
+    if (prepared().longBody || prepared().gridBody) {
         previewLong(parent);
         return;
     }

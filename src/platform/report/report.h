@@ -24,6 +24,7 @@
 class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
+class QTextDocument;
 class QToolBar;
 class QWidget;
 
@@ -86,6 +87,10 @@ public:
     // progress dialog whose 取消 stops them before any page.
     bool prepare(const std::function<bool(qint64 done, qint64 total)> &progress);
 
+    // A question put once the pages are counted, before the preview or a
+    // print goes on (the number of pages): false stops it there. Put once.
+    void setPagesQuestion(std::function<bool(int pages)> question) { m_pagesQuestion = std::move(question); }
+
     // Whether the built-in layout is used (the template could not be), and
     // why. Reading the template happens once, at the first output or the
     // first of these questions, which lay nothing out.
@@ -146,6 +151,9 @@ private:
     // What the print is called where it is shown: its title, else its name.
     QString shownTitle();
     void invalidate();
+    // The body as one document, for the files that take the text whole;
+    // none for a long list.
+    QTextDocument *wholeBody();
     void paintPage(QPainter &painter, int page);
     void previewLong(QWidget *parent);
     void addExports(QToolBar *bar, QWidget *dialog);
@@ -163,6 +171,9 @@ private:
     QHash<QString, Dataset> m_datasets;
     std::unique_ptr<Prepared> m_prepared;
     std::shared_ptr<RowSpool> m_spool;
+    // The lines are a list's rows, handed over one at a time.
+    bool m_isList = false;
+    std::function<bool(int pages)> m_pagesQuestion;
     Dataset m_spoolColumns;
     QString m_spoolAlias;
     int m_partRows = kPartRows;

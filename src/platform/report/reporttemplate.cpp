@@ -519,6 +519,83 @@ QString Filler::fillRow(const QString &text, const QString &datasetName, int row
     return fillFields(text, context);
 }
 
+struct Filler::Plain {
+    struct Piece {
+        QString literal;
+        bool isField = false;
+        Node node;
+        QString format;
+    };
+    std::vector<Piece> pieces;
+};
+
+namespace {
+// The text a piece of HTML shows: tags dropped, a line break a new line,
+// blanks collapsed as the text layout collapses them.
+QString shownText(const QString &html)
+{
+    static const QRegularExpression lineBreak(QStringLiteral(R"(<br\s*/?>)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    QString text = html;
+    text.replace(lineBreak, QStringLiteral("\x01")).remove(tags);
+    if (text.contains(QLatin1Char('&')))
+        text = QTextDocumentFragment::fromHtml(text).toPlainText();
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    text.replace(blanks, QStringLiteral(" "));
+    return text.replace(QLatin1Char('\x01'), QLatin1Char('\n'));
+}
+}  // namespace
+
+std::shared_ptr<const Filler::Plain> Filler::compilePlain(const QString &html) const
+{
+    static const QRegularExpression field(QStringLiteral(R"(\[([^\[\]<>\r\n]+)\])"));
+    auto plain = std::make_shared<Plain>();
+    qsizetype at = 0;
+    auto it = field.globalMatch(html);
+    const auto literal = [&](qsizetype end) {
+        if (end > at)
+            plain->pieces.push_back({shownText(html.mid(at, end - at)), false, {}, {}});
+    };
+    while (it.hasNext()) {
+        const auto m = it.next();
+        Node node;
+        QString format;
+        if (!FieldParser(m.captured(1)).parse(&node, &format))
+            continue;
+        if (node.kind == Node::Kind::Call && node.name == QLatin1String("barcode"))
+            return nullptr;
+        literal(m.capturedStart());
+        plain->pieces.push_back({QString(), true, std::move(node), format});
+        at = m.capturedEnd();
+    }
+    literal(html.size());
+    // The cell's own blanks at either end show as nothing.
+    if (!plain->pieces.empty() && !plain->pieces.front().isField)
+        plain->pieces.front().literal = plain->pieces.front().literal.trimmed();
+    if (!plain->pieces.empty() && !plain->pieces.back().isField)
+        plain->pieces.back().literal = plain->pieces.back().literal.trimmed();
+    return plain;
+}
+
+QString Filler::fillPlain(const Plain &plain, const Dataset &band, int row)
+{
+    Context context;
+    context.band = &band;
+    context.row = row;
+    QString out;
+    for (const Plain::Piece &piece : plain.pieces) {
+        if (!piece.isField) {
+            out += piece.literal;
+            continue;
+        }
+        bool isHtml = false;
+        const QString value = evaluate(piece.node, context, &isHtml);
+        out += isHtml ? shownText(value)
+                      : formatNumber(value, piece.format.isEmpty() ? shownFormat(piece.node, context) : piece.format);
+    }
+    return out;
+}
+
 QString Filler::fillFields(const QString &text, const Context &context)
 {
     static const QRegularExpression field(QStringLiteral(R"(\[([^\[\]<>\r\n]+)\])"));

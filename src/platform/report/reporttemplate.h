@@ -55,6 +55,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "decimal.h"
@@ -139,6 +140,13 @@ public:
     // Fills text as a lines band does for one row of a dataset ("" for the
     // lines).
     QString fillRow(const QString &text, const QString &datasetName, int row);
+    // A text filled in for many rows of a dataset as plain text: its fields
+    // are found once (compile), then filled per row without HTML (tags of
+    // the text dropped, a line break a new line). Null where the text holds
+    // what plain text cannot carry (a barcode).
+    struct Plain;
+    std::shared_ptr<const Plain> compilePlain(const QString &html) const;
+    QString fillPlain(const Plain &plain, const Dataset &band, int row);
     // The barcode images of what was filled in, by their names in <img src>.
     const QHash<QString, QImage> &images() const { return m_images; }
     // The codes that were printed as text instead of bars, once each.

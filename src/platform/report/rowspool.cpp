@@ -14,17 +14,31 @@ RowSpool::RowSpool(const QStringList &columns)
     m_stream.setDevice(&m_file);
 }
 
+namespace {
+void addToSums(QHash<QString, Decimal> &sums, const QStringList &columns, const QVariantList &row)
+{
+    for (int c = 0; c < row.size() && c < columns.size(); ++c)
+        if (const std::optional<Decimal> n = numberOf(db::valueText(row[c])))
+            sums[columns[c].toLower()] += *n;
+}
+}  // namespace
+
+QHash<QString, Decimal> RowSpool::sumsOf(const QStringList &columns, const QList<QVariantList> &rows)
+{
+    QHash<QString, Decimal> sums;
+    for (const QVariantList &row : rows)
+        addToSums(sums, columns, row);
+    return sums;
+}
+
 void RowSpool::append(const QVariantList &row)
 {
     QVariantList kept = row;
-    for (int c = 0; c < kept.size(); ++c) {
-        QVariant &v = kept[c];
-        // A value of the program's own types travels as the text it prints.
+    // A value of the program's own types travels as the text it prints.
+    for (QVariant &v : kept)
         if (v.typeId() >= QMetaType::User)
             v = db::valueText(v);
-        if (const std::optional<Decimal> n = numberOf(db::valueText(v)); n && c < m_columns.size())
-            m_sums[m_columns[c].toLower()] += *n;
-    }
+    addToSums(m_sums, m_columns, kept);
     ++m_rows;
     if (!m_onDisk) {
         m_memory.append(kept);

@@ -33,6 +33,8 @@ public:
     void finish();
 
     qint64 rowCount() const { return m_rows; }
+    // The exact sums of rows held elsewhere, as they are taken here.
+    static QHash<QString, Decimal> sumsOf(const QStringList &columns, const QList<QVariantList> &rows);
     // Exact sums of the columns that hold figures, by lower-case name.
     const QHash<QString, Decimal> &sums() const { return m_sums; }
     // count rows from first on (fewer at the end).

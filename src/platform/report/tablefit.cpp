@@ -13,6 +13,14 @@
 #include <numeric>
 
 namespace report {
+
+bool breaksAround(QChar c)
+{
+    const char16_t u = c.unicode();
+    return c.isSpace() || (u >= 0x3040 && u <= 0x30FF) || (u >= 0x3400 && u <= 0x9FFF) ||
+           (u >= 0xAC00 && u <= 0xD7AF) || (u >= 0xF900 && u <= 0xFAFF) || c.isSurrogate();
+}
+
 namespace {
 
 constexpr double kSmallestPoint = 6;
@@ -24,16 +32,6 @@ constexpr double kComfortPoint = 8;
 // A text this much narrower than its column's widest cannot become its
 // widest at a smaller size: only the others are measured again there.
 constexpr double kCandidateShare = 0.7;
-
-// A character that text may break before and after: ideographs, kana and
-// Hangul, and blanks. Punctuation and signs ("￥", "，") stay with their
-// neighbours, as the text layout keeps them.
-bool breaksAround(QChar c)
-{
-    const char16_t u = c.unicode();
-    return c.isSpace() || (u >= 0x3040 && u <= 0x30FF) || (u >= 0x3400 && u <= 0x9FFF) ||
-           (u >= 0xAC00 && u <= 0xD7AF) || (u >= 0xF900 && u <= 0xFAFF) || c.isSurrogate();
-}
 
 // The lines of a paragraph's text (a line break in it is a line separator).
 QStringList linesOf(const QString &text)
@@ -122,8 +120,10 @@ class TableFit {
 public:
     // sized: whether the columns are sized here (else the cells are only
     // aligned).
-    TableFit(QTextTable *table, bool sized, const QFont &defaultFont, double width, QPaintDevice *device)
-        : m_table(table),
+    TableFit(QTextTable *table, bool sized, const QFont &defaultFont, double width, QPaintDevice *device,
+             bool lines = true)
+        : m_lines(lines),
+          m_table(table),
           m_sized(sized),
           m_format(table->format()),
           m_columns(table->columns()),
@@ -195,7 +195,7 @@ private:
                 QTextTableCell cell = m_table->cellAt(row, column);
                 if (cell.row() != row || cell.column() != column)
                     continue;
-                if (row >= headerRows) {
+                if (row >= headerRows && m_lines) {
                     // The text layout places the part of a row that a page
                     // break carries over below the repeated captions, but
                     // moves a cell aligned to the bottom or the middle
@@ -363,6 +363,7 @@ private:
         m_table->setFormat(fitted);
     }
 
+    bool m_lines;  // a table of lines, whose cells keep to the top
     QTextTable *m_table;
     bool m_sized;
     QTextTableFormat m_format;
@@ -406,8 +407,46 @@ QList<QTextTable *> linesTables(QTextDocument &doc)
 }
 }  // namespace
 
+namespace {
+// The tables of label and value pairs beside the tables of lines (the
+// amounts under a document's lines): tables of the body's own without
+// captions and without pictures, whose columns are given in percent.
+QList<QTextTable *> fieldTables(QTextDocument &doc)
+{
+    QList<QTextTable *> tables;
+    for (QTextFrame *frame : doc.rootFrame()->childFrames()) {
+        auto *table = qobject_cast<QTextTable *>(frame);
+        if (!table || table->format().headerRowCount() > 0 || !table->childFrames().isEmpty())
+            continue;
+        const QList<QTextLength> widths = table->format().columnWidthConstraints();
+        // Columns left without a width (the blanks after the last pair of
+        // a row) take what the others leave.
+        if (widths.size() != table->columns() ||
+            !std::all_of(widths.cbegin(), widths.cend(),
+                         [](const QTextLength &w) {
+                             return w.type() == QTextLength::PercentageLength ||
+                                    w.type() == QTextLength::VariableLength;
+                         }) ||
+            std::none_of(widths.cbegin(), widths.cend(),
+                         [](const QTextLength &w) { return w.type() == QTextLength::PercentageLength; }))
+            continue;
+        const QString text = QTextCursor(table->firstCursorPosition())
+                                 .document()
+                                 ->toRawText()
+                                 .mid(table->firstPosition(), table->lastPosition() - table->firstPosition());
+        if (!text.contains(QChar::ObjectReplacementCharacter))
+            tables << table;
+    }
+    return tables;
+}
+}  // namespace
+
 TableSizing fitTables(QTextDocument &doc, double width, QPaintDevice *device)
 {
+    // A figure beside its caption never splits: where the template's
+    // widths leave it too little room, the columns that have room give it.
+    for (QTextTable *table : fieldTables(doc))
+        TableFit(table, true, doc.defaultFont(), width, device, false).fit();
     TableSizing first;
     const QList<QTextTable *> tables = linesTables(doc);
     for (QTextTable *table : tables) {

@@ -20,6 +20,7 @@
 // their rows, so that a row a page break cuts goes on below the captions
 // repeated on the next page rather than over them.
 
+#include <QChar>
 #include <QList>
 #include <QTextLength>
 
@@ -27,6 +28,11 @@ class QPaintDevice;
 class QTextDocument;
 
 namespace report {
+
+// A character that text may break before and after: ideographs, kana and
+// Hangul, and blanks. Punctuation and signs ("￥", "，") stay with their
+// neighbours, as the text layout keeps them.
+bool breaksAround(QChar c);
 
 // How the first table of lines was sized: the text size it was given (0:
 // its own) and its columns' widths (none: there is no such table).

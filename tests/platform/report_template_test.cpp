@@ -94,9 +94,9 @@ TEST(ReportTemplate, FillsFieldsFromVariablesAndDatasets)
         {"<!-- lines -->[rowno].[g_name]:[jh_sl:0.00] <!-- /lines -->", "1.扳手&lt;大&gt;:2.00 2.螺丝刀:3.50 "},
         {"[sum(jh_zje)] [sum(jh_sl):0.00] [count()]", "0.3 5.50 2"},
         {"<!-- lines:other -->[x][count()]<!-- /lines -->[count(other)][other.x]", "甲3乙3丙33甲"},
-        {"[unknown]|[sum(unknown)]|[other.unknown]", "|0|"},
-        {"[注][1][a b][ [sum(]", "[注][1][a b][ [sum(]"},  // not fields: left as written
-        {"[page]/[pages]", "/"},                           // the body has no page numbers
+        {"[unknown]|[sum(unknown)]|[other.unknown]", "||"},  // a withheld column sums to nothing
+        {"[注][1][a b][ [sum(]", "[注][1][a b][ [sum(]"},    // not fields: left as written
+        {"[page]/[pages]", "/"},                             // the body has no page numbers
     };
     for (const auto &c : cases)
         EXPECT_EQ(filler.fill(QString::fromUtf8(c.band)), QString::fromUtf8(c.expected)) << c.band;

@@ -41,11 +41,26 @@ BenchSet::BenchSet(QStringList &args)
     loadSystemParams();
 }
 
+namespace {
+const QString kOtherSet = QStringLiteral("jxc_other.db");
+}
+
+void BenchSet::openOtherSet(const QString &connectionName)
+{
+    buildAccountSet(kOtherSet, connectionName);
+    m_otherConnection = connectionName;
+}
+
 BenchSet::~BenchSet()
 {
     db::closeConnection(db::kMainConnection);
-    if (m_server)
+    if (!m_otherConnection.isEmpty())
+        db::closeConnection(m_otherConnection);
+    if (m_server) {
         ServerAdmin(*m_server).drop(accountSetDatabase(*m_server, QStringLiteral("jxc.db")));
+        if (!m_otherConnection.isEmpty())
+            ServerAdmin(*m_server).drop(accountSetDatabase(*m_server, kOtherSet));
+    }
 }
 
 void printFigure(const char *name, double value)

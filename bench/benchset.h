@@ -21,8 +21,12 @@ public:
     BenchSet &operator=(const BenchSet &) = delete;
 
     bool onServer() const { return m_server.has_value(); }
+    // Another account set beside this one (on the same server), open on
+    // the connection given; dropped with this one.
+    void openOtherSet(const QString &connectionName);
 
 private:
+    QString m_otherConnection;
     QTemporaryDir m_dir;
     std::optional<ServerSettings> m_server;
 };

@@ -27,6 +27,11 @@
 //   planned on them;
 //   and, with no floor, the first page of the card's last sixty days over
 //   every warehouse;
+// - Ctrl+End on the screen's card after another account set committed a
+//   row, against Ctrl+End with nothing changed;
+// - the deep item's card of this month over every warehouse, first opened
+//   (first page and footer), against the same read bare on the date's
+//   index; on the server without and with the item's statistics;
 // - the peak resident memory of the long card's print up to the question
 //   that a print of that many pages asks first.
 //
@@ -184,6 +189,25 @@ private:
 
 const QString kPairsIndex = QStringLiteral("ix_jxc_goodslist_g_sn_ck_sn_gl_kdrq_id");
 
+// On the server: a read held to the date's index, every other way of
+// reading switched off for the while.
+class OnDatesIndex {
+public:
+    explicit OnDatesIndex(bool onServer) : m_on(onServer)
+    {
+        if (m_on)
+            execSql(QStringLiteral("set enable_seqscan=off;set enable_bitmapscan=off"));
+    }
+    ~OnDatesIndex()
+    {
+        if (m_on)
+            execSql(QStringLiteral("reset enable_seqscan;reset enable_bitmapscan"));
+    }
+
+private:
+    bool m_on;
+};
+
 // The page's plan on the pair's index without a sort: as the floor reads
 // it, and as the screen reads it (its own way, whatever the statistics).
 void checkOnPairsIndex(const SqlStatement &page, bool onServer)
@@ -216,7 +240,102 @@ QList<GridColumn> cardColumns()
     return columns;
 }
 
-int measure(const QStringList &args, bool onServer)
+// Ctrl+End on the screen's card of one goods item, its last page read
+// already: with nothing changed, and after another account set (on the
+// server, another database of the same cluster) committed a ledger row.
+void measureEndAfterOtherCommit(BenchSet &set, TF_Jxcmx &screen)
+{
+    const QString other = QStringLiteral("bench-other-set");
+    set.openOtherSet(other);
+    screen.resize(1180, 680);
+    screen.show();
+    QCoreApplication::processEvents();
+    screen.waitForTotals();
+    QTableView *view = screen.grid->view();
+    const auto press = [&](Qt::Key key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::ControlModifier);
+        QCoreApplication::sendEvent(view, &event);
+        screen.grid->repaint();
+    };
+    press(Qt::Key_End);
+    const int last = screen.grid->rowCount() - 1;
+    QList<double> sameMs, otherMs;
+    for (int run = 0; run < kRuns; ++run) {
+        press(Qt::Key_Home);
+        sameMs << timed([&] { press(Qt::Key_End); });
+        press(Qt::Key_Home);
+        {
+            db::UseConnection use(other);
+            execSql(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,ck_name,gl_sl,"
+                                   "gl_dj,gl_zje,gl_kc,gl_sqsl) values ('cj','CJ1',?,'X','x','01','x',1,1,1,1,0)"),
+                    {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
+        }
+        otherMs << timed([&] { press(Qt::Key_End); });
+        if (view->currentIndex().row() != last || screen.grid->rowCount() != last + 1)
+            throw DbError(QStringLiteral("Ctrl+End did not show the card's last row"));
+    }
+    printFigure("stock_card_end_after_other_commit_ms", median(otherMs));
+    printFigure("stock_card_end_unchanged_ms", median(sameMs));
+    printFigure("stock_card_end_after_other_commit_ratio", median(otherMs) / median(sameMs));
+    screen.hide();
+}
+
+// The deep item's card of this month over every warehouse, as the stock
+// query opens it: its first opening (the card's rows changed before, so
+// its footer is summed) against the first page and the count and sums
+// read bare on the date's index. Returns the ratio.
+double measureMonthAll(const QString &name, bool onServer)
+{
+    StockCardFilter month;
+    month.goodsSn = kCardGoods;
+    month.warehouse = kAllWarehouses;
+    month.to = QDate::currentDate();
+    month.from = QDate(month.to.year(), month.to.month(), 1);
+    const QVariantList range{month.from.toString(QStringLiteral("yyyy-MM-dd")),
+                             month.to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59")};
+    StockCardFilter dated = month;
+    dated.datesBound = true;
+    const SqlStatement datedPage = keyedPage(stockCardList(dated), {}, 0, 100);
+    const auto floorRead = [&] {
+        OnDatesIndex pinned(onServer);
+        QSqlQuery page = openStatement(datedPage);
+        readAll(page);
+        QSqlQuery sums = openSelectQuery(QStringLiteral("select count(*),sum(gl_sl),sum(gl_zje) from jxc_goodslist "
+                                                        "where gl_kdrq>=? and gl_kdrq<=? and g_sn||''=?"),
+                                         range + QVariantList{kCardGoods});
+        readAll(sums);
+    };
+    const auto open = [&] {
+        StockCardFilter f = month;
+        chooseStockCardIndex(f);
+        const KeyedStatement list = stockCardList(f);
+        const SqlStatement first = keyedPage(list, {}, 0, 100);
+        QString mark;
+        QSqlQuery page = list.indexOrdered ? openIndexOrderedSelect(first.sql, first.params, &mark, list.mark)
+                                           : openStatement(first);
+        readAll(page);
+        stockCardTotals(f);
+    };
+    const auto touchCard = [] {
+        execSql(QStringLiteral("update jxc_goodslist set gl_note=gl_note where id=(select min(id) from jxc_goodslist "
+                               "where g_sn=?)"),
+                {kCardGoods});
+    };
+    QList<double> openMs, floorMs;
+    floorRead();
+    for (int run = 0; run < kRuns; ++run) {
+        touchCard();
+        if (run % 2)
+            floorMs << timed(floorRead);
+        openMs << timed(open);
+        if (run % 2 == 0)
+            floorMs << timed(floorRead);
+    }
+    printAgainstFloor(name, median(openMs), median(floorMs));
+    return median(openMs) / median(floorMs);
+}
+
+int measure(BenchSet &set, const QStringList &args, bool onServer)
 {
     LargeSetSize size;
     size.goods = 10000;
@@ -330,6 +449,16 @@ int measure(const QStringList &args, bool onServer)
         if (script.shown().isEmpty() || !script.shown().constLast().isQuestion)
             throw DbError(QStringLiteral("the long card's print did not ask before it started"));
         printFigure("print_card_rss_mb", processStatusMb("VmHWM:"));
+    }
+    measureEndAfterOtherCommit(set, screen);
+    {
+        double ratio = measureMonthAll(QStringLiteral("stock_card_month_all_without_statistics"), onServer);
+        if (onServer) {
+            execSql(QStringLiteral("analyze jxc_goodslist"));
+            ratio = qMax(ratio, measureMonthAll(QStringLiteral("stock_card_month_all_with_statistics"), onServer));
+        }
+        // The worse of the two.
+        printFigure("stock_card_month_all_ratio", ratio);
     }
     QList<double> endMs, endFloorMs, endShownMs, datedFirstMs, pageMs, pageFloorMs, firstMs, firstFloorMs;
     // Beside each floor: the same read through the statement the screen
@@ -505,7 +634,7 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     try {
         BenchSet set(args);
-        return measure(args, set.onServer());
+        return measure(set, args, set.onServer());
     } catch (const DbError &e) {
         std::fprintf(stderr, "stockcard_bench: %s\n", qPrintable(e.message()));
         return 1;

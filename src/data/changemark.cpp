@@ -29,3 +29,12 @@ QString databaseChangeMark()
         return version + QLatin1Char(':') + QString::number(sqlite3_total_changes64(handle));
     return version + QLatin1Char(':') + getSqlValue(QStringLiteral("select total_changes()"));
 }
+
+QString changeMark(const ChangeMarkRead &read)
+{
+    if (read.isEmpty())
+        return databaseChangeMark();
+    if (Transaction::active())
+        return {};
+    return getSqlValue(read.sql, read.params);
+}

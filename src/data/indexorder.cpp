@@ -13,11 +13,12 @@ const QStringList &indexOrderSettings()
     return settings;
 }
 
-QSqlQuery openIndexOrderedSelect(const QString &sql, const QVariantList &params, QString *changeMark)
+QSqlQuery openIndexOrderedSelect(const QString &sql, const QVariantList &params, QString *changeMark,
+                                 const ChangeMarkRead &markRead)
 {
     if (db::currentDialect() != db::Dialect::Postgres) {
         if (changeMark)
-            *changeMark = databaseChangeMark();
+            *changeMark = ::changeMark(markRead);
         return openReusedSelect(sql, params);
     }
     const QStringList &withoutSort = indexOrderSettings();
@@ -28,12 +29,14 @@ QSqlQuery openIndexOrderedSelect(const QString &sql, const QVariantList &params,
     // settings go with it.
     if (db::ConnectionCopy::isCopy(database)) {
         if (changeMark)
-            *changeMark = databaseChangeMark();
+            *changeMark = ::changeMark(markRead);
         execSql(QStringLiteral("set ") + withoutSort.join(QStringLiteral(";set ")));
         return openSelectQuery(sql, params);
     }
     if (changeMark && !Transaction::active())
-        return db::pgSelect(database, sql, params, withoutSort, serverChangeMarkStatement(), changeMark);
+        return markRead.isEmpty()
+                   ? db::pgSelect(database, sql, params, withoutSort, serverChangeMarkStatement(), changeMark)
+                   : db::pgSelect(database, sql, params, withoutSort, markRead.sql, changeMark, markRead.params);
     // Inside a transaction there is no mark (databaseChangeMark).
     if (changeMark)
         changeMark->clear();

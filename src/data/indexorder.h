@@ -19,6 +19,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "changemark.h"
+
 // The server's settings under which such a select is planned ("name=value"):
 // sorting switched off, for the statement (or walk, rowwalk.h) alone.
 const QStringList &indexOrderSettings();
@@ -26,5 +28,7 @@ const QStringList &indexOrderSettings();
 // Where changeMark is given, the database's mark (changemark.h) is taken
 // with the rows, before them: on the server in the same round trip. What
 // the rows show is then at that mark or later, so a change committed
-// after they were read moves the next mark.
-QSqlQuery openIndexOrderedSelect(const QString &sql, const QVariantList &params = {}, QString *changeMark = nullptr);
+// after they were read moves the next mark. markRead: a narrower mark than
+// the database's (changemark.h), read the same way.
+QSqlQuery openIndexOrderedSelect(const QString &sql, const QVariantList &params = {}, QString *changeMark = nullptr,
+                                 const ChangeMarkRead &markRead = {});

@@ -174,7 +174,8 @@ PgResultPtr pgExec(const QSqlDatabase &database, const QString &sql, const std::
 }
 
 PgResultPtr pgExecWithSettings(const QSqlDatabase &database, const QStringList &settings, const QString &sql,
-                               const std::vector<PgParam> &params, const QString &leading, PgResultPtr *leadingResult)
+                               const std::vector<PgParam> &params, const QString &leading, PgResultPtr *leadingResult,
+                               const std::vector<PgParam> &leadingParams)
 {
     PGconn *conn = connectionFor(database, sql);
     if (settings.isEmpty() && leading.isEmpty()) {
@@ -195,8 +196,11 @@ PgResultPtr pgExecWithSettings(const QSqlDatabase &database, const QStringList &
     if (!PQenterPipelineMode(conn))
         failed(database, conn, nullptr, sql);
     int queued = 0;
-    while (queued < statements.size() &&
-           sendParams(conn, statements.at(queued), queued == selectAt ? params : std::vector<PgParam>{}, false))
+    const auto paramsOf = [&](int at) -> const std::vector<PgParam> & {
+        static const std::vector<PgParam> none;
+        return at == selectAt ? params : at == 0 && !leading.isEmpty() ? leadingParams : none;
+    };
+    while (queued < statements.size() && sendParams(conn, statements.at(queued), paramsOf(queued), false))
         ++queued;
     // The pipeline ends even where a statement could not be sent, and
     // every result is taken up to its end before a failure is told: the

@@ -87,12 +87,12 @@ void pgDiscard(const QSqlDatabase &database);
 // open on the connection, which can then only be rolled back): they never
 // outlive the statement. Without settings, sql alone. Its rows come as
 // text, as the driver reads them (pgselect.h). Throws as pgExec does.
-// A leading statement (without parameters), where given, runs first in the
+// A leading statement with its parameters, where given, runs first in the
 // same round trip, before the settings, and its result goes to
 // *leadingResult.
 PgResultPtr pgExecWithSettings(const QSqlDatabase &database, const QStringList &settings, const QString &sql,
                                const std::vector<PgParam> &params, const QString &leading = {},
-                               PgResultPtr *leadingResult = nullptr);
+                               PgResultPtr *leadingResult = nullptr, const std::vector<PgParam> &leadingParams = {});
 
 // The statement that sets a setting ("name=value") on the connection, and
 // the one that puts it back to the session's own value.

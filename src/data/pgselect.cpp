@@ -173,14 +173,19 @@ private:
 }  // namespace
 
 QSqlQuery pgSelect(const QSqlDatabase &database, const QString &sql, const QVariantList &params,
-                   const QStringList &settings, const QString &leading, QString *leadingValue)
+                   const QStringList &settings, const QString &leading, QString *leadingValue,
+                   const QVariantList &leadingParams)
 {
-    std::vector<PgParam> bound;
-    bound.reserve(params.size());
-    for (const QVariant &p : params)
-        bound.push_back(PgParam::text(p));
+    const auto bind = [](const QVariantList &values) {
+        std::vector<PgParam> bound;
+        bound.reserve(values.size());
+        for (const QVariant &p : values)
+            bound.push_back(PgParam::text(p));
+        return bound;
+    };
     PgResultPtr first;
-    PgResultPtr rows = pgExecWithSettings(database, settings, sql, bound, leading, &first);
+    PgResultPtr rows =
+        pgExecWithSettings(database, settings, sql, bind(params), leading, &first, bind(leadingParams));
     if (leadingValue) {
         *leadingValue = first && PQntuples(first.get()) > 0 && PQnfields(first.get()) > 0
                             ? QString::fromUtf8(PQgetvalue(first.get(), 0, 0))

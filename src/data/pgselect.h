@@ -15,12 +15,13 @@ namespace db {
 
 // Runs sql on the server connection with its parameters ('?' marks) bound,
 // under the settings given for it alone (pgExecWithSettings); its rows are
-// read whole. Where leading is given, that statement of one value (without
-// parameters) runs first in the same round trip and its value goes to
+// read whole. Where leading is given, that statement of one value (with its
+// leadingParams) runs first in the same round trip and its value goes to
 // *leadingValue as text: what is to be read together with the rows (the
 // database's change mark, changemark.h) costs no round trip of its own.
 // Throws DbError, ConnectionLostError when the connection broke.
 QSqlQuery pgSelect(const QSqlDatabase &database, const QString &sql, const QVariantList &params,
-                   const QStringList &settings = {}, const QString &leading = {}, QString *leadingValue = nullptr);
+                   const QStringList &settings = {}, const QString &leading = {}, QString *leadingValue = nullptr,
+                   const QVariantList &leadingParams = {});
 
 }  // namespace db

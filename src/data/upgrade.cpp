@@ -7,6 +7,7 @@
 #include "datamodule.h"
 #include "dberrortext.h"
 #include "dialect.h"
+#include "ledgermark.h"
 #include "schema_build.h"
 #include "transaction.h"
 
@@ -396,6 +397,7 @@ void upgradeSchema()
     // than the 32 characters of earlier sets' column.
     widenTextColumn(QStringLiteral("jxc_admin"), QStringLiteral("a_pwd"));
     addMissingIndexes();
+    addLedgerMarks();
     markTransfersForAgreement();
 }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "changemark.h"
 #include "docqueries.h"
 #include "pagestart.h"
 
@@ -36,6 +37,9 @@ struct KeyedStatement {
     // card of one goods item): each page is read in that index's order
     // whatever the server's statistics say (openIndexOrderedSelect).
     bool indexOrdered = false;
+    // How the list's change mark is read where a narrower one than the
+    // database's serves (ledgermark.h): the rows of one goods item.
+    ChangeMarkRead mark;
 };
 
 // The whole list in its order.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QEventLoop>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -10,11 +11,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "categorypanel.h"
 #include "categorytree.h"
@@ -26,6 +30,7 @@
 #include "datepresetbutton.h"
 #include "displayformats_widgets.h"
 #include "gridlayout.h"
+#include "gridmodel.h"
 #include "keyfilter.h"
 #include "listscreens.h"
 #include "messages.h"
@@ -42,6 +47,8 @@
 namespace {
 const QString kGridName = QStringLiteral("jxcmx");
 const QString kReportName = QStringLiteral("jxcmxb");
+// A count of the card that takes longer shows its progress.
+const int kCountProgressAfterMs = 400;
 
 GridColumn banded(const QString &band, GridColumn c)
 {
@@ -211,6 +218,35 @@ TF_Jxcmx::TF_Jxcmx(QWidget *parent) : KeyedDialog(parent)
     catchKeysInWholeDialog();
     // Ctrl+End goes to the card's last row as the database has it now.
     grid->view()->installEventFilter(this);
+    // Rows about to be read where the card was counted at another state of
+    // its rows would show blank or twice, and rows posted meanwhile would
+    // never show after its end: the card is brought up to date first. A
+    // page that came short tells so after it was read.
+    connect(grid->view()->verticalScrollBar(), &QScrollBar::valueChanged, this, &TF_Jxcmx::checkBeforeReading);
+    connect(grid->model(), &GridModel::pageCameShort, this, [this] { bringUpToDate(true); }, Qt::QueuedConnection);
+}
+
+void TF_Jxcmx::checkBeforeReading()
+{
+    if (m_bringing || !m_counted || m_totalsJob)
+        return;
+    const QTableView *view = grid->view();
+    const int rows = grid->rowCount();
+    const int top = qMax(0, view->rowAt(0));
+    int bottom = view->rowAt(view->viewport()->height() - 1);
+    if (bottom < 0)
+        bottom = rows - 1;
+    // The end in view: rows posted meanwhile would follow it.
+    if (bottom >= rows - 1) {
+        bringUpToDate();
+        return;
+    }
+    for (int row = top; row <= bottom; ++row) {
+        if (!grid->model()->isRowRead(row)) {
+            bringUpToDate();
+            return;
+        }
+    }
 }
 
 bool TF_Jxcmx::eventFilter(QObject *watched, QEvent *event)
@@ -288,6 +324,7 @@ StockCardFilter TF_Jxcmx::filter() const
         f.goodsSn = m_goodsSn;
     f.costRight = runtime().costPriceRight;
     f.saleRight = runtime().salePriceRight;
+    chooseStockCardIndex(f);
     return f;
 }
 
@@ -390,6 +427,7 @@ void TF_Jxcmx::startTotals(int opening)
 void TF_Jxcmx::takeTotals()
 {
     const std::unique_ptr<StockCardTotalsJob> job = std::move(m_totalsJob);
+    ++m_counts;
     const QString error = job->error();
     if (!error.isEmpty()) {
         messages::notice(error, messages::kNoticeTitle, messages::Icon::Warning);
@@ -400,35 +438,86 @@ void TF_Jxcmx::takeTotals()
     // was committed in between, the page may lack what the footer counts,
     // which no later count can tell, so the card is read again before
     // Ctrl+End, the export and the print.
-    const bool unchanged = databaseChangeMark() == job->mark();
+    const bool unchanged = stockCardMark(m_shown) == job->mark();
     setCounted(totals, job->mark(), unchanged);
 }
 
-void TF_Jxcmx::bringUpToDate()
+void TF_Jxcmx::bringUpToDate(bool readAgain)
 {
+    if (m_bringing)
+        return;
     waitForTotals();
     if (!m_counted)
         return;  // no card, or its footer failed and said why
-    const QString mark = databaseChangeMark();
-    if (m_rowsAsCounted && !mark.isEmpty() && mark == m_countedMark)
+    const QString mark = stockCardMark(m_shown);
+    if (!readAgain && m_rowsAsCounted && !mark.isEmpty() && mark == m_countedMark)
         return;
-    StockCardTotalsJob count(m_shown);
-    const QString error = count.error();
+    m_bringing = true;
+    const std::unique_ptr<StockCardTotalsJob> count = countAgain();
+    m_bringing = false;
+    if (!count)
+        return;
+    const QString error = count->error();
     if (!error.isEmpty()) {
         messages::notice(error, messages::kNoticeTitle, messages::Icon::Warning);
         return;
     }
-    const StockCardTotals totals = count.totals();
-    if (m_rowsAsCounted && totals == *m_counted) {
-        m_countedMark = count.mark();
+    const StockCardTotals totals = count->totals();
+    if (!readAgain && m_rowsAsCounted && totals == *m_counted) {
+        m_countedMark = count->mark();
         return;
     }
     // Rows came, went or changed since the card was counted: the rows read
-    // so far may have moved, so the card is read again, at the same row.
+    // so far may have moved, so the card is read again, at the same row and
+    // with the same rows in view.
+    m_bringing = true;
+    QTableView *view = grid->view();
     const int row = grid->currentRow();
-    showCard(m_shown, totals, count.mark());
+    const int top = view->rowAt(0);
+    showCard(m_shown, totals, count->mark());
     if (row > 0 && totals.rows > 0)
         grid->setCurrentRow(qMin(row, totals.rows - 1));
+    if (top > 0 && totals.rows > 0)
+        view->scrollTo(grid->model()->index(qMin(top, totals.rows - 1), 0), QAbstractItemView::PositionAtTop);
+    m_bringing = false;
+}
+
+std::unique_ptr<StockCardTotalsJob> TF_Jxcmx::countAgain()
+{
+    auto job = std::make_unique<StockCardTotalsJob>(m_shown);
+    ++m_counts;
+    if (!job->start())
+        return job;  // read in place when asked
+    // The count runs beside the window, which paints no row of the card
+    // meanwhile (their places may be those of the card before); a count
+    // that takes a while shows its progress, which 取消 stops.
+    QTableView *view = grid->view();
+    view->setUpdatesEnabled(false);
+    QProgressDialog progress(QStringLiteral("正在统计，请稍候..."), QStringLiteral("取消"), 0, 0, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumDuration(std::numeric_limits<int>::max());
+    QEventLoop loop;
+    connect(job->thread(), &QThread::finished, &loop, &QEventLoop::quit);
+    connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+    QTimer shown;
+    shown.setSingleShot(true);
+    connect(&shown, &QTimer::timeout, &progress, &QProgressDialog::show);
+    shown.start(kCountProgressAfterMs);
+    const int opening = m_opening;
+    if (!job->isFinished())
+        loop.exec();
+    view->setUpdatesEnabled(true);
+    // Stopped, or a new search meanwhile took the card's place.
+    if ((progress.wasCanceled() || opening != m_opening) && !job->isFinished()) {
+        job->stop();
+        m_oldJobs.push_back(std::move(job));
+        return nullptr;
+    }
+    if (opening != m_opening)
+        return nullptr;
+    return job;
 }
 
 void TF_Jxcmx::waitForTotals()

@@ -46,6 +46,9 @@ public:
     // this waits for it.
     void waitForTotals();
     bool totalsPending() const { return bool(m_totalsJob); }
+    // How often the card's rows were counted and summed so far (its
+    // footer, or again to bring it up to date).
+    int counts() const { return m_counts; }
     // The footers of cards no longer shown (each stopped) whose threads
     // may not have ended yet, the last one stopped last.
     const std::vector<std::unique_ptr<StockCardTotalsJob>> &stoppedTotals() const { return m_oldJobs; }
@@ -54,7 +57,9 @@ public:
     // since the card was counted it is counted and summed again, and read
     // again where that changed anything (another workstation posted,
     // cancelled), so that every row shows once and the footer agrees.
-    void bringUpToDate();
+    // readAgain: the card is read again even where its count is the same
+    // (a page came short of what the count promised).
+    void bringUpToDate(bool readAgain = false);
     // Closing stops a footer still being summed, without waiting for it.
     void done(int result) override;
 
@@ -93,6 +98,12 @@ private:
     // Starts the footer's thread for the job of that opening, unless a
     // later one replaced it or its sums were taken already.
     void startTotals(int opening);
+    // Before rows not read yet show: the card brought up to date where its
+    // mark moved since it was counted.
+    void checkBeforeReading();
+    // The card counted again at its current mark, in a thread beside the
+    // window; null where the user stopped it.
+    std::unique_ptr<StockCardTotalsJob> countAgain();
     void applyFormats();
     void print();
     void copyNumber();
@@ -114,6 +125,9 @@ private:
     // Whether the card shown reads its later pages by offset, once its
     // count told (stockCardList); asked of the database until then.
     std::shared_ptr<std::optional<bool>> m_pagesByOffset = std::make_shared<std::optional<bool>>();
+    // Bringing the card up to date: the scrolling it causes checks nothing.
+    bool m_bringing = false;
+    int m_counts = 0;
     // Jobs of cards no longer shown, kept until their threads end.
     std::vector<std::unique_ptr<StockCardTotalsJob>> m_oldJobs;
 };

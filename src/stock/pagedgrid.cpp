@@ -26,9 +26,9 @@ namespace {
 QSqlQuery openKeyedPage(const KeyedStatement &statement, const SqlStatement &page, QString *changeMark)
 {
     if (statement.indexOrdered)
-        return openIndexOrderedSelect(page.sql, page.params, changeMark);
+        return openIndexOrderedSelect(page.sql, page.params, changeMark, statement.mark);
     if (changeMark)
-        *changeMark = databaseChangeMark();
+        *changeMark = ::changeMark(statement.mark);
     return openPageStatement(page);
 }
 

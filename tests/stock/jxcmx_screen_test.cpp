@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -29,6 +30,8 @@
 #include "pagedgrid.h"
 #include "pdftext.h"
 #include "report.h"
+#include "schema_build.h"
+#include "server.h"
 #include "runtime.h"
 #include "screenshot.h"
 #include "stockquery.h"
@@ -521,6 +524,138 @@ TEST_F(StockCardScreen, ARowCommittedMeanwhileBetweenTheFirstPageAndItsFooterSho
     EXPECT_EQ(g->rowCount(), kRows + 4);
     EXPECT_EQ(g->displayText(kRows + 3, "gl_djh"), expected.last());
     EXPECT_EQ(column(g, "gl_djh"), expected);
+}
+
+// Another workstation removes rows of the open card, later posts more:
+// scrolling down page by page shows every row once, none blank, under a
+// footer that counts what the scroll bar reaches.
+TEST_F(StockCardScreen, ScrollingShowsEveryRowOnceAfterRowsDeletedMeanwhileOrAdded)
+{
+    const QString second = openSecondConnection();
+    screen->activate();
+    screen->waitForTotals();
+    DataGrid *g = screen->grid;
+    pressCtrlEnd();
+    QTest::keyClick(g->view(), Qt::Key_Home, Qt::ControlModifier);
+    // The rows each view shows, page by page from the top, by their places
+    // (their ids: the opening rows have no number).
+    const auto scrollDown = [&] {
+        QStringList shown;
+        QTest::keyClick(g->view(), Qt::Key_Home, Qt::ControlModifier);
+        for (int previous = -1; g->currentRow() != previous;) {
+            previous = g->currentRow();
+            QCoreApplication::processEvents();
+            const int top = g->view()->rowAt(0);
+            int bottom = g->view()->rowAt(g->view()->viewport()->height() - 1);
+            if (bottom < 0)
+                bottom = g->rowCount() - 1;
+            for (int row = top; row <= bottom; ++row) {
+                while (shown.size() <= row)
+                    shown << QString();
+                shown[row] = g->displayText(row, "id");
+            }
+            QTest::keyClick(g->view(), Qt::Key_PageDown);
+        }
+        return shown;
+    };
+    const auto expectEveryRowOnce = [&](const char *when) {
+        const QStringList shown = scrollDown();
+        QStringList expected;
+        {
+            QSqlQuery q = openStatement(stockCardStatement(screen->filter()));
+            while (q.next())
+                expected << db::valueText(db::columnValue(q, "id"));
+        }
+        EXPECT_FALSE(shown.contains(QString())) << when;
+        EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), shown.size()) << when;
+        EXPECT_EQ(shown, expected) << when;
+        EXPECT_EQ(g->rowCount(), expected.size()) << when;
+        EXPECT_EQ(g->footerText("gl_djh"), QStringLiteral("记录数：%1").arg(expected.size())) << when;
+    };
+    {
+        db::UseConnection use(second);
+        ASSERT_EQ(execSql("delete from jxc_goodslist where gl_djh>=? and gl_djh<=?", {"CJ01201", "CJ01500"}), 300);
+    }
+    expectEveryRowOnce("after rows were deleted");
+    {
+        db::UseConnection use(second);
+        Transaction tx;
+        for (int i = 1; i <= 169; ++i)
+            execSql("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,ck_name,gl_sl,gl_dj,gl_zje,"
+                    "gl_kc,gl_sqsl) select 'cj',?,?,g_sn,g_name,?,'主仓库',1,2,2,0,0 from jxc_goods where g_sn='A'",
+                    {QStringLiteral("CN%1").arg(i, 5, 10, QLatin1Char('0')), today(), kMain});
+        tx.commit();
+    }
+    expectEveryRowOnce("after rows were added");
+    EXPECT_EQ(g->footerText("rksl"), QStringLiteral("%1.00").arg(kRows - 300 + 169 + 11));
+}
+
+// The card of one goods item is counted again before Ctrl+End only where
+// its own rows changed: not for a commit in another account set (on the
+// server the same cluster), nor, where the server keeps each goods item's
+// mark, for one of another goods item.
+TEST_F(StockCardScreen, CtrlEndAfterACommitInAnotherSetOrOfAnotherItemCountsNothingAgain)
+{
+    // Another account set: on the server a database beside this one.
+    const QString otherConnection = QStringLiteral("other-set");
+    QTemporaryDir dir;
+    const QString otherSet = QStringLiteral("jxct_other_%1").arg(QCoreApplication::applicationPid());
+    if (onServer()) {
+        ServerAdmin(*folder()->server()).drop(otherSet);
+        ServerAdmin(*folder()->server()).create(otherSet);
+        openServerConnection(otherConnection, *folder()->server(), otherSet);
+    } else {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), otherConnection);
+        other.setDatabaseName(dir.filePath(QStringLiteral("other.db")));
+        ASSERT_TRUE(other.open());
+    }
+    {
+        db::UseConnection use(otherConnection);
+        schema::createTable(QStringLiteral("jxc_goodslist"));
+    }
+    const QString second = openSecondConnection();
+    {
+        ExchangeValue handed(&Runtime::jxcmxGoodsSn, QStringLiteral("A"));
+        screen->activate();
+    }
+    screen->waitForTotals();
+    DataGrid *g = screen->grid;
+    ASSERT_EQ(g->rowCount(), kRows + 1);
+    pressCtrlEnd();
+    QTest::keyClick(g->view(), Qt::Key_Home, Qt::ControlModifier);
+    const int counted = screen->counts();
+    struct Case {
+        const char *name;
+        QString connection;
+        QString goods;
+        bool counted;  // whether the card is counted again
+    };
+    std::vector<Case> cases = {{"a ledger row of another set", otherConnection, "A", false}};
+    // SQLite's mark is its file's, which any commit of the set moves.
+    if (onServer())
+        cases.push_back({"a ledger row of another goods item", second, "B", false});
+    cases.push_back({"a ledger row of the card's goods item", second, "A", true});
+    int expected = counted;
+    for (const Case &c : cases) {
+        {
+            db::UseConnection use(c.connection);
+            execSql("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,ck_name,gl_sl,gl_dj,gl_zje,"
+                    "gl_kc,gl_sqsl) values ('cj','CJ99999',?,?,'x',?,'主仓库',1,2,2,0,0)",
+                    {today(), c.goods, kMain});
+        }
+        pressCtrlEnd();
+        expected += c.counted ? 1 : 0;
+        EXPECT_EQ(screen->counts(), expected) << c.name;
+        QTest::keyClick(g->view(), Qt::Key_Home, Qt::ControlModifier);
+    }
+    EXPECT_EQ(g->rowCount(), kRows + 2);
+    pressCtrlEnd();
+    EXPECT_EQ(g->displayText(kRows + 1, "gl_djh"), QStringLiteral("CJ99999"));
+    EXPECT_EQ(column(g, "gl_djh"), wholeCard());
+    db::closeConnection(otherConnection);
+    QSqlDatabase::removeDatabase(otherConnection);
+    if (onServer())
+        ServerAdmin(*folder()->server()).drop(otherSet);
 }
 
 // A footer a new search supersedes, or whose screen closes, is stopped

@@ -8,6 +8,7 @@
 
 #include "datamodule.h"
 #include "dialect.h"
+#include "ledgermark.h"
 #include "rowwalk.h"
 #include "schema_build.h"
 #include "tablesets.h"
@@ -40,6 +41,7 @@ QString schemaDigest()
         }
     }
     h.addData(currentSchemaVersion().toUtf8());
+    h.addData(ledgerMarkStatements().join('\n').toUtf8());
     return QString::fromLatin1(h.result().toHex().left(12));
 }
 

@@ -378,7 +378,7 @@ void GridModel::readPageOf(int row)
     m_readingPage = false;
     m_pageRead[page] = true;
     // A list that changed since it was counted may give fewer rows: those
-    // places stay empty.
+    // places stay empty until its screen has it read again.
     for (int k = 0; k < int(m_rows.size()) - before_; ++k) {
         const int source = before_ + k;
         m_shown[start.backward ? last - k : first + k] = source;
@@ -387,6 +387,8 @@ void GridModel::readPageOf(int row)
     m_footer = summariesOf(m_tally);
     emit dataChanged(index(first, 0), index(last, qMax(0, columnCount() - 1)));
     emit footerChanged();
+    if (int(m_rows.size()) - before_ < last - first + 1)
+        emit pageCameShort();
 }
 
 int GridModel::readSourceRow(int row) const

@@ -209,6 +209,9 @@ public:
     void setCellColor(CellColor color);
 
 signals:
+    // A page of a list of known length gave fewer rows than its places:
+    // the list changed since it was counted.
+    void pageCameShort();
     // After every calculation of the summaries (rows loaded, filtered);
     // screens that compute footers themselves set them from here.
     void summariesRecalculated();

@@ -11,6 +11,7 @@
 #include "dberror.h"
 #include "dialect.h"
 #include "ledgerflags.h"
+#include "ledgermark.h"
 #include "statementstop.h"
 #include "stockquery.h"
 #include "textsafety.h"
@@ -199,8 +200,9 @@ QString goodsCondition(const StockCardFilter &f, QVariantList *params)
 {
     QStringList parts;
     if (!f.goodsSn.isEmpty()) {
-        // The ledger row's own code, so the ledger is read through its index.
-        parts << QStringLiteral("b.g_sn=?");
+        // The ledger row's own code, so the ledger is read through its
+        // index; not where the dates bound the card better.
+        parts << (f.datesBound ? QStringLiteral("b.g_sn||''=?") : QStringLiteral("b.g_sn=?"));
         params->append(f.goodsSn);
     } else {
         const QString key = safeText(f.key.trimmed());
@@ -263,8 +265,11 @@ SqlStatement cardRows(const StockCardFilter &f, const QString &columns, bool gro
     where << QStringLiteral("b.g_name is not null");
     if (!grouped)
         where << kindsCondition();
-    s.sql = QStringLiteral("select %1 from jxc_goodslist b join jxc_goods a on a.g_sn=b.g_sn where %2")
-                .arg(columns, where.join(QStringLiteral(" and ")));
+    // Bound by its dates, the card is not read through the goods item's
+    // index from its goods row either.
+    s.sql = QStringLiteral("select %1 from jxc_goodslist b join jxc_goods a on a.g_sn=%3 where %2")
+                .arg(columns, where.join(QStringLiteral(" and ")),
+                     f.datesBound ? QStringLiteral("b.g_sn||''") : QStringLiteral("b.g_sn"));
     if (grouped)
         s.sql += QStringLiteral(" group by b.gl_flag,") + kSignClass;
     return s;
@@ -296,6 +301,13 @@ const ColumnRights &stockCardRights()
         {QStringLiteral("gl_sqje"), ColumnRight::Cost}};
     return rights;
 }
+
+ChangeMarkRead stockCardMarkRead(const StockCardFilter &filter)
+{
+    return filter.goodsSn.isEmpty() ? ChangeMarkRead{} : ledgerChangeMarkRead(filter.goodsSn);
+}
+
+QString stockCardMark(const StockCardFilter &filter) { return changeMark(stockCardMarkRead(filter)); }
 
 KeyedStatement stockCardList(const StockCardFilter &filter)
 {
@@ -329,7 +341,7 @@ KeyedStatement stockCardList(const StockCardFilter &filter)
     // rest of it, and a page of a long card is read without sorting the
     // whole card first.
     const bool oneWarehouse = !filter.warehouse.isEmpty() && filter.warehouse != kAllWarehouses;
-    if (!filter.goodsSn.isEmpty() && db::currentDialect() == db::Dialect::Postgres) {
+    if (!filter.goodsSn.isEmpty() && !filter.datesBound && db::currentDialect() == db::Dialect::Postgres) {
         // The server plans a page by its estimates, which the kinds'
         // condition makes far too small: a later page, whose date bounds
         // the ledger's date index as well, went through that index and a
@@ -352,7 +364,28 @@ KeyedStatement stockCardList(const StockCardFilter &filter)
     s.keyFields << QStringLiteral("gl_kdrq") << QStringLiteral("id");
     for (const QString &field : std::as_const(s.keyFields))
         s.order << QStringLiteral("b.") + field;
+    s.mark = stockCardMarkRead(filter);
     return s;
+}
+
+namespace {
+// Dates that hold fewer ledger rows than this bound a card better than
+// the goods item's history; a page and the footer then sort what they
+// find, which at this many rows takes a moment.
+const int kFewDatedRows = 4000;
+}  // namespace
+
+void chooseStockCardIndex(StockCardFilter &filter)
+{
+    filter.datesBound = false;
+    if (filter.goodsSn.isEmpty() || (!filter.warehouse.isEmpty() && filter.warehouse != kAllWarehouses))
+        return;
+    // Counted in the date's index, up to that many.
+    const QString rows = getSqlValue(
+        QStringLiteral("select count(*) from (select 1 from jxc_goodslist where gl_kdrq>=? and gl_kdrq<=? limit ?) r"),
+        {filter.from.toString(QStringLiteral("yyyy-MM-dd")),
+         filter.to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"), kFewDatedRows});
+    filter.datesBound = rows.toInt() < kFewDatedRows;
 }
 
 KeyedStatement stockCardList(const StockCardFilter &filter, const StockCardTotals &totals)
@@ -499,7 +532,7 @@ TotalsRead totalsRead(const StockCardFilter &filter, const QString &mark)
     return r;
 }
 
-TotalsRead totalsRead(const StockCardFilter &filter) { return totalsRead(filter, databaseChangeMark()); }
+TotalsRead totalsRead(const StockCardFilter &filter) { return totalsRead(filter, stockCardMark(filter)); }
 
 std::optional<StockCardTotals> keptFor(const TotalsRead &r)
 {
@@ -557,7 +590,7 @@ struct StockCardTotalsJob::Work {
 };
 
 StockCardTotalsJob::StockCardTotalsJob(const StockCardFilter &filter)
-    : StockCardTotalsJob(filter, databaseChangeMark())
+    : StockCardTotalsJob(filter, stockCardMark(filter))
 {
 }
 

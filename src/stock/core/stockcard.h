@@ -34,11 +34,22 @@ struct StockCardFilter {
     // (stockCardRights) never leaves the database, nor its footer's sum.
     bool costRight = true;
     bool saleRight = true;
+    // The rows are sought through the date's index, not the goods item's:
+    // the dates hold few rows of the whole ledger (chooseStockCardIndex).
+    bool datesBound = false;
 };
 
 // The card's figures that show only by right: the in and out sides mix
 // purchase, sale and cost prices; the balance is at cost.
 const ColumnRights &stockCardRights();
+
+// Chooses the index that bounds the card of one goods item over every
+// warehouse, for its first page, its later ones and its footer alike: the
+// goods item's, whose order is the card's but which holds the item's whole
+// history, or the date's, where the dates hold few rows of the ledger (this
+// month of an item with a long history). One warehouse's index bounds the
+// goods item, the warehouse and the dates at once.
+void chooseStockCardIndex(StockCardFilter &filter);
 
 // The card's caption: "进销存明细表", or for one goods item
 // "商品库存明细表(" + its name + ")".
@@ -74,6 +85,13 @@ bool stockCardPagesByOffset(const StockCardFilter &filter);
 // The same told by the card's totals, for its list.
 bool stockCardPagesByOffset(const KeyedStatement &list, const StockCardTotals &totals);
 
+// The mark the card is kept under while nothing it lists changed: for one
+// goods item the mark of its ledger rows (ledgermark.h), which commits of
+// other goods items and other account sets leave alone; else the
+// database's (changemark.h).
+ChangeMarkRead stockCardMarkRead(const StockCardFilter &filter);
+QString stockCardMark(const StockCardFilter &filter);
+
 struct StockCardTotals {
     int rows = 0;
     Decimal inQty;
@@ -89,7 +107,7 @@ struct StockCardTotals {
 };
 // The footer: the row count and the in and out sums of the same rows. It is
 // kept for the next opening of the same card and summed again only once the
-// database changed (databaseChangeMark).
+// card's mark moved (stockCardMark).
 StockCardTotals stockCardTotals(const StockCardFilter &filter);
 // The footer kept from an earlier reading, while the database is as it was
 // then.
@@ -131,7 +149,7 @@ public:
     // sums then count as failed and are not kept.
     void stop();
     bool stopped() const;
-    // The database's mark the sums are taken at (databaseChangeMark):
+    // The card's mark the sums are taken at (stockCardMark):
     // before any row is summed, so that a change committed meanwhile moves
     // the next mark.
     QString mark() const;

@@ -1,0 +1,112 @@
+#include "ledgermark.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+
+#include "datamodule.h"
+#include "dialect.h"
+#include "transaction.h"
+
+namespace {
+// The goods items written by the statement, from its rows before and after
+// (the names its trigger gives them), each given the sequence's next value.
+QString touch(const QString &rows)
+{
+    return QStringLiteral("insert into jxc_ledgermark (g_sn,lm_version) select g,nextval('jxc_ledgermark_seq') from "
+                          "(%1) r on conflict (g_sn) do update set lm_version=excluded.lm_version;")
+        .arg(rows);
+}
+
+// The set's marks on its current connection, by the set: asked once.
+QHash<QString, bool> &present()
+{
+    static QHash<QString, bool> known;
+    return known;
+}
+
+QString setKey()
+{
+    const QSqlDatabase d = db::currentConnection();
+    return QStringList{db::currentConnectionName(), d.hostName(), QString::number(d.port()), d.databaseName()}.join(
+        QChar(0x1f));
+}
+
+bool hasLedgerMarks()
+{
+    if (db::currentDialect() != db::Dialect::Postgres)
+        return false;
+    const QString key = setKey();
+    if (const auto known = present().constFind(key); known != present().constEnd())
+        return *known;
+    const bool has = recordExists(QStringLiteral("select 1 from pg_trigger where tgrelid=to_regclass('jxc_goodslist') "
+                                                 "and tgname='jxc_ledgermark_del'"));
+    present().insert(key, has);
+    return has;
+}
+}  // namespace
+
+QStringList ledgerMarkStatements()
+{
+    const QString ofNew = QStringLiteral("select distinct coalesce(g_sn,'') g from new_rows");
+    const QString ofOld = QStringLiteral("select distinct coalesce(g_sn,'') g from old_rows");
+    const QString ofRow = QStringLiteral("select coalesce(new.g_sn,'') g union select coalesce(old.g_sn,'')");
+    const QString function =
+        QStringLiteral("create or replace function jxc_ledgermark_touch() returns trigger language plpgsql as $f$ "
+                       "begin if tg_level='ROW' then %1 elsif tg_op='INSERT' then %2 elsif tg_op='DELETE' then %3 "
+                       "else update jxc_ledgermark set lm_version=nextval('jxc_ledgermark_seq'); end if; "
+                       "return null; end $f$")
+            .arg(touch(ofRow), touch(ofNew), touch(ofOld));
+    // Each trigger made anew, so that a set left with some of them (a
+    // failed making) gets them whole.
+    const QString trigger = QStringLiteral("drop trigger if exists jxc_ledgermark_%1 on jxc_goodslist;"
+                                           "create trigger jxc_ledgermark_%1 after %2 on jxc_goodslist %3 "
+                                           "execute function jxc_ledgermark_touch()");
+    // An update moves the mark of a row whose place or figures in a list
+    // of its goods item changed, row by row: the replay rewrites the
+    // balances of a long history, which no list's rows or sums depend on,
+    // and is left alone.
+    QStringList changed;
+    for (const char *column : {"g_sn", "ck_sn", "ck_name", "gl_kdrq", "gl_flag", "gl_sl", "gl_zje", "g_name"})
+        changed << QStringLiteral("old.%1 is distinct from new.%1").arg(QLatin1String(column));
+    return {QStringLiteral("create table if not exists jxc_ledgermark (g_sn text primary key,lm_version bigint not null)"),
+            QStringLiteral("create sequence if not exists jxc_ledgermark_seq"),
+            function,
+            trigger.arg(QStringLiteral("ins"), QStringLiteral("insert"),
+                        QStringLiteral("referencing new table as new_rows for each statement")),
+            trigger.arg(QStringLiteral("upd"), QStringLiteral("update"),
+                        QStringLiteral("for each row when (") + changed.join(QStringLiteral(" or ")) +
+                            QLatin1Char(')')),
+            trigger.arg(QStringLiteral("trunc"), QStringLiteral("truncate"), QStringLiteral("for each statement")),
+            // Last: its presence tells the marks are whole.
+            trigger.arg(QStringLiteral("del"), QStringLiteral("delete"),
+                        QStringLiteral("referencing old table as old_rows for each statement"))};
+}
+
+void addLedgerMarks()
+{
+    if (db::currentDialect() != db::Dialect::Postgres || !tableExists(QStringLiteral("jxc_goodslist")))
+        return;
+    present().remove(setKey());
+    if (hasLedgerMarks())
+        return;
+    present().remove(setKey());
+    Transaction tx;
+    // Two workstations that log in at once: the second finds them made.
+    execSql(QStringLiteral("select pg_advisory_xact_lock(7346101)"));
+    if (!hasLedgerMarks()) {
+        for (const QString &sql : ledgerMarkStatements())
+            execSql(sql);
+    }
+    tx.commit();
+    present().insert(setKey(), true);
+}
+
+ChangeMarkRead ledgerChangeMarkRead(const QString &goodsSn)
+{
+    if (!hasLedgerMarks())
+        return {};
+    // A goods item without rows yet has no mark row: its rows' first
+    // statement makes one.
+    return {QStringLiteral("select 'goods:'||coalesce((select lm_version from jxc_ledgermark where g_sn=?),0)"),
+            {goodsSn}};
+}

@@ -24,6 +24,13 @@ QHash<QString, bool> &present()
     return known;
 }
 
+const QStringList &triggerNames()
+{
+    static const QStringList names = {QStringLiteral("'jxc_ledgermark_ins'"), QStringLiteral("'jxc_ledgermark_upd'"),
+                                      QStringLiteral("'jxc_ledgermark_trunc'"), QStringLiteral("'jxc_ledgermark_del'")};
+    return names;
+}
+
 QString setKey()
 {
     const QSqlDatabase d = db::currentConnection();
@@ -38,8 +45,10 @@ bool hasLedgerMarks()
     const QString key = setKey();
     if (const auto known = present().constFind(key); known != present().constEnd())
         return *known;
-    const bool has = recordExists(QStringLiteral("select 1 from pg_trigger where tgrelid=to_regclass('jxc_goodslist') "
-                                                 "and tgname='jxc_ledgermark_del'"));
+    const bool has = getSqlValue(QStringLiteral("select count(*) from pg_trigger where "
+                                                "tgrelid=to_regclass('jxc_goodslist') and tgname in (%1)")
+                                     .arg(triggerNames().join(QLatin1Char(','))))
+                         .toInt() == int(triggerNames().size());
     present().insert(key, has);
     return has;
 }
@@ -77,7 +86,6 @@ QStringList ledgerMarkStatements()
                         QStringLiteral("for each row when (") + changed.join(QStringLiteral(" or ")) +
                             QLatin1Char(')')),
             trigger.arg(QStringLiteral("trunc"), QStringLiteral("truncate"), QStringLiteral("for each statement")),
-            // Last: its presence tells the marks are whole.
             trigger.arg(QStringLiteral("del"), QStringLiteral("delete"),
                         QStringLiteral("referencing old table as old_rows for each statement"))};
 }
@@ -99,6 +107,15 @@ void addLedgerMarks()
     }
     tx.commit();
     present().insert(setKey(), true);
+}
+
+void dropLedgerMarkTriggers()
+{
+    if (db::currentDialect() != db::Dialect::Postgres)
+        return;
+    present().remove(setKey());
+    for (const QString &name : triggerNames())
+        execSql(QStringLiteral("drop trigger if exists %1 on jxc_goodslist").arg(name.mid(1).chopped(1)));
 }
 
 ChangeMarkRead ledgerChangeMarkRead(const QString &goodsSn)

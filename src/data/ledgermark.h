@@ -29,6 +29,11 @@ QStringList ledgerMarkStatements();
 // them once.
 void addLedgerMarks();
 
+// The triggers go, inside the caller's transaction, where a column they
+// name changes its type (which the server refuses while they name it);
+// addLedgerMarks makes them again.
+void dropLedgerMarkTriggers();
+
 // How the mark of one goods item's ledger rows is read: on a server set
 // with ledger marks its statement, else none (the database's mark serves).
 ChangeMarkRead ledgerChangeMarkRead(const QString &goodsSn);

@@ -65,6 +65,10 @@ void moveWidthChecksToDomains(const QString &table)
         domainChecks << QStringLiteral("alter domain %1 add %2 not valid")
                             .arg(domain, db::widthCheck(check, QStringLiteral("value"), c.width));
     }
+    // The ledger marks' triggers name some of the columns; made again after
+    // the upgrade (addLedgerMarks).
+    if (!alters.isEmpty() && table == QLatin1String("jxc_goodslist"))
+        dropLedgerMarkTriggers();
     if (!alters.isEmpty())
         execSql(QStringLiteral("alter table %1 %2").arg(table, alters.join(QStringLiteral(", "))));
     for (const QString &sql : domainChecks)

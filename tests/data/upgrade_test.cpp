@@ -2,6 +2,7 @@
 #include "dberror.h"
 #include "dberrortext.h"
 #include "dialect.h"
+#include "ledgermark.h"
 #include "schema_build.h"
 #include "testdb.h"
 #include "testfolder.h"
@@ -153,7 +154,9 @@ TEST_F(Upgrade, LedgersOfAnOlderServerSetMoveTheirWidthChecksIntoDomainsAndLeave
         SCOPED_TRACE(l.table);
         const QString table = QLatin1String(l.table);
         // The ledger as the server's sets were built before: plain texts,
-        // checked by the table, pages filled.
+        // checked by the table, pages filled, no ledger marks.
+        if (table == QLatin1String("jxc_goodslist"))
+            dropLedgerMarkTriggers();
         int texts = 0;
         for (const schema::Column &c : schema::findTable(table)->columns) {
             if (c.type != schema::Type::VarChar && c.type != schema::Type::NVarChar)
@@ -198,6 +201,8 @@ TEST_F(Upgrade, LedgersOfAnOlderServerSetMoveTheirWidthChecksIntoDomainsAndLeave
         };
 
         upgradeSchema();
+        // And the ledger marks again.
+        EXPECT_FALSE(ledgerChangeMarkRead(QStringLiteral("G")).isEmpty());
         EXPECT_EQ(checks(), "0");
         EXPECT_EQ(domains(), QString::number(texts));
         EXPECT_EQ(options(), l.fillFactor);

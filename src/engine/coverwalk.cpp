@@ -4,15 +4,9 @@
 
 namespace {
 // The row moves the average by its own amount (it has its own price).
-bool ownPrice(const CoverRow &r)
-{
-    return r.rule.recomputes && (!r.rule.onlyInbound || r.qty > Decimal());
-}
+bool ownPrice(const CoverRow &r) { return r.rule.recomputes && (!r.rule.onlyInbound || r.qty > Decimal()); }
 
-Decimal change(const CoverRow &r)
-{
-    return r.rule.sign > 0 ? r.qty : r.rule.sign < 0 ? -r.qty : Decimal();
-}
+Decimal change(const CoverRow &r) { return r.rule.sign > 0 ? r.qty : r.rule.sign < 0 ? -r.qty : Decimal(); }
 
 Decimal below(const Decimal &qty) { return qty.isNegative() ? -qty : Decimal(); }
 
@@ -30,14 +24,7 @@ CoverRow asReceipt(CoverRow r)
 void CoverWalk::start(const LedgerState &s, bool fromNothing)
 {
     m_untouched = fromNothing && s.qty.isZero();
-    m_firstCover = false;
-    m_held.clear();
-    m_shortfalls.clear();
-    m_closed = false;
-    m_segmentUntouched = false;
-    m_firstCover = false;
-    m_state = s;
-    m_qty = s.qty;
+    resetAt(s);
     if (s.qty.isNegative()) {
         m_shortfalls.push_back({-1, -s.qty});
         m_openingUnit = s.average;
@@ -48,8 +35,8 @@ LedgerState CoverWalk::rounded(const Decimal &qty, const Decimal &average) const
 {
     const Decimal a = average.rounded(m_rd.amount);
     const Decimal q = qty.rounded(m_rd.qty);
-    const Decimal v =
-        q.isZero() ? Decimal() : a.multipliedBy(q, m_rd.valueToJews ? m_rd.jews : m_rd.amount).rounded(m_rd.amount);
+    const Decimal v = q.isZero() ? Decimal()
+                                 : a.multipliedBy(q, m_rd.valueToJews ? m_rd.jews : m_rd.amount).rounded(m_rd.amount);
     return {q, a, v};
 }
 
@@ -135,6 +122,12 @@ bool CoverWalk::release(const Released &released, bool ending)
         released(i, r);
         s = r.after;
     }
+    resetAt(s);
+    return true;
+}
+
+void CoverWalk::resetAt(const LedgerState &s)
+{
     m_held.clear();
     m_shortfalls.clear();
     m_closed = false;
@@ -142,7 +135,6 @@ bool CoverWalk::release(const Released &released, bool ending)
     m_firstCover = false;
     m_state = s;
     m_qty = s.qty;
-    return true;
 }
 
 CoverResult CoverWalk::value(const LedgerState &before, const Held &h, const std::vector<Decimal> &units) const
@@ -158,8 +150,7 @@ CoverResult CoverWalk::value(const LedgerState &before, const Held &h, const std
         res.after = nextLedgerState(before, r.rule, r.qty, r.amount, r.price, m_rd);
         res.unit = res.after.average;
         res.ownOut = own && d.isNegative();
-        if (res.ownOut &&
-            !(before.qty > Decimal() && res.after.qty > Decimal() && before.value + r.amount >= Decimal())) {
+        if (res.ownOut && !(before.qty > Decimal() && res.after.qty > Decimal() && before.value + r.amount >= Decimal())) {
             res.beyond = (res.after.value - before.value) - r.amount;
             res.ownAmount = false;
         }

@@ -109,16 +109,18 @@ private:
 
     CoverResult value(const LedgerState &before, const Held &h, const std::vector<Decimal> &units) const;
     LedgerState rounded(const Decimal &qty, const Decimal &average) const;
+    // Nothing held and no shortfall open, at the state s.
+    void resetAt(const LedgerState &s);
 
     LedgerRounding m_rd;
-    LedgerState m_state;      // after the last released row
-    LedgerState m_segment;    // before the first held row
-    Decimal m_qty;            // the quantity after the last row walked
-    Decimal m_openingUnit;    // the unit of the opening shortfall
+    LedgerState m_state;    // after the last released row
+    LedgerState m_segment;  // before the first held row
+    Decimal m_qty;          // the quantity after the last row walked
+    Decimal m_openingUnit;  // the unit of the opening shortfall
     std::vector<Held> m_held;
     std::deque<Shortfall> m_shortfalls;
     bool m_closed = false;
-    bool m_untouched = false;        // from nothing, no quantity moved yet
+    bool m_untouched = false;         // from nothing, no quantity moved yet
     bool m_segmentUntouched = false;  // the held rows began so
     bool m_firstCover = false;
     Decimal m_firstCoverUnit;

@@ -208,19 +208,6 @@ void wrap(QStringView text, double width, CharWidths &widths, QList<QStringView>
     }
 }
 
-// The first table with captions of a document.
-QTextTable *captionedTable(QTextDocument &doc)
-{
-    QList<QTextFrame *> frames = doc.rootFrame()->childFrames();
-    while (!frames.isEmpty()) {
-        QTextFrame *frame = frames.takeFirst();
-        if (auto *table = qobject_cast<QTextTable *>(frame); table && table->format().headerRowCount() > 0)
-            return table;
-        frames << frame->childFrames();
-    }
-    return nullptr;
-}
-
 // The parts of a body around its table of lines.
 struct BodyParts {
     QString before, tableOpen, band, totals, after;
@@ -306,8 +293,8 @@ struct GridBody::Impl {
 
     // The sizing.
     double basePoints = 10, scale = 1;
-    QList<double> widths;        // per column, in layout pixels
-    QList<QList<int>> groups;    // the columns of each group of pages across
+    QList<double> widths;              // per column, in layout pixels
+    QList<QList<int>> groups;          // the columns of each group of pages across
     std::vector<CharWidths> measures;  // per look, at the scale
     double headerHeight = 0, totalsHeight = 0;
 
@@ -393,18 +380,16 @@ bool GridBody::fits(const Template &layout)
     if (!parts)
         return false;
     // The table has captions, and a cell of the band for each column.
-    const auto doc = unlaidDocument(layout.document(parts->tableOpen + parts->band + parts->totals +
-                                                    QStringLiteral("</table>")),
-                                    {});
-    const QTextTable *table = captionedTable(*doc);
-    return table && table->rows() > table->format().headerRowCount() &&
-           cellsOf(parts->band).size() == table->columns();
+    const auto doc =
+        unlaidDocument(layout.document(parts->tableOpen + parts->band + parts->totals + QStringLiteral("</table>")), {});
+    const QTextTable *table = firstLinesTable(*doc);
+    return table && table->rows() > table->format().headerRowCount() && cellsOf(parts->band).size() == table->columns();
 }
 
 bool GridBody::Impl::read(const QString &tableText)
 {
     const auto doc = unlaidDocument(frame.layout->document(tableText), {});
-    QTextTable *table = captionedTable(*doc);
+    QTextTable *table = firstLinesTable(*doc);
     if (!table)
         return false;
     const QTextTableFormat format = table->format();
@@ -418,9 +403,9 @@ bool GridBody::Impl::read(const QString &tableText)
                  : width.type() == QTextLength::FixedLength    ? std::min(frame.width, width.rawValue())
                                                                : frame.width;
     const QList<QTextLength> constraints = format.columnWidthConstraints();
-    if (constraints.size() == columns &&
-        std::all_of(constraints.cbegin(), constraints.cend(),
-                    [](const QTextLength &l) { return l.type() == QTextLength::PercentageLength; }))
+    if (constraints.size() == columns && std::all_of(constraints.cbegin(), constraints.cend(), [](const QTextLength &l) {
+            return l.type() == QTextLength::PercentageLength;
+        }))
         for (const QTextLength &l : constraints)
             given << l.rawValue();
 

@@ -16,22 +16,6 @@
 #include "reportdocument.h"
 
 namespace report {
-namespace {
-
-// The first table of lines of a document.
-QTextTable *linesTable(QTextDocument &doc)
-{
-    QList<QTextFrame *> frames = doc.rootFrame()->childFrames();
-    while (!frames.isEmpty()) {
-        QTextFrame *frame = frames.takeFirst();
-        if (auto *table = qobject_cast<QTextTable *>(frame); table && table->format().headerRowCount() > 0)
-            return table;
-        frames << frame->childFrames();
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 BandSpan linesBand(const QString &body)
 {
@@ -104,11 +88,10 @@ bool LongBody::prepare(const Progress &progress)
         const auto doc = unlaidDocument(partText(first, rows, false), {});
         if (first == 0) {
             // Told by the first part, whose table holds its rows alone.
-            const QTextTable *table = linesTable(*doc);
+            const QTextTable *table = firstLinesTable(*doc);
             const int lineRows = table ? table->rows() - table->format().headerRowCount() : 0;
-            m_rowsPerLine = !rows.isEmpty() && lineRows > 0 && lineRows % rows.size() == 0
-                                ? int(lineRows / rows.size())
-                                : 0;
+            m_rowsPerLine = !rows.isEmpty() && lineRows > 0 && lineRows % rows.size() == 0 ? int(lineRows / rows.size())
+                                                                                           : 0;
         }
         const int perLine = std::max(1, m_rowsPerLine);
         QList<ColumnWidest> part = widestLines(*doc, layoutDevice());
@@ -193,7 +176,7 @@ bool LongBody::prepare(const Progress &progress)
 
 bool LongBody::cutAtAPage(QTextDocument &doc, int rows, int *cutRow, int *pages) const
 {
-    QTextTable *table = linesTable(doc);
+    QTextTable *table = firstLinesTable(doc);
     const int pageCount = doc.pageCount();
     const int perLine = m_rowsPerLine;
     if (!table || pageCount < 2 || perLine < 1)

@@ -390,6 +390,18 @@ bool sizedHere(QTextTable *table)
 
 }  // namespace
 
+QTextTable *firstLinesTable(QTextDocument &doc)
+{
+    QList<QTextFrame *> frames = doc.rootFrame()->childFrames();
+    while (!frames.isEmpty()) {
+        QTextFrame *frame = frames.takeFirst();
+        if (auto *table = qobject_cast<QTextTable *>(frame); table && table->format().headerRowCount() > 0)
+            return table;
+        frames << frame->childFrames();
+    }
+    return nullptr;
+}
+
 namespace {
 // The tables of lines of a document: those with a header row.
 QList<QTextTable *> linesTables(QTextDocument &doc)
@@ -424,8 +436,7 @@ QList<QTextTable *> fieldTables(QTextDocument &doc)
         if (widths.size() != table->columns() ||
             !std::all_of(widths.cbegin(), widths.cend(),
                          [](const QTextLength &w) {
-                             return w.type() == QTextLength::PercentageLength ||
-                                    w.type() == QTextLength::VariableLength;
+                             return w.type() == QTextLength::PercentageLength || w.type() == QTextLength::VariableLength;
                          }) ||
             std::none_of(widths.cbegin(), widths.cend(),
                          [](const QTextLength &w) { return w.type() == QTextLength::PercentageLength; }))

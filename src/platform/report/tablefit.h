@@ -26,6 +26,7 @@
 
 class QPaintDevice;
 class QTextDocument;
+class QTextTable;
 
 namespace report {
 
@@ -45,6 +46,9 @@ struct TableSizing {
 // yet (nothing of it is laid out), for the given width in the device's
 // pixels.
 TableSizing fitTables(QTextDocument &doc, double width, QPaintDevice *device);
+
+// The first table of lines of a document (one with a header row), or none.
+QTextTable *firstLinesTable(QTextDocument &doc);
 
 // A long list is laid out a part at a time, every part with the same
 // columns: they are sized once on the rows that hold each column's widest

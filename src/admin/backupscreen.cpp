@@ -159,7 +159,7 @@ bool BackupScreenBase::backupNow(const QString &folder)
     progress->setValue(0);
     const Outcome outcome = backupAccountSet(folder);
     if (!outcome.ok()) {
-        messages::notice(outcome.message());
+        messages::error(outcome.message());
         return false;
     }
     progress->setValue(100);
@@ -267,7 +267,7 @@ void TF_Backup::backup()
     runtime().backupHours = s.hours;
     runtime().backupOnExit = s.onExit ? QStringLiteral("1") : QStringLiteral("0");
     if (!QFileInfo(folder).isDir()) {
-        messages::notice(QStringLiteral("备份失败，文件夹不存在！"));
+        messages::error(missingBackupFolderText(folder));
         return;
     }
     if (!backupNow(folder))
@@ -306,7 +306,7 @@ void TF_Backup::restore()
     }
     if (!restored.ok()) {
         const QString error = restored.message();
-        messages::notice(reopenError.isEmpty() ? error : error + QStringLiteral("\r\n\r\n") + reopenError);
+        messages::error(reopenError.isEmpty() ? error : error + QStringLiteral("\r\n\r\n") + reopenError);
         return;
     }
     progress1->setValue(100);

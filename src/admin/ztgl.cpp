@@ -192,7 +192,7 @@ void TF_Ztgl_BackUp::run()
         return;
     }
     if (!QFileInfo(path).isDir()) {
-        messages::notice(QStringLiteral("备份失败，文件夹不存在！"));
+        messages::error(missingBackupFolderText(path));
         return;
     }
     progress->setValue(0);

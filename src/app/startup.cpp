@@ -31,15 +31,16 @@ int runProgram(int argc, char **argv)
     Application app(argc, argv);
     // The sets, layouts and photos an older release kept beside the
     // program move to the user's data folder, once; none is written over.
-    const QString notMoved = moveOldUserFiles();
+    bool anyLeft = false;
+    const QString notMoved = moveOldUserFiles(&anyLeft);
     if (!notMoved.isEmpty()) {
         std::fprintf(stderr, "%s\n", notMoved.toUtf8().constData());
-        messages::notice(notMoved);
+        messages::notice(notMoved, messages::kNoticeTitle, anyLeft ? messages::Icon::Warning : messages::Icon::Information);
     }
     // The backup on exit that failed last time: the user may believe there is one.
     const QString exitBackup = takeFailedExitBackup();
     if (!exitBackup.isEmpty())
-        messages::notice(exitBackup);
+        messages::warning(exitBackup);
     // What a backup, a restore or the making of a set left unfinished when
     // the program was ended in the middle of it.
     removeInterruptedCopies(UserFolder::path());

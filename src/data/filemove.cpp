@@ -2,6 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <memory>
+#include <vector>
+
+#include "wholefile.h"
 
 namespace {
 const QLatin1String kJournalSuffixes[] = {QLatin1String("-wal"), QLatin1String("-shm"), QLatin1String("-journal")};
@@ -55,21 +59,30 @@ FileMove moveFiles(const QList<QPair<QString, QString>> &pairs)
 
     // Another file system, or a folder whose files cannot be removed: every
     // copy complete at its place (written beside it and renamed once
-    // complete) before an original goes.
+    // complete) before an original goes. The originals stay open until
+    // they are gone: closing a file lets go of the locks this program holds
+    // on it (a set held by SetClaim).
+    std::vector<std::unique_ptr<QFile>> sources;
     QStringList made;
+    const auto undo = [&] {
+        for (const QString &m : std::as_const(made))
+            QFile::remove(m);
+        return FileMove::Failed;
+    };
     for (const auto &[from, to] : pairs) {
-        const QString part = to + QStringLiteral(".part");
-        QFile::remove(part);
+        auto &source = *sources.emplace_back(std::make_unique<QFile>(from));
+        if (!source.open(QIODevice::ReadOnly))
+            return undo();
+        WholeFile copy(to);
+        if (!copy.open())
+            return undo();
         // A file installed read-only is the user's to write once it is theirs.
-        const bool copied = QFile::copy(from, part) &&
-                            QFile::setPermissions(part, QFile::permissions(part) | QFileDevice::ReadOwner |
-                                                            QFileDevice::WriteOwner);
-        if (!copied || QFileInfo::exists(to) || !QFile::rename(part, to)) {
-            QFile::remove(part);
-            for (const QString &m : std::as_const(made))
-                QFile::remove(m);
-            return FileMove::Failed;
-        }
+        QFile::setPermissions(copy.partPath(), QFile::permissions(from) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QByteArray chunk;
+        while (!copy.failed() && !(chunk = source.read(1 << 20)).isEmpty())
+            copy.device()->write(chunk);
+        if (source.error() != QFileDevice::NoError || !copy.finish() || QFileInfo::exists(to) || !copy.commit())
+            return undo();
         made << to;
     }
     bool removed = true;
@@ -84,6 +97,18 @@ void OldFilesReport::add(const OldFilesReport &other)
     copied << other.copied;
     left << other.left;
     joined << other.joined;
+    merged << other.merged;
+    mergedKept << other.mergedKept;
+    inUse << other.inUse;
+    stayedWithList << other.stayedWithList;
+    oldListUnreadable << other.oldListUnreadable;
+    userListUnreadable << other.userListUnreadable;
+}
+
+bool OldFilesReport::anyLeft() const
+{
+    return !left.isEmpty() || !inUse.isEmpty() || !stayedWithList.isEmpty() || !oldListUnreadable.isEmpty() ||
+           !userListUnreadable.isEmpty();
 }
 
 void moveEachFile(const QString &from, const QString &to, const QString &label, const QStringList &names,

@@ -22,9 +22,21 @@ enum class FileMove {
 struct OldFilesReport {
     QStringList moved;
     QStringList copied;  // complete in the user's folder; the originals stay
-    QStringList left;    // nothing done: still where they were
+    QStringList left;    // a file of the same name is in the user's folder: still where they were
     QStringList joined;  // a line per account set that joined the user's list
+    // The old list merged into the user's list, and removed (or kept where
+    // the program folder cannot be written).
+    QStringList merged, mergedKept;
+    // Sets that another program has open, with the list that names them:
+    // still where they were, to move at a later start.
+    QStringList inUse;
+    // Sets that could not move (and the list that names them), sets whose
+    // old list cannot be read, sets whose list in the user's folder cannot
+    // be read: still where they were.
+    QStringList stayedWithList, oldListUnreadable, userListUnreadable;
     void add(const OldFilesReport &other);
+    // Nothing was done to them: still in the program folder.
+    bool anyLeft() const;
 };
 
 // Whether files may be taken away from their folder (renamed or removed).

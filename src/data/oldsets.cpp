@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <optional>
 
+#include "setclaim.h"
 #include "shippeddb.h"
 
 namespace {
@@ -127,12 +128,154 @@ QString freeName(const QString &own, const QSet<QString> &taken)
     return name;
 }
 
+// The sets of one old list on their way into the user's folder.
+struct SetsMove {
+    QString from, to, label;
+    QStringList names;  // the files of the old folder
+    QList<ListedSet> oldRows;
+    bool ownList = false;  // the user's folder has a list the sets join
+    QList<ListedSet> joined;
+    QStringList stayed;  // sets of the old list that stay where they are
+    QList<QList<QPair<QString, QString>>> moves;  // to undo when the list cannot take them
+    OldFilesReport report;
+
+    QString place(const QString &name) const { return label + QLatin1Char('/') + name; }
+};
+
+// The codes, names and files the user's folder has already: a set joining
+// takes none of them. A journal left of a set that is gone takes its set's
+// name: SQLite would read it into a set moved in beside it.
+struct Taken {
+    QSet<QString> codes, titles, files;
+};
+
+Taken takenIn(const QString &to, const QList<ListedSet> &present)
+{
+    Taken taken;
+    for (const ListedSet &s : present) {
+        taken.codes << s.sn;
+        taken.titles << s.name;
+        taken.files << s.dbName;
+    }
+    static const QRegularExpression journal(QStringLiteral("-(wal|shm|journal)$"));
+    for (const QString &f : QDir(to).entryList(QDir::Files | QDir::Hidden))
+        taken.files << f << QString(f).remove(journal);
+    return taken;
+}
+
+// Each set of the old list that is a file of the folder moves under names
+// free in the user's folder, unless another program has it open.
+void moveListedSets(SetsMove &m, Taken &taken)
+{
+    for (ListedSet s : std::as_const(m.oldRows)) {
+        const QString source = m.from + QLatin1Char('/') + s.dbName;
+        if (s.dbName.isEmpty() || !m.names.contains(s.dbName) || !QFileInfo(source).isFile())
+            continue;  // names no set of this folder
+        s.oldName = s.name;
+        s.oldDbName = s.dbName;
+        s.sn = freeCode(s.sn, taken.codes);
+        if (taken.files.contains(s.dbName)) {
+            s.dbName = accountSetDbName(s.sn);
+            for (int n = 2; taken.files.contains(s.dbName); ++n)
+                s.dbName = accountSetDbName(s.sn + QStringLiteral("_%1").arg(n));
+        }
+        s.name = freeName(s.name, taken.titles);
+        if (m.ownList)
+            s.isDefault = 0;  // the user's default stays theirs
+        // Held to the end of the move: rows another program commits are
+        // never left behind in a copy's original.
+        const SetClaim claim(source);
+        if (claim.state() == SetClaim::InUse) {
+            m.stayed << s.oldDbName;
+            for (const auto &pair : withJournals(source, QString()))
+                m.report.inUse << m.place(QFileInfo(pair.first).fileName());
+            continue;
+        }
+        const auto pairs = withJournals(source, m.to + QLatin1Char('/') + s.dbName);
+        const FileMove done = moveFiles(pairs);
+        if (done == FileMove::Failed) {
+            m.stayed << s.oldDbName;
+            continue;
+        }
+        taken.codes << s.sn;
+        taken.titles << s.name;
+        taken.files << s.dbName;
+        for (const auto &[f, t] : pairs)
+            (done == FileMove::Moved ? m.report.moved : m.report.copied) << m.place(QFileInfo(f).fileName());
+        m.joined << s;
+        m.moves << pairs;
+    }
+}
+
+// The list takes every set that moved, or none: then they go back.
+void enterJoinedSets(SetsMove &m, const QString &userList, const QTemporaryDir &work)
+{
+    bool entered = m.joined.isEmpty();
+    if (!entered && m.ownList) {
+        ListFile file(userList);
+        entered = enterRows(file, m.joined, false);
+    } else if (!entered) {
+        const QString made = work.filePath(kList);
+        bool built = copyList(m.from + QLatin1Char('/') + kList, made);
+        if (built) {
+            ListFile file(made);
+            built = enterRows(file, m.joined, true) && foldJournal(file);
+        }
+        entered = built && moveFiles({{made, userList}}) != FileMove::Failed;
+    }
+    if (entered)
+        return;
+    for (const auto &pairs : std::as_const(m.moves))
+        for (const auto &[f, t] : pairs)
+            if (!QFileInfo::exists(f))
+                QFile::rename(t, f);
+            else
+                QFile::remove(t);
+    m.report.moved.clear();
+    m.report.copied.clear();
+    m.joined.clear();
+    for (const ListedSet &s : std::as_const(m.oldRows))
+        if (m.names.contains(s.dbName) && !m.stayed.contains(s.dbName))
+            m.stayed << s.dbName;
+}
+
+// The old list goes with its sets; with a set that stayed it stays too.
+// Merged into the user's list, it is said to be; made into the user's
+// list, it moved. One that names no set here is a file like any other.
+void settleOldList(SetsMove &m, QStringList &others)
+{
+    const auto listPairs = withJournals(m.from + QLatin1Char('/') + kList, QString());
+    QStringList listFiles;
+    for (const auto &pair : listPairs)
+        listFiles << QFileInfo(pair.first).fileName();
+    if (m.joined.isEmpty() && m.stayed.isEmpty()) {
+        others << listFiles;
+    } else if (m.stayed.isEmpty()) {
+        bool removed = true;
+        for (const QString &f : std::as_const(listFiles))
+            removed = originalsMayGo()(m.from) && QFile::remove(m.from + QLatin1Char('/') + f) && removed;
+        for (const QString &f : std::as_const(listFiles))
+            (m.ownList ? (removed ? m.report.merged : m.report.mergedKept)
+                       : (removed ? m.report.moved : m.report.copied))
+                << m.place(f);
+    } else {
+        QStringList &into = m.report.inUse.isEmpty() ? m.report.stayedWithList : m.report.inUse;
+        for (const QString &f : std::as_const(listFiles))
+            into << m.place(f);
+        for (const QString &set : std::as_const(m.stayed)) {
+            if (m.report.inUse.contains(m.place(set)))
+                continue;
+            for (const auto &pair : withJournals(m.from + QLatin1Char('/') + set, QString()))
+                m.report.stayedWithList << m.place(QFileInfo(pair.first).fileName());
+        }
+    }
+}
+
 }  // namespace
 
 OldFilesReport moveOldSets(const QString &from, const QString &to, const QString &label, const QStringList &names)
 {
-    OldFilesReport report;
-    const auto place = [&](const QString &name) { return label + QLatin1Char('/') + name; };
+    SetsMove m{from, to, label, names, {}, false, {}, {}, {}, {}};
     QTemporaryDir work;
     const QString oldCopy = work.filePath(QStringLiteral("old-") + kList);
     std::optional<QList<ListedSet>> oldRows;
@@ -156,129 +299,38 @@ OldFilesReport moveOldSets(const QString &from, const QString &to, const QString
     }
     // The sets stay with their list where it cannot be read, or where the
     // list they would join cannot.
-    const auto allStay = [&] {
+    const auto allStay = [&](QStringList &why) {
         for (const QString &name : std::as_const(sets))
-            report.left << place(name);
-        moveEachFile(from, to, label, others, report);
-        return report;
+            why << m.place(name);
+        moveEachFile(from, to, label, others, m.report);
+        return m.report;
     };
     if (!oldRows)
-        return allStay();
+        return allStay(m.report.oldListUnreadable);
+    m.oldRows = *oldRows;
 
     // The list the sets join: the user's, or a new one made from the old.
     const QString userList = to + QLatin1Char('/') + kList;
-    const bool ownList = QFileInfo::exists(userList);
+    m.ownList = QFileInfo::exists(userList);
     QList<ListedSet> present;
-    if (ownList) {
+    if (m.ownList) {
         ListFile file(userList);
         const auto rows = readRows(file);
         if (!rows)
-            return allStay();
+            return allStay(m.report.userListUnreadable);
         present = *rows;
     }
-    QSet<QString> codes, titles, files;
-    for (const ListedSet &s : std::as_const(present)) {
-        codes << s.sn;
-        titles << s.name;
-        files << s.dbName;
-    }
-    // A journal left of a set that is gone takes its set's name: SQLite
-    // would read it into a set moved in beside it.
-    static const QRegularExpression journal(QStringLiteral("-(wal|shm|journal)$"));
-    for (const QString &f : QDir(to).entryList(QDir::Files | QDir::Hidden))
-        files << f << QString(f).remove(journal);
-
-    QList<ListedSet> joined;
-    QStringList stayed;
-    QList<QList<QPair<QString, QString>>> moves;  // to undo when the list cannot take them
-    for (ListedSet s : std::as_const(*oldRows)) {
-        const QString source = from + QLatin1Char('/') + s.dbName;
-        if (s.dbName.isEmpty() || !names.contains(s.dbName) || !QFileInfo(source).isFile())
-            continue;  // names no set of this folder
-        s.oldName = s.name;
-        s.oldDbName = s.dbName;
-        s.sn = freeCode(s.sn, codes);
-        if (files.contains(s.dbName)) {
-            s.dbName = accountSetDbName(s.sn);
-            for (int n = 2; files.contains(s.dbName); ++n)
-                s.dbName = accountSetDbName(s.sn + QStringLiteral("_%1").arg(n));
-        }
-        s.name = freeName(s.name, titles);
-        if (ownList)
-            s.isDefault = 0;  // the user's default stays theirs
-        const auto pairs = withJournals(source, to + QLatin1Char('/') + s.dbName);
-        const FileMove done = moveFiles(pairs);
-        if (done == FileMove::Failed) {
-            stayed << s.oldDbName;
-            continue;
-        }
-        codes << s.sn;
-        titles << s.name;
-        files << s.dbName;
-        for (const auto &[f, t] : pairs)
-            (done == FileMove::Moved ? report.moved : report.copied) << place(QFileInfo(f).fileName());
-        joined << s;
-        moves << pairs;
-    }
-
-    // The list takes every set that moved, or none: then they go back.
-    bool entered = joined.isEmpty();
-    if (!entered && ownList) {
-        ListFile file(userList);
-        entered = enterRows(file, joined, false);
-    } else if (!entered) {
-        const QString made = work.filePath(kList);
-        bool built = copyList(from + QLatin1Char('/') + kList, made);
-        if (built) {
-            ListFile file(made);
-            built = enterRows(file, joined, true) && foldJournal(file);
-        }
-        entered = built && moveFiles({{made, userList}}) != FileMove::Failed;
-    }
-    if (!entered) {
-        for (const auto &pairs : std::as_const(moves))
-            for (const auto &[f, t] : pairs)
-                if (!QFileInfo::exists(f))
-                    QFile::rename(t, f);
-                else
-                    QFile::remove(t);
-        report.moved.clear();
-        report.copied.clear();
-        joined.clear();
-        stayed.clear();
-        for (const ListedSet &s : std::as_const(*oldRows))
-            if (names.contains(s.dbName))
-                stayed << s.dbName;
-    }
-    for (const ListedSet &s : std::as_const(joined)) {
+    Taken taken = takenIn(to, present);
+    moveListedSets(m, taken);
+    enterJoinedSets(m, userList, work);
+    for (const ListedSet &s : std::as_const(m.joined)) {
         QString line = QStringLiteral("“%1”").arg(s.name);
         if (s.name != s.oldName || s.dbName != s.oldDbName)
             line += QStringLiteral("（原为“%1”，文件%2；用户数据文件夹中已有同名的帐套，改为文件%3）")
                         .arg(s.oldName, s.oldDbName, s.dbName);
-        report.joined << line;
+        m.report.joined << line;
     }
-
-    // The old list goes with its sets; with a set that stayed it stays too.
-    // One that names no set here is a file like any other.
-    const auto listPairs = withJournals(from + QLatin1Char('/') + kList, QString());
-    QStringList listFiles;
-    for (const auto &pair : listPairs)
-        listFiles << QFileInfo(pair.first).fileName();
-    if (joined.isEmpty() && stayed.isEmpty()) {
-        others << listFiles;
-    } else if (stayed.isEmpty()) {
-        bool removed = true;
-        for (const QString &f : std::as_const(listFiles))
-            removed = originalsMayGo()(from) && QFile::remove(from + QLatin1Char('/') + f) && removed;
-        for (const QString &f : std::as_const(listFiles))
-            (removed ? report.moved : report.copied) << place(f);
-    } else {
-        for (const QString &f : std::as_const(listFiles))
-            report.left << place(f);
-        for (const QString &set : std::as_const(stayed))
-            for (const auto &pair : withJournals(from + QLatin1Char('/') + set, QString()))
-                report.left << place(QFileInfo(pair.first).fileName());
-    }
-    moveEachFile(from, to, label, others, report);
-    return report;
+    settleOldList(m, others);
+    moveEachFile(from, to, label, others, m.report);
+    return m.report;
 }

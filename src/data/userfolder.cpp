@@ -10,6 +10,7 @@
 #include "oldsets.h"
 #include "programfolder.h"
 #include "server.h"
+#include "setclaim.h"
 
 namespace {
 QString &folder()
@@ -104,7 +105,7 @@ void rememberTaken(const QString &folder)
 
 QString moveText(const OldFilesReport &r)
 {
-    if (r.moved.isEmpty() && r.copied.isEmpty() && r.left.isEmpty())
+    if (r.moved.isEmpty() && r.copied.isEmpty() && r.merged.isEmpty() && r.mergedKept.isEmpty() && !r.anyLeft())
         return QString();
     const QString from = nativeClean(ProgramFolder::path());
     const QString to = nativeClean(UserFolder::path());
@@ -118,11 +119,29 @@ QString moveText(const OldFilesReport &r)
                      .arg(from, to, r.copied.join(sep));
     if (r.moved.isEmpty() && r.copied.isEmpty())
         parts << QStringLiteral("程序文件夹“%1”中的文件没有移到用户数据文件夹“%2”。").arg(from, to);
+    if (!r.merged.isEmpty())
+        parts << QStringLiteral("程序文件夹中的帐套列表%1已并入用户数据文件夹的帐套列表，原来的列表已删除。")
+                     .arg(r.merged.join(sep));
+    if (!r.mergedKept.isEmpty())
+        parts << QStringLiteral("程序文件夹中的帐套列表%1已并入用户数据文件夹的帐套列表；程序文件夹不能写入，原来的列表仍在原处。")
+                     .arg(r.mergedKept.join(sep));
     if (!r.joined.isEmpty())
         parts << QStringLiteral("以下帐套已加入用户数据文件夹的帐套列表，登录时可以选择：\n%1").arg(r.joined.join(sep));
+    if (!r.inUse.isEmpty())
+        parts << QStringLiteral("以下帐套正在被其他程序使用，没有移动，与列出它的帐套列表一起仍在原处：\n%1\n"
+                                "请退出使用它的程序后重新启动本程序，届时再移动。")
+                     .arg(r.inUse.join(sep));
+    if (!r.stayedWithList.isEmpty())
+        parts << QStringLiteral("以下帐套不能移到用户数据文件夹（复制或移动失败），与列出它的帐套列表一起仍在原处：\n%1")
+                     .arg(r.stayedWithList.join(sep));
+    if (!r.oldListUnreadable.isEmpty())
+        parts << QStringLiteral("程序文件夹中的帐套列表不能读取（可能已损坏），以下文件没有移动，仍在原处：\n%1")
+                     .arg(r.oldListUnreadable.join(sep));
+    if (!r.userListUnreadable.isEmpty())
+        parts << QStringLiteral("用户数据文件夹中的帐套列表“%1”不能读取（可能已损坏），以下帐套没有加入，仍在原处：\n%2")
+                     .arg(nativeClean(UserFolder::file(QStringLiteral("data/codeinfo.db"))), r.userListUnreadable.join(sep));
     if (!r.left.isEmpty())
-        parts << QStringLiteral("以下文件在用户数据文件夹中已有同名文件（或所在的帐套列表不能读取），没有移动，仍在原处，"
-                                "以后也不会再移动：\n%1\n"
+        parts << QStringLiteral("以下文件在用户数据文件夹中已有同名文件，没有移动，仍在原处，以后也不会再移动：\n%1\n"
                                 "两处的文件都没有改动；如需要其中的数据，请在程序退出后自行比较、移动。")
                      .arg(r.left.join(sep));
     return parts.join(u'\n');
@@ -143,9 +162,11 @@ OldFilesReport moveFolderFiles(const QString &folder)
         return {};
     QStringList files = old.entryList(QDir::Files | QDir::Hidden, QDir::Name);
     files.removeAll(QStringLiteral("server.ini"));  // read where it is (userOrShippedFile)
+    // A login lock is nothing to move; one a running program holds is its
+    // own (the set is in use), and one left of a program that ended goes.
     for (const QString &name : std::as_const(files))
-        if (name.endsWith(QLatin1String(".lock")))
-            QFile::remove(old.filePath(name));  // a login lock: nothing to move
+        if (name.endsWith(QLatin1String(".lock")) && !loginLockHeld(old.filePath(name)))
+            QFile::remove(old.filePath(name));
     files.removeIf([](const QString &name) { return name.endsWith(QLatin1String(".lock")); });
     if (files.isEmpty())
         return {};
@@ -156,6 +177,9 @@ OldFilesReport moveFolderFiles(const QString &folder)
         result = moveOldSets(from, to, folder, files);
     else
         moveEachFile(from, to, folder, files, result);
+    // Sets in use move at a later start, with what else is left.
+    if (!result.inUse.isEmpty())
+        return result;
     rememberTaken(from);
     QFile note(old.filePath(kMovedNote));
     if (originalsMayGo()(from) && note.open(QIODevice::WriteOnly))
@@ -166,7 +190,7 @@ OldFilesReport moveFolderFiles(const QString &folder)
 }
 }  // namespace
 
-QString moveOldUserFiles()
+QString moveOldUserFiles(bool *anyLeft)
 {
     // The notepad and edited report templates need no move: they are read
     // from the program folder until the user saves them again. The sets
@@ -178,5 +202,7 @@ QString moveOldUserFiles()
     OldFilesReport report;
     for (const QString &folder : folders)
         report.add(moveFolderFiles(folder));
+    if (anyLeft)
+        *anyLeft = report.anyLeft();
     return moveText(report);
 }

@@ -41,5 +41,8 @@ bool makePrivateFolder(const QString &folder);
 // and stays where it is (with its journal files), also at later starts
 // with another data folder. The sets move only while the sets are SQLite
 // files (no data/server.ini). Returns the message for the user that says
-// what went where and what stayed, empty when nothing was moved or left.
-QString moveOldUserFiles();
+// what went where and what stayed, empty when nothing was moved or left;
+// *anyLeft tells whether some file stayed behind (the message is a warning
+// then). A set that another program has open stays where it is, and is
+// moved at a later start.
+QString moveOldUserFiles(bool *anyLeft = nullptr);

@@ -49,7 +49,7 @@ void giveFocusBack(QWidget *window)
 void notice(const QString &text, const QString &title, Icon icon)
 {
     if (g_script) {
-        g_script->shown.append({title, text, false, Answer::Ok});
+        g_script->shown.append({title, text, false, Answer::Ok, icon});
         return;
     }
     QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton, parentWindow());
@@ -60,6 +60,8 @@ void notice(const QString &text, const QString &title, Icon icon)
 
 void warning(const QString &text, const QString &title) { notice(text, title, Icon::Warning); }
 
+void error(const QString &text, const QString &title) { notice(text, title, Icon::Error); }
+
 Answer question(const QString &text, const QString &title, bool withCancel)
 {
     if (g_script) {
@@ -68,7 +70,7 @@ Answer question(const QString &text, const QString &title, bool withCancel)
             ++g_script->unanswered;
         else
             a = g_script->answers.takeFirst();
-        g_script->shown.append({title, text, true, a});
+        g_script->shown.append({title, text, true, a, Icon::Question});
         return a;
     }
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parentWindow());

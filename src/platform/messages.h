@@ -15,6 +15,9 @@ enum class Answer { Ok, Yes, No, Cancel };
 
 void notice(const QString &text, const QString &title = kNoticeTitle, Icon icon = Icon::Information);
 void warning(const QString &text, const QString &title = kNoticeTitle);
+// Something the user asked for did not happen (a file not written, a backup
+// that failed): shown with the error icon.
+void error(const QString &text, const QString &title = kNoticeTitle);
 // A Yes/No question (Yes/No/Cancel with withCancel).
 Answer question(const QString &text, const QString &title = kQuestionTitle, bool withCancel = false);
 inline bool ask(const QString &text, const QString &title = kQuestionTitle)
@@ -27,6 +30,7 @@ struct Shown {
     QString text;
     bool isQuestion = false;
     Answer answer = Answer::Ok;
+    Icon icon = Icon::Question;
 };
 
 // While a Script lives, nothing is shown on screen: notices are recorded and

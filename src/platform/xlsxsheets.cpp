@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "wholefile.h"
+
 namespace {
 int g_sheetRows = LXW_ROW_MAX;
 }  // namespace
@@ -82,30 +84,27 @@ QString reasonOf(lxw_error error)
 
 }  // namespace
 
-namespace {
-
-// A file that could not be created was never touched: only a regular file
-// written here is removed.
-void removeWritten(lxw_error closing, const QString &fileName)
+lxw_workbook *newXlsxWorkbook(WholeFile &file, lxw_workbook_options *options)
 {
-    if (closing != LXW_ERROR_CREATING_XLSX_FILE && QFileInfo(fileName).isFile())
-        QFile::remove(fileName);
+    if (!file.openByName())
+        return nullptr;
+    lxw_workbook_options none = {};
+    return workbook_new_opt(QFile::encodeName(file.partPath()).constData(), options ? options : &none);
 }
 
-}  // namespace
-
-void discardXlsxWorkbook(lxw_workbook *book, const QString &fileName)
+void discardXlsxWorkbook(lxw_workbook *book, WholeFile &file)
 {
-    removeWritten(workbook_close(book), fileName);
+    workbook_close(book);
+    file.discard();
 }
 
-QString closeXlsxWorkbook(lxw_workbook *book, const QString &fileName, lxw_error earlier)
+QString closeXlsxWorkbook(lxw_workbook *book, WholeFile &file, lxw_error earlier)
 {
     const lxw_error closing = workbook_close(book);
     const lxw_error error = earlier != LXW_NO_ERROR ? earlier : closing;
-    if (error == LXW_NO_ERROR)
-        return QString();
-    // A workbook that is not whole is not left behind.
-    removeWritten(closing, fileName);
-    return QStringLiteral("不能写入文件：%1（%2）").arg(QDir::toNativeSeparators(fileName), reasonOf(error));
+    if (error != LXW_NO_ERROR) {
+        file.discard();
+        return QStringLiteral("不能写入文件：%1（%2）").arg(QDir::toNativeSeparators(file.target()), reasonOf(error));
+    }
+    return file.commit() ? QString() : file.errorText();
 }

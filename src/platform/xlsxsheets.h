@@ -59,10 +59,17 @@ private:
     lxw_error m_error = LXW_NO_ERROR;
 };
 
-// Closes the workbook and says what went wrong with it, in the user's
-// words, naming the file; empty when it was written. A file left half
-// written is removed. earlier: the first failure of the writes, if any.
-QString closeXlsxWorkbook(lxw_workbook *book, const QString &fileName, lxw_error earlier = LXW_NO_ERROR);
+class WholeFile;
+
+// A new workbook for the file, written beside it (wholefile.h) and put in
+// its place by closeXlsxWorkbook once whole; null when it cannot be made
+// (the file's errorText() says why).
+lxw_workbook *newXlsxWorkbook(WholeFile &file, lxw_workbook_options *options = nullptr);
+// Closes the workbook and puts it in its file's place; else says what went
+// wrong with it, in the user's words, naming the file, and nothing is left
+// of it (a file of that name keeps what it held). Empty when it was
+// written. earlier: the first failure of the writes, if any.
+QString closeXlsxWorkbook(lxw_workbook *book, WholeFile &file, lxw_error earlier = LXW_NO_ERROR);
 // Closes a workbook that is not to be kept (stopped, or its rows could not
-// be read) and removes what was written of it.
-void discardXlsxWorkbook(lxw_workbook *book, const QString &fileName);
+// be read): nothing is left of it.
+void discardXlsxWorkbook(lxw_workbook *book, WholeFile &file);

@@ -69,7 +69,7 @@ TEST_F(BackupScreen, BackupTabRefusesKeepsTheSettingsAndBacksUp)
     EXPECT_EQ(screen.progress->value(), 100);
     EXPECT_EQ(script.texts(),
               QStringList({QStringLiteral("备份路径必须填写！"), QStringLiteral("备份路径太长，不能超过128个字符！"),
-                           QStringLiteral("备份失败，文件夹不存在！"), QStringLiteral("备份完成！")}));
+                           missingBackupFolderText(dir.filePath(QStringLiteral("missing"))), QStringLiteral("备份完成！")}));
 
     // The next showing reads what was kept.
     screen.activate();

@@ -221,7 +221,9 @@ TEST_F(AccountSets, BackupAndRestoreDialogsOfAListedSet)
     backup.run();
     EXPECT_EQ(script.texts(),
               QStringList({QStringLiteral("备份路径必须填写！"), QStringLiteral("备份路径太长，不能超过128个字符！"),
-                           QStringLiteral("备份失败，文件夹不存在！"), QStringLiteral("备份完成！")}));
+                           QStringLiteral("备份失败，文件夹“%1”不存在！")
+                               .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("none")))),
+                           QStringLiteral("备份完成！")}));
     const QStringList files = QDir(dir.path()).entryList({QStringLiteral("甲*.DAT")}, QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(files.first().size(), QStringLiteral("甲yy_MM_dd_hh_mm_ss.DAT").size());

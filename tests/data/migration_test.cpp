@@ -6,7 +6,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <iostream>
+#include <optional>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "datamodule.h"
 #include "filemove.h"
@@ -160,6 +166,12 @@ TEST(Migration, SetListGoesWithItsSetsIntoTheUsersList)
                 << said.toStdString();
         }
         EXPECT_FALSE(said.contains("没有移动")) << said.toStdString();
+        // A list merged into the user's is said to be, not to have moved.
+        const QString moved = said.section(u'\n', 0, 1);
+        EXPECT_EQ(moved.contains("codeinfo.db"), !c.userHasSets) << said.toStdString();
+        EXPECT_EQ(said.contains("程序文件夹中的帐套列表data/codeinfo.db已并入用户数据文件夹的帐套列表，原来的列表已删除。"),
+                  c.userHasSets)
+            << said.toStdString();
         EXPECT_EQ(moveOldUserFiles(), QString());
     }
 }
@@ -177,7 +189,24 @@ TEST(Migration, SetListThatCannotBeReadKeepsItsSets)
         EXPECT_FALSE(QFileInfo::exists(old.mine(f))) << f;
     }
     EXPECT_EQ(textOf(user.filePath("Layout/kccx.ini")), "old layout");
-    EXPECT_TRUE(said.contains("data/codeinfo.db、data/jxc.db、data/jxc.db-wal、data/jxc_1001.db\n")) << said.toStdString();
+    EXPECT_TRUE(said.contains("程序文件夹中的帐套列表不能读取（可能已损坏），以下文件没有移动，仍在原处：\n"
+                              "data/codeinfo.db、data/jxc.db、data/jxc.db-wal、data/jxc_1001.db"))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains("同名")) << said.toStdString();
+
+    // The user's own list that cannot be read keeps the sets out of it.
+    QTemporaryDir program2, user2;
+    OldRelease other(program2.path(), user2.path());
+    QDir().mkpath(other.mine(""));
+    writeTestFile(other.mine("codeinfo.db"), "not a database");
+    bool anyLeft = false;
+    const QString told = moveOldUserFiles(&anyLeft);
+    EXPECT_TRUE(anyLeft);
+    EXPECT_TRUE(told.contains("用户数据文件夹中的帐套列表“" + QDir::toNativeSeparators(other.mine("codeinfo.db")) +
+                              "”不能读取（可能已损坏），以下帐套没有加入，仍在原处：\n"
+                              "data/codeinfo.db、data/jxc.db、data/jxc.db-wal、data/jxc_1001.db"))
+        << told.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(other.old("jxc_1001.db")));
 }
 
 // An installed program folder cannot be written: its files are copied, the
@@ -237,5 +266,159 @@ TEST(Migration, ReadOnlyProgramFolderIsCopiedAndSaidOnce)
         if (byPermissions)
             for (const char *f : {"/data", "/Layout"})
                 QFile::setPermissions(program + f, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+}
+
+namespace {
+
+// A set of its own, with one table of rows, in the write-ahead log as the
+// program keeps its sets.
+void makeSet(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "pragma journal_mode=wal; create table t (n integer)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+}
+
+int rowsOf(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    int rows = -1;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, "select count(*) from t", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            rows = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+// Another program that has the set open and commits a row every 1 to 3 ms
+// until told to stop; it says how many it committed.
+class OtherProgram {
+public:
+    explicit OtherProgram(const QString &set)
+    {
+        int ready[2], stop[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        EXPECT_EQ(::pipe(stop), 0);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(ready[0]);
+            ::close(stop[1]);
+            sqlite3 *db = nullptr;
+            sqlite3_open(QFile::encodeName(set).constData(), &db);
+            sqlite3_busy_timeout(db, 5000);
+            sqlite3_exec(db, "pragma journal_mode=wal", nullptr, nullptr, nullptr);
+            ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
+            int committed = 0;
+            char c;
+            for (int i = 0; ::read(stop[0], &c, 1) != 1; ++i) {
+                if (sqlite3_exec(db, "insert into t values (1)", nullptr, nullptr, nullptr) == SQLITE_OK)
+                    ++committed;
+                if (committed == 1 && i == 0)
+                    (void)::write(ready[1], "r", 1);
+                ::usleep(1000 + (i % 3) * 1000);
+            }
+            sqlite3_close(db);
+            (void)::write(ready[1], &committed, sizeof committed);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(stop[0]);
+        m_ready = ready[0];
+        m_stop = stop[1];
+        char c = 0;
+        EXPECT_EQ(::read(m_ready, &c, 1), 1);
+    }
+    // Stops it; the rows it committed.
+    int stop()
+    {
+        (void)::write(m_stop, "s", 1);
+        int committed = -1;
+        EXPECT_EQ(::read(m_ready, &committed, sizeof committed), ssize_t(sizeof committed));
+        ::waitpid(m_pid, nullptr, 0);
+        ::close(m_ready);
+        ::close(m_stop);
+        return committed;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_ready = -1, m_stop = -1;
+};
+
+}  // namespace
+
+// A set that another program has open, or that an operator is logged in to,
+// stays where it is while the others move: no row that program commits is
+// lost, its login lock stays, the user is told, and a later start moves the
+// set once it is free. Into a data folder on the same file system (moved by
+// a rename) and on another one (copied, then the original removed).
+TEST(Migration, SetInUseStaysWhereItIs)
+{
+    struct Case {
+        const char *what;
+        bool otherFileSystem;
+        bool loggedIn;  // held by a login lock rather than an open connection
+    };
+    const Case cases[] = {
+        {"open in another program, same file system", false, false},
+        {"open in another program, another file system", true, false},
+        {"an operator logged in", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir program;
+        QTemporaryDir user(c.otherFileSystem ? QStringLiteral("/dev/shm/jxc-migration-XXXXXX") : QString());
+        ASSERT_TRUE(user.isValid());
+        OldRelease old(program.path(), user.path());
+        QFile::remove(old.old("jxc_1001.db"));
+        makeSet(old.old("jxc_1001.db"));
+        const QString lock = old.old("jxc_1001.db.1001.lock");
+        const QString staleLock = old.old("jxc.db.100001.lock");
+        writeTestFile(staleLock, "");
+        writeTestFile(lock, "");
+        std::optional<OtherProgram> other;
+        int lockFd = -1;
+        if (c.loggedIn) {
+            lockFd = ::open(QFile::encodeName(lock).constData(), O_RDWR);
+            ASSERT_EQ(::flock(lockFd, LOCK_EX | LOCK_NB), 0);
+        } else {
+            other.emplace(old.old("jxc_1001.db"));
+        }
+
+        bool anyLeft = false;
+        const QString said = moveOldUserFiles(&anyLeft);
+        const int committed = other ? other->stop() : 0;
+        if (lockFd >= 0)
+            ::close(lockFd);
+
+        EXPECT_TRUE(anyLeft);
+        EXPECT_TRUE(said.contains("以下帐套正在被其他程序使用，没有移动，与列出它的帐套列表一起仍在原处：\ndata/jxc_1001.db"))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains("data/codeinfo.db")) << said.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(old.mine("jxc_1001.db")));
+        EXPECT_EQ(rowsOf(old.old("jxc_1001.db")), committed);
+        // A login lock a running program holds stays; one left of a
+        // program that ended goes.
+        EXPECT_EQ(QFileInfo::exists(lock), c.loggedIn);
+        EXPECT_FALSE(QFileInfo::exists(staleLock));
+        // The free set moved and joined; the one in use did not.
+        EXPECT_EQ(textOf(old.mine("jxc.db")), "old built-in set");
+        EXPECT_EQ(readSetList(old.mine("codeinfo.db")), (QList<ListedSet>{{"100001", "默认帐套", "jxc.db", true}}));
+
+        // Once it is free, the next start moves it with every row.
+        const QString later = moveOldUserFiles();
+        EXPECT_TRUE(later.contains("“第二帐套”")) << later.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(old.old("jxc_1001.db")));
+        EXPECT_FALSE(QFileInfo::exists(old.old("codeinfo.db")));
+        EXPECT_EQ(rowsOf(old.mine("jxc_1001.db")), committed);
+        EXPECT_EQ(readSetList(old.mine("codeinfo.db")).size(), 2);
+        EXPECT_EQ(moveOldUserFiles(), QString());
     }
 }

@@ -199,8 +199,7 @@ TEST(UserDataFolder, SetsLayoutsAndPhotosOfTheProgramFolderMoveThereOnceAndNever
     EXPECT_EQ(message, "以下文件已从程序文件夹“" + QDir::toNativeSeparators(QDir::cleanPath(program.path())) +
                            "”移到用户数据文件夹“" + QDir::toNativeSeparators(QDir::cleanPath(user.path())) +
                            "”：\ndata/jxc.db、data/jxc.db-wal、Layout/kccx.ini、picture/1001.jpg\n"
-                           "以下文件在用户数据文件夹中已有同名文件（或所在的帐套列表不能读取），没有移动，仍在原处，"
-                           "以后也不会再移动：\n"
+                           "以下文件在用户数据文件夹中已有同名文件，没有移动，仍在原处，以后也不会再移动：\n"
                            "data/jxc_0002.db、data/jxc_0002.db-wal、Layout/spxx.ini\n"
                            "两处的文件都没有改动；如需要其中的数据，请在程序退出后自行比较、移动。");
 

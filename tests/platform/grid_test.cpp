@@ -1066,3 +1066,79 @@ TEST(GridWithheld, AColumnFlaggedWithheldKeepsItsFieldOutUntilColumnsComeWithout
     EXPECT_TRUE(g.isColumnVisible("kczje"));
     EXPECT_FALSE(g.value(0, "kczje").isNull());
 }
+
+// What runs while an export writes (the progress lets events run) never
+// changes the rows it writes: a sort, a new query (查询, F5) or a filter
+// started meanwhile ends it with a message and no file, the file of that
+// name as it was; pages the view reads meanwhile go out once each.
+using GridExportPaged = GridPaging;
+
+TEST_F(GridExportPaged, ListChangedMeanwhileIsNeverWrittenAsOneList)
+{
+    struct Case {
+        const char *name;
+        bool paged;
+        std::function<void(DataGrid &)> meanwhile;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"sort", false, [](DataGrid &g) { g.model()->sort(0, Qt::DescendingOrder); }, true},
+        {"new query", false, [](DataGrid &g) { g.setRecords({"g_sn"}, {{"Y1"}, {"Y2"}}); }, true},
+        {"filter", false, [](DataGrid &g) { g.setQuickFilter("X", {"g_sn"}); }, true},
+        {"new columns", false,
+         [](DataGrid &g) { g.setColumns({textColumn("kcsl", "数量")}); }, true},
+        {"paged, sort", true, [](DataGrid &g) { g.model()->sort(0, Qt::DescendingOrder); }, true},
+        {"paged, new query", true, [this](DataGrid &g) { g.loadPaged(reader(30), 100); }, true},
+        {"paged, pages read by the view", true,
+         [](DataGrid &g) {
+             while (g.model()->canFetchMore())
+                 g.model()->fetchMore();
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DataGrid g;
+        g.setColumns({typedColumn("g_sn", "编号", GridColumnType::Text, 80, GridSummary::Count)});
+        const int rows = c.paged ? 250 : 1200;
+        if (c.paged) {
+            g.loadPaged(reader(rows), 100);
+        } else {
+            QList<QVariantList> records;
+            for (int i = 1; i <= rows; ++i)
+                records.append({QStringLiteral("G%1").arg(i, 4, 10, QLatin1Char('0'))});
+            g.setRecords({"g_sn"}, records);
+        }
+        QTemporaryDir dir;
+        const QString file = dir.filePath("rows.xlsx");
+        {
+            QFile old(file);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        int calls = 0;
+        const QString error = g.exportXlsx(file, [&](int, int) {
+            if (calls++ == 0)
+                c.meanwhile(g);
+            return true;
+        });
+        ASSERT_GT(calls, 0);
+        if (c.refused) {
+            EXPECT_EQ(error, kListChanged);
+            QFile old(file);
+            ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+            EXPECT_EQ(old.readAll(), QByteArray("old"));
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"rows.xlsx"});
+            continue;
+        }
+        ASSERT_EQ(error, QString());
+        const QMap<QString, SheetCell> cells = readSheet(file);
+        QStringList written;
+        for (int r = 2; cells.contains(QStringLiteral("A%1").arg(r)); ++r)
+            written << cells.value(QStringLiteral("A%1").arg(r)).text;
+        EXPECT_EQ(written.takeLast(), QStringLiteral("记录数：%1").arg(rows));
+        ASSERT_EQ(written.size(), rows);
+        for (int i = 0; i < rows; ++i)
+            EXPECT_EQ(written.at(i).mid(1).toInt(), i + 1) << "row " << i + 1;
+    }
+}

@@ -24,6 +24,7 @@
 #include "server.h"
 #include "transaction.h"
 #include "userfolder.h"
+#include "wholefile.h"
 
 namespace {
 
@@ -77,8 +78,17 @@ QString writeFailure(const QString &filePath, int systemError, int sqliteCode = 
         return QStringLiteral("备份失败，文件夹“%1”不能写入（没有写入的权限，或是只读的），备份文件没有写成！"
                               "请选择其他文件夹后重新备份。")
             .arg(folder);
-    const QString why = databaseText.isEmpty() ? QString::fromLocal8Bit(std::strerror(systemError)) : databaseText;
-    return QStringLiteral("备份失败，写入文件夹“%1”时出错（%2），备份文件没有写成！").arg(folder, why);
+    // Ours first; the system's or the database's own words (often
+    // English) under it, as what they reported.
+    const QString reason = writeFailureReason(systemError);
+    QString text = QStringLiteral("备份失败，写入文件夹“%1”时出错%2，备份文件没有写成！")
+                       .arg(folder, reason.isEmpty() ? QString() : QStringLiteral("（%1）").arg(reason));
+    const QString original =
+        databaseText.isEmpty() ? (systemError ? QString::fromLocal8Bit(std::strerror(systemError)) : QString()) : databaseText;
+    if (!original.isEmpty())
+        text += (databaseText.isEmpty() ? QStringLiteral("\r\n\r\n系统报告：") : QStringLiteral("\r\n\r\n数据库报告："))
+                + original;
+    return text;
 }
 
 Outcome putInPlace(const QString &part, const QString &filePath)
@@ -200,7 +210,9 @@ Outcome sqliteBackup(const QString &dbName, const QString &filePath)
             error = writeFailure(filePath, sqlite3_system_errno(handle), sqlite3_errcode(handle),
                                  QString::fromUtf8(sqlite3_errmsg(handle)));
         else
-            error = QStringLiteral("备份失败：") + e.message();
+            error = QStringLiteral("备份失败，不能打开帐套数据库文件“%1”！\r\n\r\n数据库报告：")
+                        .arg(QDir::toNativeSeparators(source)) +
+                    e.message();
     }
     db::closeConnection(kSourceConnection);
     QSqlDatabase::removeDatabase(kSourceConnection);
@@ -475,6 +487,11 @@ QString backupFolderRefusal(const QString &trimmedPath)
     return QString();
 }
 
+QString missingBackupFolderText(const QString &folder)
+{
+    return QStringLiteral("备份失败，文件夹“%1”不存在！").arg(QDir::toNativeSeparators(QDir::cleanPath(folder)));
+}
+
 QString backupFileName(const QString &setName, const QDateTime &when, const QString &tag)
 {
     return setName + tag + when.toString(QStringLiteral("yy_MM_dd_hh_mm_ss")) + QStringLiteral(".DAT");
@@ -496,7 +513,7 @@ Outcome backupAccountSet(const QString &folder, const QString &tag)
         return Outcome::refused(QStringLiteral("备份路径必须填写！"));
     const QString dir = withSlash(folder.trimmed());
     if (!QFileInfo(dir).isDir())
-        return Outcome::refused(QStringLiteral("备份失败，文件夹不存在！"));
+        return Outcome::refused(missingBackupFolderText(dir));
     return backupSetToFile(dbName, dir + backupFileName(runtime().curZtName, QDateTime::currentDateTime(), tag));
 }
 

@@ -22,6 +22,8 @@ inline constexpr int kMaxBackupPathLength = 128;
 // Why a typed backup folder is not taken: empty, or longer than the
 // settings keep. Empty when it is.
 QString backupFolderRefusal(const QString &trimmedPath);
+// The refusal of a backup folder that does not exist, naming it.
+QString missingBackupFolderText(const QString &folder);
 
 // The name of a backup file: the set's display name, an optional tag
 // ("(数据结算)"), the time as yy_MM_dd_hh_mm_ss and ".DAT".

@@ -2,10 +2,10 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include "userfolder.h"
+#include "wholefile.h"
 
 namespace notepad {
 
@@ -29,9 +29,9 @@ Outcome writeNote(const QString &html)
 {
     // Written aside and renamed over the old note, so that a failing write
     // never leaves half a note.
-    QSaveFile f(noteFile());
-    if (!f.open(QIODevice::WriteOnly) || f.write(html.toUtf8()) < 0 || !f.commit())
-        return Outcome::refused(QStringLiteral("便签文件保存失败：") + f.errorString());
+    WholeFile f(noteFile());
+    if (!f.open() || f.device()->write(html.toUtf8()) < 0 || !f.commit())
+        return Outcome::refused(QStringLiteral("便签文件保存失败：") + f.errorText());
     return Outcome::success();
 }
 

@@ -2,13 +2,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include "datamodule.h"
 #include "documentkind.h"
 #include "printdata.h"
 #include "runtime.h"
 #include "userfolder.h"
+#include "wholefile.h"
 
 namespace design {
 
@@ -101,10 +101,9 @@ Outcome saveTemplate(const QString &base, const QString &text)
     QDir().mkpath(QFileInfo(path).absolutePath());
     // Written aside and renamed over the old file: a print never reads
     // half a template.
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit())
-        return Outcome::refused(QStringLiteral("报表模板保存失败：") + QDir::toNativeSeparators(path) +
-                                QStringLiteral("，") + f.errorString());
+    WholeFile f(path);
+    if (!f.open() || f.device()->write(text.toUtf8()) < 0 || !f.commit())
+        return Outcome::refused(QStringLiteral("报表模板保存失败：") + f.errorText());
     return Outcome::success();
 }
 

@@ -5,9 +5,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QSaveFile>
 
 #include "userfolder.h"
+#include "wholefile.h"
 
 QString pictureFolder() { return UserFolder::file(QStringLiteral("picture")); }
 
@@ -52,17 +52,17 @@ Outcome savePic(const QString &sourcePath, const QString &targetFileName)
         QFile source(sourcePath);
         if (!source.open(QIODevice::ReadOnly))
             return Outcome::refused(QStringLiteral("图片文件无法读取：") + sourcePath);
-        QSaveFile out(target);
-        if (!out.open(QIODevice::WriteOnly) || out.write(source.readAll()) < 0 || !out.commit())
-            return Outcome::refused(QStringLiteral("图片保存失败：") + target);
+        WholeFile out(target);
+        if (!out.open() || out.device()->write(source.readAll()) < 0 || !out.commit())
+            return Outcome::refused(QStringLiteral("图片保存失败：") + out.errorText());
         return Outcome::success();
     }
     const QImage image = reader.read();
     if (image.isNull())
         return Outcome::refused(QStringLiteral("图片文件无法读取：") + sourcePath);
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "JPG") || !out.commit())
-        return Outcome::refused(QStringLiteral("图片保存失败：") + target);
+    WholeFile out(target);
+    if (!out.open() || !image.save(out.device(), "JPG") || !out.commit())
+        return Outcome::refused(QStringLiteral("图片保存失败：") + out.errorText());
     return Outcome::success();
 }
 

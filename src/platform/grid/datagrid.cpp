@@ -609,19 +609,23 @@ bool DataGrid::exportWithDialog()
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
+    // The screen takes no input until the export ends (its list must stay
+    // as it was when the export started): none at all until the progress
+    // shows, then none but the progress's 取消 (it stands over every window).
     QProgressDialog progress(QStringLiteral("正在导出数据..."), QStringLiteral("取消"), 0, 0, window());
     progress.setWindowTitle(messages::kNoticeTitle);
-    progress.setWindowModality(Qt::WindowModal);
+    progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(500);
     const QString error = exportXlsx(dialog.selectedFiles().constFirst(), [&progress](int done, int total) {
         if (total > 0 && progress.maximum() != total)
             progress.setMaximum(total);
         progress.setValue(total > 0 ? qMin(done, total) : 0);
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(progress.isVisible() ? QEventLoop::AllEvents
+                                                             : QEventLoop::ExcludeUserInputEvents);
         return !progress.wasCanceled();
     });
     if (!error.isEmpty()) {
-        messages::notice(error);
+        messages::error(error);
         return false;
     }
     return !progress.wasCanceled();

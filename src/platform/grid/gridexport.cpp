@@ -11,6 +11,7 @@
 #include "bandedheader.h"
 #include "datagrid.h"
 #include "dberror.h"
+#include "wholefile.h"
 #include "xlsxcells.h"
 #include "xlsxsheets.h"
 
@@ -84,9 +85,10 @@ QString DataGrid::exportXlsx(const QString &fileName, const GridModel::StreamPro
     // being written.
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
-    lxw_workbook *book = workbook_new_opt(QFile::encodeName(fileName).constData(), &options);
+    WholeFile file(fileName);
+    lxw_workbook *book = newXlsxWorkbook(file, &options);
     if (!book)
-        return QStringLiteral("不能写入文件：%1").arg(QDir::toNativeSeparators(fileName));
+        return file.failed() ? file.errorText() : fileNotWrittenText(fileName, 0);
     Formats formats(book);
     XlsxDateCells dates(book);
 
@@ -179,12 +181,12 @@ QString DataGrid::exportXlsx(const QString &fileName, const GridModel::StreamPro
     try {
         footer = m_model->streamRows(writeRow, goOn, &stopped);
     } catch (const DbError &e) {
-        discardXlsxWorkbook(book, fileName);
+        discardXlsxWorkbook(book, file);
         return e.message();
     }
     if (stopped && !sheets.failed()) {
         // Stopped by the user: no half a list left behind.
-        discardXlsxWorkbook(book, fileName);
+        discardXlsxWorkbook(book, file);
         return QString();
     }
 
@@ -205,5 +207,5 @@ QString DataGrid::exportXlsx(const QString &fileName, const GridModel::StreamPro
             }
         }
     }
-    return closeXlsxWorkbook(book, fileName, sheets.error());
+    return closeXlsxWorkbook(book, file, sheets.error());
 }

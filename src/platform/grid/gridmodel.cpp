@@ -113,7 +113,15 @@ std::optional<Decimal> GridRecord::number(const QString &field) const { return D
 
 // ---- GridModel -------------------------------------------------------------
 
-GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) {}
+GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent)
+{
+    const auto changed = [this] { ++m_changes; };
+    connect(this, &QAbstractItemModel::modelAboutToBeReset, this, changed);
+    connect(this, &QAbstractItemModel::layoutAboutToBeChanged, this, changed);
+    connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this, changed);
+    connect(this, &QAbstractItemModel::columnsAboutToBeInserted, this, changed);
+    connect(this, &QAbstractItemModel::columnsAboutToBeRemoved, this, changed);
+}
 
 void GridModel::setColumns(const QList<GridColumn> &columns)
 {
@@ -922,11 +930,24 @@ QVector<GridFooterCell> GridModel::streamRows(const std::function<void(const QVa
     t.sums.resize(m_columns.size());
     const int total = m_pageReader ? 0 : int(m_shown.size());
     bool stop = false;
+    // The list as it stands now: what the progress lets run meanwhile
+    // (pages the view reads, a search the user starts) must not change
+    // which rows go out.
+    const quint64 changes = m_changes;
+    const QVector<int> shown = m_shown;
+    const int readBefore = int(m_rows.size());
+    const PageReader pageReader = m_pageReader;
+    const KeyedPageReader keyedReader = m_keyedReader;
+    const auto unchanged = [&] {
+        if (m_changes != changes)
+            throw DbError(kListChanged);
+    };
     const auto pass = [&](const QVariantList &row) {
         visit(row);
         tally(t, [&](int c) { return rowCell(row, c); });
         if (progress && t.rows % 500 == 0 && !progress(t.rows, total))
             stop = true;
+        unchanged();
     };
     // The rows not read yet: one statement from where the list stands (a
     // list of known length: the whole of it), on a connection of its own
@@ -951,18 +972,19 @@ QVector<GridFooterCell> GridModel::streamRows(const std::function<void(const QVa
             throw DbError(rest.lastError().text());
     };
     if (m_windowed) {
-        passRest([this] { return m_keyedReader(PageStart{}, std::numeric_limits<int>::max()); });
+        passRest([&] { return keyedReader(PageStart{}, std::numeric_limits<int>::max()); });
     } else {
-        for (int r : std::as_const(m_shown)) {
+        for (int r : shown) {
             if (stop)
                 break;
             pass(rowValues(r));
         }
-        if (m_pageReader && !stop)
-            passRest([this] { return m_pageReader(int(m_rows.size()), std::numeric_limits<int>::max()); });
+        if (pageReader && !stop)
+            passRest([&] { return pageReader(readBefore, std::numeric_limits<int>::max()); });
     }
     if (progress && !stop && !progress(t.rows, t.rows))
         stop = true;
+    unchanged();
     if (stopped)
         *stopped = stop;
     // A count or a sum is that of the rows handed on: a screen's own total

@@ -22,6 +22,9 @@
 class QSqlQuery;
 class GridModel;
 
+inline const QString kListChanged = QStringLiteral(
+    "导出或打印期间列表已经改变（重新查询、排序或筛选），结果不完整，没有写成。请重新导出或打印。");
+
 // The exact text of a double as far as a double holds one: fifteen
 // significant digits, no exponent, no trailing zeros ("0.3" for
 // 0.30000000000000004, "2.675" for the double nearest to 2.675). Loaded
@@ -151,6 +154,10 @@ public:
     // there may be one, a row at a time. progress is told the rows handed
     // on so far and of how many (0 when not known), every few hundred rows;
     // when it returns false the rows stop and stopped is set.
+    // The rows are those shown when it starts, each once: where the list
+    // is read again, sorted, filtered or given other columns while the
+    // progress lets events run, the rows stop with DbError(kListChanged)
+    // rather than hand on rows of two lists.
     using StreamProgress = std::function<bool(int done, int total)>;
     QVector<GridFooterCell> streamRows(const std::function<void(const QVariantList &row)> &visit,
                                        const StreamProgress &progress = {}, bool *stopped = nullptr);
@@ -283,6 +290,9 @@ private:
     QVector<bool> m_pageRead;
     bool m_pageFailed = false;  // a page read failed: no more are read
     bool m_readingPage = false;
+    // Counts the changes that move or drop rows: a new list, a sort, a
+    // filter, other columns (rows added at the end are none).
+    quint64 m_changes = 0;
     void resetKeyed();
     // Reads the page of a shown row of a list of known length if it has not
     // been read yet.

@@ -31,8 +31,6 @@
 
 #include <numeric>
 
-#include <xlsxwriter.h>
-
 #include "keeptail.h"
 #include "messages.h"
 #include "reportnumber.h"
@@ -42,8 +40,7 @@
 #include "rowspool.h"
 #include "tablefit.h"
 #include "userfolder.h"
-#include "xlsxcells.h"
-#include "xlsxsheets.h"
+#include "wholefile.h"
 
 namespace report {
 namespace {
@@ -59,13 +56,6 @@ bool isBlank(const QString &band)
                                              QRegularExpression::DotMatchesEverythingOption);
     return QString(band).remove(comments).trimmed().isEmpty();
 }
-
-void cannotWrite(const QString &path)
-{
-    messages::notice(QStringLiteral("无法写入文件“%1”。").arg(QDir::toNativeSeparators(path)));
-}
-
-QString plainOf(const QString &html) { return QTextDocumentFragment::fromHtml(html).toPlainText().trimmed(); }
 
 }  // namespace
 
@@ -566,18 +556,15 @@ QImage Report::pageImage(int page, int dpi)
 
 bool Report::exportPdf(const QString &path)
 {
-    const QPageLayout layout = pageLayout();
-    {
-        QFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly)) {
-            cannotWrite(path);
-            return false;
-        }
+    WholeFile file(path);
+    if (!file.open()) {
+        messages::error(file.errorText());
+        return false;
     }
     bool painted = false;
     {
-        QPdfWriter writer(path);
-        writer.setPageLayout(layout);
+        QPdfWriter writer(file.device());
+        writer.setPageLayout(pageLayout());
         writer.setResolution(600);
         writer.setTitle(m_template.title);
         writer.setCreator(QStringLiteral("jxc"));
@@ -585,8 +572,12 @@ bool Report::exportPdf(const QString &path)
     }
     // A file of some of the pages would pass for the whole print.
     if (!painted)
-        QFile::remove(path);
-    return painted;
+        return false;
+    if (!file.commit()) {
+        messages::error(file.errorText());
+        return false;
+    }
+    return true;
 }
 
 QTextDocument *Report::wholeBody()
@@ -631,9 +622,9 @@ QString Report::plainText()
 bool Report::exportHtml(const QString &path)
 {
     const QString text = html();
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0) {
-        cannotWrite(path);
+    WholeFile file(path);
+    if (!file.open() || file.device()->write(text.toUtf8()) < 0 || !file.commit()) {
+        messages::error(file.errorText());
         return false;
     }
     return true;
@@ -641,9 +632,16 @@ bool Report::exportHtml(const QString &path)
 
 bool Report::exportOdt(const QString &path)
 {
-    QTextDocumentWriter writer(path, "odf");
-    if (!wholeBody() || !writer.write(wholeBody())) {
-        cannotWrite(path);
+    // The document's zip goes back over what it wrote: it is made in
+    // memory (a document, never a long list), then written on.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QTextDocumentWriter writer(&buffer, "odf");
+    WholeFile file(path);
+    if (!wholeBody() || !writer.write(wholeBody()) || !file.open() ||
+        file.device()->write(bytes) != bytes.size() || !file.commit()) {
+        messages::error(file.errorText());
         return false;
     }
     return true;
@@ -655,230 +653,47 @@ QStringList Report::exportImages(const QString &path, int dpi)
     QString format = info.suffix().toLower();
     if (format == QLatin1String("jpeg"))
         format = QStringLiteral("jpg");
-    QStringList written;
+    // The quality setting means compression for PNG (a high quality is no
+    // compression: megabytes a page); it is for JPEG only.
+    const bool jpeg = format == QLatin1String("jpg");
+    // Every page whole before any takes its place: some of the pages, or
+    // pages of an older print beside new ones, would pass for the print.
+    std::vector<std::unique_ptr<WholeFile>> pages;
     const auto progress = pagesProgress();
     for (int page = 0; page < pageCount(); ++page) {
-        // Some of the pages would pass for the whole print.
-        if (progress && !progress(page, pageCount())) {
-            for (const QString &file : std::as_const(written))
-                QFile::remove(file);
+        if (progress && !progress(page, pageCount()))
             return {};
-        }
-        const QString file =
+        const QString name =
             page == 0 ? path
                       : info.dir().filePath(
                             QStringLiteral("%1_%2.%3").arg(info.completeBaseName()).arg(page + 1).arg(info.suffix()));
-        // The quality setting means compression for PNG (a high quality is
-        // no compression: megabytes a page); it is for JPEG only.
-        const bool jpeg = format == QLatin1String("jpg");
-        if (!pageImage(page, dpi).save(file, format.isEmpty() ? "png" : format.toLatin1().constData(), jpeg ? 90 : -1)) {
-            cannotWrite(file);
-            return written;
+        // Some formats go back over what they wrote: a page is made in memory.
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        auto &file = *pages.emplace_back(std::make_unique<WholeFile>(name));
+        if (!pageImage(page, dpi).save(&buffer, format.isEmpty() ? "png" : format.toLatin1().constData(),
+                                       jpeg ? 90 : -1) ||
+            !file.open() || file.device()->write(bytes) != bytes.size() || !file.finish()) {
+            messages::error(file.errorText());
+            return {};
         }
-        written.append(file);
+    }
+    QList<WholeFile *> all;
+    QStringList written;
+    for (const auto &file : pages) {
+        all << file.get();
+        written << file->target();
+    }
+    if (!WholeFile::commitAll(all)) {
+        for (WholeFile *file : std::as_const(all))
+            if (file->failed()) {
+                messages::error(file->errorText());
+                break;
+            }
+        return {};
     }
     return written;
-}
-
-bool Report::exportXlsx(const QString &path)
-{
-    prepared();
-    if (!QFileInfo(path).absoluteDir().exists()) {
-        cannotWrite(path);
-        return false;
-    }
-    // The rows a part at a time: of a long list, its file's parts.
-    const Dataset *data = &lines();
-    static const QRegularExpression bandRe(QStringLiteral(R"(<!--\s*lines\s*-->(.*?)<!--\s*/lines\s*-->)"),
-                                           QRegularExpression::CaseInsensitiveOption |
-                                               QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression cellRe(QStringLiteral(R"(<t([dh])\b([^>]*)>(.*?)</t\1\s*>)"),
-                                           QRegularExpression::CaseInsensitiveOption |
-                                               QRegularExpression::DotMatchesEverythingOption);
-    // A cell that is one field: its name (or function) and its format.
-    static const QRegularExpression singleField(QStringLiteral(R"(^\s*\[\s*([^\[\]:]*?)\s*(?::\s*([^\[\]]*))?\]\s*$)"));
-    static const QRegularExpression colspanRe(QStringLiteral(R"re(colspan\s*=\s*["']?(\d+))re"),
-                                              QRegularExpression::CaseInsensitiveOption);
-
-    // The cells of a table row, a cell spanning n columns taking n places.
-    auto cellsOf = [&](const QString &row) {
-        QStringList cells;
-        auto it = cellRe.globalMatch(row);
-        while (it.hasNext()) {
-            const auto m = it.next();
-            cells.append(m.captured(3));
-            const auto span = colspanRe.match(m.captured(2));
-            for (int i = 1; span.hasMatch() && i < span.captured(1).toInt(); ++i)
-                cells.append(QString());
-        }
-        return cells;
-    };
-
-    QStringList bandCells, captions, totals;
-    const QString &body = m_template.body;
-    if (const auto band = bandRe.match(body); band.hasMatch()) {
-        bandCells = cellsOf(band.captured(1));
-        const qsizetype headerRow = body.lastIndexOf(QLatin1String("<tr"), band.capturedStart(), Qt::CaseInsensitive);
-        if (headerRow >= 0)
-            captions = cellsOf(body.mid(headerRow, band.capturedStart() - headerRow));
-        const qsizetype tableEnd = body.indexOf(QLatin1String("</table"), band.capturedEnd(), Qt::CaseInsensitive);
-        const qsizetype totalRow = body.indexOf(QLatin1String("<tr"), band.capturedEnd(), Qt::CaseInsensitive);
-        if (totalRow >= 0 && (tableEnd < 0 || totalRow < tableEnd))
-            totals = cellsOf(
-                body.mid(totalRow, body.indexOf(QLatin1String("</tr"), totalRow, Qt::CaseInsensitive) - totalRow));
-    }
-
-    lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
-    if (!book) {
-        cannotWrite(path);
-        return false;
-    }
-    QString sheetName = shownTitle();
-    sheetName.remove(QRegularExpression(QStringLiteral(R"([\[\]:*?/\\])")));
-    lxw_format *bold = workbook_add_format(book);
-    format_set_bold(bold);
-    QHash<QString, lxw_format *> numberFormats;
-    auto numberFormat = [&](const QString &sections) -> lxw_format * {
-        // Fixed decimals carry over; a format with optional decimals shows
-        // the number as it is. The positive section tells.
-        const QString format = sections.section(QLatin1Char(';'), 0, 0);
-        const qsizetype point = format.indexOf(QLatin1Char('.'));
-        const int decimals = point < 0 ? 0 : int(format.mid(point + 1).count(QLatin1Char('0')));
-        const bool optional = format.contains(QLatin1Char('#')) && point >= 0 &&
-                              format.indexOf(QLatin1Char('#'), point) > 0;
-        const QString excel =
-            optional ? QStringLiteral("General")
-                     : (format.contains(QLatin1Char(',')) ? QStringLiteral("#,##0") : QStringLiteral("0")) +
-                           (decimals > 0 ? QLatin1Char('.') + QString(decimals, QLatin1Char('0')) : QString());
-        if (!numberFormats.contains(excel)) {
-            lxw_format *f = workbook_add_format(book);
-            format_set_num_format(f, excel.toUtf8().constData());
-            numberFormats.insert(excel, f);
-        }
-        return numberFormats.value(excel);
-    };
-    // Column widths in characters, a Chinese character counting two.
-    QList<double> widths;
-    auto widen = [&](int column, const QString &text) {
-        double w = 2;
-        for (QChar ch : text)
-            w += ch.unicode() >= 0x2E80 ? 2 : 1.1;
-        while (widths.size() <= column)
-            widths.append(8);
-        widths[column] = std::min(50.0, std::max(widths[column], w));
-    };
-    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
-    XlsxDateCells dates(book);
-
-    // The header row, on every sheet: the captions of the lines band, or
-    // the lines' column names.
-    Filler filler(m_variables, m_datasets, kLines);
-    QStringList header;
-    if (!bandCells.isEmpty()) {
-        const bool captionsFit = captions.size() == bandCells.size();
-        for (int c = 0; c < bandCells.size(); ++c)
-            header << (captionsFit ? plainOf(filler.fill(captions[c])) : QString());
-    } else {
-        header = data->columns;
-    }
-    QList<lxw_worksheet *> sheetsWritten;
-    XlsxSheets sheets(
-        book, 1,
-        [&](XlsxSheets &all, lxw_worksheet *sheet) {
-            sheetsWritten << sheet;
-            for (int c = 0; c < header.size(); ++c) {
-                all.check(worksheet_write_string(sheet, 0, lxw_col_t(c), header[c].toUtf8().constData(), bold));
-                if (!bandCells.isEmpty())
-                    widen(c, header[c]);
-            }
-        },
-        sheetName);
-
-    // dataRow: the row of the lines the cell was filled from; -1 for the
-    // total row.
-    auto write = [&](lxw_row_t row, int column, const QString &cellTemplate, const QString &filled,
-                     lxw_format *textFormat, int dataRow) {
-        const QString text = plainOf(filled);
-        widen(column, text);
-        lxw_worksheet *sheet = sheets.sheet();
-        if (const auto single = singleField.match(QString(cellTemplate).remove(tags)); single.hasMatch()) {
-            // What the field holds decides, not how its text looks: a code
-            // of digits stays text, a formatted field, a row number, a sum
-            // or a count or a value that came as a number is a number.
-            const QString field = single.captured(1).toLower();
-            QString format = single.captured(2).trimmed();
-            QVariant value;
-            if (const int c = data->columnIndex(field); c >= 0 && dataRow >= 0)
-                value = data->rows[dataRow].value(c);
-            // A field without a format of its own has the screen's.
-            static const QRegularExpression sumOf(QStringLiteral(R"(^sum\(\s*(\w+)\s*\)$)"));
-            if (format.isEmpty())
-                format = data->columnIndex(field) >= 0   ? data->format(field)
-                         : sumOf.match(field).hasMatch() ? data->sumFormat(sumOf.match(field).captured(1))
-                                                         : QString();
-            const bool numeric = !format.isEmpty() || field == QLatin1String("rowno") ||
-                                 field.startsWith(QLatin1String("sum(")) || field.startsWith(QLatin1String("count(")) ||
-                                 isNumberValue(value);
-            // The figure without what its format writes around it ("￥", ",").
-            static const QRegularExpression notFigure(QStringLiteral("[^0-9.eE+-]"));
-            if (const std::optional<Decimal> n = numberOf(text.trimmed().remove(notFigure)); numeric && n) {
-                sheets.check(worksheet_write_number(sheet, row, lxw_col_t(column), n->toString().toDouble(),
-                                                    format.isEmpty() ? nullptr : numberFormat(format)));
-                return;
-            }
-            if (const auto written = dates.write(sheet, row, lxw_col_t(column),
-                                                 value.isValid() ? value : QVariant(text.trimmed()))) {
-                sheets.check(*written);
-                return;
-            }
-        }
-        if (!text.isEmpty())
-            sheets.check(worksheet_write_string(sheet, row, lxw_col_t(column), text.toUtf8().constData(), textFormat));
-    };
-
-    // The rows, beyond a sheet's rows on further sheets, and the totals
-    // after the last one.
-    QHash<QString, Dataset> datasets = m_datasets;
-    forEachLinesPart([&](const Dataset &part) {
-        datasets.insert(kLines, part);
-        data = &datasets[kLines];
-        Filler rows(m_variables, datasets, kLines);
-        for (int r = 0; r < part.rowCount() && !sheets.failed(); ++r) {
-            const lxw_row_t row = sheets.nextRow();
-            if (!bandCells.isEmpty()) {
-                for (int c = 0; c < bandCells.size(); ++c)
-                    write(row, c, bandCells[c], rows.fillRow(bandCells[c], QString(), r), nullptr, r);
-                continue;
-            }
-            lxw_worksheet *sheet = sheets.sheet();
-            for (int c = 0; c < part.columns.size(); ++c) {
-                const QVariant v = part.rows[r].value(c);
-                const QString text = part.text(r, c);
-                if (isNumberValue(v)) {
-                    sheets.check(worksheet_write_number(sheet, row, lxw_col_t(c), v.toDouble(), nullptr));
-                } else if (const auto written = dates.write(sheet, row, lxw_col_t(c), v)) {
-                    sheets.check(*written);
-                } else if (!text.isEmpty()) {
-                    sheets.check(worksheet_write_string(sheet, row, lxw_col_t(c), text.toUtf8().constData(), nullptr));
-                }
-            }
-        }
-    });
-    // The totals of the last part are those of the whole list.
-    if (!bandCells.isEmpty() && totals.size() == bandCells.size() && !sheets.failed()) {
-        Filler whole(m_variables, datasets, kLines);
-        const lxw_row_t row = sheets.nextRow();
-        for (int c = 0; c < totals.size(); ++c)
-            write(row, c, totals[c], whole.fill(totals[c]), bold, -1);
-    }
-    for (lxw_worksheet *sheet : std::as_const(sheetsWritten))
-        for (int c = 0; c < widths.size(); ++c)
-            sheets.check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr));
-    if (const QString error = closeXlsxWorkbook(book, path, sheets.error()); !error.isEmpty()) {
-        messages::notice(error);
-        return false;
-    }
-    return true;
 }
 
 bool Report::exportTo(const QString &path)

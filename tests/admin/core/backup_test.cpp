@@ -313,7 +313,8 @@ TEST_F(BackupTest, AServerSetIsNotReplacedWhileOtherWorkstationsUseIt)
 TEST_F(BackupTest, FailuresAreReportedAndLeaveNoFile)
 {
     EXPECT_EQ(backupAccountSet(target.filePath(QStringLiteral("no-such-folder"))).message(),
-              QStringLiteral("备份失败，文件夹不存在！"));
+              QStringLiteral("备份失败，文件夹“%1”不存在！")
+                  .arg(QDir::toNativeSeparators(target.filePath(QStringLiteral("no-such-folder")))));
     EXPECT_EQ(backupAccountSet(QStringLiteral("  ")).message(), QStringLiteral("备份路径必须填写！"));
     EXPECT_FALSE(backupSetToFile(QStringLiteral("jxc_999999.db"), target.filePath(QStringLiteral("x.DAT"))).ok());
     EXPECT_FALSE(backupSetToFile(QStringLiteral("jxc.db"), target.filePath(QStringLiteral("no-such/x.DAT"))).ok());

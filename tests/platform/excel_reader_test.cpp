@@ -917,3 +917,31 @@ TEST(ExcelReader, SharedStringsReadTheSameHoweverThePartIsWritten)
         }
     }
 }
+
+// Excel writes and reads sheets whose DIMENSION record declares fewer rows
+// or columns than their cells use: such a workbook, of Excel 97 or 5.0/95,
+// reads as the same one declaring its true size, bounded by the rows its
+// cells use (a row limit counts those).
+TEST(ExcelReader, AnUnderstatedDimensionReadsEveryRowItsCellsUse)
+{
+    QTemporaryDir dir;
+    for (const char *name : {"excel_goods.xls", "excel_biff5.xls"}) {
+        SCOPED_TRACE(name);
+        const QString whole = fixture(name);
+        const excel::Sheet expected = excel::readFirstSheet(whole);
+        ASSERT_GT(expected.rowCount(), 1);
+        for (const auto &[rows, columns] : {std::pair{1u, quint16(expected.columnCount())}, std::pair{2u, quint16(1)}}) {
+            const QString path = writtenFile(dir.path(), name, xlsDeclaring(whole, rows, columns));
+            ASSERT_FALSE(path.isEmpty());
+            const excel::Sheet sheet = excel::readFirstSheet(path);
+            EXPECT_EQ(sheet.captions(), expected.captions());
+            ASSERT_EQ(sheet.rowCount(), expected.rowCount());
+            for (int r = 0; r < sheet.rowCount(); ++r)
+                for (int c = 0; c < expected.columnCount(); ++c)
+                    EXPECT_EQ(sheet.cell(r, c), expected.cell(r, c)) << r << "," << c;
+            excel::ReadOptions limited;
+            limited.rowLimit = expected.rowCount() - 1;
+            EXPECT_TRUE(excel::readFirstSheet(path, limited).beyondRowLimit());
+        }
+    }
+}

@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryFile>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <cmath>
 #include <freexl.h>
+#include <memory>
 #include <optional>
 #include <zip.h>
 
@@ -1181,7 +1183,15 @@ private:
                 checkDeclaredCells(sheet);
                 break;
             }
-        if (freexl_open(QFile::encodeName(m_path).constData(), &m_handle) != FREEXL_OK) {
+        // A sheet whose DIMENSION understates it is given to freexl as it
+        // is, its records declaring what its cells use.
+        QString opened = m_path;
+        if (const QByteArray truer = m_book.fileWithTrueDimensions(m_path); !truer.isEmpty()) {
+            m_truer = std::make_unique<QTemporaryFile>();
+            if (m_truer->open() && m_truer->write(truer) == truer.size() && m_truer->flush())
+                opened = m_truer->fileName();
+        }
+        if (freexl_open(QFile::encodeName(opened).constData(), &m_handle) != FREEXL_OK) {
             if (m_handle)
                 freexl_close(m_handle);
             m_handle = nullptr;
@@ -1245,6 +1255,7 @@ private:
     QString m_path;
     detail::XlsBook m_book;
     mutable const void *m_handle = nullptr;
+    mutable std::unique_ptr<QTemporaryFile> m_truer;
 };
 
 // ---------------------------------------------------------------- common

@@ -93,6 +93,19 @@ public:
 
     bool hasStream(const QString &name) const { return entry(name) >= 0; }
 
+    // Where a byte of a stream stands in the file; -1 where it is none.
+    qint64 fileOffset(const QString &name, qint64 at) const
+    {
+        const qsizetype e = entry(name);
+        if (e < 0 || at < 0 || at >= qint64(u32(m_directory, e + 0x78)))
+            return -1;
+        const quint32 start = u32(m_directory, e + 0x74);
+        if (u32(m_directory, e + 0x78) >= m_miniCutoff)
+            return regularOffset(start, at);
+        const quint32 mini = nth(start, m_miniFat, at / m_miniSectorSize);
+        return regularOffset(u32(m_directory, 0x74), qint64(mini) * m_miniSectorSize + at % m_miniSectorSize);
+    }
+
     // A stream of the root storage by name; empty when there is none.
     QByteArray stream(const QString &name) const
     {
@@ -120,6 +133,24 @@ private:
                 return at;
         }
         return -1;
+    }
+
+    // The n-th sector of a chain.
+    static quint32 nth(quint32 start, const QList<quint32> &table, qint64 n)
+    {
+        quint32 s = start;
+        for (qint64 i = 0; i <= n; ++i) {
+            if (s > kMaxRegular || s >= quint32(table.size()))
+                throw Malformed{};
+            if (i < n)
+                s = table[s];
+        }
+        return s;
+    }
+
+    qint64 regularOffset(quint32 start, qint64 at) const
+    {
+        return (qint64(nth(start, m_fat, at / m_sectorSize)) + 1) * m_sectorSize + at % m_sectorSize;
     }
 
     QByteArray sector(quint32 index) const
@@ -205,6 +236,7 @@ public:
         return true;
     }
     quint16 peekType() const { return m_at + 2 <= m_stream.size() ? u16(m_stream, m_at) : 0; }
+    qsizetype position() const { return m_at; }
 
 private:
     const QByteArray &m_stream;
@@ -382,20 +414,25 @@ XlsBook::XlsBook(const QString &path)
             m_content = Content::EncryptedPackage;
             return;
         }
-        m_stream = compound->stream(QStringLiteral("Workbook"));
+        QString streamName = QStringLiteral("Workbook");
+        m_stream = compound->stream(streamName);
         // Excel 5.0/95 keeps its workbook in a "Book" stream.
         if (m_stream.isEmpty())
-            m_stream = compound->stream(QStringLiteral("Book"));
+            m_stream = compound->stream(streamName = QStringLiteral("Book"));
         if (m_stream.isEmpty()) {
             m_content = Content::Other;
             return;
         }
         m_content = Content::Workbook;
+        m_fileOffset = [&](qint64 at) { return compound->fileOffset(streamName, at); };
         readGlobals();
+        m_fileOffset = {};
     } catch (const Malformed &) {
         m_content = Content::Damaged;
         m_sheets.clear();
+        m_truerDimensions.clear();
     }
+    m_fileOffset = {};
 }
 
 void XlsBook::readGlobals()
@@ -531,7 +568,7 @@ QString XlsBook::codePageText(const QByteArray &bytes, int codePage)
 // of its cells: the size the reader would take memory for is known before
 // a cell is read. Excel 5.0/95 counts its rows in 16 bits. Every sheet,
 // of whatever kind, starts with its BOF, else the stream is damaged.
-void XlsBook::readDimensions(XlsSheetEntry &sheet, bool older) const
+void XlsBook::readDimensions(XlsSheetEntry &sheet, bool older)
 {
     if (sheet.offset < 0 || sheet.offset + 4 > m_stream.size() || u16(m_stream, sheet.offset) != 0x0809)
         throw Malformed{};
@@ -541,7 +578,9 @@ void XlsBook::readDimensions(XlsSheetEntry &sheet, bool older) const
     Record r;
     records.next(r);  // its BOF
     // It comes before the first ROW record and the sheet's window.
-    while (records.next(r) && r.type != 0x0809 && r.type != 0x000A && r.type != 0x0208 && r.type != 0x023E) {
+    for (qsizetype at = records.position();
+         records.next(r) && r.type != 0x0809 && r.type != 0x000A && r.type != 0x0208 && r.type != 0x023E;
+         at = records.position()) {
         if (r.type == 0x0200) {
             const int rowBytes = older ? 2 : 4;
             if (r.data.size() < 2 * rowBytes + 4)
@@ -551,9 +590,87 @@ void XlsBook::readDimensions(XlsSheetEntry &sheet, bool older) const
             sheet.endRow = row(rowBytes);
             sheet.firstColumn = u16(r.data, 2 * rowBytes);
             sheet.endColumn = u16(r.data, 2 * rowBytes + 2);
-            return;
+            sheet.dimensionAt = at + 4;
+            break;
         }
     }
+    if (sheet.dimensionAt < 0 || !m_fileOffset)
+        return;
+    // What the cells use: a declared size below it is raised, in the
+    // entry and in the file freexl is given.
+    quint32 rows = 0;
+    quint16 columns = 0;
+    usedSize(sheet, &rows, &columns);
+    if (rows <= sheet.endRow && columns <= sheet.endColumn)
+        return;
+    sheet.endRow = std::max(sheet.endRow, rows);
+    sheet.endColumn = std::max(sheet.endColumn, columns);
+    const int rowBytes = older ? 2 : 4;
+    if (older && sheet.endRow > 0xFFFF)
+        throw Malformed{};
+    const auto patch = [this](qint64 at, quint32 value, int size) {
+        for (int i = 0; i < size; ++i) {
+            const qint64 file = m_fileOffset(at + i);
+            if (file < 0)
+                throw Malformed{};
+            m_truerDimensions.append({file, QByteArray(1, char((value >> (8 * i)) & 0xFF))});
+        }
+    };
+    patch(sheet.dimensionAt + rowBytes, sheet.endRow, rowBytes);
+    patch(sheet.dimensionAt + 2 * rowBytes + 2, sheet.endColumn, 2);
+}
+
+void XlsBook::usedSize(const XlsSheetEntry &sheet, quint32 *rows, quint16 *columns) const
+{
+    Records records(m_stream, sheet.offset);
+    Record r;
+    int depth = 0;
+    while (records.next(r)) {
+        if (r.type == 0x0809) {
+            ++depth;
+            continue;
+        }
+        if (r.type == 0x000A && --depth <= 0)
+            break;
+        if (depth != 1 || r.data.size() < 4)
+            continue;
+        switch (r.type) {
+        case 0x0006:  // FORMULA
+        case 0x00D6:  // RSTRING
+        case 0x0204:  // LABEL
+        case 0x00FD:  // LABELSST
+        case 0x0205:  // BOOLERR
+        case 0x0203:  // NUMBER
+        case 0x027E:  // RK
+        case 0x0201:  // BLANK
+            *rows = std::max(*rows, quint32(u16(r.data, 0)) + 1);
+            *columns = std::max<quint16>(*columns, quint16(std::min(0xFFFF, u16(r.data, 2) + 1)));
+            break;
+        case 0x00BD:  // MULRK: its last column closes it
+        case 0x00BE:  // MULBLANK
+            *rows = std::max(*rows, quint32(u16(r.data, 0)) + 1);
+            *columns = std::max<quint16>(*columns, quint16(std::min(0xFFFF, u16(r.data, r.data.size() - 2) + 1)));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+QByteArray XlsBook::fileWithTrueDimensions(const QString &path) const
+{
+    if (m_truerDimensions.isEmpty())
+        return QByteArray();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QByteArray bytes = file.readAll();
+    for (const auto &[at, value] : m_truerDimensions) {
+        if (at + value.size() > bytes.size())
+            return QByteArray();
+        bytes.replace(at, value.size(), value);
+    }
+    return bytes;
 }
 
 QString XlsBook::numberText(double value, int xf) const

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 #include "numberformat.h"
@@ -26,6 +27,8 @@ struct XlsSheetEntry {
     // used to one past the last used, counted from 0 (all 0 without one).
     quint32 firstRow = 0, endRow = 0;
     quint16 firstColumn = 0, endColumn = 0;
+    // Where that record's data stands in the workbook stream (-1: none).
+    qint64 dimensionAt = -1;
 };
 
 struct XlsCell {
@@ -56,11 +59,19 @@ public:
     const QList<XlsSheetEntry> &sheets() const { return m_sheets; }
     // The cells of a sheet of sheets(); nothing when its records are damaged.
     std::optional<QHash<QPair<int, int>, XlsCell>> cells(int sheet) const;
+    // Excel writes and reads sheets whose DIMENSION record declares fewer
+    // rows or columns than their cells use; freexl refuses them. Such a
+    // sheet's declared size (sheets()) is raised to what its cells use, and
+    // this is the file with its records saying so (empty where every sheet
+    // declares what it uses).
+    QByteArray fileWithTrueDimensions(const QString &path) const;
 
 private:
     void readGlobals();
     void readOlderGlobals();
-    void readDimensions(XlsSheetEntry &sheet, bool older) const;
+    void readDimensions(XlsSheetEntry &sheet, bool older);
+    // The rows and columns the sheet's cells use, one past the last.
+    void usedSize(const XlsSheetEntry &sheet, quint32 *rows, quint16 *columns) const;
     static QString codePageText(const QByteArray &bytes, int codePage);
     QString numberText(double value, int xf) const;
 
@@ -70,6 +81,9 @@ private:
     QStringList m_strings;  // the shared strings
     QList<Shown> m_xfShown;
     bool m_date1904 = false;
+    // Bytes of the file to write over where a DIMENSION understates a sheet.
+    QList<QPair<qint64, QByteArray>> m_truerDimensions;
+    std::function<qint64(qint64)> m_fileOffset;  // of a byte of the stream, while reading
 };
 
 }  // namespace excel::detail

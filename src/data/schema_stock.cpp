@@ -26,6 +26,9 @@ std::vector<schema::Table> schema::stockTables()
 
     // Movement ledger: one row per posted document line and warehouse,
     // plus opening-stock and carry-forward rows; replayed by (gl_kdrq, id).
+    // gl_lineid, this program's own, names the document line a row was
+    // posted from (its id), so that what a replay books reaches that line
+    // whatever other lines of the goods item the document has.
     tables.push_back({"jxc_goodslist",
                       {
                           {"gl_flag", Type::VarChar, 8},
@@ -68,6 +71,7 @@ std::vector<schema::Table> schema::stockTables()
                           {"t_zp", Type::NVarChar, 16},
                           {"t_scrq", Type::VarChar, 16},
                           {"g_xlh", Type::Text},
+                          {"gl_lineid", Type::Int},
                       },
                       {}});
 

@@ -135,6 +135,52 @@ void addMissingIndexes()
     }
 }
 
+// Sets written before each ledger row named the line it was posted from
+// (gl_lineid) take the column, and every row of a document kind whose
+// line is certain takes its line's id: the one line of the document with
+// the row's goods item and quantity, where no other row of the document
+// and flag has them too. Rows that stay without one are named by the
+// recalculation. Transfers and stocktakings name their line in id2
+// already. In one transaction: the column is there only with its keys.
+struct PostedLines {
+    const char *flag;
+    const char *lines;
+    const char *qty;
+};
+constexpr PostedLines kPostedLines[] = {
+    {"cj", "jxc_jhsp", "jh_sl"},   {"ct", "jxc_thsp", "th_sl"},   {"xs", "jxc_lsxssp", "ls_sl"},
+    {"xt", "jxc_xsthsp", "th_sl"}, {"sc", "jxc_scrksp", "sc_sl"}, {"st", "jxc_scrksp", "sc_sl"},
+    {"ly", "jxc_bmlysp", "ly_sl"}, {"lt", "jxc_bmlysp", "ly_sl"}, {"bs", "jxc_bssp", "bs_sl"},
+    {"by", "jxc_bysp", "by_sl"},
+};
+
+void addLedgerLineKeys()
+{
+    if (columnExists(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_lineid")))
+        return;
+    Transaction tx;
+    addColumn(QStringLiteral("jxc_goodslist"), "gl_lineid", Type::Int);
+    for (const PostedLines &k : kPostedLines) {
+        if (!tableExists(QLatin1String(k.lines)))
+            continue;
+        // p: each row of the kind with each line that could be its own;
+        // a row takes the line where each has only the other.
+        execSql(QStringLiteral(
+                    "with p as (select r.id as rid,l.id as lid from jxc_goodslist r join %1 l on l.gl_djh=r.gl_djh and "
+                    "l.g_sn=r.g_sn and abs(l.%2)=abs(r.gl_sl) where r.gl_flag=? and r.gl_djh<>''),"
+                    "u as (select rid,lid from p where rid in (select rid from p group by rid having count(*)=1) and "
+                    "lid in (select lid from p group by lid having count(*)=1)) "
+                    "update jxc_goodslist set gl_lineid=(select u.lid from u where u.rid=jxc_goodslist.id) "
+                    "where gl_flag=? and id in (select rid from u)")
+                    .arg(QLatin1String(k.lines), QLatin1String(k.qty)),
+                {QLatin1String(k.flag), QLatin1String(k.flag)});
+    }
+    for (const char *flag : {"db", "pd"})
+        execSql(QStringLiteral("update jxc_goodslist set gl_lineid=id2 where gl_flag=? and id2 is not null"),
+                {QLatin1String(flag)});
+    tx.commit();
+}
+
 // The one-time works an upgrade leaves for the engine (upgrade.h), a row
 // each by name, pending 1 or done 0: a table of this program's own beside
 // the declared ones, so that the declared tables keep their shape and a
@@ -149,8 +195,8 @@ const QString kTransferWork = QStringLiteral("transfers");
 void markTransfersForAgreement()
 {
     const bool hasTable = tableExists(kUpgradeWork);
-    if (hasTable && !getSqlValue(QStringLiteral("select 1 from jxc_upgradework where uw_name=?"), {kTransferWork})
-                         .isEmpty())
+    if (hasTable &&
+        !getSqlValue(QStringLiteral("select 1 from jxc_upgradework where uw_name=?"), {kTransferWork}).isEmpty())
         return;
     Transaction tx;
     if (!hasTable)
@@ -401,6 +447,7 @@ void upgradeSchema()
     // than the 32 characters of earlier sets' column.
     widenTextColumn(QStringLiteral("jxc_admin"), QStringLiteral("a_pwd"));
     addMissingIndexes();
+    addLedgerLineKeys();
     addLedgerMarks();
     markTransfersForAgreement();
 }

@@ -85,9 +85,10 @@ void insertLedgerRows(const DocumentKind &k, const Header &h, const QString &num
     execSql(QStringLiteral("insert into jxc_goodslist (%1) select %2 from %3 b,%4 c,jxc_goods d,jxc_ckxx e,jxc_user f,%5 g "
                            "where b.gl_djh=c.gl_djh and b.g_sn=d.g_sn and c.ck_sn=e.ck_sn and c.u_sn=f.u_sn and "
                            "c.%6=g.%7 and b.gl_djh=? order by b.id")
-                .arg(QLatin1String(ledgerInsertColumns()), QLatin1String(k.approval.ledgerSelect),
-                     QLatin1String(k.storage.lines), QLatin1String(k.storage.header), QLatin1String(p.table),
-                     QLatin1String(p.column), QLatin1String(p.key)),
+                .arg(QLatin1String(ledgerInsertColumns()) + kLedgerLineColumn,
+                     QLatin1String(k.approval.ledgerSelect) + kLedgerLineSelect, QLatin1String(k.storage.lines),
+                     QLatin1String(k.storage.header), QLatin1String(p.table), QLatin1String(p.column),
+                     QLatin1String(p.key)),
             {h.note, actor.name, actor.date, number});
 }
 

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 
 #include "boundrows.h"
 #include "bulkupdate.h"
@@ -11,6 +12,7 @@
 #include "documentkind.h"
 #include "ledgerflags.h"
 #include "rowwalk.h"
+#include "rowsnote.h"
 
 namespace {
 std::vector<BookedKind> buildBookedKinds()
@@ -80,80 +82,61 @@ bool bookedCostHolds(const BookedKind &k, bool stored, const Decimal &storedUnit
 }
 
 namespace {
-// Each document's lines of the kind, found for its rows: the k-th row of
-// a goods item is the k-th line of that goods item (both in id order).
+// Each row's booked cost on the line it was posted from (the line its
+// gl_lineid names, within the row's document), and the headers' totals.
+// A row without that line writes no line: the recalculation names it.
 void writeLines(const BookedKind &k, const std::vector<const BookedCostRow *> &rows)
 {
     const DocumentKind &d = *k.kind;
     QStringList numbers;
-    QHash<QByteArray, QList<const BookedCostRow *>> byDocument;
-    for (const BookedCostRow *r : rows) {
-        auto it = byDocument.find(r->number);
-        if (it == byDocument.end()) {
-            it = byDocument.insert(r->number, {});
+    QSet<QByteArray> listedNumbers;
+    for (const BookedCostRow *r : rows)
+        if (!listedNumbers.contains(r->number)) {
+            listedNumbers.insert(r->number);
             numbers << QString::fromUtf8(r->number);
         }
-        it->append(r);
-    }
     const QString flagCondition =
-        d.storage.sharedFlag ? QStringLiteral(" and %1=%2").arg(QLatin1String(d.storage.sharedFlag)).arg(d.storage.sharedFlagValue)
-                             : QString();
-    // Every document's lines and ledger rows in one statement each, and
-    // the lines written, found through the index of their numbers.
+        d.storage.sharedFlag
+            ? QStringLiteral(" and %1=%2").arg(QLatin1String(d.storage.sharedFlag)).arg(d.storage.sharedFlagValue)
+            : QString();
+    // The lines the rows name, where their documents still hold them, in
+    // one statement, and the lines written, found through the index of
+    // their numbers.
     db::BoundList listed;
     for (const QString &n : std::as_const(numbers))
         listed.add(n);
     db::RowScope documents;
     documents.condition = listed.condition(QStringLiteral("gl_djh"), documents.params);
+    QVariantList params;
+    const QString inDocuments = listed.condition(QStringLiteral("r.gl_djh"), params);
+    QHash<qint64, qint64> lineOf;
+    db::walkRows(db::currentConnection(),
+                 QStringLiteral("select r.id,l.id from jxc_goodslist r join %1 l on l.id=r.gl_lineid and "
+                                "l.gl_djh=r.gl_djh where %2 and r.gl_flag=? order by r.id")
+                     .arg(QLatin1String(d.storage.lines), inDocuments),
+                 params + QVariantList{QLatin1String(k.flag)},
+                 [&](const db::RowCursor &row) { lineOf.insert(row.integer(0), row.integer(1)); });
+    db::RowScope ownLines = documents;
+    ownLines.condition += flagCondition;
     db::NumericColumnsUpdate lines(db::currentConnection(), QLatin1String(d.storage.lines), {k.line.unit, k.line.total},
-                                   db::NumericColumnsUpdate::kServerChunk, documents);
-    // document -> goods -> its line ids in order
-    QHash<QByteArray, QHash<QByteArray, QList<qint64>>> lineIds;
-    db::walkRows(db::currentConnection(),
-                 QStringLiteral("select gl_djh,g_sn,id from %1 where %2%3 order by gl_djh,id")
-                     .arg(QLatin1String(d.storage.lines), documents.condition, flagCondition),
-                 documents.params, [&](const db::RowCursor &row) {
-                     lineIds[row.text(0).toByteArray()][row.text(1).toByteArray()].append(row.integer(2));
-                 });
-    if (lineIds.isEmpty())
-        return;
-    // The place of each row among its document's rows of its goods item.
-    QHash<qint64, int> place;
-    QHash<QPair<QByteArray, QByteArray>, int> seen;
-    db::walkRows(db::currentConnection(),
-                 QStringLiteral("select gl_djh,g_sn,id from jxc_goodslist where %1 and gl_flag=? order by gl_djh,id")
-                     .arg(documents.condition),
-                 documents.params + QVariantList{QLatin1String(k.flag)}, [&](const db::RowCursor &row) {
-                     place.insert(row.integer(2), seen[qMakePair(row.text(0).toByteArray(), row.text(1).toByteArray())]++);
-                 });
-    db::BoundList totals;
-    for (const QString &number : std::as_const(numbers)) {
-        const auto doc = lineIds.constFind(number.toUtf8());
-        if (doc == lineIds.cend())
+                                   db::NumericColumnsUpdate::kServerChunk, ownLines);
+    for (const BookedCostRow *r : rows) {
+        const qint64 line = lineOf.value(r->id);
+        if (line == 0)
             continue;
-        if (k.headerTotal)
-            totals.add(number);
-        for (const BookedCostRow *r : byDocument.value(number.toUtf8())) {
-            const QList<qint64> ids = doc->value(r->goods);
-            const int at = place.value(r->id, -1);
-            if (at < 0 || at >= ids.size())
-                continue;
-            const Decimal values[2]{r->unit, r->moved * Decimal(k.lineSign)};
-            lines.add(ids.at(at), values);
-        }
+        const Decimal values[2]{r->unit, r->moved * Decimal(k.lineSign)};
+        lines.add(line, values);
     }
     lines.flush();
-    if (!k.headerTotal || totals.isEmpty())
+    if (!k.headerTotal)
         return;
     const QString header = QLatin1String(d.storage.header);
-    QVariantList params;
-    const QString in = totals.condition(QStringLiteral("gl_djh"), params);
     db::execMade(QStringLiteral("update %1 set %2=(select coalesce(sum(s.%3),0) from %4 s where "
                                 "s.gl_djh=%1.gl_djh)*%5 where %6%7")
                      .arg(header, QLatin1String(k.headerTotal), k.line.total, QLatin1String(d.storage.lines))
                      .arg(d.storage.totalSign)
-                     .arg(in, flagCondition),
-                 params);
+                     .arg(documents.condition, flagCondition),
+                 documents.params);
 }
 }  // namespace
 
@@ -184,4 +167,84 @@ void writeBookedCosts(const std::vector<BookedCostRow> &rows, const db::RowScope
     costs.flush();
     for (auto it = byKind.cbegin(); it != byKind.cend(); ++it)
         writeLines(*it.key(), it.value());
+}
+
+void repairBookedLines(const QString &warehouse, const QString &fromDate, QStringList *unjoined)
+{
+    for (const BookedKind &k : bookedKinds()) {
+        const DocumentKind &d = *k.kind;
+        const QString lineTable = QLatin1String(d.storage.lines);
+        const QString header = QLatin1String(d.storage.header);
+        // The kind's own rows of a table it shares with another kind.
+        const auto own = [&](const char *alias) {
+            return d.storage.sharedFlag ? QStringLiteral(" and %1.%2=%3")
+                                              .arg(QLatin1String(alias), QLatin1String(d.storage.sharedFlag))
+                                              .arg(d.storage.sharedFlagValue)
+                                        : QString();
+        };
+        // Each row with the line it names.
+        QString rows = QStringLiteral("select r.id,r.gl_djh,r.g_sn,r.gl_cbj,r.gl_zcb,l.id,l.%1,l.%2 from jxc_goodslist r "
+                                      "left join %3 l on l.id=r.gl_lineid and l.gl_djh=r.gl_djh%4 where r.gl_flag=? and "
+                                      "r.gl_kdrq>=? and r.gl_djh<>'' and r.g_sn<>?")
+                           .arg(k.line.unit, k.line.total, lineTable, own("l"));
+        QVariantList params{QLatin1String(k.flag), fromDate, QStringLiteral("00000000")};
+        if (!warehouse.isEmpty()) {
+            rows += QStringLiteral(" and r.ck_sn=?");
+            params << warehouse;
+        }
+        db::NumericColumnsUpdate lines(db::currentConnection(), lineTable, {k.line.unit, k.line.total});
+        db::walkRows(db::currentConnection(), rows + QStringLiteral(" order by r.id"), params,
+                     [&](const db::RowCursor &row) {
+                         if (row.isNull(5)) {
+                             if (unjoined)
+                                 *unjoined << QStringLiteral("单据%1 商品%2 流水%3：找不到对应的单据明细")
+                                                  .arg(QString::fromUtf8(row.text(1)), QString::fromUtf8(row.text(2)))
+                                                  .arg(row.integer(0));
+                             return;
+                         }
+                         const Decimal values[2]{row.number(3), row.number(4) * Decimal(k.lineSign)};
+                         if (row.isNull(6) || row.isNull(7) || row.number(6) != values[0] || row.number(7) != values[1])
+                             lines.add(row.integer(5), values);
+                     });
+        lines.flush();
+
+        // The lines of the approved documents from the date that no row names.
+        const QString approved = QStringLiteral("h.%1=1 and h.%2>=?%3")
+                                     .arg(QLatin1String(d.storage.status), QLatin1String(d.storage.date), own("h"));
+        QVariantList headerParams{fromDate};
+        QString inWarehouse;
+        if (!warehouse.isEmpty()) {
+            inWarehouse = QStringLiteral(" and h.%1=?").arg(QLatin1String(d.storage.warehouse));
+            headerParams << warehouse;
+        }
+        if (unjoined)
+            db::walkRows(db::currentConnection(),
+                         QStringLiteral("select l.id,l.gl_djh,l.g_sn from %1 l join %2 h on h.gl_djh=l.gl_djh where %3%4 "
+                                        "and l.g_sn<>? and l.g_sn<>'' and not exists (select 1 from jxc_goodslist r "
+                                        "where r.gl_djh=l.gl_djh and r.gl_lineid=l.id and r.gl_flag=?) order by l.id")
+                             .arg(lineTable, header, approved, inWarehouse),
+                         headerParams + QVariantList{QStringLiteral("00000000"), QLatin1String(k.flag)},
+                         [&](const db::RowCursor &row) {
+                             *unjoined << QStringLiteral("单据%1 商品%2 明细%3：找不到对应的进销存流水")
+                                              .arg(QString::fromUtf8(row.text(1)), QString::fromUtf8(row.text(2)))
+                                              .arg(row.integer(0));
+                         });
+        if (!k.headerTotal)
+            continue;
+        // The header totals that disagree with their lines.
+        const auto sum = [&](const QString &of) {
+            return QStringLiteral("(select coalesce(sum(s.%1),0) from %2 s where s.gl_djh=%3.gl_djh)*%4")
+                .arg(k.line.total, lineTable, of)
+                .arg(d.storage.totalSign);
+        };
+        db::execMade(QStringLiteral("update %1 set %2=%3 where id in (select h.id from %1 h where %4%5 and "
+                                    "(h.%2 is null or h.%2<>%6))")
+                         .arg(header, QLatin1String(k.headerTotal), sum(header), approved, inWarehouse, sum("h")),
+                     headerParams);
+    }
+}
+
+QString unjoinedLinesNote(const QStringList &unjoined)
+{
+    return namedRowsNote(QStringLiteral("以下%1条成本流水与单据明细对应不上，未能核对："), unjoined);
 }

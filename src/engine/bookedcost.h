@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "bulkupdate.h"
@@ -56,10 +57,10 @@ struct BookedCostRow {
     const BookedKind *kind;
     QByteArray number;  // gl_djh
     QByteArray goods;
-    Decimal unit;       // gl_cbj: the average the row moved its goods at
-    Decimal moved;      // gl_zcb: the value it took out of stock
-    Decimal amount;     // gl_zje of a sale row, for its profit
-    Decimal qty;        // gl_sl
+    Decimal unit;    // gl_cbj: the average the row moved its goods at
+    Decimal moved;   // gl_zcb: the value it took out of stock
+    Decimal amount;  // gl_zje of a sale row, for its profit
+    Decimal qty;     // gl_sl
 };
 
 // The booked cost of a row of the kind: the average after it (which such
@@ -71,8 +72,20 @@ bool bookedCostHolds(const BookedKind &k, bool stored, const Decimal &storedUnit
 
 // Writes the booked costs: the ledger rows (gl_cbj, gl_zcb and either
 // gl_lr or gl_dj and gl_zje), the document lines they were posted from
-// (the k-th row of a goods item in a document is its k-th line of that
-// goods item) and the headers' totals, in a few statements for all,
-// however many. The server finds the ledger rows through the index of the
-// scope, the pairs replayed (as the running columns are written).
+// (the line of the row's document that its gl_lineid names; a row without
+// one writes no line) and the headers' totals, in a few statements for
+// all, however many. The server finds the ledger rows through the index of
+// the scope, the pairs replayed (as the running columns are written).
 void writeBookedCosts(const std::vector<BookedCostRow> &rows, const db::RowScope &scope = {});
+
+// The recalculation's check of the document lines of the kinds valued at
+// the average against their ledger rows, for the rows dated from the date
+// (in the warehouse, or in all when it is empty): every line whose cost
+// disagrees with its row's booked cost takes it, whether the row changed
+// or not, and every header total (a requisition's) that disagrees with its
+// lines follows them. A row that names no line of its document, and a line
+// of an approved document that no row names, are left as they are and
+// named in unjoined, one text each.
+void repairBookedLines(const QString &warehouse, const QString &fromDate, QStringList *unjoined);
+// What a tool that met such rows or lines adds to its closing notice.
+QString unjoinedLinesNote(const QStringList &unjoined);

@@ -25,6 +25,11 @@ struct LedgerRow {
     QString giftTag;        // t_zp
 };
 
+// What every posting's insert-select adds to its columns and its select
+// list over the lines b: each row names the line it was posted from.
+inline const QString kLedgerLineColumn = QStringLiteral(",gl_lineid");
+inline const QString kLedgerLineSelect = QStringLiteral(",b.id");
+
 // The document's ledger rows in id order, without the discount item
 // "00000000", which never moves stock.
 QList<LedgerRow> documentLedgerRows(const QString &number);

@@ -218,7 +218,6 @@ public:
     {
         end();
         m_walk.start(s, fromNothing);
-        m_holdsCostRow = false;
         m_goods = goods.toByteArray();
     }
     void step(const db::RowCursor &row)
@@ -239,7 +238,6 @@ public:
                  row.number(c.profit)};
         if (flag.booked || (m_transfers && flag.flag == QByteArrayView("db")))
             w.number = row.text(c.number).toByteArray();
-        m_holdsCostRow = m_holdsCostRow || flag.rule.setsCost;
         CoverResult r;
         if (m_walk.step(w.row, r)) {
             settle(w, r);
@@ -257,7 +255,6 @@ public:
             m_held.clear();
     }
     const LedgerState &state() const { return m_walk.state(); }
-    bool holdsCostRow() const { return m_holdsCostRow; }
 
     // Judges the transfer rows met since the last call (TransferJudge):
     // every transfer out of agreement goes to the transfers given; a walk
@@ -320,7 +317,6 @@ private:
     TransferJudge m_judge;
     std::deque<Walked> m_held;
     QByteArray m_goods;
-    bool m_holdsCostRow = false;
 };
 
 enum class WriteOrder { AsReplayed, ById };
@@ -443,14 +439,6 @@ private:
     qint64 m_read = 0;
 };
 
-// A comma list of one placeholder per flag, with the flags appended to the
-// bound values.
-QString flagPlaceholders(const QStringList &flags, QVariantList &params)
-{
-    for (const QString &f : flags)
-        params << f;
-    return QStringList(flags.size(), QStringLiteral("?")).join(',');
-}
 }  // namespace
 
 LedgerRounding currentLedgerRounding()
@@ -555,31 +543,16 @@ LedgerState replayPair(const QString &goods, const QString &warehouse, const QSt
     writeBeyondRows(beyond, scope);
     replay.judgeTransfers();
     const LedgerState s = replay.state();
-    bool holdsCostRow = replay.holdsCostRow();
 
     if (!rd.costFromLedger || costFlag.isEmpty())
         return s;
-    // A back-dated issue changes the average of every later receipt, so the
-    // warehouse cost follows the ledger whenever the ledger has a row that
-    // sets an average, whatever kind of row started the replay.
-    const bool triggerSetsCost = ledgerFlagRule(costFlag).setsCost;
-    if (!triggerSetsCost && !holdsCostRow) {
-        QVariantList params{goods, warehouse, from};
-        const QString in = flagPlaceholders(costSettingFlags(), params);
-        holdsCostRow = !getSqlValue(QStringLiteral("select 1 from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq<? "
-                                                   "and gl_flag in (%1) limit 1")
-                                        .arg(in),
-                                    params)
-                            .isEmpty();
-    }
-    if (!triggerSetsCost && !holdsCostRow)
-        return s;
+    // The stock row holds what its pair's last row holds, whatever kind of
+    // row started the replay (a back-dated overflow re-values the returns
+    // after it as well as a receipt does), and the goods' average follows
+    // the warehouses.
     execSql(QStringLiteral("update jxc_kcsp set kc_cbj=? where ck_sn=? and g_sn=?"),
             {s.average.toVariant(), warehouse, goods});
-    // The postings of receipts set the goods' average themselves; after any
-    // other kind it follows the warehouses here.
-    if (!triggerSetsCost)
-        refreshGoodsAverage(goods);
+    refreshGoodsAverage(goods);
     return s;
 }
 
@@ -620,7 +593,6 @@ struct SharedPair {
     qint64 stockRow = 0;
     bool deep = false;
     LedgerState end;
-    bool holdsCostRow = false;
     bool fromNothing = false;  // no row before the date
 };
 
@@ -727,7 +699,6 @@ void replayGroup(std::vector<SharedPair> &group, const QString &costFlag, const 
         if (current) {
             replay.end();
             current->end = replay.state();
-            current->holdsCostRow = replay.holdsCostRow();
         }
     };
     walkPairs(shallow,
@@ -759,33 +730,13 @@ void replayGroup(std::vector<SharedPair> &group, const QString &costFlag, const 
 
     if (!rd.costFromLedger || costFlag.isEmpty())
         return;
-    // As replayStockLedger: the warehouse cost follows the ledger where the
-    // flag sets it or the pair's ledger holds a row that does.
-    const bool triggerSetsCost = ledgerFlagRule(costFlag).setsCost;
-    if (!triggerSetsCost) {
-        std::vector<SharedPair *> unknown;
-        for (SharedPair *p : shallow)
-            if (!p->holdsCostRow)
-                unknown.push_back(p);
-        if (!unknown.empty()) {
-            QVariantList flags;
-            const QString in = flagPlaceholders(costSettingFlags(), flags);
-            walkPairs(unknown,
-                      QStringLiteral("select p.n from p where exists (select 1 from jxc_goodslist x where x.g_sn=p.g and "
-                                     "x.ck_sn=p.w and x.gl_kdrq<p.d and x.gl_flag in (%1)) order by p.n")
-                          .arg(in),
-                      flags, [](SharedPair &p, const db::RowCursor &) { p.holdsCostRow = true; });
-        }
-    }
+    // As replayStockLedger: every stock row holds its pair's last average,
+    // and the goods' averages follow their warehouses.
     db::NumericColumnsUpdate costs(db::currentConnection(), QStringLiteral("jxc_kcsp"), {QStringLiteral("kc_cbj")});
     for (SharedPair *p : shallow) {
-        if (!triggerSetsCost && !p->holdsCostRow)
-            continue;
         if (p->stockRow)
             costs.add(p->stockRow, &p->end.average);
-        // The postings of receipts set the goods' average themselves; after
-        // any other kind it follows the warehouses.
-        if (!triggerSetsCost && !refresh.contains(p->pair->goods))
+        if (!refresh.contains(p->pair->goods))
             refresh << p->pair->goods;
     }
     costs.flush();
@@ -851,7 +802,6 @@ struct RecalculatedPair {
     LedgerState start;
     Decimal cost;
     bool hasHistory = false;  // a ledger row before the date
-    bool holdsCostRow = false;
     bool done = false;
 };
 
@@ -878,14 +828,12 @@ std::vector<RecalculatedPair> recalculatedPairs(const QString &warehouse, const 
     sql += QStringLiteral(" order by k.id");
     std::vector<RecalculatedPair> pairs;
     bool someWithout = false;
-    bool someWith = false;
     db::walkRows(db::currentConnection(), sql, params, [&](const db::RowCursor &row) {
         RecalculatedPair p{row.integer(0), row.text(1).toByteArray(), row.text(2).toByteArray(), {}, row.number(3)};
         if (!row.isNull(4)) {
             p.start = {row.number(5), row.number(6), row.number(7)};
             p.hasHistory = true;
         }
-        someWith = someWith || p.hasHistory;
         someWithout = someWithout || !p.hasHistory;
         pairs.push_back(std::move(p));
     });
@@ -912,20 +860,6 @@ std::vector<RecalculatedPair> recalculatedPairs(const QString &warehouse, const 
             const auto c = carried.constFind(pairKey(p.goods, p.warehouse));
             p.start.average = c != carried.cend() ? *c : averages.value(p.goods);
         }
-    }
-    // Whether the history before the date holds a row that sets the
-    // warehouse cost, as the postings' replay asks (only where costs come
-    // from the ledger: otherwise nothing reads it).
-    if (someWith && currentLedgerRounding().costFromLedger) {
-        QVariantList p{fromDate};
-        const QString in = flagPlaceholders(costSettingFlags(), p);
-        QSet<QByteArray> holding;
-        db::walkRowsInAnyOrder(
-            db::currentConnection(),
-            QStringLiteral("select distinct g_sn,ck_sn from jxc_goodslist where gl_kdrq<? and gl_flag in (%1)").arg(in),
-            p, [&](const db::RowCursor &row) { holding.insert(pairKey(row.text(0), row.text(1))); });
-        for (RecalculatedPair &pair : pairs)
-            pair.holdsCostRow = pair.hasHistory && holding.contains(pairKey(pair.goods, pair.warehouse));
     }
     return pairs;
 }
@@ -1016,7 +950,7 @@ std::vector<GoodsRun> goodsRuns(const QString &warehouse, const QString &fromDat
 void setRecalculationRunRows(qint64 rows) { g_runRows = qMax<qint64>(1, rows); }
 
 bool recalculateLedger(const QString &warehouse, const QString &fromDate, const WorkProgress &progress,
-                       QStringList *unpairedTransfers)
+                       QStringList *unpairedTransfers, QStringList *unjoinedLines)
 {
     // Every pair starts where no shortfall is uncovered: from an earlier
     // date where one holds less than nothing before the date.
@@ -1089,7 +1023,6 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
         const auto finish = [&](RecalculatedPair &p) {
             replay.end();
             p.start = replay.state();
-            p.holdsCostRow = p.holdsCostRow || replay.holdsCostRow();
             p.done = true;
             ++replayed;
             report(++done);
@@ -1142,12 +1075,13 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
         if (!p.done && !report(done += 2))
             return false;
 
-    // The warehouse cost follows the ledger as after a posting: where costs
-    // come from the ledger and the pair's history holds a row that sets it.
+    // The warehouse cost follows the ledger as after a posting: every stock
+    // row whose pair has a row holds that pair's last average, where costs
+    // come from the ledger.
     if (currentLedgerRounding().costFromLedger) {
         db::NumericColumnsUpdate costs(db::currentConnection(), QStringLiteral("jxc_kcsp"), {QStringLiteral("kc_cbj")});
         for (const RecalculatedPair &p : pairs)
-            if (p.holdsCostRow && p.start.average != p.cost)
+            if ((p.hasHistory || p.done) && p.start.average != p.cost)
                 costs.add(p.stockRow, &p.start.average);
         costs.flush();
     }
@@ -1155,6 +1089,8 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
     // Transfers whose issuing rows changed carry the change on to their
     // receiving warehouses (which the walk may have passed already).
     followReplayedTransfers(std::move(transfers), unpairedTransfers);
+    // Lines whose rows did not change may still disagree with them.
+    repairBookedLines(warehouse, fromDate, unjoinedLines);
     return report(total);
 }
 

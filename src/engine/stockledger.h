@@ -71,11 +71,11 @@ QHash<QString, LedgerState> ledgerStatesAt(const QStringList &goods, const QStri
 // of the pair's carry-forward row, or else the goods' g_pjjj; where that
 // row holds stock below zero, from an earlier one that does not), and
 // writes each row's running columns, stock below zero valued by the cover
-// of its shortfalls (coverwalk.h). When costs come from the ledger, kc_cbj of
-// the stock row becomes the final average if costFlag sets the warehouse
-// cost, or else if the
-// pair's ledger holds a row that sets an average (then g_pjjj follows the
-// warehouses). An empty costFlag leaves the costs alone.
+// of its shortfalls (coverwalk.h). When costs come from the ledger, kc_cbj
+// of the stock row becomes the final average, whatever kind of row started
+// the replay, and g_pjjj follows the warehouses. An empty costFlag (the
+// entry of opening stock, which keeps the cost it booked) leaves the costs
+// alone.
 // A transfer moves value and never makes any: where the replay finds a
 // transfer's issuing row whose price is not the average it takes the goods
 // out at, that row, its receiving row and its line take that average (the
@@ -138,8 +138,8 @@ inline const QString kReplayStoppedText = QStringLiteral("操作已取消，所�
 // row (in the warehouse, or in all when it is empty), the discount item
 // left out, by the same rule as the postings' replay: each pair from its
 // last row before the date (with none, from where replayStockLedger starts
-// it), every row's running columns, the warehouse cost of every pair whose
-// history holds a row that sets it (when costs come from the ledger), and
+// it), every row's running columns, the warehouse cost of every pair that
+// has a row (its last average, when costs come from the ledger), and
 // the goods' average of every goods item replayed from its warehouses (left
 // alone where they give none, as after a posting). On a ledger that agrees with its
 // rule it writes nothing: a pair replayed from its first row starts at the
@@ -153,9 +153,12 @@ inline const QString kReplayStoppedText = QStringLiteral("操作已取消，所�
 // undoes what it wrote. Every transfer row walked is compared with its
 // counterpart (pairTransferRows) and the transfer brought into agreement
 // as after a posting; the rows that have no counterpart are named in
-// unpairedTransfers (when given), one text each.
+// unpairedTransfers (when given), one text each. Then the document lines
+// of the rows valued at the average take their rows' booked costs where
+// they disagree (repairBookedLines), the rows and lines that cannot be
+// joined named in unjoinedLines (when given).
 bool recalculateLedger(const QString &warehouse, const QString &fromDate, const WorkProgress &progress = {},
-                       QStringList *unpairedTransfers = nullptr);
+                       QStringList *unpairedTransfers = nullptr, QStringList *unjoinedLines = nullptr);
 // The rows of a run (tests make runs of one goods item each).
 void setRecalculationRunRows(qint64 rows);
 

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <algorithm>
 
+#include "rowsnote.h"
 #include "rowwalk.h"
 
 namespace {
@@ -41,12 +42,22 @@ TransferPairing pairTransferRows(const QList<TransferRow> &rows)
         for (qsizetype k = 0; k < half; ++k)
             pair(withoutLine.at(k), withoutLine.at(k + half));
     }
+    // A row that lost its line (an issuing row that kept its id2 beside a
+    // receiving row without one) still has its counterpart where the
+    // document holds exactly one issuing and one receiving row of the
+    // goods item and quantity left over.
+    QHash<QString, QList<int>> leftOver;  // by goods and quantity
+    for (int i = 0; i < rows.size(); ++i)
+        if (!paired[size_t(i)])
+            leftOver[rows.at(i).goods + QLatin1Char('\t') + rows.at(i).qty.abs().toString()].append(i);
+    for (const QList<int> &same : std::as_const(leftOver))
+        if (same.size() == 2 && rows.at(same.at(0)).qty.isNegative() != rows.at(same.at(1)).qty.isNegative())
+            pair(same.at(0), same.at(1));
     for (int i = 0; i < rows.size(); ++i)
         if (!paired[size_t(i)])
             r.unpaired.push_back(i);
-    std::sort(r.pairs.begin(), r.pairs.end(), [](const TransferPairing::Pair &a, const TransferPairing::Pair &b) {
-        return a.in < b.in;
-    });
+    std::sort(r.pairs.begin(), r.pairs.end(),
+              [](const TransferPairing::Pair &a, const TransferPairing::Pair &b) { return a.in < b.in; });
     return r;
 }
 
@@ -61,16 +72,7 @@ QString unpairedTransferText(const QString &number, qint64 id, const QString &go
 
 QString unpairedTransfersNote(const QStringList &unpairedTransfers)
 {
-    if (unpairedTransfers.isEmpty())
-        return QString();
-    constexpr int kShown = 20;
-    QString text =
-        QStringLiteral("\r\n\r\n以下%1条调拨流水找不到对应的调出或调入记录，未能核对：").arg(unpairedTransfers.size());
-    for (const QString &row : unpairedTransfers.mid(0, kShown))
-        text += QStringLiteral("\r\n") + row;
-    if (unpairedTransfers.size() > kShown)
-        text += QStringLiteral("\r\n……等%1条").arg(unpairedTransfers.size());
-    return text;
+    return namedRowsNote(QStringLiteral("以下%1条调拨流水找不到对应的调出或调入记录，未能核对："), unpairedTransfers);
 }
 
 QString transferRowColumns(const QString &alias)

@@ -50,9 +50,11 @@ struct TransferPairing {
 
 // The pairs of a document's transfer rows (given in id order): two rows of
 // one line, or else the k-th of the rows without a line with the k-th of
-// their second half. A pair is one issuing and one receiving row of the
-// same goods item and opposite quantities in two warehouses; every other
-// row is unpaired.
+// their second half, or else, among the rows left, the one issuing and the
+// one receiving row of a goods item and quantity (a row that lost its line
+// beside one that kept it). A pair is one issuing and one receiving row of
+// the same goods item and opposite quantities in two warehouses; every
+// other row is unpaired.
 TransferPairing pairTransferRows(const QList<TransferRow> &rows);
 
 // How a transfer row without a counterpart is named to the user.

@@ -293,9 +293,10 @@ void TF_Kccx_Js::confirm()
     // A bound operator without a warehouse has nothing to recalculate.
     const QString warehouse = currentComboKey(comCk);
     QStringList unpaired;
-    const auto done = [&] { return recalculationDoneText(unpaired); };
+    QStringList unjoined;
+    const auto done = [&] { return recalculationDoneText(unpaired, unjoined); };
     runBehindQuestion(this, kRecalcQuestion, done, [&](const WorkProgress &progress) {
-        if (warehouse.isEmpty() || !recalculateStock(warehouse, dateFrom->date(), progress, &unpaired))
+        if (warehouse.isEmpty() || !recalculateStock(warehouse, dateFrom->date(), progress, &unpaired, &unjoined))
             return false;
         m_ran = true;
         return true;

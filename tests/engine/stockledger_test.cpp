@@ -89,13 +89,13 @@ TEST_F(StockLedger, ReplaysRunningQuantityAverageAndValue)
          "0",
          {"0|0|10|2|20", "10|20|6|2|12"},
          "2"},
-        {"issues alone leave the warehouse cost",
+        {"issues alone set the warehouse cost to the ledger's average",
          "3",
          {{"2026-03-01", "xs", "5", "40", "8"}, {"2026-03-02", "ly", "2", "0", "0"}},
          1,
          "0",
          {"0|0|-5|3|-15", "-5|-15|-7|3|-21"},
-         "(unchanged)"},
+         "3"},
         {"mode 1 on the only row from its date",
          "0",
          {{"2026-03-01", "cj", "5", "20", "4"}, {"2026-03-05", "cj", "5", "50", "10"}},
@@ -335,10 +335,10 @@ TEST_F(StockLedger, RecalculationReplaysByThePostingRule)
             testdb::rows("select g_sn,kc_sl,kc_cbj from jxc_kcsp order by id").join(';')};
     };
     const QStringList posted = state();
-    // The kit rows have no rule and pass through; the sale alone sets no cost. The
-    // sale of G2 beyond its stock waits for goods to cover the rest, at the
-    // average before it.
-    EXPECT_EQ(value("select kc_cbj from jxc_kcsp where g_sn='G1'"), "99");
+    // The kit rows have no rule and pass through; after the sale alone the
+    // stock row holds the average the ledger ends at (G2's sale beyond its
+    // stock waits for goods to cover the rest, at the average before it).
+    EXPECT_EQ(value("select kc_cbj from jxc_kcsp where g_sn='G1'"), "7");
     EXPECT_EQ(value("select kc_cbj from jxc_kcsp where g_sn='G2'"), "72.02");
 
     ASSERT_TRUE(recalculateLedger("", "2026-03-01"));
@@ -351,7 +351,7 @@ TEST_F(StockLedger, RecalculationReplaysByThePostingRule)
         // first row: it keeps the average the postings opened the pair at.
         execSql("update jxc_goodslist set gl_sqsl=1,gl_sqje=2,gl_kc=3,gl_kczje=5");
         execSql("update jxc_goodslist set gl_pjjj=4 where id not in (select min(id) from jxc_goodslist group by g_sn)");
-        execSql("update jxc_kcsp set kc_cbj=0 where g_sn not in ('G1','G5')");
+        execSql("update jxc_kcsp set kc_cbj=0");
         ASSERT_TRUE(recalculateLedger("", "2026-03-01"));
         EXPECT_EQ(state(), posted) << runRows;
     }

@@ -16,8 +16,8 @@ void postStockDocument(const DocumentKind &k, const StockPosting &p, const QStri
         execSql(QStringLiteral("insert into jxc_goodslist (%1) select %2 from %3 b,%4 c,jxc_goods d,jxc_ckxx e,jxc_user f "
                                "where b.gl_djh=c.gl_djh and b.g_sn=d.g_sn and c.%5=e.ck_sn and c.u_sn=f.u_sn%6 and "
                                "b.gl_djh=? order by b.id")
-                    .arg(in.columns, in.select, QLatin1String(k.storage.lines), QLatin1String(k.storage.header),
-                         warehouse, flag),
+                    .arg(in.columns + kLedgerLineColumn, in.select + kLedgerLineSelect, QLatin1String(k.storage.lines),
+                         QLatin1String(k.storage.header), warehouse, flag),
                 QVariantList{actor.name, actor.date}.mid(0, int(in.select.count(QLatin1Char('?')))) +
                     QVariantList{number});
     }

@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QVariantList>
 
+#include "bookedcost.h"
 #include "datamodule.h"
 #include "dialect.h"
 #include "posting.h"
@@ -235,7 +236,7 @@ std::optional<int> synchroniseStock(const StockCheckFilter &filter, SyncMode mod
 }
 
 bool recalculateStock(const QString &warehouse, const QDate &from, const WorkProgress &progress,
-                      QStringList *unpairedTransfers)
+                      QStringList *unpairedTransfers, QStringList *unjoinedLines)
 {
     StockToolTransaction tx;
     // The bar in thousandths, each part by the share of the time it takes
@@ -266,7 +267,7 @@ bool recalculateStock(const QString &warehouse, const QDate &from, const WorkPro
         return at(kSurveyShare + int(qint64(kLedgerEnd - kSurveyShare) * done / qMax(1, total)));
     };
     if (!recalculateLedger(warehouse == kAllWarehouses ? QString() : warehouse, day(from), ledgerProgress,
-                           unpairedTransfers))
+                           unpairedTransfers, unjoinedLines))
         return false;
     // Totals of every goods item, whatever warehouse was replayed.
     execSql(QStringLiteral("update jxc_goods set g_kc=coalesce((select sum(kc_sl) from jxc_kcsp k "
@@ -281,9 +282,9 @@ bool recalculateStock(const QString &warehouse, const QDate &from, const WorkPro
     return true;
 }
 
-QString recalculationDoneText(const QStringList &unpairedTransfers)
+QString recalculationDoneText(const QStringList &unpairedTransfers, const QStringList &unjoinedLines)
 {
-    return QStringLiteral("重新计算完成！") + unpairedTransfersNote(unpairedTransfers);
+    return QStringLiteral("重新计算完成！") + unpairedTransfersNote(unpairedTransfers) + unjoinedLinesNote(unjoinedLines);
 }
 
 Outcome changeAverageCost(const QString &goods, const QString &warehouse, const QString &priceText)

@@ -63,10 +63,11 @@ std::optional<int> synchroniseStock(const StockCheckFilter &filter, SyncMode mod
 // then nothing changed. The transfer rows the ledger's replay could not
 // pair go to unpairedTransfers (when given), one text each.
 bool recalculateStock(const QString &warehouse, const QDate &from, const WorkProgress &progress = {},
-                      QStringList *unpairedTransfers = nullptr);
-// What the recalculation says when it is done: that it is, and the
-// transfer rows it could not pair (the first twenty, and how many more).
-QString recalculationDoneText(const QStringList &unpairedTransfers);
+                      QStringList *unpairedTransfers = nullptr, QStringList *unjoinedLines = nullptr);
+// What the recalculation says when it is done: that it is, the transfer
+// rows it could not pair and the ledger rows and document lines it could
+// not join (of each the first twenty, and how many more).
+QString recalculationDoneText(const QStringList &unpairedTransfers, const QStringList &unjoinedLines = {});
 
 // Sets the moving-average cost of the goods item in one warehouse or in all
 // (kAllWarehouses) to the typed price: the stock rows, the last ledger row

@@ -9,6 +9,8 @@
 #include "ledgercheck.h"
 #include "stockledger.h"
 #include "stocktools.h"
+#include "testdb.h"
+#include "upgrade.h"
 
 class BookedCost : public CostedKindsTest {
 protected:
@@ -99,4 +101,128 @@ TEST_F(BookedCost, TheRecalculationRepairsTheBookedCostAndThenWritesNothing)
     const auto before = snapshot();
     ASSERT_TRUE(recalculateStock(kAllWarehouses, QDate(2000, 1, 1)));
     EXPECT_EQ(snapshot(), before);
+}
+
+// Rows and lines are joined by the line each row was posted from, never by
+// their places: a document with several lines of one goods item (of
+// different quantities) books each row's cost on its own line, and a line
+// whose row is gone keeps what it had (a ×5 line never takes the ×1
+// row's cost) and is named by the recalculation, as is a row whose line
+// is gone.
+class BookedCostOfSeveralLines : public BookedCost {
+protected:
+    // Goods G, 10 at 10; a sale of 1, 5 and 2 of it and a requisition of 3
+    // and 1, approved at 10.
+    void severalLines()
+    {
+        addGoods("G", "G", "10");
+        openingStock("G", "100001", "20", "10");
+        sale("XS26030510001", kDocDate, {{"G", "1", "30"}, {"G", "5", "30"}, {"G", "2", "30"}});
+        ASSERT_TRUE(succeeded(approve("XS26030510001")));
+        departmentdocs::header("LY26030510001", 1, kDocDate);
+        departmentdocs::line("LY26030510001", "G", "3", "10", 1);
+        departmentdocs::line("LY26030510001", "G", "1", "10", 1);
+        ASSERT_TRUE(succeeded(approve("LY26030510001")));
+    }
+    // Each line's cost, in line order: the sale's, then the requisition's.
+    QStringList lineCosts()
+    {
+        return testdb::column("select ls_zcb from jxc_lsxssp where gl_djh='XS26030510001' order by id") +
+               testdb::column("select ly_zje from jxc_bmlysp where gl_djh='LY26030510001' order by id");
+    }
+    static QStringList costs(const QList<int> &values)
+    {
+        QStringList out;
+        for (int v : values)
+            out << QString::number(v);
+        return out;
+    }
+};
+
+TEST_F(BookedCostOfSeveralLines, EachLineTakesTheCostOfItsOwnRow)
+{
+    severalLines();
+    EXPECT_EQ(lineCosts(), costs({10, 50, 20, 30, 10}));
+    // 20 at 10 and 10 at 4: 8 a piece.
+    receipt("CJ26030110001", "2026-03-01", "G", "10", "4");
+    EXPECT_EQ(lineCosts(), costs({8, 40, 16, 24, 8}));
+    EXPECT_EQ(value("select ly_zje from jxc_bmlyd where gl_djh='LY26030510001'"), "32");
+    EXPECT_TRUE(bookedCostDifferences().isEmpty()) << bookedCostDifferences().join('\n').toStdString();
+}
+
+TEST_F(BookedCostOfSeveralLines, ALineWithoutItsRowKeepsItsCostAndIsNamedAsIsARowWithoutItsLine)
+{
+    severalLines();
+    // A damaged set: the sale's ×1 row is gone, and the requisition's ×1
+    // line.
+    const QString lostRow = value("select id from jxc_lsxssp where gl_djh='XS26030510001' and ls_sl=1");
+    execSql("delete from jxc_goodslist where gl_djh='XS26030510001' and gl_sl=1");
+    const QString rowOfLostLine = value("select id from jxc_goodslist where gl_djh='LY26030510001' and gl_sl=1");
+    execSql("delete from jxc_bmlysp where gl_djh='LY26030510001' and ly_sl=1");
+
+    receipt("CJ26030110001", "2026-03-01", "G", "10", "4");
+    // 19 at 10 and 10 at 4: 7.93 a piece (the ×5 row moves 39.65).
+    const QStringList after = lineCosts();
+    ASSERT_EQ(after.size(), 4);
+    EXPECT_EQ(after.at(0), "10");  // its row is gone: nothing books on it
+    EXPECT_EQ(after.at(1), value("select gl_zcb from jxc_goodslist where gl_djh='XS26030510001' and gl_sl=5"));
+    EXPECT_EQ(after.at(2), value("select gl_zcb from jxc_goodslist where gl_djh='XS26030510001' and gl_sl=2"));
+    EXPECT_EQ(after.at(3), value("select gl_zje from jxc_goodslist where gl_djh='LY26030510001' and gl_sl=3"));
+    EXPECT_NE(after.at(1), "50");
+
+    QStringList unpaired, unjoined;
+    ASSERT_TRUE(recalculateStock(kAllWarehouses, QDate(2000, 1, 1), {}, &unpaired, &unjoined));
+    ASSERT_EQ(unjoined.size(), 2) << unjoined.join('\n').toStdString();
+    EXPECT_TRUE(unjoined.filter("XS26030510001").value(0).contains("明细" + lostRow))
+        << unjoined.join('\n').toStdString();
+    EXPECT_TRUE(unjoined.filter("LY26030510001").value(0).contains("流水" + rowOfLostLine))
+        << unjoined.join('\n').toStdString();
+    EXPECT_EQ(lineCosts().at(0), "10");
+    const QString note = recalculationDoneText(unpaired, unjoined);
+    EXPECT_TRUE(note.startsWith("重新计算完成！\r\n\r\n以下2条")) << note.toStdString();
+}
+
+// A line damaged beside a row that is right is repaired by the
+// recalculation, though the row itself does not change, and so is the
+// header total; a second recalculation writes nothing.
+TEST_F(BookedCostOfSeveralLines, TheRecalculationRepairsADamagedLineBesideItsUnchangedRow)
+{
+    severalLines();
+    execSql("update jxc_lsxssp set ls_cbj=99,ls_zcb=198 where gl_djh='XS26030510001' and ls_sl=5");
+    execSql("update jxc_bmlysp set ly_dj=0,ly_zje=0 where gl_djh='LY26030510001' and ly_sl=3");
+    execSql("update jxc_bmlyd set ly_zje=0 where gl_djh='LY26030510001'");
+    const auto ledger = snapshot().value("jxc_goodslist");
+
+    QStringList unpaired, unjoined;
+    ASSERT_TRUE(recalculateStock(kAllWarehouses, QDate(2000, 1, 1), {}, &unpaired, &unjoined));
+    EXPECT_TRUE(unjoined.isEmpty()) << unjoined.join('\n').toStdString();
+    EXPECT_EQ(lineCosts(), costs({10, 50, 20, 30, 10}));
+    EXPECT_EQ(value("select ls_cbj from jxc_lsxssp where gl_djh='XS26030510001' and ls_sl=5"), "10");
+    EXPECT_EQ(value("select ly_dj from jxc_bmlysp where gl_djh='LY26030510001' and ly_sl=3"), "10");
+    EXPECT_EQ(value("select ly_zje from jxc_bmlyd where gl_djh='LY26030510001'"), "40");
+    EXPECT_EQ(snapshot().value("jxc_goodslist"), ledger);
+
+    const auto repaired = snapshot();
+    ASSERT_TRUE(recalculateStock(kAllWarehouses, QDate(2000, 1, 1)));
+    EXPECT_EQ(snapshot(), repaired);
+}
+
+// A set written before each row named its line: the upgrade keys every row
+// whose line is certain (one line and one row of the goods item and
+// quantity in the document) and leaves the others without.
+TEST_F(BookedCostOfSeveralLines, AnUpgradeKeysTheRowsWhoseLineIsCertain)
+{
+    addGoods("G", "G", "10");
+    addGoods("H", "H", "10");
+    openingStock("G", "100001", "20", "10");
+    openingStock("H", "100001", "20", "10");
+    sale("XS26030510001", kDocDate, {{"G", "1", "30"}, {"G", "5", "30"}, {"G", "5", "30"}, {"H", "2", "30"}});
+    ASSERT_TRUE(succeeded(approve("XS26030510001")));
+    const QString keyed = "select gl_lineid from jxc_goodslist where gl_djh='XS26030510001' order by id";
+    const QStringList posted = testdb::column(keyed);
+    EXPECT_EQ(posted, testdb::column("select id from jxc_lsxssp where gl_djh='XS26030510001' order by id"));
+
+    execSql("alter table jxc_goodslist drop column gl_lineid");
+    upgradeSchema();
+    EXPECT_EQ(testdb::column(keyed), (QStringList{posted.at(0), "", "", posted.at(3)}));
 }

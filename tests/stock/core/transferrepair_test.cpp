@@ -85,3 +85,19 @@ TEST_F(TransferRepair, RowsPairByTheirLineAndAnUnpairedRowIsNamed)
     EXPECT_EQ(unpaired.first(),
               QString("调拨单DB26030510001的库存流水%1（商品B，仓库100001，数量-2）没有对应的调入记录").arg(issuing));
 }
+
+// A receiving row that lost its id2 beside an issuing row that kept it is
+// still the transfer's other row when the document holds no other row of
+// the goods item and quantity: the recalculation brings it into agreement
+// and names nothing.
+TEST_F(TransferRepair, AReceivingRowWithoutItsLineStillPairsWithTheOneIssuingRowLeft)
+{
+    damagedChain();
+    execSql("update jxc_goodslist set id2=null where gl_djh='DB26030510001' and gl_sl>0");
+    QStringList unpaired;
+    ASSERT_TRUE(recalculateLedger("", "2000-01-01", {}, &unpaired));
+    EXPECT_TRUE(unpaired.isEmpty()) << unpaired.join('\n').toStdString();
+    EXPECT_EQ(value("select gl_zje from jxc_goodslist where gl_djh='DB26030510001' and gl_sl>0"), "35");
+    EXPECT_EQ(value("select gl_zje from jxc_goodslist where gl_djh='DB26030610001' and gl_sl>0"), "21");
+    EXPECT_TRUE(replayDifferences().isEmpty()) << replayDifferences().join('\n').toStdString();
+}

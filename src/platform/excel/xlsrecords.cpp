@@ -235,12 +235,30 @@ public:
         m_at += 4 + length;
         return true;
     }
+    // The next record of a sheet read from its BOF: an embedded chart is a
+    // substream of its own, BOF to EOF, inside the sheet's records, and the
+    // sheet ends with the EOF of its own level.
+    bool nextOfSheet(Record &r)
+    {
+        while (next(r)) {
+            if (r.type == 0x0809) {
+                ++m_depth;
+                continue;
+            }
+            if (r.type == 0x000A && --m_depth <= 0)
+                return false;
+            if (m_depth == 1)
+                return true;
+        }
+        return false;
+    }
     quint16 peekType() const { return m_at + 2 <= m_stream.size() ? u16(m_stream, m_at) : 0; }
     qsizetype position() const { return m_at; }
 
 private:
     const QByteArray &m_stream;
     qsizetype m_at;
+    int m_depth = 0;
 };
 
 // Characters of a BIFF8 string: one byte each (the low half of UTF-16) or
@@ -624,15 +642,8 @@ void XlsBook::usedSize(const XlsSheetEntry &sheet, quint32 *rows, quint16 *colum
 {
     Records records(m_stream, sheet.offset);
     Record r;
-    int depth = 0;
-    while (records.next(r)) {
-        if (r.type == 0x0809) {
-            ++depth;
-            continue;
-        }
-        if (r.type == 0x000A && --depth <= 0)
-            break;
-        if (depth != 1 || r.data.size() < 4)
+    while (records.nextOfSheet(r)) {
+        if (r.data.size() < 4)
             continue;
         switch (r.type) {
         case 0x0006:  // FORMULA
@@ -690,18 +701,7 @@ std::optional<QHash<QPair<int, int>, XlsCell>> XlsBook::cells(int sheet) const
     try {
         Records records(m_stream, offset);
         Record r;
-        // An embedded chart is a substream of its own, BOF to EOF, inside the
-        // sheet's records; the sheet ends with the EOF of its own level.
-        int depth = 0;
-        while (records.next(r)) {
-            if (r.type == 0x0809) {
-                ++depth;
-                continue;
-            }
-            if (r.type == 0x000A && --depth <= 0)
-                break;
-            if (depth != 1)
-                continue;
+        while (records.nextOfSheet(r)) {
             const auto at = [&r]() { return QPair<int, int>(u16(r.data, 0), u16(r.data, 2)); };
             switch (r.type) {
             case 0x0006: {  // FORMULA: the result of its last calculation

@@ -7,6 +7,7 @@
 #include "application.h"
 #include "backup.h"
 #include "errorhandler.h"
+#include "leftoverthreads.h"
 #include "loading.h"
 #include "loginlogic.h"
 #include "mainform.h"
@@ -78,6 +79,9 @@ int runProgram(int argc, char **argv)
     endLoginSession();
     OperatorSession::setTakenHandler(nullptr);
     mainForm.reset();
+    // Sums a closed screen stopped end before the set is closed, unless
+    // their server does not answer: the program does not wait long for it.
+    db::finishLeftoverThreads(2000);
     dataModule.reset();
     clearProductInfo();
     return 0;

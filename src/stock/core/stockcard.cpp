@@ -12,6 +12,7 @@
 #include "dialect.h"
 #include "ledgerflags.h"
 #include "ledgermark.h"
+#include "leftoverthreads.h"
 #include "statementstop.h"
 #include "stockquery.h"
 #include "textsafety.h"
@@ -635,9 +636,17 @@ StockCardTotalsJob::~StockCardTotalsJob()
         return;
     stop();
     // The server cancels only a statement it runs: one that reached it
-    // just after the cancel is cancelled again.
-    while (!m_thread->wait(QDeadlineTimer(50)))
+    // just after the cancel is cancelled again. A thread still running
+    // after that waits on a server that does not answer: the window does
+    // not wait for it, it ends on its own (its work is shared with it).
+    const QDeadlineTimer patience(1000);
+    while (!m_thread->wait(QDeadlineTimer(50))) {
+        if (patience.hasExpired()) {
+            db::leaveRunning(std::move(m_thread));
+            return;
+        }
         m_work->stop.stop();
+    }
 }
 
 void StockCardTotalsJob::stop() { m_work->stop.stop(); }

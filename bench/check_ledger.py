@@ -17,7 +17,11 @@ line. Every row valued at the average (sale, customer return,
 requisition, department return, loss, overflow) books the value it moved:
 gl_cbj the average, gl_zcb the stock value before it less the value after,
 a sale's (customer return's) gl_lr its amount less that, the others'
-gl_dj that cost and gl_zje that value signed as the quantity.
+gl_dj that cost and gl_zje that value signed as the quantity. A row with
+its own price books in gl_lr what it moved beyond its amount: a return to
+the supplier (or a stocktaking loss) valued as an issue, and goods that
+bring stock below zero back to exactly zero, where the value held must be
+zero and the rounding residue of the shortfalls they closed stays on them.
 
 Then it runs the checks that need no replay, the statements of
 tests/support/ledgerchecks.sql, which the tests run too: booked costs,
@@ -89,9 +93,12 @@ def replay_pair(rows, average, amount_d, qty_d, value_d):
     after a row that meets or leaves stock below zero is the value before
     plus what it carries. A row with its own price taking goods out carries
     its amount only while the stock it leaves holds a quantity above 0 and
-    a value not below 0; otherwise it is valued as an issue.
+    a value not below 0; otherwise it is valued as an issue. Goods with
+    their own price that bring stock below zero back to exactly zero leave
+    nothing held, and what rounding left of the shortfalls they closed is
+    what they moved beyond their amount.
 
-    Returns per row (q0, v0, q, a, v, unit, own_out, own_amount) and the
+    Returns per row (q0, v0, q, a, v, unit, own, own_amount) and the
     pair's end (quantity, average, holds a row that sets an average)."""
     def change(flag, s):
         return s if flag in ADDS else -s if flag in SUBTRACTS else Fraction(0)
@@ -144,7 +151,7 @@ def replay_pair(rows, average, amount_d, qty_d, value_d):
     for i, (flag, s, amount, price, carry) in enumerate(rows):
         q0, v0 = q, v
         before[i] = a
-        own_out, own_amount = False, True
+        is_own, own_amount = False, True
         if carry and q0 == 0 and v0 == 0:
             q, a, v = s, price, amount
             unit = a
@@ -171,7 +178,7 @@ def replay_pair(rows, average, amount_d, qty_d, value_d):
                 a = rnd(a, amount_d)
                 v = Fraction(0) if q == 0 else rnd(rnd(a * q, value_d), amount_d)
                 unit = rnd(abs(v - v0) / abs(d), amount_d)
-                own_amount = not own_out
+                own_amount = not (is_own and (d < 0 or q == 0))
             else:
                 moves = not (q0 == 0 and s == 0)
                 if is_own and moves:
@@ -185,7 +192,7 @@ def replay_pair(rows, average, amount_d, qty_d, value_d):
                 if own_out and not (q0 > 0 and q > 0 and v0 + amount >= 0):
                     own_amount = False
         holds = holds or flag in SETS_COST
-        out.append((q0, v0, q, a, v, unit, own_out, own_amount))
+        out.append((q0, v0, q, a, v, unit, is_own, own_amount))
     return out, (q, a, holds)
 
 
@@ -304,7 +311,7 @@ def main(path):
         for row, (flag, s, amount, price, carry), res in zip(rows, ins, results):
             rid = row[0]
             sqsl, sqje, kc, pjjj, kczje, name, cbj, zcb, lr = row[7:]
-            q0, v0, q, a, v, unit, own_out, own_amount = res
+            q0, v0, q, a, v, unit, is_own, own_amount = res
             if flag == "db" and s < 0:
                 want_price, want_amount = unit, rnd(unit * s, 6)
                 if (price, exact(row[5])) != (want_price, want_amount):
@@ -321,7 +328,7 @@ def main(path):
                 if sign is not None and (price, amount) != (unit, sign * moved):
                     report("row %s (%s %s %s): price|amount %s|%s, its cost is %s|%s" % (
                         rid, g, w, flag, text(price), text(amount), text(unit), text(sign * moved)))
-            elif own_out:
+            elif is_own:
                 want_beyond = Fraction(0) if own_amount else (v - v0) - amount
                 if exact(lr) != want_beyond:
                     report("row %s (%s %s %s): gl_lr %s, moved beyond its amount %s" % (

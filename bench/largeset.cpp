@@ -225,8 +225,8 @@ QString generateLargeSet(const LargeSetSize &size)
         // A row valued at the average books the value it moves, as
         // approval writes it: gl_cbj, gl_zcb and gl_lr (and, where the
         // row's price is its cost, that price and amount); a row with its
-        // own price that took goods out as an issue books in gl_lr what it
-        // moved beyond its amount.
+        // own price books in gl_lr what it moved beyond its amount (taking
+        // goods out as an issue, or closing shortfalls at exactly zero).
         const auto write = [&](GeneratedPair &p, const GeneratedPair::Pending &w, const CoverResult &r) {
             Decimal price = w.price, amount = w.amount;
             QString cbj = kNull, zcb = kNull, lr = QStringLiteral("0");
@@ -240,7 +240,7 @@ QString generateLargeSet(const LargeSetSize &size)
                 } else {
                     lr = (amount - moved).toString();
                 }
-            } else if (r.ownOut) {
+            } else if (r.ownPrice) {
                 lr = r.beyond.toString();
             }
             ledger.add({w.flag, w.number, w.date, goods.at(p.goods), QStringLiteral("商品%1").arg(p.goods),

@@ -149,8 +149,8 @@ CoverResult CoverWalk::value(const LedgerState &before, const Held &h, const std
         // Neither meets nor leaves stock below zero.
         res.after = nextLedgerState(before, r.rule, r.qty, r.amount, r.price, m_rd);
         res.unit = res.after.average;
-        res.ownOut = own && d.isNegative();
-        if (res.ownOut && !(before.qty > Decimal() && res.after.qty > Decimal() && before.value + r.amount >= Decimal())) {
+        res.ownPrice = own;
+        if (own && d.isNegative() && !(before.qty > Decimal() && res.after.qty > Decimal() && before.value + r.amount >= Decimal())) {
             res.beyond = (res.after.value - before.value) - r.amount;
             res.ownAmount = false;
         }
@@ -180,8 +180,10 @@ CoverResult CoverWalk::value(const LedgerState &before, const Held &h, const std
         a = own && r.rule.zeroFallback ? r.price : before.average;
     res.after = rounded(q, a);
     res.unit = (res.after.value - before.value).abs().dividedBy(d.abs(), m_rd.amount);
-    res.ownOut = own && d.isNegative();
-    if (res.ownOut) {
+    res.ownPrice = own;
+    // Taking goods out, or closing the shortfalls at exactly zero: the
+    // value moved is not the amount.
+    if (own && (d.isNegative() || q.isZero())) {
         res.beyond = (res.after.value - before.value) - r.amount;
         res.ownAmount = false;
     }

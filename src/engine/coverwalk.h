@@ -24,7 +24,10 @@
 // zero. Otherwise it is valued as an issue: what is held of its quantity
 // leaves at its value (all of it when the quantity reaches zero or below),
 // the rest is a shortfall as above, and the difference between the value
-// it moved and its amount is booked on the row (beyond).
+// it moved and its amount is booked on the row (beyond). Where a row
+// brings stock below zero back to exactly zero, the value held is zero,
+// and whatever rounding left of the covered shortfalls is booked on that
+// row the same way, so that no value is made or lost unseen.
 
 #include <deque>
 #include <functional>
@@ -51,14 +54,18 @@ struct CoverResult {
     // neither met nor left stock below zero, else the value it moved over
     // its quantity.
     Decimal unit;
-    // A row with its own price that took goods out valued as an issue: the
-    // value it moved into stock less its amount (0 otherwise).
+    // A row with its own price whose amount is not the value it moved into
+    // stock: the value it moved less its amount (0 otherwise). So it is for
+    // a row that takes goods out valued as an issue, and for goods coming
+    // in that bring stock below zero back to exactly zero, where the value
+    // held must be zero and the rounding residue of the covered shortfalls
+    // stays on the row that closed them.
     Decimal beyond;
-    // It moved its amount's value as a row with its own price taking goods
-    // out, or is no such row.
+    // It moved its amount's value, or is no row with its own price.
     bool ownAmount = true;
-    // It is a row with its own price that takes goods out.
-    bool ownOut = false;
+    // It is a row with its own price (other than a carry-forward row that
+    // restates its pair): its gl_lr holds beyond.
+    bool ownPrice = false;
     // It met or left stock below zero.
     bool involved() const { return before.qty.isNegative() || after.qty.isNegative(); }
 };

@@ -177,8 +177,8 @@ const WalkedPlaces &places()
 
 using BookedCosts = std::vector<BookedCostRow>;
 
-// A row with its own price that took goods out valued as an issue, with
-// the value it moved beyond its amount (gl_lr).
+// A row with its own price whose gl_lr is to hold the value it moved
+// beyond its amount (coverwalk.h).
 struct BeyondRow {
     qint64 id;
     Decimal beyond;
@@ -294,7 +294,7 @@ private:
             if (!bookedCostHolds(*flag.booked, !w.unitNull, w.unitCost, w.movedCost, w.profit, w.row.price,
                                  w.row.amount, r.unit, moved, w.row.amount))
                 m_booked->push_back({w.id, flag.booked, w.number, m_goods, r.unit, moved, w.row.amount, w.row.qty});
-        } else if (r.ownOut && w.profit != r.beyond) {
+        } else if (r.ownPrice && w.profit != r.beyond) {
             m_beyond->push_back({w.id, r.beyond});
         }
         // Rows whose running columns already hold these values are left

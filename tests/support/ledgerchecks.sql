@@ -118,42 +118,41 @@ select what from (
 order by part, g_sn, ck_sn, id
 
 -- check: lines
--- Every row valued at the average has its document line, which holds the
--- row's booked cost: a sale's ls_cbj and ls_zcb, a customer return's
+-- Every row valued at the average has its document line, the line its
+-- gl_lineid names within its document and of its goods item, which holds
+-- the row's booked cost: a sale's ls_cbj and ls_zcb, a customer return's
 -- th_cbj and th_zcb (the value that came back), the others' own price and
--- amount. The k-th row of a goods item in a document is its k-th line of
--- that goods item.
+-- amount.
 with r as (
-    select id, gl_flag, gl_djh, g_sn, gl_cbj, gl_zcb,
-           row_number() over (partition by gl_flag, gl_djh, g_sn order by id) as k
+    select id, gl_flag, gl_djh, g_sn, gl_cbj, gl_zcb, gl_lineid
     from jxc_goodslist
     where gl_flag in ('xs', 'xt', 'ly', 'lt', 'bs', 'by')
 ), l as (
-    select 'xs' as flag, id, gl_djh, g_sn, ls_cbj as unit, ls_zcb as total, 1 as sign,
-           row_number() over (partition by gl_djh, g_sn order by id) as k
+    select 'xs' as flag, id, gl_djh, g_sn, ls_cbj as unit, ls_zcb as total, 1 as sign
     from jxc_lsxssp
     union all
-    select 'xt', id, gl_djh, g_sn, th_cbj, th_zcb, -1, row_number() over (partition by gl_djh, g_sn order by id)
+    select 'xt', id, gl_djh, g_sn, th_cbj, th_zcb, -1
     from jxc_xsthsp
     union all
-    select 'ly', id, gl_djh, g_sn, ly_dj, ly_zje, 1, row_number() over (partition by gl_djh, g_sn order by id)
+    select 'ly', id, gl_djh, g_sn, ly_dj, ly_zje, 1
     from jxc_bmlysp where ly_flag = 1
     union all
-    select 'lt', id, gl_djh, g_sn, ly_dj, ly_zje, -1, row_number() over (partition by gl_djh, g_sn order by id)
+    select 'lt', id, gl_djh, g_sn, ly_dj, ly_zje, -1
     from jxc_bmlysp where ly_flag = -1
     union all
-    select 'bs', id, gl_djh, g_sn, bs_dj, bs_zje, 1, row_number() over (partition by gl_djh, g_sn order by id)
+    select 'bs', id, gl_djh, g_sn, bs_dj, bs_zje, 1
     from jxc_bssp
     union all
-    select 'by', id, gl_djh, g_sn, by_dj, by_zje, -1, row_number() over (partition by gl_djh, g_sn order by id)
+    select 'by', id, gl_djh, g_sn, by_dj, by_zje, -1
     from jxc_bysp
 )
 select 'row ' || r.id || ' (' || r.gl_flag || ' ' || r.gl_djh || ' ' || r.g_sn || ') books '
        || coalesce(cast(r.gl_cbj as varchar(40)), 'null') || '|' || coalesce(cast(r.gl_zcb as varchar(40)), 'null')
-       || ', its line ' || coalesce(cast(l.id as varchar(40)), 'missing') || ' holds '
-       || coalesce(cast(l.unit as varchar(40)), 'null') || '|' || coalesce(cast(l.total as varchar(40)), 'null') as what
+       || ', its line ' || coalesce(cast(r.gl_lineid as varchar(40)), 'null') || ' '
+       || case when l.id is null then 'missing' else 'holds ' || coalesce(cast(l.unit as varchar(40)), 'null') || '|'
+               || coalesce(cast(l.total as varchar(40)), 'null') end as what
 from r
-left join l on l.flag = r.gl_flag and l.gl_djh = r.gl_djh and l.g_sn = r.g_sn and l.k = r.k
+left join l on l.flag = r.gl_flag and l.id = r.gl_lineid and l.gl_djh = r.gl_djh and l.g_sn = r.g_sn
 where l.id is null or l.unit is null or l.total is null
    or abs(l.unit - r.gl_cbj) > 0.0000005 or abs(l.total - l.sign * r.gl_zcb) > 0.0000005
 order by r.id

@@ -5,7 +5,8 @@
 // (several lines of one goods item among them), requisitions and
 // department returns, transfers between three warehouses, stocktakings,
 // losses and overflows; cancelled documents changed and approved again,
-// and recalculations from a day or of one warehouse. After every step:
+// and recalculations from a day or of one warehouse. Stock may go below
+// zero, covered later by what comes in. After every step:
 // - every goods item and warehouse replays exactly under the rule (the
 //   independent replay of ledgercheck.h);
 // - every check of ledgerchecks.sql holds: booked costs, transfers, the
@@ -51,11 +52,9 @@ const int kFirstSeed = fromEnvironment("JXC_LEDGER_FIRST_SEED", 1);
 const int kSeeds = fromEnvironment("JXC_LEDGER_SEEDS", 4);
 const int kSteps = fromEnvironment("JXC_LEDGER_STEPS", 30);
 
-// The checks of ledgerchecks.sql that hold: goods coming into stock below
-// zero and purchase returns that take out more value than is held still
-// make or lose value, which the conservation checks name.
-const QStringList kChecks = {"booked-cost", "transfer",      "transfer-pairs", "transfer-lines", "lines",
-                             "header-totals", "stock-rows", "goods-averages"};
+// Every check of ledgerchecks.sql.
+const QStringList kChecks = {"booked-cost", "transfer",   "transfer-pairs", "transfer-lines", "conservation",
+                             "lines",       "header-totals", "stock-rows",  "goods-averages"};
 }  // namespace
 
 class LedgerInvariants : public EngineTest, public testing::WithParamInterface<int> {
@@ -70,9 +69,9 @@ protected:
         addGoods("A", QStringLiteral("甲商品"), "4");
         addGoods("B", QStringLiteral("乙商品"), "2.5");
         addGoods("C", QStringLiteral("丙商品"), "3");
-        // Stock never goes below zero: the kinds' own checks refuse a
-        // shortage.
-        setParam("cs_kc", 0);
+        // Stock may go below zero, and the goods that come later cover
+        // the shortfalls.
+        setParam("cs_kc", 1);
         openingStock("A", kWarehouses[0], "10", "4");
         openingStock("B", kWarehouses[1], "6", "2.5");
     }

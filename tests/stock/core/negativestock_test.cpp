@@ -82,8 +82,8 @@ protected:
     {
         return testdb::rows(
             "select id,gl_flag,gl_sqje,gl_kczje,gl_zje,gl_zcb,gl_lr from jxc_goodslist where g_sn<>'00000000' and "
-            "gl_kczje-gl_sqje<>case when gl_flag in ('xs','xt','ly','lt','bs','by') then -coalesce(gl_zcb,0) "
-            "else gl_zje+coalesce(gl_lr,0) end order by id");
+            "abs(gl_kczje-gl_sqje-case when gl_flag in ('xs','xt','ly','lt','bs','by') then -coalesce(gl_zcb,0) "
+            "else gl_zje+coalesce(gl_lr,0) end)>0.0000005 order by id");
     }
     // What came into the pair less what was booked out of it is what it holds.
     QString heldAndPaidIn(const QString &warehouse = "100001")
@@ -278,4 +278,39 @@ TEST_F(NegativeStock, AReturnAtItsOwnPriceTakesOutNoMoreThanIsHeld)
                               "jxc_ysyfk"})
             execSql(QString("delete from %1").arg(t));
     }
+}
+
+// Goods that bring stock below zero back to exactly zero leave nothing
+// held: whatever rounding left of the shortfalls they closed (the sale of 3
+// valued at 3.34 against a receipt of 10.005) is booked on their row
+// (gl_lr), as a statement shows it, rather than vanishing. Once a
+// back-dated receipt makes them leave stock above zero the row books
+// nothing again, and the residue comes back when that receipt is
+// cancelled.
+TEST_F(NegativeStock, GoodsThatCloseTheShortfallAtZeroBookTheRoundingResidue)
+{
+    addGoods(kGoods, kGoods, "0");
+    const auto receipt = [&] {
+        QStringList got;
+        for (const QString &f : row("select gl_sqje,gl_kczje,gl_zje,gl_lr from jxc_goodslist where "
+                                    "gl_djh='CJ26030610001'")
+                                    .split('|'))
+            got << Decimal::fromString(f).toString();
+        return got.join('|');
+    };
+    sell("XS26030510001", kDocDate, "3");
+    buy("CJ26030610001", "2026-03-06", "3", "3.335");
+    EXPECT_EQ(saleCost("XS26030510001"), "3.34|10.02|79.98|3.34|10.02");
+    EXPECT_EQ(receipt(), "-10.02|0|10.005|0.015");
+    expectSound();
+    buy("CJ26030110001", "2026-03-01", "1", "4");
+    // 3.33 held after it: the 0.005 of the average's rounding stays with
+    // the stock, as anywhere above zero.
+    EXPECT_EQ(receipt(), "-6.68|3.33|10.005|0");
+    EXPECT_EQ(replayDifferences(), QStringList());
+    EXPECT_EQ(ledgerCheckDifferences(), QStringList());
+    EXPECT_EQ(recalculationWrites([] { return recalculateStock(kAllWarehouses, QDate(2000, 1, 1)); }), QStringList());
+    ASSERT_TRUE(succeeded(::cancelApproval("CJ26030110001")));
+    EXPECT_EQ(receipt(), "-10.02|0|10.005|0.015");
+    expectSound();
 }

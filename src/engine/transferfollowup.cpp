@@ -171,6 +171,25 @@ void TransferJudge::judge(TransferOuts &outs)
     }
 }
 
+namespace {
+// Notes the transfers of a round; false where an earlier round found the
+// same ones at the same prices.
+bool enterRound(const TransferOuts &outs, QSet<QString> &rounds)
+{
+    QStringList found;
+    found.reserve(qsizetype(outs.size()));
+    for (const TransferOut &o : outs)
+        found << QString::number(o.id) + QLatin1Char(':') + o.price.toString() + QLatin1Char(':') +
+                     QString::number(int(o.priced));
+    found.sort();
+    const QString key = found.join(QLatin1Char(','));
+    if (rounds.contains(key))
+        return false;
+    rounds.insert(key);
+    return true;
+}
+}  // namespace
+
 void followTransfers(TransferOuts outs, const TransferRound &replayRound, QStringList *unpaired)
 {
     if (outs.empty())
@@ -179,7 +198,17 @@ void followTransfers(TransferOuts outs, const TransferRound &replayRound, QStrin
     QSet<qint64> agreeing;
     const QSet<qint64> *outer = std::exchange(g_agreeingTransferRows, &agreeing);
     const auto restore = qScopeGuard([outer] { g_agreeingTransferRows = outer; });
+    // The transfers each round found out of agreement, with their prices.
+    // Goods that come in later value the shortfalls before them, so
+    // transfers between warehouses below zero can price each other in a
+    // circle, which the rounding of the averages may keep going round for
+    // ever: once a round finds the very transfers at the very prices of an
+    // earlier round, another round would only repeat the circle, and the
+    // rows stay as the last round left them (each transfer's rows agree).
+    QSet<QString> rounds;
     while (!outs.empty()) {
+        if (!enterRound(outs, rounds))
+            break;
         QList<ReceivingPair> receiving;
         QHash<QPair<QString, QString>, qsizetype> at;
         for (const ReceivingPair &r : revalueTransfers(outs, unpaired, agreeing)) {

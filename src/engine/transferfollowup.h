@@ -66,7 +66,10 @@ using TransferRound = std::function<void(const QList<ReplayedPair> &pairs, Trans
 // issuing price, the receiving pairs of the transfers changed so far are
 // replayed together by round, each from its earliest changed receiving
 // row, and the transfers out of them that change in turn make the next
-// round, until a replay changes none. Transfers run forward in time, so
-// the rounds end. The goods' averages then follow their warehouses. The
+// round, until a replay changes none, or until a round finds the same
+// transfers at the same prices as an earlier one (transfers that price
+// each other in a circle through shortfalls covered later, kept going round
+// by the averages' rounding), where the rows stay as the last round left
+// them. The goods' averages then follow their warehouses. The
 // rows that have no counterpart are named in unpaired (when given).
 void followTransfers(TransferOuts outs, const TransferRound &round, QStringList *unpaired = nullptr);

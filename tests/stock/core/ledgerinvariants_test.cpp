@@ -324,3 +324,24 @@ TEST_P(LedgerInvariants, HoldAfterEveryStep)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, LedgerInvariants, testing::Range(kFirstSeed, kFirstSeed + kSeeds));
+
+// The sequence of seed 16 ends with three transfers between the three
+// warehouses, each below zero, that price each other in a circle through
+// the shortfalls they cover, and the rounding of the averages keeps the
+// prices going round (3.30, 3.32, 3.30, ...). The approval that closes the
+// circle ends, every transfer's rows agree and every replay holds; the
+// rounding steps the circle stops at stay in the transfers' values.
+class LedgerInvariantsCircle : public LedgerInvariants {};
+
+TEST_F(LedgerInvariantsCircle, TransfersPricingEachOtherThroughShortfallsEnd)
+{
+    m_rng.seed(16);
+    for (int i = 0; i < 60; ++i)
+        step();
+    ASSERT_FALSE(m_steps.isEmpty());
+    EXPECT_TRUE(m_steps.last().startsWith(QLatin1String("DB26030000060 "))) << qPrintable(m_steps.last());
+    const QStringList circle = {"booked-cost", "transfer", "transfer-pairs", "transfer-lines", "lines",
+                                "header-totals", "stock-rows", "goods-averages"};
+    EXPECT_EQ(replayDifferences() + ledgerCheckDifferences(circle), QStringList())
+        << qPrintable(m_steps.join(QStringLiteral("\n  ")));
+}

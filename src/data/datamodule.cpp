@@ -509,7 +509,11 @@ ColumnReader::ColumnReader(const QSqlQuery &query)
 QVariant ColumnReader::value(int column)
 {
     QVariant v = m_query.value(column);
-    if (m_notServer || column < 0 || v.isNull() || v.typeId() != QMetaType::QString)
+    if (m_notServer || column < 0)
+        return v;
+    if (v.isNull())
+        return nullValue();
+    if (v.typeId() != QMetaType::QString)
         return v;
     if (column >= m_numeric.size())
         m_numeric.resize(column + 1, 0);

@@ -107,9 +107,15 @@ QString valueText(const QVariant &value);
 // sends numbers exactly, as decimal text (never through a double: see
 // openServerConnection), and a numeric column with all its six places
 // ("4.500000"); here it reads as the shortest text of that number ("4.5"),
-// as SQLite's numbers read. Every other value as the driver gives it.
+// as SQLite's numbers read. A null reads as SQLite's driver reads one,
+// a null text whatever the column's type (nullValue): the server's driver
+// gives a null of the column's type, and a null number turns into "0"
+// wherever it is taken as text. Every other value as the driver gives it.
 QVariant columnValue(const QSqlQuery &query, int column);
 QVariant columnValue(const QSqlQuery &query, const QString &name);
+
+// A null as the program reads one on either database.
+inline QVariant nullValue() { return QVariant(QMetaType::fromType<QString>()); }
 
 // columnValue over the rows of one result: which columns the server sent
 // as numeric is asked of the driver once per column, not once per cell (a

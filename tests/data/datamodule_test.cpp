@@ -8,6 +8,7 @@
 #include "dberrortext.h"
 #include "decimal.h"
 #include "dialect.h"
+#include "pgselect.h"
 #include "programfolder.h"
 #include "server.h"
 #include "testdb.h"
@@ -43,6 +44,40 @@ TEST_F(Statements, NumbersReadAsPlainText)
     EXPECT_EQ(getSqlValue("select 'a=' || " + db::numberText("a") + " from t_num where b=7"), "a=12.5");
     EXPECT_EQ(getSqlValue("select 'a=' || " + db::numberText("a") + " from t_num where b=0"), "a=3");
     EXPECT_EQ(getSqlValue("select " + db::numberText("sum(a)") + " from t_num"), "15.75");
+}
+
+// A null reads as the same value on both databases, whatever the column's
+// type and however the rows are read: null, and nothing as text (the
+// server's driver gives a null of the column's type, and a null number
+// would read "0" as text).
+TEST_F(Statements, ANullReadsAlikeOnBothDatabasesWhateverItsType)
+{
+    const db::Dialect d = db::currentDialect();
+    execSql(QStringLiteral("create table t_null (a %1, b %2, c %3, e %4, f %5)")
+                .arg(db::columnType(schema::Type::Numeric, 0, d), db::columnType(schema::Type::Int, 0, d),
+                     db::columnType(schema::Type::Bit, 0, d), db::columnType(schema::Type::VarChar, 8, d),
+                     db::columnType(schema::Type::Text, 0, d)));
+    execSql("insert into t_null (a) values (null)");
+    const auto expectNulls = [](QSqlQuery &q, const char *how) {
+        ASSERT_TRUE(q.next()) << how;
+        db::ColumnReader reader(q);
+        for (int c = 0; c < 6; ++c) {
+            const QVariant v = reader.value(c);
+            EXPECT_TRUE(v.isNull()) << how << " column " << c;
+            EXPECT_EQ(v.typeId(), QMetaType::QString) << how << " column " << c;
+            EXPECT_EQ(v.toString(), QString()) << how << " column " << c;
+            EXPECT_EQ(db::columnText(q, c), QString()) << how << " column " << c;
+        }
+    };
+    const QString sql = QStringLiteral("select a,b,c,e,f,sum(a) from t_null group by a,b,c,e,f");
+    QSqlQuery read = openSelectQuery(sql);
+    expectNulls(read, "openSelectQuery");
+    if (d == db::Dialect::Postgres) {
+        QSqlQuery own = db::pgSelect(db::currentConnection(), sql, {});
+        expectNulls(own, "pgSelect");
+        EXPECT_TRUE(own.value(0).isNull());
+        EXPECT_EQ(own.value(0).toString(), QString());
+    }
 }
 
 TEST_F(Statements, DecimalsAreBoundExactlyAndStayNumbers)

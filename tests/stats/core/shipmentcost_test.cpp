@@ -3,8 +3,12 @@
 // booked, in the detail, the summary and the footer, alike on both
 // databases.
 
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 #include "approval.h"
 #include "bmly_rules.h"
+#include "datamodule.h"
 #include "departmentdocs.h"
 #include "enginefixture.h"
 #include "movementstats.h"
@@ -64,4 +68,25 @@ TEST_F(ShipmentCost, RequisitionsAndDepartmentReturnsShowTheCostTheyBooked)
         readListTotals(movementTotalsStatement(MovementKind::ShipmentCost, department, sums), sums);
     EXPECT_EQ(own.rows, 2);
     EXPECT_EQ(own.sums.value("zje"), Decimal(7));
+}
+
+// A column no posting writes (the discount rate gl_dzl of a sale's row) is
+// null in the ledger, and the gross profit and shipment cost lists read it
+// as the same empty value on both databases: as text nothing, not a 0.
+TEST_F(ShipmentCost, AColumnNoPostingWritesReadsEmptyInBothListsOnBothDatabases)
+{
+    sale("XS26030210001", "2026-03-02", {{"A", "3", "12"}});
+    ASSERT_TRUE(succeeded(approveDocument("XS26030210001")));
+    ASSERT_EQ(row("select gl_dzl from jxc_goodslist where gl_flag='xs'"), "null");
+    for (const MovementKind kind : {MovementKind::GrossProfit, MovementKind::ShipmentCost}) {
+        const SqlStatement s = movementStatement(kind, march());
+        QSqlQuery q = openSelectQuery(s.sql, s.params);
+        db::ColumnReader reader(q);
+        const int rate = q.record().indexOf("gl_dzl");
+        ASSERT_TRUE(q.next());
+        const QVariant v = reader.value(rate);
+        EXPECT_TRUE(v.isNull()) << int(kind);
+        EXPECT_EQ(v.toString(), QString()) << int(kind);
+        EXPECT_EQ(db::columnText(q, rate), QString()) << int(kind);
+    }
 }

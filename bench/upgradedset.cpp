@@ -151,10 +151,31 @@ bool measureUpgradedSetRepair(const QString &first, int runs, const PrintFigure 
     print("transfer_recalc_ms", recalcMs);
     print("transfer_recalc_disagreeing_after", double(disagreeingReceivingRows()));
 
-    // The same damage again, repaired once after the upgrade.
+    // The same damage again, repaired once after the upgrade; first
+    // stopped a second and a half in, as a user's 取消 during the replays:
+    // how long the stop takes to undo everything once it is heard.
     damageReceivingRows();
     const qint64 before = disagreeingReceivingRows();
     markAsUpgraded();
+    {
+        QElapsedTimer sinceStart, sinceStop;
+        sinceStart.start();
+        const bool done = repairUpgradedTransfers([&](int, int) {
+            if (sinceStart.elapsed() < 1500)
+                return true;
+            sinceStop.start();
+            return false;
+        });
+        if (done || !sinceStop.isValid()) {
+            std::fprintf(stderr, "engine_bench: the stopped transfer repair was not stopped\n");
+            return false;
+        }
+        print("transfer_repair_stop_undone_ms", double(sinceStop.elapsed()));
+        if (disagreeingReceivingRows() != before) {
+            std::fprintf(stderr, "engine_bench: the stopped transfer repair changed the set\n");
+            return false;
+        }
+    }
     HeardProgress heard;
     const qint64 replayedBefore = replayedRowCount();
     t.restart();

@@ -223,6 +223,8 @@ public:
     void step(const db::RowCursor &row)
     {
         ++g_replayed;
+        if (ReplayRowWatch *w = ReplayRowWatch::current(); w && w->count())
+            w->poll();
         const WalkedPlaces &c = places();
         const FlagRules::Flag &flag = m_rules.of(row.text(c.flag));
         Walked w{row.integer(c.id),
@@ -348,8 +350,13 @@ bool writeChangedRows(const ChangedRows &changed, const db::RowScope &scope, Wri
                                      QStringLiteral("gl_pjjj"), QStringLiteral("gl_kczje")},
                                     db::NumericColumnsUpdate::kServerChunk, scope);
     qint64 written = 0;
+    ReplayRowWatch *watch = ReplayRowWatch::current();
     const auto add = [&](const ChangedRow &r) {
         writer.add(r.id, r.columns);
+        if (watch && watch->count()) {
+            writer.flush();
+            watch->poll();
+        }
         if (!reports.progress || ++written % reports.every != 0)
             return true;
         if (reports.flushing)
@@ -1119,3 +1126,22 @@ ReplayProgress::ReplayProgress(WorkProgress progress, int afterMs, int everyRows
 }
 
 ReplayProgress::~ReplayProgress() { g_replayProgress = m_previous; }
+
+namespace {
+thread_local ReplayRowWatch *g_rowWatch = nullptr;
+}
+
+ReplayRowWatch::ReplayRowWatch(std::function<bool(qint64 rows)> heard, int everyRows)
+    : m_heard(std::move(heard)), m_every(qMax(1, everyRows)), m_previous(std::exchange(g_rowWatch, this))
+{
+}
+
+ReplayRowWatch::~ReplayRowWatch() { g_rowWatch = m_previous; }
+
+ReplayRowWatch *ReplayRowWatch::current() { return g_rowWatch; }
+
+void ReplayRowWatch::poll()
+{
+    if (!m_heard(m_rows))
+        throw DbError(kReplayStoppedText);
+}

@@ -134,6 +134,38 @@ private:
 };
 inline const QString kReplayStoppedText = QStringLiteral("操作已取消，所有修改已撤销。");
 
+// While it lives, every replay on this thread (of one pair, of many pairs
+// together, of the receiving warehouses its transfers lead to) counts the
+// rows it walks and the rows it writes, and every everyRows of them the
+// callback hears the count since the guard began: a long piece of work
+// made of replays moves its bar by it and hears a stop even within one
+// pair's long history. Rows held for writing are written before each
+// call, so that the count is work done. When the callback answers false
+// the replay stops with a DbError (kReplayStoppedText) before the next row,
+// so that the transaction around it undoes everything. Guards nest: each
+// restores the one it found.
+class ReplayRowWatch {
+public:
+    ReplayRowWatch(std::function<bool(qint64 rows)> heard, int everyRows);
+    ~ReplayRowWatch();
+    ReplayRowWatch(const ReplayRowWatch &) = delete;
+    ReplayRowWatch &operator=(const ReplayRowWatch &) = delete;
+
+    // The thread's watch, or nullptr.
+    static ReplayRowWatch *current();
+    // Counts a row; true when the callback is due (call poll()).
+    bool count() { return ++m_rows % m_every == 0; }
+    // Tells the callback the count; a false answer stops the replay.
+    void poll();
+    int everyRows() const { return int(m_every); }
+
+private:
+    std::function<bool(qint64)> m_heard;
+    qint64 m_every;
+    qint64 m_rows = 0;
+    ReplayRowWatch *m_previous;
+};
+
 // The recalculation's replay, from the date, of every pair that has a stock
 // row (in the warehouse, or in all when it is empty), the discount item
 // left out, by the same rule as the postings' replay: each pair from its

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <optional>
 
+#include "boundrows.h"
 #include "datamodule.h"
 #include "dberror.h"
 #include "posting.h"
@@ -17,22 +18,43 @@
 #include "upgrade.h"
 
 namespace {
-// A replay of one pair reports its progress after so long, every so many
-// rows (setRepairReplayReports).
-int g_replayAfterMs = 200;
-int g_replayEveryRows = 50000;
+// The replays hear a stop, and move the bar, every so many rows walked or
+// written (setRepairPollRows).
+int g_pollRows = 2000;
 
-// The pairs to replay, each from its earliest date, and the rows that have
-// no counterpart.
+// Pairs, each from its earliest date.
+class PairsFrom {
+public:
+    void add(const QString &goods, const QString &warehouse, const QString &date)
+    {
+        const auto key = qMakePair(goods, warehouse);
+        if (const auto it = m_at.constFind(key); it != m_at.cend()) {
+            QString &from = m_pairs[*it].fromDate;
+            from = qMin(from, date);
+            return;
+        }
+        m_at.insert(key, m_pairs.size());
+        m_pairs.append({goods, warehouse, date});
+    }
+    const QList<ReplayedPair> &pairs() const { return m_pairs; }
+
+private:
+    QList<ReplayedPair> m_pairs;
+    QHash<QPair<QString, QString>, qsizetype> m_at;
+};
+
+// The pairs to replay, the receiving pairs their transfers lead to (which
+// the replays follow), and the rows that have no counterpart.
 struct Disagreements {
-    QList<ReplayedPair> pairs;
+    PairsFrom pairs;
+    PairsFrom receiving;
     QStringList unpaired;
 };
 
 // The bar in thousandths: the reading of the transfer rows by the date it
-// has reached, then the replays by the pairs done and, within a long
-// replay of one pair, by how far that has got. It never goes back, and
-// once the progress answers false it stays stopped.
+// has reached, then the replays by the rows they have walked and written.
+// It never goes back, and once the progress answers false it stays
+// stopped.
 class RepairProgress {
 public:
     static constexpr int kScale = 1000;
@@ -89,17 +111,7 @@ private:
 Disagreements disagreeingTransfers(const QString &after, RepairProgress &progress)
 {
     Disagreements found;
-    QHash<QPair<QString, QString>, qsizetype> at;
-    const auto replayFrom = [&](const ReadTransferRow &r) {
-        const auto key = qMakePair(r.row.goods, r.row.warehouse);
-        if (const auto it = at.constFind(key); it != at.cend()) {
-            QString &from = found.pairs[*it].fromDate;
-            from = qMin(from, r.date);
-            return;
-        }
-        at.insert(key, found.pairs.size());
-        found.pairs.append({r.row.goods, r.row.warehouse, r.date});
-    };
+    const auto replayFrom = [&](const ReadTransferRow &r) { found.pairs.add(r.row.goods, r.row.warehouse, r.date); };
     QByteArray number;
     QList<ReadTransferRow> document;
     QList<TransferRow> rows;
@@ -111,8 +123,10 @@ Disagreements disagreeingTransfers(const QString &after, RepairProgress &progres
         for (const TransferPairing::Pair &p : pairing.pairs) {
             const ReadTransferRow &out = document.at(p.out);
             const ReadTransferRow &in = document.at(p.in);
-            if (out.amount != out.price * out.row.qty || in.price != out.price || in.amount != out.price * in.row.qty)
+            if (out.amount != out.price * out.row.qty || in.price != out.price || in.amount != out.price * in.row.qty) {
                 replayFrom(out);
+                found.receiving.add(in.row.goods, in.row.warehouse, in.date);
+            }
         }
         for (const int u : pairing.unpaired) {
             const ReadTransferRow &r = document.at(u);
@@ -157,15 +171,28 @@ Disagreements disagreeingTransfers(const QString &after, RepairProgress &progres
         check();
     return found;
 }
+
+// The rows of the pairs from their dates, counted through the ledger's
+// index of goods and warehouse: what their replays walk.
+qint64 rowsToReplay(const QList<ReplayedPair> &pairs)
+{
+    qint64 rows = 0;
+    db::inGroups(pairs.size(), [&](qsizetype first, qsizetype end) {
+        db::BoundRows p(QStringLiteral("p"), {QStringLiteral("g"), QStringLiteral("w"), QStringLiteral("d")});
+        for (qsizetype i = first; i < end; ++i)
+            p.add({pairs.at(i).goods, pairs.at(i).warehouse, pairs.at(i).fromDate});
+        rows += getSqlValue(p.with() + QStringLiteral("select count(*) from p join jxc_goodslist r on r.g_sn=p.g and "
+                                                      "r.ck_sn=p.w and r.gl_kdrq>=p.d"),
+                            p.params())
+                    .toLongLong();
+    });
+    return rows;
+}
 }  // namespace
 
 bool upgradedTransfersPending() { return transferAgreementPending(); }
 
-void setRepairReplayReports(int afterMs, int everyRows)
-{
-    g_replayAfterMs = afterMs;
-    g_replayEveryRows = qMax(1, everyRows);
-}
+void setRepairPollRows(int rows) { g_pollRows = qMax(1, rows); }
 
 bool repairUpgradedTransfers(const WorkProgress &progress, QStringList *unpairedTransfers)
 {
@@ -182,32 +209,34 @@ bool repairUpgradedTransfers(const WorkProgress &progress, QStringList *unpaired
     const Disagreements found = disagreeingTransfers(lastSettlementDate(), bar);
     if (!bar.at(RepairProgress::kReadShare))
         return false;
-    // The replays in parts, so that the bar moves with the pairs done;
-    // each part follows its transfers to the end before the next begins.
-    // Within a part a long replay of one pair reports through the replay's
-    // own progress, so that the bar moves and 取消 is heard there too.
+    const QList<ReplayedPair> &pairs = found.pairs.pairs();
+    // The bar moves by the rows the replays walk and write, set against
+    // what they will walk: the issuing pairs' rows, and the receiving
+    // pairs' rows, which change and are written too. A transfer further on
+    // adds rows the count does not know of; there the bar waits short of
+    // its end, while a stop is still heard every so many rows.
+    const qint64 expected =
+        bar.heard() && !pairs.isEmpty() ? rowsToReplay(pairs) + 2 * rowsToReplay(found.receiving.pairs()) : 0;
+    constexpr int kReplayShare = RepairProgress::kScale - RepairProgress::kReadShare;
+    std::optional<ReplayRowWatch> watch;
+    if (bar.heard())
+        watch.emplace(
+            [&](qint64 rows) {
+                return bar.at(RepairProgress::kReadShare +
+                              int(qMin<qint64>(kReplayShare - 1, kReplayShare * rows / qMax<qint64>(1, expected))));
+            },
+            g_pollRows);
+    // The replays in parts, so that what a replay keeps of its rows before
+    // writing them stays small; each part follows its transfers to the end
+    // before the next begins.
     constexpr qsizetype kPart = 100;
-    const qsizetype total = found.pairs.size();
-    const auto share = [&](qsizetype done) {
-        return RepairProgress::kReadShare +
-               int((RepairProgress::kScale - RepairProgress::kReadShare) * done / qMax<qsizetype>(1, total));
-    };
     QSet<QString> goods;
     try {
-        for (qsizetype first = 0; first < total; first += kPart) {
-            const QList<ReplayedPair> part = found.pairs.mid(first, kPart);
-            const int from = share(first);
-            const int to = share(first + part.size());
-            std::optional<ReplayProgress> within;
-            if (bar.heard())
-                within.emplace([&](int done, int of) { return bar.at(from + (to - from) * done / qMax(1, of)); },
-                               g_replayAfterMs, g_replayEveryRows);
+        for (qsizetype first = 0; first < pairs.size(); first += kPart) {
+            const QList<ReplayedPair> part = pairs.mid(first, kPart);
             replayStockLedgers(part, QStringLiteral("db"));
             for (const ReplayedPair &p : part)
                 goods.insert(p.goods);
-            within.reset();
-            if (!bar.at(to))
-                return false;
         }
     } catch (const DbError &) {
         // A stop heard within a replay undoes everything as any other.
@@ -215,6 +244,7 @@ bool repairUpgradedTransfers(const WorkProgress &progress, QStringList *unpaired
             return false;
         throw;
     }
+    watch.reset();
     // The replays of the issuing warehouses set their costs; the goods'
     // averages follow them.
     if (currentLedgerRounding().costFromLedger && !goods.isEmpty())

@@ -24,14 +24,15 @@ bool upgradedTransfersPending();
 // waits for the other writers: a failure (DbError) or a stop by progress
 // (false) leaves the set as it was, still marked, so that the next opening
 // runs it again. progress hears thousandths: of the reading by the date it
-// has reached, then of the replays by the pairs done and, within a long
-// replay of one pair, through the replay's own progress (ReplayProgress),
-// so that a stop is heard there too. A set that is not marked (or that another workstation
-// repaired meanwhile) is left alone and gives true. The rows without a
-// counterpart go to unpairedTransfers (when given), one text each.
+// has reached, then of the replays by the rows they have walked and
+// written (against the rows of the pairs they replay, counted first),
+// every so many rows (setRepairPollRows) wherever the rows are, within
+// one pair's long history too, so that the bar moves and a stop is heard
+// there. A set that is not marked (or that another workstation repaired
+// meanwhile) is left alone and gives true. The rows without a counterpart
+// go to unpairedTransfers (when given), one text each.
 bool repairUpgradedTransfers(const WorkProgress &progress = {}, QStringList *unpairedTransfers = nullptr);
 
-// How soon and how often a long replay of one pair reports within the
-// repair (tests make it soon and often): by default after 200 ms, every
-// 50000 rows.
-void setRepairReplayReports(int afterMs, int everyRows);
+// How often the replays of the repair hear progress: every so many rows
+// walked or written (by default 2000; tests make it often).
+void setRepairPollRows(int rows);

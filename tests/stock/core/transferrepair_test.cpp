@@ -3,6 +3,8 @@
 // into agreement by the next replay that walks it and by the
 // recalculation, which also names the transfer rows it cannot pair.
 
+#include <algorithm>
+
 #include "approval.h"
 #include "bmly_rules.h"
 #include "departmentdocs.h"
@@ -10,7 +12,10 @@
 #include "ledgercheck.h"
 #include "outcomecheck.h"
 #include "stockledger.h"
+#include "transaction.h"
 #include "transferdocs.h"
+#include "transferrepair.h"
+#include "upgrade.h"
 
 class TransferRepair : public TransferChainTest {
 protected:
@@ -100,4 +105,89 @@ TEST_F(TransferRepair, AReceivingRowWithoutItsLineStillPairsWithTheOneIssuingRow
     EXPECT_EQ(value("select gl_zje from jxc_goodslist where gl_djh='DB26030510001' and gl_sl>0"), "35");
     EXPECT_EQ(value("select gl_zje from jxc_goodslist where gl_djh='DB26030610001' and gl_sl>0"), "21");
     EXPECT_TRUE(replayDifferences().isEmpty()) << replayDifferences().join('\n').toStdString();
+}
+
+// The one-time repair of an upgraded set over a pair with a long history:
+// the damaged transfer's receiving warehouse holds 3000 receipts after it,
+// each of which the repair re-values. Its bar moves in small steps all
+// through the rows of that one pair, and a stop answered in the middle of
+// them is heard before the next rows are walked, leaving the set as it
+// was and still waiting for the repair.
+TEST_F(TransferRepair, ALongPairMovesTheBarThroughItsRowsAndAStopThereUndoesEverything)
+{
+    damagedChain();
+    constexpr int kLong = 3000;
+    {
+        Transaction tx;
+        for (int i = 0; i < kLong; ++i)
+            execSql("insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn,gl_sl,gl_dj,gl_zje) "
+                    "values ('cj','2026-03-10','A',?,1,9,9)",
+                    {kTransferIn});
+        execSql("update jxc_kcsp set kc_sl=kc_sl+? where g_sn='A' and ck_sn=?", {kLong, kTransferIn});
+        tx.commit();
+    }
+    // As the upgrade leaves a set of the previous release: marked.
+    if (tableExists("jxc_upgradework"))
+        execSql("drop table jxc_upgradework");
+    upgradeSchema();
+    ASSERT_TRUE(upgradedTransfersPending());
+    constexpr int kEvery = 100;
+    setRepairPollRows(kEvery);
+    const auto before = snapshot();
+
+    // A stop once the long pair is half walked.
+    const qint64 start = replayedRowCount();
+    qint64 stoppedAt = -1;
+    int callsAfterTheStop = 0;
+    const bool stoppedRun = repairUpgradedTransfers([&](int, int) {
+        if (stoppedAt >= 0) {
+            ++callsAfterTheStop;
+            return true;
+        }
+        if (replayedRowCount() - start < kLong / 2)
+            return true;
+        stoppedAt = replayedRowCount();
+        return false;
+    });
+    const qint64 walkedAfterTheStop = replayedRowCount() - stoppedAt;
+    setRepairPollRows(2000);
+    EXPECT_FALSE(stoppedRun);
+    ASSERT_GE(stoppedAt, 0);
+    EXPECT_LT(stoppedAt - start, kLong / 2 + kEvery);
+    EXPECT_EQ(walkedAfterTheStop, 0);
+    EXPECT_EQ(callsAfterTheStop, 0);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(upgradedTransfersPending());
+
+    // The whole run: steps that never go back, none far from the last,
+    // through the replays from the reading's fifth to the end.
+    setRepairPollRows(kEvery);
+    QList<int> steps;
+    const bool repaired = repairUpgradedTransfers([&](int done, int total) {
+        EXPECT_EQ(total, 1000);
+        steps.append(done);
+        return true;
+    });
+    setRepairPollRows(2000);
+    ASSERT_TRUE(repaired);
+    EXPECT_TRUE(std::is_sorted(steps.cbegin(), steps.cend()));
+    ASSERT_FALSE(steps.isEmpty());
+    EXPECT_EQ(steps.last(), 1000);
+    const int replaySteps = int(std::count_if(steps.cbegin(), steps.cend(), [](int s) { return s > 200 && s < 1000; }));
+    EXPECT_GE(replaySteps, 2 * kLong / kEvery * 8 / 10);
+    int widest = 0;
+    for (qsizetype i = 1; i < steps.size(); ++i)
+        if (steps.at(i - 1) >= 200)
+            widest = qMax(widest, steps.at(i) - steps.at(i - 1));
+    EXPECT_LE(widest, 50);
+    EXPECT_TRUE(transferDifferences().isEmpty()) << transferDifferences().join('\n').toStdString();
+    EXPECT_TRUE(replayDifferences().isEmpty()) << replayDifferences().join('\n').toStdString();
+    EXPECT_EQ(value("select gl_zje from jxc_goodslist where gl_djh='DB26030610001' and gl_sl>0"), "21");
+    // The 3000 receipts of 9 follow the 2 left at 7, the average rounded
+    // to the cent after each.
+    EXPECT_EQ(row("select gl_kc,gl_pjjj from jxc_goodslist where g_sn='A' and ck_sn=? order by gl_kdrq desc,id desc "
+                  "limit 1",
+                  {kTransferIn}),
+              "3002|8.87");
+    EXPECT_FALSE(upgradedTransfersPending());
 }

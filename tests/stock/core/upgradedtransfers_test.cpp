@@ -134,7 +134,7 @@ TEST_F(TransferRepairOfAnUpgradedSet, ALongReplayMovesTheBarAndHearsAStop)
         tx.commit();
     }
     upgradeSchema();
-    setRepairReplayReports(0, 300);
+    setRepairPollRows(300);
     const auto before = snapshot();
 
     QList<QPair<int, int>> steps;
@@ -151,7 +151,7 @@ TEST_F(TransferRepairOfAnUpgradedSet, ALongReplayMovesTheBarAndHearsAStop)
     EXPECT_TRUE(upgradedTransfersPending());
 
     const bool repaired = repairUpgradedTransfers(heard([](int) { return true; }));
-    setRepairReplayReports(200, 50000);
+    setRepairPollRows(2000);
     ASSERT_TRUE(repaired);
     EXPECT_GE(std::count_if(steps.cbegin(), steps.cend(), [&](const auto &s) { return withinTheReplays(s.first); }),
               2);

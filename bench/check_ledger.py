@@ -229,10 +229,9 @@ def text(x):
 
 def main(path):
     con = sqlite3.connect(path)
-    p = con.execute("select cs_xsws,cs_cbjs,cs_zjews,cs_jews,cs_cs009 from jxc_xtcs").fetchone()
+    p = con.execute("select cs_xsws,cs_cbjs,cs_zjews,cs_jews from jxc_xtcs").fetchone()
     amount_d, qty_d = int(p[0] or 0), int(p[1] or 0)
     to_jews, jews = str(p[2]) in ("1", "True", "true"), int(p[3] or 0)
-    cost_from_ledger = str(p[4]) not in ("1", "True", "true")
     start_average = {g: exact(a) for g, a in con.execute("select g_sn,g_pjjj from jxc_goods")}
     carried_average = {(g, w): exact(a) for g, w, a in con.execute(
         "select g_sn,ck_sn,gl_dj from jxc_goodslist where gl_flag='qc' and ghs_name=?", (CARRY_FORWARD,))}
@@ -365,7 +364,8 @@ def main(path):
             continue
         if exact(kc_sl) != end[0]:
             report("stock %s %s: kc_sl %s, ledger ends at %s" % (g, w, text(exact(kc_sl)), text(end[0])))
-        if cost_from_ledger and end[2] and exact(kc_cbj) != end[1]:
+        # Whatever cs_cs009 says: it chooses only where the cost lookup reads.
+        if end[2] and exact(kc_cbj) != end[1]:
             report("stock %s %s: kc_cbj %s, last average %s" % (g, w, text(exact(kc_cbj)), text(end[1])))
     for g, g_kc, g_pjjj in con.execute("select g_sn,g_kc,g_pjjj from jxc_goods where g_sn<>'00000000'"):
         if exact(g_kc) != totals.get(g, Fraction(0)):

@@ -452,7 +452,7 @@ LedgerRounding currentLedgerRounding()
 {
     const Runtime &r = runtime();
     return {r.amountDecimals, r.qtyDecimals, isTrue(r.param(QStringLiteral("cs_zjews"))),
-            r.param(QStringLiteral("cs_jews")).toInt(), !isTrue(r.param(QStringLiteral("cs_cs009")))};
+            r.param(QStringLiteral("cs_jews")).toInt()};
 }
 
 LedgerState nextLedgerState(const LedgerState &before, const LedgerFlagRule &rule, const Decimal &qty,
@@ -504,7 +504,6 @@ namespace {
 LedgerState replayPair(const QString &goods, const QString &warehouse, const QString &fromDate, const QString &costFlag,
                        qint64 excludeId, TransferOuts *transfers)
 {
-    const LedgerRounding rd = currentLedgerRounding();
     // One ordered walk computes every row; only the rows whose running
     // columns change are written. Where the walk may write the rows it has
     // visited, each chunk is written as soon as it is full, while its pages
@@ -551,12 +550,14 @@ LedgerState replayPair(const QString &goods, const QString &warehouse, const QSt
     replay.judgeTransfers();
     const LedgerState s = replay.state();
 
-    if (!rd.costFromLedger || costFlag.isEmpty())
+    if (costFlag.isEmpty())
         return s;
     // The stock row holds what its pair's last row holds, whatever kind of
     // row started the replay (a back-dated overflow re-values the returns
-    // after it as well as a receipt does), and the goods' average follows
-    // the warehouses.
+    // after it as well as a receipt does) and wherever costs are looked up
+    // (cs_cs009 chooses only that: the sales book what the ledger moved,
+    // and the stock shows the value they leave), and the goods' average
+    // follows the warehouses.
     execSql(QStringLiteral("update jxc_kcsp set kc_cbj=? where ck_sn=? and g_sn=?"),
             {s.average.toVariant(), warehouse, goods});
     refreshGoodsAverage(goods);
@@ -663,7 +664,7 @@ LedgerState startOf(const db::RowCursor &row)
 // One group of pairs: each one's start, then the shallow ones replayed and
 // written together, with their warehouse costs. The deep ones and the goods
 // whose averages follow their warehouses are left to the caller.
-void replayGroup(std::vector<SharedPair> &group, const QString &costFlag, const LedgerRounding &rd,
+void replayGroup(std::vector<SharedPair> &group, const QString &costFlag,
                  QList<const ReplayedPair *> &deep, QStringList &refresh, TransferOuts *transfers)
 {
     std::vector<SharedPair *> all;
@@ -735,7 +736,7 @@ void replayGroup(std::vector<SharedPair> &group, const QString &costFlag, const 
     writeBookedCosts(booked, scope);
     writeBeyondRows(beyond, scope);
 
-    if (!rd.costFromLedger || costFlag.isEmpty())
+    if (costFlag.isEmpty())
         return;
     // As replayStockLedger: every stock row holds its pair's last average,
     // and the goods' averages follow their warehouses.
@@ -755,14 +756,13 @@ namespace {
 // whose value changes go to transfers.
 void replayPairsCollecting(const QList<ReplayedPair> &pairs, const QString &costFlag, TransferOuts *transfers)
 {
-    const LedgerRounding rd = currentLedgerRounding();
     QList<const ReplayedPair *> deep;
     QStringList refresh;
     db::inGroups(pairs.size(), [&](qsizetype first, qsizetype end) {
         std::vector<SharedPair> group(size_t(end - first));
         for (qsizetype i = first; i < end; ++i)
             group[size_t(i - first)].pair = &pairs.at(i);
-        replayGroup(group, costFlag, rd, deep, refresh, transfers);
+        replayGroup(group, costFlag, deep, refresh, transfers);
     });
     for (const ReplayedPair *p : std::as_const(deep))
         replayPair(p->goods, p->warehouse, p->fromDate, costFlag, -1, transfers);
@@ -1083,9 +1083,8 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
             return false;
 
     // The warehouse cost follows the ledger as after a posting: every stock
-    // row whose pair has a row holds that pair's last average, where costs
-    // come from the ledger.
-    if (currentLedgerRounding().costFromLedger) {
+    // row whose pair has a row holds that pair's last average.
+    {
         db::NumericColumnsUpdate costs(db::currentConnection(), QStringLiteral("jxc_kcsp"), {QStringLiteral("kc_cbj")});
         for (const RecalculatedPair &p : pairs)
             if ((p.hasHistory || p.done) && p.start.average != p.cost)

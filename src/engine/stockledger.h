@@ -21,14 +21,12 @@ struct LedgerState {
     Decimal value;
 };
 
-// The rounding of the running columns and whether costs come from the
-// ledger, from the loaded parameters.
+// The rounding of the running columns, from the loaded parameters.
 struct LedgerRounding {
     int amount;
     int qty;
     bool valueToJews;
     int jews;
-    bool costFromLedger;
 };
 LedgerRounding currentLedgerRounding();
 
@@ -71,9 +69,10 @@ QHash<QString, LedgerState> ledgerStatesAt(const QStringList &goods, const QStri
 // of the pair's carry-forward row, or else the goods' g_pjjj; where that
 // row holds stock below zero, from an earlier one that does not), and
 // writes each row's running columns, stock below zero valued by the cover
-// of its shortfalls (coverwalk.h). When costs come from the ledger, kc_cbj
-// of the stock row becomes the final average, whatever kind of row started
-// the replay, and g_pjjj follows the warehouses. An empty costFlag (the
+// of its shortfalls (coverwalk.h). kc_cbj of the stock row becomes the
+// final average, whatever kind of row started the replay and wherever the
+// cost lookup reads costs (cs_cs009, prices.h), and g_pjjj follows the
+// warehouses. An empty costFlag (the
 // entry of opening stock, which keeps the cost it booked) leaves the costs
 // alone.
 // A transfer moves value and never makes any: where the replay finds a
@@ -171,7 +170,7 @@ private:
 // left out, by the same rule as the postings' replay: each pair from its
 // last row before the date (with none, from where replayStockLedger starts
 // it), every row's running columns, the warehouse cost of every pair that
-// has a row (its last average, when costs come from the ledger), and
+// has a row (its last average), and
 // the goods' average of every goods item replayed from its warehouses (left
 // alone where they give none, as after a posting). On a ledger that agrees with its
 // rule it writes nothing: a pair replayed from its first row starts at the

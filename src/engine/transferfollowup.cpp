@@ -232,8 +232,7 @@ void followTransfers(TransferOuts outs, const TransferRound &replayRound, QStrin
         }
         replayRound(round, &outs);
     }
-    if (currentLedgerRounding().costFromLedger)
-        refreshGoodsAverages(goods);
+    refreshGoodsAverages(goods);
     if (unpaired)
         unpaired->removeDuplicates();
 }

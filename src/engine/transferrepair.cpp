@@ -247,7 +247,7 @@ bool repairUpgradedTransfers(const WorkProgress &progress, QStringList *unpaired
     watch.reset();
     // The replays of the issuing warehouses set their costs; the goods'
     // averages follow them.
-    if (currentLedgerRounding().costFromLedger && !goods.isEmpty())
+    if (!goods.isEmpty())
         refreshGoodsAverages(goods.values());
     clearTransferAgreementPending();
     if (!bar.at(RepairProgress::kScale))

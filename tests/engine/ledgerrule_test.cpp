@@ -19,7 +19,7 @@ QString text(const LedgerState &s) { return s.qty.toString() + '|' + s.average.t
 // of a stock above zero never turns negative.
 TEST(LedgerRule, AverageThroughNegativeStock)
 {
-    const LedgerRounding rd{2, 2, false, 0, true};
+    const LedgerRounding rd{2, 2, false, 0};
     const struct Case {
         const char *name;
         LedgerState before;

@@ -261,16 +261,22 @@ TEST_F(StockLedger, BackDatedRowsMoveTheWarehouseCostAndGoodsAverage)
     }
 }
 
-TEST_F(StockLedger, CostsFromTheWarehouseLeaveItsCostAlone)
+// The warehouse's cost is its pair's last average whichever way the cost
+// lookup reads costs (cs_cs009): a stock row left at another cost would show
+// a value the ledger never booked.
+TEST_F(StockLedger, TheWarehouseCostFollowsTheLedgerWhereverCostsAreLookedUp)
 {
-    setParam("cs_cs009", 1);
     addGoods("G", "G");
     execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj) values ('G','100001',0,9)");
     execSql(
         "insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_dj) values ('cj','2026-03-01','G','100001',2,8,4)");
-    recalcStockLedger(value("select max(id) from jxc_goodslist"), "0");
-    EXPECT_EQ(value("select gl_pjjj from jxc_goodslist"), "4");
-    EXPECT_EQ(value("select kc_cbj from jxc_kcsp"), "9");
+    for (const int fromWarehouse : {1, 0}) {
+        setParam("cs_cs009", fromWarehouse);
+        execSql("update jxc_kcsp set kc_cbj=9");
+        recalcStockLedger(value("select max(id) from jxc_goodslist"), "0");
+        EXPECT_EQ(value("select gl_pjjj from jxc_goodslist"), "4") << fromWarehouse;
+        EXPECT_EQ(value("select kc_cbj from jxc_kcsp"), "4") << fromWarehouse;
+    }
 }
 
 TEST_F(StockLedger, ReplayIsIdempotent)

@@ -210,7 +210,7 @@ QStringList replayDifferences()
             continue;
         if (Decimal::fromString(s[2]).toString() != end[0])
             out << QString("stock %1|%2: kc_sl %3, ledger %4").arg(s[0], s[1], s[2], end[0]);
-        if (rd.costFromLedger && end[2] == "1" && Decimal::fromString(s[3]).toString() != end[1])
+        if (end[2] == "1" && Decimal::fromString(s[3]).toString() != end[1])
             out << QString("stock %1|%2: kc_cbj %3, ledger %4").arg(s[0], s[1], s[3], end[1]);
     }
     return out;

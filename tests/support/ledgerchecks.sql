@@ -171,8 +171,8 @@ order by h.gl_djh
 
 -- check: stock-rows
 -- Each stock row holds the quantity its pair's ledger ends with and, where
--- costs come from the ledger and the pair holds a row that sets one, the
--- average it ends with; the goods' stock is the sum of their stock rows.
+-- the pair holds a row that sets one, the average it ends with (whatever
+-- cs_cs009 says); the goods' stock is the sum of their stock rows.
 with e as (
     select g_sn, ck_sn, gl_kc, gl_pjjj,
            row_number() over (partition by g_sn, ck_sn order by gl_kdrq desc, id desc) as back
@@ -182,9 +182,6 @@ with e as (
     select distinct g_sn, ck_sn
     from jxc_goodslist
     where gl_flag in ('cj', 'ct', 'sc', 'st', 'qc', 'pd', 'db', 'jg')
-), x as (
-    select max(case when cast(cs_cs009 as varchar(8)) in ('1', 'True', 'true') then 1 else 0 end) as ledger_off
-    from jxc_xtcs
 )
 select 'stock ' || k.g_sn || '|' || k.ck_sn || ': kc_sl|kc_cbj ' || cast(k.kc_sl as varchar(40)) || '|'
        || coalesce(cast(k.kc_cbj as varchar(40)), 'null') || ', ledger ends at ' || cast(e.gl_kc as varchar(40)) || '|'
@@ -192,9 +189,8 @@ select 'stock ' || k.g_sn || '|' || k.ck_sn || ': kc_sl|kc_cbj ' || cast(k.kc_sl
 from jxc_kcsp k
 join e on e.g_sn = k.g_sn and e.ck_sn = k.ck_sn and e.back = 1
 left join c on c.g_sn = k.g_sn and c.ck_sn = k.ck_sn
-cross join x
 where abs(k.kc_sl - e.gl_kc) > 0.0000005
-   or (x.ledger_off = 0 and c.g_sn is not null and (k.kc_cbj is null or abs(k.kc_cbj - e.gl_pjjj) > 0.0000005))
+   or (c.g_sn is not null and (k.kc_cbj is null or abs(k.kc_cbj - e.gl_pjjj) > 0.0000005))
 union all
 select 'goods ' || g.g_sn || ': g_kc ' || coalesce(cast(g.g_kc as varchar(40)), 'null') || ', stock rows add up to '
        || cast(coalesce(t.kc_sl, 0) as varchar(40))

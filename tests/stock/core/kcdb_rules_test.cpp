@@ -144,7 +144,7 @@ TEST_F(KcdbRulesTest, ApproveThenCancelLeavesEveryTableAsItWas)
 
 struct CancelCostCase {
     const char *name;
-    bool costsFromStockRows;  // cs_cs009: the ledger replay leaves kc_cbj alone
+    bool costsFromStockRows;  // cs_cs009: costs are looked up in kc_cbj
     const char *priorQty;     // in the receiving warehouse before; empty: no row
     const char *priorPrice;
     const char *costAfter;  // kc_cbj set after the approval; empty: as posted
@@ -178,8 +178,10 @@ INSTANTIATE_TEST_SUITE_P(Costs, KcdbCancelCost,
                              // 6 worth 40, plus 4 at the issuing average 4: 10 at 5.6; back to 6
                              // at (56 - 16) / 6.
                              CancelCostCase{"Ledger", false, "6", "6.666667", "", "6|6.67"},
-                             // The cost set by hand: (10 × 6 - 16) / 6.
-                             CancelCostCase{"StockRow", true, "6", "7", "6", "6|7.33"},
+                             // A cost set by hand beside the ledger goes: the
+                             // replay leaves the warehouse at what its ledger
+                             // holds, the 6 at 7 of before.
+                             CancelCostCase{"StockRow", true, "6", "7", "6", "6|7"},
                              CancelCostCase{"NothingLeft", true, "", "", "", "0|4"}),
                          [](const testing::TestParamInfo<CancelCostCase> &i) { return std::string(i.param.name); });
 

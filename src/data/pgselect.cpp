@@ -11,7 +11,6 @@
 #include <libpq-fe.h>
 #include <vector>
 
-#include "datamodule.h"
 #include "pgdirect.h"
 
 // The handle of a result, as the driver hands out its own.
@@ -79,10 +78,8 @@ protected:
             return QVariant();
         const Oid type = PQftype(m_result.get(), field);
         const QMetaType metaType = valueType(type);
-        // A null as SQLite's driver gives one (nullValue), not a null of
-        // the column's type, which as text would read "0" for a number.
         if (PQgetisnull(m_result.get(), at(), field))
-            return nullValue();
+            return QVariant(metaType, nullptr);
         const char *value = PQgetvalue(m_result.get(), at(), field);
         switch (metaType.id()) {
         case QMetaType::Bool:

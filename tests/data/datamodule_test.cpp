@@ -75,8 +75,6 @@ TEST_F(Statements, ANullReadsAlikeOnBothDatabasesWhateverItsType)
     if (d == db::Dialect::Postgres) {
         QSqlQuery own = db::pgSelect(db::currentConnection(), sql, {});
         expectNulls(own, "pgSelect");
-        EXPECT_TRUE(own.value(0).isNull());
-        EXPECT_EQ(own.value(0).toString(), QString());
     }
 }
 

@@ -53,6 +53,7 @@
 #include <malloc.h>
 
 #include "benchset.h"
+#include "changemark.h"
 #include "combos.h"
 #include "indexorder.h"
 #include "datagrid.h"
@@ -281,9 +282,12 @@ void measureEndAfterOtherCommit(BenchSet &set, TF_Jxcmx &screen)
 }
 
 // The deep item's card of this month over every warehouse, as the stock
-// query opens it: its first opening (the card's rows changed before, so
-// its footer is summed) against the first page and the count and sums
-// read bare on the date's index. Returns the ratio.
+// query opens it: its first opening (the index chosen, the first page, and
+// the footer summed, the card's rows having changed before; each read as
+// the screen reads it) against the
+// first page read bare (on the server on an index, nothing else allowed)
+// and the month's count and sums read bare on the date's index. Returns
+// the ratio.
 double measureMonthAll(const QString &name, bool onServer)
 {
     StockCardFilter month;
@@ -310,11 +314,19 @@ double measureMonthAll(const QString &name, bool onServer)
         chooseStockCardIndex(f);
         const KeyedStatement list = stockCardList(f);
         const SqlStatement first = keyedPage(list, {}, 0, 100);
+        // As the screen reads it: the mark with the page, the page through
+        // the statement kept compiled between readings, and the footer of
+        // a card read whole summed in place at that mark.
         QString mark;
+        if (!list.indexOrdered)
+            mark = changeMark(list.mark);
         QSqlQuery page = list.indexOrdered ? openIndexOrderedSelect(first.sql, first.params, &mark, list.mark)
-                                           : openStatement(first);
+                                           : openPageStatement(first);
         readAll(page);
-        stockCardTotals(f);
+        finishReusedSelect(page);
+        StockCardTotalsJob footer(f, mark);
+        if (!footer.kept())
+            footer.totals();
     };
     const auto touchCard = [] {
         execSql(QStringLiteral("update jxc_goodslist set gl_note=gl_note where id=(select min(id) from jxc_goodslist "

@@ -88,6 +88,11 @@ QString withoutIndex(const QString &column, Dialect dialect)
     return dialect == Dialect::Postgres ? column : QLatin1Char('+') + column;
 }
 
+QString unorderedByIndex(const QString &textColumn, Dialect dialect)
+{
+    return dialect == Dialect::Postgres ? textColumn + QStringLiteral("||''") : QLatin1Char('+') + textColumn;
+}
+
 QString firstRowJoin(const QString &table, const QString &alias, const QString &condition, const QString &order,
                      const QString &columns, const QString &outerKey, Dialect dialect)
 {

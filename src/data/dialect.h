@@ -61,6 +61,13 @@ QString numberText(const QString &expression, Dialect dialect = currentDialect()
 // out. The server plans ranges by its statistics: the column as it is.
 QString withoutIndex(const QString &column, Dialect dialect = currentDialect());
 
+// A text column as an order (and the row comparison of a page after the
+// last row) names it where no index may give that order: the conditions
+// bound the rows better through another index, and the few rows they find
+// are sorted. The order and the comparison are the column's own: SQLite's
+// "+column", the server's "column||''" (it has no unary plus for text).
+QString unorderedByIndex(const QString &textColumn, Dialect dialect = currentDialect());
+
 // A left join of the one row of a table (with an id key) that an ordered
 // selection picks first, as alias: the row of x that meets the condition
 // and comes first in the order ("x.gl_kdrq desc,x.id desc"). Condition and

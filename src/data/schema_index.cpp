@@ -51,6 +51,12 @@ const std::vector<Index> &indexes()
         // The stock card lists one goods item warehouse by warehouse (by
         // name) in replay order, a page at a time.
         {"jxc_goodslist", {"g_sn", "ck_name", "gl_kdrq", "id"}, false},
+        // A goods item's rows of a few dates over every warehouse (the stock
+        // card of this month of an item with a long history): bounded by
+        // the item and the dates at once, where the pair's indexes hold the
+        // item's whole history before its dates and the date's index every
+        // goods item of those dates.
+        {"jxc_goodslist", {"g_sn", "gl_kdrq"}, false},
         {"jxc_goodslist", {"gl_djh"}, false},
         // A replay that starts before a pair's first row takes the average of
         // the pair's carry-forward row, an opening row: found among the few

@@ -257,9 +257,10 @@ TEST_F(Upgrade, DuplicateStockRowsAreMergedIntoTheLowestIdBeforeThePairBecomesUn
 
 TEST_F(Upgrade, AccessPathsMissingFromAnOlderSetAreAddedWithoutTouchingItsRows)
 {
-    // The stock card's path, the statistics' period path and the pairs'
+    // The stock card's paths, the statistics' period path and the pairs'
     // opening rows.
     const QStringList indexes{QStringLiteral("ix_jxc_goodslist_g_sn_ck_name_gl_kdrq_id"),
+                              QStringLiteral("ix_jxc_goodslist_g_sn_gl_kdrq"),
                               QStringLiteral("ix_jxc_goodslist_gl_kdrq"),
                               QStringLiteral("ix_jxc_goodslist_g_sn_ck_sn_gl_kdrq_id_qc")};
     const auto present = [](const QString &index) {

@@ -1,6 +1,7 @@
 #include "stockcard.h"
 
 #include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QThread>
@@ -201,9 +202,9 @@ QString goodsCondition(const StockCardFilter &f, QVariantList *params)
 {
     QStringList parts;
     if (!f.goodsSn.isEmpty()) {
-        // The ledger row's own code, so the ledger is read through its
-        // index; not where the dates bound the card better.
-        parts << (f.datesBound ? QStringLiteral("b.g_sn||''=?") : QStringLiteral("b.g_sn=?"));
+        // The ledger row's own code, so the ledger is read through an index
+        // that begins with it.
+        parts << QStringLiteral("b.g_sn=?");
         params->append(f.goodsSn);
     } else {
         const QString key = safeText(f.key.trimmed());
@@ -244,19 +245,32 @@ QString warehouseCondition(const StockCardFilter &f, QVariantList *params)
     return QStringLiteral("b.ck_sn in (%1)").arg(QStringList(codes.size(), QStringLiteral("?")).join(QLatin1Char(',')));
 }
 
+// How the card's rows are read: a list in the card's order, or in no
+// order at all (a footer's sums, a probe for one row); grouped: by flag
+// and sign class, every flag, for the kinds to be told apart here.
+enum class CardRead { Listed, Summed, Grouped };
+
 // The card's rows without their order, with the columns given. The join to
 // the goods item stays for one goods item too: it is one row to look up, and
 // on the server it keeps the footer of a long card from being planned
 // across worker processes, which cost more to start than they save.
-// Grouped: by flag and sign class, every flag, for the kinds to be told
-// apart here.
-SqlStatement cardRows(const StockCardFilter &f, const QString &columns, bool grouped = false)
+SqlStatement cardRows(const StockCardFilter &f, const QString &columns, CardRead read = CardRead::Summed)
 {
     SqlStatement s;
     QStringList where;
-    where << QStringLiteral("b.gl_kdrq>=? and b.gl_kdrq<=?");
-    s.params << f.from.toString(QStringLiteral("yyyy-MM-dd"))
-             << f.to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
+    const QString from = f.from.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString to = f.to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
+    // One goods item over every warehouse is sought in its index by date,
+    // which bounds the item and its dates at once, unless its list is read
+    // in the order of its index by warehouse name (dates that hold many of
+    // its rows): the dates are checked in that index then, where SQLite
+    // would seek them in the index by date and sort the item's rows of
+    // those dates. One warehouse's index bounds all three at once.
+    const bool byName = !f.goodsSn.isEmpty() && (f.warehouse.isEmpty() || f.warehouse == kAllWarehouses) &&
+                        !f.datesBound && read == CardRead::Listed;
+    where << QStringLiteral("%1>=? and %1<=?")
+                 .arg(byName ? db::withoutIndex(QStringLiteral("b.gl_kdrq")) : QStringLiteral("b.gl_kdrq"));
+    s.params << from << to;
     const QString warehouse = warehouseCondition(f, &s.params);
     if (!warehouse.isEmpty())
         where << warehouse;
@@ -264,13 +278,11 @@ SqlStatement cardRows(const StockCardFilter &f, const QString &columns, bool gro
     if (!goods.isEmpty())
         where << goods;
     where << QStringLiteral("b.g_name is not null");
+    const bool grouped = read == CardRead::Grouped;
     if (!grouped)
         where << kindsCondition();
-    // Bound by its dates, the card is not read through the goods item's
-    // index from its goods row either.
-    s.sql = QStringLiteral("select %1 from jxc_goodslist b join jxc_goods a on a.g_sn=%3 where %2")
-                .arg(columns, where.join(QStringLiteral(" and ")),
-                     f.datesBound ? QStringLiteral("b.g_sn||''") : QStringLiteral("b.g_sn"));
+    s.sql = QStringLiteral("select %1 from jxc_goodslist b join jxc_goods a on a.g_sn=b.g_sn where %2")
+                .arg(columns, where.join(QStringLiteral(" and ")));
     if (grouped)
         s.sql += QStringLiteral(" group by b.gl_flag,") + kSignClass;
     return s;
@@ -336,7 +348,7 @@ KeyedStatement stockCardList(const StockCardFilter &filter)
                     figure(sideValue(Side::Out, QStringLiteral("b.gl_zje"), true), QStringLiteral("ckje"))}
             .join(QLatin1Char(','));
     KeyedStatement s;
-    s.rows = cardRows(filter, columns);
+    s.rows = cardRows(filter, columns, CardRead::Listed);
     // A column the filter holds to one value is left out of the order: in
     // one warehouse, or for one goods item, the ledger's index gives the
     // rest of it, and a page of a long card is read without sorting the
@@ -363,16 +375,23 @@ KeyedStatement stockCardList(const StockCardFilter &filter)
             s.keyFields << QStringLiteral("g_sn");
     }
     s.keyFields << QStringLiteral("gl_kdrq") << QStringLiteral("id");
-    for (const QString &field : std::as_const(s.keyFields))
-        s.order << QStringLiteral("b.") + field;
+    for (const QString &field : std::as_const(s.keyFields)) {
+        // Bound by its dates, the card of one goods item is sought in the
+        // item's index by date and its few rows sorted: the order by name
+        // would offer the item's index by name, whose range is the item's
+        // whole history, with the dates checked entry by entry.
+        s.order << (filter.datesBound && field == QLatin1String("ck_name")
+                        ? db::unorderedByIndex(QStringLiteral("b.ck_name"))
+                        : QStringLiteral("b.") + field);
+    }
     s.mark = stockCardMarkRead(filter);
     return s;
 }
 
 namespace {
-// Dates that hold fewer ledger rows than this bound a card better than
-// the goods item's history; a page and the footer then sort what they
-// find, which at this many rows takes a moment.
+// Dates that hold fewer of the goods item's rows than this bound its card
+// better than its history by warehouse; a page and the footer then sort
+// what they find, which at this many rows takes a moment.
 const int kFewDatedRows = 4000;
 }  // namespace
 
@@ -381,10 +400,12 @@ void chooseStockCardIndex(StockCardFilter &filter)
     filter.datesBound = false;
     if (filter.goodsSn.isEmpty() || (!filter.warehouse.isEmpty() && filter.warehouse != kAllWarehouses))
         return;
-    // Counted in the date's index, up to that many.
+    // Counted in the item's index by date, up to that many: how many rows
+    // other goods items have on those dates says nothing of this one's.
     const QString rows = getSqlValue(
-        QStringLiteral("select count(*) from (select 1 from jxc_goodslist where gl_kdrq>=? and gl_kdrq<=? limit ?) r"),
-        {filter.from.toString(QStringLiteral("yyyy-MM-dd")),
+        QStringLiteral("select count(*) from (select 1 from jxc_goodslist where g_sn=? and gl_kdrq>=? and gl_kdrq<=? "
+                       "limit ?) r"),
+        {filter.goodsSn, filter.from.toString(QStringLiteral("yyyy-MM-dd")),
          filter.to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"), kFewDatedRows});
     filter.datesBound = rows.toInt() < kFewDatedRows;
 }
@@ -407,7 +428,7 @@ bool stockCardPagesByOffset(const StockCardFilter &filter)
         return false;
     // One row is enough to tell; for one goods item it is sought in the
     // index by name.
-    SqlStatement probe = cardRows(filter, QStringLiteral("1"));
+    SqlStatement probe = cardRows(filter, QStringLiteral("1"), CardRead::Listed);
     probe.sql += QStringLiteral(" and b.ck_name is null limit 1");
     QSqlQuery q = openStatement(probe);
     return q.next();
@@ -466,7 +487,7 @@ SqlStatement totalsStatement(const StockCardFilter &filter, bool grouped)
         return cardRows(filter,
                         QStringLiteral("b.gl_flag,%1,count(*),sum(b.gl_sl),%2,count(b.ck_name),sum(b.id)")
                             .arg(kSignClass, amountSum(QStringLiteral("b.gl_zje"))),
-                        true);
+                        CardRead::Grouped);
     const QString columns = QStringLiteral("count(*),sum(%1),%2,sum(%3),%4,count(*)-count(b.ck_name),sum(b.id)")
                                 .arg(sideValue(Side::In, QStringLiteral("b.gl_sl"), true),
                                      amountSum(sideValue(Side::In, QStringLiteral("b.gl_zje"), true)),
@@ -475,9 +496,17 @@ SqlStatement totalsStatement(const StockCardFilter &filter, bool grouped)
     return cardRows(filter, columns);
 }
 
-StockCardTotals readTotals(const SqlStatement &statement, bool grouped)
+// inPlace: on the caller's own connection, where SQLite keeps the footer's
+// statement compiled for the next card (its text is that of every card of
+// one goods item over the same kind of filter; compiling it costs more than
+// summing a short card). A thread's copy of the connection compiles its own.
+StockCardTotals readTotals(const SqlStatement &statement, bool grouped, bool inPlace)
 {
-    QSqlQuery q = openStatement(statement);
+    QSqlQuery q = inPlace ? openReusedSelect(statement.sql, statement.params) : openStatement(statement);
+    const auto finished = qScopeGuard([&q, inPlace] {
+        if (inPlace)
+            finishReusedSelect(q);
+    });
     StockCardTotals t;
     if (!grouped) {
         if (q.next()) {
@@ -561,7 +590,7 @@ StockCardTotals stockCardTotals(const StockCardFilter &filter)
     const TotalsRead r = totalsRead(filter);
     if (const auto kept = keptFor(r))
         return *kept;
-    const StockCardTotals t = readTotals(r.statement, r.grouped);
+    const StockCardTotals t = readTotals(r.statement, r.grouped, true);
     keep(r, t);
     return t;
 }
@@ -579,6 +608,8 @@ std::optional<StockCardTotals> keptStockCardTotals(const StockCardFilter &filter
 {
     return keptFor(totalsRead(filter));
 }
+
+SqlStatement stockCardTotalsStatement(const StockCardFilter &filter) { return totalsRead(filter, {}).statement; }
 
 struct StockCardTotalsJob::Work {
     TotalsRead read;
@@ -621,7 +652,7 @@ bool StockCardTotalsJob::start()
             const std::unique_ptr<db::StatementStop, void (*)(db::StatementStop *)> watched(
                 &work->stop, [](db::StatementStop *s) { s->unwatch(); });
             if (!work->stop.stopped())
-                work->totals = readTotals(work->read.statement, work->read.grouped);
+                work->totals = readTotals(work->read.statement, work->read.grouped, false);
         } catch (const DbError &e) {
             work->error = e.message();
         }
@@ -669,7 +700,7 @@ void StockCardTotalsJob::readInPlace()
     if (stopped())
         return;
     try {
-        m_work->totals = readTotals(m_work->read.statement, m_work->read.grouped);
+        m_work->totals = readTotals(m_work->read.statement, m_work->read.grouped, true);
     } catch (const DbError &e) {
         m_work->error = e.message();
     }

@@ -34,8 +34,9 @@ struct StockCardFilter {
     // (stockCardRights) never leaves the database, nor its footer's sum.
     bool costRight = true;
     bool saleRight = true;
-    // The rows are sought through the date's index, not the goods item's:
-    // the dates hold few rows of the whole ledger (chooseStockCardIndex).
+    // The rows of one goods item are sought through its index by date, not
+    // its history warehouse by warehouse: the dates hold few of its rows
+    // (chooseStockCardIndex).
     bool datesBound = false;
 };
 
@@ -45,9 +46,11 @@ const ColumnRights &stockCardRights();
 
 // Chooses the index that bounds the card of one goods item over every
 // warehouse, for its first page, its later ones and its footer alike: the
-// goods item's, whose order is the card's but which holds the item's whole
-// history, or the date's, where the dates hold few rows of the ledger (this
-// month of an item with a long history). One warehouse's index bounds the
+// item's by warehouse name, whose order is the card's but which holds the
+// item's whole history ahead of its dates, or the item's by date, where
+// the dates hold few of its rows (this month of an item with a long
+// history, however busy the month is for other goods items); the rows
+// are counted there, up to that few. One warehouse's index bounds the
 // goods item, the warehouse and the dates at once.
 void chooseStockCardIndex(StockCardFilter &filter);
 
@@ -112,6 +115,8 @@ StockCardTotals stockCardTotals(const StockCardFilter &filter);
 // The footer kept from an earlier reading, while the database is as it was
 // then.
 std::optional<StockCardTotals> keptStockCardTotals(const StockCardFilter &filter);
+// The statement the footer is summed with on the current database.
+SqlStatement stockCardTotalsStatement(const StockCardFilter &filter);
 
 // The footer of a card: kept from the last opening while nothing changed,
 // or summed in a thread of its own on a copy of the current connection, so

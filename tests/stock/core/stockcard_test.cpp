@@ -3,12 +3,14 @@
 // binding, and which documents the card may cancel.
 
 #include <QDeadlineTimer>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QThread>
 
 #include "changemark.h"
 #include "datamodule.h"
 #include "indexorder.h"
+#include "queryplan.h"
 #include "runtime.h"
 #include "stockcard.h"
 #include "stockquery.h"
@@ -715,4 +717,78 @@ TEST_F(StockCard, WithheldFiguresAreNullFromTheDatabase)
         EXPECT_EQ(t.inQty, Decimal::fromString("3"));
         EXPECT_EQ(t.inAmount.isZero(), !(c.cost && c.sale));
     }
+}
+
+// The card of this month over every warehouse of a goods item with a long
+// history, in a month busy with other goods items: the month holds few of
+// the item's rows, so they are sought in the item's index by date, bounded
+// by the item and the dates at once, for every page and for the footer,
+// with the statistics and without them. Walking the item's index by
+// warehouse read its whole history to find them; the date's index, every
+// row of the month.
+TEST_F(StockCard, TheMonthOfADeepItemOverEveryWarehouseIsReadOnTheItemsIndexByDate)
+{
+    const auto many = [](const QString &goods, const QString &warehouse, const QString &date, int rows) {
+        execSql("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,ck_name,gl_sl,gl_dj,gl_zje,gl_kc,"
+                "gl_sqsl) with recursive n(i) as (select 1 union all select i+1 from n where i<?) "
+                "select 'cj','CJ1',?,g_sn,g_name,?,?,1,2,2,0,0 from n join jxc_goods on g_sn=?",
+                {rows, date, warehouse, warehouse == kMain ? QStringLiteral("A仓") : QStringLiteral("B仓"), goods});
+    };
+    many("A", kMain, "2025-03-01", 2500);
+    many("A", kBranch, "2025-06-01", 2500);
+    many("B", kMain, "2026-04-10", 4500);
+    // The month a small part of the ledger, as in a firm's.
+    many("C", kBranch, "2024-01-01", 20000);
+    ledger("A", kMain, "2026-04-02", "cj", "5", "10");
+    ledger("A", kBranch, "2026-04-03", "xs", "2", "4");
+    ledger("A", kMain, "2026-04-05", "xs", "1", "2");
+    StockCardFilter month;
+    month.goodsSn = "A";
+    month.warehouse = kAllWarehouses;
+    month.from = QDate(2026, 4, 1);
+    month.to = QDate(2026, 4, 30);
+    const QString index = QStringLiteral("ix_jxc_goodslist_g_sn_gl_kdrq");
+    const auto plan = [](const SqlStatement &s) {
+        if (!testdb::serverRun())
+            return queryPlan(s);
+        QString sql = s.sql;
+        for (const QVariant &v : s.params)
+            sql.replace(sql.indexOf('?'), 1, v.typeId() == QMetaType::Int ? v.toString() : "'" + v.toString() + "'");
+        QStringList lines;
+        QSqlQuery q = openSelectQuery("explain (costs off) " + sql);
+        while (q.next())
+            lines << q.value(0).toString();
+        return lines.join('\n');
+    };
+    for (const bool statistics : {false, true}) {
+        SCOPED_TRACE(statistics ? "with statistics" : "without statistics");
+        if (statistics)
+            execSql("analyze");
+        StockCardFilter f = month;
+        chooseStockCardIndex(f);
+        ASSERT_TRUE(f.datesBound);
+        EXPECT_EQ(codes(f), QStringList({"A|2026-04-02", "A|2026-04-05", "A|2026-04-03"}));
+        EXPECT_EQ(stockCardTotals(f).rows, 3);
+        const KeyedStatement list = stockCardList(f);
+        const QVariantList after{QStringLiteral("A仓"), QStringLiteral("2026-04-02"),
+                                 value_("select max(id) from jxc_goodslist")};
+        for (const SqlStatement &s :
+             {keyedPage(list, {}, 0, 100), keyedPage(list, after, 100, 100), stockCardTotalsStatement(f)}) {
+            const QString read = plan(s);
+            EXPECT_TRUE(read.contains(testdb::serverRun() ? index : index + " (g_sn=? AND gl_kdrq>? AND gl_kdrq<?)"))
+                << qPrintable(read);
+            EXPECT_FALSE(read.contains(QRegularExpression("ix_jxc_goodslist_(gl_kdrq|g_sn_ck)|Seq Scan on jxc_goodslist")))
+                << qPrintable(read);
+        }
+    }
+    // Dates that hold many of its rows: its index by warehouse name gives
+    // the card's order; one warehouse's index bounds all three at once.
+    StockCardFilter longer = month;
+    longer.from = QDate(2025, 1, 1);
+    chooseStockCardIndex(longer);
+    EXPECT_FALSE(longer.datesBound);
+    StockCardFilter one = month;
+    one.warehouse = kMain;
+    chooseStockCardIndex(one);
+    EXPECT_FALSE(one.datesBound);
 }

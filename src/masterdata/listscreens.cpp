@@ -12,25 +12,11 @@
 #include "keyeddialog.h"
 #include "keyfilter.h"
 
-bool setShownRows(report::Report &report, const DataGrid *grid, const QString &datasetName)
-{
-    if (!longPrintConfirmed(report, printedRowCount(*grid)))
-        return false;
-    // The rows not read yet are read once for the print, not into the grid;
-    // a long list's are held in a file and printed a part at a time.
-    report::Dataset columns;
-    columns.columns = grid->model()->fields();
-    takeGridFormats(columns, *grid);
-    report.setLines(
-        columns, [grid](const report::RowVisitor &visit) { grid->model()->streamRows(visit); }, datasetName);
-    return true;
-}
-
 std::unique_ptr<report::Report> shownRowsReport(const DataGrid *grid, const QString &name, const report::Layout &layout)
 {
     auto r = std::make_unique<report::Report>(name);
     r->setBuiltinLayout(layout);
-    if (!setShownRows(*r, grid, name))
+    if (!setGridLines(*r, *grid, name))
         return nullptr;
     return r;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Pieces the master lists and their dialogs share: the rows a grid shows as
-// a report dataset, a filter of "any field contains" and the frame of an
+// Pieces the master lists and their dialogs share: the report of the rows
+// a grid shows (gridprint.h), a filter of "any field contains" and the frame of an
 // entry dialog (the button and search rows come from dialoglayout.h).
 
 #include <QList>
@@ -22,11 +22,6 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-// Every loaded field of the rows shown, in shown order, as the report's
-// lines (and as the dataset of that name, when one is given). A print of
-// many pages asks first (longPrintConfirmed): false, having read nothing,
-// when the user does not go on.
-bool setShownRows(report::Report &report, const DataGrid *grid, const QString &datasetName = QString());
 // The list's report of this template name (the layout where its file is
 // missing) over the rows shown, as its lines and as the dataset of that name;
 // none when the user does not go on with a long print.

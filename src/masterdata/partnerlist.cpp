@@ -14,6 +14,7 @@
 
 #include "combos.h"
 #include "datagrid.h"
+#include "gridprint.h"
 #include "masterimports.h"
 #include "datamodule.h"
 #include "dialoglayout.h"
@@ -401,7 +402,7 @@ std::unique_ptr<report::Report> PartnerListScreen::listReport()
     auto r = std::make_unique<report::Report>(m_kind == PartnerKind::Supplier ? QStringLiteral("ghsxx")
                                                                               : QStringLiteral("khxx"));
     r->setBuiltinLayout(partnerListLayout(m_kind));
-    if (!setShownRows(*r, grid))
+    if (!setGridLines(*r, *grid))
         return nullptr;
     return r;
 }

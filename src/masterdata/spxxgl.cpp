@@ -17,6 +17,7 @@
 #include "classtreecommands.h"
 #include "masterimports.h"
 #include "datagrid.h"
+#include "gridprint.h"
 #include "datamodule.h"
 #include "displayformats_widgets.h"
 #include "goodsdeleteops.h"
@@ -663,7 +664,7 @@ std::unique_ptr<report::Report> TF_Spxxgl::goodsListReport()
 {
     auto r = std::make_unique<report::Report>(QStringLiteral("spxx"));
     r->setBuiltinLayout(goodsListLayout());
-    if (!setShownRows(*r, grid))
+    if (!setGridLines(*r, *grid))
         return nullptr;
     r->setVariable(QStringLiteral("goodsclass"), tree->hasCurrent() ? tree->current().name : QString());
     return r;

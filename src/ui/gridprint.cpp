@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "datagrid.h"
+#include "dberror.h"
 #include "displayformats_widgets.h"
 #include "messages.h"
 #include "report.h"
@@ -29,6 +30,40 @@ void takeGridFormats(report::Dataset &data, const DataGrid &grid)
         data.formats.insert(c.field, shown.isEmpty() ? plain : shown);
         data.sumFormats.insert(c.field, total.isEmpty() ? plain : total);
     }
+}
+
+bool setGridLines(report::Report &report, const DataGrid &grid, const QString &datasetName, const QStringList &fields)
+{
+    if (!longPrintConfirmed(report, printedRowCount(grid)))
+        return false;
+    GridModel *model = grid.model();
+    report::Dataset columns;
+    columns.columns = fields.isEmpty() ? model->fields() : fields;
+    takeGridFormats(columns, grid);
+    // Where each printed field stands in the rows as the grid holds them.
+    QVector<int> from;
+    for (const QString &field : std::as_const(columns.columns)) {
+        const int at = model->fields().indexOf(field);
+        from << (at >= 0 && !model->isWithheld(field) ? at : -1);
+    }
+    try {
+        report.setLines(
+            columns,
+            [&](const report::RowVisitor &visit) {
+                QVariantList printed;
+                model->streamRows([&](const QVariantList &row) {
+                    printed.clear();
+                    for (int at : std::as_const(from))
+                        printed << (at >= 0 ? row.value(at) : QVariant());
+                    visit(printed);
+                });
+            },
+            datasetName);
+    } catch (const DbError &e) {
+        messages::error(e.message());
+        return false;
+    }
+    return true;
 }
 
 qint64 printedRowCount(const DataGrid &grid)

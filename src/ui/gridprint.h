@@ -3,6 +3,7 @@
 // shows its figures and totals in, so that paper writes every figure as the
 // screen does.
 
+#include <QStringList>
 #include <QtGlobal>
 
 #include "reporttemplate.h"
@@ -15,6 +16,19 @@ class Report;
 // Gives the dataset each numeric column's format of the grid (its display
 // format, or its decimals) and the format of the column's footer total.
 void takeGridFormats(report::Dataset &data, const DataGrid &grid);
+
+// The rows of the grid as the print's lines (and as the dataset of that
+// name, where one is given), under the given fields, every loaded field
+// where none are given; a field withheld from the operator prints empty.
+// The rows are those shown when the print starts, each once: of a list read
+// a page at a time, the rest read once for the print, not into the grid.
+// What changes the list while they are read (a new query, a sort, a filter)
+// stops the print with kListChanged rather than print rows of two lists. A
+// print of many pages asks first (longPrintConfirmed). False, with nothing
+// handed to the report, when the user does not go on, or after the message
+// of why the rows could not be read.
+bool setGridLines(report::Report &report, const DataGrid &grid, const QString &datasetName = QString(),
+                  const QStringList &fields = {});
 
 // ---- a print of many pages asks first ----------------------------------
 // A list of a million rows prints tens of thousands of pages, which take

@@ -136,7 +136,7 @@ TEST_F(LongPrint, AListOfUnknownLengthIsCountedWithoutKeepingItsRows)
         r.setBuiltinLayout(layout());
         messages::Script script;
         script.answer(messages::Answer::No);
-        EXPECT_EQ(setShownRows(r, &grid), !c.asks);
+        EXPECT_EQ(setGridLines(r, grid), !c.asks);
         const auto questions = std::count_if(script.shown().cbegin(), script.shown().cend(),
                                              [](const messages::Shown &s) { return s.isQuestion; });
         EXPECT_EQ(questions, c.asks ? 1 : 0);

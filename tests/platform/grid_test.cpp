@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bandedheader.h"
+#include "columnfit.h"
 #include "datagrid.h"
 #include "dberror.h"
 #include "excelreader.h"
@@ -24,6 +25,7 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -397,6 +399,115 @@ TEST(GridFooter, FollowsColumnsAsTheyMoveResizeHideAndScroll)
 }
 
 // ---- layout files ----------------------------------------------------------
+
+// Fitting the columns to the grid: whole columns take what their values
+// need even past the grid's width, the others share what is left by their
+// designed widths without going beyond what they want, and what remains
+// after all have what they want makes the columns end at the edge.
+TEST(GridFit, WholeColumnsTakeTheirWidthAndTheOthersShareWhatIsLeft)
+{
+    const auto whole = [](int want) { return FitColumn{100, want, 0, true}; };
+    const auto text = [](int weight, int want, int minimum) { return FitColumn{weight, want, minimum, false}; };
+    struct Case {
+        const char *name;
+        QVector<FitColumn> columns;
+        int available;
+        QVector<int> widths;
+    };
+    const Case cases[] = {
+        {"texts share by weight above their minimum",
+         {whole(120), text(100, 900, 40), text(300, 900, 40)},
+         520,
+         {120, 120, 280}},
+        {"a text wanting little leaves the rest to the other",
+         {whole(120), text(100, 50, 40), text(100, 900, 40)},
+         520,
+         {120, 50, 350}},
+        {"all satisfied: the rest goes to the texts", {whole(100), text(100, 50, 40), text(100, 60, 40)}, 410,
+         {100, 150, 160}},
+        {"only whole columns: they share the rest", {whole(100), whole(100)}, 301, {151, 150}},
+        {"too narrow: whole columns keep their width, texts their minimum",
+         {whole(300), text(100, 900, 40), whole(250)},
+         400,
+         {300, 40, 250}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fitWidths(c.columns, c.available), c.widths);
+    }
+}
+
+TEST(GridFit, FiguresDatesCodesAndNumbersKeepWholeTextsShare)
+{
+    struct Case {
+        GridColumn column;
+        bool whole;
+    };
+    GridColumn forced = textColumn("g_name", "商品名称");
+    forced.fit = GridFit::Whole;
+    GridColumn shared = typedColumn("kcsl", "数量", GridColumnType::Quantity);
+    shared.fit = GridFit::Share;
+    const Case cases[] = {
+        {typedColumn("kcsl", "数量", GridColumnType::Quantity), true},
+        {typedColumn("g_jj", "进价", GridColumnType::Price), true},
+        {typedColumn("k_rq", "日期", GridColumnType::Date), true},
+        {typedColumn("g_jy", "禁用", GridColumnType::Bit), true},
+        {textColumn("g_sn", "商品编号"), true},
+        {textColumn("gl_djh", "单据号"), true},
+        {textColumn("gl_djh2", "领用单号"), true},
+        {textColumn("gl_kdrq", "销售日期"), true},
+        {textColumn("g_sptm", "条码"), true},
+        {textColumn("g_xlh", "序列号"), true},
+        {textColumn("g_name", "商品名称"), false},
+        {textColumn("gl_fdmc", "客户地址"), false},
+        {textColumn("t_ph", "备注"), false},
+        {forced, true},
+        {shared, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(keepsWhole(c.column), c.whole) << c.column.field.toStdString();
+}
+
+// A grid that fits its columns: a code, a figure and a date as wide as
+// their widest value and footer, also of rows read later and of a row
+// shown only when scrolled to; the empty column and the text share the
+// rest.
+TEST(GridFit, AFittedGridNeverCutsFiguresDatesOrCodes)
+{
+    DataGrid g;
+    g.setColumns({typedColumn("g_sn", "编号", GridColumnType::Text, 60, GridSummary::Count),
+                  textColumn("g_name", "名称", 200), typedColumn("je", "金额", GridColumnType::Amount, 60, GridSummary::Sum),
+                  textColumn("k_rq", "日期", 60), textColumn("bz", "备注", 200)});
+    g.setAutoColumnWidth(true);
+    g.resize(600, 400);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    QList<QVariantList> rows;
+    for (int i = 0; i < 600; ++i)
+        rows.append({QStringLiteral("%1").arg(i), QStringLiteral("名称"), 1, "2026-12-09", QVariant()});
+    // Beyond the rows measured at the load: shown when scrolled to.
+    rows.append({"1234567890123456789", QStringLiteral("很长很长很长很长很长很长很长的名称"), "98765432109876.55",
+                 "2026-12-09 23:59:59", QVariant()});
+    g.setRecords({"g_sn", "g_name", "je", "k_rq", "bz"}, rows);
+    const QFontMetrics font(g.view()->font());
+    const int margins = 2 * (g.view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g.view()) + 1);
+    const auto fits = [&](const char *field, const QString &text) {
+        return g.columnWidth(field) >= font.horizontalAdvance(text) + margins;
+    };
+    EXPECT_TRUE(fits("je", g.footerText("je")));
+    EXPECT_TRUE(fits("g_sn", g.footerText("g_sn")));
+    g.view()->scrollToBottom();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fits("g_sn", "1234567890123456789"); }, 5000));
+    EXPECT_TRUE(fits("je", g.displayText(600, "je")));
+    EXPECT_TRUE(fits("k_rq", "2026-12-09 23:59:59"));
+    // The empty column gives up its designed width to the long name; the
+    // columns end at the edge.
+    EXPECT_LT(g.columnWidth("bz"), 200);
+    int total = 0;
+    for (const char *field : {"g_sn", "g_name", "je", "k_rq", "bz"})
+        total += g.columnWidth(field);
+    EXPECT_EQ(total, g.view()->viewport()->width());
+}
 
 class GridLayoutFiles : public ::testing::Test {
 protected:

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 
@@ -323,6 +324,94 @@ TEST_F(StatsScreens, ListPrintsKeepFiguresDatesAndCodesWholeAsTheGridShowsThem)
         if (const QString shots = qEnvironmentVariable("JXC_SHOT_DIR"); !shots.isEmpty())
             r->pageImage(0, 80).save(QDir(shots).filePath(QLatin1String(c.base) + QStringLiteral(".png")));
         expectWholeAndWithin(pdf, expected, r->pageLayout().paintRect(QPageLayout::Point));
+    }
+}
+
+// At 1600 pixels the gross profit's detail list shows its longest figures,
+// dates, codes and document numbers whole, each column as wide as its
+// widest value in the grid's font (its footer's sum too), while the texts
+// and the columns that hold nothing share what is left.
+TEST_F(StatsScreens, At1600PixelsTheGrossProfitShowsFiguresDatesCodesAndNumbersWhole)
+{
+    const QString longName = QStringLiteral("不锈钢内六角圆柱头螺钉加长型镀锌防锈工业级十二件套");
+    goods("1234567890123456789", longName.left(24), "2001");
+    addCustomer("300009", QStringLiteral("华东区域第一分销中心有限责任公司上海浦东新区办事处").left(24));
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    for (int i = 0; i < 30; ++i)
+        ledger("xs", QStringLiteral("XS2612%1").arg(900000123 + i, 10, 10, QLatin1Char('0')), today,
+               "1234567890123456789", kMain, "12345678.99", "98765432109.87", "300009", "87654321098.76",
+               "11111111011.11");
+    auto s = opened<TF_Xsmltj>();
+    s->resize(1600, 900);
+    s->show();
+    QApplication::processEvents();
+    const DataGrid *g = s->grid();
+    ASSERT_EQ(g->rowCount(), 32);
+    const QFontMetrics font(g->view()->font());
+    // The cell's margins, as the style draws its text within them.
+    const int margins = 2 * (g->view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g->view()) + 1);
+    QStringList whole;
+    for (const char *field : {"gl_djh", "g_sn", "gl_sl", "gl_cbj", "glcbj", "gl_dj", "gl_zje", "xslr", "gl_kdrq"}) {
+        SCOPED_TRACE(field);
+        ASSERT_TRUE(g->isColumnVisible(field));
+        whole << QLatin1String(field);
+        int widest = 0;
+        for (int row = 0; row < g->rowCount(); ++row)
+            widest = qMax(widest, font.horizontalAdvance(shownText(g, row, field)));
+        widest = qMax(widest, font.horizontalAdvance(g->footerText(field)));
+        EXPECT_GE(g->columnWidth(field), widest + margins);
+    }
+    // The longest values of the test stand in those columns.
+    EXPECT_EQ(shownText(g, 0, "gl_djh"), QStringLiteral("XS26120900000152"));
+    EXPECT_TRUE(shownText(g, 0, "gl_zje").remove(QLatin1Char(',')).endsWith(QStringLiteral("98765432109.87")));
+    // The empty columns give up their designed width to the others.
+    for (const char *field : {"gl_fdmc", "t_ph"}) {
+        if (g->isColumnVisible(field)) {
+            EXPECT_LT(g->columnWidth(field), g->model()->column(g->columnOf(field)).width) << field;
+        }
+    }
+    shoot(s.get(), QStringLiteral("xsmltj_1600"), QSize(1600, 900));
+}
+
+// A statistics print holds the rows of the query it started with, each
+// once: a new query, a flag filter or a sort on the screen while it is laid
+// out or shown leaves its pages and its PDF as they were.
+using GridPrintOfStats = StatsScreens;
+
+TEST_F(GridPrintOfStats, AQueryFilterOrSortMeanwhilePrintsTheRowsAsTheyStood)
+{
+    const QTemporaryDir dir;
+    const QList<QPair<const char *, std::function<void(StatsScreen &)>>> changes = {
+        {"new query",
+         [](StatsScreen &s) {
+             s.dateFrom->setDate(QDate(2000, 1, 1));
+             s.dateTo->setDate(QDate(2000, 1, 2));
+             s.runQuery();
+         }},
+        {"flag filter", [](StatsScreen &s) { s.filterFlag("ly"); }},
+        {"sort", [](StatsScreen &s) { s.grid()->model()->sort(s.grid()->columnOf("gl_djh"), Qt::AscendingOrder); }},
+    };
+    for (const auto &[name, change] : changes) {
+        SCOPED_TRACE(name);
+        auto s = opened<TF_Cktj>();
+        ASSERT_EQ(column(s->grid(), "gl_djh"), (QStringList{"LY01", "XS01"}));
+        std::unique_ptr<report::Report> r;
+        {
+            messages::Script script;  // the notice about the template the test folder lacks
+            r = s->printReport();
+        }
+        ASSERT_TRUE(r);
+        ASSERT_TRUE(r->prepare([&](qint64, qint64) {
+            change(*s);
+            return true;
+        }));
+        change(*s);
+        const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+        ASSERT_TRUE(r->exportPdf(pdf));
+        const QString text = pdfText(pdf);
+        EXPECT_EQ(text.count(QStringLiteral("LY01")), 1) << text.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral("XS01")), 1) << text.toStdString();
+        EXPECT_LT(text.indexOf(QStringLiteral("LY01")), text.indexOf(QStringLiteral("XS01")));
     }
 }
 

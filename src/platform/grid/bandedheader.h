@@ -24,6 +24,8 @@ public:
     };
     QList<BandSpan> bandSpans() const;
     void setModel(QAbstractItemModel *model) override;
+    // The width the column's caption needs, sort arrow included.
+    int captionWidth(int logicalIndex) const { return sectionSizeFromContents(logicalIndex).width(); }
 
 protected:
     QSize sectionSizeFromContents(int logicalIndex) const override;

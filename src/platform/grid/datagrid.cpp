@@ -1,6 +1,7 @@
 #include "datagrid.h"
 
 #include "bandedheader.h"
+#include "columnfit.h"
 #include "gridlayout.h"
 #include "messages.h"
 
@@ -8,6 +9,8 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QStyledItemDelegate>
 #include <QProgressDialog>
 #include <QHeaderView>
 #include <QMenu>
@@ -138,6 +141,31 @@ DataGrid::DataGrid(QWidget *parent)
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { emit currentRowChanged(current.isValid() ? current.row() : -1); });
     connect(m_model, &GridModel::summariesRecalculated, this, &DataGrid::summariesRecalculated);
+    // The widths of the values follow the rows: a new list, a sort or a
+    // filter is measured again; rows read later add theirs.
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::forgetWidths);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &DataGrid::forgetWidths);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { rowsArrived(first, last); });
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &from, const QModelIndex &to, const QList<int> &roles) {
+                if (!roles.isEmpty() && !roles.contains(Qt::DisplayRole))
+                    return;
+                if (from.row() == 0 && to.row() >= rowCount() - 1)
+                    forgetWidths();
+                else
+                    rowsArrived(from.row(), to.row());
+            });
+    connect(m_model, &GridModel::footerChanged, this, [this] {
+        if (m_autoWidth)
+            fitColumns();
+    });
+    // A column the user sizes (dragging its edge, a double click on it)
+    // keeps that width while the columns are fitted.
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (m_autoWidth && !m_fitting && size > 0 && QGuiApplication::mouseButtons() != Qt::NoButton)
+            m_userWidths.insert(logical, size);
+    });
 
     QScrollBar *tableBar = m_view->horizontalScrollBar();
     connect(tableBar, &QScrollBar::rangeChanged, this, [this](int min, int max) {
@@ -166,6 +194,8 @@ void DataGrid::resizeEvent(QResizeEvent *event)
 
 bool DataGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Paint && watched == m_view->viewport())
+        checkShownRowsFit();
     if (event->type() == QEvent::Resize) {
         if (watched == m_view->viewport()) {
             layoutParts();
@@ -229,33 +259,142 @@ void DataGrid::syncScroll()
 
 void DataGrid::fitColumns()
 {
-    if (m_fitting)
+    const int available = m_view->viewport()->width();
+    if (m_fitting || available <= 0)
         return;
     m_fitting = true;
     const QList<GridColumn> &cols = m_model->columns();
-    int designed = 0;
+    QVector<int> shown;
+    QVector<FitColumn> fit;
     for (int c = 0; c < cols.size(); ++c) {
-        if (!m_header->isSectionHidden(c))
-            designed += qMax(1, cols.at(c).width);
-    }
-    const int available = m_view->viewport()->width();
-    if (designed > 0 && available > 0) {
-        int used = 0;
-        int lastShown = -1;
-        for (int c = 0; c < cols.size(); ++c) {
-            if (m_header->isSectionHidden(c))
-                continue;
-            const int w = qMax(m_header->minimumSectionSize(), qMax(1, cols.at(c).width) * available / designed);
-            m_header->resizeSection(c, w);
-            used += w;
-            lastShown = c;
+        if (m_header->isSectionHidden(c))
+            continue;
+        FitColumn f;
+        f.weight = qMax(1, cols.at(c).width);
+        if (const auto user = m_userWidths.constFind(c); user != m_userWidths.constEnd()) {
+            f.whole = true;
+            f.want = *user;
+        } else {
+            const int caption = m_header->captionWidth(c);
+            const int content = contentWidth(c);
+            const QModelIndex footer = m_footer->model()->index(0, c);
+            const bool footerShown = m_footerVisible && footer.isValid() && !footer.data().toString().isEmpty();
+            // A column that holds nothing shares, whatever it would hold.
+            f.whole = content > 0 && keepsWhole(cols.at(c));
+            f.want = qMax(qMax(caption, content), footerShown ? cellWidth(m_footer, footer) : 0);
+            f.minimum = qMin(f.want, caption);
         }
-        // The rounding remainder goes to the rightmost column, so the
-        // columns end exactly at the grid's edge.
-        if (lastShown >= 0 && used < available)
-            m_header->resizeSection(lastShown, m_header->sectionSize(lastShown) + available - used);
+        shown << c;
+        fit << f;
     }
+    const QVector<int> widths = fitWidths(fit, available);
+    for (int i = 0; i < shown.size(); ++i)
+        m_header->resizeSection(shown.at(i), qMax(m_header->minimumSectionSize(), widths.at(i)));
     m_fitting = false;
+}
+
+// What the cell needs to show its value whole: as its column's delegate
+// draws it (a display format, a check mark), in the view's font, with the
+// cell's margins and grid line.
+int DataGrid::cellWidth(QTableView *view, const QModelIndex &index) const
+{
+    if (index.data(Qt::DisplayRole).toString().isEmpty() && !index.data(Qt::CheckStateRole).isValid())
+        return 0;
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.widget = view;
+    option.font = view->font();
+    option.fontMetrics = view->fontMetrics();
+    option.textElideMode = view->textElideMode();
+    const int grid = view->showGrid() ? 1 : 0;
+    return view->itemDelegateForIndex(index)->sizeHint(option, index).width() + grid;
+}
+
+int DataGrid::contentWidth(int column)
+{
+    if (m_contentWidth.size() != m_model->columnCount())
+        m_contentWidth = QVector<int>(m_model->columnCount(), -1);
+    if (m_contentWidth.at(column) < 0) {
+        m_contentWidth[column] = 0;
+        measureRows(column, 0, qMin(rowCount(), kMeasuredRows) - 1);
+    }
+    return m_contentWidth.at(column);
+}
+
+void DataGrid::measureRows(int column, int first, int last)
+{
+    int widest = m_contentWidth.at(column);
+    for (int row = qMax(0, first); row <= last; ++row) {
+        // A row of a long list not read yet is not read for its width.
+        if (m_model->isRowRead(row))
+            widest = qMax(widest, cellWidth(m_view, m_model->index(row, column)));
+    }
+    m_contentWidth[column] = widest;
+}
+
+void DataGrid::forgetWidths()
+{
+    m_contentWidth = QVector<int>(m_model->columnCount(), -1);
+    if (m_autoWidth)
+        fitColumns();
+}
+
+// Rows read or filled in: the measured columns take their widths too.
+void DataGrid::rowsArrived(int first, int last)
+{
+    if (m_contentWidth.size() != m_model->columnCount())
+        return forgetWidths();
+    last = qMin(last, first + kMeasuredRows - 1);
+    bool grown = false;
+    for (int c = 0; c < m_contentWidth.size(); ++c) {
+        const int before = m_contentWidth.at(c);
+        if (before < 0)
+            continue;
+        measureRows(c, first, last);
+        grown = grown || m_contentWidth.at(c) > before;
+    }
+    if (grown && m_autoWidth)
+        fitColumns();
+}
+
+// The rows about to be drawn, beyond those measured: a value wider than
+// its column widens it, once the drawing is done.
+void DataGrid::checkShownRowsFit()
+{
+    if (!m_autoWidth || m_fitting || m_model->rowCount() == 0)
+        return;
+    const int top = qMax(0, m_view->rowAt(0));
+    int bottom = m_view->rowAt(m_view->viewport()->height() - 1);
+    if (bottom < 0)
+        bottom = m_model->rowCount() - 1;
+    bool grown = false;
+    const QList<GridColumn> &cols = m_model->columns();
+    for (int c = 0; c < m_contentWidth.size() && c < cols.size(); ++c) {
+        if (m_header->isSectionHidden(c) || m_userWidths.contains(c) || !keepsWhole(cols.at(c)))
+            continue;
+        const int before = m_contentWidth.at(c);
+        if (before < 0)
+            continue;
+        measureRows(c, top, bottom);
+        grown = grown || (m_contentWidth.at(c) > before && m_contentWidth.at(c) > m_header->sectionSize(c));
+    }
+    if (grown)
+        refitLater();
+}
+
+void DataGrid::refitLater()
+{
+    if (m_refitQueued)
+        return;
+    m_refitQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refitQueued = false;
+            if (m_autoWidth)
+                fitColumns();
+        },
+        Qt::QueuedConnection);
 }
 
 // ---- columns ---------------------------------------------------------------
@@ -332,6 +471,7 @@ QStringList DataGrid::visualOrder() const
 
 void DataGrid::restoreDesignedLayout()
 {
+    m_userWidths.clear();
     const QList<GridColumn> &cols = m_model->columns();
     for (int c = 0; c < cols.size(); ++c) {
         const int from = m_header->visualIndex(c);

@@ -16,6 +16,8 @@
 #include "gridmodel.h"
 
 #include <QFrame>
+#include <QHash>
+#include <QVector>
 #include <QList>
 #include <QStringList>
 
@@ -62,9 +64,12 @@ public:
     QStringList visualOrder() const;
     void restoreDesignedLayout();
 
-    // Fit the shown columns into the width of the grid, in proportion to
-    // their designed widths. Off by default; the layout routines switch it
-    // off so that the user sizes the columns.
+    // Fit the shown columns into the width of the grid (columnfit.h):
+    // figures, dates, codes and numbers as wide as their widest value (read
+    // in the grid's font), the other columns sharing what is left by their
+    // designed widths; a column the user sized by hand keeps that width.
+    // Off by default; the layout routines switch it off so that the user
+    // sizes the columns.
     void setAutoColumnWidth(bool on);
     bool autoColumnWidth() const { return m_autoWidth; }
 
@@ -169,6 +174,17 @@ private:
     void syncFooterColumns();
     void syncScroll();
     void fitColumns();
+    // ---- widths of the values, for fitColumns ----
+    // The rows measured after a new list, a sort or a filter: the first
+    // ones; further rows as they are read, and every row as it is shown.
+    static constexpr int kMeasuredRows = 500;
+    int cellWidth(QTableView *view, const QModelIndex &index) const;
+    int contentWidth(int column);
+    void measureRows(int column, int first, int last);
+    void forgetWidths();
+    void rowsArrived(int first, int last);
+    void checkShownRowsFit();
+    void refitLater();
     void onSectionClicked(int logical);
     void showRowMenu(const QPoint &pos);
     void showColumnMenu(const QPoint &pos);
@@ -184,4 +200,7 @@ private:
     bool m_footerVisible = false;
     bool m_autoWidth = false;
     bool m_fitting = false;
+    QVector<int> m_contentWidth;  // per column: its widest value measured, -1 before it is
+    QHash<int, int> m_userWidths;  // columns the user sized by hand
+    bool m_refitQueued = false;
 };

@@ -31,6 +31,14 @@ enum class GridMoney {
     Profit,    // made of both (a gross profit)
 };
 
+// How a grid that fits its columns to its width sizes this one
+// (columnfit.h): Auto keeps figures, dates, codes and numbers whole.
+enum class GridFit {
+    Auto,
+    Whole,  // the width of its widest value
+    Share,  // a share of what the whole columns leave
+};
+
 struct GridColumn {
     QString field;    // column name of the query; a field the query lacks shows empty cells
     QString caption;  // header text; a column without caption is never offered to the user
@@ -48,6 +56,7 @@ struct GridColumn {
     int decimals = -1;  // numbers: overrides the decimals of the type when 0 or more
     GridMoney money = GridMoney::None;
     QString toolTip;    // shown over the header: what the column's figures mean where that is not plain
+    GridFit fit = GridFit::Auto;
 
     bool isNumeric() const
     {

@@ -103,24 +103,11 @@ std::unique_ptr<report::Report> gridListReport(const QString &templateName, cons
     // A list that names itself at print time (bTitle) prints that name.
     r->setBuiltinLayout(
         gridPrintLayout(variables.contains(QStringLiteral("bTitle")) ? QStringLiteral("[bTitle]") : title, grid, fields));
-    if (!longPrintConfirmed(*r, grid.rowCount()))
-        return nullptr;
-    report::Dataset columns;
+    QStringList printed;
     for (const GridColumn &c : grid.columns())
-        columns.columns << c.field;
-    takeGridFormats(columns, grid);
-    r->setLines(
-        columns,
-        [&grid](const report::RowVisitor &visit) {
-            QVariantList values;
-            for (int row = 0; row < grid.rowCount(); ++row) {
-                values.clear();
-                for (const GridColumn &c : grid.columns())
-                    values << grid.value(row, c.field);
-                visit(values);
-            }
-        },
-        templateName);
+        printed << c.field;
+    if (!setGridLines(*r, grid, templateName, printed))
+        return nullptr;
     for (auto it = variables.constBegin(); it != variables.constEnd(); ++it)
         r->setVariable(it.key(), it.value());
     // A period handed over as its two days prints as the query's words.

@@ -402,12 +402,15 @@ TEST(GridFooter, FollowsColumnsAsTheyMoveResizeHideAndScroll)
 
 // Fitting the columns to the grid: whole columns take what their values
 // need even past the grid's width, the others share what is left by their
-// designed widths without going beyond what they want, and what remains
-// after all have what they want makes the columns end at the edge.
+// designed widths without going beyond what they want (their captions give
+// way before the grid scrolls), and what remains after all have what they
+// want makes the columns end at the edge.
 TEST(GridFit, WholeColumnsTakeTheirWidthAndTheOthersShareWhatIsLeft)
 {
-    const auto whole = [](int want) { return FitColumn{100, want, 0, true}; };
-    const auto text = [](int weight, int want, int minimum) { return FitColumn{weight, want, minimum, false}; };
+    const auto whole = [](int want) { return FitColumn{.weight = 100, .want = want, .whole = true}; };
+    const auto text = [](int weight, int want, int minimum) {
+        return FitColumn{.weight = weight, .want = want, .minimum = minimum, .least = 20};
+    };
     struct Case {
         const char *name;
         QVector<FitColumn> columns;
@@ -426,10 +429,16 @@ TEST(GridFit, WholeColumnsTakeTheirWidthAndTheOthersShareWhatIsLeft)
         {"all satisfied: the rest goes to the texts", {whole(100), text(100, 50, 40), text(100, 60, 40)}, 410,
          {100, 150, 160}},
         {"only whole columns: they share the rest", {whole(100), whole(100)}, 301, {151, 150}},
-        {"too narrow: whole columns keep their width, texts their minimum",
+        {"narrow: the captions give way alike", {whole(300), text(100, 900, 60), text(100, 900, 40)}, 350,
+         {300, 30, 20}},
+        {"a caption at its least leaves the room to the other",
+         {whole(300), text(100, 900, 100), text(100, 900, 24)},
+         380,
+         {300, 60, 20}},
+        {"too narrow: whole columns keep their width, texts their least",
          {whole(300), text(100, 900, 40), whole(250)},
          400,
-         {300, 40, 250}},
+         {300, 20, 250}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

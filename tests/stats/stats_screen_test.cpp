@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -337,16 +338,18 @@ TEST_F(StatsScreens, At1600PixelsTheGrossProfitShowsFiguresDatesCodesAndNumbersW
     goods("1234567890123456789", longName.left(24), "2001");
     addCustomer("300009", QStringLiteral("华东区域第一分销中心有限责任公司上海浦东新区办事处").left(24));
     const QString today = QDate::currentDate().toString(Qt::ISODate);
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < 45; ++i)
         ledger("xs", QStringLiteral("XS2612%1").arg(900000123 + i, 10, 10, QLatin1Char('0')), today,
                "1234567890123456789", kMain, "12345678.99", "98765432109.87", "300009", "87654321098.76",
                "11111111011.11");
     auto s = opened<TF_Xsmltj>();
-    s->resize(1600, 900);
+    // Shown at its own size first, then widened, as the user does.
     s->show();
     QApplication::processEvents();
+    s->resize(1600, 900);
+    QApplication::processEvents();
     const DataGrid *g = s->grid();
-    ASSERT_EQ(g->rowCount(), 32);
+    ASSERT_EQ(g->rowCount(), 47);
     const QFontMetrics font(g->view()->font());
     // The cell's margins, as the style draws its text within them.
     const int margins = 2 * (g->view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g->view()) + 1);
@@ -362,7 +365,7 @@ TEST_F(StatsScreens, At1600PixelsTheGrossProfitShowsFiguresDatesCodesAndNumbersW
         EXPECT_GE(g->columnWidth(field), widest + margins);
     }
     // The longest values of the test stand in those columns.
-    EXPECT_EQ(shownText(g, 0, "gl_djh"), QStringLiteral("XS26120900000152"));
+    EXPECT_EQ(shownText(g, 0, "gl_djh"), QStringLiteral("XS26120900000167"));
     EXPECT_TRUE(shownText(g, 0, "gl_zje").remove(QLatin1Char(',')).endsWith(QStringLiteral("98765432109.87")));
     // The empty columns give up their designed width to the others.
     for (const char *field : {"gl_fdmc", "t_ph"}) {
@@ -370,6 +373,12 @@ TEST_F(StatsScreens, At1600PixelsTheGrossProfitShowsFiguresDatesCodesAndNumbersW
             EXPECT_LT(g->columnWidth(field), g->model()->column(g->columnOf(field)).width) << field;
         }
     }
+    // Every column within the grid: nothing to scroll to.
+    int total = 0;
+    for (const GridColumn &c : g->columns())
+        total += g->isColumnVisible(c.field) ? g->columnWidth(c.field) : 0;
+    EXPECT_EQ(total, g->view()->viewport()->width());
+    EXPECT_EQ(g->view()->horizontalScrollBar()->maximum(), 0);
     shoot(s.get(), QStringLiteral("xsmltj_1600"), QSize(1600, 900));
 }
 

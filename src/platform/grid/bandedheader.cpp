@@ -153,6 +153,7 @@ void BandedHeader::mousePressEvent(QMouseEvent *event)
         event->accept();
         return;
     }
+    m_userSizing = true;
     QHeaderView::mousePressEvent(event);
 }
 
@@ -164,6 +165,7 @@ void BandedHeader::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     QHeaderView::mouseReleaseEvent(event);
+    m_userSizing = false;
 }
 
 void BandedHeader::mouseDoubleClickEvent(QMouseEvent *event)
@@ -172,5 +174,7 @@ void BandedHeader::mouseDoubleClickEvent(QMouseEvent *event)
         event->accept();
         return;
     }
+    // A double click on a column's edge sizes it to what it holds.
+    m_userSizing = true;
     QHeaderView::mouseDoubleClickEvent(event);
 }

@@ -26,6 +26,9 @@ public:
     void setModel(QAbstractItemModel *model) override;
     // The width the column's caption needs, sort arrow included.
     int captionWidth(int logicalIndex) const { return sectionSizeFromContents(logicalIndex).width(); }
+    // Whether the user is at the header with the mouse (a column's edge
+    // dragged or double-clicked): a column resized then is sized by hand.
+    bool isUserSizing() const { return m_userSizing; }
 
 protected:
     QSize sectionSizeFromContents(int logicalIndex) const override;
@@ -40,6 +43,7 @@ private:
     // A press on a band's caption neither sorts nor drags the column below.
     bool onBandCaption(const QPoint &pos) const;
     bool m_pressOnBand = false;
+    bool m_userSizing = false;
     // The size each caption needs, asked for every column whenever the
     // rows are reset (a new search), and whether any column has a band:
     // both change only with the columns, the sort arrow, the font or the

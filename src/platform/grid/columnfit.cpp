@@ -43,12 +43,52 @@ void share(QVector<int> &widths, const QVector<FitColumn> &columns, const QVecto
 QVector<int> fitWidths(const QVector<FitColumn> &columns, int available)
 {
     QVector<int> widths(columns.size());
-    int used = 0;
+    int whole = 0;
     for (int i = 0; i < columns.size(); ++i) {
         const FitColumn &c = columns.at(i);
         widths[i] = c.whole ? c.want : qMin(c.minimum, c.want);
-        used += widths[i];
+        if (c.whole)
+            whole += c.want;
     }
+    // Captions give way before the grid scrolls: the sharing columns'
+    // minimums at one share of the room the whole columns leave, those that
+    // would go below their least at their least.
+    const int room = qMax(0, available - whole);
+    QVector<bool> atLeast(columns.size(), false);
+    for (bool settled = false; !settled;) {
+        settled = true;
+        int fixed = 0;
+        qint64 minimums = 0;
+        for (int i = 0; i < columns.size(); ++i) {
+            const FitColumn &c = columns.at(i);
+            if (c.whole)
+                continue;
+            if (atLeast.at(i))
+                fixed += qMin(c.least, qMin(c.minimum, c.want));
+            else
+                minimums += qMin(c.minimum, c.want);
+        }
+        if (minimums + fixed <= room)
+            break;
+        const int share = qMax(0, room - fixed);
+        for (int i = 0; i < columns.size(); ++i) {
+            const FitColumn &c = columns.at(i);
+            if (c.whole || atLeast.at(i))
+                continue;
+            const int minimum = qMin(c.minimum, c.want);
+            widths[i] = int(qint64(minimum) * share / qMax<qint64>(1, minimums));
+            if (widths[i] < qMin(c.least, minimum)) {
+                atLeast[i] = true;
+                settled = false;
+            }
+        }
+        for (int i = 0; i < columns.size(); ++i)
+            if (atLeast.at(i))
+                widths[i] = qMin(columns.at(i).least, qMin(columns.at(i).minimum, columns.at(i).want));
+    }
+    int used = 0;
+    for (int w : std::as_const(widths))
+        used += w;
     int left = available - used;
     // The sharing columns that want more, until they have it or nothing is
     // left: one that its share would take past its want takes its want, and

@@ -19,14 +19,16 @@ bool keepsWhole(const GridColumn &column);
 struct FitColumn {
     int weight = 1;   // the designed width: the share of what is left
     int want = 0;     // the width its values, caption and footer need
-    int minimum = 0;  // what a sharing column never goes below (at most want)
+    int minimum = 0;  // what a sharing column starts from (at most want): its caption
+    int least = 0;    // how far that gives way where the whole columns leave too little
     bool whole = false;  // takes exactly want
 };
 
 // The widths of the columns for that many pixels. Whole columns take what
 // they want, even where that is more than there is (the grid scrolls then);
-// the others start at their minimum and share what is left by weight, none
-// beyond what it wants; whatever remains after every column has what it
+// the others start at their minimum (where the whole columns leave less
+// than those add up to, at the same share of it, none below its least) and
+// share what is left by weight, none beyond what it wants; whatever remains after every column has what it
 // wants goes to the sharing columns by weight (to all, where none shares),
 // so that the columns end at the grid's edge.
 QVector<int> fitWidths(const QVector<FitColumn> &columns, int available);

@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QStyledItemDelegate>
 #include <QProgressDialog>
 #include <QHeaderView>
@@ -163,7 +162,7 @@ DataGrid::DataGrid(QWidget *parent)
     // A column the user sizes (dragging its edge, a double click on it)
     // keeps that width while the columns are fitted.
     connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-        if (m_autoWidth && !m_fitting && size > 0 && QGuiApplication::mouseButtons() != Qt::NoButton)
+        if (m_autoWidth && !m_fitting && size > 0 && m_header->isUserSizing())
             m_userWidths.insert(logical, size);
     });
 
@@ -259,13 +258,27 @@ void DataGrid::syncScroll()
 
 void DataGrid::fitColumns()
 {
-    const int available = m_view->viewport()->width();
-    if (m_fitting || available <= 0)
+    if (m_fitting || m_view->viewport()->width() <= 0)
         return;
     m_fitting = true;
+    // Sizing the columns may show or hide a scroll bar, which changes the
+    // width to fit into while the sizing runs: then once more.
+    for (int pass = 0; pass < 3; ++pass) {
+        const int available = m_view->viewport()->width();
+        fitColumnsInto(available);
+        if (m_view->viewport()->width() == available)
+            break;
+    }
+    m_fitting = false;
+}
+
+void DataGrid::fitColumnsInto(int available)
+{
     const QList<GridColumn> &cols = m_model->columns();
     QVector<int> shown;
     QVector<FitColumn> fit;
+    // A caption that gives way keeps a character and the ellipsis.
+    const int least = m_header->fontMetrics().horizontalAdvance(QStringLiteral("国…")) + 8;
     for (int c = 0; c < cols.size(); ++c) {
         if (m_header->isSectionHidden(c))
             continue;
@@ -283,6 +296,7 @@ void DataGrid::fitColumns()
             f.whole = content > 0 && keepsWhole(cols.at(c));
             f.want = qMax(qMax(caption, content), footerShown ? cellWidth(m_footer, footer) : 0);
             f.minimum = qMin(f.want, caption);
+            f.least = least;
         }
         shown << c;
         fit << f;
@@ -290,7 +304,6 @@ void DataGrid::fitColumns()
     const QVector<int> widths = fitWidths(fit, available);
     for (int i = 0; i < shown.size(); ++i)
         m_header->resizeSection(shown.at(i), qMax(m_header->minimumSectionSize(), widths.at(i)));
-    m_fitting = false;
 }
 
 // What the cell needs to show its value whole: as its column's delegate

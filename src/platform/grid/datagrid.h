@@ -174,6 +174,7 @@ private:
     void syncFooterColumns();
     void syncScroll();
     void fitColumns();
+    void fitColumnsInto(int available);
     // ---- widths of the values, for fitColumns ----
     // The rows measured after a new list, a sort or a filter: the first
     // ones; further rows as they are read, and every row as it is shown.

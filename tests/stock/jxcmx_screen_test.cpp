@@ -594,7 +594,7 @@ TEST_F(StockCardScreen, ScrollingShowsEveryRowOnceAfterRowsDeletedMeanwhileOrAdd
 // its own rows changed: not for a commit in another account set (on the
 // server the same cluster), nor, where the server keeps each goods item's
 // mark, for one of another goods item.
-TEST_F(StockCardScreen, CtrlEndAfterACommitInAnotherSetOrOfAnotherItemCountsNothingAgain)
+TEST_F(StockCardScreen, CtrlEndCountsNothingAgainAfterACommitOfOtherItemsOrInAnyOtherSet)
 {
     // Another account set: on the server a database beside this one.
     const QString otherConnection = QStringLiteral("other-set");

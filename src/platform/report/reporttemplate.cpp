@@ -544,30 +544,44 @@ QString shownText(const QString &html)
     text.replace(blanks, QStringLiteral(" "));
     return text.replace(QLatin1Char('\x01'), QLatin1Char('\n'));
 }
+
+// Each field of a template's text that parses, in order, with where it
+// stands; what is not a field stays text. visit returns false to stop.
+template <typename Visit>
+void forEachField(const QString &text, Visit visit)
+{
+    static const QRegularExpression field(QStringLiteral(R"(\[([^\[\]<>\r\n]+)\])"));
+    for (auto it = field.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        Filler::Node node;
+        QString format;
+        if (FieldParser(m.captured(1)).parse(&node, &format) && !visit(m, std::move(node), std::move(format)))
+            return;
+    }
+}
 }  // namespace
 
 std::shared_ptr<const Filler::Plain> Filler::compilePlain(const QString &html) const
 {
-    static const QRegularExpression field(QStringLiteral(R"(\[([^\[\]<>\r\n]+)\])"));
     auto plain = std::make_shared<Plain>();
     qsizetype at = 0;
-    auto it = field.globalMatch(html);
     const auto literal = [&](qsizetype end) {
         if (end > at)
             plain->pieces.push_back({shownText(html.mid(at, end - at)), false, {}, {}});
     };
-    while (it.hasNext()) {
-        const auto m = it.next();
-        Node node;
-        QString format;
-        if (!FieldParser(m.captured(1)).parse(&node, &format))
-            continue;
-        if (node.kind == Node::Kind::Call && node.name == QLatin1String("barcode"))
-            return nullptr;
+    bool barcode = false;
+    forEachField(html, [&](const QRegularExpressionMatch &m, Node node, QString format) {
+        if (node.kind == Node::Kind::Call && node.name == QLatin1String("barcode")) {
+            barcode = true;
+            return false;
+        }
         literal(m.capturedStart());
-        plain->pieces.push_back({QString(), true, std::move(node), format});
+        plain->pieces.push_back({QString(), true, std::move(node), std::move(format)});
         at = m.capturedEnd();
-    }
+        return true;
+    });
+    if (barcode)
+        return nullptr;
     literal(html.size());
     // The cell's own blanks at either end show as nothing.
     if (!plain->pieces.empty() && !plain->pieces.front().isField)
@@ -598,16 +612,9 @@ QString Filler::fillPlain(const Plain &plain, const Dataset &band, int row)
 
 QString Filler::fillFields(const QString &text, const Context &context)
 {
-    static const QRegularExpression field(QStringLiteral(R"(\[([^\[\]<>\r\n]+)\])"));
     QString out;
     qsizetype at = 0;
-    auto it = field.globalMatch(text);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        Node node;
-        QString format;
-        if (!FieldParser(m.captured(1)).parse(&node, &format))
-            continue;
+    forEachField(text, [&](const QRegularExpressionMatch &m, const Node &node, QString format) {
         out += QStringView(text).mid(at, m.capturedStart() - at);
         bool isHtml = false;
         const QString value = evaluate(node, context, &isHtml);
@@ -615,7 +622,8 @@ QString Filler::fillFields(const QString &text, const Context &context)
             format = shownFormat(node, context);
         out += isHtml ? value : htmlText(formatNumber(value, format));
         at = m.capturedEnd();
-    }
+        return true;
+    });
     out += QStringView(text).mid(at);
     return out;
 }

@@ -236,18 +236,6 @@ std::optional<BodyParts> bodyParts(const QString &body)
     return parts;
 }
 
-// The inside of each cell of a row of a table's text.
-QStringList cellsOf(const QString &row)
-{
-    static const QRegularExpression cell(QStringLiteral(R"(<t([dh])\b[^>]*>(.*?)</t\1\s*>)"),
-                                         QRegularExpression::CaseInsensitiveOption |
-                                             QRegularExpression::DotMatchesEverythingOption);
-    QStringList cells;
-    for (auto it = cell.globalMatch(row); it.hasNext();)
-        cells << it.next().captured(2);
-    return cells;
-}
-
 }  // namespace
 
 struct GridBody::Impl {

@@ -16,6 +16,7 @@
 #include "messages.h"
 #include "reportdocument.h"
 #include "reportnumber.h"
+#include "tablefit.h"
 #include "wholefile.h"
 #include "xlsxcells.h"
 #include "xlsxsheets.h"
@@ -30,26 +31,6 @@ QString plainOf(const QString &html) { return QTextDocumentFragment::fromHtml(ht
 struct LinesTable {
     QStringList cells, captions, totals;
 };
-
-// The cells of a table row, a cell spanning n columns taking n places.
-QStringList cellsOf(const QString &row)
-{
-    static const QRegularExpression cellRe(QStringLiteral(R"(<t([dh])\b([^>]*)>(.*?)</t\1\s*>)"),
-                                           QRegularExpression::CaseInsensitiveOption |
-                                               QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression colspanRe(QStringLiteral(R"re(colspan\s*=\s*["']?(\d+))re"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    QStringList cells;
-    auto it = cellRe.globalMatch(row);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        cells.append(m.captured(3));
-        const auto span = colspanRe.match(m.captured(2));
-        for (int i = 1; span.hasMatch() && i < span.captured(1).toInt(); ++i)
-            cells.append(QString());
-    }
-    return cells;
-}
 
 LinesTable linesTableOf(const QString &body)
 {

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -389,6 +390,25 @@ bool sizedHere(QTextTable *table)
 }
 
 }  // namespace
+
+QStringList cellsOf(const QString &row)
+{
+    static const QRegularExpression cellRe(QStringLiteral(R"(<t([dh])\b([^>]*)>(.*?)</t\1\s*>)"),
+                                           QRegularExpression::CaseInsensitiveOption |
+                                               QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression colspanRe(QStringLiteral(R"re(colspan\s*=\s*["']?(\d+))re"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    QStringList cells;
+    auto it = cellRe.globalMatch(row);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        cells.append(m.captured(3));
+        const auto span = colspanRe.match(m.captured(2));
+        for (int i = 1; span.hasMatch() && i < span.captured(1).toInt(); ++i)
+            cells.append(QString());
+    }
+    return cells;
+}
 
 QTextTable *firstLinesTable(QTextDocument &doc)
 {

@@ -22,6 +22,7 @@
 
 #include <QChar>
 #include <QList>
+#include <QStringList>
 #include <QTextLength>
 
 class QPaintDevice;
@@ -49,6 +50,10 @@ TableSizing fitTables(QTextDocument &doc, double width, QPaintDevice *device);
 
 // The first table of lines of a document (one with a header row), or none.
 QTextTable *firstLinesTable(QTextDocument &doc);
+
+// The inside of each cell of a table row in a template's text, a cell
+// spanning n columns taking n places (the others empty).
+QStringList cellsOf(const QString &row);
 
 // A long list is laid out a part at a time, every part with the same
 // columns: they are sized once on the rows that hold each column's widest

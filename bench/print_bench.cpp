@@ -259,6 +259,25 @@ qint64 plainPaint(const QList<std::array<qint64, 3>> &pages, const QString &pdf,
 
 void printFigure(const char *name, double value) { std::printf("%s: %.0f\n", name, value); }
 
+// Closes the preview about to be shown as soon as it is (turned to its last
+// page first, where asked), looking every intervalMs. The progress dialog
+// over the counting of the pages comes first: the preview follows it.
+void closePreviewOnceShown(bool lastPage, int intervalMs)
+{
+    QTimer::singleShot(0, [lastPage, intervalMs] {
+        auto *poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [poll, lastPage] {
+            QWidget *shown = QApplication::activeModalWidget();
+            if (!shown || qobject_cast<QProgressDialog *>(shown))
+                return;
+            if (auto *number = lastPage ? shown->findChild<QSpinBox *>(QStringLiteral("pageNumber")) : nullptr)
+                number->setValue(number->maximum());
+            shown->close();
+            poll->deleteLater();
+        });
+        poll->start(intervalMs);
+    });
+}
 }  // namespace
 
 int main(int argc, char **argv)
@@ -271,17 +290,7 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         const auto r = statsReport(1000);
-        QTimer::singleShot(0, [] {
-            auto *poll = new QTimer;
-            QObject::connect(poll, &QTimer::timeout, [poll] {
-                QWidget *shown = QApplication::activeModalWidget();
-                if (!shown || qobject_cast<QProgressDialog *>(shown))
-                    return;
-                shown->close();
-                poll->deleteLater();
-            });
-            poll->start(5);
-        });
+        closePreviewOnceShown(false, 5);
         r->preview();
         std::fprintf(stderr, "statistics, 1,000 rows: %d pages\n", r->pageCount());
         printFigure("print_stats_1000_preview_ms", double(timer.elapsed()));
@@ -340,21 +349,7 @@ int main(int argc, char **argv)
         timer.start();
         const auto r = longCard(longRows);
         // The preview, once shown, is turned to its last page and closed.
-        QTimer::singleShot(0, [] {
-            auto *poll = new QTimer;
-            QObject::connect(poll, &QTimer::timeout, [poll] {
-                // The progress dialog over the counting of the pages comes
-                // first: the preview follows it.
-                QWidget *shown = QApplication::activeModalWidget();
-                if (!shown || qobject_cast<QProgressDialog *>(shown))
-                    return;
-                if (auto *number = shown->findChild<QSpinBox *>(QStringLiteral("pageNumber")))
-                    number->setValue(number->maximum());
-                shown->close();
-                poll->deleteLater();
-            });
-            poll->start(50);
-        });
+        closePreviewOnceShown(true, 50);
         r->preview();
         printFigure("print_long_preview_ms", double(timer.elapsed()));
         printFigure("print_long_preview_rss_mb", processStatusMb("VmHWM:"));

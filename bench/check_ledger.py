@@ -22,6 +22,8 @@ its own price books in gl_lr what it moved beyond its amount: a return to
 the supplier (or a stocktaking loss) valued as an issue, and goods that
 bring stock below zero back to exactly zero, where the value held must be
 zero and the rounding residue of the shortfalls they closed stays on them.
+A transfer's issuing row books in gl_lr what the value it moved differs
+from its amount.
 
 Then it runs the checks that need no replay, the statements of
 tests/support/ledgerchecks.sql, which the tests run too: booked costs,
@@ -316,6 +318,11 @@ def main(path):
                 if (price, exact(row[5])) != (want_price, want_amount):
                     report("transfer row %s (%s %s): price|amount %s|%s, takes %s|%s at the unit it moved" % (
                         rid, g, w, text(price), text(exact(row[5])), text(want_price), text(want_amount)))
+                # What the value it moved differs from its amount stays on it.
+                want_residue = (v - v0) - exact(row[5])
+                if exact(lr) != want_residue:
+                    report("transfer row %s (%s %s): gl_lr %s, moved beyond its amount %s" % (
+                        rid, g, w, text(exact(lr)), text(want_residue)))
             if flag in BOOKED:
                 moved = v0 - v
                 sign = BOOKED[flag]

@@ -226,7 +226,8 @@ QString generateLargeSet(const LargeSetSize &size)
         // approval writes it: gl_cbj, gl_zcb and gl_lr (and, where the
         // row's price is its cost, that price and amount); a row with its
         // own price books in gl_lr what it moved beyond its amount (taking
-        // goods out as an issue, or closing shortfalls at exactly zero).
+        // goods out as an issue, or closing shortfalls at exactly zero), and
+        // so does a transfer's issuing row.
         const auto write = [&](GeneratedPair &p, const GeneratedPair::Pending &w, const CoverResult &r) {
             Decimal price = w.price, amount = w.amount;
             QString cbj = kNull, zcb = kNull, lr = QStringLiteral("0");
@@ -240,7 +241,7 @@ QString generateLargeSet(const LargeSetSize &size)
                 } else {
                     lr = (amount - moved).toString();
                 }
-            } else if (r.ownPrice) {
+            } else if (r.booksBeyond) {
                 lr = r.beyond.toString();
             }
             ledger.add({w.flag, w.number, w.date, goods.at(p.goods), QStringLiteral("商品%1").arg(p.goods),

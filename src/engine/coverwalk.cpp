@@ -10,6 +10,9 @@ Decimal change(const CoverRow &r) { return r.rule.sign > 0 ? r.qty : r.rule.sign
 
 Decimal below(const Decimal &qty) { return qty.isNegative() ? -qty : Decimal(); }
 
+// A transfer's issuing row: valued as an issue, with an amount of its own.
+bool issuingTransfer(const CoverRow &r) { return r.rule.recomputes && r.rule.onlyInbound && r.qty.isNegative(); }
+
 // A carry-forward row after other rows adds to them as a receipt of its
 // value.
 CoverRow asReceipt(CoverRow r)
@@ -137,6 +140,15 @@ void CoverWalk::resetAt(const LedgerState &s)
     m_qty = s.qty;
 }
 
+void CoverWalk::bookIssuingTransfer(const CoverRow &r, CoverResult &res)
+{
+    if (!issuingTransfer(r))
+        return;
+    res.booksBeyond = true;
+    res.beyond = (res.after.value - res.before.value) - r.amount;
+    res.ownAmount = res.beyond.isZero();
+}
+
 CoverResult CoverWalk::value(const LedgerState &before, const Held &h, const std::vector<Decimal> &units) const
 {
     const CoverRow &r = h.row;
@@ -149,11 +161,12 @@ CoverResult CoverWalk::value(const LedgerState &before, const Held &h, const std
         // Neither meets nor leaves stock below zero.
         res.after = nextLedgerState(before, r.rule, r.qty, r.amount, r.price, m_rd);
         res.unit = res.after.average;
-        res.ownPrice = own;
+        res.booksBeyond = own;
         if (own && d.isNegative() && !(before.qty > Decimal() && res.after.qty > Decimal() && before.value + r.amount >= Decimal())) {
             res.beyond = (res.after.value - before.value) - r.amount;
             res.ownAmount = false;
         }
+        bookIssuingTransfer(r, res);
         return res;
     }
     Decimal carried;
@@ -180,12 +193,13 @@ CoverResult CoverWalk::value(const LedgerState &before, const Held &h, const std
         a = own && r.rule.zeroFallback ? r.price : before.average;
     res.after = rounded(q, a);
     res.unit = (res.after.value - before.value).abs().dividedBy(d.abs(), m_rd.amount);
-    res.ownPrice = own;
+    res.booksBeyond = own;
     // Taking goods out, or closing the shortfalls at exactly zero: the
     // value moved is not the amount.
     if (own && (d.isNegative() || q.isZero())) {
         res.beyond = (res.after.value - before.value) - r.amount;
         res.ownAmount = false;
     }
+    bookIssuingTransfer(r, res);
     return res;
 }

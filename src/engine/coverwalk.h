@@ -27,7 +27,9 @@
 // it moved and its amount is booked on the row (beyond). Where a row
 // brings stock below zero back to exactly zero, the value held is zero,
 // and whatever rounding left of the covered shortfalls is booked on that
-// row the same way, so that no value is made or lost unseen.
+// row the same way, so that no value is made or lost unseen. A transfer's
+// issuing row is valued as an issue; what the value it moved differs from
+// its amount is booked on it the same way.
 
 #include <deque>
 #include <functional>
@@ -63,9 +65,13 @@ struct CoverResult {
     Decimal beyond;
     // It moved its amount's value, or is no row with its own price.
     bool ownAmount = true;
-    // It is a row with its own price (other than a carry-forward row that
-    // restates its pair): its gl_lr holds beyond.
-    bool ownPrice = false;
+    // Its gl_lr holds beyond: a row with its own price (other than a
+    // carry-forward row that restates its pair), or a transfer's issuing
+    // row, whose amount is the price its transfer moves the goods at,
+    // which the value it moved may differ from by the rounding of that
+    // price (or, where transfers price each other in a circle and their
+    // follow-up ends on a repeating round, by a rounding step).
+    bool booksBeyond = false;
     // It met or left stock below zero.
     bool involved() const { return before.qty.isNegative() || after.qty.isNegative(); }
 };
@@ -115,6 +121,9 @@ private:
     };
 
     CoverResult value(const LedgerState &before, const Held &h, const std::vector<Decimal> &units) const;
+    // A transfer's issuing row books what the value it moved differs from
+    // its amount.
+    static void bookIssuingTransfer(const CoverRow &r, CoverResult &res);
     LedgerState rounded(const Decimal &qty, const Decimal &average) const;
     // Nothing held and no shortfall open, at the state s.
     void resetAt(const LedgerState &s);

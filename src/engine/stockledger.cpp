@@ -289,14 +289,14 @@ private:
         const FlagRules::Flag &flag = *w.flag;
         if (m_transfers && flag.flag == QByteArrayView("db"))
             m_judge.note(w.id, w.number, w.row.qty, w.row.amount, w.row.price,
-                         r.involved() ? r.unit : r.before.average);
+                         r.involved() ? r.unit : r.before.average, r.after.value - r.before.value);
         if (flag.booked) {
             // A row valued at the average books the value it moves.
             const Decimal moved = r.before.value - r.after.value;
             if (!bookedCostHolds(*flag.booked, !w.unitNull, w.unitCost, w.movedCost, w.profit, w.row.price,
                                  w.row.amount, r.unit, moved, w.row.amount))
                 m_booked->push_back({w.id, flag.booked, w.number, m_goods, r.unit, moved, w.row.amount, w.row.qty});
-        } else if (r.ownPrice && w.profit != r.beyond) {
+        } else if (r.booksBeyond && w.profit != r.beyond) {
             m_beyond->push_back({w.id, r.beyond});
         }
         // Rows whose running columns already hold these values are left

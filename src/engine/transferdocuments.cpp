@@ -25,12 +25,13 @@ TransferDocuments readTransferDocuments(const QList<QByteArray> &given, bool wit
             listed.add(QString::fromUtf8(numbers.at(i)));
         QVariantList params;
         const QString in = listed.condition(QStringLiteral("x.gl_djh"), params);
-        const QString sql = withLines ? QStringLiteral("select %1,l.id from jxc_goodslist x left join jxc_dbsp l on "
-                                                       "l.id=x.id2 and l.gl_djh=x.gl_djh where x.gl_flag='db' and %2 "
-                                                       "order by x.gl_djh,x.id")
-                                      : QStringLiteral("select %1 from jxc_goodslist x where x.gl_flag='db' and %2 "
-                                                       "order by x.gl_djh,x.id");
-        const int lineAt = 9;  // after the columns readTransferRow takes
+        const QString sql = withLines ? QStringLiteral("select %1,x.gl_sqje,x.gl_kczje,l.id from jxc_goodslist x left join "
+                                                       "jxc_dbsp l on l.id=x.id2 and l.gl_djh=x.gl_djh where "
+                                                       "x.gl_flag='db' and %2 order by x.gl_djh,x.id")
+                                      : QStringLiteral("select %1,x.gl_sqje,x.gl_kczje from jxc_goodslist x where "
+                                                       "x.gl_flag='db' and %2 order by x.gl_djh,x.id");
+        // After the columns readTransferRow takes.
+        const int valueBeforeAt = 9, valueAt = 10, lineAt = 11;
         db::walkRows(db::currentConnection(), sql.arg(transferRowColumns(QStringLiteral("x.")), in), params,
                      [&](const db::RowCursor &row) {
                          const QString number = QString::fromUtf8(row.text(1));
@@ -42,6 +43,7 @@ TransferDocuments readTransferDocuments(const QList<QByteArray> &given, bool wit
                          DocumentTransferRow r;
                          static_cast<ReadTransferRow &>(r) = readTransferRow(row);
                          r.dbLine = withLines && !row.isNull(lineAt) ? row.integer(lineAt) : 0;
+                         r.moved = row.number(valueAt) - row.number(valueBeforeAt);
                          it->append(r);
                      });
     }

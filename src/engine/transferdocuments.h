@@ -16,6 +16,7 @@
 // jxc_dbsp row named in id2; 0 where that line is gone or not read).
 struct DocumentTransferRow : ReadTransferRow {
     qint64 dbLine = 0;
+    Decimal moved;  // the value the row moved into its warehouse (after less before)
 };
 
 struct TransferDocuments {

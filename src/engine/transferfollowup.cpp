@@ -32,18 +32,23 @@ struct ReceivingPair {
 // takes its price (the average it takes the goods out at where the replay
 // found it, else its own) and the amount at it, and the receiving row of
 // its transfer and the transfer's line the same: a transfer moves the
-// value its issuing row takes, never more or less. The rows of a document
+// value its issuing row takes, never more or less. An issuing row written
+// books in gl_lr what the value it moved differs from its new amount, as
+// its walk does. The rows of a document
 // pair as pairTransferRows says; the rows found that have no counterpart
 // are named in unpaired (when given). Returns the receiving pairs whose
 // receiving row changed, each from that row.
 QList<ReceivingPair> revalueTransfers(const TransferOuts &outs, QStringList *unpaired, QSet<qint64> &agreeing)
 {
     QHash<qint64, Decimal> prices;  // the issuing rows the replay priced
+    QHash<qint64, Decimal> moved;   // and the values they moved
     QSet<qint64> found;
     for (const TransferOut &o : outs) {
         found.insert(o.id);
-        if (o.priced)
+        if (o.priced) {
             prices.insert(o.id, o.price);
+            moved.insert(o.id, o.moved);
+        }
     }
     // Every row of the documents, found by their numbers.
     QList<QByteArray> numbers;
@@ -52,22 +57,29 @@ QList<ReceivingPair> revalueTransfers(const TransferOuts &outs, QStringList *unp
     const TransferDocuments documents = readTransferDocuments(numbers, true);
     db::NumericColumnsUpdate rows(db::currentConnection(), QStringLiteral("jxc_goodslist"),
                                   {QStringLiteral("gl_dj"), QStringLiteral("gl_zje")});
+    db::NumericColumnsUpdate issuingRows(db::currentConnection(), QStringLiteral("jxc_goodslist"),
+                                         {QStringLiteral("gl_dj"), QStringLiteral("gl_zje"), QStringLiteral("gl_lr")});
     const bool lineAtSalePrice = transferValuedAtSalePrice();
     db::NumericColumnsUpdate lines(db::currentConnection(), QStringLiteral("jxc_dbsp"),
                                    lineAtSalePrice ? QStringList{QStringLiteral("db_dj")}
                                                    : QStringList{QStringLiteral("db_dj"), QStringLiteral("db_zje")});
     QSet<qint64> written;
     QList<ReceivingPair> receiving;
-    // Writes the row at the price where it holds another value; whether it did.
+    // Writes the row at the price where it holds another value; whether it
+    // did. An issuing row (with the value it moved) books the rest in gl_lr.
     const auto revalue = [&](qint64 id, const Decimal &qty, const Decimal &price, const Decimal &storedPrice,
-                             const Decimal &storedAmount) {
-        const Decimal values[2]{price, price * qty};
+                             const Decimal &storedAmount, const Decimal *movedValue = nullptr) {
+        const Decimal values[3]{price, price * qty, movedValue ? *movedValue - price * qty : Decimal()};
         if (written.contains(id) || (storedPrice == values[0] && storedAmount == values[1]))
             return false;
         written.insert(id);
-        rows.add(id, values);
+        if (movedValue)
+            issuingRows.add(id, values);
+        else
+            rows.add(id, values);
         return true;
     };
+    const auto movedBy = [&](const DocumentTransferRow &r) { return moved.value(r.row.id, r.moved); };
     QSet<qint64> inDocuments;
     for (const QString &number : documents.order) {
         const QList<DocumentTransferRow> &doc = documents.rows[number];
@@ -84,7 +96,8 @@ QList<ReceivingPair> revalueTransfers(const TransferOuts &outs, QStringList *unp
                 continue;
             const auto priced = prices.constFind(out.row.id);
             const Decimal price = priced != prices.cend() ? *priced : out.price;
-            const bool outChanged = revalue(out.row.id, out.row.qty, price, out.price, out.amount);
+            const Decimal outMoved = movedBy(out);
+            const bool outChanged = revalue(out.row.id, out.row.qty, price, out.price, out.amount, &outMoved);
             const bool inChanged = revalue(in.row.id, in.row.qty, price, in.price, in.amount);
             agreeing.insert(out.row.id);
             agreeing.insert(in.row.id);
@@ -100,8 +113,10 @@ QList<ReceivingPair> revalueTransfers(const TransferOuts &outs, QStringList *unp
             if (!found.contains(r.row.id))
                 continue;
             // An issuing row still takes the goods out at its average.
-            if (const auto priced = prices.constFind(r.row.id); priced != prices.cend())
-                revalue(r.row.id, r.row.qty, *priced, r.price, r.amount);
+            if (const auto priced = prices.constFind(r.row.id); priced != prices.cend()) {
+                const Decimal rowMoved = movedBy(r);
+                revalue(r.row.id, r.row.qty, *priced, r.price, r.amount, &rowMoved);
+            }
             if (unpaired)
                 *unpaired << unpairedTransferText(number, r.row.id, r.row.goods, r.row.warehouse, r.row.qty);
         }
@@ -110,19 +125,20 @@ QList<ReceivingPair> revalueTransfers(const TransferOuts &outs, QStringList *unp
     for (const TransferOut &o : outs)
         if (o.priced && !inDocuments.contains(o.id) && !written.contains(o.id)) {
             written.insert(o.id);
-            const Decimal values[2]{o.price, o.price * o.qty};
-            rows.add(o.id, values);
+            const Decimal values[3]{o.price, o.price * o.qty, o.moved - o.price * o.qty};
+            issuingRows.add(o.id, values);
         }
     rows.flush();
+    issuingRows.flush();
     lines.flush();
     return receiving;
 }
 }  // namespace
 
 void TransferJudge::note(qint64 id, QByteArrayView number, const Decimal &qty, const Decimal &amount,
-                         const Decimal &price, const Decimal &averageBefore)
+                         const Decimal &price, const Decimal &averageBefore, const Decimal &moved)
 {
-    m_seen.push_back({id, number.toByteArray(), qty, amount, price, averageBefore});
+    m_seen.push_back({id, number.toByteArray(), qty, amount, price, averageBefore, moved});
 }
 
 void TransferJudge::judge(TransferOuts &outs)
@@ -135,7 +151,7 @@ void TransferJudge::judge(TransferOuts &outs)
     QList<QByteArray> numbers;
     for (const Seen &t : m_seen) {
         if (t.qty.isNegative() && (t.price != t.average || t.amount != t.average * t.qty))
-            outs.push_back({t.id, t.qty, t.average, true, t.number});
+            outs.push_back({t.id, t.qty, t.average, true, t.number, t.moved});
         else if (!g_agreeingTransferRows || !g_agreeingTransferRows->contains(t.id)) {
             open.push_back(&t);
             numbers << t.number;
@@ -162,11 +178,11 @@ void TransferJudge::judge(TransferOuts &outs)
         const DocumentTransferRow *c = other.value(t->id);
         if (t->qty.isNegative()) {
             if (!c || c->price != t->average || c->amount != t->average * -t->qty)
-                outs.push_back({t->id, t->qty, t->average, true, t->number});
+                outs.push_back({t->id, t->qty, t->average, true, t->number, t->moved});
         } else if (!c) {
-            outs.push_back({t->id, t->qty, Decimal(), false, t->number});
+            outs.push_back({t->id, t->qty, Decimal(), false, t->number, Decimal()});
         } else if (t->price != c->price || t->amount != c->price * t->qty) {
-            outs.push_back({c->row.id, -t->qty, c->price, false, t->number});
+            outs.push_back({c->row.id, -t->qty, c->price, false, t->number, Decimal()});
         }
     }
 }

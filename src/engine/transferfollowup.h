@@ -29,6 +29,7 @@ struct TransferOut {
     Decimal price;
     bool priced;
     QByteArray number;  // gl_djh of the transfer
+    Decimal moved;      // where priced: the value the issuing row moved (after less before)
 };
 using TransferOuts = std::vector<TransferOut>;
 
@@ -37,9 +38,10 @@ class TransferJudge {
 public:
     // A transfer row as the walk met it, with the unit its issuing row takes
     // the goods out at: the average before it, or where it meets or leaves
-    // stock below zero the value it moved over its quantity.
+    // stock below zero the value it moved over its quantity; and the value
+    // it moved.
     void note(qint64 id, QByteArrayView number, const Decimal &qty, const Decimal &amount, const Decimal &price,
-              const Decimal &averageBefore);
+              const Decimal &averageBefore, const Decimal &moved);
     // Judges the rows noted since the last call, by both rows of each
     // transfer, read together: every transfer out of agreement goes to
     // outs. The rows are noted afresh by the next walk.
@@ -53,6 +55,7 @@ private:
         Decimal amount;
         Decimal price;
         Decimal average;
+        Decimal moved;
     };
     std::vector<Seen> m_seen;
 };
@@ -70,6 +73,8 @@ using TransferRound = std::function<void(const QList<ReplayedPair> &pairs, Trans
 // transfers at the same prices as an earlier one (transfers that price
 // each other in a circle through shortfalls covered later, kept going round
 // by the averages' rounding), where the rows stay as the last round left
-// them. The goods' averages then follow their warehouses. The
+// them: each issuing row's gl_lr, which its walk wrote, holds what the value
+// it moved differs from its amount. The goods' averages then follow their
+// warehouses. The
 // rows that have no counterpart are named in unpaired (when given).
 void followTransfers(TransferOuts outs, const TransferRound &round, QStringList *unpaired = nullptr);

@@ -48,6 +48,19 @@ where i.gl_flag = 'db' and i.gl_sl > 0
   and (abs(i.gl_dj - o.gl_dj) > 0.0000005 or abs(i.gl_zje + o.gl_zje) > 0.0000005)
 order by i.id
 
+-- check: transfer-residue
+-- A transfer's issuing row is valued as an issue: gl_lr holds what the value
+-- it moved differs from its amount (the rounding of its price; where
+-- transfers price each other in a circle, the step their follow-up ended
+-- at), so that its receiving row brings in its amount and nothing is made
+-- or lost unseen.
+select 'issuing row ' || id || ' (' || gl_djh || '): gl_zje|gl_lr ' || cast(gl_zje as varchar(40)) || '|'
+       || coalesce(cast(gl_lr as varchar(40)), 'null') || ', moved ' || cast(gl_kczje - gl_sqje as varchar(40)) as what
+from jxc_goodslist
+where gl_flag = 'db' and gl_sl < 0 and g_sn <> '00000000'
+  and abs(coalesce(gl_lr, 0) - ((gl_kczje - gl_sqje) - gl_zje)) > 0.0000005
+order by id
+
 -- check: transfer-pairs
 -- Every transfer row has its other row: one issuing and one receiving row
 -- per document and line.

@@ -53,8 +53,8 @@ const int kSeeds = fromEnvironment("JXC_LEDGER_SEEDS", 4);
 const int kSteps = fromEnvironment("JXC_LEDGER_STEPS", 30);
 
 // Every check of ledgerchecks.sql.
-const QStringList kChecks = {"booked-cost", "transfer",   "transfer-pairs", "transfer-lines", "conservation",
-                             "lines",       "header-totals", "stock-rows",  "goods-averages"};
+const QStringList kChecks = {"booked-cost",  "transfer",     "transfer-residue", "transfer-pairs", "transfer-lines",
+                             "conservation", "lines",        "header-totals",    "stock-rows",     "goods-averages"};
 }  // namespace
 
 class LedgerInvariants : public EngineTest, public testing::WithParamInterface<int> {
@@ -319,8 +319,10 @@ TEST_P(LedgerInvariants, HoldAfterEveryStep)
             return;
         }
     }
-    // Most steps went through: the sequence tested something.
-    EXPECT_GE(approved, kSteps / 2) << "seed " << seed << ":\n  " << qPrintable(m_steps.join("\n  "));
+    // A good part of the steps went through: the sequence tested something.
+    // (A stocktaking refuses every later step dated before it, so a long
+    // sequence may refuse more than half.)
+    EXPECT_GE(approved, kSteps / 3) << "seed " << seed << ":\n  " << qPrintable(m_steps.join("\n  "));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, LedgerInvariants, testing::Range(kFirstSeed, kFirstSeed + kSeeds));
@@ -329,19 +331,22 @@ INSTANTIATE_TEST_SUITE_P(Seeds, LedgerInvariants, testing::Range(kFirstSeed, kFi
 // warehouses, each below zero, that price each other in a circle through
 // the shortfalls they cover, and the rounding of the averages keeps the
 // prices going round (3.30, 3.32, 3.30, ...). The approval that closes the
-// circle ends, every transfer's rows agree and every replay holds; the
-// rounding steps the circle stops at stay in the transfers' values.
+// circle ends, every transfer's rows agree, every replay and check holds,
+// and the rounding steps the circle stops at are booked in the issuing
+// rows' gl_lr, where the value they moved differs from their amounts: no
+// value is made or lost unseen.
 class LedgerInvariantsCircle : public LedgerInvariants {};
 
-TEST_F(LedgerInvariantsCircle, TransfersPricingEachOtherThroughShortfallsEnd)
+TEST_F(LedgerInvariantsCircle, TransfersPricingEachOtherThroughShortfallsEndAndBookTheirLastRoundingStep)
 {
     m_rng.seed(16);
     for (int i = 0; i < 60; ++i)
         step();
     ASSERT_FALSE(m_steps.isEmpty());
     EXPECT_TRUE(m_steps.last().startsWith(QLatin1String("DB26030000060 "))) << qPrintable(m_steps.last());
-    const QStringList circle = {"booked-cost", "transfer", "transfer-pairs", "transfer-lines", "lines",
-                                "header-totals", "stock-rows", "goods-averages"};
-    EXPECT_EQ(replayDifferences() + ledgerCheckDifferences(circle), QStringList())
-        << qPrintable(m_steps.join(QStringLiteral("\n  ")));
+    EXPECT_EQ(violations(), QStringList()) << qPrintable(m_steps.join(QStringLiteral("\n  ")));
+    // The steps themselves: a rounding step, not a sub-cent residue.
+    const QVariant booked = getSqlValue(QStringLiteral("select count(*) from jxc_goodslist where gl_flag='db' and "
+                                                       "gl_sl<0 and abs(gl_lr)>=0.05 and abs(gl_lr)<0.1"));
+    EXPECT_GE(booked.toInt(), 1);
 }

@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <memory>
 #include <queue>
 #include <vector>
 
@@ -134,6 +135,65 @@ private:
 };
 }  // namespace
 
+namespace {
+// The document lines of the rows valued at the average, one per row (each
+// generated row is a document of its own), which hold the row's booked
+// cost as approval writes it; the rows name their lines in gl_lineid.
+struct GeneratedLines {
+    struct Table {
+        const char *flag;
+        const char *table;
+        const char *qty;
+        int lyFlag;  // the shared table's ly_flag (0: none)
+    };
+    static const std::vector<Table> &tables()
+    {
+        static const std::vector<Table> t{{"xs", "jxc_lsxssp", "ls_sl", 0}, {"xt", "jxc_xsthsp", "th_sl", 0},
+                                          {"ly", "jxc_bmlysp", "ly_sl", 1}, {"lt", "jxc_bmlysp", "ly_sl", -1},
+                                          {"bs", "jxc_bssp", "bs_sl", 0},   {"by", "jxc_bysp", "by_sl", 0}};
+        return t;
+    }
+    GeneratedLines()
+    {
+        for (const Table &t : tables()) {
+            const BookedKind *k = bookedKind(t.flag);
+            QStringList columns{"gl_djh:text", "g_sn:text", QLatin1String(t.qty) + ":numeric",
+                                k->line.unit + ":numeric", k->line.total + ":numeric"};
+            if (t.lyFlag)
+                columns << QStringLiteral("ly_flag:integer");
+            inserts.push_back(std::make_unique<BulkInsert>(QLatin1String(t.table), columns));
+        }
+    }
+    void add(const QString &flag, const QString &number, const QString &goods, const Decimal &qty,
+             const Decimal &unit, const Decimal &moved)
+    {
+        for (size_t i = 0; i < tables().size(); ++i) {
+            const Table &t = tables()[i];
+            if (flag != QLatin1String(t.flag))
+                continue;
+            QStringList values{number, goods, qty.abs().toString(), unit.toString(),
+                               (moved * Decimal(bookedKind(t.flag)->lineSign)).toString()};
+            if (t.lyFlag)
+                values << QString::number(t.lyFlag);
+            inserts[i]->add(values);
+        }
+    }
+    // Once every line is written: each row names its line.
+    void nameLines()
+    {
+        for (auto &i : inserts)
+            i->flush();
+        for (const Table &t : tables())
+            execSql(QStringLiteral("update jxc_goodslist set gl_lineid=(select l.id from %1 l where "
+                                   "l.gl_djh=jxc_goodslist.gl_djh and l.g_sn=jxc_goodslist.g_sn%2) where gl_flag=?")
+                        .arg(QLatin1String(t.table),
+                             t.lyFlag ? QStringLiteral(" and l.ly_flag=%1").arg(t.lyFlag) : QString()),
+                    {QLatin1String(t.flag)});
+    }
+    std::vector<std::unique_ptr<BulkInsert>> inserts;
+};
+}  // namespace
+
 QString largeSetGoods(int i) { return QStringLiteral("G%1").arg(i, 6, 10, QLatin1Char('0')); }
 QString largeSetHotGoods(int i) { return QStringLiteral("H%1").arg(i, 6, 10, QLatin1Char('0')); }
 QString largeSetDeepGoods() { return QStringLiteral("D000000"); }
@@ -190,6 +250,7 @@ QString generateLargeSet(const LargeSetSize &size)
                            "ck_name:text", "gl_sl:numeric", "gl_dj:numeric", "gl_zje:numeric", "gl_sqsl:numeric",
                            "gl_sqje:numeric", "gl_kc:numeric", "gl_pjjj:numeric", "gl_kczje:numeric",
                            "gl_cbj:numeric", "gl_zcb:numeric", "gl_lr:numeric", "id2:integer"});
+        GeneratedLines lines;
         std::vector<GeneratedPair> pairs;
         for (int g = 0; g < goods.size(); ++g) {
             const bool hot = g >= size.goods && g < size.goods + size.hotGoods;
@@ -235,6 +296,7 @@ QString generateLargeSet(const LargeSetSize &size)
                 const Decimal moved = r.before.value - r.after.value;
                 cbj = r.unit.toString();
                 zcb = moved.toString();
+                lines.add(w.flag, w.number, goods.at(p.goods), w.qty, r.unit, moved);
                 if (k->priceIsCost) {
                     price = r.unit;
                     amount = stockSign(w.flag) < 0 ? moved : -moved;
@@ -319,6 +381,7 @@ QString generateLargeSet(const LargeSetSize &size)
         for (GeneratedPair &p : pairs)
             release(p, true);
         ledger.flush();
+        lines.nameLines();
         // Every pair opens with a stock row that sets the average, so the
         // warehouse cost is the last average.
         BulkInsert stock(QStringLiteral("jxc_kcsp"),

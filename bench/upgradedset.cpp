@@ -152,8 +152,10 @@ bool measureUpgradedSetRepair(const QString &first, int runs, const PrintFigure 
     print("transfer_recalc_disagreeing_after", double(disagreeingReceivingRows()));
 
     // The same damage again, repaired once after the upgrade; first
-    // stopped a second and a half in, as a user's 取消 during the replays:
-    // how long the stop takes to undo everything once it is heard.
+    // stopped a second and a half in (on a small set, where the repair may
+    // be done by then, an eighth of the recalculation's time in), as a
+    // user's 取消 during the replays: how long the stop takes to undo
+    // everything once it is heard.
     damageReceivingRows();
     const qint64 before = disagreeingReceivingRows();
     markAsUpgraded();
@@ -161,7 +163,7 @@ bool measureUpgradedSetRepair(const QString &first, int runs, const PrintFigure 
         QElapsedTimer sinceStart, sinceStop;
         sinceStart.start();
         const bool done = repairUpgradedTransfers([&](int, int) {
-            if (sinceStart.elapsed() < 1500)
+            if (double(sinceStart.elapsed()) < qMin(1500.0, recalcMs / 8))
                 return true;
             sinceStop.start();
             return false;

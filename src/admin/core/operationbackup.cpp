@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <filesystem>
+#include <system_error>
 
 #include "userfolder.h"
 
@@ -34,9 +36,12 @@ Outcome backupBeforeClearing(const BackupRoutine &backup, const QString &fileNam
     if (written.size() != 1)
         return Outcome::refused(QStringLiteral("备份失败：没有得到备份文件。"));
     const QString target = UserFolder::file(fileName);
-    if (QFile::exists(target) && !QFile::remove(target))
-        return Outcome::refused(QStringLiteral("备份失败：无法替换已有的文件 %1。").arg(QDir::toNativeSeparators(target)));
-    if (!QFile::rename(scratch.filePath(written.first()), target))
+    // One rename puts the new file in place of a file of that name, so an
+    // older backup is never gone before the new one stands there.
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(scratch.filePath(written.first())).toStdString(),
+                            QFile::encodeName(target).toStdString(), error);
+    if (error)
         return Outcome::refused(QStringLiteral("备份失败：无法写入文件 %1。").arg(QDir::toNativeSeparators(target)));
     if (path)
         *path = QDir::toNativeSeparators(target);

@@ -22,6 +22,7 @@
 #include "server.h"
 #include "shippeddb.h"
 #include "smallfolder.h"
+#include "userfolder.h"
 #include "loggedinset.h"
 
 namespace {
@@ -488,13 +489,13 @@ TEST_F(BackupTest, AFolderThatCannotBeWrittenOrIsFullIsToldByItsName)
     const auto said = [](const QString &folder, const QString &reason) {
         return reason.arg(QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath()));
     };
-    const QString unwritable =
-        QStringLiteral("备份失败，文件夹“%1”不能写入（没有写入的权限，或是只读的），备份文件没有写成！"
-                       "请选择其他文件夹后重新备份。");
-    const QString full =
-        QStringLiteral("备份失败，文件夹“%1”所在的磁盘已满，备份文件没有写成！请腾出磁盘空间或选择其他文件夹后重新备份。");
-    const QString tooLarge =
-        QStringLiteral("备份失败，备份文件超过了文件夹“%1”所在磁盘允许的文件大小，没有写成！请选择其他文件夹后重新备份。");
+    const QString unwritable = QStringLiteral(
+        "备份失败，文件夹“%1”不能写入（没有写入的权限，或是只读的），备份文件没有写成！"
+        "请选择其他文件夹后重新备份。");
+    const QString full = QStringLiteral(
+        "备份失败，文件夹“%1”所在的磁盘已满，备份文件没有写成！请腾出磁盘空间或选择其他文件夹后重新备份。");
+    const QString tooLarge = QStringLiteral(
+        "备份失败，备份文件超过了文件夹“%1”所在磁盘允许的文件大小，没有写成！请选择其他文件夹后重新备份。");
     const auto check = [&](const QString &folder, const QString &expected, const std::function<Outcome()> &backup) {
         const Outcome result = backup();
         EXPECT_EQ(result.message(), expected);
@@ -520,8 +521,8 @@ TEST_F(BackupTest, AFolderThatCannotBeWrittenOrIsFullIsToldByItsName)
         }
         if (!folder.isEmpty())
             check(folder, said(folder, unwritable), [&] { return backupAccountSet(folder); });
-        QFile::setPermissions(target.filePath(QStringLiteral("只读")), QFile::ReadOwner | QFile::WriteOwner |
-                                                                          QFile::ExeOwner);
+        QFile::setPermissions(target.filePath(QStringLiteral("只读")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     {
         SCOPED_TRACE("a full disk");
@@ -555,4 +556,40 @@ TEST_F(BackupTest, AFolderThatCannotBeWrittenOrIsFullIsToldByItsName)
     }
     // The set itself is as it was, and a folder that takes it takes it.
     EXPECT_TRUE(succeeded(backupAccountSet(target.path())));
+}
+
+// The backup made before clearing data takes the place of a file of its
+// name in one step; where the backup fails, that file stays as it was.
+TEST_F(BackupTest, TheBackupBeforeClearingReplacesAFileOfItsNameOnlyWhenItStands)
+{
+    const QString name = QStringLiteral("演示帐套26_12_15_09_00_00.DAT");
+    const QString target = UserFolder::file(name);
+    const auto content = [&] {
+        QFile f(target);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("older backup");
+    }
+    const auto writing = [](const QByteArray &bytes) {
+        return [bytes](const QString &folder) {
+            QFile f(folder + QStringLiteral("/made.DAT"));
+            f.open(QIODevice::WriteOnly);
+            f.write(bytes);
+            return Outcome::success();
+        };
+    };
+    EXPECT_FALSE(backupBeforeClearing([](const QString &) { return Outcome::refused(QStringLiteral("磁盘已满")); },
+                                      name, nullptr)
+                     .ok());
+    EXPECT_EQ(content(), QByteArray("older backup"));
+    QString path;
+    ASSERT_TRUE(succeeded(backupBeforeClearing(writing("new backup"), name, &path)));
+    EXPECT_EQ(path, QDir::toNativeSeparators(target));
+    EXPECT_EQ(content(), QByteArray("new backup"));
+    // No scratch folder is left beside it.
+    EXPECT_TRUE(QDir(QFileInfo(target).path()).entryList({QStringLiteral("backup-*")}, QDir::Dirs).isEmpty());
+    QFile::remove(target);
 }

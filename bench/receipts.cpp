@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "approval.h"
@@ -9,6 +11,7 @@
 #include "bulkupdate.h"
 #include "cgjh_rules.h"
 #include "datamodule.h"
+#include "documentkind.h"
 #include "transaction.h"
 
 namespace {
@@ -47,8 +50,9 @@ double pairUpdateFloorMs(const QString &goods, const QString &date)
     struct Row {
         qint64 id;
         Decimal v[5];
-        bool booked;  // valued at the average: its booked cost is written too
+        const BookedKind *booked;  // valued at the average: its booked cost is written too
         Decimal cost[3];
+        qint64 line;  // and its document line (gl_lineid), where it names one
         bool transfer;  // a transfer row: its price and amount are written too
         Decimal value[2];
         QString warehouse;
@@ -57,14 +61,14 @@ double pairUpdateFloorMs(const QString &goods, const QString &date)
     {
         QSqlQuery q(db::currentConnection());
         q.setForwardOnly(true);
-        q.prepare("select id,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje,gl_flag,gl_cbj,gl_zcb,gl_lr,gl_dj,gl_zje,ck_sn "
-                  "from jxc_goodslist where g_sn=? and gl_kdrq>=? order by ck_sn,gl_kdrq,id");
+        q.prepare("select id,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje,gl_flag,gl_cbj,gl_zcb,gl_lr,gl_dj,gl_zje,ck_sn,"
+                  "gl_lineid from jxc_goodslist where g_sn=? and gl_kdrq>=? order by ck_sn,gl_kdrq,id");
         q.addBindValue(goods);
         q.addBindValue(date);
         q.exec();
         while (q.next()) {
             const QByteArray flag = q.value(6).toString().toLatin1();
-            Row r{q.value(0).toLongLong(), {}, bookedKind(flag) != nullptr, {}, flag == "db", {},
+            Row r{q.value(0).toLongLong(), {}, bookedKind(flag), {}, q.value(13).toLongLong(), flag == "db", {},
                   q.value(12).toString()};
             for (int i = 0; i < 5; ++i)
                 r.v[i] = Decimal::fromVariant(q.value(1 + i));
@@ -90,6 +94,17 @@ double pairUpdateFloorMs(const QString &goods, const QString &date)
         // it into both rows of every transfer it re-values.
         db::NumericColumnsUpdate moved(db::currentConnection(), "jxc_goodslist", {"gl_dj", "gl_zje"},
                                        db::NumericColumnsUpdate::kServerChunk, scope);
+        // The booked cost on each such row's line, as the replay writes it
+        // by the line's id, kind by kind.
+        std::map<const BookedKind *, std::unique_ptr<db::NumericColumnsUpdate>> lines;
+        const auto linesOf = [&](const BookedKind *k) -> db::NumericColumnsUpdate & {
+            auto &up = lines[k];
+            if (!up)
+                up = std::make_unique<db::NumericColumnsUpdate>(
+                    db::currentConnection(), QLatin1String(k->kind->storage.lines),
+                    QStringList{k->line.unit, k->line.total});
+            return *up;
+        };
         qint64 n = 0;
         for (size_t i = first; i < end; ++i) {
             const Row &r = rows[i];
@@ -98,6 +113,8 @@ double pairUpdateFloorMs(const QString &goods, const QString &date)
             if (r.booked) {
                 const Decimal c[3] = {r.cost[0] + shift, r.cost[1] + shift, r.cost[2] + shift};
                 booked.add(r.id, c);
+                if (r.line)
+                    linesOf(r.booked).add(r.line, c);
             }
             if (r.transfer) {
                 const Decimal m[2] = {r.value[0] + shift, r.value[1] + shift};
@@ -112,6 +129,8 @@ double pairUpdateFloorMs(const QString &goods, const QString &date)
         up.flush();
         booked.flush();
         moved.flush();
+        for (auto &l : lines)
+            l.second->flush();
     };
     const auto write = [&](const Decimal &shift) {
         Transaction tx;

@@ -26,7 +26,7 @@ QHash<QString, bool> &present()
 
 const QStringList &triggerNames()
 {
-    static const QStringList names = {QStringLiteral("'jxc_ledgermark_ins'"), QStringLiteral("'jxc_ledgermark_upd'"),
+    static const QStringList names = {QStringLiteral("'jxc_ledgermark_ins'"), QStringLiteral("'jxc_ledgermark_updset'"),
                                       QStringLiteral("'jxc_ledgermark_trunc'"), QStringLiteral("'jxc_ledgermark_del'")};
     return names;
 }
@@ -56,35 +56,42 @@ bool hasLedgerMarks()
 
 QStringList ledgerMarkStatements()
 {
+    // An update moves the mark of a row whose place or figures in a list
+    // of its goods item changed: the replay rewrites the balances of a long
+    // history, which no list's rows or sums depend on, and is left alone.
+    // Once per statement, from its rows before and after: a mark moved row
+    // by row is one row of jxc_ledgermark updated again for every ledger
+    // row, which a replay that re-values a busy item's history (tens of
+    // thousands of rows in one statement) paid for many times over.
+    QStringList changed;
+    for (const char *column : {"g_sn", "ck_sn", "ck_name", "gl_kdrq", "gl_flag", "gl_sl", "gl_zje", "g_name"})
+        changed << QStringLiteral("o.%1 is distinct from n.%1").arg(QLatin1String(column));
+    const QString pairs = QStringLiteral("from new_rows n join old_rows o on o.id=n.id where ") +
+                          changed.join(QStringLiteral(" or "));
     const QString ofNew = QStringLiteral("select distinct coalesce(g_sn,'') g from new_rows");
     const QString ofOld = QStringLiteral("select distinct coalesce(g_sn,'') g from old_rows");
-    const QString ofRow = QStringLiteral("select coalesce(new.g_sn,'') g union select coalesce(old.g_sn,'')");
+    const QString ofChanged =
+        QStringLiteral("select coalesce(n.g_sn,'') g %1 union select coalesce(o.g_sn,'') %1").arg(pairs);
     const QString function =
         QStringLiteral("create or replace function jxc_ledgermark_touch() returns trigger language plpgsql as $f$ "
-                       "begin if tg_level='ROW' then %1 elsif tg_op='INSERT' then %2 elsif tg_op='DELETE' then %3 "
+                       "begin if tg_op='INSERT' then %1 elsif tg_op='DELETE' then %2 elsif tg_op='UPDATE' then %3 "
                        "else update jxc_ledgermark set lm_version=nextval('jxc_ledgermark_seq'); end if; "
                        "return null; end $f$")
-            .arg(touch(ofRow), touch(ofNew), touch(ofOld));
+            .arg(touch(ofNew), touch(ofOld), touch(ofChanged));
     // Each trigger made anew, so that a set left with some of them (a
     // failed making) gets them whole.
     const QString trigger = QStringLiteral("drop trigger if exists jxc_ledgermark_%1 on jxc_goodslist;"
                                            "create trigger jxc_ledgermark_%1 after %2 on jxc_goodslist %3 "
                                            "execute function jxc_ledgermark_touch()");
-    // An update moves the mark of a row whose place or figures in a list
-    // of its goods item changed, row by row: the replay rewrites the
-    // balances of a long history, which no list's rows or sums depend on,
-    // and is left alone.
-    QStringList changed;
-    for (const char *column : {"g_sn", "ck_sn", "ck_name", "gl_kdrq", "gl_flag", "gl_sl", "gl_zje", "g_name"})
-        changed << QStringLiteral("old.%1 is distinct from new.%1").arg(QLatin1String(column));
     return {QStringLiteral("create table if not exists jxc_ledgermark (g_sn text primary key,lm_version bigint not null)"),
             QStringLiteral("create sequence if not exists jxc_ledgermark_seq"),
             function,
+            // The row-by-row update trigger of older sets.
+            QStringLiteral("drop trigger if exists jxc_ledgermark_upd on jxc_goodslist"),
             trigger.arg(QStringLiteral("ins"), QStringLiteral("insert"),
                         QStringLiteral("referencing new table as new_rows for each statement")),
-            trigger.arg(QStringLiteral("upd"), QStringLiteral("update"),
-                        QStringLiteral("for each row when (") + changed.join(QStringLiteral(" or ")) +
-                            QLatin1Char(')')),
+            trigger.arg(QStringLiteral("updset"), QStringLiteral("update"),
+                        QStringLiteral("referencing old table as old_rows new table as new_rows for each statement")),
             trigger.arg(QStringLiteral("trunc"), QStringLiteral("truncate"), QStringLiteral("for each statement")),
             trigger.arg(QStringLiteral("del"), QStringLiteral("delete"),
                         QStringLiteral("referencing old table as old_rows for each statement"))};
@@ -116,6 +123,8 @@ void dropLedgerMarkTriggers()
     present().remove(setKey());
     for (const QString &name : triggerNames())
         execSql(QStringLiteral("drop trigger if exists %1 on jxc_goodslist").arg(name.mid(1).chopped(1)));
+    // And an older set's row-by-row update trigger, which names columns too.
+    execSql(QStringLiteral("drop trigger if exists jxc_ledgermark_upd on jxc_goodslist"));
 }
 
 ChangeMarkRead ledgerChangeMarkRead(const QString &goodsSn)

@@ -10,6 +10,7 @@
 #include "changemark.h"
 #include "datamodule.h"
 #include "indexorder.h"
+#include "ledgermark.h"
 #include "queryplan.h"
 #include "runtime.h"
 #include "stockcard.h"
@@ -791,4 +792,47 @@ TEST_F(StockCard, TheMonthOfADeepItemOverEveryWarehouseIsReadOnTheItemsIndexByDa
     one.warehouse = kMain;
     chooseStockCardIndex(one);
     EXPECT_FALSE(one.datesBound);
+}
+
+// On the server an update moves the marks of the goods items whose rows it
+// changed in a listed column, once for the statement however many rows it
+// writes (a replay re-values tens of thousands of rows in one statement),
+// and a replay's balances move none. An older set's row-by-row trigger goes
+// when the marks are made again.
+TEST_F(StockCard, OnTheServerAnUpdateMovesEachChangedItemsMarkOncePerStatement)
+{
+    if (!testdb::serverRun())
+        GTEST_SKIP() << "the ledger marks are the server's";
+    for (int i = 0; i < 300; ++i)
+        ledger(i % 3 == 0 ? "A" : i % 3 == 1 ? "B" : "C", kMain, "2026-04-01", "cj", "1", "2");
+    const auto mark = [](const char *goods) {
+        return getSqlValue("select lm_version from jxc_ledgermark where g_sn=?", {QString::fromLatin1(goods)});
+    };
+    const auto sequence = [] { return getSqlValue("select last_value from jxc_ledgermark_seq").toLongLong(); };
+    const QString a = mark("A"), b = mark("B"), c = mark("C");
+
+    execSql("update jxc_goodslist set gl_kc=gl_kc+1,gl_kczje=gl_kczje+2,gl_pjjj=3");  // balances only
+    EXPECT_EQ(mark("A"), a);
+    EXPECT_EQ(mark("B"), b);
+    EXPECT_EQ(mark("C"), c);
+
+    const qint64 before = sequence();
+    execSql("update jxc_goodslist set gl_zje=gl_zje+1 where g_sn in ('A','B')");
+    EXPECT_NE(mark("A"), a);
+    EXPECT_NE(mark("B"), b);
+    EXPECT_EQ(mark("C"), c);
+    EXPECT_LE(sequence() - before, 2) << "a mark moved for every row";
+
+    // A set made with the row trigger of older versions gets the new one
+    // where it logs in.
+    execSql("drop trigger jxc_ledgermark_updset on jxc_goodslist");
+    execSql("create trigger jxc_ledgermark_upd after update on jxc_goodslist for each row "
+            "when (old.gl_sl is distinct from new.gl_sl) execute function jxc_ledgermark_touch()");
+    addLedgerMarks();
+    EXPECT_EQ(getSqlValue("select string_agg(tgname,',' order by tgname) from pg_trigger where "
+                          "tgrelid=to_regclass('jxc_goodslist') and tgname like 'jxc_ledgermark%'"),
+              "jxc_ledgermark_del,jxc_ledgermark_ins,jxc_ledgermark_trunc,jxc_ledgermark_updset");
+    const QString c2 = mark("C");
+    execSql("update jxc_goodslist set gl_sl=2 where g_sn='C'");
+    EXPECT_NE(mark("C"), c2);
 }

@@ -48,7 +48,7 @@ bool CoverWalk::step(const CoverRow &in, CoverResult &result)
     const bool clear = m_held.empty() && m_shortfalls.empty();
     if (in.carried && clear && m_qty.isZero() && m_state.value.isZero()) {
         // It restates its pair exactly.
-        result = {m_state, {in.qty, in.price, in.amount}, in.price, Decimal(), true};
+        result = {m_state, {in.qty, in.price, in.amount}, in.price, Decimal()};
         start(result.after);
         m_untouched = false;
         return true;
@@ -146,7 +146,6 @@ void CoverWalk::bookIssuingTransfer(const CoverRow &r, CoverResult &res)
         return;
     res.booksBeyond = true;
     res.beyond = (res.after.value - res.before.value) - r.amount;
-    res.ownAmount = res.beyond.isZero();
 }
 
 CoverResult CoverWalk::value(const LedgerState &before, const Held &h, const std::vector<Decimal> &units) const
@@ -164,7 +163,6 @@ CoverResult CoverWalk::value(const LedgerState &before, const Held &h, const std
         res.booksBeyond = own;
         if (own && d.isNegative() && !(before.qty > Decimal() && res.after.qty > Decimal() && before.value + r.amount >= Decimal())) {
             res.beyond = (res.after.value - before.value) - r.amount;
-            res.ownAmount = false;
         }
         bookIssuingTransfer(r, res);
         return res;
@@ -198,7 +196,6 @@ CoverResult CoverWalk::value(const LedgerState &before, const Held &h, const std
     // value moved is not the amount.
     if (own && (d.isNegative() || q.isZero())) {
         res.beyond = (res.after.value - before.value) - r.amount;
-        res.ownAmount = false;
     }
     bookIssuingTransfer(r, res);
     return res;

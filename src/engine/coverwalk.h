@@ -63,8 +63,6 @@ struct CoverResult {
     // held must be zero and the rounding residue of the covered shortfalls
     // stays on the row that closed them.
     Decimal beyond;
-    // It moved its amount's value, or is no row with its own price.
-    bool ownAmount = true;
     // Its gl_lr holds beyond: a row with its own price (other than a
     // carry-forward row that restates its pair), or a transfer's issuing
     // row, whose amount is the price its transfer moves the goods at,

@@ -31,6 +31,15 @@ const QStringList &triggerNames()
     return names;
 }
 
+// The row-by-row update trigger of older sets, which the statement trigger
+// replaces.
+const QString kRowUpdateTrigger = QStringLiteral("jxc_ledgermark_upd");
+
+QString dropTrigger(const QString &name)
+{
+    return QStringLiteral("drop trigger if exists %1 on jxc_goodslist").arg(name);
+}
+
 QString setKey()
 {
     const QSqlDatabase d = db::currentConnection();
@@ -86,8 +95,7 @@ QStringList ledgerMarkStatements()
     return {QStringLiteral("create table if not exists jxc_ledgermark (g_sn text primary key,lm_version bigint not null)"),
             QStringLiteral("create sequence if not exists jxc_ledgermark_seq"),
             function,
-            // The row-by-row update trigger of older sets.
-            QStringLiteral("drop trigger if exists jxc_ledgermark_upd on jxc_goodslist"),
+            dropTrigger(kRowUpdateTrigger),
             trigger.arg(QStringLiteral("ins"), QStringLiteral("insert"),
                         QStringLiteral("referencing new table as new_rows for each statement")),
             trigger.arg(QStringLiteral("updset"), QStringLiteral("update"),
@@ -122,9 +130,9 @@ void dropLedgerMarkTriggers()
         return;
     present().remove(setKey());
     for (const QString &name : triggerNames())
-        execSql(QStringLiteral("drop trigger if exists %1 on jxc_goodslist").arg(name.mid(1).chopped(1)));
+        execSql(dropTrigger(name.mid(1).chopped(1)));
     // And an older set's row-by-row update trigger, which names columns too.
-    execSql(QStringLiteral("drop trigger if exists jxc_ledgermark_upd on jxc_goodslist"));
+    execSql(dropTrigger(kRowUpdateTrigger));
 }
 
 ChangeMarkRead ledgerChangeMarkRead(const QString &goodsSn)

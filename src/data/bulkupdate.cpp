@@ -88,6 +88,10 @@ struct NumericColumnsUpdate::Impl {
     QSqlDatabase database;
     QString sql;
     int columns = 0;
+    // The column a matched write's rows must hold their text in; empty for
+    // a write by the key alone.
+    QString matched;
+    std::vector<QByteArray> keptTexts;  // SQLite: the texts of the kept rows
     int chunk = 0;
     bool server = false;
     std::shared_ptr<QSqlQuery> query;
@@ -115,7 +119,7 @@ struct NumericColumnsUpdate::Impl {
 
     // SQLite: one row by the prepared statement; the kept rows in one
     // statement over their keys' range, false where that does not serve.
-    void writeRow(qint64 id, const Decimal *values);
+    void writeRow(qint64 id, const Decimal *values, QByteArrayView matchedText = {});
     bool writeRange();
 
     [[noreturn]] void failCount(qint64 changed, qint64 expected) const
@@ -130,6 +134,23 @@ NumericColumnsUpdate::NumericColumnsUpdate(const QSqlDatabase &database, const Q
 {
     d->database = database;
     d->chunk = qMax(1, serverChunk);
+    start(table, columns, scope);
+}
+
+NumericColumnsUpdate::NumericColumnsUpdate(const QSqlDatabase &database, const QString &table,
+                                           const QStringList &columns, const QString &matchedColumn,
+                                           const RowScope &scope)
+    : d(new Impl)
+{
+    d->database = database;
+    d->chunk = kServerChunk;
+    d->matched = matchedColumn;
+    start(table, columns, scope);
+}
+
+void NumericColumnsUpdate::start(const QString &table, const QStringList &columns, const RowScope &scope)
+{
+    const QSqlDatabase &database = d->database;
     d->columns = int(columns.size());
     d->server = dialectOf(database) == Dialect::Postgres;
     QStringList sets;
@@ -139,6 +160,8 @@ NumericColumnsUpdate::NumericColumnsUpdate(const QSqlDatabase &database, const Q
         // stores them all, and a large chunk then goes to a temporary file
         // (measured: a fifth of the statement's time).
         QStringList rows{QStringLiteral("unnest(cast(? as bigint[])) as id")};
+        if (!d->matched.isEmpty())
+            rows << QStringLiteral("unnest(cast(? as text[])) as m");
         for (int i = 0; i < d->columns; ++i) {
             rows << QStringLiteral("unnest(cast(? as numeric[])) as c%1").arg(i);
             sets << QStringLiteral("%1=v.c%2").arg(columns.at(i)).arg(i);
@@ -148,10 +171,14 @@ NumericColumnsUpdate::NumericColumnsUpdate(const QSqlDatabase &database, const Q
         // every row of it, for each chunk.
         d->sql = QStringLiteral("update %1 set %2 from (select %3) as v where %1.id=v.id and %1.id>=? and %1.id<=?")
                      .arg(table, sets.join(','), rows.join(','));
+        if (!d->matched.isEmpty())
+            d->sql += QStringLiteral(" and %1.%2=v.m").arg(table, d->matched);
         if (!scope.condition.isEmpty())
             d->sql += QStringLiteral(" and (%1)").arg(scope.condition);
         d->scopeParams = scope.params;
         d->arrays.emplace_back(PgBinaryArray::BigInt);
+        if (!d->matched.isEmpty())
+            d->arrays.emplace_back(PgBinaryArray::Text);
         for (int i = 0; i < d->columns; ++i)
             d->arrays.emplace_back(PgBinaryArray::Numeric);
     } else {
@@ -160,6 +187,8 @@ NumericColumnsUpdate::NumericColumnsUpdate(const QSqlDatabase &database, const Q
         // The key alone finds a row here: a condition more would cost
         // every row its test.
         d->sql = QStringLiteral("update %1 set %2 where id=?").arg(table, sets.join(','));
+        if (!d->matched.isEmpty())
+            d->sql += QStringLiteral(" and %1=?").arg(d->matched);
         QStringList values;
         for (int i = 0; i < d->columns; ++i)
             values << QStringLiteral("%1=%2(?1,id,%3)").arg(columns.at(i), QLatin1String(kSqliteValueFunction)).arg(i);
@@ -184,7 +213,7 @@ NumericColumnsUpdate::~NumericColumnsUpdate()
     delete d;
 }
 
-void NumericColumnsUpdate::Impl::writeRow(qint64 id, const Decimal *values)
+void NumericColumnsUpdate::Impl::writeRow(qint64 id, const Decimal *values, QByteArrayView matchedText)
 {
     // Bound as the statement helpers bind a Decimal (decimalBound).
     for (int i = 0; i < columns; ++i) {
@@ -194,11 +223,13 @@ void NumericColumnsUpdate::Impl::writeRow(qint64 id, const Decimal *values)
             sqlite3_bind_double(statement, i + 1, values[i].toDouble());
     }
     sqlite3_bind_int64(statement, columns + 1, id);
+    if (!matched.isEmpty())
+        sqlite3_bind_text(statement, columns + 2, matchedText.data(), int(matchedText.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(statement);
     sqlite3_reset(statement);
     if (rc != SQLITE_DONE)
         fail();
-    if (sqlite3_changes(handle) != 1)
+    if (sqlite3_changes(handle) != 1 && (matched.isEmpty() || sqlite3_changes(handle) != 0))
         failCount(sqlite3_changes(handle), 1);
 }
 
@@ -206,7 +237,9 @@ bool NumericColumnsUpdate::Impl::writeRange()
 {
     SqliteRows &k = kept;
     const size_t rows = k.ids.size();
-    if (rows < kSqliteOneStatementRows)
+    // A matched write goes row by row: its rows are document lines, spread
+    // over their table.
+    if (rows < kSqliteOneStatementRows || !matched.isEmpty())
         return false;
     if (!std::is_sorted(k.ids.begin(), k.ids.end())) {
         std::vector<size_t> order(rows);
@@ -244,29 +277,42 @@ bool NumericColumnsUpdate::Impl::writeRange()
 
 void NumericColumnsUpdate::add(qint64 id, const Decimal *values)
 {
+    Q_ASSERT(d->matched.isEmpty());
+    add(id, values, QByteArrayView());
+}
+
+void NumericColumnsUpdate::add(qint64 id, const Decimal *values, QByteArrayView matched)
+{
     if (d->handle) {
         for (int i = 0; i < d->columns; ++i)
             if (!holdsExactly(values[i], Dialect::Sqlite))
                 throw DbError(numberRangeRefusal(QString(), values[i], Dialect::Sqlite));
         d->kept.ids.push_back(id);
         d->kept.values.insert(d->kept.values.end(), values, values + d->columns);
+        if (!d->matched.isEmpty())
+            d->keptTexts.push_back(matched.toByteArray());
         return;
     }
     if (!d->server) {
         for (int i = 0; i < d->columns; ++i)
             d->query->bindValue(i, decimalBound(values[i], Dialect::Sqlite));
         d->query->bindValue(d->columns, id);
+        if (!d->matched.isEmpty())
+            d->query->bindValue(d->columns + 1, QString::fromUtf8(matched));
         if (!d->query->exec())
             throw DbError(describeDbError(d->query->lastError(), d->sql));
-        if (d->query->numRowsAffected() != 1)
+        if (d->query->numRowsAffected() != 1 && (d->matched.isEmpty() || d->query->numRowsAffected() != 0))
             d->failCount(d->query->numRowsAffected(), 1);
         return;
     }
     d->lowest = d->rows == 0 ? id : qMin(d->lowest, id);
     d->highest = d->rows == 0 ? id : qMax(d->highest, id);
-    d->arrays[0].append(id);
+    int at = 0;
+    d->arrays[at++].append(id);
+    if (!d->matched.isEmpty())
+        d->arrays[at++].append(matched);
     for (int i = 0; i < d->columns; ++i)
-        d->arrays[i + 1].append(values[i]);
+        d->arrays[at++].append(values[i]);
     if (++d->rows == d->chunk)
         flush();
 }
@@ -276,10 +322,12 @@ void NumericColumnsUpdate::flush()
     if (d->handle) {
         const bool inOne = d->writeRange();
         const SqliteRows taken = std::exchange(d->kept, SqliteRows{});
+        const std::vector<QByteArray> texts = std::exchange(d->keptTexts, {});
         d->kept.columns = d->columns;
         if (!inOne)
             for (size_t i = 0; i < taken.ids.size(); ++i)
-                d->writeRow(taken.ids[i], &taken.values[i * size_t(d->columns)]);
+                d->writeRow(taken.ids[i], &taken.values[i * size_t(d->columns)],
+                            texts.empty() ? QByteArrayView() : QByteArrayView(texts[i]));
         return;
     }
     if (!d->server || d->rows == 0)
@@ -294,8 +342,9 @@ void NumericColumnsUpdate::flush()
     const qint64 expected = d->rows;
     d->rows = 0;
     const PgResultPtr result = pgExec(d->database, d->sql, params);
-    if (pgChangedRows(result.get()) != expected)
-        d->failCount(pgChangedRows(result.get()), expected);
+    const qint64 changed = pgChangedRows(result.get());
+    if (d->matched.isEmpty() ? changed != expected : changed > expected)
+        d->failCount(changed, expected);
 }
 
 }  // namespace db

@@ -7,11 +7,12 @@
 // chunk, because there every statement is a round trip (and, measured, a
 // few large statements beat many small ones by far). The arrays travel in
 // the server's binary form (pgdirect.h). Every row must exist: a row that
-// the database did not change fails the write.
+// the database did not change fails the write (but see the matched write).
 
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QByteArrayView>
 #include <QVariantList>
 #include <vector>
 
@@ -41,12 +42,22 @@ public:
     NumericColumnsUpdate(const NumericColumnsUpdate &) = delete;
     NumericColumnsUpdate &operator=(const NumericColumnsUpdate &) = delete;
 
+    // A write whose rows are matched by their key and by the text of one
+    // more column (a document line by its id and its document's number): a
+    // row whose key is gone, or that holds another text there, is left as
+    // it is, and the write does not fail for it.
+    NumericColumnsUpdate(const QSqlDatabase &database, const QString &table, const QStringList &columns,
+                         const QString &matchedColumn, const RowScope &scope = {});
+
     // One row: values in the order of the columns. It may be written at
     // once or with the next chunk; flush() writes what is left.
     void add(qint64 id, const Decimal *values);
+    // One row of a matched write, with the text its matched column must hold.
+    void add(qint64 id, const Decimal *values, QByteArrayView matched);
     void flush();
 
 private:
+    void start(const QString &table, const QStringList &columns, const RowScope &scope);
     struct Impl;
     Impl *d;
 };

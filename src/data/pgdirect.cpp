@@ -380,6 +380,17 @@ void PgBinaryArray::append(qint64 value)
     ++m_count;
 }
 
+void PgBinaryArray::append(QByteArrayView utf8)
+{
+    Q_ASSERT(m_kind == Text);
+    char *out = room(int(4 + utf8.size()));
+    const quint32 length = qToBigEndian(quint32(utf8.size()));
+    memcpy(out, &length, 4);
+    memcpy(out + 4, utf8.data(), size_t(utf8.size()));
+    m_used += 4 + utf8.size();
+    ++m_count;
+}
+
 void PgBinaryArray::clear()
 {
     // Room for the header at the front, written when the array is taken.
@@ -395,14 +406,17 @@ PgParam PgBinaryArray::take()
     QByteArray out = std::move(m_elements);
     out.truncate(m_used);
     quint32 header[5] = {qToBigEndian(quint32(m_count == 0 ? 0 : 1)), 0,
-                         qToBigEndian(quint32(m_kind == Numeric ? kNumeric : kInt8)), qToBigEndian(quint32(m_count)),
+                         qToBigEndian(quint32(m_kind == Numeric ? kNumeric : m_kind == Text ? kText : kInt8)),
+                         qToBigEndian(quint32(m_count)),
                          qToBigEndian(quint32(1))};
     memcpy(out.data(), header, kArrayHeader);
     if (m_count == 0)
         out.truncate(12);
     const Kind kind = m_kind;
     clear();
-    return PgParam::binaryValue(std::move(out), kind == Numeric ? kNumericArray : kInt8Array);
+    return PgParam::binaryValue(std::move(out), kind == Numeric ? kNumericArray
+                                                : kind == Text  ? kTextArray
+                                                                : kInt8Array);
 }
 
 }  // namespace db

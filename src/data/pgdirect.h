@@ -30,6 +30,7 @@ inline constexpr unsigned kInt8 = 20;
 inline constexpr unsigned kInt2 = 21;
 inline constexpr unsigned kInt4 = 23;
 inline constexpr unsigned kRegproc = 24;
+inline constexpr unsigned kText = 25;
 inline constexpr unsigned kOid = 26;
 inline constexpr unsigned kXid = 28;
 inline constexpr unsigned kCid = 29;
@@ -37,6 +38,7 @@ inline constexpr unsigned kFloat4 = 700;
 inline constexpr unsigned kFloat8 = 701;
 inline constexpr unsigned kInt8Array = 1016;
 inline constexpr unsigned kNumericArray = 1231;
+inline constexpr unsigned kTextArray = 1009;
 inline constexpr unsigned kDate = 1082;
 inline constexpr unsigned kTime = 1083;
 inline constexpr unsigned kTimestamp = 1114;
@@ -110,10 +112,11 @@ Decimal pgNumeric(const char *bytes, int length);
 // server's binary form, built element by element.
 class PgBinaryArray {
 public:
-    enum Kind { Numeric, BigInt };
+    enum Kind { Numeric, BigInt, Text };
     explicit PgBinaryArray(Kind kind);
     void append(const Decimal &value);
     void append(qint64 value);
+    void append(QByteArrayView utf8);
     int size() const { return m_count; }
     // The parameter of the whole array; the array starts empty again.
     PgParam take();

@@ -83,59 +83,47 @@ bool bookedCostHolds(const BookedKind &k, bool stored, const Decimal &storedUnit
 
 namespace {
 // Each row's booked cost on the line it was posted from (the line its
-// gl_lineid names, within the row's document), and the headers' totals.
-// A row without that line writes no line: the recalculation names it.
+// gl_lineid names, where that line still stands in the row's document),
+// and the headers' totals. A row without that line writes no line: the
+// recalculation names it.
 void writeLines(const BookedKind &k, const std::vector<const BookedCostRow *> &rows)
 {
     const DocumentKind &d = *k.kind;
-    QStringList numbers;
-    QSet<QByteArray> listedNumbers;
-    for (const BookedCostRow *r : rows)
-        if (!listedNumbers.contains(r->number)) {
-            listedNumbers.insert(r->number);
-            numbers << QString::fromUtf8(r->number);
-        }
-    const QString flagCondition =
-        d.storage.sharedFlag
-            ? QStringLiteral(" and %1=%2").arg(QLatin1String(d.storage.sharedFlag)).arg(d.storage.sharedFlagValue)
-            : QString();
-    // The lines the rows name, where their documents still hold them, in
-    // one statement, and the lines written, found through the index of
-    // their numbers.
-    db::BoundList listed;
-    for (const QString &n : std::as_const(numbers))
-        listed.add(n);
-    db::RowScope documents;
-    documents.condition = listed.condition(QStringLiteral("gl_djh"), documents.params);
-    QVariantList params;
-    const QString inDocuments = listed.condition(QStringLiteral("r.gl_djh"), params);
-    QHash<qint64, qint64> lineOf;
-    db::walkRows(db::currentConnection(),
-                 QStringLiteral("select r.id,l.id from jxc_goodslist r join %1 l on l.id=r.gl_lineid and "
-                                "l.gl_djh=r.gl_djh where %2 and r.gl_flag=? order by r.id")
-                     .arg(QLatin1String(d.storage.lines), inDocuments),
-                 params + QVariantList{QLatin1String(k.flag)},
-                 [&](const db::RowCursor &row) { lineOf.insert(row.integer(0), row.integer(1)); });
-    db::RowScope ownLines = documents;
-    ownLines.condition += flagCondition;
+    // The kind's own lines and headers, where it shares its tables.
+    const QString ownKind = d.storage.sharedFlag ? QStringLiteral("%1=%2")
+                                                       .arg(QLatin1String(d.storage.sharedFlag))
+                                                       .arg(d.storage.sharedFlagValue)
+                                                 : QString();
+    // Each line by its id and its document's number: the line the row names
+    // is written only where its document still holds it.
     db::NumericColumnsUpdate lines(db::currentConnection(), QLatin1String(d.storage.lines), {k.line.unit, k.line.total},
-                                   db::NumericColumnsUpdate::kServerChunk, ownLines);
+                                   QStringLiteral("gl_djh"), {ownKind, {}});
     for (const BookedCostRow *r : rows) {
-        const qint64 line = lineOf.value(r->id);
-        if (line == 0)
+        if (r->line == 0)
             continue;
         const Decimal values[2]{r->unit, r->moved * Decimal(k.lineSign)};
-        lines.add(line, values);
+        lines.add(r->line, values, r->number);
     }
     lines.flush();
     if (!k.headerTotal)
         return;
+    // The totals of the rows' documents, found through the index of their
+    // numbers.
+    db::BoundList listed;
+    QSet<QByteArray> listedNumbers;
+    for (const BookedCostRow *r : rows)
+        if (!listedNumbers.contains(r->number)) {
+            listedNumbers.insert(r->number);
+            listed.add(QString::fromUtf8(r->number));
+        }
+    db::RowScope documents;
+    documents.condition = listed.condition(QStringLiteral("gl_djh"), documents.params);
     const QString header = QLatin1String(d.storage.header);
     db::execMade(QStringLiteral("update %1 set %2=(select coalesce(sum(s.%3),0) from %4 s where "
                                 "s.gl_djh=%1.gl_djh)*%5 where %6%7")
                      .arg(header, QLatin1String(k.headerTotal), k.line.total, QLatin1String(d.storage.lines))
                      .arg(d.storage.totalSign)
-                     .arg(documents.condition, flagCondition),
+                     .arg(documents.condition, ownKind.isEmpty() ? QString() : QStringLiteral(" and ") + ownKind),
                  documents.params);
 }
 }  // namespace

@@ -61,6 +61,7 @@ struct BookedCostRow {
     Decimal moved;   // gl_zcb: the value it took out of stock
     Decimal amount;  // gl_zje of a sale row, for its profit
     Decimal qty;     // gl_sl
+    qint64 line = 0;  // gl_lineid: the line of its document it was posted from
 };
 
 // The booked cost of a row of the kind: the average after it (which such

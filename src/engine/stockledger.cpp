@@ -132,6 +132,7 @@ const QList<QPair<const char *, const char *>> &walkedList()
         {"gl_cbj", "r.gl_cbj"},
         {"gl_zcb", "r.gl_zcb"},
         {"gl_lr", "r.gl_lr"},
+        {"gl_lineid", "r.gl_lineid"},
     };
     return list;
 }
@@ -167,7 +168,7 @@ struct WalkedPlaces {
         price = walkedAt("gl_dj"), qtyBefore = walkedAt("gl_sqsl"), valueBefore = walkedAt("gl_sqje"),
         qtyAfter = walkedAt("gl_kc"), average = walkedAt("gl_pjjj"), value = walkedAt("gl_kczje"),
         carried = walkedAt("carried"), number = walkedAt("gl_djh"), unitCost = walkedAt("gl_cbj"),
-        movedCost = walkedAt("gl_zcb"), profit = walkedAt("gl_lr");
+        movedCost = walkedAt("gl_zcb"), profit = walkedAt("gl_lr"), line = walkedAt("gl_lineid");
 };
 const WalkedPlaces &places()
 {
@@ -237,7 +238,8 @@ public:
                  row.isNull(c.unitCost),
                  row.number(c.unitCost),
                  row.number(c.movedCost),
-                 row.number(c.profit)};
+                 row.number(c.profit),
+                 row.isNull(c.line) ? 0 : row.integer(c.line)};
         if (flag.booked || (m_transfers && flag.flag == QByteArrayView("db")))
             w.number = row.text(c.number).toByteArray();
         CoverResult r;
@@ -280,6 +282,7 @@ private:
         Decimal unitCost;
         Decimal movedCost;
         Decimal profit;
+        qint64 line;  // gl_lineid: the document line the row was posted from
     };
 
     // Notes what a row comes to: its running columns, its booked cost,
@@ -295,7 +298,8 @@ private:
             const Decimal moved = r.before.value - r.after.value;
             if (!bookedCostHolds(*flag.booked, !w.unitNull, w.unitCost, w.movedCost, w.profit, w.row.price,
                                  w.row.amount, r.unit, moved, w.row.amount))
-                m_booked->push_back({w.id, flag.booked, w.number, m_goods, r.unit, moved, w.row.amount, w.row.qty});
+                m_booked->push_back(
+                    {w.id, flag.booked, w.number, m_goods, r.unit, moved, w.row.amount, w.row.qty, w.line});
         } else if (r.booksBeyond && w.profit != r.beyond) {
             m_beyond->push_back({w.id, r.beyond});
         }

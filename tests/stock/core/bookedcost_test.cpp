@@ -182,6 +182,23 @@ TEST_F(BookedCostOfSeveralLines, ALineWithoutItsRowKeepsItsCostAndIsNamedAsIsARo
     EXPECT_TRUE(note.startsWith("重新计算完成！\r\n\r\n以下2条")) << note.toStdString();
 }
 
+// A row that names a line of another document (a damaged set) writes no
+// line: the other document's line keeps the cost of its own row.
+TEST_F(BookedCostOfSeveralLines, ARowNamingALineOfAnotherDocumentLeavesThatLineAlone)
+{
+    severalLines();
+    sale("XS26030510002", kDocDate, {{"G", "4", "30"}});
+    ASSERT_TRUE(succeeded(approve("XS26030510002")));
+    const QString fiveLine = value("select id from jxc_lsxssp where gl_djh='XS26030510001' and ls_sl=5");
+    execSql("update jxc_goodslist set gl_lineid=? where gl_djh='XS26030510002'", {fiveLine});
+
+    receipt("CJ26030110001", "2026-03-01", "G", "10", "4");
+    EXPECT_EQ(value("select ls_zcb from jxc_lsxssp where id=?", {fiveLine}),
+              value("select gl_zcb from jxc_goodslist where gl_djh='XS26030510001' and gl_sl=5"));
+    EXPECT_EQ(value("select ls_zcb from jxc_lsxssp where gl_djh='XS26030510002'"), "40");
+    EXPECT_NE(value("select gl_zcb from jxc_goodslist where gl_djh='XS26030510002'"), "40");
+}
+
 // A line damaged beside a row that is right is repaired by the
 // recalculation, though the row itself does not change, and so is the
 // header total; a second recalculation writes nothing.

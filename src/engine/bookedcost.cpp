@@ -128,25 +128,41 @@ void writeLines(const BookedKind &k, const std::vector<const BookedCostRow *> &r
 }
 }  // namespace
 
+const QStringList &bookedRowColumns(bool priceIsCost)
+{
+    static const QStringList cost{QStringLiteral("gl_cbj"), QStringLiteral("gl_zcb"), QStringLiteral("gl_dj"),
+                                  QStringLiteral("gl_zje")};
+    static const QStringList sale{QStringLiteral("gl_cbj"), QStringLiteral("gl_zcb"), QStringLiteral("gl_lr")};
+    return priceIsCost ? cost : sale;
+}
+
+int bookedRowValues(const BookedCostRow &r, Decimal *values)
+{
+    values[0] = r.unit;
+    values[1] = r.moved;
+    if (r.kind->priceIsCost) {
+        values[2] = r.unit;
+        values[3] = costAmount(*r.kind, r.moved);
+        return 4;
+    }
+    values[2] = r.amount - r.moved;
+    return 3;
+}
+
 void writeBookedCosts(const std::vector<BookedCostRow> &rows, const db::RowScope &scope)
 {
     if (rows.empty())
         return;
-    db::NumericColumnsUpdate sales(db::currentConnection(), QStringLiteral("jxc_goodslist"),
-                                   {QStringLiteral("gl_cbj"), QStringLiteral("gl_zcb"), QStringLiteral("gl_lr")},
+    db::NumericColumnsUpdate sales(db::currentConnection(), QStringLiteral("jxc_goodslist"), bookedRowColumns(false),
                                    db::NumericColumnsUpdate::kServerChunk, scope);
-    db::NumericColumnsUpdate costs(db::currentConnection(), QStringLiteral("jxc_goodslist"),
-                                   {QStringLiteral("gl_cbj"), QStringLiteral("gl_zcb"), QStringLiteral("gl_dj"),
-                                    QStringLiteral("gl_zje")},
+    db::NumericColumnsUpdate costs(db::currentConnection(), QStringLiteral("jxc_goodslist"), bookedRowColumns(true),
                                    db::NumericColumnsUpdate::kServerChunk, scope);
     QMap<const BookedKind *, std::vector<const BookedCostRow *>> byKind;
     for (const BookedCostRow &r : rows) {
-        if (r.kind->priceIsCost) {
-            const Decimal values[4]{r.unit, r.moved, r.unit, costAmount(*r.kind, r.moved)};
-            costs.add(r.id, values);
-        } else {
-            const Decimal values[3]{r.unit, r.moved, r.amount - r.moved};
-            sales.add(r.id, values);
+        if (!r.rowWritten) {
+            Decimal values[4];
+            bookedRowValues(r, values);
+            (r.kind->priceIsCost ? costs : sales).add(r.id, values);
         }
         if (!r.number.isEmpty())
             byKind[r.kind].push_back(&r);

@@ -62,7 +62,16 @@ struct BookedCostRow {
     Decimal amount;  // gl_zje of a sale row, for its profit
     Decimal qty;     // gl_sl
     qint64 line = 0;  // gl_lineid: the line of its document it was posted from
+    // Its ledger row's booked columns are written with its running columns,
+    // in the same statement (writeBookedCosts writes only its line).
+    bool rowWritten = false;
 };
+
+// The booked columns of a ledger row of a kind whose price is its cost
+// (gl_cbj, gl_zcb, gl_dj, gl_zje) or of a sale's (gl_cbj, gl_zcb, gl_lr).
+const QStringList &bookedRowColumns(bool priceIsCost);
+// The values of the row's booked columns, in that order; returns how many.
+int bookedRowValues(const BookedCostRow &r, Decimal *values);
 
 // The booked cost of a row of the kind: the average after it (which such
 // a row never moves) and the stock value before less the value after.
@@ -72,7 +81,7 @@ bool bookedCostHolds(const BookedKind &k, bool stored, const Decimal &storedUnit
                      const Decimal &unit, const Decimal &moved, const Decimal &amount);
 
 // Writes the booked costs: the ledger rows (gl_cbj, gl_zcb and either
-// gl_lr or gl_dj and gl_zje), the document lines they were posted from
+// gl_lr or gl_dj and gl_zje) but those written already, the document lines they were posted from
 // (the line of the row's document that its gl_lineid names; a row without
 // one writes no line) and the headers' totals, in a few statements for
 // all, however many. The server finds the ledger rows through the index of

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -105,6 +107,9 @@ private:
 struct ChangedRow {
     qint64 id;
     Decimal columns[5];
+    // Where its booked cost changes too, its place among the booked costs
+    // of the same write: both go in one statement.
+    qint32 booked = -1;
 };
 // Kept in blocks that never move: a long history (a million rows in a
 // recalculation) would otherwise be copied again at every growth, which
@@ -205,14 +210,19 @@ void writeBeyondRows(const BeyondRows &rows, const db::RowScope &scope)
 class PairReplay {
 public:
     // transfers, when given, hears of every transfer whose rows no longer
-    // agree with what its issuing row takes from the warehouse.
-    PairReplay(ChangedRows *changed, BookedCosts *booked, BeyondRows *beyond, TransferOuts *transfers = nullptr)
+    // agree with what its issuing row takes from the warehouse. With
+    // together, a row whose running columns and booked cost both change
+    // is written in one statement: changed and booked are then written
+    // together too (writeChangedRows with booked, then writeBookedCosts).
+    PairReplay(ChangedRows *changed, BookedCosts *booked, BeyondRows *beyond, TransferOuts *transfers = nullptr,
+               bool together = false)
         : m_rd(currentLedgerRounding()),
           m_walk(m_rd),
           m_changed(changed),
           m_booked(booked),
           m_beyond(beyond),
-          m_transfers(transfers)
+          m_transfers(transfers),
+          m_together(together)
     {
     }
     void start(const LedgerState &s, QByteArrayView goods = {}, bool fromNothing = false)
@@ -293,22 +303,27 @@ private:
         if (m_transfers && flag.flag == QByteArrayView("db"))
             m_judge.note(w.id, w.number, w.row.qty, w.row.amount, w.row.price,
                          r.involved() ? r.unit : r.before.average, r.after.value - r.before.value);
+        // Rows whose running columns already hold these values are left
+        // alone: a replay over an unchanged history writes nothing.
+        ChangedRow c{w.id, {r.before.qty, r.before.value, r.after.qty, r.after.average, r.after.value}};
+        bool same = !w.storedNull;
+        for (int i = 0; same && i < 5; ++i)
+            same = w.stored[i] == c.columns[i];
         if (flag.booked) {
             // A row valued at the average books the value it moves.
             const Decimal moved = r.before.value - r.after.value;
             if (!bookedCostHolds(*flag.booked, !w.unitNull, w.unitCost, w.movedCost, w.profit, w.row.price,
-                                 w.row.amount, r.unit, moved, w.row.amount))
+                                 w.row.amount, r.unit, moved, w.row.amount)) {
                 m_booked->push_back(
                     {w.id, flag.booked, w.number, m_goods, r.unit, moved, w.row.amount, w.row.qty, w.line});
+                if (m_together && !same) {
+                    c.booked = qint32(m_booked->size() - 1);
+                    m_booked->back().rowWritten = true;
+                }
+            }
         } else if (r.booksBeyond && w.profit != r.beyond) {
             m_beyond->push_back({w.id, r.beyond});
         }
-        // Rows whose running columns already hold these values are left
-        // alone: a replay over an unchanged history writes nothing.
-        const ChangedRow c{w.id, {r.before.qty, r.before.value, r.after.qty, r.after.average, r.after.value}};
-        bool same = !w.storedNull;
-        for (int i = 0; same && i < 5; ++i)
-            same = w.stored[i] == c.columns[i];
         if (!same)
             m_changed->push_back(c);
     }
@@ -323,6 +338,7 @@ private:
     TransferJudge m_judge;
     std::deque<Walked> m_held;
     QByteArray m_goods;
+    bool m_together;
 };
 
 enum class WriteOrder { AsReplayed, ById };
@@ -344,27 +360,53 @@ struct WriteReports {
 // pairs lie all over the table: written in id order, each page of it is
 // changed once and written once, where the order of the replay would
 // change it again long after the page cache has let it go.
+// booked: the booked costs that rows carrying their place there are
+// written with, in the same statement as their running columns.
 bool writeChangedRows(const ChangedRows &changed, const db::RowScope &scope, WriteOrder order = WriteOrder::AsReplayed,
-                      const WriteReports &reports = {})
+                      const WriteReports &reports = {}, const BookedCosts *booked = nullptr)
 {
     if (changed.empty())
         return true;
-    db::NumericColumnsUpdate writer(db::currentConnection(), QStringLiteral("jxc_goodslist"),
-                                    {QStringLiteral("gl_sqsl"), QStringLiteral("gl_sqje"), QStringLiteral("gl_kc"),
-                                     QStringLiteral("gl_pjjj"), QStringLiteral("gl_kczje")},
+    const QStringList running{QStringLiteral("gl_sqsl"), QStringLiteral("gl_sqje"), QStringLiteral("gl_kc"),
+                              QStringLiteral("gl_pjjj"), QStringLiteral("gl_kczje")};
+    db::NumericColumnsUpdate writer(db::currentConnection(), QStringLiteral("jxc_goodslist"), running,
                                     db::NumericColumnsUpdate::kServerChunk, scope);
+    // The rows with their booked columns, a writer for each set of them.
+    std::unique_ptr<db::NumericColumnsUpdate> withBooked[2];
+    const auto writerWithBooked = [&](bool priceIsCost) -> db::NumericColumnsUpdate & {
+        auto &w = withBooked[priceIsCost ? 1 : 0];
+        if (!w)
+            w = std::make_unique<db::NumericColumnsUpdate>(db::currentConnection(), QStringLiteral("jxc_goodslist"),
+                                                           running + bookedRowColumns(priceIsCost),
+                                                           db::NumericColumnsUpdate::kServerChunk, scope);
+        return *w;
+    };
+    const auto flush = [&] {
+        writer.flush();
+        for (auto &w : withBooked)
+            if (w)
+                w->flush();
+    };
     qint64 written = 0;
     ReplayRowWatch *watch = ReplayRowWatch::current();
     const auto add = [&](const ChangedRow &r) {
-        writer.add(r.id, r.columns);
+        if (r.booked >= 0) {
+            const BookedCostRow &b = booked->at(size_t(r.booked));
+            Decimal values[9];
+            std::copy(std::begin(r.columns), std::end(r.columns), values);
+            bookedRowValues(b, values + 5);
+            writerWithBooked(b.kind->priceIsCost).add(r.id, values);
+        } else {
+            writer.add(r.id, r.columns);
+        }
         if (watch && watch->count()) {
-            writer.flush();
+            flush();
             watch->poll();
         }
         if (!reports.progress || ++written % reports.every != 0)
             return true;
         if (reports.flushing)
-            writer.flush();
+            flush();
         return reports.progress(written);
     };
     if (order == WriteOrder::ById) {
@@ -381,7 +423,7 @@ bool writeChangedRows(const ChangedRows &changed, const db::RowScope &scope, Wri
             if (!add(r))
                 return false;
     }
-    writer.flush();
+    flush();
     return !reports.progress || reports.progress(qint64(changed.size()));
 }
 
@@ -524,7 +566,7 @@ LedgerState replayPair(const QString &goods, const QString &warehouse, const QSt
     ChangedRows changed;
     BookedCosts booked;
     BeyondRows beyond;
-    PairReplay replay(&changed, &booked, &beyond, transfers);
+    PairReplay replay(&changed, &booked, &beyond, transfers, true);
     ReplayReporter reporter(from, writeAsRead);
     replay.start(start, goods.toUtf8(), fromNothing);
     const QStringList extra{QStringLiteral("gl_kdrq")};
@@ -537,18 +579,17 @@ LedgerState replayPair(const QString &goods, const QString &warehouse, const QSt
                                  .arg(walkedColumns(extra)),
                              {kCarryForwardText, goods, warehouse, from, excludeId}, [&](const db::RowCursor &row) {
                                  replay.step(row);
-                                 if (writeAsRead && qint64(changed.size()) >= reporter.chunkRows()) {
-                                     writeChangedRows(changed, scope);
-                                     changed.clear();
-                                 }
-                                 if (writeAsRead && qint64(booked.size()) >= reporter.chunkRows()) {
+                                 if (writeAsRead && (qint64(changed.size()) >= reporter.chunkRows() ||
+                                                     qint64(booked.size()) >= reporter.chunkRows())) {
+                                     writeChangedRows(changed, scope, WriteOrder::AsReplayed, {}, &booked);
                                      writeBookedCosts(booked, scope);
+                                     changed.clear();
                                      booked.clear();
                                  }
                                  reporter.read(row.text(dateAt));
                              });
     replay.end();
-    writeChangedRows(changed, scope, WriteOrder::AsReplayed, reporter.writes(qint64(changed.size())));
+    writeChangedRows(changed, scope, WriteOrder::AsReplayed, reporter.writes(qint64(changed.size())), &booked);
     writeBookedCosts(booked, scope);
     writeBeyondRows(beyond, scope);
     replay.judgeTransfers();
@@ -705,7 +746,7 @@ void replayGroup(std::vector<SharedPair> &group, const QString &costFlag,
     ChangedRows changed;
     BookedCosts booked;
     BeyondRows beyond;
-    PairReplay replay(&changed, &booked, &beyond, transfers);
+    PairReplay replay(&changed, &booked, &beyond, transfers, true);
     SharedPair *current = nullptr;
     const auto finish = [&] {
         if (current) {
@@ -736,7 +777,7 @@ void replayGroup(std::vector<SharedPair> &group, const QString &costFlag,
         scope.params << p->pair->goods << p->pair->warehouse << p->pair->fromDate;
     }
     scope.condition = parts.join(QLatin1String(" or "));
-    writeChangedRows(changed, scope);
+    writeChangedRows(changed, scope, WriteOrder::AsReplayed, {}, &booked);
     writeBookedCosts(booked, scope);
     writeBeyondRows(beyond, scope);
 

@@ -119,7 +119,8 @@ struct NumericColumnsUpdate::Impl {
 
     // SQLite: one row by the prepared statement; the kept rows in one
     // statement over their keys' range, false where that does not serve.
-    void writeRow(qint64 id, const Decimal *values, QByteArrayView matchedText = {});
+    // A matched write binds the text its matched column must hold.
+    void writeRow(qint64 id, const Decimal *values, QByteArrayView matchedText);
     bool writeRange();
 
     [[noreturn]] void failCount(qint64 changed, qint64 expected) const

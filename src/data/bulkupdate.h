@@ -9,10 +9,10 @@
 // the server's binary form (pgdirect.h). Every row must exist: a row that
 // the database did not change fails the write (but see the matched write).
 
+#include <QByteArrayView>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
-#include <QByteArrayView>
 #include <QVariantList>
 #include <vector>
 

@@ -344,6 +344,24 @@ int writePgNumeric(char *out, const Decimal &value)
 constexpr int kElementRoom = 4 + 8 + 2 * 12;
 // The header of a one-dimensional array, before its elements.
 constexpr int kArrayHeader = 20;
+
+// The server's type of an element of the kind, and of its array.
+struct ArrayTypes {
+    unsigned element;
+    unsigned array;
+};
+ArrayTypes arrayTypes(PgBinaryArray::Kind kind)
+{
+    switch (kind) {
+    case PgBinaryArray::Numeric:
+        return {kNumeric, kNumericArray};
+    case PgBinaryArray::Text:
+        return {kText, kTextArray};
+    case PgBinaryArray::BigInt:
+        break;
+    }
+    return {kInt8, kInt8Array};
+}
 }  // namespace
 
 PgBinaryArray::PgBinaryArray(Kind kind) : m_kind(kind) { clear(); }
@@ -405,18 +423,14 @@ PgParam PgBinaryArray::take()
     // bound, then the elements; an empty array has no dimension.
     QByteArray out = std::move(m_elements);
     out.truncate(m_used);
-    quint32 header[5] = {qToBigEndian(quint32(m_count == 0 ? 0 : 1)), 0,
-                         qToBigEndian(quint32(m_kind == Numeric ? kNumeric : m_kind == Text ? kText : kInt8)),
-                         qToBigEndian(quint32(m_count)),
-                         qToBigEndian(quint32(1))};
+    const ArrayTypes types = arrayTypes(m_kind);
+    quint32 header[5] = {qToBigEndian(quint32(m_count == 0 ? 0 : 1)), 0, qToBigEndian(quint32(types.element)),
+                         qToBigEndian(quint32(m_count)), qToBigEndian(quint32(1))};
     memcpy(out.data(), header, kArrayHeader);
     if (m_count == 0)
         out.truncate(12);
-    const Kind kind = m_kind;
     clear();
-    return PgParam::binaryValue(std::move(out), kind == Numeric ? kNumericArray
-                                                : kind == Text  ? kTextArray
-                                                                : kInt8Array);
+    return PgParam::binaryValue(std::move(out), types.array);
 }
 
 }  // namespace db

@@ -82,6 +82,23 @@ bool bookedCostHolds(const BookedKind &k, bool stored, const Decimal &storedUnit
 }
 
 namespace {
+// The condition that picks a kind's own rows of a line or header table it
+// shares with another kind (empty where it shares none); prefix is the
+// table's alias and its dot, or empty.
+QString ownKindCondition(const DocumentKind &d, const QString &prefix = QString())
+{
+    return d.storage.sharedFlag ? QStringLiteral("%1%2=%3")
+                                      .arg(prefix, QLatin1String(d.storage.sharedFlag))
+                                      .arg(d.storage.sharedFlagValue)
+                                : QString();
+}
+// The same, as " and <condition>" after another.
+QString andOwnKind(const DocumentKind &d, const QString &prefix = QString())
+{
+    const QString own = ownKindCondition(d, prefix);
+    return own.isEmpty() ? own : QStringLiteral(" and ") + own;
+}
+
 // Each row's booked cost on the line it was posted from (the line its
 // gl_lineid names, where that line still stands in the row's document),
 // and the headers' totals. A row without that line writes no line: the
@@ -89,15 +106,10 @@ namespace {
 void writeLines(const BookedKind &k, const std::vector<const BookedCostRow *> &rows)
 {
     const DocumentKind &d = *k.kind;
-    // The kind's own lines and headers, where it shares its tables.
-    const QString ownKind = d.storage.sharedFlag ? QStringLiteral("%1=%2")
-                                                       .arg(QLatin1String(d.storage.sharedFlag))
-                                                       .arg(d.storage.sharedFlagValue)
-                                                 : QString();
     // Each line by its id and its document's number: the line the row names
     // is written only where its document still holds it.
     db::NumericColumnsUpdate lines(db::currentConnection(), QLatin1String(d.storage.lines), {k.line.unit, k.line.total},
-                                   QStringLiteral("gl_djh"), {ownKind, {}});
+                                   QStringLiteral("gl_djh"), {ownKindCondition(d), {}});
     for (const BookedCostRow *r : rows) {
         if (r->line == 0)
             continue;
@@ -123,7 +135,7 @@ void writeLines(const BookedKind &k, const std::vector<const BookedCostRow *> &r
                                 "s.gl_djh=%1.gl_djh)*%5 where %6%7")
                      .arg(header, QLatin1String(k.headerTotal), k.line.total, QLatin1String(d.storage.lines))
                      .arg(d.storage.totalSign)
-                     .arg(documents.condition, ownKind.isEmpty() ? QString() : QStringLiteral(" and ") + ownKind),
+                     .arg(documents.condition, andOwnKind(d)),
                  documents.params);
 }
 }  // namespace
@@ -136,17 +148,16 @@ const QStringList &bookedRowColumns(bool priceIsCost)
     return priceIsCost ? cost : sale;
 }
 
-int bookedRowValues(const BookedCostRow &r, Decimal *values)
+void bookedRowValues(const BookedCostRow &r, Decimal *values)
 {
     values[0] = r.unit;
     values[1] = r.moved;
     if (r.kind->priceIsCost) {
         values[2] = r.unit;
         values[3] = costAmount(*r.kind, r.moved);
-        return 4;
+    } else {
+        values[2] = r.amount - r.moved;
     }
-    values[2] = r.amount - r.moved;
-    return 3;
 }
 
 void writeBookedCosts(const std::vector<BookedCostRow> &rows, const db::RowScope &scope)
@@ -180,12 +191,7 @@ void repairBookedLines(const QString &warehouse, const QString &fromDate, QStrin
         const QString lineTable = QLatin1String(d.storage.lines);
         const QString header = QLatin1String(d.storage.header);
         // The kind's own rows of a table it shares with another kind.
-        const auto own = [&](const char *alias) {
-            return d.storage.sharedFlag ? QStringLiteral(" and %1.%2=%3")
-                                              .arg(QLatin1String(alias), QLatin1String(d.storage.sharedFlag))
-                                              .arg(d.storage.sharedFlagValue)
-                                        : QString();
-        };
+        const auto own = [&](const char *alias) { return andOwnKind(d, QLatin1String(alias) + QLatin1Char('.')); };
         // Each row with the line it names.
         QString rows = QStringLiteral("select r.id,r.gl_djh,r.g_sn,r.gl_cbj,r.gl_zcb,l.id,l.%1,l.%2 from jxc_goodslist r "
                                       "left join %3 l on l.id=r.gl_lineid and l.gl_djh=r.gl_djh%4 where r.gl_flag=? and "

@@ -70,8 +70,8 @@ struct BookedCostRow {
 // The booked columns of a ledger row of a kind whose price is its cost
 // (gl_cbj, gl_zcb, gl_dj, gl_zje) or of a sale's (gl_cbj, gl_zcb, gl_lr).
 const QStringList &bookedRowColumns(bool priceIsCost);
-// The values of the row's booked columns, in that order; returns how many.
-int bookedRowValues(const BookedCostRow &r, Decimal *values);
+// The values of the row's booked columns, in that order.
+void bookedRowValues(const BookedCostRow &r, Decimal *values);
 
 // The booked cost of a row of the kind: the average after it (which such
 // a row never moves) and the stock value before less the value after.

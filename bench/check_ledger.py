@@ -7,8 +7,10 @@ totals must hold exactly what the replay gives; the goods' average must be
 what the stock held in its warehouses gives. A pair starts at the average
 its first row holds (what its postings gave it; a row that sets its own
 average does not depend on it). A transfer moves value and never makes any:
-its issuing row takes the goods out at the issuing warehouse's average, and
-its receiving row brings exactly that in. The ledger is therefore replayed
+its issuing row takes the goods out at the average its warehouse holds
+before it as far as its ledger has come (what covers its shortfall later
+changes the value it moved, booked in its gl_lr, not its price), and its
+receiving row brings exactly that in. The ledger is therefore replayed
 in one walk over all pairs in date and row order, each receiving row valued
 at the average its issuing counterpart meets. The rows of a transfer pair
 by the line both name in id2; rows without one (older programs') by their
@@ -82,9 +84,10 @@ def average_after(q0, q, v0, s, amount, a):
     return a
 
 
-def replay_pair(rows, average, amount_d, qty_d, value_d):
+def replay_pair(rows, average, amount_d, qty_d, value_d, start=None):
     """The running values of one pair's rows (flag, quantity, amount, price,
-    whether a carry-forward row), from nothing at the average given.
+    whether a carry-forward row), from nothing at the average given (or from
+    the quantity and value of start, where no shortfall is open).
 
     Stock may go below zero. Each quantity an issue takes beyond what is
     held is a shortfall; goods that come in later cover the shortfalls,
@@ -114,10 +117,10 @@ def replay_pair(rows, average, amount_d, qty_d, value_d):
     at_average = [Fraction(0)] * n
     covers = [[] for _ in range(n)]
     waiting = deque()  # [row, quantity]
-    q = Fraction(0)
+    q = start[0] if start else Fraction(0)
     # A shortfall before anything was held costs, until covered, what the
     # first goods with their own price that cover it cost.
-    untouched, from_nothing = True, False
+    untouched, from_nothing = start is None, False
     for i, (flag, s, amount, price, carry) in enumerate(rows):
         nxt = s if carry and q == 0 else rnd(q + (s if carry else change(flag, s)), qty_d)
         if untouched and (carry or change(flag, s) != 0):
@@ -147,7 +150,7 @@ def replay_pair(rows, average, amount_d, qty_d, value_d):
         from_nothing = from_nothing and q < 0
     # Pass two: the values.
     out = []
-    q, v, a = Fraction(0), Fraction(0), average
+    q, v, a = (start[0], start[1], average) if start else (Fraction(0), Fraction(0), average)
     before = [Fraction(0)] * n
     holds = False
     for i, (flag, s, amount, price, carry) in enumerate(rows):
@@ -196,6 +199,38 @@ def replay_pair(rows, average, amount_d, qty_d, value_d):
         holds = holds or flag in SETS_COST
         out.append((q0, v0, q, a, v, unit, is_own, own_amount))
     return out, (q, a, holds)
+
+
+def issuing_prices(rows, results, average, amount_d, qty_d, value_d):
+    """The price each transfer's issuing row of one pair takes its goods out
+    at (by the row's place): the average the pair holds before it as its
+    ledger would stand if it ended there, so what comes in after the row
+    and covers its shortfall changes the value it moved, not its price.
+    Where the pair has held nothing since it opened from nothing and no
+    goods with their own price have come in, the opening average is all
+    there is and the row keeps its price (None)."""
+    prices = {}
+    clear = -1  # the last row after which the quantity is at or above 0
+    opening = True
+    for i, (flag, s, amount, price, carry) in enumerate(rows):
+        q0 = results[i][0]
+        if flag == "db" and s < 0:
+            if opening:
+                prices[i] = None
+            elif q0 >= 0:
+                prices[i] = results[i - 1][3] if i else average
+            else:
+                start = (results[clear][2], results[clear][4]) if clear >= 0 else None
+                at = results[clear][3] if clear >= 0 else average
+                _, end = replay_pair(rows[clear + 1:i], at, amount_d, qty_d, value_d, start)
+                prices[i] = end[1]
+        q = results[i][2]
+        if q != q0 or carry:
+            if q >= 0 or carry or (s > 0 and flag in RECOMPUTES):
+                opening = False
+        if q >= 0:
+            clear = i
+    return prices
 
 
 def goods_average(qty, value, d):
@@ -309,14 +344,16 @@ def main(path):
             ins.append((flag, exact(sl), amount, exact(dj), flag == "qc" and _rest[5] == CARRY_FORWARD))
         results, end = replay_pair(ins, start, amount_d, qty_d, jews if to_jews else amount_d)
         pair_end[key] = end
-        for row, (flag, s, amount, price, carry), res in zip(rows, ins, results):
+        priced = issuing_prices(ins, results, start, amount_d, qty_d, jews if to_jews else amount_d)
+        for at, (row, (flag, s, amount, price, carry), res) in enumerate(zip(rows, ins, results)):
             rid = row[0]
             sqsl, sqje, kc, pjjj, kczje, name, cbj, zcb, lr = row[7:]
             q0, v0, q, a, v, unit, is_own, own_amount = res
             if flag == "db" and s < 0:
-                want_price, want_amount = unit, rnd(unit * s, 6)
+                want_price = price if priced[at] is None else priced[at]
+                want_amount = rnd(want_price * s, 6)
                 if (price, exact(row[5])) != (want_price, want_amount):
-                    report("transfer row %s (%s %s): price|amount %s|%s, takes %s|%s at the unit it moved" % (
+                    report("transfer row %s (%s %s): price|amount %s|%s, takes %s|%s at the average before it" % (
                         rid, g, w, text(price), text(exact(row[5])), text(want_price), text(want_amount)))
                 # What the value it moved differs from its amount stays on it.
                 want_residue = (v - v0) - exact(row[5])

@@ -88,8 +88,10 @@ bool CoverWalk::step(const CoverRow &in, CoverResult &result)
                 if (!m_firstCover) {
                     m_firstCover = true;
                     m_firstCoverUnit = h.row.amount.dividedBy(h.row.qty, m_rd.amount);
+                    m_provisionalValid = 0;
                 }
                 // Covered at the unit value of the goods that came in.
+                m_provisionalValid = std::min(m_provisionalValid, size_t(s.held));
                 Held &short_ = m_held[size_t(s.held)];
                 short_.coveredValue += (h.row.amount * take).dividedBy(h.row.qty);
                 short_.provisionalQty -= take;
@@ -116,9 +118,7 @@ bool CoverWalk::release(const Released &released, bool ending)
     }
     std::vector<Decimal> units;
     units.reserve(m_held.size());
-    LedgerState s = m_segment;
-    if (m_segmentUntouched && m_firstCover)
-        s.average = m_firstCoverUnit;
+    LedgerState s = segmentStart();
     for (size_t i = 0; i < m_held.size(); ++i) {
         const CoverResult r = value(s, m_held[i], units);
         units.push_back(s.average);
@@ -129,8 +129,36 @@ bool CoverWalk::release(const Released &released, bool ending)
     return true;
 }
 
+LedgerState CoverWalk::segmentStart() const
+{
+    LedgerState s = m_segment;
+    if (m_segmentUntouched && m_firstCover)
+        s.average = m_firstCoverUnit;
+    return s;
+}
+
+const LedgerState &CoverWalk::provisional()
+{
+    if (m_held.empty())
+        return m_state;
+    m_provisional.resize(m_provisionalValid);
+    m_provisionalUnits.resize(m_provisionalValid);
+    LedgerState s = m_provisionalValid ? m_provisional.back() : segmentStart();
+    for (size_t i = m_provisionalValid; i < m_held.size(); ++i) {
+        const CoverResult r = value(s, m_held[i], m_provisionalUnits);
+        m_provisionalUnits.push_back(s.average);
+        m_provisional.push_back(r.after);
+        s = r.after;
+    }
+    m_provisionalValid = m_held.size();
+    return m_provisional.back();
+}
+
 void CoverWalk::resetAt(const LedgerState &s)
 {
+    m_provisional.clear();
+    m_provisionalUnits.clear();
+    m_provisionalValid = 0;
     m_held.clear();
     m_shortfalls.clear();
     m_closed = false;

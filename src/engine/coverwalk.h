@@ -67,8 +67,8 @@ struct CoverResult {
     // carry-forward row that restates its pair), or a transfer's issuing
     // row, whose amount is the price its transfer moves the goods at,
     // which the value it moved may differ from by the rounding of that
-    // price (or, where transfers price each other in a circle and their
-    // follow-up ends on a repeating round, by a rounding step).
+    // price, and by what the goods that cover its shortfall later moved
+    // beyond that price.
     bool booksBeyond = false;
     // It met or left stock below zero.
     bool involved() const { return before.qty.isNegative() || after.qty.isNegative(); }
@@ -99,6 +99,17 @@ public:
     bool holding() const { return !m_held.empty() || !m_shortfalls.empty(); }
     // The state after the last row released or walked at once.
     const LedgerState &state() const { return m_state; }
+    // The state after the last row walked as the pair would stand if its
+    // ledger ended there: the held rows valued with the covers met so far,
+    // the rest of their shortfalls at their provisional cost. It depends on
+    // no row walked later, so a transfer priced by it can be passed on in
+    // the same walk. Kept from one call to the next, so that asking after
+    // every row costs only the held rows a cover changed.
+    const LedgerState &provisional();
+    // Nothing has been held yet since a start from nothing, and no goods
+    // with their own price have come in: the opening average is all the
+    // walk knows.
+    bool openingOnly() const { return m_untouched || (m_segmentUntouched && !m_firstCover && !m_held.empty()); }
 
 private:
     struct Held {
@@ -123,6 +134,8 @@ private:
     // its amount.
     static void bookIssuingTransfer(const CoverRow &r, CoverResult &res);
     LedgerState rounded(const Decimal &qty, const Decimal &average) const;
+    // The state before the first held row, as their valuation starts.
+    LedgerState segmentStart() const;
     // Nothing held and no shortfall open, at the state s.
     void resetAt(const LedgerState &s);
 
@@ -138,4 +151,9 @@ private:
     bool m_segmentUntouched = false;  // the held rows began so
     bool m_firstCover = false;
     Decimal m_firstCoverUnit;
+    // provisional(): the states after the first m_provisionalValid held
+    // rows, and the average before each of them.
+    std::vector<LedgerState> m_provisional;
+    std::vector<Decimal> m_provisionalUnits;
+    size_t m_provisionalValid = 0;
 };

@@ -138,6 +138,7 @@ const QList<QPair<const char *, const char *>> &walkedList()
         {"gl_zcb", "r.gl_zcb"},
         {"gl_lr", "r.gl_lr"},
         {"gl_lineid", "r.gl_lineid"},
+        {"id2", "r.id2"},
     };
     return list;
 }
@@ -173,7 +174,8 @@ struct WalkedPlaces {
         price = walkedAt("gl_dj"), qtyBefore = walkedAt("gl_sqsl"), valueBefore = walkedAt("gl_sqje"),
         qtyAfter = walkedAt("gl_kc"), average = walkedAt("gl_pjjj"), value = walkedAt("gl_kczje"),
         carried = walkedAt("carried"), number = walkedAt("gl_djh"), unitCost = walkedAt("gl_cbj"),
-        movedCost = walkedAt("gl_zcb"), profit = walkedAt("gl_lr"), line = walkedAt("gl_lineid");
+        movedCost = walkedAt("gl_zcb"), profit = walkedAt("gl_lr"), line = walkedAt("gl_lineid"),
+        transferLine = walkedAt("id2");
 };
 const WalkedPlaces &places()
 {
@@ -182,6 +184,10 @@ const WalkedPlaces &places()
 }
 
 using BookedCosts = std::vector<BookedCostRow>;
+
+// The prices a walk's issuing transfer rows took, by the transfer's
+// number and line.
+using WalkedTransferPrices = QHash<QPair<QByteArray, qint64>, Decimal>;
 
 // A row with its own price whose gl_lr is to hold the value it moved
 // beyond its amount (coverwalk.h).
@@ -231,17 +237,36 @@ public:
         m_walk.start(s, fromNothing);
         m_goods = goods.toByteArray();
     }
-    void step(const db::RowCursor &row)
+    // A row as the walk reads it.
+    struct Walked {
+        qint64 id;
+        const FlagRules::Flag *flag;
+        QByteArray number;  // gl_djh, where it is needed
+        CoverRow row;       // a transfer row: at the price the walk gives it
+        Decimal storedAmount;
+        Decimal storedPrice;
+        Decimal stored[5];
+        bool storedNull;
+        bool unitNull;
+        Decimal unitCost;
+        Decimal movedCost;
+        Decimal profit;
+        qint64 line;          // gl_lineid: the document line the row was posted from
+        qint64 transferLine;  // id2 of a transfer row: its line, which both its rows name
+        bool issuing() const { return flag->flag == QByteArrayView("db") && row.qty.isNegative(); }
+        bool receiving() const { return flag->flag == QByteArrayView("db") && row.qty > Decimal(); }
+    };
+
+    Walked read(const db::RowCursor &row)
     {
-        ++g_replayed;
-        if (ReplayRowWatch *w = ReplayRowWatch::current(); w && w->count())
-            w->poll();
         const WalkedPlaces &c = places();
         const FlagRules::Flag &flag = m_rules.of(row.text(c.flag));
         Walked w{row.integer(c.id),
                  &flag,
                  {},
                  {flag.rule, row.integer(c.carried) != 0, row.number(c.qty), row.number(c.amount), row.number(c.price)},
+                 row.number(c.amount),
+                 row.number(c.price),
                  {row.number(c.qtyBefore), row.number(c.valueBefore), row.number(c.qtyAfter), row.number(c.average),
                   row.number(c.value)},
                  row.isNull(c.qtyBefore) || row.isNull(c.value),
@@ -249,9 +274,22 @@ public:
                  row.number(c.unitCost),
                  row.number(c.movedCost),
                  row.number(c.profit),
-                 row.isNull(c.line) ? 0 : row.integer(c.line)};
+                 row.isNull(c.line) ? 0 : row.integer(c.line),
+                 row.isNull(c.transferLine) ? 0 : row.integer(c.transferLine)};
         if (flag.booked || (m_transfers && flag.flag == QByteArrayView("db")))
             w.number = row.text(c.number).toByteArray();
+        return w;
+    }
+    void step(const db::RowCursor &row) { step(read(row)); }
+    void step(Walked w)
+    {
+        ++g_replayed;
+        if (ReplayRowWatch *watch = ReplayRowWatch::current(); watch && watch->count())
+            watch->poll();
+        if (m_transfers && w.issuing())
+            priceIssuingTransfer(w);
+        else if (m_prices && w.receiving())
+            takeIssuingPrice(w);
         CoverResult r;
         if (m_walk.step(w.row, r)) {
             settle(w, r);
@@ -279,21 +317,39 @@ public:
             m_judge.judge(*m_transfers);
     }
 
+    // The prices the issuing rows of a walk of several pairs took, which
+    // their receiving rows, walked after them, take (when given).
+    void shareTransferPrices(WalkedTransferPrices *prices) { m_prices = prices; }
+
 private:
-    // A row as the walk read it.
-    struct Walked {
-        qint64 id;
-        const FlagRules::Flag *flag;
-        QByteArray number;  // gl_djh, where it is needed
-        CoverRow row;
-        Decimal stored[5];
-        bool storedNull;
-        bool unitNull;
-        Decimal unitCost;
-        Decimal movedCost;
-        Decimal profit;
-        qint64 line;  // gl_lineid: the document line the row was posted from
-    };
+    // A transfer's issuing row takes the goods out at the average its
+    // warehouse holds before it as far as the walk has come (what comes in
+    // later and covers its shortfall changes the value it moved, which its
+    // gl_lr books, not its price): so no transfer's price waits on goods
+    // that a later transfer brings, and transfers between warehouses below
+    // zero cannot price each other in a circle. Where the pair holds only
+    // the opening average of a start from nothing, it keeps the price it
+    // was approved at.
+    void priceIssuingTransfer(Walked &w)
+    {
+        if (!m_walk.openingOnly()) {
+            w.row.price = m_walk.provisional().average;
+            w.row.amount = w.row.price * w.row.qty;
+        }
+        if (m_prices && w.transferLine)
+            m_prices->insert({w.number, w.transferLine}, w.row.price);
+    }
+    // A receiving row whose issuing row this walk priced brings in what
+    // that row took.
+    void takeIssuingPrice(Walked &w)
+    {
+        const auto issued = m_prices->constFind({w.number, w.transferLine});
+        if (!w.transferLine || issued == m_prices->cend())
+            return;
+        w.row.price = *issued;
+        w.row.amount = w.row.price * w.row.qty;
+        noteReceivingWalkedAt(w.id, w.row.price);
+    }
 
     // Notes what a row comes to: its running columns, its booked cost,
     // its transfer.
@@ -301,8 +357,8 @@ private:
     {
         const FlagRules::Flag &flag = *w.flag;
         if (m_transfers && flag.flag == QByteArrayView("db"))
-            m_judge.note(w.id, w.number, w.row.qty, w.row.amount, w.row.price,
-                         r.involved() ? r.unit : r.before.average, r.after.value - r.before.value);
+            m_judge.note(w.id, w.number, w.row.qty, w.storedAmount, w.storedPrice,
+                         w.row.qty.isNegative() ? w.row.price : r.before.average, r.after.value - r.before.value);
         // Rows whose running columns already hold these values are left
         // alone: a replay over an unchanged history writes nothing.
         ChangedRow c{w.id, {r.before.qty, r.before.value, r.after.qty, r.after.average, r.after.value}};
@@ -336,6 +392,7 @@ private:
     BeyondRows *m_beyond;
     TransferOuts *m_transfers;
     TransferJudge m_judge;
+    WalkedTransferPrices *m_prices = nullptr;
     std::deque<Walked> m_held;
     QByteArray m_goods;
     bool m_together;
@@ -611,14 +668,129 @@ LedgerState replayPair(const QString &goods, const QString &warehouse, const QSt
 
 void replayPairsCollecting(const QList<ReplayedPair> &pairs, const QString &costFlag, TransferOuts *transfers);
 
+// The pairs of one goods item walked as one, each from its date (or, where
+// it holds stock below zero before it, from where none is), their rows in
+// the order of date and id, except that a transfer's receiving row is
+// walked right after its issuing row (a transfer writes its receiving rows
+// first): each transfer is priced by its issuing pair's rows before it and
+// its receiving row brings that in at once, so transfers that go round
+// between the pairs are settled in this one walk. The rows, the warehouse
+// costs and the goods' average are written as by replayStockLedger; the
+// transfers whose rows no longer agree go to transfers.
+void replayTogether(const QList<ReplayedPair> &pairs, TransferOuts *transfers)
+{
+    const QString goods = pairs.first().goods;
+    struct Member {
+        QString warehouse;
+        QString from;
+        std::unique_ptr<PairReplay> replay;
+    };
+    std::vector<Member> members;
+    QHash<QByteArray, size_t> memberOf;
+    ChangedRows changed;
+    BookedCosts booked;
+    BeyondRows beyond;
+    WalkedTransferPrices prices;
+    db::RowScope scope;
+    QStringList parts, scopeParts;
+    const QStringList extra{QStringLiteral("ck_sn"), QStringLiteral("gl_kdrq")};
+    QString sql = QStringLiteral("select %1 from jxc_goodslist r where r.g_sn=? and (").arg(walkedColumns(extra));
+    QVariantList params{kCarryForwardText, goods};
+    for (const ReplayedPair &p : pairs) {
+        QString from = p.fromDate;
+        bool fromNothing = false;
+        LedgerState start = startingPoint(goods, p.warehouse, from, &fromNothing);
+        if (start.qty.isNegative()) {
+            from = clearStartDate(goods, p.warehouse, p.fromDate);
+            start = startingPoint(goods, p.warehouse, from, &fromNothing);
+        }
+        Member m{p.warehouse, from, std::make_unique<PairReplay>(&changed, &booked, &beyond, transfers, true)};
+        m.replay->shareTransferPrices(&prices);
+        m.replay->start(start, goods.toUtf8(), fromNothing);
+        memberOf.insert(p.warehouse.toUtf8(), members.size());
+        parts << QStringLiteral("(r.ck_sn=? and r.gl_kdrq>=?)");
+        scopeParts << QStringLiteral("(g_sn=? and ck_sn=? and gl_kdrq>=?)");
+        params << p.warehouse << from;
+        scope.params << goods << p.warehouse << from;
+        members.push_back(std::move(m));
+    }
+    sql += parts.join(QLatin1String(" or ")) + QStringLiteral(") order by r.gl_kdrq,r.id");
+    scope.condition = scopeParts.join(QLatin1String(" or "));
+
+    // The rows of one date, read, then walked in order.
+    struct Read {
+        size_t member;
+        PairReplay::Walked row;
+        qint64 order;  // the id the row is walked at
+    };
+    std::vector<Read> day;
+    QByteArray date;
+    const auto walkDay = [&] {
+        QHash<QPair<QByteArray, qint64>, qint64> issuing;  // by transfer: the issuing row's id
+        for (const Read &r : day)
+            if (r.row.issuing() && r.row.transferLine)
+                issuing.insert({r.row.number, r.row.transferLine}, r.row.id);
+        std::vector<Read *> order;
+        for (Read &r : day) {
+            if (r.row.receiving() && r.row.transferLine)
+                r.order = std::max(r.order, issuing.value({r.row.number, r.row.transferLine}, r.order));
+            order.push_back(&r);
+        }
+        std::stable_sort(order.begin(), order.end(), [](const Read *a, const Read *b) {
+            return a->order != b->order ? a->order < b->order : a->row.id < b->row.id;
+        });
+        // Each pair's own rows stay in their order, else the day is walked
+        // by id and its transfers follow up as usual.
+        QHash<size_t, qint64> last;
+        bool kept = true;
+        for (const Read *r : order) {
+            kept = kept && last.value(r->member, -1) < r->row.id;
+            last.insert(r->member, r->row.id);
+        }
+        if (!kept)
+            std::stable_sort(order.begin(), order.end(), [](const Read *a, const Read *b) { return a->row.id < b->row.id; });
+        for (Read *r : order)
+            members[r->member].replay->step(std::move(r->row));
+        day.clear();
+    };
+    const int warehouseAt = walkedAt("ck_sn", extra), dateAt = walkedAt("gl_kdrq", extra);
+    db::walkRows(db::currentConnection(), sql, params, [&](const db::RowCursor &row) {
+        if (row.text(dateAt) != date) {
+            walkDay();
+            date = row.text(dateAt).toByteArray();
+        }
+        const size_t m = memberOf.value(row.text(warehouseAt).toByteArray());
+        PairReplay::Walked w = members[m].replay->read(row);
+        const qint64 id = w.id;
+        day.push_back({m, std::move(w), id});
+    });
+    walkDay();
+    for (Member &m : members) {
+        m.replay->end();
+        m.replay->judgeTransfers();
+    }
+    writeChangedRows(changed, scope, WriteOrder::ById, {}, &booked);
+    writeBookedCosts(booked, scope);
+    writeBeyondRows(beyond, scope);
+    // As replayStockLedger: the stock rows hold their pairs' last averages,
+    // and the goods' average follows the warehouses.
+    for (const Member &m : members)
+        execSql(QStringLiteral("update jxc_kcsp set kc_cbj=? where ck_sn=? and g_sn=?"),
+                {m.replay->state().average.toVariant(), m.warehouse, goods});
+    refreshGoodsAverage(goods);
+}
+
 // The follow-up of the transfers a replay found out of agreement: each
-// round replays its receiving pairs as a transfer's posting does.
+// round replays its receiving pairs as a transfer's posting does, those
+// that may send goods back together with the pairs they send them to.
 void followReplayedTransfers(TransferOuts outs, QStringList *unpaired = nullptr)
 {
     followTransfers(
         std::move(outs),
-        [](const QList<ReplayedPair> &round, TransferOuts *next) {
-            replayPairsCollecting(round, QStringLiteral("db"), next);
+        [](const QList<ReplayedPair> &alone, const QList<QList<ReplayedPair>> &together, TransferOuts *next) {
+            replayPairsCollecting(alone, QStringLiteral("db"), next);
+            for (const QList<ReplayedPair> &pairs : together)
+                replayTogether(pairs, next);
         },
         unpaired);
 }

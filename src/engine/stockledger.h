@@ -77,12 +77,12 @@ QHash<QString, LedgerState> ledgerStatesAt(const QStringList &goods, const QStri
 // alone.
 // A transfer moves value and never makes any: where the replay finds a
 // transfer's issuing row whose price is not the average it takes the goods
-// out at, that row, its receiving row and its line take that average (the
-// amounts at it), and the receiving warehouse's pair is replayed from the
-// receiving row, and so on along further transfers (in rounds, each pair
-// from its earliest changed receiving row) until a replay changes none;
-// the goods' averages then follow their warehouses. Every replay below does
-// the same.
+// out at (the average before it as far as the walk has come, whatever
+// covers its shortfall later), that row, its receiving row and its line
+// take that average (the amounts at it), and the receiving warehouse's
+// pair is replayed from the receiving row, and so on along further
+// transfers (followTransfers) until a replay changes none; the goods'
+// averages then follow their warehouses. Every replay below does the same.
 LedgerState replayStockLedger(const QString &goods, const QString &warehouse, const QString &fromDate,
                               const QString &costFlag, qint64 excludeId = -1);
 

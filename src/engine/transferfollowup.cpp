@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "boundrows.h"
 #include "bulkupdate.h"
 #include "datamodule.h"
 #include "posting.h"
@@ -18,6 +19,9 @@ namespace {
 // While the transfers of one operation are followed: the transfer rows
 // brought into agreement so far, both rows of each transfer.
 thread_local const QSet<qint64> *g_agreeingTransferRows = nullptr;
+// And the receiving rows a walk of several pairs valued at the price their
+// issuing row took in it, with that price.
+thread_local QHash<qint64, Decimal> *g_walkedReceiving = nullptr;
 
 // A receiving pair that a changed transfer replays, from its receiving row.
 struct ReceivingPair {
@@ -38,7 +42,8 @@ struct ReceivingPair {
 // pair as pairTransferRows says; the rows found that have no counterpart
 // are named in unpaired (when given). Returns the receiving pairs whose
 // receiving row changed, each from that row.
-QList<ReceivingPair> revalueTransfers(const TransferOuts &outs, QStringList *unpaired, QSet<qint64> &agreeing)
+QList<ReceivingPair> revalueTransfers(const TransferOuts &outs, QStringList *unpaired, QSet<qint64> &agreeing,
+                                     QSet<QPair<QString, QString>> &issuing)
 {
     QHash<qint64, Decimal> prices;  // the issuing rows the replay priced
     QHash<qint64, Decimal> moved;   // and the values they moved
@@ -105,7 +110,10 @@ QList<ReceivingPair> revalueTransfers(const TransferOuts &outs, QStringList *unp
                 const Decimal values[2]{price, transferAmount(in.row.qty, price, Decimal())};
                 lines.add(line, values);
             }
-            if (inChanged)
+            issuing.insert({out.row.goods, out.row.warehouse});
+            // A receiving row walked at this price already holds its values.
+            const auto walked = g_walkedReceiving->constFind(in.row.id);
+            if (inChanged && (walked == g_walkedReceiving->cend() || *walked != price))
                 receiving.append({in.row.goods, in.row.warehouse, in.date, in.row.id});
         }
         for (const int u : pairing.unpaired) {
@@ -188,23 +196,31 @@ void TransferJudge::judge(TransferOuts &outs)
 }
 
 namespace {
-// Notes the transfers of a round; false where an earlier round found the
-// same ones at the same prices.
-bool enterRound(const TransferOuts &outs, QSet<QString> &rounds)
+// Whether the pair sends goods, from the date on, to one of the
+// warehouses by transfers (their rows named by their line).
+bool sendsBack(const QString &goods, const QString &warehouse, const QString &date, const QStringList &to)
 {
-    QStringList found;
-    found.reserve(qsizetype(outs.size()));
-    for (const TransferOut &o : outs)
-        found << QString::number(o.id) + QLatin1Char(':') + o.price.toString() + QLatin1Char(':') +
-                     QString::number(int(o.priced));
-    found.sort();
-    const QString key = found.join(QLatin1Char(','));
-    if (rounds.contains(key))
+    if (to.isEmpty() || (to.size() == 1 && to.first() == warehouse))
         return false;
-    rounds.insert(key);
-    return true;
+    db::BoundList warehouses;
+    for (const QString &w : to)
+        warehouses.add(w);
+    QVariantList params{goods, warehouse, date};
+    const QString among = warehouses.condition(QStringLiteral("i.ck_sn"), params);
+    return !getSqlValue(QStringLiteral("select 1 from jxc_goodslist o join jxc_goodslist i on i.gl_djh=o.gl_djh and "
+                                       "i.id2=o.id2 and i.g_sn=o.g_sn and i.gl_flag='db' and i.gl_sl>0 where o.g_sn=? "
+                                       "and o.ck_sn=? and o.gl_kdrq>=? and o.gl_flag='db' and o.gl_sl<0 and i.ck_sn<>o.ck_sn "
+                                       "and ") + among + QStringLiteral(" limit 1"),
+                        params)
+                .isEmpty();
 }
 }  // namespace
+
+void noteReceivingWalkedAt(qint64 id, const Decimal &price)
+{
+    if (g_walkedReceiving)
+        g_walkedReceiving->insert(id, price);
+}
 
 void followTransfers(TransferOuts outs, const TransferRound &replayRound, QStringList *unpaired)
 {
@@ -212,22 +228,38 @@ void followTransfers(TransferOuts outs, const TransferRound &replayRound, QStrin
         return;
     QStringList goods;
     QSet<qint64> agreeing;
+    QHash<qint64, Decimal> walked;
     const QSet<qint64> *outer = std::exchange(g_agreeingTransferRows, &agreeing);
-    const auto restore = qScopeGuard([outer] { g_agreeingTransferRows = outer; });
-    // The transfers each round found out of agreement, with their prices.
-    // Goods that come in later value the shortfalls before them, so
-    // transfers between warehouses below zero can price each other in a
-    // circle, which the rounding of the averages may keep going round for
-    // ever: once a round finds the very transfers at the very prices of an
-    // earlier round, another round would only repeat the circle, and the
-    // rows stay as the last round left them (each transfer's rows agree).
-    QSet<QString> rounds;
+    QHash<qint64, Decimal> *outerWalked = std::exchange(g_walkedReceiving, &walked);
+    const auto restore = qScopeGuard([outer, outerWalked] {
+        g_agreeingTransferRows = outer;
+        g_walkedReceiving = outerWalked;
+    });
+    // The pairs this follow-up has met, by goods item: where a receiving
+    // pair sends goods back to one of them, the transfers may go round, and
+    // all of them are walked as one from the earliest date, each transfer
+    // priced before its receiving row is walked.
+    QHash<QString, QStringList> met;
+    // A transfer's issuing row is priced by the rows before it alone, and
+    // its receiving row comes after it: each round settles for good at
+    // least the earliest transfer it re-prices, so the rounds never
+    // outnumber the transfers they meet. The bound only guards against a
+    // ledger whose rows break that order (rows of one document far apart).
+    QSet<qint64> queued;
+    qsizetype rounds = 0;
     while (!outs.empty()) {
-        if (!enterRound(outs, rounds))
+        for (const TransferOut &o : outs)
+            queued.insert(o.id);
+        if (++rounds > queued.size() + 1)
             break;
         QList<ReceivingPair> receiving;
         QHash<QPair<QString, QString>, qsizetype> at;
-        for (const ReceivingPair &r : revalueTransfers(outs, unpaired, agreeing)) {
+        QSet<QPair<QString, QString>> issuing;
+        const QList<ReceivingPair> changed = revalueTransfers(outs, unpaired, agreeing, issuing);
+        for (const auto &[g, w] : std::as_const(issuing))
+            if (!met[g].contains(w))
+                met[g] << w;
+        for (const ReceivingPair &r : changed) {
             const auto key = qMakePair(r.goods, r.warehouse);
             const auto same = at.constFind(key);
             if (same == at.cend()) {
@@ -240,13 +272,39 @@ void followTransfers(TransferOuts outs, const TransferRound &replayRound, QStrin
         outs.clear();
         std::sort(receiving.begin(), receiving.end(),
                   [](const ReceivingPair &a, const ReceivingPair &b) { return a.before(b); });
-        QList<ReplayedPair> round;
+        QList<ReplayedPair> alone;
+        QList<QList<ReplayedPair>> together;
+        QHash<QString, qsizetype> circle;  // the goods walked together, by their place there
         for (const ReceivingPair &r : std::as_const(receiving)) {
-            round.append({r.goods, r.warehouse, r.date});
             if (!goods.contains(r.goods))
                 goods << r.goods;
+            QStringList &pairs = met[r.goods];
+            const bool back = sendsBack(r.goods, r.warehouse, r.date, pairs);
+            if (!pairs.contains(r.warehouse))
+                pairs << r.warehouse;
+            if (!back && !circle.contains(r.goods)) {
+                alone.append({r.goods, r.warehouse, r.date});
+                continue;
+            }
+            // Every pair met so far of the goods item, from the earliest
+            // date of its receiving pairs (sorted by date, this one).
+            if (circle.contains(r.goods))
+                continue;
+            circle.insert(r.goods, together.size());
+            QList<ReplayedPair> group;
+            for (const QString &w : std::as_const(pairs))
+                group.append({r.goods, w, r.date});
+            together.append(group);
         }
-        replayRound(round, &outs);
+        // A pair of a goods item walked together is not walked alone too.
+        alone.removeIf([&](const ReplayedPair &p) { return circle.contains(p.goods); });
+        for (QList<ReplayedPair> &group : together)
+            for (const ReceivingPair &r : std::as_const(receiving))
+                if (r.goods == group.first().goods && !std::any_of(group.cbegin(), group.cend(), [&](const ReplayedPair &p) {
+                        return p.warehouse == r.warehouse;
+                    }))
+                    group.append({r.goods, r.warehouse, group.first().fromDate});
+        replayRound(alone, together, &outs);
     }
     refreshGoodsAverages(goods);
     if (unpaired)

@@ -19,7 +19,7 @@
 #include "stockledger.h"
 
 // A transfer that a replay found out of agreement, by one of its rows:
-// an issuing row whose value is not the average it takes the goods out at
+// an issuing row whose price is not the average it takes the goods out at
 // (priced: price is that average), or a receiving row that does not bring
 // in what its issuing row took, or a transfer row whose counterpart the
 // walk could not find (not priced: the issuing row's own price stands).
@@ -61,20 +61,26 @@ private:
 };
 
 // Replays the pairs of one round of the follow-up (from their dates, as a
-// transfer's posting does), and hands the transfers it finds out of
-// agreement to outs.
-using TransferRound = std::function<void(const QList<ReplayedPair> &pairs, TransferOuts *outs)>;
+// transfer's posting does): alone, each by itself; together, the pairs of
+// each list (of one goods item) in one walk, in which each transfer's
+// issuing row is priced before its receiving row is walked. Hands the
+// transfers it finds out of agreement to outs.
+using TransferRound = std::function<void(const QList<ReplayedPair> &alone,
+                                         const QList<QList<ReplayedPair>> &together, TransferOuts *outs)>;
+
+// A walk of several pairs valued the receiving row at the price its issuing
+// row took in it: the follow-up that writes that price on the row need not
+// replay its pair again.
+void noteReceivingWalkedAt(qint64 id, const Decimal &price);
 
 // Follows the changed transfers in rounds: their rows and lines take the
 // issuing price, the receiving pairs of the transfers changed so far are
-// replayed together by round, each from its earliest changed receiving
-// row, and the transfers out of them that change in turn make the next
-// round, until a replay changes none, or until a round finds the same
-// transfers at the same prices as an earlier one (transfers that price
-// each other in a circle through shortfalls covered later, kept going round
-// by the averages' rounding), where the rows stay as the last round left
-// them: each issuing row's gl_lr, which its walk wrote, holds what the value
-// it moved differs from its amount. The goods' averages then follow their
-// warehouses. The
-// rows that have no counterpart are named in unpaired (when given).
+// replayed by round, each from its earliest changed receiving row (one that
+// sends the goods back to a pair met before together with those pairs, in
+// one walk), and the transfers out of them that change in turn make the
+// next round, until a replay changes none. An issuing row's price depends
+// on the rows before it alone, so each round settles at least the earliest
+// transfer it re-prices: the rounds never outnumber the transfers met. The
+// goods' averages then follow their warehouses. The rows that have no
+// counterpart are named in unpaired (when given).
 void followTransfers(TransferOuts outs, const TransferRound &round, QStringList *unpaired = nullptr);

@@ -50,10 +50,10 @@ order by i.id
 
 -- check: transfer-residue
 -- A transfer's issuing row is valued as an issue: gl_lr holds what the value
--- it moved differs from its amount (the rounding of its price; where
--- transfers price each other in a circle, the step their follow-up ended
--- at), so that its receiving row brings in its amount and nothing is made
--- or lost unseen.
+-- it moved differs from its amount (the rounding of its price, and what
+-- the goods that later cover its shortfall moved beyond its price), so
+-- that its receiving row brings in its amount and nothing is made or lost
+-- unseen.
 select 'issuing row ' || id || ' (' || gl_djh || '): gl_zje|gl_lr ' || cast(gl_zje as varchar(40)) || '|'
        || coalesce(cast(gl_lr as varchar(40)), 'null') || ', moved ' || cast(gl_kczje - gl_sqje as varchar(40)) as what
 from jxc_goodslist

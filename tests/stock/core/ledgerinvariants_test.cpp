@@ -328,16 +328,15 @@ TEST_P(LedgerInvariants, HoldAfterEveryStep)
 INSTANTIATE_TEST_SUITE_P(Seeds, LedgerInvariants, testing::Range(kFirstSeed, kFirstSeed + kSeeds));
 
 // The sequence of seed 16 ends with three transfers between the three
-// warehouses, each below zero, that price each other in a circle through
-// the shortfalls they cover, and the rounding of the averages keeps the
-// prices going round (3.30, 3.32, 3.30, ...). The approval that closes the
-// circle ends, every transfer's rows agree, every replay and check holds,
-// and the rounding steps the circle stops at are booked in the issuing
-// rows' gl_lr, where the value they moved differs from their amounts: no
-// value is made or lost unseen.
+// warehouses, each below zero, that used to price each other in a circle
+// through the shortfalls they cover, the rounding of the averages keeping
+// the prices going round (3.30, 3.32, 3.30, ...). Each transfer now takes
+// the average before it, whatever covers its shortfall later: the approval
+// that closes the circle settles it, and every replay and check holds,
+// a recalculation included.
 class LedgerInvariantsCircle : public LedgerInvariants {};
 
-TEST_F(LedgerInvariantsCircle, TransfersPricingEachOtherThroughShortfallsEndAndBookTheirLastRoundingStep)
+TEST_F(LedgerInvariantsCircle, TransfersPricingEachOtherThroughShortfallsSettleOnTheAverageBeforeThem)
 {
     m_rng.seed(16);
     for (int i = 0; i < 60; ++i)
@@ -345,8 +344,4 @@ TEST_F(LedgerInvariantsCircle, TransfersPricingEachOtherThroughShortfallsEndAndB
     ASSERT_FALSE(m_steps.isEmpty());
     EXPECT_TRUE(m_steps.last().startsWith(QLatin1String("DB26030000060 "))) << qPrintable(m_steps.last());
     EXPECT_EQ(violations(), QStringList()) << qPrintable(m_steps.join(QStringLiteral("\n  ")));
-    // The steps themselves: a rounding step, not a sub-cent residue.
-    const QVariant booked = getSqlValue(QStringLiteral("select count(*) from jxc_goodslist where gl_flag='db' and "
-                                                       "gl_sl<0 and abs(gl_lr)>=0.05 and abs(gl_lr)<0.1"));
-    EXPECT_GE(booked.toInt(), 1);
 }

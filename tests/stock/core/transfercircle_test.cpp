@@ -1,0 +1,207 @@
+// Two shops that share their stock: each holds 1 unit, sells 5, and then
+// they move 3 or 4 units to each other every day while both stand below
+// zero, so that every transfer covers shortfalls the other shop's
+// transfers left. Receipts then arrive at each, one back-dated into the
+// circle, and are cancelled again. Every step ends, and after every step
+// the ledger holds the figures of its rule, whichever way it got there:
+// - every pair replays exactly, and every shared check holds (booked costs,
+//   transfer agreement, what the issuing rows book in gl_lr, conservation);
+// - a recalculation from the first day writes nothing;
+// - the same documents approved in another order give the same figures;
+// - the value held equals what was paid in less what was booked out, with
+//   what the covers of the transfers' shortfalls moved beyond their prices
+//   shown on the issuing rows.
+
+#include <QDate>
+
+#include "approval.h"
+#include "cancel.h"
+#include "datamodule.h"
+#include "enginefixture.h"
+#include "kcdb_rules.h"
+#include "ledgercheck.h"
+#include "outcomecheck.h"
+#include "stocktools.h"
+
+namespace {
+const QString kFirst = QStringLiteral("100001");
+const QString kSecond = QStringLiteral("100002");
+constexpr int kDays = 20;
+
+QString day(int offset) { return QDate(2026, 3, 1).addDays(offset).toString(QStringLiteral("yyyy-MM-dd")); }
+// The digit that stands for the goods item in its documents' numbers.
+QString digit(const QString &goods) { return goods == QLatin1String("A") ? QStringLiteral("1") : QStringLiteral("2"); }
+}  // namespace
+
+class TransferCircle : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        addWarehouse(kSecond, QStringLiteral("二号店"));
+        // Stock may go below zero.
+        setParam("cs_kc", 1);
+        for (const char *goods : {"A", "B"}) {
+            addGoods(goods, QStringLiteral("共享商品"), "4");
+            openingStock(goods, kFirst, "1", "4");
+            openingStock(goods, kSecond, "1", "4.35");
+        }
+    }
+
+    // The documents of the circle for the goods item, pending: a sale of 5
+    // in each shop on the first day, then the transfers, each on a day of
+    // its own (every third day is left free), so that no two documents of
+    // a shop share a day and the order they were approved in cannot change
+    // the order of their rows.
+    QStringList writeCircle(const QString &goods)
+    {
+        QStringList numbers;
+        for (const QString &shop : {kFirst, kSecond}) {
+            const QString number = QStringLiteral("XS%1%2").arg(digit(goods), shop);
+            sale(number, day(0), {{goods, "5", "12"}}, "100001", shop);
+            numbers << number;
+        }
+        for (int d = 0; d < kDays; ++d) {
+            const bool odd = d % 2 != 0;
+            numbers << writeTransfer(goods, 3 * d + 1, kFirst, kSecond, odd ? "3" : "4");
+            numbers << writeTransfer(goods, 3 * d + 2, kSecond, kFirst, odd ? "4" : "3");
+        }
+        return numbers;
+    }
+    QString writeTransfer(const QString &goods, int d, const QString &out, const QString &in, const QString &qty)
+    {
+        const QString number =
+            QStringLiteral("DB%1%2%3").arg(digit(goods)).arg(d, 3, 10, QLatin1Char('0')).arg(out);
+        execSql("insert into jxc_kcdbd (gl_djh,ck_out,ck_in,db_dbrq,u_sn,db_note,a_name,db_status,db_checker,"
+                "db_chkrq) values (?,?,?,?,'100001','','admin',0,'','')",
+                {number, out, in, day(d)});
+        execSql("insert into jxc_dbsp (gl_djh,g_sn,db_sl,db_dj,db_sj,db_zje,a_name) values (?,?,?,4,0,?,'admin')",
+                {number, goods, qty, (Decimal::fromString(qty) * Decimal(4)).toVariant()});
+        return number;
+    }
+    // The receipts that arrive: one into each shop after the circle, one
+    // back-dated into it.
+    QStringList writeReceipts(const QString &goods)
+    {
+        const QString a = QStringLiteral("CJ%1001").arg(digit(goods)), b = QStringLiteral("CJ%1002").arg(digit(goods)),
+                      back = QStringLiteral("CJ%1003").arg(digit(goods));
+        purchase(a, day(3 * kDays + 1), {{goods, "10", "7.3"}}, "", 1, "100001", kFirst);
+        purchase(b, day(3 * kDays + 2), {{goods, "10", "6.7"}}, "", 1, "100001", kSecond);
+        purchase(back, day(9), {{goods, "2", "9.13"}}, "", 1, "100001", kFirst);
+        return {a, b, back};
+    }
+
+    // Approved as the screens approve, transfers through their own rules.
+    Outcome approve(const QString &number)
+    {
+        if (!number.startsWith(QLatin1String("DB")))
+            return approveDocument(number);
+        const Actor actor = sessionActor();
+        return approveDocument(m_transfer.kind(), m_transfer, number, actor.name, actor.date);
+    }
+
+    // What breaks the ledger's rule now.
+    static QStringList broken()
+    {
+        QStringList out = replayDifferences();
+        out += ledgerCheckDifferences();
+        out += recalculationWrites([] { return recalculateStock(kAllWarehouses, QDate(2026, 1, 1)); });
+        return out;
+    }
+
+    // The figures of a goods item's rows, each named by its document, shop
+    // and direction, whatever ids the rows were given.
+    QStringList figures(const QString &goods)
+    {
+        QStringList out = rows("select substr(gl_djh,3+length(g_sn)) as doc,ck_sn,gl_flag,gl_sl,gl_dj,gl_zje,gl_sqsl,"
+                               "gl_sqje,gl_kc,gl_pjjj,gl_kczje,gl_cbj,gl_zcb,gl_lr from jxc_goodslist where g_sn=?",
+                               {goods},
+                               {"gl_flag", "doc", "ck_sn", "gl_sl", "gl_dj", "gl_zje", "gl_sqsl", "gl_sqje", "gl_kc",
+                                "gl_pjjj", "gl_kczje", "gl_cbj", "gl_zcb", "gl_lr"});
+        out += rows("select ck_sn,kc_sl,kc_cbj from jxc_kcsp where g_sn=?", {goods}, {"ck_sn", "kc_sl", "kc_cbj"});
+        out.sort();
+        return out;
+    }
+
+    // The value held over both shops against what came in less what was
+    // booked out, as "held|carried".
+    QString heldAndCarried(const QString &goods)
+    {
+        const QString held = value("select sum(gl_kczje) from jxc_goodslist r where g_sn=? and not exists (select 1 "
+                                   "from jxc_goodslist x where x.g_sn=r.g_sn and x.ck_sn=r.ck_sn and (x.gl_kdrq>r.gl_kdrq "
+                                   "or (x.gl_kdrq=r.gl_kdrq and x.id>r.id)))",
+                                   {goods});
+        const QString carried =
+            value("select sum(case when gl_flag in ('xs','xt','ly','lt','bs','by') then -gl_zcb else gl_zje+"
+                  "coalesce(gl_lr,0) end) from jxc_goodslist where g_sn=?",
+                  {goods});
+        return Decimal::fromString(held).toString() + '|' + Decimal::fromString(carried).toString();
+    }
+
+    KcdbRules m_transfer;
+};
+
+// Each approval and cancel ends, and leaves the ledger sound: the issue's
+// circle, receipts into both shops and one back-dated into the circle,
+// then each cancelled.
+TEST_F(TransferCircle, EveryApprovalAndCancelLeavesTheFiguresOfTheRule)
+{
+    for (const QString &number : writeCircle("A"))
+        ASSERT_TRUE(succeeded(approve(number))) << number.toStdString();
+    ASSERT_EQ(broken(), QStringList());
+    const QStringList receipts = writeReceipts("A");
+    for (const QString &number : receipts) {
+        ASSERT_TRUE(succeeded(approve(number))) << number.toStdString();
+        ASSERT_EQ(broken(), QStringList()) << "after approving " << number.toStdString();
+    }
+    for (const QString &number : {receipts[2], receipts[1], receipts[0]}) {
+        ASSERT_TRUE(succeeded(cancelApproval(number))) << number.toStdString();
+        ASSERT_EQ(broken(), QStringList()) << "after cancelling " << number.toStdString();
+    }
+}
+
+// The same documents, approved in the circle's order for A and backwards
+// for B (receipts first, the transfers from the last day to the first, the
+// sales last), come to the same figures, and to the same again after the
+// receipts are cancelled.
+TEST_F(TransferCircle, AnotherOrderGivesTheSameFigures)
+{
+    const QStringList forward = writeCircle("A") + writeReceipts("A");
+    QStringList backward = writeCircle("B");
+    std::reverse(backward.begin(), backward.end());
+    backward = writeReceipts("B") + backward;
+    for (const QString &number : forward)
+        ASSERT_TRUE(succeeded(approve(number))) << number.toStdString();
+    for (const QString &number : backward)
+        ASSERT_TRUE(succeeded(approve(number))) << number.toStdString();
+    EXPECT_EQ(figures("A"), figures("B"));
+    EXPECT_EQ(broken(), QStringList());
+
+    for (const char *last : {"CJ%1002", "CJ%1001"}) {
+        ASSERT_TRUE(succeeded(cancelApproval(QString::fromLatin1(last).arg(digit("A")))));
+        ASSERT_TRUE(succeeded(cancelApproval(QString::fromLatin1(last).arg(digit("B")))));
+    }
+    EXPECT_EQ(figures("A"), figures("B"));
+}
+
+// What both shops hold is what was paid in less what was booked out: the
+// rows' rounding aside (a cent per row at most), no value is made or lost
+// unseen; what the covers of a transfer's shortfall moved beyond its price
+// stays on its issuing row.
+TEST_F(TransferCircle, TheValueHeldIsWhatCameInLessWhatWentOut)
+{
+    for (const QString &number : writeCircle("A") + writeReceipts("A"))
+        ASSERT_TRUE(succeeded(approve(number))) << number.toStdString();
+    const QStringList both = heldAndCarried("A").split('|');
+    const Decimal rowsOfA = Decimal::fromString(value("select count(*) from jxc_goodslist where g_sn='A'"));
+    EXPECT_LE((Decimal::fromString(both[0]) - Decimal::fromString(both[1])).abs(), rowsOfA * Decimal::fromString("0.01"))
+        << both.join(" held, carried ").toStdString();
+    // The receipts after the circle cover the shortfalls the last
+    // transfers left: those transfers keep their prices, and their issuing
+    // rows book what the receipts' price moved beyond them.
+    EXPECT_NE(value("select count(*) from jxc_goodslist where g_sn='A' and gl_flag='db' and gl_sl<0 and "
+                    "abs(gl_lr)>=0.5"),
+              "0");
+}

@@ -78,10 +78,8 @@ FileMove moveFiles(const QList<QPair<QString, QString>> &pairs)
             return undo();
         // A file installed read-only is the user's to write once it is theirs.
         QFile::setPermissions(copy.partPath(), QFile::permissions(from) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        QByteArray chunk;
-        while (!copy.failed() && !(chunk = source.read(1 << 20)).isEmpty())
-            copy.device()->write(chunk);
-        if (source.error() != QFileDevice::NoError || !copy.finish() || QFileInfo::exists(to) || !copy.commit())
+        // Never over a file that came meanwhile.
+        if (!copy.copyFrom(source) || !copy.commitIfAbsent())
             return undo();
         made << to;
     }
@@ -103,6 +101,7 @@ void OldFilesReport::add(const OldFilesReport &other)
     stayedWithList << other.stayedWithList;
     oldListUnreadable << other.oldListUnreadable;
     userListUnreadable << other.userListUnreadable;
+    notRemembered << other.notRemembered;
 }
 
 bool OldFilesReport::anyLeft() const

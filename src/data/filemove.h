@@ -34,6 +34,9 @@ struct OldFilesReport {
     // old list cannot be read, sets whose list in the user's folder cannot
     // be read: still where they were.
     QStringList stayedWithList, oldListUnreadable, userListUnreadable;
+    // Why neither the note beside the moved files nor the user's list of
+    // folders taken could be written: a later start looks there again.
+    QStringList notRemembered;
     void add(const OldFilesReport &other);
     // Nothing was done to them: still in the program folder.
     bool anyLeft() const;

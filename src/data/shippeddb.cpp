@@ -12,6 +12,7 @@
 #include "tablesets.h"
 #include "upgrade.h"
 #include "userfolder.h"
+#include "wholefile.h"
 
 namespace {
 void createEmptyFile(const QString &path)
@@ -124,16 +125,14 @@ QStringList createMissingAccountSets()
         // new file.
         QFile::remove(set + QStringLiteral("-wal"));
         QFile::remove(set + QStringLiteral("-shm"));
-        const QString part = set + QStringLiteral(".part");
-        QFile::remove(part);
-        if (!QFile::copy(source, part))
-            throw DbError(QStringLiteral("不能由模板建立帐套文件“%1”！").arg(QDir::toNativeSeparators(set)));
-        QFile(part).setPermissions(QFile(part).permissions() | QFileDevice::WriteOwner);
+        QFile from(source);
+        WholeFile copy(set);
+        if (!from.open(QIODevice::ReadOnly) || !copy.open() || !copy.copyFrom(from) || !copy.finish())
+            throw DbError(QStringLiteral("不能由模板建立帐套文件“%1”！").arg(QDir::toNativeSeparators(set)) +
+                          (copy.failed() ? QStringLiteral("\n") + copy.errorText() : QString()));
         // Never over a file: another start may have made it meanwhile.
-        if (QFile::rename(part, set))
+        if (copy.commitIfAbsent())
             made << set;
-        else
-            QFile::remove(part);
     }
     return made;
 }

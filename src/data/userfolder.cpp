@@ -11,6 +11,7 @@
 #include "programfolder.h"
 #include "server.h"
 #include "setclaim.h"
+#include "wholefile.h"
 
 namespace {
 QString &folder()
@@ -96,16 +97,35 @@ QStringList takenFolders()
     return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-void rememberTaken(const QString &folder)
+// Written whole, as any file: empty when it was, else why not.
+QString writeWhole(const QString &path, const QByteArray &bytes)
 {
-    QFile f(UserFolder::file(kTakenFolders));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Append))
-        f.write((QDir::cleanPath(folder) + QStringLiteral("\n")).toUtf8());
+    WholeFile f(path);
+    if (f.open() && f.device()->write(bytes) == bytes.size() && f.commit())
+        return QString();
+    return f.errorText();
+}
+
+QString rememberTaken(const QString &folder)
+{
+    const QString path = UserFolder::file(kTakenFolders);
+    QByteArray list;
+    QFile f(path);
+    if (f.exists()) {
+        // A list that cannot be read is not written over with less.
+        if (!f.open(QIODevice::ReadOnly))
+            return QStringLiteral("不能读取文件：%1").arg(nativeClean(path));
+        list = f.readAll();
+        if (!list.isEmpty() && !list.endsWith('\n'))
+            list += '\n';
+    }
+    return writeWhole(path, list + (QDir::cleanPath(folder) + QStringLiteral("\n")).toUtf8());
 }
 
 QString moveText(const OldFilesReport &r)
 {
-    if (r.moved.isEmpty() && r.copied.isEmpty() && r.merged.isEmpty() && r.mergedKept.isEmpty() && !r.anyLeft())
+    if (r.moved.isEmpty() && r.copied.isEmpty() && r.merged.isEmpty() && r.mergedKept.isEmpty() && !r.anyLeft() &&
+        r.notRemembered.isEmpty())
         return QString();
     const QString from = nativeClean(ProgramFolder::path());
     const QString to = nativeClean(UserFolder::path());
@@ -140,6 +160,8 @@ QString moveText(const OldFilesReport &r)
     if (!r.userListUnreadable.isEmpty())
         parts << QStringLiteral("用户数据文件夹中的帐套列表“%1”不能读取（可能已损坏），以下帐套没有加入，仍在原处：\n%2")
                      .arg(nativeClean(UserFolder::file(QStringLiteral("data/codeinfo.db"))), r.userListUnreadable.join(sep));
+    for (const QString &why : r.notRemembered)
+        parts << QStringLiteral("不能记下文件已经取来，下次启动时会再次检查程序文件夹：\n%1").arg(why);
     if (!r.left.isEmpty())
         parts << QStringLiteral("以下文件在用户数据文件夹中已有同名文件，没有移动，仍在原处，以后也不会再移动：\n%1\n"
                                 "两处的文件都没有改动；如需要其中的数据，请在程序退出后自行比较、移动。")
@@ -180,12 +202,18 @@ OldFilesReport moveFolderFiles(const QString &folder)
     // Sets in use move at a later start, with what else is left.
     if (!result.inUse.isEmpty())
         return result;
-    rememberTaken(from);
-    QFile note(old.filePath(kMovedNote));
-    if (originalsMayGo()(from) && note.open(QIODevice::WriteOnly))
-        note.write((QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
-                    QStringLiteral("\n") + moveText(result) + QStringLiteral("\n"))
-                       .toUtf8());
+    // Either of the two says "once"; where neither could be written the
+    // user is told.
+    const QString notListed = rememberTaken(from);
+    const bool noted =
+        originalsMayGo()(from) &&
+        writeWhole(old.filePath(kMovedNote),
+                   (QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral("\n") +
+                    moveText(result) + QStringLiteral("\n"))
+                       .toUtf8())
+            .isEmpty();
+    if (!noted && !notListed.isEmpty())
+        result.notRemembered << notListed;
     return result;
 }
 }  // namespace

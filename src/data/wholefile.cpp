@@ -4,10 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QRandomGenerator>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -40,6 +43,49 @@ bool closeChecked(int fd, int *error)
         return false;
     }
     return true;
+}
+
+const QLatin1String kPartSuffix(".part");
+constexpr int kTagLength = 8;
+
+bool isTag(QStringView text)
+{
+    if (text.size() != kTagLength)
+        return false;
+    for (const QChar c : text)
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')))
+            return false;
+    return true;
+}
+
+QString newPartName(const QString &target)
+{
+    const quint32 tag = QRandomGenerator::system()->generate();
+    return target + u'.' + QStringLiteral("%1").arg(tag, kTagLength, 16, QLatin1Char('0')) + kPartSuffix;
+}
+
+enum class Lock { Taken, Held, Unsupported };
+
+// A part's lock: held by its writer from its making to its rename, and let
+// go by the system when that writer's program ends, however it ends.
+Lock lockPart(int fd)
+{
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        return errno == EWOULDBLOCK ? Lock::Held : Lock::Unsupported;
+    }
+    return Lock::Taken;
+}
+
+void syncFolderOf(const QString &path)
+{
+    const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
 }
 }  // namespace
 
@@ -90,7 +136,7 @@ private:
     qint64 m_written = 0;
 };
 
-WholeFile::WholeFile(const QString &target) : m_target(target), m_part(target + QStringLiteral(".part")) {}
+WholeFile::WholeFile(const QString &target) : m_target(target) {}
 
 WholeFile::~WholeFile()
 {
@@ -105,25 +151,97 @@ bool WholeFile::fail(int systemError)
     return false;
 }
 
+QString WholeFile::targetOfPart(const QString &fileName)
+{
+    if (!fileName.endsWith(kPartSuffix) || fileName.size() <= kPartSuffix.size())
+        return QString();
+    const QString stem = fileName.chopped(kPartSuffix.size());
+    const qsizetype dot = stem.lastIndexOf(u'.');
+    if (dot > 0 && isTag(QStringView(stem).mid(dot + 1)))
+        return stem.left(dot);
+    return stem;  // an older release's part
+}
+
+bool WholeFile::removeIfAbandoned(const QString &partPath)
+{
+    const QByteArray name = QFile::encodeName(partPath);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // Only what its writer let go of, and only the file the lock was taken
+    // on: a writer that meets a taken lock on its new part makes another.
+    bool gone = false;
+    struct stat held, there;
+    if (lockPart(fd) == Lock::Taken && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+        ::lstat(name.constData(), &there) == 0 && held.st_dev == there.st_dev && held.st_ino == there.st_ino)
+        gone = ::unlink(name.constData()) == 0;
+    ::close(fd);
+    if (gone)
+        ::unlink((name + "-journal").constData());  // a database copy's
+    return gone;
+}
+
+namespace {
+// The parts of the target in its folder.
+QStringList partsOf(const QString &targetPath)
+{
+    const QFileInfo target(targetPath);
+    const QString name = target.fileName();
+    const QDir dir(target.absolutePath());
+    const QString prefix = name + u'.';
+    QStringList parts;
+    for (const QString &entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (entry.startsWith(prefix) && WholeFile::targetOfPart(entry) == name)
+            parts << dir.filePath(entry);
+    return parts;
+}
+}  // namespace
+
+bool WholeFile::beingWritten(const QString &target) { return !partsOf(target).isEmpty(); }
+
+void WholeFile::removeAbandonedParts() const
+{
+    for (const QString &part : partsOf(m_target))
+        removeIfAbandoned(part);
+}
+
 bool WholeFile::makePart(bool keepOpen)
 {
-    // What a killed write left under the part's name goes first.
-    ::unlink(QFile::encodeName(m_part).constData());
-    // A file written over keeps who may read it; a new one takes the
-    // system's default for new files.
+    // What killed writes of this target left goes first; a part another
+    // writer still writes stays.
+    removeAbandonedParts();
     struct stat old;
-    const bool replaces = ::stat(QFile::encodeName(m_target).constData(), &old) == 0 && S_ISREG(old.st_mode);
-    const int fd = ::open(QFile::encodeName(m_part).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return fail(errno);
-    if (replaces)
-        ::fchmod(fd, old.st_mode & 07777);
-    if (keepOpen) {
-        m_fd = fd;
+    const bool replaces =
+        !m_ownerOnly && ::stat(QFile::encodeName(m_target).constData(), &old) == 0 && S_ISREG(old.st_mode);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString part = newPartName(m_target);
+        const QByteArray name = QFile::encodeName(part);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, m_ownerOnly ? 0600 : 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return fail(errno);
+        }
+        // Between its making and its lock another writer may have found it
+        // unlocked and removed it: then it is not ours to write.
+        struct stat made;
+        if (lockPart(fd) == Lock::Held || ::fstat(fd, &made) != 0 || made.st_nlink == 0) {
+            ::close(fd);
+            continue;
+        }
+        if (replaces)
+            ::fchmod(fd, old.st_mode & 07777);
+        m_part = part;
+        m_lockFd = fd;
+        if (keepOpen) {
+            // Its own handle, so that its close is checked while the lock stays.
+            m_fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+            if (m_fd < 0)
+                return fail(errno);
+        }
         return true;
     }
-    int error = 0;
-    return closeChecked(fd, &error) || fail(error);
+    return fail(EEXIST);
 }
 
 bool WholeFile::open()
@@ -143,6 +261,16 @@ bool WholeFile::openByName()
 }
 
 QString WholeFile::partPath() const { return m_byName && g_diskLeft != kNoLimit ? kFullDevice : m_part; }
+
+bool WholeFile::copyFrom(QIODevice &source)
+{
+    QByteArray chunk;
+    while (!failed() && !(chunk = source.read(1 << 20)).isEmpty())
+        m_device->write(chunk);
+    if (!source.atEnd() && !failed())
+        fail(EIO);  // the source could not be read to its end
+    return !failed();
+}
 
 bool WholeFile::failed() const { return m_error != 0; }
 
@@ -179,13 +307,32 @@ bool WholeFile::finish()
     return ok && !m_error;
 }
 
-bool WholeFile::commit()
+bool WholeFile::commit() { return putInPlace(true); }
+
+bool WholeFile::commitIfAbsent() { return putInPlace(false); }
+
+bool WholeFile::putInPlace(bool replace)
 {
     if (!finish()) {
         discard();
         return false;
     }
-    if (::rename(QFile::encodeName(m_part).constData(), QFile::encodeName(m_target).constData()) != 0) {
+    const QByteArray part = QFile::encodeName(m_part);
+    const QByteArray target = QFile::encodeName(m_target);
+    int placed = 0;
+    if (replace) {
+        placed = ::rename(part.constData(), target.constData());
+    } else {
+        placed = ::renameat2(AT_FDCWD, part.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
+        // A file system without it: a second name, which fails where the
+        // target is, then the part's name goes.
+        if (placed != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+            placed = ::link(part.constData(), target.constData());
+            if (placed == 0)
+                ::unlink(part.constData());
+        }
+    }
+    if (placed != 0) {
         fail(errno);
         discard();
         return false;
@@ -193,12 +340,9 @@ bool WholeFile::commit()
     m_committed = true;
     // The rename itself on the disk, so that a power cut keeps the new file
     // or the old one.
-    const int dir = ::open(QFile::encodeName(QFileInfo(m_target).absolutePath()).constData(),
-                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    syncFolderOf(m_target);
+    if (m_lockFd >= 0)
+        ::close(std::exchange(m_lockFd, -1));
     return true;
 }
 
@@ -224,8 +368,10 @@ void WholeFile::discard()
         m_device->close();
     if (m_fd >= 0)
         ::close(std::exchange(m_fd, -1));
-    if (!m_committed)
+    if (!m_committed && !m_part.isEmpty())
         ::unlink(QFile::encodeName(m_part).constData());
+    if (m_lockFd >= 0)
+        ::close(std::exchange(m_lockFd, -1));
 }
 
 QString WholeFile::errorText() const
@@ -256,6 +402,8 @@ QString writeFailureReason(int systemError)
         return QStringLiteral("同名的是一个文件夹");
     case ENAMETOOLONG:
         return QStringLiteral("文件名太长");
+    case EEXIST:
+        return QStringLiteral("已有同名的文件");
     default:
         return QString();
     }

@@ -5,9 +5,11 @@
 #include <QFileInfo>
 
 #include "wholefile.h"
+#include "xlsxcheck.h"
 
 namespace {
 int g_sheetRows = LXW_ROW_MAX;
+QString g_tempFolder;
 }  // namespace
 
 int xlsxSheetRows() { return g_sheetRows; }
@@ -33,7 +35,8 @@ void XlsxSheets::addSheet()
     if (!sheet && !name.isEmpty())  // a name the library refuses
         sheet = workbook_add_worksheet(m_book, nullptr);
     if (!sheet) {
-        check(LXW_ERROR_MEMORY_MALLOC_FAILED);
+        // Written row by row, a sheet starts with its temporary file.
+        check(LXW_ERROR_CREATING_TMPFILE);
         return;
     }
     m_sheet = sheet;
@@ -61,13 +64,14 @@ bool XlsxSheets::check(lxw_error error)
 
 namespace {
 
-QString reasonOf(lxw_error error)
+QString reasonOf(lxw_error error, const QString &tempFolder)
 {
     switch (error) {
     case LXW_ERROR_CREATING_XLSX_FILE:
         return QStringLiteral("文件无法创建，请检查文件夹是否存在、是否允许写入");
     case LXW_ERROR_CREATING_TMPFILE:
-        return QStringLiteral("临时文件无法创建");
+        return QStringLiteral("临时文件无法在文件夹“%1”中建立，请检查该文件夹是否允许写入、所在的磁盘是否已满")
+            .arg(tempFolder);
     case LXW_ERROR_MEMORY_MALLOC_FAILED:
         return QStringLiteral("内存不足");
     case LXW_ERROR_ZIP_FILE_OPERATION:
@@ -82,14 +86,34 @@ QString reasonOf(lxw_error error)
     }
 }
 
+QString notWritten(const WholeFile &file, const QString &reason)
+{
+    QString text = QStringLiteral("不能写入文件：%1（%2）").arg(QDir::toNativeSeparators(file.target()), reason);
+    if (QFileInfo(file.target()).isFile())
+        text += QStringLiteral("\n原有的同名文件没有改动。");
+    return text;
+}
+
 }  // namespace
+
+QString xlsxTempFolder(const WholeFile &file)
+{
+    return g_tempFolder.isEmpty() ? QFileInfo(file.target()).absolutePath() : g_tempFolder;
+}
+
+XlsxTempFolderForTest::XlsxTempFolderForTest(const QString &folder) { g_tempFolder = folder; }
+
+XlsxTempFolderForTest::~XlsxTempFolderForTest() { g_tempFolder.clear(); }
 
 lxw_workbook *newXlsxWorkbook(WholeFile &file, lxw_workbook_options *options)
 {
     if (!file.openByName())
         return nullptr;
-    lxw_workbook_options none = {};
-    return workbook_new_opt(QFile::encodeName(file.partPath()).constData(), options ? options : &none);
+    lxw_workbook_options given = options ? *options : lxw_workbook_options{};
+    // The library keeps its own copy of the folder's name.
+    const QByteArray folder = QFile::encodeName(xlsxTempFolder(file));
+    given.tmpdir = const_cast<char *>(folder.constData());
+    return workbook_new_opt(QFile::encodeName(file.partPath()).constData(), &given);
 }
 
 void discardXlsxWorkbook(lxw_workbook *book, WholeFile &file)
@@ -102,9 +126,22 @@ QString closeXlsxWorkbook(lxw_workbook *book, WholeFile &file, lxw_error earlier
 {
     const lxw_error closing = workbook_close(book);
     const lxw_error error = earlier != LXW_NO_ERROR ? earlier : closing;
+    const QString tempFolder = QDir::toNativeSeparators(xlsxTempFolder(file));
     if (error != LXW_NO_ERROR) {
         file.discard();
-        return QStringLiteral("不能写入文件：%1（%2）").arg(QDir::toNativeSeparators(file.target()), reasonOf(error));
+        return notWritten(file, reasonOf(error, tempFolder));
+    }
+    if (!file.finish()) {
+        file.discard();
+        return file.errorText();
+    }
+    // The library does not report a failed write of its temporary files: a
+    // workbook closed without an error may still lack rows.
+    if (!xlsxIsWhole(file.partPath())) {
+        file.discard();
+        return notWritten(file, QStringLiteral("工作簿的临时文件没有写全，文件夹“%1”所在的磁盘可能已满；"
+                                               "请腾出磁盘空间或选择其他文件夹后重新导出")
+                                    .arg(tempFolder));
     }
     return file.commit() ? QString() : file.errorText();
 }

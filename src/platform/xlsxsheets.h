@@ -63,13 +63,29 @@ class WholeFile;
 
 // A new workbook for the file, written beside it (wholefile.h) and put in
 // its place by closeXlsxWorkbook once whole; null when it cannot be made
-// (the file's errorText() says why).
+// (the file's errorText() says why). The library's temporary files go into
+// the file's folder (xlsxTempFolder), where a failure to write them shows
+// in the workbook read back, rather than into the system's, which may be
+// full while the chosen folder is not.
 lxw_workbook *newXlsxWorkbook(WholeFile &file, lxw_workbook_options *options = nullptr);
-// Closes the workbook and puts it in its file's place; else says what went
-// wrong with it, in the user's words, naming the file, and nothing is left
-// of it (a file of that name keeps what it held). Empty when it was
-// written. earlier: the first failure of the writes, if any.
+// Closes the workbook, reads it back (xlsxcheck.h) and puts it in its
+// file's place; else says what went wrong with it, in the user's words,
+// naming the file and, where the library's temporary files failed, their
+// folder, and nothing is left of it (a file of that name keeps what it
+// held). Empty when it was written. earlier: the first failure of the
+// writes, if any.
 QString closeXlsxWorkbook(lxw_workbook *book, WholeFile &file, lxw_error earlier = LXW_NO_ERROR);
+// The folder of the library's temporary files for a workbook written to
+// the file: the file's own, or the one a test names.
+QString xlsxTempFolder(const WholeFile &file);
+class XlsxTempFolderForTest {
+public:
+    explicit XlsxTempFolderForTest(const QString &folder);
+    ~XlsxTempFolderForTest();
+    XlsxTempFolderForTest(const XlsxTempFolderForTest &) = delete;
+    XlsxTempFolderForTest &operator=(const XlsxTempFolderForTest &) = delete;
+};
+
 // Closes a workbook that is not to be kept (stopped, or its rows could not
 // be read): nothing is left of it.
 void discardXlsxWorkbook(lxw_workbook *book, WholeFile &file);

@@ -7,13 +7,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "datagrid.h"
 #include "messages.h"
 #include "pdftext.h"
 #include "report.h"
+#include "testfolder.h"
 #include "wholefile.h"
 #include "workbookfile.h"
 
@@ -181,4 +185,81 @@ TEST(WrittenWhole, OldFileStaysUntilTheNewOneIsWhole)
     EXPECT_FALSE(nowhere.open());
     EXPECT_EQ(nowhere.errorText(), QStringLiteral("不能写入文件：%1（文件夹不存在）")
                                        .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("no/such/folder/x.pdf")))));
+}
+
+namespace {
+// The parts of writers beside the target, by name.
+QStringList partsIn(const QTemporaryDir &dir)
+{
+    return QDir(dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+}
+}  // namespace
+
+// Two writers of one file (two workstations exporting to one shared
+// folder) each write a part of their own: the first to commit puts its
+// whole file in place while the other goes on, and the other's later
+// commit puts its own. Neither removes the other's part; a part whose
+// writer is gone (killed: its lock let go) goes with the next write of that
+// file, an older release's "<file>.part" too, and a part of another file
+// stays. A writer that must not replace a file leaves one that came
+// meanwhile.
+TEST(WrittenWhole, TwoWritersOfOneFileEachPutTheirOwnWholeFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("出库统计.xlsx"));
+    writeOld(path);
+    {
+        WholeFile a(path), b(path);
+        ASSERT_TRUE(a.open());
+        a.device()->write(QByteArray(20, 'a'));
+        ASSERT_TRUE(b.open());
+        b.device()->write(QByteArray(7, 'b'));
+        EXPECT_NE(a.partPath(), b.partPath());
+        EXPECT_EQ(partsIn(dir).size(), 2);
+        ASSERT_TRUE(a.commit()) << a.errorText().toStdString();
+        EXPECT_EQ(bytesOf(path), QByteArray(20, 'a'));
+        b.device()->write(QByteArray(3, 'b'));
+        ASSERT_TRUE(b.commit()) << b.errorText().toStdString();
+        EXPECT_EQ(bytesOf(path), QByteArray(10, 'b'));
+    }
+    EXPECT_EQ(partsIn(dir), QStringList());
+
+    // A writer killed half way: its part stays until the next write.
+    const pid_t child = fork();
+    if (child == 0) {
+        WholeFile killed(path);
+        if (killed.open())
+            killed.device()->write(QByteArray(1 << 19, 'k'));
+        _exit(0);  // no destructor runs, as when the program is killed
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    writeTestFile(path + QStringLiteral(".part"), "an older release's part");
+    const QString otherFile = dir.filePath(QStringLiteral("出库统计.xlsx.bak.0badf00d.part"));
+    writeTestFile(otherFile, "the part of another file");
+    ASSERT_EQ(partsIn(dir).size(), 3);
+    {
+        WholeFile live(path);
+        ASSERT_TRUE(live.open());
+        live.device()->write("live");
+        WholeFile next(path);
+        ASSERT_TRUE(next.open());
+        next.device()->write("next");
+        // Left: the two writers' parts and the other file's.
+        EXPECT_EQ(partsIn(dir).size(), 3) << partsIn(dir).join(u' ').toStdString();
+        EXPECT_TRUE(QFileInfo::exists(live.partPath()));
+        ASSERT_TRUE(next.commit());
+        ASSERT_TRUE(live.commit());
+        EXPECT_EQ(bytesOf(path), QByteArray("live"));
+    }
+    EXPECT_EQ(partsIn(dir), QStringList{QFileInfo(otherFile).fileName()});
+
+    WholeFile onlyNew(path);
+    ASSERT_TRUE(onlyNew.open());
+    onlyNew.device()->write("must not replace");
+    EXPECT_FALSE(onlyNew.commitIfAbsent());
+    EXPECT_EQ(onlyNew.errorText(), QStringLiteral("不能写入文件：%1（已有同名的文件）\n原有的同名文件没有改动。")
+                                       .arg(QDir::toNativeSeparators(path)));
+    EXPECT_EQ(bytesOf(path), QByteArray("live"));
+    EXPECT_EQ(partsIn(dir), QStringList{QFileInfo(otherFile).fileName()});
 }

@@ -10,11 +10,9 @@
 #include <QSqlQuery>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include "datamodule.h"
 #include "params.h"
@@ -37,27 +35,6 @@ QString withSlash(QString folder)
     if (!folder.endsWith(u'/'))
         folder += u'/';
     return folder;
-}
-
-// A file written beside its target and renamed over it once complete, so
-// that a failed backup never leaves half a file under the backup's name.
-QString partName(const QString &filePath) { return filePath + QStringLiteral(".part"); }
-
-// A backup holds all business data and the operators' password hashes:
-// it is readable by its owner only, from its first byte on. The part file
-// is made empty with that mode before the database or the server tool
-// writes into it (both keep the mode of a file they find).
-constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-
-// The system's error number when the file cannot be made, else 0.
-int makeOwnersPart(const QString &part)
-{
-    QFile::remove(part);
-    const int fd = ::open(QFile::encodeName(part).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return errno;
-    ::close(fd);
-    return 0;
 }
 
 // Why a backup file could not be written, told by the folder the user chose
@@ -91,18 +68,24 @@ QString writeFailure(const QString &filePath, int systemError, int sqliteCode = 
     return text;
 }
 
-Outcome putInPlace(const QString &part, const QString &filePath)
+// A backup holds all business data and the operators' password hashes:
+// it is readable by its owner only, from its first byte on. It is written
+// whole beside its place (wholefile.h) by the database or the server's
+// tool, which keep the mode of the empty part they are handed.
+bool openBackupPart(WholeFile &file)
 {
-    QFile::setPermissions(part, kOwnerOnly);
-    if (QFileInfo::exists(filePath) && !QFile::remove(filePath)) {
-        QFile::remove(part);
-        return Outcome::refused(QStringLiteral("备份失败，不能覆盖文件“%1”！").arg(QDir::toNativeSeparators(filePath)));
-    }
-    if (!QFile::rename(part, filePath)) {
-        QFile::remove(part);
-        return Outcome::refused(QStringLiteral("备份失败，不能写入文件“%1”！").arg(QDir::toNativeSeparators(filePath)));
-    }
-    return Outcome::success();
+    file.setOwnerOnly();
+    return file.openByName();
+}
+
+Outcome putInPlace(WholeFile &file)
+{
+    if (file.commit())
+        return Outcome::success();
+    if (file.systemError() == EISDIR)
+        return Outcome::refused(
+            QStringLiteral("备份失败，不能覆盖文件“%1”！").arg(QDir::toNativeSeparators(file.target())));
+    return Outcome::refused(writeFailure(file.target(), file.systemError()));
 }
 
 QString sqliteSetPath(const QString &dbName) { return accountSetFile(dbName); }
@@ -164,16 +147,17 @@ QString restoreFailure(const QString &why) { return QStringLiteral("恢复失败
 
 Outcome serverDump(const ServerSettings &s, const QString &database, const QString &filePath)
 {
-    const QString part = partName(filePath);
-    if (const int error = makeOwnersPart(part))
-        return Outcome::refused(writeFailure(filePath, error));
+    WholeFile file(filePath);
+    if (!openBackupPart(file))
+        return Outcome::refused(writeFailure(filePath, file.systemError()));
+    const QString part = file.partPath();
     const QString program = QStringLiteral("pg_dump");
     const ToolRun r = runTool(s, program,
                               {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
                                QStringLiteral("--no-privileges"), QStringLiteral("--file=") + part,
                                QStringLiteral("--dbname=") + database});
     if (!r.ok) {
-        QFile::remove(part);
+        file.discard();
         // The tool's own words for the two failures the user can mend.
         if (r.error.contains(QLatin1String("No space left on device")))
             return Outcome::refused(writeFailure(filePath, ENOSPC));
@@ -182,7 +166,7 @@ Outcome serverDump(const ServerSettings &s, const QString &database, const QStri
         return Outcome::refused(
             toolFailure(QStringLiteral("备份失败，数据库服务器的备份程序没有写成备份文件。"), program, r));
     }
-    return putInPlace(part, filePath);
+    return putInPlace(file);
 }
 
 Outcome sqliteBackup(const QString &dbName, const QString &filePath)
@@ -191,9 +175,10 @@ Outcome sqliteBackup(const QString &dbName, const QString &filePath)
     if (!QFileInfo(source).isFile())
         return Outcome::refused(
             QStringLiteral("备份失败，帐套数据库文件“%1”不存在！").arg(QDir::toNativeSeparators(source)));
-    const QString part = partName(filePath);
-    if (const int error = makeOwnersPart(part))
-        return Outcome::refused(writeFailure(filePath, error));
+    WholeFile file(filePath);
+    if (!openBackupPart(file))
+        return Outcome::refused(writeFailure(filePath, file.systemError()));
+    const QString part = file.partPath();
     QString error;
     bool opened = false;
     try {
@@ -217,10 +202,10 @@ Outcome sqliteBackup(const QString &dbName, const QString &filePath)
     db::closeConnection(kSourceConnection);
     QSqlDatabase::removeDatabase(kSourceConnection);
     if (!error.isEmpty()) {
-        QFile::remove(part);
+        file.discard();
         return Outcome::refused(error);
     }
-    return putInPlace(part, filePath);
+    return putInPlace(file);
 }
 
 // What a file that is not a complete account set lacks, named for the user:
@@ -556,7 +541,7 @@ Outcome restoreAccountSet(const QString &dbName, const QString &filePath, QStrin
     // second safety copy over the first, which may be the file restored.
     const QString stem = UserFolder::file(backupFileName(setName, QDateTime::currentDateTime(), kSafetyCopyTag));
     QString copy = stem;
-    for (int n = 2; QFileInfo::exists(copy) || QFileInfo::exists(partName(copy)); ++n)
+    for (int n = 2; QFileInfo::exists(copy) || WholeFile::beingWritten(copy); ++n)
         copy = stem.chopped(4) + QStringLiteral("_%1.DAT").arg(n);
     if (const Outcome copied = backupSetToFile(dbName, copy); !copied.ok()) {
         if (server)
@@ -620,8 +605,9 @@ void removeInterruptedCopies(const QString &folder, const QDateTime &now)
     const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.part"), QStringLiteral("*.part") + journal},
                                                   QDir::Files | QDir::Hidden);
     for (const QFileInfo &fi : files) {
-        const QString part = fi.fileName().endsWith(journal) ? fi.fileName().chopped(journal.size()) : fi.fileName();
-        const QString suffix = QFileInfo(part.chopped(5)).suffix();
+        const bool isJournal = fi.fileName().endsWith(journal);
+        const QString part = isJournal ? fi.fileName().chopped(journal.size()) : fi.fileName();
+        const QString suffix = QFileInfo(WholeFile::targetOfPart(part)).suffix();
         if (suffix.compare(QLatin1String("DAT"), Qt::CaseInsensitive) != 0 && suffix != QLatin1String("db"))
             continue;
         // The copy's journal is written at its start only: the pair is as
@@ -632,7 +618,13 @@ void removeInterruptedCopies(const QString &folder, const QDateTime &now)
             if (f.exists() && (!newest.isValid() || f.lastModified() > newest))
                 newest = f.lastModified();
         }
-        if (newest.secsTo(now) >= 600)
+        if (newest.secsTo(now) < 600)
+            continue;
+        // A copy that a running program still writes keeps its lock however
+        // long it takes; its journal goes with it.
+        if (!isJournal)
+            WholeFile::removeIfAbandoned(fi.absoluteFilePath());
+        else if (!QFileInfo::exists(dir.filePath(part)))
             QFile::remove(fi.absoluteFilePath());
     }
 }

@@ -71,9 +71,10 @@ QStringList pruneBackupFiles(const QString &folder, int days, const QDate &today
 QStringList pruneAfterBackup(const QString &folder, int days, const QDate &today = QDate::currentDate());
 
 // Deletes what an interrupted backup, restore or set creation left in the
-// folder: unfinished copies ("<name>.DAT.part", "<name>.db.part") and their
-// journals, once unchanged for ten minutes (a copy that another running
-// program still writes changes all the time).
+// folder: unfinished copies ("<name>.DAT.<tag>.part", "<name>.db.<tag>.part",
+// an older release's "<name>.DAT.part") and their journals, once unchanged
+// for ten minutes and let go of by the program that wrote them (one still
+// writing holds its copy's lock).
 void removeInterruptedCopies(const QString &folder, const QDateTime &now = QDateTime::currentDateTime());
 
 // The single row of jxc_backup.

@@ -3,6 +3,7 @@
 #include "datagrid.h"
 #include "messages.h"
 #include "userfolder.h"
+#include "wholefile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <QMap>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -171,10 +171,9 @@ void saveGridLayout(const QString &gridName, DataGrid *grid, QString &layoutHint
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         throw std::runtime_error(QStringLiteral("不能创建文件夹：%1").arg(QDir::toNativeSeparators(folder)).toStdString());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(writeGridLayout(grid)) < 0 || !file.commit())
-        throw std::runtime_error(
-            QStringLiteral("不能写入文件：%1（%2）").arg(QDir::toNativeSeparators(path), file.errorString()).toStdString());
+    WholeFile file(path);
+    if (!file.open() || file.device()->write(writeGridLayout(grid)) < 0 || !file.commit())
+        throw std::runtime_error(file.errorText().toStdString());
     messages::notice(QStringLiteral("布局调整成功！"));
     layoutHintOk.clear();
 }

@@ -22,7 +22,9 @@
 #include "server.h"
 #include "shippeddb.h"
 #include "smallfolder.h"
+#include "testfolder.h"
 #include "userfolder.h"
+#include "wholefile.h"
 #include "loggedinset.h"
 
 namespace {
@@ -592,4 +594,48 @@ TEST_F(BackupTest, TheBackupBeforeClearingReplacesAFileOfItsNameOnlyWhenItStands
     // No scratch folder is left beside it.
     EXPECT_TRUE(QDir(QFileInfo(target).path()).entryList({QStringLiteral("backup-*")}, QDir::Dirs).isEmpty());
     QFile::remove(target);
+}
+
+// A backup takes the place of a file of its name whole, in one rename: a
+// full disk leaves the older backup as it was, and one written replaces it
+// readable by its owner only. Another writer of the same name (a second
+// workstation backing up into a shared folder) keeps its part and puts its
+// own file later; what a killed backup of that name left goes.
+TEST_F(BackupTest, ReplacesAnOlderBackupWholeBesideAnotherWriter)
+{
+    const QByteArray older = QByteArrayLiteral("older backup");
+    const auto bytesOf = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    {
+        SmallFolder tiny(64);
+        if (tiny.available()) {
+            const QString file = tiny.filePath(QStringLiteral("演示帐套.DAT"));
+            writeTestFile(file, older);
+            EXPECT_FALSE(backupSetToFile(QStringLiteral("jxc.db"), file).ok());
+            EXPECT_EQ(bytesOf(file), older);
+            EXPECT_EQ(QDir(tiny.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("演示帐套.DAT")});
+        } else {
+            std::cout << "[ NOTE ] no small file system (" << tiny.why().toStdString()
+                      << "): the full disk is left out\n";
+        }
+    }
+
+    const QString file = target.filePath(QStringLiteral("演示帐套.DAT"));
+    writeTestFile(file, older);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    writeTestFile(file + QStringLiteral(".part"), "left by a killed backup");
+    WholeFile other(file);
+    ASSERT_TRUE(other.open());
+    other.device()->write("the other workstation's backup");
+    ASSERT_TRUE(succeeded(backupSetToFile(QStringLiteral("jxc.db"), file)));
+    EXPECT_TRUE(succeeded(checkBackupFile(file)));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);  // not the older file's 0644
+    const QStringList parts = QDir(target.path()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+    EXPECT_EQ(parts, QStringList{QFileInfo(other.partPath()).fileName()});
+    ASSERT_TRUE(other.commit());
+    EXPECT_EQ(bytesOf(file), QByteArray("the other workstation's backup"));
 }

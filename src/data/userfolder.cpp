@@ -160,7 +160,9 @@ QString moveText(const OldFilesReport &r)
     if (!r.userListUnreadable.isEmpty())
         parts << QStringLiteral("用户数据文件夹中的帐套列表“%1”不能读取（可能已损坏），以下帐套没有加入，仍在原处：\n%2")
                      .arg(nativeClean(UserFolder::file(QStringLiteral("data/codeinfo.db"))), r.userListUnreadable.join(sep));
-    for (const QString &why : r.notRemembered)
+    QStringList notRemembered = r.notRemembered;  // the same for every folder
+    notRemembered.removeDuplicates();
+    for (const QString &why : std::as_const(notRemembered))
         parts << QStringLiteral("不能记下文件已经取来，下次启动时会再次检查程序文件夹：\n%1").arg(why);
     if (!r.left.isEmpty())
         parts << QStringLiteral("以下文件在用户数据文件夹中已有同名文件，没有移动，仍在原处，以后也不会再移动：\n%1\n"

@@ -35,8 +35,7 @@ void XlsxSheets::addSheet()
     if (!sheet && !name.isEmpty())  // a name the library refuses
         sheet = workbook_add_worksheet(m_book, nullptr);
     if (!sheet) {
-        // Written row by row, a sheet starts with its temporary file.
-        check(LXW_ERROR_CREATING_TMPFILE);
+        check(LXW_ERROR_MEMORY_MALLOC_FAILED);
         return;
     }
     m_sheet = sheet;

@@ -422,3 +422,30 @@ TEST(Migration, SetInUseStaysWhereItIs)
         EXPECT_EQ(moveOldUserFiles(), QString());
     }
 }
+
+// What says "once" is written whole and checked: where neither the note
+// beside the copied files nor the user's list of folders taken can be
+// written (a list that cannot be read is not written over with less), the
+// user is told once that a later start looks again; once the list can be
+// written, the next start writes it and the one after is quiet.
+TEST(Migration, ANoteThatCannotBeWrittenIsSaid)
+{
+    QTemporaryDir program, user;
+    OldRelease old(program.path(), user.path());
+    const auto previous = originalsMayGo();
+    originalsMayGo() = [&](const QString &folder) { return !folder.startsWith(program.path()); };
+    const QString list = user.filePath(QStringLiteral("已从程序文件夹取来的文件夹.txt"));
+    ASSERT_TRUE(QDir().mkpath(list + QStringLiteral("/inside")));
+
+    const QString said = moveOldUserFiles();
+    const QString notListed = QStringLiteral("不能记下文件已经取来，下次启动时会再次检查程序文件夹：\n不能读取文件：") +
+                              QDir::toNativeSeparators(list);
+    EXPECT_EQ(said.count(notListed), 1) << said.toStdString();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("以下文件已从程序文件夹"))) << said.toStdString();
+
+    ASSERT_TRUE(QDir(list).removeRecursively());
+    EXPECT_FALSE(moveOldUserFiles().contains(QStringLiteral("不能记下")));
+    EXPECT_EQ(moveOldUserFiles(), QString());
+    EXPECT_EQ(textOf(old.mine("jxc.db")), "old built-in set");
+    originalsMayGo() = previous;
+}

@@ -209,26 +209,54 @@ void writeBeyondRows(const BeyondRows &rows, const db::RowScope &scope)
     writer.flush();
 }
 
+enum class WriteOrder { AsReplayed, ById };
+
+// Hears how many rows are written so far; false stops the writes.
+using WriteProgress = std::function<bool(qint64 written)>;
+// How the writes report: every so many rows the progress hears the count,
+// and at the end the whole count. With flushing the rows so far are
+// written first, so that the count is what the database holds (a writer
+// may keep its rows until the end).
+struct WriteReports {
+    WriteProgress progress;
+    qint64 every = 10000;  // often enough for a moving bar, rarely enough to cost nothing
+    bool flushing = false;
+};
+
+// What the walks of a replay change, noted by PairReplay row by row, and
+// the one routine that writes it, for every replay whichever pairs it walks
+// and whatever progress it reports: the running columns (with the booked
+// cost in the same statement where both change), the booked costs with
+// their lines and header totals, and gl_lr of the rows with their own
+// price and of the transfers' issuing rows.
+struct WalkWrites {
+    ChangedRows changed;
+    BookedCosts booked;
+    BeyondRows beyond;
+    // The rows noted and not yet written (of the largest kind).
+    qint64 pending() const { return qint64(std::max({changed.size(), booked.size(), beyond.size()})); }
+    // Writes them all, the server finding the rows through the ledger's
+    // index by the scope, and forgets them; false where the progress
+    // stopped the writes.
+    bool write(const db::RowScope &scope, WriteOrder order = WriteOrder::AsReplayed, const WriteReports &reports = {});
+};
+
 // One pair's way through its rows: the running values, the rows whose
 // running columns change and those whose booked cost changes. Rows walked
 // while a shortfall is uncovered are kept until the walk values them
 // (coverwalk.h).
 class PairReplay {
 public:
-    // transfers, when given, hears of every transfer whose rows no longer
-    // agree with what its issuing row takes from the warehouse. With
-    // together, a row whose running columns and booked cost both change
-    // is written in one statement: changed and booked are then written
-    // together too (writeChangedRows with booked, then writeBookedCosts).
-    PairReplay(ChangedRows *changed, BookedCosts *booked, BeyondRows *beyond, TransferOuts *transfers = nullptr,
-               bool together = false)
+    // What changes goes to writes; transfers, when given, hears of every
+    // transfer whose rows no longer agree with what its issuing row takes
+    // from the warehouse.
+    explicit PairReplay(WalkWrites *writes, TransferOuts *transfers = nullptr)
         : m_rd(currentLedgerRounding()),
           m_walk(m_rd),
-          m_changed(changed),
-          m_booked(booked),
-          m_beyond(beyond),
-          m_transfers(transfers),
-          m_together(together)
+          m_changed(&writes->changed),
+          m_booked(&writes->booked),
+          m_beyond(&writes->beyond),
+          m_transfers(transfers)
     {
     }
     void start(const LedgerState &s, QByteArrayView goods = {}, bool fromNothing = false)
@@ -372,7 +400,7 @@ private:
                                  w.row.amount, r.unit, moved, w.row.amount)) {
                 m_booked->push_back(
                     {w.id, flag.booked, w.number, m_goods, r.unit, moved, w.row.amount, w.row.qty, w.line});
-                if (m_together && !same) {
+                if (!same) {
                     c.booked = qint32(m_booked->size() - 1);
                     m_booked->back().rowWritten = true;
                 }
@@ -395,21 +423,6 @@ private:
     WalkedTransferPrices *m_prices = nullptr;
     std::deque<Walked> m_held;
     QByteArray m_goods;
-    bool m_together;
-};
-
-enum class WriteOrder { AsReplayed, ById };
-
-// Hears how many rows are written so far; false stops the writes.
-using WriteProgress = std::function<bool(qint64 written)>;
-// How the writes report: every so many rows the progress hears the count,
-// and at the end the whole count. With flushing the rows so far are
-// written first, so that the count is what the database holds (a writer
-// may keep its rows until the end).
-struct WriteReports {
-    WriteProgress progress;
-    qint64 every = 10000;  // often enough for a moving bar, rarely enough to cost nothing
-    bool flushing = false;
 };
 
 // Writes the running columns of the changed rows, all in one go; the
@@ -482,6 +495,18 @@ bool writeChangedRows(const ChangedRows &changed, const db::RowScope &scope, Wri
     }
     flush();
     return !reports.progress || reports.progress(qint64(changed.size()));
+}
+
+bool WalkWrites::write(const db::RowScope &scope, WriteOrder order, const WriteReports &reports)
+{
+    if (!writeChangedRows(changed, scope, order, reports, &booked))
+        return false;
+    writeBookedCosts(booked, scope);
+    writeBeyondRows(beyond, scope);
+    changed.clear();
+    booked.clear();
+    beyond.clear();
+    return true;
 }
 
 thread_local ReplayProgress *g_replayProgress = nullptr;
@@ -602,55 +627,151 @@ LedgerState ledgerStateAt(const QString &goods, const QString &warehouse, const 
 }
 
 namespace {
-// replayStockLedger of one pair without following its transfers: their
-// issuing rows whose value changes go to transfers.
-LedgerState replayPair(const QString &goods, const QString &warehouse, const QString &fromDate, const QString &costFlag,
-                       qint64 excludeId, TransferOuts *transfers)
-{
-    // One ordered walk computes every row; only the rows whose running
-    // columns change are written. Where the walk may write the rows it has
-    // visited, each chunk is written as soon as it is full, while its pages
-    // are still in the cache; elsewhere after the walk, a chunk at a time.
-    const bool writeAsRead = db::walkMayWriteVisited(db::currentConnection());
-    QString from = fromDate;
+// Where a replay of a pair from the date starts: the last row before it, or
+// where that row holds stock below zero, an earlier date where none does.
+struct PairStart {
+    QString from;
+    LedgerState state;
     bool fromNothing = false;
-    LedgerState start = startingPoint(goods, warehouse, from, &fromNothing);
-    if (start.qty.isNegative()) {
-        from = clearStartDate(goods, warehouse, fromDate);
-        start = startingPoint(goods, warehouse, from, &fromNothing);
+};
+PairStart clearStart(const QString &goods, const QString &warehouse, const QString &date)
+{
+    PairStart s{date, {}, false};
+    s.state = startingPoint(goods, warehouse, date, &s.fromNothing);
+    if (s.state.qty.isNegative()) {
+        s.from = clearStartDate(goods, warehouse, date);
+        s.state = startingPoint(goods, warehouse, s.from, &s.fromNothing);
     }
-    const db::RowScope scope{QStringLiteral("g_sn=? and ck_sn=? and gl_kdrq>=?"), {goods, warehouse, from}};
-    ChangedRows changed;
-    BookedCosts booked;
-    BeyondRows beyond;
-    PairReplay replay(&changed, &booked, &beyond, transfers, true);
-    ReplayReporter reporter(from, writeAsRead);
-    replay.start(start, goods.toUtf8(), fromNothing);
-    const QStringList extra{QStringLiteral("gl_kdrq")};
-    const int dateAt = walkedAt("gl_kdrq", extra);
-    // The pair's index gives the order, whatever the server's statistics
-    // say: with them it may walk the date index and sort a long history.
-    db::walkRowsInIndexOrder(db::currentConnection(),
-                             QStringLiteral("select %1 from jxc_goodslist r where r.g_sn=? and r.ck_sn=? and r.gl_kdrq>=? and "
-                                            "r.id<>? order by r.gl_kdrq,r.id")
-                                 .arg(walkedColumns(extra)),
-                             {kCarryForwardText, goods, warehouse, from, excludeId}, [&](const db::RowCursor &row) {
-                                 replay.step(row);
-                                 if (writeAsRead && (qint64(changed.size()) >= reporter.chunkRows() ||
-                                                     qint64(booked.size()) >= reporter.chunkRows())) {
-                                     writeChangedRows(changed, scope, WriteOrder::AsReplayed, {}, &booked);
-                                     writeBookedCosts(booked, scope);
-                                     changed.clear();
-                                     booked.clear();
-                                 }
-                                 reporter.read(row.text(dateAt));
-                             });
-    replay.end();
-    writeChangedRows(changed, scope, WriteOrder::AsReplayed, reporter.writes(qint64(changed.size())), &booked);
-    writeBookedCosts(booked, scope);
-    writeBeyondRows(beyond, scope);
-    replay.judgeTransfers();
-    const LedgerState s = replay.state();
+    return s;
+}
+
+// The walk that replays pairs of one goods item, each from its date (from
+// clearStart), and writes what changed (WalkWrites), leaving the row
+// excludeId out: one pair by itself, or several that transfers connect
+// together. Together, their rows are walked in the order of date and id,
+// except that a transfer's receiving row is walked right after its issuing
+// row (a transfer writes its receiving rows first): each transfer is priced
+// by its issuing pair's rows before it and its receiving row brings that in
+// at once, so transfers that go round between the pairs are settled in this
+// one walk. Where the walk may write the rows it has visited, each chunk is
+// written as soon as it is full, while its pages are still in the cache;
+// elsewhere after the walk, a chunk at a time. With a costFlag the stock rows
+// hold their pairs' last averages, and the goods' average follows the
+// warehouses. Transfers whose rows no longer agree go to transfers. Returns
+// where the first pair ends.
+LedgerState replayGoodsPairs(const QString &goods, const QList<ReplayedPair> &pairs, const QString &costFlag,
+                             qint64 excludeId, TransferOuts *transfers)
+{
+    const bool writeAsRead = db::walkMayWriteVisited(db::currentConnection());
+    const bool together = pairs.size() > 1;
+    struct Member {
+        QString warehouse;
+        std::unique_ptr<PairReplay> replay;
+    };
+    std::vector<Member> members;
+    QHash<QByteArray, size_t> memberOf;
+    WalkWrites writes;
+    WalkedTransferPrices prices;
+    db::RowScope scope;
+    QStringList parts, scopeParts;
+    QVariantList params{kCarryForwardText, goods};
+    QString earliest;
+    for (const ReplayedPair &p : pairs) {
+        const PairStart start = clearStart(goods, p.warehouse, p.fromDate);
+        Member m{p.warehouse, std::make_unique<PairReplay>(&writes, transfers)};
+        if (together)
+            m.replay->shareTransferPrices(&prices);
+        m.replay->start(start.state, goods.toUtf8(), start.fromNothing);
+        memberOf.insert(p.warehouse.toUtf8(), members.size());
+        members.push_back(std::move(m));
+        parts << QStringLiteral("r.ck_sn=? and r.gl_kdrq>=?");
+        scopeParts << QStringLiteral("g_sn=? and ck_sn=? and gl_kdrq>=?");
+        params << p.warehouse << start.from;
+        scope.params << goods << p.warehouse << start.from;
+        earliest = earliest.isEmpty() ? start.from : qMin(earliest, start.from);
+    }
+    params << excludeId;
+    const QStringList extra{QStringLiteral("ck_sn"), QStringLiteral("gl_kdrq")};
+    const QString sql = QStringLiteral("select %1 from jxc_goodslist r where r.g_sn=? and %2 and r.id<>? "
+                                       "order by r.gl_kdrq,r.id")
+                            .arg(walkedColumns(extra), together ? QStringLiteral("((") + parts.join(QLatin1String(") or (")) +
+                                                                      QStringLiteral("))")
+                                                                : parts.first());
+    scope.condition = together ? QStringLiteral("(") + scopeParts.join(QLatin1String(") or (")) + QLatin1Char(')')
+                               : scopeParts.first();
+    ReplayReporter reporter(earliest, writeAsRead);
+    const int warehouseAt = walkedAt("ck_sn", extra), dateAt = walkedAt("gl_kdrq", extra);
+    const auto written = [&] {
+        if (writeAsRead && writes.pending() >= reporter.chunkRows())
+            writes.write(scope);
+    };
+    if (!together) {
+        // The pair's index gives the order, whatever the server's statistics
+        // say: with them it may walk the date index and sort a long history.
+        PairReplay &replay = *members.front().replay;
+        db::walkRowsInIndexOrder(db::currentConnection(), sql, params, [&](const db::RowCursor &row) {
+            replay.step(row);
+            written();
+            reporter.read(row.text(dateAt));
+        });
+    } else {
+        // The rows of one date, read, then walked in order.
+        struct Read {
+            size_t member;
+            PairReplay::Walked row;
+            qint64 order;  // the id the row is walked at
+        };
+        std::vector<Read> day;
+        QByteArray date;
+        const auto walkDay = [&] {
+            QHash<QPair<QByteArray, qint64>, qint64> issuing;  // by transfer: the issuing row's id
+            for (const Read &r : day)
+                if (r.row.issuing() && r.row.transferLine)
+                    issuing.insert({r.row.number, r.row.transferLine}, r.row.id);
+            std::vector<Read *> order;
+            for (Read &r : day) {
+                if (r.row.receiving() && r.row.transferLine)
+                    r.order = std::max(r.order, issuing.value({r.row.number, r.row.transferLine}, r.order));
+                order.push_back(&r);
+            }
+            std::stable_sort(order.begin(), order.end(), [](const Read *a, const Read *b) {
+                return a->order != b->order ? a->order < b->order : a->row.id < b->row.id;
+            });
+            // Each pair's own rows keep their order, else the day is walked
+            // by id and its transfers follow up as usual.
+            QHash<size_t, qint64> last;
+            bool kept = true;
+            for (const Read *r : order) {
+                kept = kept && last.value(r->member, -1) < r->row.id;
+                last.insert(r->member, r->row.id);
+            }
+            if (!kept)
+                std::stable_sort(order.begin(), order.end(), [](const Read *a, const Read *b) { return a->row.id < b->row.id; });
+            for (Read *r : order) {
+                members[r->member].replay->step(std::move(r->row));
+                written();
+            }
+            day.clear();
+        };
+        db::walkRows(db::currentConnection(), sql, params, [&](const db::RowCursor &row) {
+            if (row.text(dateAt) != date) {
+                walkDay();
+                date = row.text(dateAt).toByteArray();
+            }
+            const size_t m = memberOf.value(row.text(warehouseAt).toByteArray());
+            PairReplay::Walked w = members[m].replay->read(row);
+            const qint64 id = w.id;
+            day.push_back({m, std::move(w), id});
+            reporter.read(row.text(dateAt));
+        });
+        walkDay();
+    }
+    for (Member &m : members)
+        m.replay->end();
+    writes.write(scope, WriteOrder::AsReplayed, reporter.writes(writes.pending()));
+    for (Member &m : members)
+        m.replay->judgeTransfers();
+    const LedgerState s = members.front().replay->state();
 
     if (costFlag.isEmpty())
         return s;
@@ -660,125 +781,22 @@ LedgerState replayPair(const QString &goods, const QString &warehouse, const QSt
     // (cs_cs009 chooses only that: the sales book what the ledger moved,
     // and the stock shows the value they leave), and the goods' average
     // follows the warehouses.
-    execSql(QStringLiteral("update jxc_kcsp set kc_cbj=? where ck_sn=? and g_sn=?"),
-            {s.average.toVariant(), warehouse, goods});
-    refreshGoodsAverage(goods);
-    return s;
-}
-
-void replayPairsCollecting(const QList<ReplayedPair> &pairs, const QString &costFlag, TransferOuts *transfers);
-
-// The pairs of one goods item walked as one, each from its date (or, where
-// it holds stock below zero before it, from where none is), their rows in
-// the order of date and id, except that a transfer's receiving row is
-// walked right after its issuing row (a transfer writes its receiving rows
-// first): each transfer is priced by its issuing pair's rows before it and
-// its receiving row brings that in at once, so transfers that go round
-// between the pairs are settled in this one walk. The rows, the warehouse
-// costs and the goods' average are written as by replayStockLedger; the
-// transfers whose rows no longer agree go to transfers.
-void replayTogether(const QList<ReplayedPair> &pairs, TransferOuts *transfers)
-{
-    const QString goods = pairs.first().goods;
-    struct Member {
-        QString warehouse;
-        QString from;
-        std::unique_ptr<PairReplay> replay;
-    };
-    std::vector<Member> members;
-    QHash<QByteArray, size_t> memberOf;
-    ChangedRows changed;
-    BookedCosts booked;
-    BeyondRows beyond;
-    WalkedTransferPrices prices;
-    db::RowScope scope;
-    QStringList parts, scopeParts;
-    const QStringList extra{QStringLiteral("ck_sn"), QStringLiteral("gl_kdrq")};
-    QString sql = QStringLiteral("select %1 from jxc_goodslist r where r.g_sn=? and (").arg(walkedColumns(extra));
-    QVariantList params{kCarryForwardText, goods};
-    for (const ReplayedPair &p : pairs) {
-        QString from = p.fromDate;
-        bool fromNothing = false;
-        LedgerState start = startingPoint(goods, p.warehouse, from, &fromNothing);
-        if (start.qty.isNegative()) {
-            from = clearStartDate(goods, p.warehouse, p.fromDate);
-            start = startingPoint(goods, p.warehouse, from, &fromNothing);
-        }
-        Member m{p.warehouse, from, std::make_unique<PairReplay>(&changed, &booked, &beyond, transfers, true)};
-        m.replay->shareTransferPrices(&prices);
-        m.replay->start(start, goods.toUtf8(), fromNothing);
-        memberOf.insert(p.warehouse.toUtf8(), members.size());
-        parts << QStringLiteral("(r.ck_sn=? and r.gl_kdrq>=?)");
-        scopeParts << QStringLiteral("(g_sn=? and ck_sn=? and gl_kdrq>=?)");
-        params << p.warehouse << from;
-        scope.params << goods << p.warehouse << from;
-        members.push_back(std::move(m));
-    }
-    sql += parts.join(QLatin1String(" or ")) + QStringLiteral(") order by r.gl_kdrq,r.id");
-    scope.condition = scopeParts.join(QLatin1String(" or "));
-
-    // The rows of one date, read, then walked in order.
-    struct Read {
-        size_t member;
-        PairReplay::Walked row;
-        qint64 order;  // the id the row is walked at
-    };
-    std::vector<Read> day;
-    QByteArray date;
-    const auto walkDay = [&] {
-        QHash<QPair<QByteArray, qint64>, qint64> issuing;  // by transfer: the issuing row's id
-        for (const Read &r : day)
-            if (r.row.issuing() && r.row.transferLine)
-                issuing.insert({r.row.number, r.row.transferLine}, r.row.id);
-        std::vector<Read *> order;
-        for (Read &r : day) {
-            if (r.row.receiving() && r.row.transferLine)
-                r.order = std::max(r.order, issuing.value({r.row.number, r.row.transferLine}, r.order));
-            order.push_back(&r);
-        }
-        std::stable_sort(order.begin(), order.end(), [](const Read *a, const Read *b) {
-            return a->order != b->order ? a->order < b->order : a->row.id < b->row.id;
-        });
-        // Each pair's own rows stay in their order, else the day is walked
-        // by id and its transfers follow up as usual.
-        QHash<size_t, qint64> last;
-        bool kept = true;
-        for (const Read *r : order) {
-            kept = kept && last.value(r->member, -1) < r->row.id;
-            last.insert(r->member, r->row.id);
-        }
-        if (!kept)
-            std::stable_sort(order.begin(), order.end(), [](const Read *a, const Read *b) { return a->row.id < b->row.id; });
-        for (Read *r : order)
-            members[r->member].replay->step(std::move(r->row));
-        day.clear();
-    };
-    const int warehouseAt = walkedAt("ck_sn", extra), dateAt = walkedAt("gl_kdrq", extra);
-    db::walkRows(db::currentConnection(), sql, params, [&](const db::RowCursor &row) {
-        if (row.text(dateAt) != date) {
-            walkDay();
-            date = row.text(dateAt).toByteArray();
-        }
-        const size_t m = memberOf.value(row.text(warehouseAt).toByteArray());
-        PairReplay::Walked w = members[m].replay->read(row);
-        const qint64 id = w.id;
-        day.push_back({m, std::move(w), id});
-    });
-    walkDay();
-    for (Member &m : members) {
-        m.replay->end();
-        m.replay->judgeTransfers();
-    }
-    writeChangedRows(changed, scope, WriteOrder::ById, {}, &booked);
-    writeBookedCosts(booked, scope);
-    writeBeyondRows(beyond, scope);
-    // As replayStockLedger: the stock rows hold their pairs' last averages,
-    // and the goods' average follows the warehouses.
     for (const Member &m : members)
         execSql(QStringLiteral("update jxc_kcsp set kc_cbj=? where ck_sn=? and g_sn=?"),
                 {m.replay->state().average.toVariant(), m.warehouse, goods});
     refreshGoodsAverage(goods);
+    return s;
 }
+
+// replayStockLedger of one pair without following its transfers: their
+// issuing rows whose value changes go to transfers.
+LedgerState replayPair(const QString &goods, const QString &warehouse, const QString &fromDate, const QString &costFlag,
+                       qint64 excludeId, TransferOuts *transfers)
+{
+    return replayGoodsPairs(goods, {{goods, warehouse, fromDate}}, costFlag, excludeId, transfers);
+}
+
+void replayPairsCollecting(const QList<ReplayedPair> &pairs, const QString &costFlag, TransferOuts *transfers);
 
 // The follow-up of the transfers a replay found out of agreement: each
 // round replays its receiving pairs as a transfer's posting does, those
@@ -790,7 +808,7 @@ void followReplayedTransfers(TransferOuts outs, QStringList *unpaired = nullptr)
         [](const QList<ReplayedPair> &alone, const QList<QList<ReplayedPair>> &together, TransferOuts *next) {
             replayPairsCollecting(alone, QStringLiteral("db"), next);
             for (const QList<ReplayedPair> &pairs : together)
-                replayTogether(pairs, next);
+                replayGoodsPairs(pairs.first().goods, pairs, QStringLiteral("db"), -1, next);
         },
         unpaired);
 }
@@ -915,10 +933,8 @@ void replayGroup(std::vector<SharedPair> &group, const QString &costFlag,
     if (shallow.empty())
         return;
 
-    ChangedRows changed;
-    BookedCosts booked;
-    BeyondRows beyond;
-    PairReplay replay(&changed, &booked, &beyond, transfers, true);
+    WalkWrites writes;
+    PairReplay replay(&writes, transfers);
     SharedPair *current = nullptr;
     const auto finish = [&] {
         if (current) {
@@ -949,9 +965,7 @@ void replayGroup(std::vector<SharedPair> &group, const QString &costFlag,
         scope.params << p->pair->goods << p->pair->warehouse << p->pair->fromDate;
     }
     scope.condition = parts.join(QLatin1String(" or "));
-    writeChangedRows(changed, scope, WriteOrder::AsReplayed, {}, &booked);
-    writeBookedCosts(booked, scope);
-    writeBeyondRows(beyond, scope);
+    writes.write(scope);
 
     if (costFlag.isEmpty())
         return;
@@ -1217,11 +1231,9 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
     if (stopped)
         return false;
     done = pairCount;
-    ChangedRows changed;
-    BookedCosts booked;
+    WalkWrites writes;
     TransferOuts transfers;
-    BeyondRows beyond;
-    PairReplay replay(&changed, &booked, &beyond, &transfers);
+    PairReplay replay(&writes, &transfers);
 
     const QStringList extra{QStringLiteral("g_sn"), QStringLiteral("ck_sn")};
     const int goodsAt = walkedAt("g_sn", extra);
@@ -1280,19 +1292,13 @@ bool recalculateLedger(const QString &warehouse, const QString &fromDate, const 
             return false;
         replay.judgeTransfers();
         // The run's rows are written before the next run is read.
-        const qint64 rows = qint64(changed.size());
+        const qint64 rows = writes.pending();
         const int before = done;
-        if (!writeChangedRows(changed,
-                              {QStringLiteral("g_sn>=? and g_sn<=? and gl_kdrq>=?"), {run.first, run.last, from}},
-                              WriteOrder::ById,
-                              {[&](qint64 written) { return report(before + int(written * replayed / rows)); }}))
+        if (!writes.write({QStringLiteral("g_sn>=? and g_sn<=? and gl_kdrq>=?"), {run.first, run.last, from}},
+                          WriteOrder::ById,
+                          {[&](qint64 written) { return report(before + int(written * replayed / qMax<qint64>(1, rows))); }}))
             return false;
-        writeBookedCosts(booked, {QStringLiteral("g_sn>=? and g_sn<=? and gl_kdrq>=?"), {run.first, run.last, from}});
-        writeBeyondRows(beyond, {QStringLiteral("g_sn>=? and g_sn<=? and gl_kdrq>=?"), {run.first, run.last, from}});
         done = before + replayed;
-        changed.clear();
-        booked.clear();
-        beyond.clear();
     }
     // Pairs without rows from the date keep their starting values.
     for (RecalculatedPair &p : pairs)

@@ -19,6 +19,7 @@
 #include "dberror.h"
 #include "documentkind.h"
 #include "kcdb_rules.h"
+#include "params.h"
 #include "posting.h"
 #include "receipts.h"
 #include "stockledger.h"

@@ -719,7 +719,7 @@ LedgerState replayGoodsPairs(const QString &goods, const QList<ReplayedPair> &pa
         struct Read {
             size_t member;
             PairReplay::Walked row;
-            qint64 order;  // the id the row is walked at
+            qint64 order;  // twice the id it is walked at, and one more after an issuing row
         };
         std::vector<Read> day;
         QByteArray date;
@@ -730,13 +730,12 @@ LedgerState replayGoodsPairs(const QString &goods, const QList<ReplayedPair> &pa
                     issuing.insert({r.row.number, r.row.transferLine}, r.row.id);
             std::vector<Read *> order;
             for (Read &r : day) {
-                if (r.row.receiving() && r.row.transferLine)
-                    r.order = std::max(r.order, issuing.value({r.row.number, r.row.transferLine}, r.order));
+                if (const auto out = issuing.constFind({r.row.number, r.row.transferLine});
+                    r.row.receiving() && r.row.transferLine && out != issuing.cend() && *out > r.row.id)
+                    r.order = 2 * *out + 1;
                 order.push_back(&r);
             }
-            std::stable_sort(order.begin(), order.end(), [](const Read *a, const Read *b) {
-                return a->order != b->order ? a->order < b->order : a->row.id < b->row.id;
-            });
+            std::stable_sort(order.begin(), order.end(), [](const Read *a, const Read *b) { return a->order < b->order; });
             // Each pair's own rows keep their order, else the day is walked
             // by id and its transfers follow up as usual.
             QHash<size_t, qint64> last;
@@ -760,8 +759,8 @@ LedgerState replayGoodsPairs(const QString &goods, const QList<ReplayedPair> &pa
             }
             const size_t m = memberOf.value(row.text(warehouseAt).toByteArray());
             PairReplay::Walked w = members[m].replay->read(row);
-            const qint64 id = w.id;
-            day.push_back({m, std::move(w), id});
+            const qint64 order = 2 * w.id;
+            day.push_back({m, std::move(w), order});
             reporter.read(row.text(dateAt));
         });
         walkDay();

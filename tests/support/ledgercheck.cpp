@@ -28,9 +28,15 @@ struct CheckedRow {
 // cover at their amount over their quantity, goods valued at the average
 // at the cost the shortfall was given (the average before its row), and
 // the uncovered rest costs that average too. The quantities decide who
-// covers whom, so a first pass matches them and a second one values.
+// covers whom, so a first pass matches them and a second one values. From
+// nothing at the average given, or from the quantity and value of start
+// where no shortfall is open. Each transfer's issuing row takes the
+// average before it as the pair's ledger would stand if it ended there
+// (where the pair has held nothing since it opened from nothing and no
+// goods with their own price have come in, it keeps its price).
 void checkPair(const QString &pair, const QList<CheckedRow> &rows, Decimal average, const LedgerRounding &rd,
-               QStringList &out, QMap<QString, QStringList> &ends)
+               QStringList &out, QMap<QString, QStringList> &ends, const LedgerState *start = nullptr,
+               bool pricesTransfers = true)
 {
     static const QStringList adding{"cj", "ct", "sc", "st", "qc", "pd", "db", "jg",
                                     "bs", "by", "cf", "kb", "pl", "bf", "wp", "ws", "wt"};
@@ -53,9 +59,9 @@ void checkPair(const QString &pair, const QList<CheckedRow> &rows, Decimal avera
     QList<Open> open;
     // A shortfall before anything was held costs, until covered, what the
     // first goods with their own price that cover it cost.
-    bool untouched = true, fromNothing = false;
+    bool untouched = !start, fromNothing = false;
     {
-        Decimal q;
+        Decimal q = start ? start->qty : Decimal();
         for (int i = 0; i < n; ++i) {
             const CheckedRow &r = rows[i];
             const Decimal next = r.carry && q.isZero() ? r.s : (q + (r.carry ? r.s : change(r))).rounded(rd.qty);
@@ -91,8 +97,10 @@ void checkPair(const QString &pair, const QList<CheckedRow> &rows, Decimal avera
         }
     }
     // Pass two: the values.
-    Decimal qty, value;
+    Decimal qty = start ? start->qty : Decimal(), value = start ? start->value : Decimal();
+    const Decimal opening = average;
     QVector<Decimal> averageBefore(n);
+    QVector<LedgerState> after(n);
     bool setsAverage = false;
     for (int i = 0; i < n; ++i) {
         const CheckedRow &r = rows[i];
@@ -154,6 +162,7 @@ void checkPair(const QString &pair, const QList<CheckedRow> &rows, Decimal avera
             value = qty.isZero() ? Decimal()
                                  : average.multipliedBy(qty, rd.valueToJews ? rd.jews : rd.amount).rounded(rd.amount);
         }
+        after[i] = {qty, average, value};
         setsAverage = setsAverage || averaging.contains(r.flag);
         const QString want =
             QStringList{q0.toString(), v0.toString(), qty.toString(), average.toString(), value.toString()}.join('|');
@@ -161,6 +170,41 @@ void checkPair(const QString &pair, const QList<CheckedRow> &rows, Decimal avera
             out << QString("row %1 (%2 %3): stored %4, replay %5").arg(r.id, pair, r.flag, r.stored.join('|'), want);
     }
     ends[pair] = {qty.toString(), average.toString(), setsAverage ? "1" : "0"};
+    if (!pricesTransfers)
+        return;
+
+    // The transfers' issuing rows: each at the average before it, the
+    // ledger before it replayed as if it ended there, from the last row
+    // that left no shortfall open.
+    int clear = -1;
+    bool openingOnly = !start;
+    for (int i = 0; i < n; ++i) {
+        const CheckedRow &r = rows[i];
+        const Decimal q0 = i ? after[i - 1].qty : start ? start->qty : Decimal();
+        if (r.flag == "db" && r.s.isNegative() && !openingOnly) {
+            Decimal want;
+            if (!q0.isNegative()) {
+                want = averageBefore[i];
+            } else {
+                QStringList ignored;
+                QMap<QString, QStringList> end;
+                const LedgerState *from = clear >= 0 ? &after[clear] : start;
+                checkPair(pair, rows.mid(clear + 1, i - clear - 1), clear >= 0 ? after[clear].average : opening, rd,
+                          ignored, end, from, false);
+                want = Decimal::fromString(end[pair].value(1));
+            }
+            if (r.price != want)
+                out << QString("row %1 (%2 db): issuing price %3, the average before it %4")
+                           .arg(r.id, pair, r.price.toString(), want.toString());
+        }
+        if (after[i].qty != q0 || r.carry) {
+            const bool ownIn = r.carry || (r.s > Decimal() && averaging.contains(r.flag));
+            if (!after[i].qty.isNegative() || ownIn)
+                openingOnly = false;
+        }
+        if (!after[i].qty.isNegative())
+            clear = i;
+    }
 }
 }  // namespace
 

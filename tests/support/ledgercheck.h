@@ -9,7 +9,9 @@
 // stock quantity or warehouse cost that differs from the replay is named.
 // A carry-forward row opens its pair with exactly the stock it carries, and
 // rows dated before it start from its average; any other pair starts at the
-// average its first row holds (as bench/check_ledger.py does).
+// average its first row holds (as bench/check_ledger.py does). A
+// transfer's issuing row must stand at the average before it as its pair's
+// ledger would stand if it ended there.
 QStringList replayDifferences();
 
 // The checks that need no replay, the statements of ledgerchecks.sql

@@ -51,11 +51,11 @@ protected:
     }
 
     // The documents of the circle for the goods item, pending: a sale of 5
-    // in each shop on the first day, then the transfers, each on a day of
-    // its own (every third day is left free), so that no two documents of
-    // a shop share a day and the order they were approved in cannot change
-    // the order of their rows.
-    QStringList writeCircle(const QString &goods)
+    // in each shop on the first day, then the transfers, both of a day on
+    // that day (every third day left free), or with apart each on a day of
+    // its own, so that no two documents of a shop share a day and the
+    // order they were approved in cannot change the order of their rows.
+    QStringList writeCircle(const QString &goods, bool apart = false)
     {
         QStringList numbers;
         for (const QString &shop : {kFirst, kSecond}) {
@@ -66,7 +66,7 @@ protected:
         for (int d = 0; d < kDays; ++d) {
             const bool odd = d % 2 != 0;
             numbers << writeTransfer(goods, 3 * d + 1, kFirst, kSecond, odd ? "3" : "4");
-            numbers << writeTransfer(goods, 3 * d + 2, kSecond, kFirst, odd ? "4" : "3");
+            numbers << writeTransfer(goods, 3 * d + (apart ? 2 : 1), kSecond, kFirst, odd ? "4" : "3");
         }
         return numbers;
     }
@@ -168,8 +168,8 @@ TEST_F(TransferCircle, EveryApprovalAndCancelLeavesTheFiguresOfTheRule)
 // receipts are cancelled.
 TEST_F(TransferCircle, AnotherOrderGivesTheSameFigures)
 {
-    const QStringList forward = writeCircle("A") + writeReceipts("A");
-    QStringList backward = writeCircle("B");
+    const QStringList forward = writeCircle("A", true) + writeReceipts("A");
+    QStringList backward = writeCircle("B", true);
     std::reverse(backward.begin(), backward.end());
     backward = writeReceipts("B") + backward;
     for (const QString &number : forward)

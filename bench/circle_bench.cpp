@@ -138,20 +138,24 @@ int main(int argc, char **argv)
                                                         {kGoods})
                                                 .toDouble());
         QList<double> approved, cancelled, floor;
+        qint64 replayed = 0;
         for (int run = 0; run < kRuns; ++run) {
             const QString number = QStringLiteral("CJ260106%1").arg(30001 + run);
             pendingReceipt(number, day(2), kGoods);
             QElapsedTimer t;
+            const qint64 before = replayedRowCount();
             t.start();
             if (!approveReceipt(number).ok())
                 return 1;
             approved << t.nsecsElapsed() / 1e6;
+            replayed = replayedRowCount() - before;
             t.restart();
             if (!cancelReceipt(number).ok())
                 return 1;
             cancelled << t.nsecsElapsed() / 1e6;
             floor << floorMs();
         }
+        printFigure("transfer_circle_rows_replayed", double(replayed));
         printFigure("transfer_circle_approve_ms", median(approved));
         printFigure("transfer_circle_cancel_ms", median(cancelled));
         printFigure("transfer_circle_floor_ms", median(floor));

@@ -787,12 +787,39 @@ LedgerState replayGoodsPairs(const QString &goods, const QList<ReplayedPair> &pa
     return s;
 }
 
+// The warehouses the pair sends the goods to by transfers from the date on
+// that send them back to it from the date on (their rows named by their
+// line).
+QStringList sendingBack(const QString &goods, const QString &warehouse, const QString &date)
+{
+    QStringList out;
+    db::walkRows(db::currentConnection(),
+                 QStringLiteral("select distinct i.ck_sn from jxc_goodslist o join jxc_goodslist i on i.gl_djh=o.gl_djh "
+                                "and i.id2=o.id2 and i.g_sn=o.g_sn and i.gl_flag='db' and i.gl_sl>0 where o.g_sn=? and "
+                                "o.ck_sn=? and o.gl_kdrq>=? and o.gl_flag='db' and o.gl_sl<0 and i.ck_sn<>o.ck_sn and "
+                                "exists (select 1 from jxc_goodslist b join jxc_goodslist c on c.gl_djh=b.gl_djh and "
+                                "c.id2=b.id2 and c.g_sn=b.g_sn and c.gl_flag='db' and c.gl_sl>0 where b.g_sn=o.g_sn and "
+                                "b.ck_sn=i.ck_sn and b.gl_kdrq>=? and b.gl_flag='db' and b.gl_sl<0 and c.ck_sn=o.ck_sn)"),
+                 {goods, warehouse, date, date},
+                 [&](const db::RowCursor &row) { out << QString::fromUtf8(row.text(0)); });
+    return out;
+}
+
 // replayStockLedger of one pair without following its transfers: their
-// issuing rows whose value changes go to transfers.
+// issuing rows whose value changes go to transfers. A pair below zero
+// before the date whose transfers go round with other warehouses from
+// where it replays is walked together with them, so that the circle is
+// settled in one walk.
 LedgerState replayPair(const QString &goods, const QString &warehouse, const QString &fromDate, const QString &costFlag,
                        qint64 excludeId, TransferOuts *transfers)
 {
-    return replayGoodsPairs(goods, {{goods, warehouse, fromDate}}, costFlag, excludeId, transfers);
+    QList<ReplayedPair> pairs{{goods, warehouse, fromDate}};
+    if (transfers) {
+        if (const PairStart start = clearStart(goods, warehouse, fromDate); start.from != fromDate)
+            for (const QString &other : sendingBack(goods, warehouse, start.from))
+                pairs.append({goods, other, start.from});
+    }
+    return replayGoodsPairs(goods, pairs, costFlag, excludeId, transfers);
 }
 
 void replayPairsCollecting(const QList<ReplayedPair> &pairs, const QString &costFlag, TransferOuts *transfers);
@@ -816,6 +843,7 @@ void followReplayedTransfers(TransferOuts outs, QStringList *unpaired = nullptr)
 LedgerState replayStockLedger(const QString &goods, const QString &warehouse, const QString &fromDate,
                               const QString &costFlag, qint64 excludeId)
 {
+    const WalkedReceivingRows walked;
     TransferOuts transfers;
     const LedgerState s = replayPair(goods, warehouse, fromDate, costFlag, excludeId, &transfers);
     followReplayedTransfers(std::move(transfers));
@@ -1024,6 +1052,7 @@ QHash<QString, LedgerState> ledgerStatesAt(const QStringList &goods, const QStri
 
 void replayStockLedgers(const QList<ReplayedPair> &pairs, const QString &costFlag)
 {
+    const WalkedReceivingRows walked;
     TransferOuts transfers;
     replayPairsCollecting(pairs, costFlag, &transfers);
     followReplayedTransfers(std::move(transfers));

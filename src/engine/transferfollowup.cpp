@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "boundrows.h"
@@ -222,19 +223,21 @@ void noteReceivingWalkedAt(qint64 id, const Decimal &price)
         g_walkedReceiving->insert(id, price);
 }
 
+WalkedReceivingRows::WalkedReceivingRows() : m_previous(std::exchange(g_walkedReceiving, &m_rows)) {}
+
+WalkedReceivingRows::~WalkedReceivingRows() { g_walkedReceiving = m_previous; }
+
 void followTransfers(TransferOuts outs, const TransferRound &replayRound, QStringList *unpaired)
 {
     if (outs.empty())
         return;
     QStringList goods;
     QSet<qint64> agreeing;
-    QHash<qint64, Decimal> walked;
+    std::optional<WalkedReceivingRows> walked;
+    if (!g_walkedReceiving)
+        walked.emplace();
     const QSet<qint64> *outer = std::exchange(g_agreeingTransferRows, &agreeing);
-    QHash<qint64, Decimal> *outerWalked = std::exchange(g_walkedReceiving, &walked);
-    const auto restore = qScopeGuard([outer, outerWalked] {
-        g_agreeingTransferRows = outer;
-        g_walkedReceiving = outerWalked;
-    });
+    const auto restore = qScopeGuard([outer] { g_agreeingTransferRows = outer; });
     // The pairs this follow-up has met, by goods item: where a receiving
     // pair sends goods back to one of them, the transfers may go round, and
     // all of them are walked as one from the earliest date, each transfer

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -72,6 +73,22 @@ using TransferRound = std::function<void(const QList<ReplayedPair> &alone,
 // row took in it: the follow-up that writes that price on the row need not
 // replay its pair again.
 void noteReceivingWalkedAt(qint64 id, const Decimal &price);
+
+// While it lives, the receiving rows the walks on this thread value so
+// (noteReceivingWalkedAt) are kept for the follow-up of the same operation;
+// a follow-up keeps its own where none lives. Guards nest: each restores
+// the one it found.
+class WalkedReceivingRows {
+public:
+    WalkedReceivingRows();
+    ~WalkedReceivingRows();
+    WalkedReceivingRows(const WalkedReceivingRows &) = delete;
+    WalkedReceivingRows &operator=(const WalkedReceivingRows &) = delete;
+
+private:
+    QHash<qint64, Decimal> m_rows;
+    QHash<qint64, Decimal> *m_previous;
+};
 
 // Follows the changed transfers in rounds: their rows and lines take the
 // issuing price, the receiving pairs of the transfers changed so far are

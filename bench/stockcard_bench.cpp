@@ -28,20 +28,25 @@
 //   and, with no floor, the first page of the card's last sixty days over
 //   every warehouse;
 // - Ctrl+End on the screen's card after another account set committed a
-//   row, against Ctrl+End with nothing changed;
-// - the deep item's card of this month over every warehouse, first opened
-//   (first page and footer), against the same read bare on the date's
-//   index; on the server without and with the item's statistics;
+//   row, and on the card opened from the menu (its code typed with
+//   "精确查询") after another workstation committed a row of another goods
+//   item in the same set, each against Ctrl+End with nothing changed;
+// - the deep item's card of this month over every warehouse, and of the
+//   last month of its history (a busy one), first opened (first page and
+//   footer), against the same read bare on an index by date; on the server
+//   without and with the item's statistics;
 // - the peak resident memory of the long card's print up to the question
 //   that a print of that many pages asks first.
 //
 // usage: stockcard_bench [--pg "<libpq connection string>"] [ledger rows per goods item and warehouse]
 // STOCK_CARD_ROWS: the rows of the long card (default 120,000).
 #include <QApplication>
+#include <QCheckBox>
 #include <QDate>
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QComboBox>
 #include <QTableView>
@@ -242,12 +247,11 @@ QList<GridColumn> cardColumns()
 }
 
 // Ctrl+End on the screen's card of one goods item, its last page read
-// already: with nothing changed, and after another account set (on the
-// server, another database of the same cluster) committed a ledger row.
-void measureEndAfterOtherCommit(BenchSet &set, TF_Jxcmx &screen)
+// already: with nothing changed, and after commit() (on a connection of its
+// own, as by another workstation). Prints "<name>_ms",
+// "<name>_unchanged_ms" and their "<name>_ratio".
+void measureEndAfter(TF_Jxcmx &screen, const QString &name, const std::function<void()> &commit)
 {
-    const QString other = QStringLiteral("bench-other-set");
-    set.openOtherSet(other);
     screen.resize(1180, 680);
     screen.show();
     QCoreApplication::processEvents();
@@ -265,36 +269,72 @@ void measureEndAfterOtherCommit(BenchSet &set, TF_Jxcmx &screen)
         press(Qt::Key_Home);
         sameMs << timed([&] { press(Qt::Key_End); });
         press(Qt::Key_Home);
-        {
-            db::UseConnection use(other);
-            execSql(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,ck_name,gl_sl,"
-                                   "gl_dj,gl_zje,gl_kc,gl_sqsl) values ('cj','CJ1',?,'X','x','01','x',1,1,1,1,0)"),
-                    {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
-        }
+        commit();
         otherMs << timed([&] { press(Qt::Key_End); });
         if (view->currentIndex().row() != last || screen.grid->rowCount() != last + 1)
             throw DbError(QStringLiteral("Ctrl+End did not show the card's last row"));
     }
-    printFigure("stock_card_end_after_other_commit_ms", median(otherMs));
-    printFigure("stock_card_end_unchanged_ms", median(sameMs));
-    printFigure("stock_card_end_after_other_commit_ratio", median(otherMs) / median(sameMs));
+    printFigure(qPrintable(name + QStringLiteral("_ms")), median(otherMs));
+    printFigure(qPrintable(name + QStringLiteral("_unchanged_ms")), median(sameMs));
+    printFigure(qPrintable(name + QStringLiteral("_ratio")), median(otherMs) / median(sameMs));
     screen.hide();
 }
 
-// The deep item's card of this month over every warehouse, as the stock
+// A ledger row of goods item X committed on the connection given.
+void commitOtherRow(const QString &connection)
+{
+    db::UseConnection use(connection);
+    execSql(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,ck_name,gl_sl,"
+                           "gl_dj,gl_zje,gl_kc,gl_sqsl) values ('cj','CJ1',?,'X','x','01','x',1,1,1,1,0)"),
+            {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
+}
+
+// Ctrl+End on the screen's card: after another account set (on the
+// server, another database of the same cluster) committed a ledger row;
+// and on the card opened from the menu (its goods item's code typed with
+// "精确查询") after another workstation committed a row of another goods
+// item in the same set.
+void measureEndAfterOtherCommit(BenchSet &set, TF_Jxcmx &screen, const QDate &from, const QDate &to,
+                                const QString &warehouse)
+{
+    const QString other = QStringLiteral("bench-other-set");
+    set.openOtherSet(other);
+    measureEndAfter(screen, QStringLiteral("stock_card_end_after_other_commit"), [&] { commitOtherRow(other); });
+
+    const QString second = QStringLiteral("bench-second");
+    {
+        QSqlDatabase d = QSqlDatabase::cloneDatabase(db::currentConnection(), second);
+        if (!d.open())
+            throw DbError(QStringLiteral("no second connection to the set"));
+    }
+    screen.activate();
+    screen.dateFrom->setDate(from);
+    screen.dateTo->setDate(to);
+    if (!selectComboKey(screen.comCk, warehouse))
+        throw DbError(QStringLiteral("the screen does not offer the card's warehouse"));
+    screen.editKey->setText(kCardGoods);
+    screen.chkExact->setChecked(true);
+    screen.search();
+    measureEndAfter(screen, QStringLiteral("stock_card_end_after_other_goods_commit"),
+                    [&] { commitOtherRow(second); });
+    db::closeConnection(second);
+    QSqlDatabase::removeDatabase(second);
+}
+
+// The deep item's card of a month over every warehouse, as the stock
 // query opens it: its first opening (the index chosen, the first page, and
 // the footer summed, the card's rows having changed before; each read as
-// the screen reads it) against the
-// first page read bare (on the server on an index, nothing else allowed)
-// and the month's count and sums read bare on the date's index. Returns
-// the ratio.
-double measureMonthAll(const QString &name, bool onServer)
+// the screen reads it) against the first page read bare (on the server on
+// an index, nothing else allowed) and the month's count and sums read bare
+// on an index by date: the ledger's (this month, which holds few of the
+// item's rows), or the item's (a busy month). Returns the ratio.
+double measureMonthAll(const QString &name, bool onServer, const QDate &from, const QDate &to, bool itemsDates)
 {
     StockCardFilter month;
     month.goodsSn = kCardGoods;
     month.warehouse = kAllWarehouses;
-    month.to = QDate::currentDate();
-    month.from = QDate(month.to.year(), month.to.month(), 1);
+    month.from = from;
+    month.to = to;
     const QVariantList range{month.from.toString(QStringLiteral("yyyy-MM-dd")),
                              month.to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59")};
     StockCardFilter dated = month;
@@ -305,7 +345,8 @@ double measureMonthAll(const QString &name, bool onServer)
         QSqlQuery page = openStatement(datedPage);
         readAll(page);
         QSqlQuery sums = openSelectQuery(QStringLiteral("select count(*),sum(gl_sl),sum(gl_zje) from jxc_goodslist "
-                                                        "where gl_kdrq>=? and gl_kdrq<=? and g_sn||''=?"),
+                                                        "where gl_kdrq>=? and gl_kdrq<=? and %1=?")
+                                             .arg(itemsDates ? QStringLiteral("g_sn") : QStringLiteral("g_sn||''")),
                                          range + QVariantList{kCardGoods});
         readAll(sums);
     };
@@ -437,12 +478,17 @@ int measure(BenchSet &set, const QStringList &args, bool onServer)
     // The screen, opened on the card after a change, so that its footer is
     // summed while the first page shows.
     TF_Jxcmx screen;
-    runtime().jxcmxGoodsSn = kCardGoods;
-    screen.activate();
-    screen.dateFrom->setDate(card.from);
-    screen.dateTo->setDate(card.to);
-    if (!selectComboKey(screen.comCk, longCard.warehouse))
-        throw DbError(QStringLiteral("the screen does not offer the card's warehouse"));
+    // As the stock query opens it, for the long card's goods item, then
+    // set to the long card's dates and warehouse.
+    const auto openHanded = [&] {
+        runtime().jxcmxGoodsSn = kCardGoods;
+        screen.activate();
+        screen.dateFrom->setDate(card.from);
+        screen.dateTo->setDate(card.to);
+        if (!selectComboKey(screen.comCk, longCard.warehouse))
+            throw DbError(QStringLiteral("the screen does not offer the card's warehouse"));
+    };
+    openHanded();
     const SqlStatement screenFirstPage = keyedPage(stockCardList(screen.filter()), {}, 0, 100);
     checkOnPairsIndex(screenFirstPage, onServer);
     checkOnPairsIndex(lastPage, onServer);
@@ -462,15 +508,46 @@ int measure(BenchSet &set, const QStringList &args, bool onServer)
             throw DbError(QStringLiteral("the long card's print did not ask before it started"));
         printFigure("print_card_rss_mb", processStatusMb("VmHWM:"));
     }
-    measureEndAfterOtherCommit(set, screen);
+    measureEndAfterOtherCommit(set, screen, card.from, card.to, longCard.warehouse);
+    openHanded();
+    screen.search();
     {
-        double ratio = measureMonthAll(QStringLiteral("stock_card_month_all_without_statistics"), onServer);
-        if (onServer) {
-            execSql(QStringLiteral("analyze jxc_goodslist"));
-            ratio = qMax(ratio, measureMonthAll(QStringLiteral("stock_card_month_all_with_statistics"), onServer));
+        // This month, and the last month of the long card's history, which
+        // holds some 25,000 of its rows at the default size.
+        const QDate today = QDate::currentDate();
+        const QDate lastDay = QDate::fromString(
+            getSqlValue(QStringLiteral("select max(gl_kdrq) from jxc_goodslist where g_sn=?"), {kCardGoods}).left(10),
+            Qt::ISODate);
+        const QDate busyFrom(lastDay.year(), lastDay.month(), 1);
+        const QDate busyTo = busyFrom.addMonths(1).addDays(-1);
+        printFigure("stock_card_busy_month_rows",
+                    getSqlValue(QStringLiteral("select count(*) from jxc_goodslist where g_sn=? and gl_kdrq>=? and "
+                                               "gl_kdrq<=?"),
+                                {kCardGoods, busyFrom.toString(Qt::ISODate), busyTo.toString(Qt::ISODate) + " 23:59:59"})
+                        .toDouble());
+        struct Month {
+            const char *name;
+            QDate from, to;
+            bool itemsDates;
+            double ratio = 0;
+        };
+        Month months[] = {{"stock_card_month_all", QDate(today.year(), today.month(), 1), today, false},
+                          {"stock_card_busy_month", busyFrom, busyTo, true}};
+        // Without the server's statistics of the card's rows, then with them.
+        for (const bool statistics : {false, true}) {
+            if (statistics && !onServer)
+                break;
+            if (statistics)
+                execSql(QStringLiteral("analyze jxc_goodslist"));
+            for (Month &m : months)
+                m.ratio = qMax(m.ratio, measureMonthAll(QLatin1String(m.name) +
+                                                            (statistics ? QStringLiteral("_with_statistics")
+                                                                        : QStringLiteral("_without_statistics")),
+                                                        onServer, m.from, m.to, m.itemsDates));
         }
         // The worse of the two.
-        printFigure("stock_card_month_all_ratio", ratio);
+        for (const Month &m : months)
+            printFigure(qPrintable(QLatin1String(m.name) + QStringLiteral("_ratio")), m.ratio);
     }
     QList<double> endMs, endFloorMs, endShownMs, datedFirstMs, pageMs, pageFloorMs, firstMs, firstFloorMs;
     // Beside each floor: the same read through the statement the screen

@@ -24,20 +24,28 @@ QHash<QString, bool> &present()
     return known;
 }
 
-const QStringList &triggerNames()
+// The triggers a set with ledger marks has, quoted.
+const QStringList &triggerNames(db::Dialect dialect = db::currentDialect())
 {
-    static const QStringList names = {QStringLiteral("'jxc_ledgermark_ins'"), QStringLiteral("'jxc_ledgermark_updset'"),
-                                      QStringLiteral("'jxc_ledgermark_trunc'"), QStringLiteral("'jxc_ledgermark_del'")};
-    return names;
+    static const QStringList server = {QStringLiteral("'jxc_ledgermark_ins'"), QStringLiteral("'jxc_ledgermark_updset'"),
+                                       QStringLiteral("'jxc_ledgermark_trunc'"), QStringLiteral("'jxc_ledgermark_del'")};
+    static const QStringList sqlite = {QStringLiteral("'jxc_ledgermark_ins'"), QStringLiteral("'jxc_ledgermark_upd'"),
+                                       QStringLiteral("'jxc_ledgermark_del'")};
+    return dialect == db::Dialect::Postgres ? server : sqlite;
 }
+
+// The columns whose change moves a row's mark: those that place and sum it
+// in a list of its goods item.
+const char *const kListedColumns[] = {"g_sn", "ck_sn", "ck_name", "gl_kdrq", "gl_flag", "gl_sl", "gl_zje", "g_name"};
 
 // The row-by-row update trigger of older sets, which the statement trigger
 // replaces.
 const QString kRowUpdateTrigger = QStringLiteral("jxc_ledgermark_upd");
 
-QString dropTrigger(const QString &name)
+QString dropTrigger(const QString &name, db::Dialect dialect = db::currentDialect())
 {
-    return QStringLiteral("drop trigger if exists %1 on jxc_goodslist").arg(name);
+    return dialect == db::Dialect::Postgres ? QStringLiteral("drop trigger if exists %1 on jxc_goodslist").arg(name)
+                                            : QStringLiteral("drop trigger if exists %1").arg(name);
 }
 
 QString setKey()
@@ -49,22 +57,55 @@ QString setKey()
 
 bool hasLedgerMarks()
 {
-    if (db::currentDialect() != db::Dialect::Postgres)
-        return false;
     const QString key = setKey();
     if (const auto known = present().constFind(key); known != present().constEnd())
         return *known;
-    const bool has = getSqlValue(QStringLiteral("select count(*) from pg_trigger where "
-                                                "tgrelid=to_regclass('jxc_goodslist') and tgname in (%1)")
-                                     .arg(triggerNames().join(QLatin1Char(','))))
-                         .toInt() == int(triggerNames().size());
+    const QString count = db::currentDialect() == db::Dialect::Postgres
+                              ? QStringLiteral("select count(*) from pg_trigger where "
+                                               "tgrelid=to_regclass('jxc_goodslist') and tgname in (%1)")
+                              : QStringLiteral("select count(*) from sqlite_master where type='trigger' and "
+                                               "tbl_name='jxc_goodslist' and name in (%1)");
+    const bool has = getSqlValue(count.arg(triggerNames().join(QLatin1Char(',')))).toInt() == int(triggerNames().size());
     present().insert(key, has);
     return has;
 }
 }  // namespace
 
-QStringList ledgerMarkStatements()
+namespace {
+// SQLite's: a row trigger for each way of writing, each moving the item's
+// own count, the update's only where a listed column changed.
+QStringList sqliteLedgerMarkStatements()
 {
+    const auto touch = [](const QString &row, const QString &condition) {
+        return QStringLiteral("insert into jxc_ledgermark (g_sn,lm_version) select coalesce(%1.g_sn,''),1 where %2 "
+                              "on conflict (g_sn) do update set lm_version=lm_version+1;")
+            .arg(row, condition);
+    };
+    QStringList columns, changed;
+    for (const char *column : kListedColumns) {
+        columns << QLatin1String(column);
+        changed << QStringLiteral("old.%1 is not new.%1").arg(QLatin1String(column));
+    }
+    const QString trigger = QStringLiteral("create trigger jxc_ledgermark_%1 after %2 on jxc_goodslist %3 begin %4 end");
+    return {QStringLiteral("create table if not exists jxc_ledgermark (g_sn text primary key,lm_version integer not null)"),
+            dropTrigger(QStringLiteral("jxc_ledgermark_ins"), db::Dialect::Sqlite),
+            trigger.arg(QStringLiteral("ins"), QStringLiteral("insert"), QString(),
+                        touch(QStringLiteral("new"), QStringLiteral("1"))),
+            dropTrigger(QStringLiteral("jxc_ledgermark_upd"), db::Dialect::Sqlite),
+            trigger.arg(QStringLiteral("upd"), QStringLiteral("update of ") + columns.join(QLatin1Char(',')),
+                        QStringLiteral("when ") + changed.join(QStringLiteral(" or ")),
+                        touch(QStringLiteral("new"), QStringLiteral("1")) +
+                            touch(QStringLiteral("old"), QStringLiteral("old.g_sn is not new.g_sn"))),
+            dropTrigger(QStringLiteral("jxc_ledgermark_del"), db::Dialect::Sqlite),
+            trigger.arg(QStringLiteral("del"), QStringLiteral("delete"), QString(),
+                        touch(QStringLiteral("old"), QStringLiteral("1")))};
+}
+}  // namespace
+
+QStringList ledgerMarkStatements(db::Dialect dialect)
+{
+    if (dialect == db::Dialect::Sqlite)
+        return sqliteLedgerMarkStatements();
     // An update moves the mark of a row whose place or figures in a list
     // of its goods item changed: the replay rewrites the balances of a long
     // history, which no list's rows or sums depend on, and is left alone.
@@ -73,7 +114,7 @@ QStringList ledgerMarkStatements()
     // row, which a replay that re-values a busy item's history (tens of
     // thousands of rows in one statement) paid for many times over.
     QStringList changed;
-    for (const char *column : {"g_sn", "ck_sn", "ck_name", "gl_kdrq", "gl_flag", "gl_sl", "gl_zje", "g_name"})
+    for (const char *column : kListedColumns)
         changed << QStringLiteral("o.%1 is distinct from n.%1").arg(QLatin1String(column));
     const QString pairs = QStringLiteral("from new_rows n join old_rows o on o.id=n.id where ") +
                           changed.join(QStringLiteral(" or "));
@@ -107,17 +148,19 @@ QStringList ledgerMarkStatements()
 
 void addLedgerMarks()
 {
-    if (db::currentDialect() != db::Dialect::Postgres || !tableExists(QStringLiteral("jxc_goodslist")))
+    if (!tableExists(QStringLiteral("jxc_goodslist")))
         return;
     present().remove(setKey());
     if (hasLedgerMarks())
         return;
     present().remove(setKey());
     Transaction tx;
-    // Two workstations that log in at once: the second finds them made.
-    execSql(QStringLiteral("select pg_advisory_xact_lock(7346101)"));
+    // Two workstations that log in at once: the second finds them made
+    // (on SQLite the transaction's write lock keeps them apart).
+    if (db::currentDialect() == db::Dialect::Postgres)
+        execSql(QStringLiteral("select pg_advisory_xact_lock(7346101)"));
     if (!hasLedgerMarks()) {
-        for (const QString &sql : ledgerMarkStatements())
+        for (const QString &sql : ledgerMarkStatements(db::currentDialect()))
             execSql(sql);
     }
     tx.commit();
@@ -126,13 +169,13 @@ void addLedgerMarks()
 
 void dropLedgerMarkTriggers()
 {
-    if (db::currentDialect() != db::Dialect::Postgres)
-        return;
     present().remove(setKey());
     for (const QString &name : triggerNames())
         execSql(dropTrigger(name.mid(1).chopped(1)));
-    // And an older set's row-by-row update trigger, which names columns too.
-    execSql(dropTrigger(kRowUpdateTrigger));
+    // And an older server set's row-by-row update trigger, which names
+    // columns too.
+    if (db::currentDialect() == db::Dialect::Postgres)
+        execSql(dropTrigger(kRowUpdateTrigger));
 }
 
 ChangeMarkRead ledgerChangeMarkRead(const QString &goodsSn)

@@ -322,6 +322,8 @@ StockCardFilter TF_Jxcmx::filter() const
     // goods item whose name or short code reads like that code.
     if (!m_goodsSn.isEmpty() && f.exact && f.key == m_goodsSn)
         f.goodsSn = m_goodsSn;
+    // A key typed exactly that names one goods item: that item's card.
+    pinStockCardGoods(f);
     f.costRight = runtime().costPriceRight;
     f.saleRight = runtime().salePriceRight;
     chooseStockCardIndex(f);

@@ -58,10 +58,10 @@ HoldingRelay::~HoldingRelay()
             ::close(fd);
 }
 
-bool HoldingRelay::waitForHeld(int ms)
+bool HoldingRelay::waitForHeld(int ms, int count)
 {
     std::unique_lock<std::mutex> locker(m_lock);
-    return m_heldArrived.wait_for(locker, std::chrono::milliseconds(ms), [this] { return m_held > 0; });
+    return m_heldArrived.wait_for(locker, std::chrono::milliseconds(ms), [this, count] { return m_held >= count; });
 }
 
 void HoldingRelay::release()

@@ -23,8 +23,8 @@ public:
     HoldingRelay &operator=(const HoldingRelay &) = delete;
 
     int port() const { return m_port; }
-    // Whether a held connection arrived within the time.
-    bool waitForHeld(int ms);
+    // Whether that many held connections arrived within the time.
+    bool waitForHeld(int ms, int count = 1);
     void release();
     bool releasedByItself() const { return m_releasedByItself.load(); }
 

@@ -591,10 +591,11 @@ TEST_F(StockCardScreen, ScrollingShowsEveryRowOnceAfterRowsDeletedMeanwhileOrAdd
 }
 
 // The card of one goods item is counted again before Ctrl+End only where
-// its own rows changed: not for a commit in another account set (on the
-// server the same cluster), nor, where the server keeps each goods item's
-// mark, for one of another goods item.
-TEST_F(StockCardScreen, CtrlEndCountsNothingAgainAfterACommitOfOtherItemsOrInAnyOtherSet)
+// its own rows changed, however it was opened (the item handed over by the
+// stock query, or its name typed with "精确查询"): not for a commit in
+// another account set (on the server the same cluster), of another goods
+// item or of another table, on both databases.
+TEST_F(StockCardScreen, CtrlEndCountsAgainOnlyAfterACommitOfItsOwnGoodsNotOfOtherGoodsOrSets)
 {
     // Another account set: on the server a database beside this one.
     const QString otherConnection = QStringLiteral("other-set");
@@ -614,44 +615,53 @@ TEST_F(StockCardScreen, CtrlEndCountsNothingAgainAfterACommitOfOtherItemsOrInAny
         schema::createTable(QStringLiteral("jxc_goodslist"));
     }
     const QString second = openSecondConnection();
-    {
-        ExchangeValue handed(&Runtime::jxcmxGoodsSn, QStringLiteral("A"));
-        screen->activate();
-    }
-    screen->waitForTotals();
-    DataGrid *g = screen->grid;
-    ASSERT_EQ(g->rowCount(), kRows + 1);
-    pressCtrlEnd();
-    QTest::keyClick(g->view(), Qt::Key_Home, Qt::ControlModifier);
-    const int counted = screen->counts();
+    const QString addRow = QStringLiteral(
+        "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,ck_name,gl_sl,gl_dj,gl_zje,gl_kc,gl_sqsl) "
+        "values ('cj','CJ99999',?,?,'x',?,'主仓库',1,2,2,0,0)");
     struct Case {
         const char *name;
         QString connection;
-        QString goods;
+        QString sql;
+        QVariantList params;
         bool counted;  // whether the card is counted again
     };
-    std::vector<Case> cases = {{"a ledger row of another set", otherConnection, "A", false}};
-    // SQLite's mark is its file's, which any commit of the set moves.
-    if (onServer())
-        cases.push_back({"a ledger row of another goods item", second, "B", false});
-    cases.push_back({"a ledger row of the card's goods item", second, "A", true});
-    int expected = counted;
-    for (const Case &c : cases) {
-        {
-            db::UseConnection use(c.connection);
-            execSql("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,ck_name,gl_sl,gl_dj,gl_zje,"
-                    "gl_kc,gl_sqsl) values ('cj','CJ99999',?,?,'x',?,'主仓库',1,2,2,0,0)",
-                    {today(), c.goods, kMain});
+    const std::vector<Case> cases = {
+        {"a ledger row of another set", otherConnection, addRow, {today(), "A", kMain}, false},
+        {"a ledger row of another goods item", second, addRow, {today(), "B", kMain}, false},
+        {"a row of another table", second, "update jxc_goods set g_jm='qb' where g_sn='B'", {}, false},
+        {"a ledger row of the card's goods item", second, addRow, {today(), "A", kMain}, true},
+    };
+    for (const bool handedOver : {true, false}) {
+        SCOPED_TRACE(handedOver ? "handed over" : "typed");
+        if (handedOver) {
+            ExchangeValue handed(&Runtime::jxcmxGoodsSn, QStringLiteral("A"));
+            screen->activate();
+        } else {
+            screen->activate();
+            screen->editKey->setText(QStringLiteral("可乐"));
+            screen->chkExact->setChecked(true);
+            screen->search();
+        }
+        screen->waitForTotals();
+        DataGrid *g = screen->grid;
+        ASSERT_EQ(g->rowCount(), wholeCard().size());
+        pressCtrlEnd();
+        QTest::keyClick(g->view(), Qt::Key_Home, Qt::ControlModifier);
+        int expected = screen->counts();
+        for (const Case &c : cases) {
+            {
+                db::UseConnection use(c.connection);
+                execSql(c.sql, c.params);
+            }
+            pressCtrlEnd();
+            expected += c.counted ? 1 : 0;
+            EXPECT_EQ(screen->counts(), expected) << c.name;
+            QTest::keyClick(g->view(), Qt::Key_Home, Qt::ControlModifier);
         }
         pressCtrlEnd();
-        expected += c.counted ? 1 : 0;
-        EXPECT_EQ(screen->counts(), expected) << c.name;
-        QTest::keyClick(g->view(), Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(g->displayText(g->rowCount() - 1, "gl_djh"), QStringLiteral("CJ99999"));
+        EXPECT_EQ(column(g, "gl_djh"), wholeCard());
     }
-    EXPECT_EQ(g->rowCount(), kRows + 2);
-    pressCtrlEnd();
-    EXPECT_EQ(g->displayText(kRows + 1, "gl_djh"), QStringLiteral("CJ99999"));
-    EXPECT_EQ(column(g, "gl_djh"), wholeCard());
     db::closeConnection(otherConnection);
     QSqlDatabase::removeDatabase(otherConnection);
     if (onServer())

@@ -1,6 +1,5 @@
 #include "stockcard.h"
 
-#include <QDeadlineTimer>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QStringList>
@@ -390,24 +389,70 @@ KeyedStatement stockCardList(const StockCardFilter &filter)
 
 namespace {
 // Dates that hold fewer of the goods item's rows than this bound its card
-// better than its history by warehouse; a page and the footer then sort
-// what they find, which at this many rows takes a moment.
+// better than its history by warehouse, whatever that history; a page and
+// the footer then sort what they find, which at this many rows takes a
+// moment.
 const int kFewDatedRows = 4000;
+// Dates that hold more are read by warehouse name: sorting them again for
+// every page costs more than any history the name index reads past.
+const int kManyDatedRows = 200000;
+// The index by name reads the item's rows outside the dates entry by
+// entry; where they outnumber the dates' own rows this many times (a busy
+// month of an item with a long history), sorting the dates' rows for a
+// page costs less.
+const int kHistoryPerDatedRow = 4;
+
+// The goods item's rows from..to counted in its index by date, up to limit:
+// how many rows other goods items have on those dates says nothing of this
+// one's.
+int datedRows(const StockCardFilter &filter, int limit)
+{
+    return getSqlValue(QStringLiteral("select count(*) from (select 1 from jxc_goodslist where g_sn=? and gl_kdrq>=? "
+                                      "and gl_kdrq<=? limit ?) r"),
+                       {filter.goodsSn, filter.from.toString(QStringLiteral("yyyy-MM-dd")),
+                        filter.to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"), limit})
+        .toInt();
+}
+
+// The item's rows before and after the dates, up to limit on either side.
+int historyRows(const StockCardFilter &filter, int limit)
+{
+    return getSqlValue(
+               QStringLiteral("select (select count(*) from (select 1 from jxc_goodslist where g_sn=? and gl_kdrq<? "
+                              "limit ?) b)+(select count(*) from (select 1 from jxc_goodslist where g_sn=? and "
+                              "gl_kdrq>? limit ?) a)"),
+               {filter.goodsSn, filter.from.toString(QStringLiteral("yyyy-MM-dd")), limit, filter.goodsSn,
+                filter.to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"), limit})
+        .toInt();
+}
 }  // namespace
+
+void pinStockCardGoods(StockCardFilter &filter)
+{
+    if (!filter.goodsSn.isEmpty() || !filter.exact || filter.key.trimmed().isEmpty())
+        return;
+    // The goods items the card's own condition takes, up to two.
+    QVariantList params;
+    const QStringList found = getSqlColumn(
+        QStringLiteral("select a.g_sn from jxc_goods a where %1 limit 2").arg(goodsCondition(filter, &params)), params);
+    if (found.size() == 1 && !found.first().isEmpty())
+        filter.goodsSn = found.first();
+}
 
 void chooseStockCardIndex(StockCardFilter &filter)
 {
     filter.datesBound = false;
     if (filter.goodsSn.isEmpty() || (!filter.warehouse.isEmpty() && filter.warehouse != kAllWarehouses))
         return;
-    // Counted in the item's index by date, up to that many: how many rows
-    // other goods items have on those dates says nothing of this one's.
-    const QString rows = getSqlValue(
-        QStringLiteral("select count(*) from (select 1 from jxc_goodslist where g_sn=? and gl_kdrq>=? and gl_kdrq<=? "
-                       "limit ?) r"),
-        {filter.goodsSn, filter.from.toString(QStringLiteral("yyyy-MM-dd")),
-         filter.to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"), kFewDatedRows});
-    filter.datesBound = rows.toInt() < kFewDatedRows;
+    const int dated = datedRows(filter, kManyDatedRows);
+    if (dated < kFewDatedRows) {
+        filter.datesBound = true;
+        return;
+    }
+    if (dated >= kManyDatedRows)
+        return;
+    const int history = dated * kHistoryPerDatedRow;
+    filter.datesBound = historyRows(filter, history) >= history;
 }
 
 KeyedStatement stockCardList(const StockCardFilter &filter, const StockCardTotals &totals)
@@ -611,6 +656,12 @@ std::optional<StockCardTotals> keptStockCardTotals(const StockCardFilter &filter
 
 SqlStatement stockCardTotalsStatement(const StockCardFilter &filter) { return totalsRead(filter, {}).statement; }
 
+namespace {
+// How long a stopped sum is waited for before its thread is left to end
+// on its own.
+const int kStopPatienceMs = 1000;
+}  // namespace
+
 struct StockCardTotalsJob::Work {
     TotalsRead read;
     QString connection;
@@ -668,16 +719,13 @@ StockCardTotalsJob::~StockCardTotalsJob()
     stop();
     // The server cancels only a statement it runs: one that reached it
     // just after the cancel is cancelled again. A thread still running
-    // after that waits on a server that does not answer: the window does
-    // not wait for it, it ends on its own (its work is shared with it).
-    const QDeadlineTimer patience(1000);
-    while (!m_thread->wait(QDeadlineTimer(50))) {
-        if (patience.hasExpired()) {
-            db::leaveRunning(std::move(m_thread));
-            return;
-        }
-        m_work->stop.stop();
-    }
+    // after a moment waits on a server that does not answer: the window
+    // does not wait for it, it ends on its own (its work is shared with
+    // it), and the next sums stopped while it runs are not waited for at
+    // all, so that closing a card with several stopped sums, and the
+    // program's end after it, wait a fixed time in all.
+    std::shared_ptr<Work> work = m_work;
+    db::endStopped(std::move(m_thread), [work] { work->stop.stop(); }, kStopPatienceMs);
 }
 
 void StockCardTotalsJob::stop() { m_work->stop.stop(); }

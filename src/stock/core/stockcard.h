@@ -44,14 +44,24 @@ struct StockCardFilter {
 // purchase, sale and cost prices; the balance is at cost.
 const ColumnRights &stockCardRights();
 
+// A key typed with "精确查询" that one goods item alone answers (within the
+// category chosen) makes the card that item's, as if it had been handed
+// over: read through the item's indexes and kept under the mark of its own
+// rows (stockCardMark), which commits of other goods items leave alone.
+// Nothing where a goods item is set already or the key is not exact.
+void pinStockCardGoods(StockCardFilter &filter);
+
 // Chooses the index that bounds the card of one goods item over every
 // warehouse, for its first page, its later ones and its footer alike: the
 // item's by warehouse name, whose order is the card's but which holds the
-// item's whole history ahead of its dates, or the item's by date, where
-// the dates hold few of its rows (this month of an item with a long
-// history, however busy the month is for other goods items); the rows
-// are counted there, up to that few. One warehouse's index bounds the
-// goods item, the warehouse and the dates at once.
+// item's whole history ahead of its dates, or the item's by date, whose
+// rows of the dates a page sorts: where the dates hold few of its rows
+// (this month of an item with a long history, however busy the month is
+// for other goods items), or where its rows outside the dates, which the
+// name index reads past entry by entry, outnumber theirs many times (a
+// busy month of such an item). The rows are counted in the index by date,
+// up to what tells. One warehouse's index bounds the goods item, the
+// warehouse and the dates at once.
 void chooseStockCardIndex(StockCardFilter &filter);
 
 // The card's caption: "进销存明细表", or for one goods item
@@ -133,7 +143,9 @@ public:
     // The same at a mark the caller took already (with the card's first
     // page, loadMarkedKeyedStatement), before any row of the card was read.
     StockCardTotalsJob(const StockCardFilter &filter, const QString &mark);
-    // Stops the thread's statement and waits the moment it takes to end.
+    // Stops the thread's statement and waits the moment it takes to end
+    // (db::endStopped: not at all while an earlier stopped thread still
+    // waits on its server).
     ~StockCardTotalsJob();
     StockCardTotalsJob(const StockCardTotalsJob &) = delete;
     StockCardTotalsJob &operator=(const StockCardTotalsJob &) = delete;

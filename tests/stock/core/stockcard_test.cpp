@@ -69,6 +69,20 @@ protected:
         return out;
     }
     static QStringList codes(const StockCardFilter &f) { return listed(stockCardStatement(f), {"g_sn", "gl_kdrq"}); }
+    // The statement's plan as the database tells it.
+    static QString plan(const SqlStatement &s)
+    {
+        if (!testdb::serverRun())
+            return queryPlan(s);
+        QString sql = s.sql;
+        for (const QVariant &v : s.params)
+            sql.replace(sql.indexOf('?'), 1, v.typeId() == QMetaType::Int ? v.toString() : "'" + v.toString() + "'");
+        QStringList lines;
+        QSqlQuery q = openSelectQuery("explain (costs off) " + sql);
+        while (q.next())
+            lines << q.value(0).toString();
+        return lines.join('\n');
+    }
     // The footer worked out from the rows the card lists.
     static StockCardTotals sumsOfListed(const StockCardFilter &f)
     {
@@ -183,6 +197,7 @@ TEST_F(StockCard, GoodsFiltersByKeyCategoryOrOneGoodsCode)
         {"", false, "1001", "", {"A"}},
         {"", false, "", "A", {"A"}},  // one goods item: its code only
         {"B", true, "", "A", {"A"}},  // the code wins over the key
+        {"A", true, "1001", "", {"A"}},  // one goods item left by the category
     };
     for (const Case &c : cases) {
         StockCardFilter f = all();
@@ -192,6 +207,13 @@ TEST_F(StockCard, GoodsFiltersByKeyCategoryOrOneGoodsCode)
         f.goodsSn = QLatin1String(c.goodsSn);
         QStringList goods = listed(stockCardStatement(f), {"g_sn"});
         EXPECT_EQ(goods, c.expected) << c.key << " " << c.category << " " << c.goodsSn;
+        // A key typed exactly that one goods item answers makes the card
+        // that item's, listing the same rows.
+        StockCardFilter pinned = f;
+        pinStockCardGoods(pinned);
+        EXPECT_EQ(listed(stockCardStatement(pinned), {"g_sn"}), c.expected) << c.key << " " << c.category;
+        const bool one = c.exact && *c.key && c.expected.size() == 1;
+        EXPECT_EQ(pinned.goodsSn, one ? c.expected.first() : f.goodsSn) << c.key << " " << c.category;
     }
 }
 
@@ -749,18 +771,6 @@ TEST_F(StockCard, TheMonthOfADeepItemOverEveryWarehouseIsReadOnTheItemsIndexByDa
     month.from = QDate(2026, 4, 1);
     month.to = QDate(2026, 4, 30);
     const QString index = QStringLiteral("ix_jxc_goodslist_g_sn_gl_kdrq");
-    const auto plan = [](const SqlStatement &s) {
-        if (!testdb::serverRun())
-            return queryPlan(s);
-        QString sql = s.sql;
-        for (const QVariant &v : s.params)
-            sql.replace(sql.indexOf('?'), 1, v.typeId() == QMetaType::Int ? v.toString() : "'" + v.toString() + "'");
-        QStringList lines;
-        QSqlQuery q = openSelectQuery("explain (costs off) " + sql);
-        while (q.next())
-            lines << q.value(0).toString();
-        return lines.join('\n');
-    };
     for (const bool statistics : {false, true}) {
         SCOPED_TRACE(statistics ? "with statistics" : "without statistics");
         if (statistics)
@@ -792,6 +802,124 @@ TEST_F(StockCard, TheMonthOfADeepItemOverEveryWarehouseIsReadOnTheItemsIndexByDa
     one.warehouse = kMain;
     chooseStockCardIndex(one);
     EXPECT_FALSE(one.datesBound);
+}
+
+// A busy month of an item with a long history, over every warehouse: the
+// month holds many of its rows, but its history outside the month, which
+// the index by warehouse name reads past entry by entry, many times more;
+// the month is read on the item's index by date, its rows sorted, and
+// lists what the card by name lists. A range that holds most of the
+// item's rows keeps the name index, which gives the card's order.
+TEST_F(StockCard, ABusyMonthOfADeepItemIsReadOnTheItemsIndexByDate)
+{
+    // perDay rows of the goods item a day for that many days from the
+    // first.
+    const auto many = [](const QString &goods, const QString &warehouse, const QDate &first, int days, int perDay) {
+        Transaction tx;
+        for (int day = 0; day < days; ++day)
+            execSql("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,ck_name,gl_sl,gl_dj,gl_zje,"
+                    "gl_kc,gl_sqsl) with recursive n(i) as (select 0 union all select i+1 from n where i<?-1) "
+                    "select case when i%3=0 then 'xs' else 'cj' end,'D1',?,g_sn,g_name,?,?,1+i%5,2,2*(1+i%5),0,0 "
+                    "from n join jxc_goods on g_sn=?",
+                    {perDay, first.addDays(day).toString("yyyy-MM-dd"), warehouse,
+                     warehouse == kMain ? QStringLiteral("A仓") : QStringLiteral("B仓"), goods});
+        tx.commit();
+    };
+    // Two years of history in both warehouses, then a busy April, busier
+    // still for another goods item.
+    many("A", kMain, QDate(2024, 1, 1), 600, 40);
+    many("A", kBranch, QDate(2024, 3, 1), 600, 20);
+    many("A", kMain, QDate(2026, 4, 1), 30, 100);
+    many("A", kBranch, QDate(2026, 4, 1), 20, 100);
+    many("A", kMain, QDate(2026, 5, 1), 5, 20);
+    many("B", kMain, QDate(2026, 4, 1), 30, 600);
+    StockCardFilter busy;
+    busy.goodsSn = "A";
+    busy.warehouse = kAllWarehouses;
+    busy.from = QDate(2026, 4, 1);
+    busy.to = QDate(2026, 4, 30);
+    StockCardFilter history = busy;
+    history.from = QDate(2024, 1, 1);
+    for (const bool statistics : {false, true}) {
+        SCOPED_TRACE(statistics ? "with statistics" : "without statistics");
+        if (statistics)
+            execSql("analyze");
+        StockCardFilter f = busy;
+        chooseStockCardIndex(f);
+        ASSERT_TRUE(f.datesBound);
+        StockCardFilter byName = busy;
+        ASSERT_FALSE(byName.datesBound);
+        const QStringList rows = listed(stockCardStatement(f), {"ck_name", "gl_kdrq", "id"});
+        ASSERT_EQ(rows.size(), 5000);
+        EXPECT_EQ(rows, listed(stockCardStatement(byName), {"ck_name", "gl_kdrq", "id"}));
+        EXPECT_EQ(stockCardTotals(f), stockCardTotals(byName));
+        const QString index = QStringLiteral("ix_jxc_goodslist_g_sn_gl_kdrq");
+        for (const SqlStatement &s : {keyedPage(stockCardList(f), {}, 0, 100), stockCardTotalsStatement(f)}) {
+            const QString read = plan(s);
+            EXPECT_TRUE(read.contains(index)) << qPrintable(read);
+            EXPECT_FALSE(read.contains(QRegularExpression("ix_jxc_goodslist_(gl_kdrq|g_sn_ck)|Seq Scan on jxc_goodslist")))
+                << qPrintable(read);
+        }
+        StockCardFilter whole = history;
+        chooseStockCardIndex(whole);
+        EXPECT_FALSE(whole.datesBound);
+    }
+}
+
+// The mark of one goods item's card, however the card was opened (the item
+// handed over, or its short code typed with "精确查询"), moves with every
+// commit of another workstation that changes the item's listed rows and
+// with none of other goods items, of other tables or of the item's
+// balances, on both databases.
+TEST_F(StockCard, TheCardOfOneGoodsItemKeepsItsMarkThroughCommitsOfOtherGoods)
+{
+    ledger("A", kMain, "2026-04-01", "cj", "5", "10");
+    ledger("A", kBranch, "2026-04-02", "xs", "1", "3");
+    ledger("B", kMain, "2026-04-01", "cj", "5", "10");
+    StockCardFilter typed = all();
+    typed.key = QStringLiteral("KL");
+    typed.exact = true;
+    pinStockCardGoods(typed);
+    ASSERT_EQ(typed.goodsSn, QStringLiteral("A"));
+    const QString second = openSecondConnection();
+    struct Case {
+        const char *name;
+        const char *sql;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"another item's row added", "insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,g_name,ck_sn,ck_name,gl_sl,gl_zje) "
+                                     "values ('cj','2026-04-03','B','雪碧','100001','A仓',1,2)", false},
+        {"another item's quantity", "update jxc_goodslist set gl_sl=gl_sl+1,gl_zje=gl_zje+1 where g_sn='B'", false},
+        {"another item's row removed", "delete from jxc_goodslist where g_sn='B' and gl_kdrq='2026-04-03'", false},
+        {"another table", "update jxc_goods set g_jm='xb' where g_sn='B'", false},
+        {"the item's balances", "update jxc_goodslist set gl_kc=gl_kc+1,gl_kczje=1,gl_pjjj=2,gl_sqsl=3 where g_sn='A'",
+         false},
+        {"the item's row added", "insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,g_name,ck_sn,ck_name,gl_sl,gl_zje) "
+                                 "values ('cj','2026-04-05','A','可乐','100001','A仓',1,2)", true},
+        {"the item's quantity", "update jxc_goodslist set gl_sl=7 where g_sn='A' and gl_kdrq='2026-04-05'", true},
+        {"the item's amount", "update jxc_goodslist set gl_zje=9 where g_sn='A' and gl_kdrq='2026-04-05'", true},
+        {"the item's date", "update jxc_goodslist set gl_kdrq='2026-04-06' where g_sn='A' and gl_kdrq='2026-04-05'",
+         true},
+        {"the item's warehouse name", "update jxc_goodslist set ck_name='C仓' where g_sn='A' and ck_sn='100002'", true},
+        {"the item's row given to another item", "update jxc_goodslist set g_sn='B' where g_sn='A' and "
+                                                 "gl_kdrq='2026-04-06'", true},
+        {"the item's row removed", "delete from jxc_goodslist where g_sn='A' and gl_flag='xs'", true},
+    };
+    StockCardFilter handed = all();
+    handed.goodsSn = QStringLiteral("A");
+    for (const Case &c : cases) {
+        const QString before = stockCardMark(handed);
+        ASSERT_FALSE(before.isEmpty());
+        ASSERT_EQ(stockCardMark(typed), before);
+        {
+            db::UseConnection use(second);
+            execSql(QString::fromUtf8(c.sql));
+        }
+        const QString after = stockCardMark(handed);
+        EXPECT_EQ(after != before, c.moves) << c.name;
+        EXPECT_EQ(stockCardMark(typed), after) << c.name;
+    }
 }
 
 // On the server an update moves the marks of the goods items whose rows it

@@ -20,7 +20,7 @@
 void registerProgramScreens()
 {
     // Reports print amounts in capitals with the program's own routine.
-    report::setCapitalFunction([](const QString &amount) { return amountToCapital(amount); });
+    report::setCapitalFunction(reportAmountToCapital);
 
     screens::registerScreen(QStringLiteral("TF_PwdModi"), screens::entryOf<TF_PwdModi>());
     registerMasterdataScreens();

@@ -148,9 +148,15 @@ QString amountToCapital(const QString &amount)
 
 QString amountToCapital(const Decimal &amount)
 {
-    // The exact digits of the amount, so that a stored document and a
-    // report print the same words for the same figure.
-    return capitalOfText(amount.toString());
+    // One rounding, the figure's: a stored amount of three decimals prints
+    // as a figure of two, and its words read that figure.
+    return capitalOfText(amount.rounded(2).toString());
+}
+
+QString reportAmountToCapital(const QString &amount)
+{
+    const std::optional<Decimal> figure = Decimal::parse(amount);
+    return figure ? amountToCapital(*figure) : amountToCapital(amount);
 }
 
 void ExactProductSum::add(const Decimal &qty, const Decimal &price)

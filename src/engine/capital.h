@@ -21,9 +21,15 @@ QString capitalUnitName(int position);
 // 壹拾贰元玖角玖分). Empty text when the amount holds any other character.
 QString amountToCapital(const QString &amount);
 
-// The same for an exact amount: the words of its plain digits ("0.05"),
-// so that a stored document and a report read alike.
+// The same for an exact amount: the words of the figure printed beside
+// them, the amount rounded to cents with the system rounding (0.215 reads
+// 贰角贰分 under 0.22), so that words and figure never differ by a cent.
 QString amountToCapital(const Decimal &amount);
+
+// A report's capital(): its amount as text, a sum as exact as the lines it
+// adds, read as the figure printed beside it (amountToCapital of the
+// Decimal); text that is no amount reads as amountToCapital of the text.
+QString reportAmountToCapital(const QString &amount);
 
 // A sum of quantity times price over lines, kept exactly (twelve decimals)
 // until it is cut to cents: the words of 12.3499998321 read 12.34, where a

@@ -42,6 +42,11 @@ const QList<GridColumn> kLedgerHidden = {hiddenColumn(QStringLiteral("id")),    
 
 GridColumn number() { return countText(col("gl_djh", QStringLiteral("单据号"), T::Text, 110)); }
 GridColumn dated(const QString &caption) { return countOnly(col("gl_kdrq", caption, T::Text, 90)); }
+// "记录数：" and the count together under the number, the date without
+// either: a label apart from its figure reads as two footers, and a count
+// under the date beside it as a second count.
+GridColumn countedNumber() { return col("gl_djh", QStringLiteral("单据号"), T::Text, 110, S::Count); }
+GridColumn plainDate(const QString &caption) { return col("gl_kdrq", caption, T::Text, 90); }
 GridColumn price() { return hidden(col("gl_dj", QStringLiteral("单价"), T::Price)); }
 GridColumn qty() { return col("gl_sl", QStringLiteral("数量"), T::Quantity, 70, S::Sum); }
 GridColumn amount() { return hidden(col("gl_zje", QStringLiteral("总金额"), T::Amount, 90, S::Sum)); }
@@ -187,17 +192,16 @@ StatsScreenConfig xsmltj()
     c.category = true;
     c.categoryNeedsText = true;
     c.printNeedsBothRights = true;
-    GridColumn first = col("gl_djh", QStringLiteral("单据号"), T::Text, 110, S::Count);
     StatsView detail = ledgerView(
         QStringLiteral("cxGrid1"),
         QList<GridColumn>{
-            first, col("ghs_name", QStringLiteral("客户名称"), T::Text, 120),
+            countedNumber(), col("ghs_name", QStringLiteral("客户名称"), T::Text, 120),
             col("g_sn", QStringLiteral("商品编号"), T::Text, 90), col("g_name", QStringLiteral("商品名称"), T::Text, 140),
             col("gc_name", QStringLiteral("商品类别")), qty(), col("gl_cbj", QStringLiteral("成本价"), T::Price),
             col("glcbj", QStringLiteral("成本额"), T::Amount, 90, S::Sum),
             col("gl_dj", QStringLiteral("销售价"), T::Price),
             col("gl_zje", QStringLiteral("销售额"), T::Amount, 90, S::Sum),
-            col("xslr", QStringLiteral("毛利"), T::Amount, 90, S::Sum), dated(QStringLiteral("销售日期")),
+            col("xslr", QStringLiteral("毛利"), T::Amount, 90, S::Sum), plainDate(QStringLiteral("销售日期")),
             col("dw_name", QStringLiteral("单位"), T::Text, 50), col("gg_name", QStringLiteral("规格型号")),
             col("color_name", QStringLiteral("颜色"), T::Text, 60), col("ck_name", QStringLiteral("仓库名称")),
             col("gl_fdmc", QStringLiteral("客户地址"), T::Text, 120), col("t_ph", QStringLiteral("备注"), T::Text, 100)} +
@@ -245,7 +249,8 @@ StatsScreenConfig fhcb()
     StatsView detail = ledgerView(
         QStringLiteral("cxGrid1"),
         QList<GridColumn>{
-            number(), dated(QStringLiteral("出库日期")), col("ghs_name", QStringLiteral("相关单位"), T::Text, 120),
+            countedNumber(), plainDate(QStringLiteral("出库日期")),
+            col("ghs_name", QStringLiteral("相关单位"), T::Text, 120),
             col("g_sn", QStringLiteral("商品编号"), T::Text, 90), col("g_name", QStringLiteral("商品名称"), T::Text, 140),
             col("gl_dj", QStringLiteral("单价"), T::Price), col("gl_cbj", QStringLiteral("成本价"), T::Price), qty(),
             col("gl_zje", QStringLiteral("总金额"), T::Amount, 90, S::Sum),

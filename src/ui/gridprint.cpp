@@ -28,7 +28,9 @@ void takeGridFormats(report::Dataset &data, const DataGrid &grid)
             continue;
         const QString plain = c.isNumeric() ? decimalsFormat(grid.model()->decimalsOf(i)) : shown;
         data.formats.insert(c.field, shown.isEmpty() ? plain : shown);
-        data.sumFormats.insert(c.field, total.isEmpty() ? plain : total);
+        // A total prints as the rows above it do, with the currency sign
+        // they carry (the grid's footer shows its sum without it).
+        data.sumFormats.insert(c.field, !shown.isEmpty() ? shown : total.isEmpty() ? plain : total);
     }
 }
 

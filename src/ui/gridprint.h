@@ -14,7 +14,8 @@ class Report;
 }
 
 // Gives the dataset each numeric column's format of the grid (its display
-// format, or its decimals) and the format of the column's footer total.
+// format, or its decimals); a total prints in the format of its column's
+// rows, the currency sign included, else in that of the column's footer.
 void takeGridFormats(report::Dataset &data, const DataGrid &grid);
 
 // The rows of the grid as the print's lines (and as the dataset of that

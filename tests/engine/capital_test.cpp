@@ -51,7 +51,11 @@ TEST(AmountToCapital, AmountTexts)
         EXPECT_EQ(amountToCapital(QString::fromUtf8(c.amount)), QString::fromUtf8(c.capital)) << c.amount;
 }
 
-TEST(AmountToCapital, DecimalAmountsReadAsTheirDigits)
+// An exact amount reads as the figure printed beside it: rounded once to
+// cents with the system rounding (half toward positive infinity), so that
+// a stored 0.215 printed as 0.22 never reads 贰角壹分. A report's sum,
+// handed over as its text, reads the same.
+TEST(AmountToCapital, DecimalAmountsReadAsTheirFigureRoundedToCents)
 {
     const struct {
         const char *amount;
@@ -60,24 +64,31 @@ TEST(AmountToCapital, DecimalAmountsReadAsTheirDigits)
         {"1234.5", "壹仟贰佰叁拾肆元伍角"},
         {"0.57", "伍角柒分"},
         {"0.05", "零伍分"},
-        {"12.345", "壹拾贰元叁角肆分"},
+        {"0.215", "贰角贰分"},
+        {"12.345", "壹拾贰元叁角伍分"},
         {"12.344", "壹拾贰元叁角肆分"},
-        {"12.999", "壹拾贰元玖角玖分"},
-        {"0.995", "玖角玖分"},
-        {"0.005", "零元整"},
+        {"12.999", "壹拾叁元整"},
+        {"0.995", "壹元整"},
+        {"0.005", "零壹分"},
+        {"0.004999", "零元整"},
         {"-2.675", "负贰元陆角柒分"},
+        {"-2.676", "负贰元陆角捌分"},
         {"-0.05", "负零伍分"},
-        {"-0.004", "零元整"},
+        {"-0.005", "零元整"},
         {"0", "零元整"},
+        {"99999.995", "壹拾万元整"},
         {"9000000000000", "玖万亿元整"},
     };
     for (const auto &c : cases) {
         const Decimal amount = Decimal::fromString(QString::fromUtf8(c.amount));
         EXPECT_EQ(amountToCapital(amount), QString::fromUtf8(c.capital)) << c.amount;
-        // A stored document passes the number, a report its text: both
-        // read the same.
-        EXPECT_EQ(amountToCapital(QString::fromUtf8(c.amount)), amountToCapital(amount)) << c.amount;
+        // The figure as a document prints it ("#.00") reads alike.
+        EXPECT_EQ(amountToCapital(amount.toString(2)), amountToCapital(amount)) << c.amount;
+        EXPECT_EQ(reportAmountToCapital(QString::fromUtf8(c.amount)), amountToCapital(amount)) << c.amount;
     }
+    // What is no amount reads as the text routine reads it.
+    EXPECT_EQ(reportAmountToCapital(QString()), QStringLiteral("零元整"));
+    EXPECT_EQ(reportAmountToCapital(QStringLiteral("12a")), QString());
 }
 
 TEST(AmountToCapital, DigitsAndUnits)

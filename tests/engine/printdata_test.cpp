@@ -110,14 +110,14 @@ TEST_F(PrintData, TransferFiguresAndWordsAreTheSameAmount)
     EXPECT_EQ(p.values.value("dbje") + "|" + p.values.value("dbjedx"), QStringLiteral("3.34|叁元叁角肆分"));
 }
 
-// A stored document prints the words of its exact figure, as a report's
-// capital() of the same amount does: cents cut, never rounded.
-TEST_F(PrintData, CapitalsOfStoredDocumentsCutTheCents)
+// A stored document prints the words of its figure as printed: the stored
+// amount rounded to cents once, as the figure beside them is.
+TEST_F(PrintData, CapitalsOfStoredDocumentsReadTheirFigureRoundedToCents)
 {
     const struct {
         const char *amount;
         const char *capital;
-    } cases[] = {{"0.05", "零伍分"}, {"12.999", "壹拾贰元玖角玖分"}, {"0.005", "零元整"}, {"0.5", "伍角"}};
+    } cases[] = {{"0.05", "零伍分"}, {"0.215", "贰角贰分"}, {"12.999", "壹拾叁元整"}, {"0.004", "零元整"}, {"0.5", "伍角"}};
     int n = 0;
     for (const auto &c : cases) {
         const QString number = QStringLiteral("CJ260301%1").arg(10000 + ++n);

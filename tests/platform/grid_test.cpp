@@ -28,6 +28,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <memory>
 #include <QTest>
 #include <QTimer>
 #include <limits>
@@ -924,12 +925,12 @@ protected:
             return q;
         };
     }
-    // The first page of 250 rows; every later one fails as a lost
+    // The first page of 250 rows; every later read fails as a lost
     // connection does.
     GridModel::PageReader firstPageOnly()
     {
-        return [first = reader(250)](int offset, int limit) {
-            if (offset > 0)
+        return [first = reader(250), reads = std::make_shared<int>(0)](int offset, int limit) {
+            if ((*reads)++ > 0)
                 throw DbError(QStringLiteral("连接已断开"));
             return first(offset, limit);
         };
@@ -990,14 +991,15 @@ TEST_F(GridPaging, FiltersApplyToPagesAsTheyArriveAndASortOrExportReadsTheRest)
     EXPECT_EQ(g.value(0, "g_sn").toString(), "X250");
     g.model()->sort(-1);
 
-    // The rest in one statement, not page after page, written as it is
-    // read and not kept in the grid.
+    // The whole list in one statement from its start, one state of the
+    // database, not page after page, written as it is read and not kept
+    // in the grid.
     g.loadPaged(reader(250), 100);
     offsets.clear();
     QTemporaryDir dir;
     ASSERT_EQ(g.exportXlsx(dir.filePath("paged.xlsx")), QString());
     EXPECT_EQ(g.rowCount(), 100);
-    EXPECT_EQ(offsets, QList<int>{100});
+    EXPECT_EQ(offsets, QList<int>{0});
 
     // Rows loaded whole end the paging.
     g.loadPaged(reader(250), 100);

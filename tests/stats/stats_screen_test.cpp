@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSqlQuery>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +23,9 @@
 
 #include "categorytree.h"
 #include "datagrid.h"
+#include "datamodule.h"
+#include "excelreader.h"
+#include "gridprint.h"
 #include "gridtext.h"
 #include "messages.h"
 #include "movementstats.h"
@@ -512,4 +516,168 @@ TEST_F(StatsScreens, AClosedScreenKeepsNoRowsAndReadsThemAgainWhenShownNext)
         EXPECT_EQ(s->grid()->rowCount(), shown.first()) << name;
     }
     EXPECT_GE(rowsRead, 3);
+}
+
+// Another workstation approves or cancels sales while 出库统计 shows the
+// first page of a list read by offset (newest first): the export and the
+// list print write the rows of one state of the database, each once, under
+// a footer that counts and sums them, never the page held beside rows
+// read after the commit. A list held in pieces from before and after a
+// commit (scrolled to its end, or sorted) is written as one state too.
+using GridExportOfStats = StatsScreens;
+
+TEST_F(GridExportOfStats, AListChangedByOtherWorkstationIsWrittenAsOneState)
+{
+    execSql("delete from jxc_goodslist");
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const auto sale = [&](int n) {
+        ledger("xs", QStringLiteral("XS%1").arg(n, 4, 10, QLatin1Char('0')), today, n % 2 ? "A" : "C", kMain,
+               QString::number(1 + n % 3), "10", "300001");
+    };
+    const QString second = openSecondConnection();
+    const auto elsewhere = [&](const std::function<void()> &work) {
+        db::UseConnection use(second);
+        work();
+    };
+    const auto approveOne = [&] { elsewhere([&] { sale(251); }); };
+    // A cancelled sale's rows go: fifty of the first page.
+    const auto cancelFifty = [&] {
+        elsewhere([] { execSql("delete from jxc_goodslist where gl_djh between 'XS0201' and 'XS0250'"); });
+    };
+    struct Case {
+        const char *name;
+        std::function<void(StatsScreen &)> meanwhile;  // after the first page was read
+        int rows;
+        bool sorted = false;
+    };
+    const QList<Case> cases = {
+        {"a sale approved", [&](StatsScreen &) { approveOne(); }, 251},
+        {"a sale cancelled", [&](StatsScreen &) { cancelFifty(); }, 200},
+        {"a sale approved while the view reads on to the end",
+         [&](StatsScreen &s) {
+             approveOne();
+             while (s.grid()->model()->canFetchMore())
+                 s.grid()->model()->fetchMore();
+         },
+         251},
+        {"a sale cancelled, then a sort",
+         [&](StatsScreen &s) {
+             cancelFifty();
+             s.grid()->model()->sort(s.grid()->columnOf("gl_djh"), Qt::AscendingOrder);
+         },
+         200, true},
+    };
+    const QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        execSql("delete from jxc_goodslist");
+        for (int n = 1; n <= 250; ++n)
+            sale(n);
+        auto s = opened<TF_Cktj>();
+        DataGrid *g = s->grid();
+        g->setDecimals(2, 2);
+        ASSERT_EQ(g->rowCount(), 100);
+        ASSERT_TRUE(g->model()->canFetchMore());
+        c.meanwhile(*s);
+        // The list as the database holds it now, in the list's order.
+        QStringList expected;
+        {
+            QSqlQuery q = openStatement(movementStatement(MovementKind::Outbound, s->filter()));
+            while (q.next())
+                expected << q.value(QStringLiteral("gl_djh")).toString();
+        }
+        ASSERT_EQ(expected.size(), c.rows);
+        if (c.sorted)
+            expected.sort();
+        qint64 quantity = 0;
+        {
+            QSqlQuery q = openStatement(movementStatement(MovementKind::Outbound, s->filter()));
+            while (q.next())
+                quantity += q.value(QStringLiteral("gl_sl")).toLongLong();
+        }
+
+        const QString file = dir.filePath(QStringLiteral("list.xlsx"));
+        ASSERT_EQ(g->exportXlsx(file), QString());
+        const excel::Sheet sheet = excel::readFirstSheet(file);
+        QStringList written;
+        for (int row = 0; row < sheet.rowCount() - 1; ++row)
+            written << sheet.cell(row, QStringLiteral("单据号"));
+        EXPECT_EQ(written, expected);
+        const int footer = sheet.rowCount() - 1;
+        EXPECT_EQ(sheet.cell(footer, QStringLiteral("单据号")), QStringLiteral("记录数："));
+        EXPECT_EQ(sheet.cell(footer, QStringLiteral("出库日期")), QString::number(c.rows));
+        EXPECT_EQ(sheet.cell(footer, QStringLiteral("数量")).toDouble(), double(quantity));
+
+        // The list print takes its rows the same way.
+        report::Report r(QStringLiteral("cktjb"));
+        ASSERT_TRUE(setGridLines(r, *g, QStringLiteral("cktjb"), {}));
+        EXPECT_EQ(r.lineCount(), c.rows);
+    }
+}
+
+// The detail lists of 发货成本统计 and 销售毛利统计 count their rows once,
+// "记录数：" with the count under 单据号, on the screen and in the export:
+// neither a label apart from its figure nor a second count under the date.
+TEST_F(StatsScreens, TheShipmentCostAndGrossProfitListsCountTheirRowsOnceUnderTheNumber)
+{
+    const QTemporaryDir dir;
+    const QList<QPair<const char *, std::function<std::unique_ptr<StatsScreen>()>>> screens = {
+        {"发货成本统计", [this] { return opened<TF_Fhcb>(); }},
+        {"销售毛利统计", [this] { return opened<TF_Xsmltj>(); }},
+    };
+    for (const auto &[name, open] : screens) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<StatsScreen> s = open();
+        const DataGrid *g = s->grid();
+        const QString count = QStringLiteral("记录数：%1").arg(g->rowCount());
+        ASSERT_GT(g->rowCount(), 1);
+        EXPECT_EQ(g->footerText("gl_djh"), count);
+        for (const GridColumn &c : g->columns()) {
+            if (c.field != QLatin1String("gl_djh") && c.summary != GridSummary::Sum) {
+                EXPECT_EQ(g->footerText(c.field), QString()) << c.field.toStdString();
+            }
+        }
+        const QString file = dir.filePath(QStringLiteral("list.xlsx"));
+        ASSERT_EQ(g->exportXlsx(file), QString());
+        const excel::Sheet sheet = excel::readFirstSheet(file);
+        const int footer = sheet.rowCount() - 1;
+        EXPECT_EQ(sheet.cell(footer, QStringLiteral("单据号")), count);
+        for (const char *date : {"出库日期", "销售日期"})
+            EXPECT_EQ(sheet.cell(footer, QString::fromUtf8(date)), QString());
+    }
+}
+
+// A statistics print totals its money as its rows show it, with the
+// currency sign: the 合计 under rows of ￥888,888,777,777.77 reads
+// ￥888,888,777,779.00, as does the built-in layout's.
+TEST_F(StatsScreens, ListPrintTotalsCarryTheCurrencySignTheirRowsCarry)
+{
+    execSql("delete from jxc_goodslist");
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    ledger("xs", "XS2612131000", today, "A", kMain, "1", "888888777777.77", "300001", "1", "888888777776.77");
+    ledger("xs", "XS2612131001", today, "A", kMain, "1", "1.23", "300001", "1", "0.23");
+    const QTemporaryDir dir;
+    for (const bool shipped : {true, false}) {
+        SCOPED_TRACE(shipped ? "shipped template" : "built-in layout");
+        auto s = opened<TF_Xsmltj>();
+        ASSERT_EQ(shownText(s->grid(), 1, "gl_zje"), QStringLiteral("￥888,888,777,777.77"));
+        std::unique_ptr<report::Report> r;
+        {
+            messages::Script script;  // the notice about the template the test folder lacks
+            r = s->printReport();
+        }
+        if (shipped)
+            r->setTemplatePath(QStringLiteral(JXC_REPORT_DIR "/xsmldjb.html"));
+        const QString pdf = dir.filePath(QStringLiteral("totals.pdf"));
+        ASSERT_TRUE(r->exportPdf(pdf));
+        if (const QString shots = qEnvironmentVariable("JXC_SHOT_DIR"); !shots.isEmpty())
+            r->pageImage(0, 80).save(QDir(shots).filePath(shipped ? QStringLiteral("totals_xsmldjb.png")
+                                                                  : QStringLiteral("totals_builtin.png")));
+        const QString text = pdfText(pdf);
+        // 销售额 and 毛利 summed, with the sign.
+        EXPECT_TRUE(text.contains(QStringLiteral("￥888,888,777,779.00"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("￥888,888,777,777.00"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("(^|[^￥,\\d])888,888,777,779\\.00"))))
+            << text.toStdString();
+    }
 }

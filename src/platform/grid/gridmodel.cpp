@@ -253,6 +253,7 @@ QStringList GridModel::keptFields(const QStringList &queryFields, QVector<int> *
 void GridModel::loadQuery(QSqlQuery &query)
 {
     m_pageReader = {};
+    m_listReader = {};
     resetKeyed();
     const QStringList fields = keptFields(fieldsOf(query), &m_queryColumns);
     GridRows rows;
@@ -265,6 +266,7 @@ void GridModel::loadQuery(QSqlQuery &query)
 void GridModel::loadPaged(PageReader reader, int pageSize)
 {
     m_pageReader = {};
+    m_listReader = reader;
     resetKeyed();
     m_pageSize = qMax(1, pageSize);
     QSqlQuery first = reader(0, m_pageSize);
@@ -421,30 +423,40 @@ void GridModel::fetchAll()
             return;
         // Pages read here and there: the whole list again, in its order, in
         // one statement.
-        GridRows rows;
-        rows.reset(int(m_fields.size()));
-        try {
-            const db::StreamedReads streamed;
-            QSqlQuery all = m_keyedReader(PageStart{}, std::numeric_limits<int>::max());
-            const FinishedAfter finished{all};
-            readRows(all, m_queryColumns, rows);
-        } catch (const DbError &e) {
-            messages::notice(e.message(), messages::kNoticeTitle, messages::Icon::Warning);
-            return;
-        }
-        rows.squeeze();
-        m_windowed = false;
-        m_pageRead.clear();
-        adoptRecords(m_fields, std::move(rows));
-        if (int(m_rows.size()) >= kLongRead)
-            GridRows::returnFreedMemory();
+        const KeyedPageReader reader = m_keyedReader;
+        readWhole([&reader] { return reader(PageStart{}, std::numeric_limits<int>::max()); });
         return;
     }
-    // The rest in one statement: page after page, each would run the
-    // statement again up to its offset, which grows with the square of a
-    // long list.
-    if (canFetchMore())
-        readMore(std::numeric_limits<int>::max());
+    // Rows read at once or the whole list already: nothing to read.
+    if (!m_listReader || (!m_pageReader && m_reads <= 1))
+        return;
+    // The whole list in one statement, from its start: reading on from the
+    // rows held would run the statement again up to its offset, page after
+    // page, and meet rows another workstation's commit moved across it.
+    const PageReader reader = m_listReader;
+    readWhole([&reader] { return reader(0, std::numeric_limits<int>::max()); });
+}
+
+void GridModel::readWhole(const std::function<QSqlQuery()> &open)
+{
+    GridRows rows;
+    rows.reset(int(m_fields.size()));
+    try {
+        const db::StreamedReads streamed;
+        QSqlQuery all = open();
+        const FinishedAfter finished{all};
+        readRows(all, m_queryColumns, rows);
+    } catch (const DbError &e) {
+        messages::notice(e.message(), messages::kNoticeTitle, messages::Icon::Warning);
+        return;
+    }
+    rows.squeeze();
+    m_windowed = false;
+    m_pageRead.clear();
+    m_pageReader = {};
+    adoptRecords(m_fields, std::move(rows));
+    if (int(m_rows.size()) >= kLongRead)
+        GridRows::returnFreedMemory();
 }
 
 void GridModel::readMore(int limit)
@@ -463,6 +475,8 @@ void GridModel::readMore(int limit)
         messages::notice(e.message(), messages::kNoticeTitle, messages::Icon::Warning);
         return;
     }
+    if (m_rows.size() > before)
+        ++m_reads;
     if (m_rows.size() - before < limit) {
         m_pageReader = {};
         m_rows.squeeze();
@@ -500,6 +514,7 @@ void GridModel::appendRecords(int firstNew)
 void GridModel::setRecords(const QStringList &fields, const QList<QVariantList> &rows)
 {
     m_pageReader = {};
+    m_listReader = {};
     resetKeyed();
     const QStringList kept = keptFields(fields, &m_queryColumns);
     GridRows records;
@@ -522,6 +537,7 @@ void GridModel::adoptRecords(const QStringList &fields, GridRows &&rows)
     // rows down to a page walks every section it drops.
     beginResetModel();
     m_fields = fields;
+    m_reads = 1;
     retire(std::exchange(m_rows, std::move(rows)));
     m_columnField.clear();
     for (const GridColumn &c : m_columns)
@@ -928,15 +944,19 @@ QVector<GridFooterCell> GridModel::streamRows(const std::function<void(const QVa
 {
     Tally t;
     t.sums.resize(m_columns.size());
-    const int total = m_pageReader ? 0 : int(m_shown.size());
+    // The rows held are of one state of the database where one read gave
+    // them all; otherwise the list is read again, whole, in one statement.
+    // A sort in memory has read the whole list at once (fetchAll).
+    const bool rowsHeldAreTheList = !m_windowed && ((!m_pageReader && m_reads <= 1) || !m_listReader);
+    // Known beforehand where the rows are held or the list's length is.
+    const int total = rowsHeldAreTheList || m_windowed ? int(m_shown.size()) : 0;
     bool stop = false;
     // The list as it stands now: what the progress lets run meanwhile
     // (pages the view reads, a search the user starts) must not change
     // which rows go out.
     const quint64 changes = m_changes;
     const QVector<int> shown = m_shown;
-    const int readBefore = int(m_rows.size());
-    const PageReader pageReader = m_pageReader;
+    const PageReader listReader = m_listReader;
     const KeyedPageReader keyedReader = m_keyedReader;
     const auto unchanged = [&] {
         if (m_changes != changes)
@@ -949,11 +969,11 @@ QVector<GridFooterCell> GridModel::streamRows(const std::function<void(const QVa
             stop = true;
         unchanged();
     };
-    // The rows not read yet: one statement from where the list stands (a
-    // list of known length: the whole of it), on a connection of its own
-    // where nothing else runs, so that the server hands the rows over one
-    // at a time instead of the whole result at once.
-    const auto passRest = [&](const std::function<QSqlQuery()> &open) {
+    // The whole list in one statement, on a connection of its own where
+    // nothing else runs, so that the server hands the rows over one at a
+    // time instead of the whole result at once; one statement reads one
+    // state of the database, whatever other workstations commit meanwhile.
+    const auto passWhole = [&](const std::function<QSqlQuery()> &open) {
         // What runs meanwhile (a page the grid shows) runs on the grid's
         // own connection.
         std::optional<db::ConnectionCopy> copy;
@@ -972,15 +992,15 @@ QVector<GridFooterCell> GridModel::streamRows(const std::function<void(const QVa
             throw DbError(rest.lastError().text());
     };
     if (m_windowed) {
-        passRest([&] { return keyedReader(PageStart{}, std::numeric_limits<int>::max()); });
-    } else {
+        passWhole([&] { return keyedReader(PageStart{}, std::numeric_limits<int>::max()); });
+    } else if (rowsHeldAreTheList) {
         for (int r : shown) {
             if (stop)
                 break;
             pass(rowValues(r));
         }
-        if (pageReader && !stop)
-            passRest([&] { return pageReader(readBefore, std::numeric_limits<int>::max()); });
+    } else {
+        passWhole([&] { return listReader(0, std::numeric_limits<int>::max()); });
     }
     if (progress && !stop && !progress(t.rows, t.rows))
         stop = true;

@@ -138,19 +138,25 @@ public:
     bool isRowRead(int row) const;
     bool canFetchMore(const QModelIndex &parent = QModelIndex()) const override;
     void fetchMore(const QModelIndex &parent = QModelIndex()) override;
-    // Reads every row not read yet, in one statement (print, a sort in
-    // memory).
+    // Reads the whole list in one statement (a sort in memory): where
+    // rows are left or the rows held came from several pages, it is read
+    // again from its start, so that the rows held are of one state of the
+    // database, never pages from before and after another workstation's
+    // commit.
     void fetchAll();
 
     // ---- export --------------------------------------------------------
     // Hands every shown row on in the shown order, its values as loaded (in
-    // the order of fields()): the rows read, then for a list read a page at
-    // a time the rest, read in one statement and passed on one by one
-    // without being kept, so that an export of a long list reads it once.
-    // Returns the footer over all the rows handed on, as footerText and
-    // footerNumber give it: its counts and sums are those of these rows,
-    // in place of a screen's own values.
-    // The rest is read on a copy of the connection (ConnectionCopy) where
+    // the order of fields()), the rows of one state of the database: the
+    // rows held where they came from one read; for a list read a page at a
+    // time whose rows are left or came from several pages, the whole list
+    // read again in one statement (filtered as shown) and passed on one by
+    // one without being kept, so that another workstation's commit between
+    // two pages never writes a row twice or leaves one out. Returns the
+    // footer over all the rows handed on, as footerText and footerNumber
+    // give it: its counts and sums are those of these rows, in place of a
+    // screen's own values.
+    // The list is read on a copy of the connection (ConnectionCopy) where
     // there may be one, a row at a time. progress is told the rows handed
     // on so far and of how many (0 when not known), every few hundred rows;
     // when it returns false the rows stop and stopped is set.
@@ -231,6 +237,8 @@ private:
     void appendRecords(int firstNew);
     // Reads up to limit rows more through the page reader; fewer end it.
     void readMore(int limit);
+    // Replaces the rows by those of one statement, the whole list.
+    void readWhole(const std::function<QSqlQuery()> &open);
     // The fields of a query the rows keep, and their columns in the query.
     QStringList keptFields(const QStringList &queryFields, QVector<int> *queryColumns) const;
     void adoptRecords(const QStringList &fields, GridRows &&rows);
@@ -281,6 +289,11 @@ private:
     QHash<QString, QVariant> m_footerValues;
     CellColor m_cellColor;
     PageReader m_pageReader;  // set while further pages remain
+    // The reader of a list read a page at a time, kept once it is read to
+    // its end, and how many statements the rows held came from: rows of
+    // several reads may be of several states of the database.
+    PageReader m_listReader;
+    int m_reads = 0;
     int m_pageSize = 100;
     // A keyed list: its reader and key fields; once its length is known,
     // which of its pages have been read.

@@ -7,7 +7,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <sys/resource.h>
@@ -638,4 +640,79 @@ TEST_F(BackupTest, ReplacesAnOlderBackupWholeBesideAnotherWriter)
     EXPECT_EQ(parts, QStringList{QFileInfo(other.partPath()).fileName()});
     ASSERT_TRUE(other.commit());
     EXPECT_EQ(bytesOf(file), QByteArray("the other workstation's backup"));
+}
+
+// The backup before clearing that fails says what failed, in which folder
+// (the user's data folder, never the temporary folder the routine wrote
+// into), the system's own words after "系统报告：", and what the user can
+// do; no file of the backup's name and no temporary folder stays.
+TEST_F(BackupTest, TheBackupBeforeClearingSaysWhatFailedWhereAndWhatToDo)
+{
+    const QString name = QStringLiteral("演示帐套26_12_15_09_00_00.DAT");
+    const QString folder = QDir::toNativeSeparators(QDir::cleanPath(UserFolder::path()));
+    const QString checkTheFolder = QStringLiteral(
+        "请确认该文件夹可以写入、所在磁盘还有足够的空间，然后重新操作；也可以先用“备份/恢复数据库”把帐套备份到其他文件夹。");
+    const auto writingFiles = [](int files) {
+        return [files](const QString &into) {
+            for (int i = 0; i < files; ++i) {
+                QFile f(into + QStringLiteral("/part%1.DAT").arg(i));
+                f.open(QIODevice::WriteOnly);
+                f.write("backup");
+            }
+            return Outcome::success();
+        };
+    };
+    const struct {
+        const char *name;
+        BackupRoutine backup;
+        QString expected;
+        bool nameTakenByAFolder = false;
+    } cases[] = {
+        {"the routine writes nothing", writingFiles(0),
+         QStringLiteral("备份失败，备份程序报告已经完成，却没有在文件夹“%1”中写出备份文件，帐套没有备份！").arg(folder) +
+             checkTheFolder},
+        {"the routine writes two files", writingFiles(2),
+         QStringLiteral("备份失败，备份程序在文件夹“%1”中写出了2个文件，无法确定哪一个是备份文件，帐套没有备份！").arg(folder) +
+             checkTheFolder},
+        {"the routine is refused in the folder it was given",
+         [](const QString &into) {
+             return Outcome::refused(QStringLiteral("备份失败，文件夹“%1”所在的磁盘已满，备份文件没有写成！")
+                                         .arg(QDir::toNativeSeparators(into)));
+         },
+         QStringLiteral("备份失败，文件夹“%1”所在的磁盘已满，备份文件没有写成！").arg(folder)},
+        {"a folder holds the backup's name", writingFiles(1),
+         QStringLiteral("备份失败，备份文件不能以“%1”为名放入文件夹“%2”，帐套没有备份！"
+                        "请确认该文件夹可以写入、其中没有同名的文件夹或被其他程序占用的同名文件，然后重新操作。"
+                        "\r\n\r\n系统报告：")
+                 .arg(name, folder) +
+             QString::fromLocal8Bit(std::strerror(EISDIR)),
+         true},
+    };
+    const QString target = UserFolder::file(name);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.nameTakenByAFolder) {
+            ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/kept")));
+        }
+        const Outcome result = backupBeforeClearing(c.backup, name, nullptr);
+        EXPECT_EQ(result.message(), c.expected);
+        EXPECT_EQ(QFileInfo(target).isDir(), c.nameTakenByAFolder);
+        EXPECT_FALSE(QFileInfo(target).isFile());
+        EXPECT_TRUE(QDir(UserFolder::path()).entryList({QStringLiteral("backup-*")}, QDir::Dirs).isEmpty());
+        QDir(target).removeRecursively();
+    }
+    // No temporary folder can be made: the system's words come last.
+    if (permissionsBindUs()) {
+        const QString user = UserFolder::path();
+        const QFile::Permissions before = QFile::permissions(user);
+        QFile::setPermissions(user, QFile::ReadOwner | QFile::ExeOwner);
+        const Outcome result = backupBeforeClearing(writingFiles(1), name, nullptr);
+        QFile::setPermissions(user, before);
+        const QString sentence =
+            QStringLiteral("备份失败，不能在文件夹“%1”中建立备份用的临时文件夹，备份文件没有写成！").arg(folder) +
+            checkTheFolder + QStringLiteral("\r\n\r\n系统报告：");
+        EXPECT_TRUE(result.message().startsWith(sentence)) << result.message().toStdString();
+        EXPECT_GT(result.message().size(), sentence.size()) << result.message().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
 }

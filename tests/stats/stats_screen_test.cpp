@@ -589,11 +589,11 @@ TEST_F(GridExportOfStats, AListChangedByOtherWorkstationIsWrittenAsOneState)
         ASSERT_EQ(expected.size(), c.rows);
         if (c.sorted)
             expected.sort();
-        qint64 quantity = 0;
+        double quantity = 0;
         {
             QSqlQuery q = openStatement(movementStatement(MovementKind::Outbound, s->filter()));
             while (q.next())
-                quantity += q.value(QStringLiteral("gl_sl")).toLongLong();
+                quantity += q.value(QStringLiteral("gl_sl")).toDouble();
         }
 
         const QString file = dir.filePath(QStringLiteral("list.xlsx"));
@@ -606,7 +606,7 @@ TEST_F(GridExportOfStats, AListChangedByOtherWorkstationIsWrittenAsOneState)
         const int footer = sheet.rowCount() - 1;
         EXPECT_EQ(sheet.cell(footer, QStringLiteral("单据号")), QStringLiteral("记录数："));
         EXPECT_EQ(sheet.cell(footer, QStringLiteral("出库日期")), QString::number(c.rows));
-        EXPECT_EQ(sheet.cell(footer, QStringLiteral("数量")).toDouble(), double(quantity));
+        EXPECT_EQ(sheet.cell(footer, QStringLiteral("数量")).toDouble(), quantity);
 
         // The list print takes its rows the same way.
         report::Report r(QStringLiteral("cktjb"));

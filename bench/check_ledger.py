@@ -23,7 +23,10 @@ gl_dj that cost and gl_zje that value signed as the quantity. A row with
 its own price books in gl_lr what it moved beyond its amount: a return to
 the supplier (or a stocktaking loss) valued as an issue, and goods that
 bring stock below zero back to exactly zero, where the value held must be
-zero and the rounding residue of the shortfalls they closed stays on them.
+zero and the rounding residue of the shortfalls they closed stays on them,
+or above it, where what they leave takes their own unit value; and goods
+that leave stock below zero at a value that would turn above it, where
+the shortfall is left at nothing.
 A transfer's issuing row books in gl_lr what the value it moved differs
 from its amount.
 
@@ -101,7 +104,11 @@ def replay_pair(rows, average, amount_d, qty_d, value_d, start=None):
     a value not below 0; otherwise it is valued as an issue. Goods with
     their own price that bring stock below zero back to exactly zero leave
     nothing held, and what rounding left of the shortfalls they closed is
-    what they moved beyond their amount.
+    what they moved beyond their amount; those that bring it above zero
+    leave what is held at their own unit value (goods valued at the average
+    at the average), the rest moved beyond their amount. The value held
+    never takes the sign of the shortfall: a value that would turn above
+    zero while the quantity is below it is left at nothing.
 
     Returns per row (q0, v0, q, a, v, unit, own, own_amount) and the
     pair's end (quantity, average, holds a row that sets an average)."""
@@ -116,13 +123,17 @@ def replay_pair(rows, average, amount_d, qty_d, value_d, start=None):
     covered_value = [Fraction(0)] * n
     at_average = [Fraction(0)] * n
     covers = [[] for _ in range(n)]
+    # A carry-forward row that opens the pair below zero: goods valued at
+    # the average cover it at its average.
+    opens = [False] * n
     waiting = deque()  # [row, quantity]
     q = start[0] if start else Fraction(0)
     # A shortfall before anything was held costs, until covered, what the
     # first goods with their own price that cover it cost.
     untouched, from_nothing = start is None, False
     for i, (flag, s, amount, price, carry) in enumerate(rows):
-        nxt = s if carry and q == 0 else rnd(q + (s if carry else change(flag, s)), qty_d)
+        opens[i] = carry and q == 0
+        nxt = s if opens[i] else rnd(q + (s if carry else change(flag, s)), qty_d)
         if untouched and (carry or change(flag, s) != 0):
             from_nothing = not carry and nxt < 0
             untouched = False
@@ -151,6 +162,7 @@ def replay_pair(rows, average, amount_d, qty_d, value_d, start=None):
     # Pass two: the values.
     out = []
     q, v, a = (start[0], start[1], average) if start else (Fraction(0), Fraction(0), average)
+    opening_unit = Fraction(0)
     before = [Fraction(0)] * n
     holds = False
     for i, (flag, s, amount, price, carry) in enumerate(rows):
@@ -160,6 +172,7 @@ def replay_pair(rows, average, amount_d, qty_d, value_d, start=None):
         if carry and q0 == 0 and v0 == 0:
             q, a, v = s, price, amount
             unit = a
+            opening_unit = price
         else:
             is_own = own(flag, s, carry)
             d = s if carry else change(flag, s)
@@ -171,19 +184,29 @@ def replay_pair(rows, average, amount_d, qty_d, value_d, start=None):
                 elif d > 0:
                     carried, got = Fraction(0), Fraction(0)
                     for row, take in covers[i]:
-                        carried += rnd(take * before[row], 6)
+                        carried += rnd(take * (opening_unit if opens[row] else before[row]), 6)
                         got += take
                     carried += rnd((d - got) * a, 6)
                 else:
                     carried = -((v0 if q0 > 0 else 0) + covered_value[i] + rnd(at_average[i] * a, 6))
-                if q != 0:
-                    a = rnd(abs(v0 + carried) / abs(q), amount_d)
+                clamped = False
+                if q > 0 and q0 < 0:
+                    # What is left above zero comes in at the row's own
+                    # unit value (at the average, goods valued at it).
+                    if is_own:
+                        a = rnd(amount / d, amount_d)
+                elif q != 0:
+                    a = rnd((v0 + carried) / q, amount_d)
+                    # A value that would turn above zero leaves the
+                    # shortfalls at nothing.
+                    clamped = a < 0
+                    a = max(a, Fraction(0))
                 elif is_own and (carry or flag not in NO_FALLBACK):
                     a = price
                 a = rnd(a, amount_d)
                 v = Fraction(0) if q == 0 else rnd(rnd(a * q, value_d), amount_d)
                 unit = rnd(abs(v - v0) / abs(d), amount_d)
-                own_amount = not (is_own and (d < 0 or q == 0))
+                own_amount = not (is_own and (d < 0 or q >= 0 or clamped))
             else:
                 moves = not (q0 == 0 and s == 0)
                 if is_own and moves:

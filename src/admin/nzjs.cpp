@@ -117,6 +117,9 @@ void TF_Nzjs::settle()
         messages::notice(refusal);
         return;
     }
+    const QString shortfalls = settlementShortfallQuestion(date);
+    if (!shortfalls.isEmpty() && !messages::ask(shortfalls))
+        return;
     if (!messages::ask(settlementQuestion(date, pendingDocumentCount(date))))
         return;
 

@@ -47,8 +47,10 @@ bool CoverWalk::step(const CoverRow &in, CoverResult &result)
 {
     const bool clear = m_held.empty() && m_shortfalls.empty();
     if (in.carried && clear && m_qty.isZero() && m_state.value.isZero()) {
-        // It restates its pair exactly.
-        result = {m_state, {in.qty, in.price, in.amount}, in.price, Decimal()};
+        // It restates its pair exactly, and carries nothing beyond its
+        // value (a set settled before carried the residue of the row it
+        // was made from: a replay clears it).
+        result = {m_state, {in.qty, in.price, in.amount}, in.price, Decimal(), true};
         start(result.after);
         m_untouched = false;
         return true;
@@ -213,16 +215,31 @@ CoverResult CoverWalk::value(const LedgerState &before, const Held &h, const std
     }
     const Decimal v = before.value + carried;
     Decimal a;
-    if (!q.isZero())
-        a = v.abs().dividedBy(q.abs(), m_rd.amount);
-    else
+    bool clamped = false;
+    if (q > Decimal() && before.qty.isNegative()) {
+        // From below zero to above it: what is left after the shortfalls
+        // it closed takes the row's own unit value (goods valued at the
+        // average bring it in at the average), never a sign turned round.
+        a = own ? r.amount.dividedBy(d, m_rd.amount) : before.average;
+    } else if (!q.isZero()) {
+        // Still below zero: the shortfalls left at their value. Where the
+        // goods cost more than the shortfalls they covered stood at (the
+        // rounding of a long one, or one carried across a settlement at a
+        // provisional cost) the value would turn above zero: they are
+        // left at nothing.
+        a = v.dividedBy(q, m_rd.amount);
+        clamped = a.isNegative();
+        if (clamped)
+            a = Decimal();
+    } else {
         a = own && r.rule.zeroFallback ? r.price : before.average;
+    }
     res.after = rounded(q, a);
     res.unit = (res.after.value - before.value).abs().dividedBy(d.abs(), m_rd.amount);
     res.booksBeyond = own;
-    // Taking goods out, or closing the shortfalls at exactly zero: the
-    // value moved is not the amount.
-    if (own && (d.isNegative() || q.isZero())) {
+    // Taking goods out, closing the shortfalls at zero or above, or
+    // leaving them at nothing: the value moved is not the amount.
+    if (own && (d.isNegative() || !q.isNegative() || clamped)) {
         res.beyond = (res.after.value - before.value) - r.amount;
     }
     bookIssuingTransfer(r, res);

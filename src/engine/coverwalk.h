@@ -27,7 +27,13 @@
 // it moved and its amount is booked on the row (beyond). Where a row
 // brings stock below zero back to exactly zero, the value held is zero,
 // and whatever rounding left of the covered shortfalls is booked on that
-// row the same way, so that no value is made or lost unseen. A transfer's
+// row the same way, so that no value is made or lost unseen; where it
+// brings it above zero, what it leaves held takes its own unit value (a
+// row valued at the average: the average it came in at) and the row books
+// the rest the same way. The value held never takes the sign of the
+// shortfall: goods that cover part of the shortfalls for more than they
+// stood at (a shortfall carried across a settlement at a provisional
+// cost) leave the rest at nothing and book the difference. A transfer's
 // issuing row is valued as an issue; what the value it moved differs from
 // its amount is booked on it the same way.
 
@@ -59,12 +65,13 @@ struct CoverResult {
     // A row with its own price whose amount is not the value it moved into
     // stock: the value it moved less its amount (0 otherwise). So it is for
     // a row that takes goods out valued as an issue, and for goods coming
-    // in that bring stock below zero back to exactly zero, where the value
-    // held must be zero and the rounding residue of the covered shortfalls
-    // stays on the row that closed them.
+    // in that bring stock below zero back to zero or above it, where the
+    // value held must be zero or what is left at their own unit value and
+    // the rounding residue of the covered shortfalls stays on the row that
+    // closed them.
     Decimal beyond;
-    // Its gl_lr holds beyond: a row with its own price (other than a
-    // carry-forward row that restates its pair), or a transfer's issuing
+    // Its gl_lr holds beyond: a row with its own price (a carry-forward
+    // row that restates its pair: 0), or a transfer's issuing
     // row, whose amount is the price its transfer moves the goods at,
     // which the value it moved may differ from by the rounding of that
     // price, and by what the goods that cover its shortfall later moved

@@ -538,6 +538,32 @@ TEST_F(SettlementScreen, AFailedBackupOrANoLeavesTheSetAlone)
     EXPECT_TRUE(screen->btnSettle->isEnabled());
 }
 
+// Stock below zero at the date is named and asked about first; a no
+// leaves the set alone, a yes goes on to the settlement's own question.
+TEST_F(SettlementScreen, AShortfallAtTheDateIsNamedAndAskedAboutFirst)
+{
+    sale("XS18123010001", "2018-12-30", {{"A", "5", "12"}}, "100001", "100002");
+    approve("XS18123010001");
+    const QString question = settlementShortfallQuestion(kDate);
+    EXPECT_TRUE(question.contains(QStringLiteral("\r\nA 甲商品【二号库】：-5\r\n"))) << question.toStdString();
+    const auto before = snapshot();
+    {
+        messages::Script script;
+        script.answer(messages::Answer::No);
+        screen->settle();
+        EXPECT_EQ(script.texts(), QStringList{question});
+        EXPECT_EQ(script.shown().front().title, "信息提醒");
+        EXPECT_EQ(backup.calls, 0);
+        EXPECT_EQ(snapshot(), before);
+    }
+    messages::Script script;
+    script.answer(messages::Answer::Yes).answer(messages::Answer::Yes);
+    screen->settle();
+    EXPECT_EQ(script.texts().mid(0, 2), (QStringList{question, settlementQuestion(kDate, 3)}));
+    EXPECT_EQ(script.lastText(), "结算完成！");
+    EXPECT_EQ(ledgerCheckDifferences(), QStringList());
+}
+
 TEST_F(SettlementScreen, AFailingSettlementSaysThatNothingChanged)
 {
     const auto before = snapshot();

@@ -27,13 +27,16 @@ struct CheckedRow {
 // come in later, first come first covered; goods with their own price
 // cover at their amount over their quantity, goods valued at the average
 // at the cost the shortfall was given (the average before its row), and
-// the uncovered rest costs that average too. The quantities decide who
-// covers whom, so a first pass matches them and a second one values. From
-// nothing at the average given, or from the quantity and value of start
-// where no shortfall is open. Each transfer's issuing row takes the
-// average before it as the pair's ledger would stand if it ended there
-// (where the pair has held nothing since it opened from nothing and no
-// goods with their own price have come in, it keeps its price).
+// the uncovered rest costs that average too. Goods that bring stock from
+// below zero to above it leave what is held at their own unit value (goods
+// valued at the average, at the average); a value that would turn above
+// zero while the quantity is below it is left at nothing. The quantities
+// decide who covers whom, so a first pass matches them and a second one
+// values. From nothing at the average given, or from the quantity and
+// value of start where no shortfall is open. Each transfer's issuing row
+// takes the average before it as the pair's ledger would stand if it ended
+// there (where the pair has held nothing since it opened from nothing and
+// no goods with their own price have come in, it keeps its price).
 void checkPair(const QString &pair, const QList<CheckedRow> &rows, Decimal average, const LedgerRounding &rd,
                QStringList &out, QMap<QString, QStringList> &ends, const LedgerState *start = nullptr,
                bool pricesTransfers = true)
@@ -51,6 +54,9 @@ void checkPair(const QString &pair, const QList<CheckedRow> &rows, Decimal avera
     const int n = int(rows.size());
     // Pass one: who covers whom.
     QVector<Decimal> coveredValue(n), costedAtOwnAverage(n);
+    // A carry-forward row that opens the pair below zero: goods valued at
+    // the average cover it at its average.
+    QVector<bool> opens(n);
     QVector<QList<QPair<int, Decimal>>> coversOf(n);
     struct Open {
         int row;
@@ -64,7 +70,8 @@ void checkPair(const QString &pair, const QList<CheckedRow> &rows, Decimal avera
         Decimal q = start ? start->qty : Decimal();
         for (int i = 0; i < n; ++i) {
             const CheckedRow &r = rows[i];
-            const Decimal next = r.carry && q.isZero() ? r.s : (q + (r.carry ? r.s : change(r))).rounded(rd.qty);
+            opens[i] = r.carry && q.isZero();
+            const Decimal next = opens[i] ? r.s : (q + (r.carry ? r.s : change(r))).rounded(rd.qty);
             if (untouched && (r.carry || !change(r).isZero())) {
                 fromNothing = !r.carry && next.isNegative();
                 untouched = false;
@@ -99,6 +106,7 @@ void checkPair(const QString &pair, const QList<CheckedRow> &rows, Decimal avera
     // Pass two: the values.
     Decimal qty = start ? start->qty : Decimal(), value = start ? start->value : Decimal();
     const Decimal opening = average;
+    Decimal openingUnit;
     QVector<Decimal> averageBefore(n);
     QVector<LedgerState> after(n);
     bool setsAverage = false;
@@ -110,6 +118,7 @@ void checkPair(const QString &pair, const QList<CheckedRow> &rows, Decimal avera
             qty = r.s;
             average = r.price;
             value = r.amount;
+            openingUnit = r.price;
         } else {
             const bool ownRow = own(r) || r.carry;
             const Decimal d = r.carry ? r.s : change(r);
@@ -123,7 +132,7 @@ void checkPair(const QString &pair, const QList<CheckedRow> &rows, Decimal avera
                 } else if (d > Decimal()) {
                     Decimal covered;
                     for (const auto &[row, take] : coversOf[i]) {
-                        carried += take * averageBefore[row];
+                        carried += take * (opens[row] ? openingUnit : averageBefore[row]);
                         covered += take;
                     }
                     carried += (d - covered) * average;
@@ -131,8 +140,13 @@ void checkPair(const QString &pair, const QList<CheckedRow> &rows, Decimal avera
                     carried = -((q0 > Decimal() ? v0 : Decimal()) + coveredValue[i] + costedAtOwnAverage[i] * average);
                 }
                 const Decimal v = v0 + carried;
-                if (!qty.isZero())
-                    average = v.abs().dividedBy(qty.abs(), rd.amount);
+                if (qty > Decimal() && q0.isNegative()) {
+                    // What is left above zero comes in at the row's own
+                    // unit value (at the average, goods valued at it).
+                    if (ownRow)
+                        average = r.amount.dividedBy(d, rd.amount);
+                } else if (!qty.isZero())
+                    average = std::max(v.dividedBy(qty, rd.amount), Decimal());
                 else if (ownRow && (r.carry || r.flag != "qc"))
                     average = r.price;
             } else if (averaging.contains(r.flag) && (r.flag != "db" || r.s > Decimal()) && !(q0.isZero() && r.s.isZero())) {

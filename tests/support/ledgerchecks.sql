@@ -53,12 +53,21 @@ order by i.id
 -- it moved differs from its amount (the rounding of its price, and what
 -- the goods that later cover its shortfall moved beyond its price), so
 -- that its receiving row brings in its amount and nothing is made or lost
--- unseen.
+-- unseen. Where it neither meets nor leaves stock below zero that is no
+-- more than rounding its price can leave, half a step of the amount's last
+-- decimal on each piece and one step for the value's own rounding: a price
+-- left from before its goods changed leaves more.
+with p as (
+    select case coalesce(cs_xsws, 2) when 0 then 1.0 when 1 then 0.1 when 2 then 0.01 when 3 then 0.001
+                when 4 then 0.0001 when 5 then 0.00001 else 0.000001 end as u
+    from jxc_xtcs
+)
 select 'issuing row ' || id || ' (' || gl_djh || '): gl_zje|gl_lr ' || cast(gl_zje as varchar(40)) || '|'
        || coalesce(cast(gl_lr as varchar(40)), 'null') || ', moved ' || cast(gl_kczje - gl_sqje as varchar(40)) as what
-from jxc_goodslist
+from jxc_goodslist, p
 where gl_flag = 'db' and gl_sl < 0 and g_sn <> '00000000'
-  and abs(coalesce(gl_lr, 0) - ((gl_kczje - gl_sqje) - gl_zje)) > 0.0000005
+  and (abs(coalesce(gl_lr, 0) - ((gl_kczje - gl_sqje) - gl_zje)) > 0.0000005
+       or (gl_sqsl >= 0 and gl_kc >= 0 and abs(coalesce(gl_lr, 0)) > p.u * (abs(gl_sl) * 0.5 + 1) + 0.0000005))
 order by id
 
 -- check: transfer-pairs
@@ -86,8 +95,9 @@ order by o.id
 -- the value after is the value before plus the value the row carries (its
 -- amount where it has its own price, with what it moved beyond its
 -- amount booked in gl_lr, less its booked cost where it is
--- valued at the average); each goods item in each warehouse holds, at its
--- last row, the sum of what its rows carried; and so does all the stock.
+-- valued at the average; a settlement's carry row its value, gl_lr 0);
+-- each goods item in each warehouse holds, at its last row, the sum of
+-- what its rows carried; and so does all the stock.
 with p as (
     select case coalesce(cs_xsws, 2) when 0 then 1.0 when 1 then 0.1 when 2 then 0.01 when 3 then 0.001
                 when 4 then 0.0001 when 5 then 0.00001 else 0.000001 end as u

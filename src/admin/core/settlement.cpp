@@ -1,5 +1,6 @@
 #include "settlement.h"
 
+#include <QSqlQuery>
 #include <QStringList>
 #include <QVariantList>
 #include <algorithm>
@@ -95,22 +96,31 @@ void deleteDocuments(const QString &date)
     }
 }
 
+// Per goods item and warehouse, the id of its last ledger row on or before
+// the date (latest date, then largest id), whose running columns hold the
+// stock at the date: two grouped passes over the ledger rather than a
+// search per row.
+QString lastRowsUpTo()
+{
+    return QStringLiteral(
+        "select max(l.id) from jxc_goodslist l join (select g_sn,ck_sn,max(gl_kdrq) as d from jxc_goodslist "
+        "where gl_kdrq<=? group by g_sn,ck_sn) m on l.g_sn=m.g_sn and coalesce(l.ck_sn,'')=coalesce(m.ck_sn,'') "
+        "and l.gl_kdrq=m.d group by l.g_sn,coalesce(l.ck_sn,'')");
+}
+
 // Keeps, per goods item and warehouse, the last row on or before the date
 // (latest date, then largest id), whose running columns hold the stock at
 // the date, and turns it into an opening row of that stock: a replay from
 // it gives every later row the values it has now. Nothing precedes an
-// opening row, so its "before" columns are 0. The row also keeps in
+// opening row, so its "before" columns are 0, and it holds none of the
+// booked cost or residue of the row it was made from: it carries its value
+// only. The row also keeps in
 // gl_dqkc the quantity its pair sold up to the date (sales less customer
 // returns, with what an earlier carry-forward row kept), which the
 // recalculation adds to the sales after it.
 void carryStockForward(const QString &date)
 {
-    // Each pair's last date, then the largest id on it: two grouped passes
-    // over the ledger rather than a search per row.
-    const QString kept = QStringLiteral(
-        "select max(l.id) from jxc_goodslist l join (select g_sn,ck_sn,max(gl_kdrq) as d from jxc_goodslist "
-        "where gl_kdrq<=? group by g_sn,ck_sn) m on l.g_sn=m.g_sn and coalesce(l.ck_sn,'')=coalesce(m.ck_sn,'') "
-        "and l.gl_kdrq=m.d group by l.g_sn,coalesce(l.ck_sn,'')");
+    const QString kept = lastRowsUpTo();
     execSql(QStringLiteral("update jxc_goodslist set gl_dqkc=(select coalesce(sum(case when s.gl_flag in ('xs','xt') "
                            "then s.gl_sl when s.gl_flag='qc' and s.ghs_name=? then coalesce(s.gl_dqkc,0) else 0 end),0) "
                            "from jxc_goodslist s where s.g_sn=jxc_goodslist.g_sn and coalesce(s.ck_sn,'')="
@@ -118,9 +128,23 @@ void carryStockForward(const QString &date)
                 .arg(kept),
             {kCarryForwardText, date, date});
     execSql(QStringLiteral("delete from jxc_goodslist where gl_kdrq<=? and id not in (%1)").arg(kept), {date, date});
-    execSql(QStringLiteral("update jxc_goodslist set gl_sl=gl_kc,gl_dj=gl_pjjj,gl_zje=gl_kczje,gl_sqsl=0,gl_sqje=0,"
+    execSql(QStringLiteral("update jxc_goodslist set gl_sl=gl_kc,gl_dj=gl_pjjj,gl_zje=gl_kczje,gl_sqsl=0,gl_sqje=0,gl_lr=0,"
+                           "gl_cbj=null,gl_zcb=null,"
                            "gl_djh='',gl_flag='qc',ghs_name=?,gl_note=?,gl_kdrq=? where gl_kdrq<=?"),
             {kCarryForwardText, kCarryForwardText, date, date});
+    // A carry row below zero holds one average for shortfalls that went out
+    // at several: the goods valued at the average that cover them later
+    // (a customer or department return) now come back at it, so the rows
+    // after the date are valued from it again.
+    QList<ReplayedPair> below;
+    QSqlQuery q = openSelectQuery(
+        QStringLiteral("select g_sn,ck_sn from jxc_goodslist where gl_flag='qc' and ghs_name=? and gl_kdrq=? and gl_kc<0 "
+                       "and g_sn<>'00000000'"),
+        {kCarryForwardText, date});
+    while (q.next())
+        below.append({q.value(0).toString(), q.value(1).toString(), date});
+    if (!below.isEmpty())
+        replayStockLedgers(below, QStringLiteral("qc"));
 }
 
 // Keeps, per partner, the last row on or before the date when its running
@@ -172,6 +196,33 @@ QString settlementQuestion(const QString &date, int pendingDocuments)
     if (pendingDocuments > 0)
         text += QStringLiteral("\r\n其中有%1张未审核的单据，也将被删除。").arg(pendingDocuments);
     return text + QStringLiteral("\r\n\r\n") + QStringLiteral("您确定要进行数据结算吗！");
+}
+
+QString settlementShortfallQuestion(const QString &date)
+{
+    QSqlQuery q = openSelectQuery(
+        QStringLiteral("select l.g_sn,coalesce(g.g_name,l.g_name,''),coalesce(w.ck_name,l.ck_name,l.ck_sn,''),l.gl_kc "
+                       "from jxc_goodslist l left join jxc_goods g on g.g_sn=l.g_sn left join jxc_ckxx w on "
+                       "w.ck_sn=l.ck_sn where l.id in (%1) and l.gl_kc<0 and l.g_sn<>'00000000' "
+                       "order by l.g_sn,l.ck_sn")
+            .arg(lastRowsUpTo()),
+        {date});
+    QStringList named;
+    int count = 0;
+    while (q.next()) {
+        if (++count <= kNamedShortfalls)
+            named << QStringLiteral("%1 %2【%3】：%4")
+                         .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                              Decimal::fromVariant(q.value(3)).toString());
+    }
+    if (count == 0)
+        return QString();
+    QString text = QStringLiteral("结算日期【") + date + QStringLiteral("】以下商品的库存为负数：\r\n") +
+                   named.join(QStringLiteral("\r\n"));
+    if (count > kNamedShortfalls)
+        text += QStringLiteral("\r\n……另有%1项").arg(count - kNamedShortfalls);
+    return text + QStringLiteral("\r\n\r\n负库存将按目前的成本结转，以后入库补足时，其成本差额记在该入库单上。"
+                                 "\r\n\r\n是否继续结算？");
 }
 
 void settleData(const QString &date, const QString &runDate)

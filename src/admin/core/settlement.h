@@ -6,7 +6,9 @@
 // carry-forward row per goods item and warehouse and the partner ledger to
 // one per partner with an open balance, and deletes the older
 // registrations and log lines. Stock, costs and balances read after it are
-// the ones read before it.
+// the ones read before it, but for a pair below zero at the date: its rows
+// after the date are valued again from the carry row, whose one average
+// the goods valued at the average that cover the shortfall come back at.
 
 #include <QString>
 
@@ -27,6 +29,15 @@ int pendingDocumentCount(const QString &upToDate = {});
 // The question asked before a settlement at the date that deletes this many
 // pending documents.
 QString settlementQuestion(const QString &date, int pendingDocuments);
+
+// Goods whose stock in a warehouse is below zero at the date: the
+// settlement carries their shortfall at the cost it has now, and the goods
+// that cover it later book what they cost differently on their own row.
+// The question asked before such a settlement names them (at most
+// kNamedShortfalls, then how many more); "" when stock is nowhere below
+// zero at the date.
+inline constexpr int kNamedShortfalls = 20;
+QString settlementShortfallQuestion(const QString &date);
 
 // The settlement at the date, run on the day runDate, in one transaction:
 // it takes effect whole or not at all. Other writers wait behind its write

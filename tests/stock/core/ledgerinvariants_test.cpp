@@ -13,6 +13,12 @@
 //   value held against what came in less what was booked out, document
 //   lines and header totals, stock rows and goods averages;
 // - a recalculation from the first day writes nothing.
+// The sequences at the boundaries (LedgerInvariantsAtBoundaries) mix in, by
+// a generator of their own, steps that bring a goods item's stock in a
+// warehouse back to exactly zero (from above by a sale, from below by a
+// receipt at a price of four decimals), cross zero upward with such a
+// rounding drift, and settle the data once, which carries what stands
+// below zero into the next period.
 // A failing sequence prints its seed and its steps, so that it can be
 // replayed (JXC_LEDGER_FIRST_SEED). JXC_LEDGER_SEEDS and JXC_LEDGER_STEPS
 // make the run longer (README.md, "Working on the code").
@@ -27,6 +33,7 @@
 #include "cgjh_rules.h"
 #include "cgth_rules.h"
 #include "datamodule.h"
+#include "dberror.h"
 #include "departmentdocs.h"
 #include "enginefixture.h"
 #include "kcdb_rules.h"
@@ -34,6 +41,7 @@
 #include "spxs_rules.h"
 #include "xsth_rules.h"
 #include "ledgercheck.h"
+#include "settlement.h"
 #include "stocktools.h"
 #include "testdb.h"
 
@@ -79,8 +87,13 @@ protected:
     // One random step; its description goes to m_steps.
     void step()
     {
+        if (m_atBoundaries && m_boundary.bounded(4) == 0) {
+            boundaryStep();
+            return;
+        }
         const int kind = int(m_rng.bounded(22));
-        const QString date = day(int(m_rng.bounded(28)));
+        // Nothing goes into a settled period.
+        const QString date = day(std::max(int(m_rng.bounded(28)), m_settledDay + 1));
         const QString warehouse = pick(kWarehouses);
         const QString goods = pick(kGoods);
         const QString qty = QString::number(1 + m_rng.bounded(6));
@@ -241,6 +254,58 @@ protected:
         m_steps << what + (done.ok() ? QString() : QStringLiteral(" refused: ") + done.message());
     }
 
+    // A pair's stock brought to exactly zero or across it upward, or the
+    // data settled, after everything the pair holds so far.
+    void boundaryStep()
+    {
+        const int kind = int(m_boundary.bounded(m_settledDay < 0 && m_steps.size() >= kSteps / 3 ? 4 : 3));
+        if (kind == 3) {
+            m_settledDay = int(m_boundary.bounded(20));
+            const QString date = day(m_settledDay);
+            const QString question = settlementShortfallQuestion(date);
+            QString what = QStringLiteral("settle at %1%2").arg(date, question.isEmpty() ? "" : ", below zero");
+            try {
+                settleData(date, QStringLiteral("2026-12-12"));
+            } catch (const DbError &e) {
+                what += QStringLiteral(" refused: ") + e.message();
+            }
+            m_steps << what;
+            return;
+        }
+        const QString goods = pick(kGoods, m_boundary), warehouse = pick(kWarehouses, m_boundary);
+        const QStringList at = testdb::rows("select kc_sl,(select max(gl_kdrq) from jxc_goodslist where g_sn=? and "
+                                            "ck_sn=?) from jxc_kcsp where g_sn=? and ck_sn=?",
+                                            {goods, warehouse, goods, warehouse});
+        const QStringList held = at.value(0).split('|');
+        const Decimal stock = Decimal::fromString(held.value(0));
+        const QString date = std::max(held.value(1).left(10), day(m_settledDay + 1));
+        const QString number = QStringLiteral("%1%2").arg(stock > Decimal() && kind == 0 ? "XS" : "CJ").arg(
+            QStringLiteral("2603%1").arg(++m_count, 7, 10, QLatin1Char('0')));
+        // Four decimals: what the covered shortfalls were costed at and
+        // what comes in never agree to the cent.
+        const QString price = QString::number(1 + m_boundary.bounded(9000) / 1000.0 + 0.0005, 'f', 4);
+        QString what;
+        if (stock > Decimal() && kind == 0) {
+            sale(number, date, {{goods, stock.toString(), "12"}}, "100001", warehouse);
+            what = QStringLiteral("%1 %2 %3 %4 x%5 to zero").arg(number, date, warehouse, goods, stock.toString());
+        } else if (stock.isNegative()) {
+            const Decimal qty = -stock + Decimal(kind == 0 ? 0 : 1 + int(m_boundary.bounded(4)));
+            purchase(number, date, {{goods, qty.toString(), price}}, "", 1, "100001", warehouse);
+            what = QStringLiteral("%1 %2 %3 %4 x%5 @%6 %7")
+                       .arg(number, date, warehouse, goods, qty.toString(), price,
+                            kind == 0 ? "to zero" : "across zero");
+        } else {
+            return;
+        }
+        const Outcome done = approveThroughChecks(number);
+        if (done.ok())
+            m_approved << number;
+        m_steps << what + (done.ok() ? QString() : QStringLiteral(" refused: ") + done.message());
+    }
+
+    // Runs the sequence of the seed, checking after every step.
+    void run(int seed);
+
     // What breaks an invariant now, each with its rows.
     QStringList violations()
     {
@@ -254,10 +319,17 @@ protected:
     QStringList m_steps;
     QStringList m_approved;
     QStringList m_cancelled;  // pending again, to be changed and approved
+    bool m_atBoundaries = false;
+    QRandomGenerator m_boundary;
+    int m_settledDay = -1;  // the day settled, counted from the first
 
 private:
     QString day(int offset) const { return QDate(2026, 3, 1).addDays(offset).toString("yyyy-MM-dd"); }
-    QString pick(const QStringList &from) { return from.at(int(m_rng.bounded(from.size()))); }
+    QString pick(const QStringList &from) { return pick(from, m_rng); }
+    static QString pick(const QStringList &from, QRandomGenerator &rng)
+    {
+        return from.at(int(rng.bounded(from.size())));
+    }
     QString nextNumber(int kind)
     {
         static const char *const prefixes[] = {"CJ", "CJ", "CJ", "CT", "XS", "XS", "XS", "XT", "LY", "LY", "LT",
@@ -301,9 +373,19 @@ private:
     BsbyRules m_overflow{QStringLiteral("BY")};
 };
 
-TEST_P(LedgerInvariants, HoldAfterEveryStep)
+class LedgerInvariantsAtBoundaries : public LedgerInvariants {};
+
+TEST_P(LedgerInvariants, HoldAfterEveryStep) { run(GetParam()); }
+
+TEST_P(LedgerInvariantsAtBoundaries, HoldAfterEveryStep)
 {
-    const int seed = GetParam();
+    m_atBoundaries = true;
+    m_boundary.seed(quint32(GetParam()) * 7919u + 1u);
+    run(GetParam());
+}
+
+void LedgerInvariants::run(int seed)
+{
     m_rng.seed(quint32(seed));
     int approved = 0;
     for (int i = 0; i < kSteps; ++i) {
@@ -326,6 +408,7 @@ TEST_P(LedgerInvariants, HoldAfterEveryStep)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, LedgerInvariants, testing::Range(kFirstSeed, kFirstSeed + kSeeds));
+INSTANTIATE_TEST_SUITE_P(Seeds, LedgerInvariantsAtBoundaries, testing::Range(kFirstSeed, kFirstSeed + kSeeds));
 
 // The sequence of seed 16 ends with three transfers between the three
 // warehouses, each below zero, that used to price each other in a circle

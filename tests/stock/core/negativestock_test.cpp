@@ -93,6 +93,15 @@ protected:
                    "and ck_sn=k.ck_sn) from jxc_kcsp k where k.g_sn=? and k.ck_sn=?",
                    {kGoods, warehouse});
     }
+    // The numbers of a row as the program reads them, alike on both
+    // databases.
+    static QString figures(const QString &text)
+    {
+        QStringList out;
+        for (const QString &f : text.split('|'))
+            out << Decimal::fromString(f).toString();
+        return out.join('|');
+    }
     QString saleCost(const QString &number)
     {
         return row("select gl_cbj,gl_zcb,gl_lr from jxc_goodslist where gl_djh=?", {number}) + "|" +
@@ -264,15 +273,9 @@ TEST_F(NegativeStock, AReturnAtItsOwnPriceTakesOutNoMoreThanIsHeld)
         giveBack("CT26030510001", kDocDate, c.qty, "10");
         if (c.later)
             buy("CJ26030610001", "2026-03-06", "5", c.later);
-        QStringList got;
-        for (const QString &f : row("select gl_sqje,gl_kczje,gl_zje,gl_lr from jxc_goodslist where gl_djh='CT26030510001'")
-                                    .split('|'))
-            got << Decimal::fromString(f).toString();
-        EXPECT_EQ(got.join('|'), c.row);
-        QStringList held;
-        for (const QString &f : heldAndPaidIn().split('|'))
-            held << Decimal::fromString(f).toString();
-        EXPECT_EQ(held.join('|'), c.held);
+        EXPECT_EQ(figures(row("select gl_sqje,gl_kczje,gl_zje,gl_lr from jxc_goodslist where gl_djh='CT26030510001'")),
+                  c.row);
+        EXPECT_EQ(figures(heldAndPaidIn()), c.held);
         expectSound();
         for (const char *t : {"jxc_goodslist", "jxc_kcsp", "jxc_goods", "jxc_jhd", "jxc_jhsp", "jxc_thd", "jxc_thsp",
                               "jxc_ysyfk"})
@@ -283,10 +286,10 @@ TEST_F(NegativeStock, AReturnAtItsOwnPriceTakesOutNoMoreThanIsHeld)
 // Goods that bring stock below zero back to exactly zero leave nothing
 // held: whatever rounding left of the shortfalls they closed (the sale of 3
 // valued at 3.34 against a receipt of 10.005) is booked on their row
-// (gl_lr), as a statement shows it, rather than vanishing. Once a
-// back-dated receipt makes them leave stock above zero the row books
-// nothing again, and the residue comes back when that receipt is
-// cancelled.
+// (gl_lr), as a statement shows it, rather than vanishing. Where a
+// back-dated receipt makes them leave stock above zero, what they leave
+// takes their own unit value and the row books the residue of the
+// shortfalls they closed; it stays when that receipt is cancelled.
 TEST_F(NegativeStock, GoodsThatCloseTheShortfallAtZeroBookTheRoundingResidue)
 {
     addGoods(kGoods, kGoods, "0");
@@ -304,13 +307,78 @@ TEST_F(NegativeStock, GoodsThatCloseTheShortfallAtZeroBookTheRoundingResidue)
     EXPECT_EQ(receipt(), "-10.02|0|10.005|0.015");
     expectSound();
     buy("CJ26030110001", "2026-03-01", "1", "4");
-    // 3.33 held after it: the 0.005 of the average's rounding stays with
-    // the stock, as anywhere above zero.
-    EXPECT_EQ(receipt(), "-6.68|3.33|10.005|0");
+    // 1 left at 3.34, its own unit value rounded: the 2 short stood at
+    // 6.68 and were covered for 6.67.
+    EXPECT_EQ(receipt(), "-6.68|3.34|10.005|0.015");
     EXPECT_EQ(replayDifferences(), QStringList());
     EXPECT_EQ(ledgerCheckDifferences(), QStringList());
     EXPECT_EQ(recalculationWrites([] { return recalculateStock(kAllWarehouses, QDate(2000, 1, 1)); }), QStringList());
     ASSERT_TRUE(succeeded(::cancelApproval("CJ26030110001")));
     EXPECT_EQ(receipt(), "-10.02|0|10.005|0.015");
     expectSound();
+}
+
+// Goods that bring stock from below zero to above it close the shortfalls
+// and leave the rest at their own unit value: the value held never takes
+// the sign of the shortfall it closed, and what rounding left of the
+// shortfalls is booked on the row that closed them (gl_lr), as at exactly
+// zero. A customer return brings the rest in at the average it is valued
+// at.
+TEST_F(NegativeStock, GoodsCrossingZeroUpwardLeaveTheRestAtTheirOwnValue)
+{
+    const struct Case {
+        const char *name;
+        std::function<void()> run;
+        const char *crossing;  // its number
+        const char *row;       // gl_sqje|gl_kczje|gl_zje|gl_lr of it
+        const char *held;
+        const char *average;  // kc_cbj|g_pjjj
+    } cases[] = {
+        // 400 sold beyond 1 held, 398 covered at 1.99: the 1 left short
+        // stands at 1.99 (the average's rounding of a sale worth 802.0225),
+        // and the receipt of 4 for 0.01 that closes it leaves 3 at 0, not
+        // 3 at 0.66 worth 1.98 made from a receipt of 0.01.
+        {"a receipt of a cent after a long shortfall",
+         [&] {
+             buy("CJ26030510001", kDocDate, "1", "10");
+             sell("XS26030510001", kDocDate, "400");
+             buy("CJ26030510002", kDocDate, "398", "1.99");
+             buy("CJ26030510003", kDocDate, "4", "0.0025");
+             EXPECT_EQ(row("select gl_kc,gl_kczje from jxc_goodslist where gl_djh='CJ26030510002'"), "-1|-1.99");
+         },
+         "CJ26030510003", "-1.99|0|0.01|1.98", "3|0|0", "0|0"},
+        // Sold into empty stock: 3 at 3.335 worth 10.02 at the average's
+        // rounding; the 2 left take 3.34 (6.68), not 6.655 over 2.
+        {"a receipt whose price does not divide into cents",
+         [&] {
+             sell("XS26030510001", kDocDate, "3");
+             buy("CJ26030610001", "2026-03-06", "5", "3.335");
+         },
+         "CJ26030610001", "-10.02|6.68|16.675|0.025", "2|6.68|6.68", "3.34|3.34"},
+        {"a customer return",
+         [&] {
+             openingStock(kGoods, "100001", "1", "10");
+             sell("XS26030510001", kDocDate, "3");
+             takeBack("XT26030610001", "2026-03-06", "5");
+         },
+         "XT26030610001", "-20|30|-150|-100", "3|30|30", "10|10"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        addGoods(kGoods, kGoods, "0");
+        c.run();
+        EXPECT_EQ(figures(row("select gl_sqje,gl_kczje,gl_zje,coalesce(gl_lr,0) from jxc_goodslist where gl_djh=?",
+                              {c.crossing})),
+                  c.row);
+        EXPECT_EQ(figures(heldAndPaidIn()), c.held);
+        EXPECT_EQ(figures(row("select k.kc_cbj,g.g_pjjj from jxc_kcsp k join jxc_goods g on g.g_sn=k.g_sn where "
+                              "k.g_sn=?",
+                              {kGoods})),
+                  c.average);
+        expectSound();
+        EXPECT_EQ(ledgerCheckDifferences(), QStringList());
+        for (const char *t : {"jxc_goodslist", "jxc_kcsp", "jxc_goods", "jxc_lsxsd", "jxc_lsxssp", "jxc_jhd",
+                              "jxc_jhsp", "jxc_xsthd", "jxc_xsthsp", "jxc_ysyfk"})
+            execSql(QString("delete from %1").arg(t));
+    }
 }

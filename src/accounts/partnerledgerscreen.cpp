@@ -155,7 +155,6 @@ PartnerLedgerScreen::PartnerLedgerScreen(const LedgerSide &side, QWidget *parent
          summed(QStringLiteral("yfje"), side.owedCaption), summed(QStringLiteral("sfje"), side.paidCaption),
          summed(QStringLiteral("wfje"), side.closingCaption)});
     for (DataGrid *g : {detail, summary}) {
-        g->setAutoColumnWidth(true);
         g->setSortMode(DataGrid::SortMode::None);
     }
     tables = new QStackedWidget(this);

@@ -78,7 +78,6 @@ RegistrationList::RegistrationList(const RegistrationScreen &screen, QWidget *pa
             columns << hiddenColumn(QLatin1String(field));
     columns << hiddenColumn(QStringLiteral("u_name"), QStringLiteral("经办人"));
     grid->setColumns(columns);
-    grid->setAutoColumnWidth(true);
     grid->setSortMode(DataGrid::SortMode::None);
 
     actAdd = grid->contextMenu()->addAction(QStringLiteral("增加(&W)"), this, &RegistrationList::addEntry);

@@ -149,7 +149,6 @@ TF_Admin::TF_Admin(QWidget *parent) : KeyedDialog(parent)
                       hiddenColumn(QStringLiteral("a_zreoje"), QStringLiteral("最多抹零金额"), GridColumnType::Amount),
                       hiddenColumn(QStringLiteral("id")), hiddenColumn(QStringLiteral("a_pwd")),
                       hiddenColumn(QStringLiteral("a_fdmc")), hiddenColumn(QStringLiteral("r_sn"))});
-    grid->setAutoColumnWidth(true);
 
     QMenu *menu = grid->contextMenu();
     actAdd = menu->addAction(QStringLiteral("增加(&V)"));

@@ -165,7 +165,6 @@ TF_Role::TF_Role(QWidget *parent) : KeyedDialog(parent)
     for (const char *m : {"cggl", "xsgl", "kcgl", "wlzk", "tjgl", "rcgl", "qtcz"})
         columns << hiddenColumn(QString::fromLatin1(m));
     grid->setColumns(columns);
-    grid->setAutoColumnWidth(true);
 
     const ListButtons buttons = makeListButtons(this);
     btnAdd = buttons.add;

@@ -130,7 +130,6 @@ TF_Khbj::TF_Khbj(QWidget *parent) : KeyedDialog(parent)
                       textColumn(QStringLiteral("kb_note"), QStringLiteral("备注"), 140),
                       typedColumn(QStringLiteral("kb_date"), QStringLiteral("报价日期"), T::Date, 90),
                       hiddenColumn(QStringLiteral("id"))});
-    grid->setAutoColumnWidth(true);
 
     goodsPanel = new QGroupBox(QStringLiteral("选择报价商品"), this);
     goodsGrid = new DataGrid(goodsPanel);
@@ -141,7 +140,6 @@ TF_Khbj::TF_Khbj(QWidget *parent) : KeyedDialog(parent)
                            typedColumn(QStringLiteral("g_jj"), QStringLiteral("商品进价"), T::Amount, 80),
                            typedColumn(QStringLiteral("g_pjjj"), QStringLiteral("平均进价"), T::Amount, 80),
                            typedColumn(QStringLiteral("g_sj"), QStringLiteral("商品售价"), T::Amount, 80)});
-    goodsGrid->setAutoColumnWidth(true);
     btnGoodsOk = plainButton(QStringLiteral("确定(F5)"), goodsPanel);
     btnGoodsExit = plainButton(QStringLiteral("退出(Esc)"), goodsPanel);
     auto *panelLayout = new QVBoxLayout(goodsPanel);

@@ -132,7 +132,6 @@ PartnerEditDialog::PartnerEditDialog(PartnerKind kind, bool adding, QWidget *par
     zoneGrid->setColumns({textColumn(QStringLiteral("z_sn"), QStringLiteral("编号"), 70),
                           textColumn(QStringLiteral("z_name"), QStringLiteral("所属地区"), 130),
                           textColumn(QStringLiteral("z_jm"), QStringLiteral("简码"), 70)});
-    zoneGrid->setAutoColumnWidth(true);
     btnZoneAdd = plainButton(QStringLiteral("添加(F8)"), zonePanel);
     btnZoneOk = plainButton(QStringLiteral("确定(F5)"), zonePanel);
     btnZoneExit = plainButton(QStringLiteral("退出(Esc)"), zonePanel);

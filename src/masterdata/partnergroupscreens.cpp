@@ -61,7 +61,6 @@ PartnerGroupEditor::PartnerGroupEditor(PartnerGroup group, QWidget *parent) : Ke
     columns << typedColumn(t.defaultColumn, QStringLiteral("默认选择"), GridColumnType::Bit, 70);
     columns << hiddenColumn(QStringLiteral("id"));
     grid->setColumns(columns);
-    grid->setAutoColumnWidth(true);
     pageLayout->addWidget(grid, 1);
 
     panel = new QGroupBox(page);
@@ -252,7 +251,6 @@ TF_Khgl_Type::TF_Khgl_Type(QWidget *parent) : KeyedDialog(parent)
     grid->setSortMode(DataGrid::SortMode::None);
     grid->setColumns({textColumn(QStringLiteral("kt_sn"), QStringLiteral("类型编号"), 90),
                       textColumn(QStringLiteral("kt_name"), QStringLiteral("类型名称"), 180)});
-    grid->setAutoColumnWidth(true);
     btnModify = plainButton(QStringLiteral("修改"), this);
     btnOk = plainButton(QStringLiteral("确定"), this);
     btnExit = plainButton(QStringLiteral("退出"), this);

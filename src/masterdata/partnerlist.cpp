@@ -192,7 +192,6 @@ PartnerListScreen::PartnerListScreen(PartnerKind kind, QWidget *parent) : KeyedD
     if (!suppliers)
         columns << hiddenColumn(QStringLiteral("kt_sn")) << hiddenColumn(QStringLiteral("kt_name"));
     grid->setColumns(columns);
-    grid->setAutoColumnWidth(true);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(searchRow);

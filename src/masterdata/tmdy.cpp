@@ -145,7 +145,6 @@ TF_Tmdy::TF_Tmdy(QWidget *parent) : KeyedDialog(parent)
                       typedColumn(QStringLiteral("tm_sl"), QStringLiteral("数量"), T::Integer, 80, GridSummary::Sum),
                       hiddenColumn(QStringLiteral("id"))});
     grid->setSortMode(DataGrid::SortMode::None);
-    grid->setAutoColumnWidth(true);
     showRetailPrices(grid);
 
     // The goods to choose from, over the queue until an item is chosen.
@@ -161,7 +160,6 @@ TF_Tmdy::TF_Tmdy(QWidget *parent) : KeyedDialog(parent)
                            textColumn(QStringLiteral("g_sptm"), QStringLiteral("商品条码"), 130),
                            typedColumn(QStringLiteral("g_sj"), QStringLiteral("零售价"), T::Amount, 90),
                            hiddenColumn(QStringLiteral("g_jm"))});
-    goodsGrid->setAutoColumnWidth(true);
     showRetailPrices(goodsGrid);
     auto *panelLayout = new QVBoxLayout(goodsPanel);
     panelLayout->setContentsMargins(2, 2, 2, 2);

@@ -109,7 +109,6 @@ StatsScreen::StatsScreen(StatsScreenConfig config, QWidget *parent) : KeyedDialo
         auto *g = new DataGrid(m_stack);
         g->setObjectName(v.gridName);
         g->setColumns(v.columns);
-        g->setAutoColumnWidth(true);
         // A detail list read to its end holds hundreds of thousands of rows.
         if (v.totals)
             g->model()->setColumnFieldsOnly(true);

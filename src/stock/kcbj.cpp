@@ -85,8 +85,6 @@ TF_Kcbj::TF_Kcbj(QWidget *parent) : KeyedDialog(parent)
                       textColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 80),
                       typedColumn(QStringLiteral("kc"), QStringLiteral("当前库存"), GridColumnType::Quantity, 100),
                       typedColumn(QStringLiteral("g_zdkc"), QStringLiteral("最低库存"), GridColumnType::Quantity, 100)});
-    // The window is wider than the columns as designed: they fill it.
-    grid->setAutoColumnWidth(true);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 6);

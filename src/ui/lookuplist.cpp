@@ -22,7 +22,6 @@ LookupListDialog::LookupListDialog(const LookupListSpec &spec, QWidget *parent) 
     grid->setSortMode(DataGrid::SortMode::None);
     grid->setColumns(
         {textColumn(spec.codeColumn, spec.codeCaption, 100), textColumn(spec.nameColumn, spec.nameCaption, 220)});
-    grid->setAutoColumnWidth(true);
 
     btnAdd = plainButton(QStringLiteral("增加"), this);
     btnDelete = plainButton(QStringLiteral("删除"), this);

@@ -368,6 +368,9 @@ TEST(GridFooter, FollowsColumnsAsTheyMoveResizeHideAndScroll)
 {
     StockGrid s;
     DataGrid &g = s.grid;
+    // Sized by the user, as after the layout command: wider than the grid.
+    g.setAutoColumnWidth(false);
+    g.restoreDesignedLayout();
     g.resize(300, 250);
     g.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));

@@ -145,7 +145,7 @@ DataGrid::DataGrid(QWidget *parent)
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::forgetWidths);
     connect(m_model, &QAbstractItemModel::layoutChanged, this, &DataGrid::forgetWidths);
     connect(m_model, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex &, int first, int last) { rowsArrived(first, last); });
+            [this](const QModelIndex &, int first, int last) { rowsChanged(first, last); });
     connect(m_model, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &from, const QModelIndex &to, const QList<int> &roles) {
                 if (!roles.isEmpty() && !roles.contains(Qt::DisplayRole))
@@ -153,7 +153,7 @@ DataGrid::DataGrid(QWidget *parent)
                 if (from.row() == 0 && to.row() >= rowCount() - 1)
                     forgetWidths();
                 else
-                    rowsArrived(from.row(), to.row());
+                    rowsChanged(from.row(), to.row());
             });
     connect(m_model, &GridModel::footerChanged, this, [this] {
         if (m_autoWidth)
@@ -198,8 +198,12 @@ bool DataGrid::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Resize) {
         if (watched == m_view->viewport()) {
             layoutParts();
-            if (m_autoWidth)
+            // A taller grid shows more rows: they are measured before the
+            // columns are fitted, not after they are drawn cut.
+            if (m_autoWidth) {
+                measureShownRows();
                 fitColumns();
+            }
         } else if (watched == m_footer->viewport()) {
             syncScroll();
         }
@@ -289,14 +293,17 @@ void DataGrid::fitColumnsInto(int available)
             f.want = *user;
         } else {
             const int caption = m_header->captionWidth(c);
-            const int content = contentWidth(c);
+            const int content = m_contentWidth.value(c);
             const QModelIndex footer = m_footer->model()->index(0, c);
             const bool footerShown = m_footerVisible && footer.isValid() && !footer.data().toString().isEmpty();
+            const int footerWidth = footerShown ? cellWidth(m_footer, footer) : 0;
             // A column that holds nothing shares, whatever it would hold.
             f.whole = content > 0 && keepsWhole(cols.at(c));
-            f.want = qMax(qMax(caption, content), footerShown ? cellWidth(m_footer, footer) : 0);
-            f.minimum = qMin(f.want, caption);
-            f.least = least;
+            f.want = qMax(qMax(caption, content), footerWidth);
+            // A count or sum in the footer stays whole where the caption
+            // gives way: the grid scrolls before it is cut.
+            f.minimum = qMax(caption, footerWidth);
+            f.least = qMax(least, footerWidth);
         }
         shown << c;
         fit << f;
@@ -323,76 +330,84 @@ int DataGrid::cellWidth(QTableView *view, const QModelIndex &index) const
     return view->itemDelegateForIndex(index)->sizeHint(option, index).width() + grid;
 }
 
-int DataGrid::contentWidth(int column)
+// The rows in view: from the top one to the last one the viewport reaches
+// (a grid not laid out yet has a viewport of a row or two).
+std::pair<int, int> DataGrid::shownRows() const
 {
-    if (m_contentWidth.size() != m_model->columnCount())
-        m_contentWidth = QVector<int>(m_model->columnCount(), -1);
-    if (m_contentWidth.at(column) < 0) {
-        m_contentWidth[column] = 0;
-        measureRows(column, 0, qMin(rowCount(), kMeasuredRows) - 1);
+    const int rows = m_model->rowCount();
+    if (rows == 0)
+        return {0, -1};
+    const int top = qMax(0, m_view->rowAt(0));
+    int bottom = m_view->rowAt(m_view->viewport()->height() - 1);
+    if (bottom < 0) {
+        const int rowHeight = qMax(1, m_view->verticalHeader()->defaultSectionSize());
+        bottom = qMin(rows - 1, top + m_view->viewport()->height() / rowHeight);
     }
-    return m_contentWidth.at(column);
+    return {top, bottom};
 }
 
-void DataGrid::measureRows(int column, int first, int last)
+// Measures the rows in view that are not measured yet, every column (a
+// hidden one may be shown, a text's width is what it wants). True when a
+// column's widest value grew.
+bool DataGrid::measureShownRows()
 {
-    int widest = m_contentWidth.at(column);
-    for (int row = qMax(0, first); row <= last; ++row) {
+    const int columns = m_model->columnCount();
+    if (m_contentWidth.size() != columns)
+        m_contentWidth = QVector<int>(columns, 0);
+    if (m_rowMeasured.size() != m_model->rowCount())
+        m_rowMeasured.resize(m_model->rowCount(), false);
+    const auto [top, bottom] = shownRows();
+    bool grown = false;
+    for (int row = top; row <= bottom; ++row) {
         // A row of a long list not read yet is not read for its width.
-        if (m_model->isRowRead(row))
-            widest = qMax(widest, cellWidth(m_view, m_model->index(row, column)));
+        if (m_rowMeasured.at(row) || !m_model->isRowRead(row))
+            continue;
+        m_rowMeasured[row] = true;
+        for (int c = 0; c < columns; ++c) {
+            const int width = cellWidth(m_view, m_model->index(row, c));
+            if (width > m_contentWidth.at(c)) {
+                m_contentWidth[c] = width;
+                grown = true;
+            }
+        }
     }
-    m_contentWidth[column] = widest;
+    return grown;
 }
 
 void DataGrid::forgetWidths()
 {
-    m_contentWidth = QVector<int>(m_model->columnCount(), -1);
-    if (m_autoWidth)
+    m_contentWidth = QVector<int>(m_model->columnCount(), 0);
+    m_rowMeasured = QVector<bool>(m_model->rowCount(), false);
+    if (m_autoWidth) {
+        measureShownRows();
         fitColumns();
-}
-
-// Rows read or filled in: the measured columns take their widths too.
-void DataGrid::rowsArrived(int first, int last)
-{
-    if (m_contentWidth.size() != m_model->columnCount())
-        return forgetWidths();
-    last = qMin(last, first + kMeasuredRows - 1);
-    bool grown = false;
-    for (int c = 0; c < m_contentWidth.size(); ++c) {
-        const int before = m_contentWidth.at(c);
-        if (before < 0)
-            continue;
-        measureRows(c, first, last);
-        grown = grown || m_contentWidth.at(c) > before;
     }
-    if (grown && m_autoWidth)
+}
+
+// Rows read or filled in: measured again where they are in view.
+void DataGrid::rowsChanged(int first, int last)
+{
+    if (m_rowMeasured.size() != m_model->rowCount())
+        m_rowMeasured.resize(m_model->rowCount(), false);
+    for (int row = qMax(0, first); row <= last && row < m_rowMeasured.size(); ++row)
+        m_rowMeasured[row] = false;
+    if (m_autoWidth && measureShownRows())
         fitColumns();
 }
 
-// The rows about to be drawn, beyond those measured: a value wider than
-// its column widens it, once the drawing is done.
+// The rows about to be drawn: a value wider than its column widens it,
+// once the drawing is done.
 void DataGrid::checkShownRowsFit()
 {
-    if (!m_autoWidth || m_fitting || m_model->rowCount() == 0)
+    if (!m_autoWidth || m_fitting || m_model->rowCount() == 0 || !measureShownRows())
         return;
-    const int top = qMax(0, m_view->rowAt(0));
-    int bottom = m_view->rowAt(m_view->viewport()->height() - 1);
-    if (bottom < 0)
-        bottom = m_model->rowCount() - 1;
-    bool grown = false;
     const QList<GridColumn> &cols = m_model->columns();
     for (int c = 0; c < m_contentWidth.size() && c < cols.size(); ++c) {
         if (m_header->isSectionHidden(c) || m_userWidths.contains(c) || !keepsWhole(cols.at(c)))
             continue;
-        const int before = m_contentWidth.at(c);
-        if (before < 0)
-            continue;
-        measureRows(c, top, bottom);
-        grown = grown || (m_contentWidth.at(c) > before && m_contentWidth.at(c) > m_header->sectionSize(c));
+        if (m_contentWidth.at(c) > m_header->sectionSize(c))
+            return refitLater();
     }
-    if (grown)
-        refitLater();
 }
 
 void DataGrid::refitLater()
@@ -456,8 +471,14 @@ bool DataGrid::isColumnWithheld(const QString &field) const { return m_model->is
 void DataGrid::setColumnWidth(const QString &field, int width)
 {
     const int c = columnOf(field);
-    if (c >= 0)
-        m_header->resizeSection(c, width);
+    if (c < 0)
+        return;
+    // A width given on purpose is kept while the others are fitted.
+    if (m_autoWidth && width > 0)
+        m_userWidths.insert(c, width);
+    m_header->resizeSection(c, width);
+    if (m_autoWidth)
+        fitColumns();
 }
 
 int DataGrid::columnWidth(const QString &field) const
@@ -502,9 +523,12 @@ void DataGrid::restoreDesignedLayout()
 
 void DataGrid::setAutoColumnWidth(bool on)
 {
+    if (on == m_autoWidth)
+        return;
     m_autoWidth = on;
+    // The widths measured while it was off are not kept up: measured anew.
     if (on)
-        fitColumns();
+        forgetWidths();
 }
 
 void DataGrid::setDecimals(int amountDecimals, int qtyDecimals) { m_model->setDecimals(amountDecimals, qtyDecimals); }

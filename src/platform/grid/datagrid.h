@@ -20,6 +20,7 @@
 #include <QVector>
 #include <QList>
 #include <QStringList>
+#include <utility>
 
 class BandedHeader;
 class QAction;
@@ -65,11 +66,11 @@ public:
     void restoreDesignedLayout();
 
     // Fit the shown columns into the width of the grid (columnfit.h):
-    // figures, dates, codes and numbers as wide as their widest value (read
-    // in the grid's font), the other columns sharing what is left by their
-    // designed widths; a column the user sized by hand keeps that width.
-    // Off by default; the layout routines switch it off so that the user
-    // sizes the columns.
+    // figures, dates, codes and numbers as wide as their widest value shown
+    // (read in the grid's font), the other columns sharing what is left by
+    // their designed widths; a column the user sized by hand, or given a
+    // width by setColumnWidth, keeps that width. On for every grid; the
+    // layout routines switch it off so that the user sizes the columns.
     void setAutoColumnWidth(bool on);
     bool autoColumnWidth() const { return m_autoWidth; }
 
@@ -176,14 +177,15 @@ private:
     void fitColumns();
     void fitColumnsInto(int available);
     // ---- widths of the values, for fitColumns ----
-    // The rows measured after a new list, a sort or a filter: the first
-    // ones; further rows as they are read, and every row as it is shown.
-    static constexpr int kMeasuredRows = 500;
+    // Only the rows the grid shows are measured, each once until it changes:
+    // after a new list, a sort or a filter those in view, and every further
+    // row when it comes into view, so that a long list costs no more to
+    // load than its first screen.
     int cellWidth(QTableView *view, const QModelIndex &index) const;
-    int contentWidth(int column);
-    void measureRows(int column, int first, int last);
+    std::pair<int, int> shownRows() const;
+    bool measureShownRows();
     void forgetWidths();
-    void rowsArrived(int first, int last);
+    void rowsChanged(int first, int last);
     void checkShownRowsFit();
     void refitLater();
     void onSectionClicked(int logical);
@@ -199,9 +201,10 @@ private:
     QMenu *m_menu;
     SortMode m_sortMode = SortMode::InMemory;
     bool m_footerVisible = false;
-    bool m_autoWidth = false;
+    bool m_autoWidth = true;
     bool m_fitting = false;
-    QVector<int> m_contentWidth;  // per column: its widest value measured, -1 before it is
+    QVector<int> m_contentWidth;  // per column: its widest value measured
+    QVector<bool> m_rowMeasured;  // per row: whether its values are in m_contentWidth
     QHash<int, int> m_userWidths;  // columns the user sized by hand
     bool m_refitQueued = false;
 };

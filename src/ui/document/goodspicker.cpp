@@ -108,7 +108,6 @@ GoodsPicker::GoodsPicker(const KindRules &rules, const DocumentScreenConfig &con
     goodsLayout->addWidget(tabs);
     for (DataGrid *g : {gridGoods1, gridGoods2}) {
         g->setMultiSelect(true);
-        g->setAutoColumnWidth(true);
         g->setSortMode(DataGrid::SortMode::Database);
         g->view()->installEventFilter(this);
         QAction *add = g->contextMenu()->addAction(QStringLiteral("加入选中商品(&Z)"));
@@ -130,7 +129,6 @@ GoodsPicker::GoodsPicker(const KindRules &rules, const DocumentScreenConfig &con
     basketGroup = new QGroupBox(QStringLiteral("所选商品"), this);
     gridBasket = new DataGrid(basketGroup);
     gridBasket->setSortMode(DataGrid::SortMode::None);
-    gridBasket->setAutoColumnWidth(true);
     btnModi = plainButton(QStringLiteral("修改(F9)"), basketGroup);
     btnDel = plainButton(QStringLiteral("删除(Del)"), basketGroup);
     btnOk = plainButton(QStringLiteral("确定(F5)"), basketGroup);

@@ -109,7 +109,6 @@ LineDialog::LineDialog(const KindRules &rules, const DocumentScreenConfig &confi
     historyGrid = new DataGrid(this);
     historyGrid->setSortMode(DataGrid::SortMode::None);
     historyGrid->setMinimumHeight(180);
-    historyGrid->setAutoColumnWidth(true);
 
     btnOk = plainButton(QStringLiteral("确定(F5)"), this);
     btnExit = plainButton(QStringLiteral("退出(Esc)"), this);

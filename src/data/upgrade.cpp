@@ -135,52 +135,6 @@ void addMissingIndexes()
     }
 }
 
-// Sets written before each ledger row named the line it was posted from
-// (gl_lineid) take the column, and every row of a document kind whose
-// line is certain takes its line's id: the one line of the document with
-// the row's goods item and quantity, where no other row of the document
-// and flag has them too. Rows that stay without one are named by the
-// recalculation. Transfers and stocktakings name their line in id2
-// already. In one transaction: the column is there only with its keys.
-struct PostedLines {
-    const char *flag;
-    const char *lines;
-    const char *qty;
-};
-constexpr PostedLines kPostedLines[] = {
-    {"cj", "jxc_jhsp", "jh_sl"},   {"ct", "jxc_thsp", "th_sl"},   {"xs", "jxc_lsxssp", "ls_sl"},
-    {"xt", "jxc_xsthsp", "th_sl"}, {"sc", "jxc_scrksp", "sc_sl"}, {"st", "jxc_scrksp", "sc_sl"},
-    {"ly", "jxc_bmlysp", "ly_sl"}, {"lt", "jxc_bmlysp", "ly_sl"}, {"bs", "jxc_bssp", "bs_sl"},
-    {"by", "jxc_bysp", "by_sl"},
-};
-
-void addLedgerLineKeys()
-{
-    if (columnExists(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_lineid")))
-        return;
-    Transaction tx;
-    addColumn(QStringLiteral("jxc_goodslist"), "gl_lineid", Type::Int);
-    for (const PostedLines &k : kPostedLines) {
-        if (!tableExists(QLatin1String(k.lines)))
-            continue;
-        // p: each row of the kind with each line that could be its own;
-        // a row takes the line where each has only the other.
-        execSql(QStringLiteral(
-                    "with p as (select r.id as rid,l.id as lid from jxc_goodslist r join %1 l on l.gl_djh=r.gl_djh and "
-                    "l.g_sn=r.g_sn and abs(l.%2)=abs(r.gl_sl) where r.gl_flag=? and r.gl_djh<>''),"
-                    "u as (select rid,lid from p where rid in (select rid from p group by rid having count(*)=1) and "
-                    "lid in (select lid from p group by lid having count(*)=1)) "
-                    "update jxc_goodslist set gl_lineid=(select u.lid from u where u.rid=jxc_goodslist.id) "
-                    "where gl_flag=? and id in (select rid from u)")
-                    .arg(QLatin1String(k.lines), QLatin1String(k.qty)),
-                {QLatin1String(k.flag), QLatin1String(k.flag)});
-    }
-    for (const char *flag : {"db", "pd"})
-        execSql(QStringLiteral("update jxc_goodslist set gl_lineid=id2 where gl_flag=? and id2 is not null"),
-                {QLatin1String(flag)});
-    tx.commit();
-}
-
 // The one-time works an upgrade leaves for the engine (upgrade.h), a row
 // each by name, pending 1 or done 0: a table of this program's own beside
 // the declared ones, so that the declared tables keep their shape and a
@@ -188,22 +142,102 @@ void addLedgerLineKeys()
 // parameters' defaults, a clean-up and a restore leave it alone.
 const QString kUpgradeWork = QStringLiteral("jxc_upgradework");
 const QString kTransferWork = QStringLiteral("transfers");
+// Done once the unkeyed rows were paired with their lines by the current
+// rule: a set keyed by an earlier rule, which left the rows of a document's
+// repeated goods without, is keyed again when it lacks the row.
+const QString kLineKeyWork = QStringLiteral("linekeys");
+
+bool upgradeWorkListed(const QString &name)
+{
+    return tableExists(kUpgradeWork) &&
+           !getSqlValue(QStringLiteral("select 1 from jxc_upgradework where uw_name=?"), {name}).isEmpty();
+}
+
+void listUpgradeWork(const QString &name, const QString &pendingCondition)
+{
+    if (!tableExists(kUpgradeWork))
+        execSql(QStringLiteral("create table jxc_upgradework (uw_name varchar(32) primary key,uw_pending int)"));
+    execSql(QStringLiteral("insert into jxc_upgradework (uw_name,uw_pending) select ?,%1").arg(pendingCondition),
+            {name});
+}
+
+// Sets written before each ledger row named the line it was posted from
+// (gl_lineid) take the column, and every row without one, of a document
+// kind whose line is certain, takes its line's id. Rows and lines of one
+// document, goods item, warehouse and quantity are paired in order (a
+// posting writes its rows in the order of its lines) where both sides
+// count alike, lines named by a row already left out; the others stay
+// without, and the recalculation names them. Transfers and stocktakings
+// name their line in id2 already. In one transaction: the column is there
+// only with its keys.
+struct PostedLines {
+    const char *flag;
+    const char *lines;
+    const char *qty;
+    const char *header;  // its ck_sn is the warehouse of the lines
+};
+constexpr PostedLines kPostedLines[] = {
+    {"cj", "jxc_jhsp", "jh_sl", "jxc_jhd"},     {"ct", "jxc_thsp", "th_sl", "jxc_thd"},
+    {"xs", "jxc_lsxssp", "ls_sl", "jxc_lsxsd"}, {"xt", "jxc_xsthsp", "th_sl", "jxc_xsthd"},
+    {"sc", "jxc_scrksp", "sc_sl", "jxc_scrkd"}, {"st", "jxc_scrksp", "sc_sl", "jxc_scrkd"},
+    {"ly", "jxc_bmlysp", "ly_sl", "jxc_bmlyd"}, {"lt", "jxc_bmlysp", "ly_sl", "jxc_bmlyd"},
+    {"bs", "jxc_bssp", "bs_sl", "jxc_bsd"},     {"by", "jxc_bysp", "by_sl", "jxc_byd"},
+};
+
+void keyRowsToLines(const PostedLines &k)
+{
+    // r: the unkeyed rows, l: the lines no row of the kind names (of a
+    // number one header carries), each numbered in order within its
+    // document, goods item, warehouse and quantity, and counted there; a
+    // row takes the line of the same place where both counts agree.
+    const QString group = QStringLiteral("partition by %1gl_djh,%1g_sn,%2,abs(%1%3)");
+    const QString rowGroup = group.arg(QString(), QStringLiteral("ck_sn"), QStringLiteral("gl_sl"));
+    const QString lineGroup = group.arg(QStringLiteral("l."), QStringLiteral("h.w"), QLatin1String(k.qty));
+    execSql(QStringLiteral(
+                "with r as (select id,gl_djh as d,g_sn as g,ck_sn as w,abs(gl_sl) as q,row_number() over (%1 order by "
+                "id) as n,count(*) over (%1) as c from jxc_goodslist where gl_flag=? and gl_djh<>'' and gl_lineid is "
+                "null),"
+                "l as (select l.id,l.gl_djh as d,l.g_sn as g,h.w,abs(l.%3) as q,row_number() over (%2 order by l.id) "
+                "as n,count(*) over (%2) as c from %4 l join (select gl_djh,min(ck_sn) as w from %5 group by gl_djh "
+                "having count(*)=1) h on h.gl_djh=l.gl_djh where l.gl_djh in (select d from r) and not exists "
+                "(select 1 from jxc_goodslist x where x.gl_djh=l.gl_djh and x.gl_lineid=l.id and x.gl_flag=?)),"
+                "u as (select r.id as rid,l.id as lid from r join l on l.d=r.d and l.g=r.g and l.w=r.w and l.q=r.q "
+                "and l.n=r.n and l.c=r.c) "
+                "update jxc_goodslist set gl_lineid=u.lid from u where jxc_goodslist.id=u.rid")
+                .arg(rowGroup, lineGroup, QLatin1String(k.qty), QLatin1String(k.lines), QLatin1String(k.header)),
+            {QLatin1String(k.flag), QLatin1String(k.flag)});
+}
+
+void addLedgerLineKeys()
+{
+    const bool hasColumn = columnExists(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_lineid"));
+    if (hasColumn && upgradeWorkListed(kLineKeyWork))
+        return;
+    Transaction tx;
+    if (!hasColumn)
+        addColumn(QStringLiteral("jxc_goodslist"), "gl_lineid", Type::Int);
+    for (const PostedLines &k : kPostedLines)
+        if (tableExists(QLatin1String(k.lines)) && tableExists(QLatin1String(k.header)))
+            keyRowsToLines(k);
+    for (const char *flag : {"db", "pd"})
+        execSql(QStringLiteral("update jxc_goodslist set gl_lineid=id2 where gl_flag=? and id2 is not null and "
+                               "gl_lineid is null"),
+                {QLatin1String(flag)});
+    if (!upgradeWorkListed(kLineKeyWork))
+        listUpgradeWork(kLineKeyWork, QStringLiteral("0"));
+    tx.commit();
+}
 
 // A set without the row was written by an older program: its transfers
 // are to be brought into agreement when it holds any, which that program
 // may have left out of agreement. A set made now holds none.
 void markTransfersForAgreement()
 {
-    const bool hasTable = tableExists(kUpgradeWork);
-    if (hasTable &&
-        !getSqlValue(QStringLiteral("select 1 from jxc_upgradework where uw_name=?"), {kTransferWork}).isEmpty())
+    if (upgradeWorkListed(kTransferWork))
         return;
     Transaction tx;
-    if (!hasTable)
-        execSql(QStringLiteral("create table jxc_upgradework (uw_name varchar(32) primary key,uw_pending int)"));
-    execSql(QStringLiteral("insert into jxc_upgradework (uw_name,uw_pending) select ?,case when exists "
-                           "(select 1 from jxc_goodslist where gl_flag='db') then 1 else 0 end"),
-            {kTransferWork});
+    listUpgradeWork(kTransferWork,
+                    QStringLiteral("case when exists (select 1 from jxc_goodslist where gl_flag='db') then 1 else 0 end"));
     tx.commit();
 }
 

@@ -99,6 +99,23 @@ QString andOwnKind(const DocumentKind &d, const QString &prefix = QString())
     return own.isEmpty() ? own : QStringLiteral(" and ") + own;
 }
 
+// The condition on a header (alias a) whose document cannot be summed from
+// its lines: a line of it that no row of the kind names, or a row of the
+// kind that names no line of it. Such a header is never recomputed from
+// its lines, one of which holds a cost no row gave it. Binds the kind's
+// flag twice (unjoinedHeaderParams).
+QString unjoinedHeaderCondition(const BookedKind &k, const QString &a)
+{
+    const QString lines = QLatin1String(k.kind->storage.lines);
+    return QStringLiteral("(exists (select 1 from %1 s where s.gl_djh=%2.gl_djh and s.g_sn<>'' and s.g_sn<>'00000000' "
+                          "and not exists (select 1 from jxc_goodslist r where r.gl_djh=s.gl_djh and r.gl_lineid=s.id "
+                          "and r.gl_flag=?)) or exists (select 1 from jxc_goodslist r where r.gl_djh=%2.gl_djh and "
+                          "r.gl_flag=? and r.g_sn<>'00000000' and not exists (select 1 from %1 s where s.id=r.gl_lineid "
+                          "and s.gl_djh=r.gl_djh)))")
+        .arg(lines, a);
+}
+QVariantList unjoinedHeaderParams(const BookedKind &k) { return {QLatin1String(k.flag), QLatin1String(k.flag)}; }
+
 // Each row's booked cost on the line it was posted from (the line its
 // gl_lineid names, where that line still stands in the row's document),
 // and the headers' totals. A row without that line writes no line: the
@@ -132,11 +149,11 @@ void writeLines(const BookedKind &k, const std::vector<const BookedCostRow *> &r
     documents.condition = listed.condition(QStringLiteral("gl_djh"), documents.params);
     const QString header = QLatin1String(d.storage.header);
     db::execMade(QStringLiteral("update %1 set %2=(select coalesce(sum(s.%3),0) from %4 s where "
-                                "s.gl_djh=%1.gl_djh)*%5 where %6%7")
+                                "s.gl_djh=%1.gl_djh)*%5 where %6%7 and not %8")
                      .arg(header, QLatin1String(k.headerTotal), k.line.total, QLatin1String(d.storage.lines))
                      .arg(d.storage.totalSign)
-                     .arg(documents.condition, andOwnKind(d)),
-                 documents.params);
+                     .arg(documents.condition, andOwnKind(d), unjoinedHeaderCondition(k, header)),
+                 documents.params + unjoinedHeaderParams(k));
 }
 }  // namespace
 
@@ -184,6 +201,19 @@ void writeBookedCosts(const std::vector<BookedCostRow> &rows, const db::RowScope
         writeLines(*it.key(), it.value());
 }
 
+namespace {
+// How the recalculation names a document, a goods item of it, and what it
+// could not do there.
+QString documentText(const BookedKind &k, QByteArrayView number, QByteArrayView date)
+{
+    return QStringLiteral("%1%2（%3）").arg(kindText(k.kind->name), QString::fromUtf8(number), QString::fromUtf8(date));
+}
+QString goodsText(QByteArrayView code, QByteArrayView name)
+{
+    return QStringLiteral("商品%1 %2").arg(QString::fromUtf8(code), QString::fromUtf8(name)).trimmed();
+}
+}  // namespace
+
 void repairBookedLines(const QString &warehouse, const QString &fromDate, QStringList *unjoined)
 {
     for (const BookedKind &k : bookedKinds()) {
@@ -193,9 +223,10 @@ void repairBookedLines(const QString &warehouse, const QString &fromDate, QStrin
         // The kind's own rows of a table it shares with another kind.
         const auto own = [&](const char *alias) { return andOwnKind(d, QLatin1String(alias) + QLatin1Char('.')); };
         // Each row with the line it names.
-        QString rows = QStringLiteral("select r.id,r.gl_djh,r.g_sn,r.gl_cbj,r.gl_zcb,l.id,l.%1,l.%2 from jxc_goodslist r "
-                                      "left join %3 l on l.id=r.gl_lineid and l.gl_djh=r.gl_djh%4 where r.gl_flag=? and "
-                                      "r.gl_kdrq>=? and r.gl_djh<>'' and r.g_sn<>?")
+        QString rows = QStringLiteral("select r.id,r.gl_djh,r.g_sn,r.gl_cbj,r.gl_zcb,l.id,l.%1,l.%2,r.gl_kdrq,g.g_name "
+                                      "from jxc_goodslist r left join %3 l on l.id=r.gl_lineid and l.gl_djh=r.gl_djh%4 "
+                                      "left join jxc_goods g on g.g_sn=r.g_sn where r.gl_flag=? and r.gl_kdrq>=? and "
+                                      "r.gl_djh<>'' and r.g_sn<>?")
                            .arg(k.line.unit, k.line.total, lineTable, own("l"));
         QVariantList params{QLatin1String(k.flag), fromDate, QStringLiteral("00000000")};
         if (!warehouse.isEmpty()) {
@@ -207,9 +238,9 @@ void repairBookedLines(const QString &warehouse, const QString &fromDate, QStrin
                      [&](const db::RowCursor &row) {
                          if (row.isNull(5)) {
                              if (unjoined)
-                                 *unjoined << QStringLiteral("单据%1 商品%2 流水%3：找不到对应的单据明细")
-                                                  .arg(QString::fromUtf8(row.text(1)), QString::fromUtf8(row.text(2)))
-                                                  .arg(row.integer(0));
+                                 *unjoined << documentText(k, row.text(1), row.text(8)) +
+                                                  goodsText(row.text(2), row.text(9)) +
+                                                  QStringLiteral("：进销存流水找不到对应的单据明细，成本未能写入明细");
                              return;
                          }
                          const Decimal values[2]{row.number(3), row.number(4) * Decimal(k.lineSign)};
@@ -229,32 +260,47 @@ void repairBookedLines(const QString &warehouse, const QString &fromDate, QStrin
         }
         if (unjoined)
             db::walkRows(db::currentConnection(),
-                         QStringLiteral("select l.id,l.gl_djh,l.g_sn from %1 l join %2 h on h.gl_djh=l.gl_djh where %3%4 "
-                                        "and l.g_sn<>? and l.g_sn<>'' and not exists (select 1 from jxc_goodslist r "
-                                        "where r.gl_djh=l.gl_djh and r.gl_lineid=l.id and r.gl_flag=?) order by l.id")
-                             .arg(lineTable, header, approved, inWarehouse),
+                         QStringLiteral("select l.gl_djh,h.%5,l.g_sn,g.g_name from %1 l join %2 h on h.gl_djh=l.gl_djh "
+                                        "left join jxc_goods g on g.g_sn=l.g_sn where %3%4 and l.g_sn<>? and l.g_sn<>'' "
+                                        "and not exists (select 1 from jxc_goodslist r where r.gl_djh=l.gl_djh and "
+                                        "r.gl_lineid=l.id and r.gl_flag=?) order by l.id")
+                             .arg(lineTable, header, approved, inWarehouse, QLatin1String(d.storage.date)),
                          headerParams + QVariantList{QStringLiteral("00000000"), QLatin1String(k.flag)},
                          [&](const db::RowCursor &row) {
-                             *unjoined << QStringLiteral("单据%1 商品%2 明细%3：找不到对应的进销存流水")
-                                              .arg(QString::fromUtf8(row.text(1)), QString::fromUtf8(row.text(2)))
-                                              .arg(row.integer(0));
+                             *unjoined << documentText(k, row.text(0), row.text(1)) +
+                                              goodsText(row.text(2), row.text(3)) +
+                                              QStringLiteral("：单据明细找不到对应的进销存流水，成本未能核对");
                          });
         if (!k.headerTotal)
             continue;
-        // The header totals that disagree with their lines.
+        // The header totals that disagree with their lines, but those of a
+        // document whose lines and rows do not all meet: they are left as
+        // they are, and named.
         const auto sum = [&](const QString &of) {
             return QStringLiteral("(select coalesce(sum(s.%1),0) from %2 s where s.gl_djh=%3.gl_djh)*%4")
                 .arg(k.line.total, lineTable, of)
                 .arg(d.storage.totalSign);
         };
-        db::execMade(QStringLiteral("update %1 set %2=%3 where id in (select h.id from %1 h where %4%5 and "
-                                    "(h.%2 is null or h.%2<>%6))")
-                         .arg(header, QLatin1String(k.headerTotal), sum(header), approved, inWarehouse, sum("h")),
-                     headerParams);
+        const QString disagrees = QStringLiteral("%1%2 and (h.%3 is null or h.%3<>%4)")
+                                      .arg(approved, inWarehouse, QLatin1String(k.headerTotal), sum("h"));
+        if (unjoined)
+            db::walkRows(db::currentConnection(),
+                         QStringLiteral("select h.gl_djh,h.%1 from %2 h where %3 and %4 order by h.gl_djh")
+                             .arg(QLatin1String(d.storage.date), header, disagrees, unjoinedHeaderCondition(k, "h")),
+                         headerParams + unjoinedHeaderParams(k), [&](const db::RowCursor &row) {
+                             *unjoined << documentText(k, row.text(0), row.text(1)) +
+                                              QStringLiteral("：明细与进销存流水对应不上，合计金额未按明细重新计算");
+                         });
+        db::execMade(QStringLiteral("update %1 set %2=%3 where id in (select h.id from %1 h where %4 and not %5)")
+                         .arg(header, QLatin1String(k.headerTotal), sum(header), disagrees,
+                              unjoinedHeaderCondition(k, "h")),
+                     headerParams + unjoinedHeaderParams(k));
     }
 }
 
 QString unjoinedLinesNote(const QStringList &unjoined)
 {
-    return namedRowsNote(QStringLiteral("以下%1条成本流水与单据明细对应不上，未能核对："), unjoined);
+    return namedRowsNote(QStringLiteral("以下%1处进销存流水与单据明细对应不上，未能核对。"
+                                        "可将这些单据取消审核后再重新审核，使明细与流水重新对应："),
+                         unjoined);
 }

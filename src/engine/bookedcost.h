@@ -83,7 +83,8 @@ bool bookedCostHolds(const BookedKind &k, bool stored, const Decimal &storedUnit
 // Writes the booked costs: the ledger rows (gl_cbj, gl_zcb and either
 // gl_lr or gl_dj and gl_zje) but those written already, the document lines they were posted from
 // (the line of the row's document that its gl_lineid names; a row without
-// one writes no line) and the headers' totals, in a few statements for
+// one writes no line) and the headers' totals (but that of a document
+// whose lines and rows do not all meet), in a few statements for
 // all, however many. The server finds the ledger rows through the index of
 // the scope, the pairs replayed (as the running columns are written).
 void writeBookedCosts(const std::vector<BookedCostRow> &rows, const db::RowScope &scope = {});
@@ -93,9 +94,11 @@ void writeBookedCosts(const std::vector<BookedCostRow> &rows, const db::RowScope
 // (in the warehouse, or in all when it is empty): every line whose cost
 // disagrees with its row's booked cost takes it, whether the row changed
 // or not, and every header total (a requisition's) that disagrees with its
-// lines follows them. A row that names no line of its document, and a line
-// of an approved document that no row names, are left as they are and
-// named in unjoined, one text each.
+// lines follows them. A row that names no line of its document, a line of
+// an approved document that no row names, and the header total of a
+// document holding either (never recomputed from such a line) are left as
+// they are and named in unjoined, one text each, by document number, date
+// and goods item.
 void repairBookedLines(const QString &warehouse, const QString &fromDate, QStringList *unjoined);
 // What a tool that met such rows or lines adds to its closing notice.
 QString unjoinedLinesNote(const QStringList &unjoined);

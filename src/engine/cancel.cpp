@@ -190,6 +190,10 @@ Outcome cancelApproval(const QString &number, const Actor &actor)
                 execSql(QStringLiteral("update jxc_bmlysp set ly_hhsl=coalesce(ly_hhsl,0)+(?) where id=?"),
                         {r.qty.toVariant(), r.sourceLine});
         execSql(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {number});
+        // The cancelled price is no average of the goods, nor a start of
+        // the replay below.
+        if (k.approval.averageFromPrice)
+            restoreStandingAverages(rows);
         replayPairs(rows, QLatin1String(k.flag));
         // The stock rows stay: a row that was there before the approval may
         // hold a cost, and a zero row is harmless.
@@ -197,8 +201,8 @@ Outcome cancelApproval(const QString &number, const Actor &actor)
         const auto goods = byGoods(rows);
         countGoodsRows(goods, -k.approval.purchaseCount, -k.approval.saleCount);
         // Every cancellation, a transfer's too: the average follows what the
-        // warehouses hold now.
-        settleGoodsAverages(goods, k.approval.averageFromPrice);
+        // warehouses hold now, and else stays as the ledger left it.
+        refreshGoodsAverages(goods.keys());
 
         const int changed = execSql(QStringLiteral("update %1 set %2=0,%3='',%4='' where gl_djh=? and %2=1")
                                         .arg(QLatin1String(k.storage.header), QLatin1String(k.storage.status),

@@ -252,6 +252,37 @@ void refreshGoodsAverages(const QStringList &goods)
     writer.flush();
 }
 
+void restoreStandingAverages(const QList<LedgerRow> &cancelled)
+{
+    // The first cancelled date of each goods item in each warehouse.
+    QMap<QString, QMap<QString, QString>> firstDates;
+    for (const LedgerRow &r : cancelled) {
+        QString &date = firstDates[r.goods][r.warehouse];
+        if (date.isEmpty() || r.date < date)
+            date = r.date;
+    }
+    for (auto g = firstDates.cbegin(); g != firstDates.cend(); ++g) {
+        if (recordExists(QStringLiteral("select 1 from jxc_kcsp where g_sn=? and kc_sl>0"), {g.key()}))
+            continue;
+        QString walked;
+        QVariantList params{g.key()};
+        for (auto w = g->cbegin(); w != g->cend(); ++w) {
+            walked += QStringLiteral(" and not (ck_sn=? and gl_kdrq>=?)");
+            params << w.key() << w.value();
+        }
+        const QString standing = getSqlValue(
+            QStringLiteral("select gl_pjjj from jxc_goodslist where g_sn=? and gl_kc>=0%1 order by gl_kdrq desc,id desc "
+                           "limit 1")
+                .arg(walked),
+            params);
+        if (standing.isEmpty())
+            execSql(QStringLiteral("update jxc_goods set g_pjjj=coalesce(g_jj,0) where g_sn=?"), {g.key()});
+        else
+            execSql(QStringLiteral("update jxc_goods set g_pjjj=? where g_sn=?"),
+                    {Decimal::fromString(standing).toVariant(), g.key()});
+    }
+}
+
 void settleGoodsAverages(const QMap<QString, GoodsSummary> &goods, bool fromPrice)
 {
     if (fromPrice)

@@ -104,6 +104,17 @@ void updateGoodsAverages(const QMap<QString, Decimal> &fallbackPrices);
 // warehouses give no average.
 void refreshGoodsAverage(const QString &goods);
 void refreshGoodsAverages(const QStringList &goods);
+// Before the replay of a cancellation of a kind that takes the average
+// from its price: each goods item of the cancelled rows that no warehouse
+// holds now takes the average the ledger that stands gives, so that
+// neither it nor a replay starting from it keeps the cancelled price: the
+// running average of its latest row left at or above zero that the replay
+// does not walk (in another warehouse, or before the first cancelled
+// row's date in its own), else its preset purchase price g_jj, the
+// average it had before any goods came. Run after the rows are deleted and
+// the stock moved back; refreshGoodsAverages after the replay follows the
+// warehouses where they hold stock again.
+void restoreStandingAverages(const QList<LedgerRow> &cancelled);
 // After a posting or a cancellation that moved the rows' goods: g_pjjj
 // follows the warehouses, from the rows' last prices where the kind takes
 // the average from its price (fromPrice), else without a fallback.

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <algorithm>
 
+#include "datamodule.h"
 #include "rowsnote.h"
 #include "rowwalk.h"
 
@@ -64,15 +65,30 @@ TransferPairing pairTransferRows(const QList<TransferRow> &rows)
 QString unpairedTransferText(const QString &number, qint64 id, const QString &goods, const QString &warehouse,
                              const Decimal &qty)
 {
-    return QStringLiteral("调拨单%1的库存流水%2（商品%3，仓库%4，数量%5）没有对应的%6记录")
-        .arg(number)
-        .arg(id)
-        .arg(goods, warehouse, qty.toString(), qty.isNegative() ? QStringLiteral("调入") : QStringLiteral("调出"));
+    // Named as the user finds it: the document's number and date, the
+    // goods item's and the warehouse's codes and names.
+    QSqlQuery q = openSelectQuery(QStringLiteral("select r.gl_kdrq,g.g_name,c.ck_name from jxc_goodslist r left join "
+                                                 "jxc_goods g on g.g_sn=? left join jxc_ckxx c on c.ck_sn=? where r.id=?"),
+                                  {goods, warehouse, id});
+    QString date, goodsName, warehouseName;
+    if (q.next()) {
+        date = q.value(0).toString();
+        goodsName = q.value(1).toString();
+        warehouseName = q.value(2).toString();
+    }
+    const auto named = [](const QString &code, const QString &name) {
+        return name.isEmpty() ? code : code + QLatin1Char(' ') + name;
+    };
+    return QStringLiteral("调拨单%1（%2）商品%3，仓库%4，数量%5：没有对应的%6记录")
+        .arg(number, date, named(goods, goodsName), named(warehouse, warehouseName), qty.toString(),
+             qty.isNegative() ? QStringLiteral("调入") : QStringLiteral("调出"));
 }
 
 QString unpairedTransfersNote(const QStringList &unpairedTransfers)
 {
-    return namedRowsNote(QStringLiteral("以下%1条调拨流水找不到对应的调出或调入记录，未能核对："), unpairedTransfers);
+    return namedRowsNote(QStringLiteral("以下%1条调拨流水找不到对应的调出或调入记录，未能核对。"
+                                        "可将这些调拨单取消审核后再重新审核，使调出与调入重新对应："),
+                         unpairedTransfers);
 }
 
 QString transferRowColumns(const QString &alias)

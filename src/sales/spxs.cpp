@@ -31,7 +31,6 @@ ApprovalDialogConfig checkConfig()
     c.paidLabel = QStringLiteral("实收金额：");
     c.settleKind = QStringLiteral("xs");
     c.settlementShown = true;
-    c.paidMaxLength = 10;
     return c;
 }
 

@@ -303,7 +303,6 @@ TEST_F(LoginTest, TransferRepairOfASetOfAnOlderReleaseRunsOnceAtTheLogin)
         execSql(sql);
     if (tableExists("jxc_upgradework"))
         execSql("drop table jxc_upgradework");
-    const QString lost = getSqlValue("select id from jxc_goodslist where gl_djh='DB26030610001'");
 
     login->activate();
     messages::Script script;
@@ -314,9 +313,10 @@ TEST_F(LoginTest, TransferRepairOfASetOfAnOlderReleaseRunsOnceAtTheLogin)
               "4|20");
     EXPECT_EQ(getSqlValue("select uw_pending from jxc_upgradework"), "0");
     EXPECT_EQ(script.texts(),
-              QStringList{QString("调拨流水核对完成！\r\n\r\n以下1条调拨流水找不到对应的调出或调入记录，未能核对：\r\n"
-                                  "调拨单DB26030610001的库存流水%1（商品A，仓库100001，数量-1）没有对应的调入记录")
-                              .arg(lost)});
+              QStringList{QString("调拨流水核对完成！\r\n\r\n以下1条调拨流水找不到对应的调出或调入记录，未能核对。"
+                                  "可将这些调拨单取消审核后再重新审核，使调出与调入重新对应：\r\n"
+                                  "调拨单DB26030610001（2026-03-06）商品A 甲商品，仓库100001 主仓库，数量-1："
+                                  "没有对应的调入记录")});
 
     // The next login leaves even a row damaged since alone.
     execSql("update jxc_goodslist set gl_zje=15 where gl_djh='DB26030510001' and gl_sl>0");

@@ -64,10 +64,13 @@ const RegistrationScreen &registrationScreen(const QString &screenClass)
 QSqlQuery openRegistrationList(const RegistrationScreen &s, const QString &from, const QString &to, const QString &partner)
 {
     const PartnerAccount &p = *s.kind->partner;
-    QString sql = QStringLiteral("select a.*,c.%1 from jxc_ysyfk_dj a,%2 c where a.k_ghskh=c.%3 and a.k_djlx=? "
-                                 "and a.k_rq>=? and a.k_rq<=?")
+    // An entry whose partner was deleted is listed all the same, marked in
+    // place of the name: left unseen it would stay pending for ever.
+    QString sql = QStringLiteral("select a.*,coalesce(c.%1,cast(? as varchar(32))||a.k_ghskh||cast(? as varchar(8))) as %1 from jxc_ysyfk_dj a left join %2 c "
+                                 "on c.%3=a.k_ghskh where a.k_djlx=? and a.k_rq>=? and a.k_rq<=?")
                       .arg(QLatin1String(p.nameColumn), QLatin1String(p.table), QLatin1String(p.key));
-    QVariantList params{QLatin1String(s.kind->prefix), from, to + QStringLiteral(" 23:59:59")};
+    QVariantList params{QStringLiteral("已删除的") + s.partnerNoun() + QStringLiteral("（编号："), QStringLiteral("）"),
+                        QLatin1String(s.kind->prefix), from, to + QStringLiteral(" 23:59:59")};
     if (!partner.isEmpty()) {
         sql += QStringLiteral(" and a.k_ghskh=?");
         params << partner;

@@ -52,8 +52,8 @@ const RegistrationScreen &registrationScreen(const QString &screenClass);
 
 // The list: the kind's entries dated from..to (both "yyyy-MM-dd"; the end
 // day is included) with the partner's name, of one partner when a code is
-// given; newest first. Entries of a partner missing from his table do not
-// show.
+// given; newest first. An entry of a partner missing from his table shows
+// "已删除的客户（编号：<code>）" (or 供货商) as his name.
 QSqlQuery openRegistrationList(const RegistrationScreen &s, const QString &from, const QString &to,
                                const QString &partner);
 

@@ -2,6 +2,7 @@
 
 #include "codes.h"
 #include "datamodule.h"
+#include "paidsettlement.h"
 #include "settledperiod.h"
 #include "textsafety.h"
 #include "transaction.h"
@@ -53,6 +54,8 @@ Outcome approveDocument(const DocumentKind &k, const KindRules &rules, const QSt
         const CheckResult check = rules.checkApproval(number);
         if (!check.outcome.ok())
             return check.outcome;
+        if (const QString paid = approvalPaidRefusal(k, number, values ? values->paid : std::nullopt); !paid.isEmpty())
+            return Outcome::refused(paid);
         const int changed = execSql(QStringLiteral("update %1 set %2=1,%3=?,%4=? where gl_djh=? and %2=0")
                                         .arg(QLatin1String(k.storage.header), QLatin1String(k.storage.status),
                                              QLatin1String(k.storage.checker), QLatin1String(k.storage.checkDate)),

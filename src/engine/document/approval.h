@@ -25,7 +25,8 @@ QString approvalNote(const QString &typed);
 // kind repairs a shared number (approval.repairsSharedNumber), the headers carrying
 // the number sorted out first (fixDuplicateDjh); the kind's approval check
 // again (a document approved or locked meanwhile by another workstation is
-// refused); the header set approved by the operator on the day only while
+// refused), and a paid amount (the dialog's, else the stored one) longer
+// than the kind's field takes (approvalPaidRefusal); the header set approved by the operator on the day only while
 // it is still pending (the update must change exactly one row); the
 // dialog's values when given (KindRules::applyApprovalValues: note, paid,
 // settlement, balancing); then the kind's posting. Refused (nothing

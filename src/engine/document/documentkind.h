@@ -49,6 +49,11 @@ struct PartnerAccount {
     const char *discount;  // nullptr: none
     const char *mode;
     const char *forbid = nullptr;  // partner column: disabled (1)
+    // The paid amount's caption and the characters it takes as typed (sign
+    // and point included), where the approval dialog gives it a length: no
+    // path stores a longer one for approval (paidLengthRefusal).
+    const char *paidCaption = nullptr;
+    int paidLength = 0;
 };
 
 // The quantities a line of the kind may hold; any other is refused where

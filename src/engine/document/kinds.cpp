@@ -7,8 +7,9 @@ const PartnerAccount kSupplierReceipt = {"ghs_sn", "jxc_ghsxx", "ghs_sn", "ghs_n
                                          "j_yfje", "j_sfje",    "j_yhje", "j_jsfs",   "ghs_forbid"};
 const PartnerAccount kSupplierReturn = {"ghs_sn",  "jxc_ghsxx", "ghs_sn", "ghs_name", "ghs",       "采购退货单",
                                         "th_yfje", "th_sfje",   nullptr,  "th_jsfs",  "ghs_forbid"};
-const PartnerAccount kCustomerSale = {"kh_sn",   "jxc_khxx", "kh_sn",   "kh_name", "kh",       "商品销售单",
-                                      "ls_yfje", "ls_sfje",  "ls_yhje", "ls_jsfs", "kh_forbid"};
+const PartnerAccount kCustomerSale = {"kh_sn",   "jxc_khxx", "kh_sn",   "kh_name", "kh",        "商品销售单",
+                                      "ls_yfje", "ls_sfje",  "ls_yhje", "ls_jsfs", "kh_forbid", "实收金额",
+                                      10};
 const PartnerAccount kCustomerReturn = {"kh_sn",   "jxc_khxx", "kh_sn", "kh_name", "kh",       "顾客退货单",
                                         "th_yfje", "th_sfje",  nullptr, "th_jsfs", "kh_forbid"};
 

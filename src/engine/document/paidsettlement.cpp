@@ -45,6 +45,30 @@ Decimal storedPaid(const std::optional<Decimal> &entered, const Decimal &due)
     return *entered;
 }
 
+QString paidLengthRefusal(const DocumentKind &k, const Decimal &paid, const QString &action)
+{
+    const PartnerAccount *p = k.partner;
+    if (!p || p->paidLength <= 0 || paid.toString().size() <= p->paidLength)
+        return QString();
+    const QString field = kindText(p->paidCaption);
+    return QStringLiteral("%1“%2”超出了%1一栏能输入的长度（最多%3个字符），不能%4！\r\n\r\n请将%1改为不超过%3个字符的金额。")
+        .arg(field, paid.toString())
+        .arg(p->paidLength)
+        .arg(action);
+}
+
+QString approvalPaidRefusal(const DocumentKind &k, const QString &number, const std::optional<Decimal> &entered)
+{
+    if (!k.partner || k.partner->paidLength <= 0)
+        return QString();
+    const Decimal paid =
+        entered ? storedPaid(entered, *entered)
+                : Decimal::fromString(getSqlValue(QStringLiteral("select %1 from %2 where gl_djh=?")
+                                                      .arg(QLatin1String(k.partner->paid), QLatin1String(k.storage.header)),
+                                                  {number}));
+    return paidLengthRefusal(k, paid, QStringLiteral("审核"));
+}
+
 void setPaidColumns(const DocumentKind &k, HeaderRow &row, const HeaderValues &h, const Decimal &total)
 {
     const Decimal paid = storedPaid(h.paid, total);

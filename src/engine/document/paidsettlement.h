@@ -24,6 +24,14 @@ Decimal documentLinesSum(const DocumentKind &k, const QString &number, bool with
 // when cs_zjews is on; the amount due when none was entered.
 Decimal storedPaid(const std::optional<Decimal> &entered, const Decimal &due);
 
+// Where the kind gives its paid amount a length (PartnerAccount::paidLength):
+// the refusal of an amount whose text is longer, naming the field, with
+// the action refused ("保存", "审核"); empty when it fits.
+QString paidLengthRefusal(const DocumentKind &k, const Decimal &paid, const QString &action);
+// The same for the paid amount an approval stores: the one entered in the
+// approval dialog as it would be stored, else the header's.
+QString approvalPaidRefusal(const DocumentKind &k, const QString &number, const std::optional<Decimal> &entered);
+
 // The header row of a save: paid as stored; with settlement at the paid
 // amount and the spreading method (cs_xsjgts "0") the amount due is the
 // paid amount.

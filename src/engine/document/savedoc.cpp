@@ -4,6 +4,7 @@
 
 #include "datamodule.h"
 #include "drafts.h"
+#include "paidsettlement.h"
 #include "partnerpresence.h"
 #include "rights.h"
 #include "settledperiod.h"
@@ -58,6 +59,10 @@ CheckResult saveCheck(const DocumentKind &k, const KindRules &rules, const QStri
     }
     if (values.handler.isEmpty())
         return refused(QStringLiteral("请选择经办人！"));
+    if (values.paid)
+        if (const QString paid = paidLengthRefusal(k, storedPaid(values.paid, *values.paid), QStringLiteral("保存"));
+            !paid.isEmpty())
+            return refused(paid);
     if (values.warehouse.isEmpty())
         return refused(k.texts.warehouseRefusal ? kindText(k.texts.warehouseRefusal) : QStringLiteral("请选择仓库！"));
     if (!k.partner && !partnerRefusal.isEmpty() && values.partner.isEmpty())

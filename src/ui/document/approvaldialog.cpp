@@ -119,8 +119,8 @@ bool ApprovalDialog::load(const QString &number)
     }
     const DisplayFormatSettings formats = currentDisplayFormatSettings();
     setAmountEditFormat(tPaid, formats);
-    if (m_config.paidMaxLength > 0)
-        tPaid->setEditMaxLength(m_config.paidMaxLength);
+    if (const PartnerAccount *p = m_rules.kind().partner; p && p->paidLength > 0)
+        tPaid->setEditMaxLength(p->paidLength);
     lblDue->setText(
         formatDecimal(h.due, amountDisplayFormat(formats.amountDecimals, formats.hashSign).value_or(QString())));
     tPaid->setValue(h.paid);

@@ -22,7 +22,6 @@ struct ApprovalDialogConfig {
     QString settleKind = QStringLiteral("cg");  // fillSettleCombo
     bool settlementShown = false;               // the settlement combo with its caption
     bool handlerAndWarehouse = false;           // "经  办  人：" and "仓库名称：" beside the partner
-    int paidMaxLength = 0;                      // characters the paid amount takes; 0: as its format allows
 };
 
 class ApprovalDialog : public KeyedDialog {

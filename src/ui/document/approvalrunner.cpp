@@ -4,6 +4,7 @@
 #include "approval.h"
 #include "checkprompt.h"
 #include "messages.h"
+#include "paidsettlement.h"
 #include "workprogressdialog.h"
 
 ApprovalRunner::ApprovalRunner(const DocumentKind &kind, const KindRules &rules) : m_kind(kind), m_rules(rules) {}
@@ -14,6 +15,12 @@ bool ApprovalRunner::approve(const QString &number, const ApprovalValues &values
 
 bool ApprovalRunner::run(const QString &number, const ApprovalValues *values) const
 {
+    // Refused before any question is asked.
+    if (const QString paid = approvalPaidRefusal(m_kind, number, values ? values->paid : std::nullopt);
+        !paid.isEmpty()) {
+        messages::notice(paid);
+        return false;
+    }
     if (!passesCheck(m_rules.checkApproval(number)))
         return false;
     const Actor actor = sessionActor();

@@ -390,6 +390,9 @@ void EntryTab::applyColumns()
     const DisplayFormatSettings settings = currentDisplayFormatSettings();
     setAmountEditFormat(m_payable, settings);
     setAmountEditFormat(m_paid, settings);
+    // The length the approval dialog gives the paid amount, where it gives one.
+    if (k.partner && k.partner->paidLength > 0)
+        m_paid->setEditMaxLength(k.partner->paidLength);
     applyDocumentFormats(m_grid);
 }
 

@@ -102,7 +102,8 @@ TEST_F(Accounts, EachListSavesListsAndProtectsItsKind)
               "1");
 }
 
-TEST_F(Accounts, ListsShowNewestFirstAndOnlyPartnersThatExist)
+// An entry of a deleted partner stays listed (PartnerEntry, marked).
+TEST_F(Accounts, ListsShowNewestFirstAndEntriesOfDeletedPartnersToo)
 {
     const RegistrationScreen &s = registrationScreen("TF_Yskdj");
     addCustomer("K2", "乙客户");
@@ -111,7 +112,7 @@ TEST_F(Accounts, ListsShowNewestFirstAndOnlyPartnersThatExist)
     const QString c = addRegistration(s, "K1", {"2026-03-10", Decimal(3), ""}, actor()).number;
     EXPECT_EQ(listed(openRegistrationList(s, "2026-03-01", "2026-03-31", "")), QStringList({c, b, a}));
     execSql("delete from jxc_khxx where kh_sn='K2'");
-    EXPECT_EQ(listed(openRegistrationList(s, "2026-03-01", "2026-03-31", "")), QStringList({c, a}));
+    EXPECT_EQ(listed(openRegistrationList(s, "2026-03-01", "2026-03-31", "")), QStringList({c, b, a}));
     // The balance the entry dialog shows: none without a ledger row.
     EXPECT_EQ(partnerBalanceText(s, "K1"), "");
     const RegistrationsApproved done = approveRegistrations({c, a, c}, actor());

@@ -71,4 +71,40 @@ TEST_F(PartnerEntry, APartnerDeletedMeanwhileIsRefusedAndNothingWritten)
         remove();
     }
 }
+
+// An entry of a partner deleted before the list is opened is listed,
+// marked in place of his name, counted by 审核全部 and named in its notice:
+// it never stays pending unseen.
+TEST_F(PartnerEntry, AnEntryOfADeletedPartnerIsListedMarkedAndNamed)
+{
+    for (const RegistrationScreen &s : registrationScreens()) {
+        SCOPED_TRACE(s.screenClass.toStdString());
+        const bool customer = s.partnerKind == PartnerKind::Customer;
+        if (customer)
+            addCustomer("K9", "待删客户");
+        else
+            addSupplier("K9", "待删客户");
+        const RegistrationAdded pending = addRegistration(s, "K9", {"2026-03-05", Decimal(12), ""}, actor());
+        ASSERT_TRUE(pending.outcome.ok());
+        execSql(customer ? "delete from jxc_khxx where kh_sn='K9'" : "delete from jxc_ghsxx where ghs_sn='K9'");
+
+        QSqlQuery q = openRegistrationList(s, "2026-03-01", "2026-03-31", "");
+        QStringList listed, pendingNumbers;
+        while (q.next()) {
+            listed << q.value("gl_djh").toString() + "|" + q.value(s.nameColumn()).toString();
+            if (q.value("k_check").toInt() == 0)
+                pendingNumbers << q.value("gl_djh").toString();
+        }
+        EXPECT_EQ(listed, QStringList{pending.number + "|已删除的" + s.partnerNoun() + "（编号：K9）"});
+
+        const RegistrationsApproved done = approveRegistrations(pendingNumbers, actor());
+        EXPECT_EQ(done.approved, 0);
+        const QString notice = approveAllNotice(int(listed.size()), done);
+        EXPECT_TRUE(notice.startsWith("审核完成，共 1 个单据，\r\n\r\n审核成功 0 个单据。\r\n\r\n未审核的单据：\r\n" +
+                                      pending.number + "："))
+            << notice.toStdString();
+        EXPECT_TRUE(notice.contains("（编号：K9）已不存在，不能审核！")) << notice.toStdString();
+        execSql("delete from jxc_ysyfk_dj");
+    }
+}
 }  // namespace partnergone

@@ -235,6 +235,48 @@ TEST_F(SpxsRulesTest, ApprovalDialogSpreadsTheReceivedAmount)
     expectLedgerInvariants();
 }
 
+// The received amount takes at most the 10 characters of the approval
+// dialog's field on every path: a save refuses a longer one, and an
+// approval refuses one stored longer (approval on save, 审核全部) or
+// entered longer in the dialog, naming the field; nothing is written.
+TEST_F(SpxsRulesTest, ApprovalPaidLongerThanItsFieldIsRefusedOnEveryPath)
+{
+    const auto refusal = [](const QString &amount, const QString &action) {
+        return QStringLiteral("实收金额“%1”超出了实收金额一栏能输入的长度（最多10个字符），不能%2！\r\n\r\n"
+                              "请将实收金额改为不超过10个字符的金额。")
+            .arg(amount, action);
+    };
+    salerows::line(kXs, "A", "2", "30");
+    HeaderValues ten = values(Decimal::fromString("1234567.89"));
+    EXPECT_EQ(saveRefusal(rules.kind(), rules, kXs, ten), QString());
+    HeaderValues fourteen = values(Decimal::fromString("123456789012.5"));
+    EXPECT_EQ(saveRefusal(rules.kind(), rules, kXs, fourteen), refusal("123456789012.5", "保存"));
+
+    // Stored beyond the field (an earlier release, a pending edit).
+    salerows::header(kXs, "2026-03-01", "60", "123456789012.5", 1);
+    const auto before = snapshot();
+    ApprovalValues fits;
+    fits.paid = Decimal::fromString("1234567.50");
+    ApprovalValues longer = fits;
+    longer.paid = Decimal::fromString("123456789.50");
+    const struct {
+        const char *name;
+        const ApprovalValues *values;
+        QString refused;
+    } cases[] = {
+        {"stored, without the dialog", nullptr, refusal("123456789012.5", "审核")},
+        {"entered in the dialog", &longer, refusal("123456789.5", "审核")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(approveDocument(rules.kind(), rules, kXs, "admin", "2026-03-02", c.values).message(), c.refused);
+        EXPECT_EQ(snapshot(), before);
+    }
+    // Ten characters entered over it go through.
+    ASSERT_TRUE(succeeded(approveDocument(rules.kind(), rules, kXs, "admin", "2026-03-02", &fits)));
+    EXPECT_EQ(row("select ls_status,ls_sfje from jxc_lsxsd where gl_djh=?", {kXs}), "1|1234567.5");
+}
+
 // Three scans give one line of three; a goods item on the sale only as a
 // gift gets a priced line of its own; one more costs the discounted price.
 TEST_F(SpxsRulesTest, ScansRaiseThePricedLineNeverTheGift)

@@ -155,9 +155,7 @@ TEST_F(BookedCostOfSeveralLines, ALineWithoutItsRowKeepsItsCostAndIsNamedAsIsARo
     severalLines();
     // A damaged set: the sale's ×1 row is gone, and the requisition's ×1
     // line.
-    const QString lostRow = value("select id from jxc_lsxssp where gl_djh='XS26030510001' and ls_sl=1");
     execSql("delete from jxc_goodslist where gl_djh='XS26030510001' and gl_sl=1");
-    const QString rowOfLostLine = value("select id from jxc_goodslist where gl_djh='LY26030510001' and gl_sl=1");
     execSql("delete from jxc_bmlysp where gl_djh='LY26030510001' and ly_sl=1");
 
     receipt("CJ26030110001", "2026-03-01", "G", "10", "4");
@@ -172,14 +170,14 @@ TEST_F(BookedCostOfSeveralLines, ALineWithoutItsRowKeepsItsCostAndIsNamedAsIsARo
 
     QStringList unpaired, unjoined;
     ASSERT_TRUE(recalculateStock(kAllWarehouses, QDate(2000, 1, 1), {}, &unpaired, &unjoined));
-    ASSERT_EQ(unjoined.size(), 2) << unjoined.join('\n').toStdString();
-    EXPECT_TRUE(unjoined.filter("XS26030510001").value(0).contains("明细" + lostRow))
-        << unjoined.join('\n').toStdString();
-    EXPECT_TRUE(unjoined.filter("LY26030510001").value(0).contains("流水" + rowOfLostLine))
-        << unjoined.join('\n').toStdString();
+    // Named by document, date and goods item, as the user finds them.
+    EXPECT_EQ(unjoined,
+              (QStringList{"商品销售单XS26030510001（2026-03-05）商品G G：单据明细找不到对应的进销存流水，成本未能核对",
+                           "部门领用单LY26030510001（2026-03-05）商品G G：进销存流水找不到对应的单据明细，成本未能写入明细",
+                           "部门领用单LY26030510001（2026-03-05）：明细与进销存流水对应不上，合计金额未按明细重新计算"}));
     EXPECT_EQ(lineCosts().at(0), "10");
     const QString note = recalculationDoneText(unpaired, unjoined);
-    EXPECT_TRUE(note.startsWith("重新计算完成！\r\n\r\n以下2条")) << note.toStdString();
+    EXPECT_TRUE(note.startsWith("重新计算完成！\r\n\r\n以下3处")) << note.toStdString();
 }
 
 // A row that names a line of another document (a damaged set) writes no
@@ -224,22 +222,112 @@ TEST_F(BookedCostOfSeveralLines, TheRecalculationRepairsADamagedLineBesideItsUnc
     EXPECT_EQ(snapshot(), repaired);
 }
 
-// A set written before each row named its line: the upgrade keys every row
-// whose line is certain (one line and one row of the goods item and
-// quantity in the document) and leaves the others without.
-TEST_F(BookedCostOfSeveralLines, AnUpgradeKeysTheRowsWhoseLineIsCertain)
-{
-    addGoods("G", "G", "10");
-    addGoods("H", "H", "10");
-    openingStock("G", "100001", "20", "10");
-    openingStock("H", "100001", "20", "10");
-    sale("XS26030510001", kDocDate, {{"G", "1", "30"}, {"G", "5", "30"}, {"G", "5", "30"}, {"H", "2", "30"}});
-    ASSERT_TRUE(succeeded(approve("XS26030510001")));
-    const QString keyed = "select gl_lineid from jxc_goodslist where gl_djh='XS26030510001' order by id";
-    const QStringList posted = testdb::column(keyed);
-    EXPECT_EQ(posted, testdb::column("select id from jxc_lsxssp where gl_djh='XS26030510001' order by id"));
+// A set written before each row named its line, or keyed by the earlier
+// rule that left the rows of a document's repeated goods without: the
+// upgrade pairs the rows and lines of one document, goods item, warehouse
+// and quantity in order where both sides count alike, and leaves the
+// others without (named by the recalculation).
+class LineKeys : public BookedCostOfSeveralLines {
+protected:
+    // A sale of G ×1, ×5, ×5 and H ×2, and a requisition of G ×3, ×3 and ×1,
+    // approved at 10: the ids of their lines, in order.
+    QStringList repeatedGoods()
+    {
+        addGoods("G", "可乐", "10");
+        addGoods("H", "雪碧", "10");
+        openingStock("G", "100001", "30", "10");
+        openingStock("H", "100001", "20", "10");
+        sale("XS26030510001", kDocDate, {{"G", "1", "30"}, {"G", "5", "30"}, {"G", "5", "30"}, {"H", "2", "30"}});
+        EXPECT_TRUE(succeeded(approve("XS26030510001")));
+        departmentdocs::header("LY26030510001", 1, kDocDate);
+        for (const char *qty : {"3", "3", "1"})
+            departmentdocs::line("LY26030510001", "G", qty, "10", 1);
+        EXPECT_TRUE(succeeded(approve("LY26030510001")));
+        return testdb::column("select id from jxc_lsxssp where gl_djh='XS26030510001' order by id") +
+               testdb::column("select id from jxc_bmlysp where gl_djh='LY26030510001' order by id");
+    }
+    static QStringList keys()
+    {
+        return testdb::column("select gl_lineid from jxc_goodslist where gl_djh in ('XS26030510001','LY26030510001') "
+                              "order by gl_djh desc,id");
+    }
+};
 
+TEST_F(LineKeys, AnUpgradePairsRowsAndLinesOfTheSameGoodsInOrder)
+{
+    const QStringList lines = repeatedGoods();
+    ASSERT_EQ(keys(), lines);
+    const struct {
+        const char *name;
+        std::function<void()> olderSet;
+    } cases[] = {
+        {"never keyed", [] { execSql("alter table jxc_goodslist drop column gl_lineid"); }},
+        // The earlier rule keyed only a goods item and quantity met once in
+        // its document; the set lacks the mark of the current one.
+        {"keyed by the earlier rule",
+         [] {
+             execSql("update jxc_goodslist set gl_lineid=null where gl_djh='XS26030510001' and g_sn='G' and abs(gl_sl)<>1");
+             execSql("update jxc_goodslist set gl_lineid=null where gl_djh='LY26030510001' and abs(gl_sl)<>1");
+             execSql("delete from jxc_upgradework where uw_name='linekeys'");
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.olderSet();
+        upgradeSchema();
+        EXPECT_EQ(keys(), lines);
+    }
+
+    // Where the counts differ the pairing is not certain: a ×5 row lost,
+    // the other stays without its line, as does every ×3 row beside a
+    // third ×3 line; the rows met once keep theirs.
+    execSql("delete from jxc_goodslist where id=(select max(id) from jxc_goodslist where gl_djh='XS26030510001' and "
+            "abs(gl_sl)=5)");
+    departmentdocs::line("LY26030510001", "G", "3", "10", 1);
     execSql("alter table jxc_goodslist drop column gl_lineid");
     upgradeSchema();
-    EXPECT_EQ(testdb::column(keyed), (QStringList{posted.at(0), "", "", posted.at(3)}));
+    EXPECT_EQ(keys(), (QStringList{lines.at(0), "", lines.at(3), "", "", lines.at(6)}));
+}
+
+// The damage the issue met on an upgraded set: a line beside its right row
+// keeps a wrong cost, and a header recomputed from it overwrites a right
+// figure. Keyed, the line is repaired; a header whose line stays unjoined
+// is left as it is and named.
+TEST_F(LineKeys, TheRecalculationRepairsADamagedLineOfTheSameGoodsAndLeavesAHeaderItCannotSum)
+{
+    repeatedGoods();
+    execSql("alter table jxc_goodslist drop column gl_lineid");
+    upgradeSchema();
+    const QString lineOfFive = "select ls_cbj,ls_zcb from jxc_lsxssp where gl_djh='XS26030510001' and ls_sl=5 "
+                               "order by id desc limit 1";
+    execSql("update jxc_lsxssp set ls_cbj=99,ls_zcb=495 where id=(select max(id) from jxc_lsxssp where "
+            "gl_djh='XS26030510001' and ls_sl=5)");
+    QStringList unpaired, unjoined;
+    ASSERT_TRUE(recalculateStock(kAllWarehouses, QDate(2000, 1, 1), {}, &unpaired, &unjoined));
+    EXPECT_TRUE(unjoined.isEmpty()) << unjoined.join('\n').toStdString();
+    EXPECT_EQ(row(lineOfFive), "10|50");
+
+    // A ×3 row of the requisition that could not be keyed, its line
+    // damaged: the header keeps its 70, and is named.
+    execSql("update jxc_goodslist set gl_lineid=null where gl_djh='LY26030510001' and abs(gl_sl)=3");
+    execSql("update jxc_bmlysp set ly_dj=0,ly_zje=0 where id=(select min(id) from jxc_bmlysp where "
+            "gl_djh='LY26030510001')");
+    ASSERT_EQ(value("select ly_zje from jxc_bmlyd where gl_djh='LY26030510001'"), "70");
+    unjoined.clear();
+    ASSERT_TRUE(recalculateStock(kAllWarehouses, QDate(2000, 1, 1), {}, &unpaired, &unjoined));
+    EXPECT_EQ(value("select ly_zje from jxc_bmlyd where gl_djh='LY26030510001'"), "70");
+    const QString doc = "部门领用单LY26030510001（2026-03-05）";
+    EXPECT_EQ(unjoined, (QStringList{doc + "商品G 可乐：进销存流水找不到对应的单据明细，成本未能写入明细",
+                                     doc + "商品G 可乐：进销存流水找不到对应的单据明细，成本未能写入明细",
+                                     doc + "商品G 可乐：单据明细找不到对应的进销存流水，成本未能核对",
+                                     doc + "商品G 可乐：单据明细找不到对应的进销存流水，成本未能核对",
+                                     doc + "：明细与进销存流水对应不上，合计金额未按明细重新计算"}));
+    // A replay after a back-dated receipt leaves it too.
+    receipt("CJ26030110001", "2026-03-01", "G", "10", "4");
+    EXPECT_EQ(value("select ly_zje from jxc_bmlyd where gl_djh='LY26030510001'"), "70");
+    EXPECT_TRUE(recalculationDoneText(unpaired, unjoined)
+                    .startsWith("重新计算完成！\r\n\r\n以下5处进销存流水与单据明细对应不上，未能核对。"
+                                "可将这些单据取消审核后再重新审核，使明细与流水重新对应：\r\n" +
+                                doc))
+        << recalculationDoneText(unpaired, unjoined).toStdString();
 }

@@ -122,3 +122,41 @@ TEST_F(GoodsAverage, CancellingATransferRefreshesIt)
     EXPECT_EQ(goodsAverage(), Decimal::fromString("2.4"));
     EXPECT_EQ(std::optional<Decimal>(goodsAverage()), fromStockRows());
 }
+
+// After the only receipt that covered a sale into empty stock is
+// cancelled, no warehouse holds stock: the average is what the ledger that
+// stands gives, not the cancelled price, and a return into an empty
+// warehouse opens at it. New goods had their preset purchase price (0);
+// goods sold out at 6 elsewhere keep 6.
+class GoodsAverageAfterCancel : public GoodsAverage {
+protected:
+    void coverAndCancel(const QString &expected)
+    {
+        sale("XS26030510001", "2026-03-05", {{"G", "5", "30"}});
+        approve("XS26030510001");
+        purchase("CJ26030510001", "2026-03-05", {{"G", "5", "4"}});
+        approve("CJ26030510001");
+        ASSERT_EQ(goodsAverage(), Decimal(4));
+
+        ASSERT_TRUE(succeeded(cancelApproval("CJ26030510001")));
+        EXPECT_EQ(goodsAverage(), Decimal::fromString(expected));
+        EXPECT_EQ(number("select gl_pjjj from jxc_goodslist where gl_djh='XS26030510001'"),
+                  Decimal::fromString(expected));
+        saleReturn("XT26030610001", "2026-03-06", {{"G", "1", "30"}}, "100001", "100003");
+        approve("XT26030610001");
+        EXPECT_EQ(number("select gl_pjjj from jxc_goodslist where gl_djh='XT26030610001'"),
+                  Decimal::fromString(expected));
+        EXPECT_EQ(goodsAverage(), Decimal::fromString(expected));
+    }
+};
+
+TEST_F(GoodsAverageAfterCancel, NewGoodsReturnToTheirPresetPrice) { coverAndCancel("0"); }
+
+TEST_F(GoodsAverageAfterCancel, GoodsSoldOutElsewhereKeepTheirLastAverage)
+{
+    purchase("CJ26030110001", "2026-03-01", {{"G", "10", "6"}}, "", 1, "100001", "100002");
+    approve("CJ26030110001");
+    sale("XS26030210001", "2026-03-02", {{"G", "10", "30"}}, "100001", "100002");
+    approve("XS26030210001");
+    coverAndCancel("6");
+}

@@ -85,10 +85,9 @@ TEST_F(TransferRepair, RowsPairByTheirLineAndAnUnpairedRowIsNamed)
     ASSERT_TRUE(recalculateLedger("", "2000-01-01", {}, &unpaired));
     EXPECT_EQ(value("select gl_zje from jxc_goodslist where gl_djh='DB26030510001' and g_sn='A' and gl_sl>0"), "35");
     EXPECT_TRUE(transferDifferences().isEmpty()) << transferDifferences().join('\n').toStdString();
-    const QString issuing = value("select id from jxc_goodslist where gl_djh='DB26030510001' and g_sn='B' and gl_sl<0");
     ASSERT_EQ(unpaired.size(), 1) << unpaired.join('\n').toStdString();
     EXPECT_EQ(unpaired.first(),
-              QString("调拨单DB26030510001的库存流水%1（商品B，仓库100001，数量-2）没有对应的调入记录").arg(issuing));
+              QString("调拨单DB26030510001（2026-03-05）商品B 乙商品，仓库100001 主仓库，数量-2：没有对应的调入记录"));
 }
 
 // A receiving row that lost its id2 beside an issuing row that kept it is

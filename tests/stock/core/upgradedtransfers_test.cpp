@@ -170,14 +170,13 @@ TEST_F(TransferRepairOfAnUpgradedSet, NamesTheRowsWithoutACounterpart)
     line("DB26030810001", "B", "2", "2");
     ASSERT_TRUE(succeeded(approveDocument(rules.kind(), rules, "DB26030810001", "admin", "2026-03-20")));
     execSql("delete from jxc_goodslist where gl_djh='DB26030810001' and gl_sl>0");
-    const QString issuing = value("select id from jxc_goodslist where gl_djh='DB26030810001'");
     upgradeSchema();
 
     QStringList unpaired;
     ASSERT_TRUE(repairUpgradedTransfers({}, &unpaired));
     EXPECT_EQ(unpaired,
-              QStringList{QString("调拨单DB26030810001的库存流水%1（商品B，仓库100001，数量-2）没有对应的调入记录")
-                              .arg(issuing)});
+              QStringList{QString("调拨单DB26030810001（2026-03-08）商品B 乙商品，仓库100001 主仓库，数量-2："
+                                  "没有对应的调入记录")});
     EXPECT_EQ(value("select gl_zje from jxc_goodslist where gl_djh='DB26030610001' and gl_sl>0"), "21");
     EXPECT_FALSE(upgradedTransfersPending());
 }

@@ -65,7 +65,13 @@ void buildAccountSet(const QString &dbName, const QString &connectionName)
 {
     const auto server = serverSettings();
     if (!server) {
-        buildAccountSetFile(accountSetFile(dbName), connectionName);
+        // A file of that name is someone's set (a list row lost, a copy put
+        // there by hand): it is refused as a server database of that name
+        // is, never emptied to make the new one.
+        const QString file = accountSetFile(dbName);
+        if (QFileInfo::exists(file))
+            throw DbError(QStringLiteral("数据库“%1”已经存在，不能再建立！").arg(QDir::toNativeSeparators(file)));
+        buildAccountSetFile(file, connectionName);
         return;
     }
     const QString database = accountSetDatabase(*server, dbName);

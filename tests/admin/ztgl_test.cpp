@@ -3,6 +3,7 @@
 // listed; the screens for their own messages.
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSqlDatabase>
@@ -165,6 +166,30 @@ TEST_F(AccountSets, ASetWhoseDatabaseCannotBeBuiltIsNotListed)
     EXPECT_EQ(zt(QStringLiteral("select count(*) from jxc_xtzt")), before);
     EXPECT_TRUE(setExists(QStringLiteral("jxc_100002.db")));
     EXPECT_EQ(addAccountSet(QStringLiteral(" "), QString()).outcome.message(), QStringLiteral("帐套名称必须填写！"));
+}
+
+TEST_F(AccountSets, ANewSetIsNeverBuiltOverAFileOfItsName)
+{
+    if (serverSettings())
+        GTEST_SKIP() << "a server database of that name is the test above";
+    // A set whose list row was lost, or a copy put there by hand.
+    const QString file = accountSetFile(QStringLiteral("jxc_100002.db"));
+    const QByteArray kept("someone's account set");
+    for (const QString &path : {file, file + QStringLiteral("-wal")}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kept);
+    }
+    const QString before = zt(QStringLiteral("select count(*) from jxc_xtzt"));
+    const AccountSetAdded r = addAccountSet(QStringLiteral("分店"), QString());
+    EXPECT_EQ(r.outcome.message(), QStringLiteral("建立帐套数据库失败：数据库“%1”已经存在，不能再建立！")
+                                       .arg(QDir::toNativeSeparators(file)));
+    EXPECT_EQ(zt(QStringLiteral("select count(*) from jxc_xtzt")), before);
+    for (const QString &path : {file, file + QStringLiteral("-wal")}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), kept) << path.toStdString();
+    }
 }
 
 TEST_F(AccountSets, ScreenDeletesAfterTheQuestionAndRefusesTheSetInUse)

@@ -316,7 +316,7 @@ public:
             watch->poll();
         if (m_transfers && w.issuing())
             priceIssuingTransfer(w);
-        else if (m_prices && w.receiving())
+        else if (w.receiving())
             takeIssuingPrice(w);
         CoverResult r;
         if (m_walk.step(w.row, r)) {
@@ -368,15 +368,19 @@ private:
             m_prices->insert({w.number, w.transferLine}, w.row.price);
     }
     // A receiving row whose issuing row this walk priced brings in what
-    // that row took.
+    // that row took; any other is walked as it stands. Either way the
+    // operation's follow-up hears at what.
     void takeIssuingPrice(Walked &w)
     {
-        const auto issued = m_prices->constFind({w.number, w.transferLine});
-        if (!w.transferLine || issued == m_prices->cend())
-            return;
-        w.row.price = *issued;
-        w.row.amount = w.row.price * w.row.qty;
-        noteReceivingWalkedAt(w.id, w.row.price);
+        const Decimal *issued = nullptr;
+        if (m_prices && w.transferLine)
+            if (const auto it = m_prices->constFind({w.number, w.transferLine}); it != m_prices->cend())
+                issued = &*it;
+        if (issued) {
+            w.row.price = *issued;
+            w.row.amount = w.row.price * w.row.qty;
+        }
+        noteReceivingWalked(w.id, issued ? &w.row.price : nullptr);
     }
 
     // Notes what a row comes to: its running columns, its booked cost,

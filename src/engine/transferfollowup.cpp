@@ -112,7 +112,8 @@ QList<ReceivingPair> revalueTransfers(const TransferOuts &outs, QStringList *unp
                 lines.add(line, values);
             }
             issuing.insert({out.row.goods, out.row.warehouse});
-            // A receiving row walked at this price already holds its values.
+            // A receiving row last walked at this price already holds its
+            // values, and its pair's rows after it were written from them.
             const auto walked = g_walkedReceiving->constFind(in.row.id);
             if (inChanged && (walked == g_walkedReceiving->cend() || *walked != price))
                 receiving.append({in.row.goods, in.row.warehouse, in.date, in.row.id});
@@ -217,10 +218,14 @@ bool sendsBack(const QString &goods, const QString &warehouse, const QString &da
 }
 }  // namespace
 
-void noteReceivingWalkedAt(qint64 id, const Decimal &price)
+void noteReceivingWalked(qint64 id, const Decimal *issuingPrice)
 {
-    if (g_walkedReceiving)
-        g_walkedReceiving->insert(id, price);
+    if (!g_walkedReceiving)
+        return;
+    if (issuingPrice)
+        g_walkedReceiving->insert(id, *issuingPrice);
+    else
+        g_walkedReceiving->remove(id);
 }
 
 WalkedReceivingRows::WalkedReceivingRows() : m_previous(std::exchange(g_walkedReceiving, &m_rows)) {}
@@ -276,8 +281,11 @@ void followTransfers(TransferOuts outs, const TransferRound &replayRound, QStrin
         std::sort(receiving.begin(), receiving.end(),
                   [](const ReceivingPair &a, const ReceivingPair &b) { return a.before(b); });
         QList<ReplayedPair> alone;
+        QHash<QPair<QString, QString>, QString> aloneFrom;  // their dates, by goods item and warehouse
         QList<QList<ReplayedPair>> together;
-        QHash<QString, qsizetype> circle;  // the goods walked together, by their place there
+        // The goods walked together, from the date of the receiving pair
+        // that sends goods back.
+        QHash<QString, QString> circle;
         for (const ReceivingPair &r : std::as_const(receiving)) {
             if (!goods.contains(r.goods))
                 goods << r.goods;
@@ -287,16 +295,19 @@ void followTransfers(TransferOuts outs, const TransferRound &replayRound, QStrin
                 pairs << r.warehouse;
             if (!back && !circle.contains(r.goods)) {
                 alone.append({r.goods, r.warehouse, r.date});
+                aloneFrom.insert({r.goods, r.warehouse}, r.date);
                 continue;
             }
-            // Every pair met so far of the goods item, from the earliest
-            // date of its receiving pairs (sorted by date, this one).
             if (circle.contains(r.goods))
                 continue;
-            circle.insert(r.goods, together.size());
+            // Every pair met so far of the goods item, from this date (the
+            // receiving pairs come by date), or a receiving pair met before
+            // it from its own earlier date: walked together only from here,
+            // its rows between would keep the old price of its receiving row.
+            circle.insert(r.goods, r.date);
             QList<ReplayedPair> group;
             for (const QString &w : std::as_const(pairs))
-                group.append({r.goods, w, r.date});
+                group.append({r.goods, w, aloneFrom.value({r.goods, w}, r.date)});
             together.append(group);
         }
         // A pair of a goods item walked together is not walked alone too.
@@ -306,7 +317,7 @@ void followTransfers(TransferOuts outs, const TransferRound &replayRound, QStrin
                 if (r.goods == group.first().goods && !std::any_of(group.cbegin(), group.cend(), [&](const ReplayedPair &p) {
                         return p.warehouse == r.warehouse;
                     }))
-                    group.append({r.goods, r.warehouse, group.first().fromDate});
+                    group.append({r.goods, r.warehouse, circle.value(r.goods)});
         replayRound(alone, together, &outs);
     }
     refreshGoodsAverages(goods);

@@ -69,13 +69,16 @@ private:
 using TransferRound = std::function<void(const QList<ReplayedPair> &alone,
                                          const QList<QList<ReplayedPair>> &together, TransferOuts *outs)>;
 
-// A walk of several pairs valued the receiving row at the price its issuing
-// row took in it: the follow-up that writes that price on the row need not
-// replay its pair again.
-void noteReceivingWalkedAt(qint64 id, const Decimal &price);
+// A walk valued the receiving row: at the price its issuing row took in the
+// same walk (given), or as the row stands (null). The follow-up that writes
+// a price on the row need not replay its pair again where the last walk of
+// the row valued it at that price; a later walk that took the row as it
+// stands wrote its pair from the old value, so the note goes.
+void noteReceivingWalked(qint64 id, const Decimal *issuingPrice);
 
-// While it lives, the receiving rows the walks on this thread value so
-// (noteReceivingWalkedAt) are kept for the follow-up of the same operation;
+// While it lives, the receiving rows the walks on this thread value at
+// their issuing row's price (noteReceivingWalked) are kept for the
+// follow-up of the same operation;
 // a follow-up keeps its own where none lives. Guards nest: each restores
 // the one it found.
 class WalkedReceivingRows {

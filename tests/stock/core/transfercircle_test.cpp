@@ -205,3 +205,60 @@ TEST_F(TransferCircle, TheValueHeldIsWhatCameInLessWhatWentOut)
                     "abs(gl_lr)>=0.5"),
               "0");
 }
+
+// One operation walks a shop's rows twice: the cancel of a transfer that
+// brought the first shop above zero re-prices the first shop's later
+// transfer into the second shop in the walk of both shops (the first shop
+// goes round with the second from its start below zero), and then the
+// second shop, below zero from a later day and sending nothing back since,
+// replays alone from there, taking that transfer's receiving row as it
+// stood. The follow-up that writes the new price on the receiving row then
+// replays the second shop from it again: its rows after the transfer hold
+// the new price, not the one it was approved at.
+TEST_F(TransferCircle, AShopWalkedAgainInTheSameCancelTakesTheTransfersNewPrice)
+{
+    sale("XS1A", day(1), {{"A", "5", "12"}}, "100001", kFirst);
+    purchase("CJ1B", day(4), {{"A", "3", "6"}}, "", 1, "100001", kSecond);
+    sale("XS1B", day(5), {{"A", "7", "12"}}, "100001", kSecond);
+    const QString back = writeTransfer("A", 6, kSecond, kFirst, "6");
+    const QStringList numbers{"XS1A", writeTransfer("A", 2, kSecond, kFirst, "1"),
+                              writeTransfer("A", 3, kFirst, kSecond, "2"), "CJ1B", "XS1B", back,
+                              writeTransfer("A", 7, kFirst, kSecond, "1")};
+    for (const QString &number : numbers)
+        ASSERT_TRUE(succeeded(approve(number))) << number.toStdString();
+    ASSERT_EQ(broken(), QStringList());
+    // The last transfer left the first shop above zero at the second
+    // shop's price, and goes at it.
+    const auto lastPrice = [&] {
+        return value("select gl_dj from jxc_goodslist where gl_djh=? and gl_sl<0", {QStringLiteral("DB1007") + kFirst});
+    };
+    EXPECT_EQ(Decimal::fromString(lastPrice()), Decimal::fromString("5.2"));
+
+    ASSERT_TRUE(succeeded(cancelApproval(back)));
+    EXPECT_EQ(Decimal::fromString(lastPrice()), Decimal::fromString("4"));
+    EXPECT_EQ(broken(), QStringList());
+}
+
+// A back-dated receipt re-prices the first shop's transfers to a third shop
+// outside any circle and, a day later, to the second shop, which sends goods
+// back: the follow-up walks the shops of the circle together, and the third
+// shop with them from its own transfer's day, not from the later day the
+// circle begins, which would leave its rows between at the transfer's old
+// price.
+TEST_F(TransferCircle, AShopOutsideTheCircleIsWalkedFromItsOwnTransfer)
+{
+    const QString third = QStringLiteral("100003");
+    addWarehouse(third, QStringLiteral("三号店"));
+    purchase("CJ1A", day(1), {{"A", "4", "9"}}, "", 1, "100001", kFirst);
+    const QStringList numbers{writeTransfer("A", 2, kFirst, third, "1"), writeTransfer("A", 3, kFirst, kSecond, "1"),
+                              writeTransfer("A", 4, kSecond, kFirst, "1"), "CJ1A"};
+    for (const QString &number : numbers)
+        ASSERT_TRUE(succeeded(approve(number))) << number.toStdString();
+    // Both transfers go at the receipt's average, 1 at 4 and 4 at 9.
+    EXPECT_EQ(Decimal::fromString(value("select gl_dj from jxc_goodslist where g_sn='A' and ck_sn=? and gl_flag='db'",
+                                        {third})),
+              Decimal::fromString("8"));
+    EXPECT_EQ(broken(), QStringList());
+    ASSERT_TRUE(succeeded(cancelApproval("CJ1A")));
+    EXPECT_EQ(broken(), QStringList());
+}

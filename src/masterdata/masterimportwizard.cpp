@@ -6,7 +6,6 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QIcon>
@@ -26,29 +25,12 @@
 
 namespace {
 
-QTableWidgetItem *readOnlyItem(const QString &text)
-{
-    auto *item = new QTableWidgetItem(text);
-    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    return item;
-}
-
 QTableWidgetItem *checkItem(bool checked)
 {
     auto *item = new QTableWidgetItem;
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
     item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
     return item;
-}
-
-QTableWidget *newGrid(const QStringList &captions, QWidget *parent)
-{
-    auto *grid = new QTableWidget(0, int(captions.size()), parent);
-    grid->setHorizontalHeaderLabels(captions);
-    grid->verticalHeader()->setDefaultSectionSize(22);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    return grid;
 }
 
 }  // namespace
@@ -181,10 +163,10 @@ void MasterImportWizard::buildMappingPage()
                                                                                     : QStringLiteral("客户模板.xlsx"),
                                   page));
     }
-    m_mappingGrid = newGrid({QStringLiteral("导入"), QStringLiteral("Excel文件的字段"), QStringLiteral("数据库的字段")},
-                            page);
-    m_mappingGrid->setColumnWidth(0, 48);
-    m_mappingGrid->setColumnWidth(1, 260);
+    m_mappingGrid = previewTable({previewColumn(QStringLiteral("导入"), 48, GridFit::Whole),
+                                  previewColumn(QStringLiteral("Excel文件的字段"), 260, GridFit::Share),
+                                  previewColumn(QStringLiteral("数据库的字段"), 200, GridFit::Share)},
+                                 page);
     l->addWidget(m_mappingGrid, 1);
     btnOpen = plainButton(QStringLiteral("打开文件"), page);
     btnMapNext = plainButton(QStringLiteral("下一步"), page);
@@ -224,7 +206,7 @@ void MasterImportWizard::fillMappingGrid()
     m_mappingGrid->setRowCount(int(mapping.size()));
     for (int r = 0; r < mapping.size(); ++r) {
         m_mappingGrid->setItem(r, 0, checkItem(mapping[r].ticked));
-        m_mappingGrid->setItem(r, 1, readOnlyItem(mapping[r].caption));
+        m_mappingGrid->setItem(r, 1, previewItem(mapping[r].caption));
         auto *box = new QComboBox(m_mappingGrid);
         box->addItem(QString(), QString());
         for (const auto &[id, caption] : fields)
@@ -277,13 +259,14 @@ void MasterImportWizard::buildPreviewPage()
     l->addWidget(m_previewTitle);
     if (!goods())
         l->addWidget(redLabel(QStringLiteral("说明：不能导入重复的") + noun() + QStringLiteral("名称"), page));
-    m_previewGrid = newGrid({QStringLiteral("导入"), QString(),
-                             goods() ? QStringLiteral("商品编号") : noun() + QStringLiteral("名称"),
-                             QStringLiteral("导入状态")},
-                            page);
-    m_previewGrid->setColumnWidth(0, 48);
-    m_previewGrid->setColumnWidth(1, 28);
-    m_previewGrid->setColumnWidth(2, 320);
+    // The row's code and name lead, so that what gives way is the end of a
+    // long name.
+    m_previewGrid = previewTable({previewColumn(QStringLiteral("导入"), 48, GridFit::Whole),
+                                  previewColumn(QString(), 28, GridFit::Whole),
+                                  previewColumn(goods() ? QStringLiteral("商品编号") : noun() + QStringLiteral("名称"),
+                                                320, GridFit::Share),
+                                  previewColumn(QStringLiteral("导入状态"), 200, GridFit::Share)},
+                                 page);
     l->addWidget(m_previewGrid, 1);
     m_selectAll = new QCheckBox(QStringLiteral("全选"), page);
     m_selectAll->setChecked(true);
@@ -337,13 +320,13 @@ void MasterImportWizard::fillPreviewGrid()
     for (int r = 0; r < rows.size(); ++r) {
         const ImportPreviewRow &p = rows[r];
         m_previewGrid->setItem(r, 0, checkItem(p.selected));
-        auto *state = readOnlyItem(QString());
+        auto *state = previewItem(QString());
         state->setIcon(p.state == ImportRowState::Imported ? imported
                        : p.state == ImportRowState::Failed ? failed
                                                            : waiting);
         m_previewGrid->setItem(r, 1, state);
-        m_previewGrid->setItem(r, 2, readOnlyItem(p.text));
-        auto *status = readOnlyItem(p.status);
+        m_previewGrid->setItem(r, 2, previewItem(p.text));
+        auto *status = previewItem(p.status);
         if (p.state == ImportRowState::Failed)
             status->setForeground(Qt::red);
         m_previewGrid->setItem(r, 3, status);

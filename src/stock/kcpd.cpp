@@ -158,7 +158,7 @@ void TF_Kcpd::addEntryCommands(EntryTab *entry)
                                  std::pair{QStringLiteral("盘点数量："), m_countedTotal}}) {
         edit->setReadOnly(true);
         edit->setFocusPolicy(Qt::NoFocus);
-        edit->setMaximumWidth(110);
+        edit->setKeepsTextWhole(true);
         row->addWidget(new QLabel(caption, totals));
         row->addWidget(edit);
     }

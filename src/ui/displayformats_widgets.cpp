@@ -2,6 +2,8 @@
 
 #include <QAbstractItemView>
 #include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolTip>
 #include <algorithm>
 
@@ -84,6 +86,48 @@ QString CurrencyEdit::rangeRefusalText()
 QString CurrencyEdit::lengthRefusalText(int length)
 {
     return QStringLiteral("数值超出了这一栏能输入的范围（最多%1个字符），不能输入！").arg(length);
+}
+
+void CurrencyEdit::setKeepsTextWhole(bool on)
+{
+    if (on == m_keepsTextWhole)
+        return;
+    m_keepsTextWhole = on;
+    // A longer figure asks for more room as it comes.
+    if (on)
+        connect(this, &QLineEdit::textChanged, this, &QWidget::updateGeometry, Qt::UniqueConnection);
+    else
+        disconnect(this, &QLineEdit::textChanged, this, &QWidget::updateGeometry);
+    updateGeometry();
+}
+
+// The width the text needs, as a line edit sizes itself around its
+// contents: text, margins, frame, and the cursor after the last digit.
+int CurrencyEdit::wholeTextWidth() const
+{
+    const QMargins text = textMargins();
+    const QMargins contents = contentsMargins();
+    const int width = fontMetrics().horizontalAdvance(this->text()) + 2 * 2 + 1 + text.left() + text.right() +
+                      contents.left() + contents.right();
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(width, fontMetrics().height()), this).width();
+}
+
+QSize CurrencyEdit::sizeHint() const
+{
+    QSize size = QLineEdit::sizeHint();
+    if (m_keepsTextWhole)
+        size.setWidth(qMax(size.width(), wholeTextWidth()));
+    return size;
+}
+
+QSize CurrencyEdit::minimumSizeHint() const
+{
+    QSize size = QLineEdit::minimumSizeHint();
+    if (m_keepsTextWhole)
+        size.setWidth(qMax(size.width(), wholeTextWidth()));
+    return size;
 }
 
 Decimal CurrencyEdit::parsedText() const

@@ -37,6 +37,12 @@ public:
     int editMaxLength() const { return m_editMaxLength; }
     void setEditMaxLength(int length);
 
+    // A field that shows a total (a document's footer) asks the layout for
+    // the width of its whole text, whatever the figure: it is never cut.
+    void setKeepsTextWhole(bool on);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     // What the edit says when a key would take its number out of range.
     static QString rangeRefusalText();
     // What the edit says when a pasted text is longer than may be typed.
@@ -48,6 +54,7 @@ protected:
 
 private:
     Decimal parsedText() const;
+    int wholeTextWidth() const;
     void updateValidator();
     void setTypedLength(int length);
     void showFormatted();
@@ -58,6 +65,7 @@ private:
     int m_editMaxLength = 32767;
     QString m_displayFormat;
     bool m_editing = false;
+    bool m_keepsTextWhole = false;
 };
 
 // Shows the cells of one column through a display format; its editor is a

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "categorytree.h"
+#include "columnfitter.h"
 #include "combos.h"
 #include "dberror.h"
 #include "desktopopen.h"
@@ -123,6 +124,28 @@ QTableWidgetItem *previewItem(const QString &text)
     auto *item = new QTableWidgetItem(text);
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     return item;
+}
+
+GridColumn previewColumn(const QString &caption, int width, GridFit fit)
+{
+    GridColumn c;
+    c.caption = caption;
+    c.width = width;
+    c.fit = fit;
+    return c;
+}
+
+QTableWidget *previewTable(const QList<GridColumn> &columns, QWidget *parent)
+{
+    auto *table = new QTableWidget(0, int(columns.size()), parent);
+    QStringList captions;
+    for (const GridColumn &c : columns)
+        captions << c.caption;
+    table->setHorizontalHeaderLabels(captions);
+    table->verticalHeader()->setDefaultSectionSize(22);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    fitTableColumns(table, columns);
+    return table;
 }
 
 ImportWizard::ImportWizard(QWidget *parent) : KeyedDialog(parent)

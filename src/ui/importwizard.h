@@ -9,12 +9,14 @@
 #include <functional>
 #include <optional>
 
+#include "gridcolumn.h"
 #include "importsheet.h"
 #include "keyeddialog.h"
 
 class QHBoxLayout;
 class QIcon;
 class QLabel;
+class QTableWidget;
 class QTableWidgetItem;
 class QStackedWidget;
 class QVBoxLayout;
@@ -37,6 +39,13 @@ QIcon importStatusIcon(const QWidget *widget, int status);
 QHBoxLayout *importStatusLegend(QWidget *parent);
 // A read-only cell of a preview grid.
 QTableWidgetItem *previewItem(const QString &text);
+// A column of a wizard's grid: its caption, its designed width (a text's
+// share of the room) and whether it keeps its values whole (codes,
+// figures, symbols) or shares.
+GridColumn previewColumn(const QString &caption, int width, GridFit fit);
+// A wizard's grid of those columns, rows selected whole, its columns fitted
+// to its width as the lists' are (columnfitter.h).
+QTableWidget *previewTable(const QList<GridColumn> &columns, QWidget *parent);
 
 // Panels shown one at a time, each with its buttons below.
 class ImportWizard : public KeyedDialog {

@@ -1,6 +1,7 @@
 // The stock lists fit their columns at the widths users have: a 19-digit
 // goods code, the largest figures, dates, document numbers and the footers'
-// sums whole, and no empty third beside the columns.
+// sums whole, and no empty third beside the columns; the stocktaking's
+// totals below its grid keep their largest figures whole.
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -9,8 +10,11 @@
 
 #include "combos.h"
 #include "datagrid.h"
+#include "displayformats_widgets.h"
+#include "entrytab.h"
 #include "fittedgrid.h"
 #include "jxcmx.h"
+#include "kcpd.h"
 #include "kccx.h"
 #include "runtime.h"
 #include "screenshot.h"
@@ -74,6 +78,28 @@ TEST_F(GridFitLists, TheInOutDetailShowsCodesFiguresAndFootersWhole)
         showAtWidth(&screen, width);
         expectFitted(screen.grid, QStringLiteral("进销存明细表 at %1").arg(width));
         shoot(&screen, QStringLiteral("jxcmx-%1").arg(width), QSize(width, 760));
+    }
+    screen.hide();
+}
+
+TEST_F(GridFitLists, TheStocktakingTotalsShowTheLargestCountsWhole)
+{
+    execSql("update jxc_user set u_kc=1,u_jy=0");
+    TF_Kcpd screen;
+    screen.activate();
+    const QString number = screen.entryTab()->shownNumber();
+    for (int i = 0; i < 10; ++i)
+        execSql("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,pd_dj,pd_zje,a_name) "
+                "select ?,g_sn,12345678901.23,12345678901.22,1,0.01,? from jxc_goods where g_sn=?",
+                {number, runtime().curOperatorName,
+                 i == 0 ? kLongCode : QStringLiteral("69012345671234%1").arg(i, 5, 10, QLatin1Char('0'))});
+    screen.entryTab()->reloadLines();
+    ASSERT_GE(screen.bookTotal()->text().size(), 15) << screen.bookTotal()->text().toStdString();
+    for (int width : kWidths) {
+        showAtWidth(&screen, width);
+        expectTextWhole(screen.bookTotal(), QStringLiteral("库存数量 at %1").arg(width));
+        expectTextWhole(screen.countedTotal(), QStringLiteral("盘点数量 at %1").arg(width));
+        shoot(&screen, QStringLiteral("kcpd-totals-%1").arg(width), QSize(width, 760));
     }
     screen.hide();
 }

@@ -1,7 +1,7 @@
 #include "datagrid.h"
 
 #include "bandedheader.h"
-#include "columnfit.h"
+#include "columnfitter.h"
 #include "gridlayout.h"
 #include "messages.h"
 
@@ -140,31 +140,12 @@ DataGrid::DataGrid(QWidget *parent)
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { emit currentRowChanged(current.isValid() ? current.row() : -1); });
     connect(m_model, &GridModel::summariesRecalculated, this, &DataGrid::summariesRecalculated);
-    // The widths of the values follow the rows: a new list, a sort or a
-    // filter is measured again; rows read later add theirs.
-    connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::forgetWidths);
-    connect(m_model, &QAbstractItemModel::layoutChanged, this, &DataGrid::forgetWidths);
-    connect(m_model, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex &, int first, int last) { rowsChanged(first, last); });
-    connect(m_model, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &from, const QModelIndex &to, const QList<int> &roles) {
-                if (!roles.isEmpty() && !roles.contains(Qt::DisplayRole))
-                    return;
-                if (from.row() == 0 && to.row() >= rowCount() - 1)
-                    forgetWidths();
-                else
-                    rowsChanged(from.row(), to.row());
-            });
-    connect(m_model, &GridModel::footerChanged, this, [this] {
-        if (m_autoWidth)
-            fitColumns();
-    });
-    // A column the user sizes (dragging its edge, a double click on it)
-    // keeps that width while the columns are fitted.
-    connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-        if (m_autoWidth && !m_fitting && size > 0 && m_header->isUserSizing())
-            m_userWidths.insert(logical, size);
-    });
+    // Fitted as the columns are designed (the model's), with the footer
+    // below; a row of a long list not read yet is not read for its width.
+    m_fitter = new ColumnFitter(m_view, m_header,
+                                {[this] { return m_model->columns(); }, [this](int c) { return footerWidth(c); },
+                                 [this](int row) { return m_model->isRowRead(row); }});
+    connect(m_model, &GridModel::footerChanged, this, [this] { m_fitter->fit(); });
 
     QScrollBar *tableBar = m_view->horizontalScrollBar();
     connect(tableBar, &QScrollBar::rangeChanged, this, [this](int min, int max) {
@@ -193,20 +174,11 @@ void DataGrid::resizeEvent(QResizeEvent *event)
 
 bool DataGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Paint && watched == m_view->viewport())
-        checkShownRowsFit();
     if (event->type() == QEvent::Resize) {
-        if (watched == m_view->viewport()) {
+        if (watched == m_view->viewport())
             layoutParts();
-            // A taller grid shows more rows: they are measured before the
-            // columns are fitted, not after they are drawn cut.
-            if (m_autoWidth) {
-                measureShownRows();
-                fitColumns();
-            }
-        } else if (watched == m_footer->viewport()) {
+        else if (watched == m_footer->viewport())
             syncScroll();
-        }
     }
     return QFrame::eventFilter(watched, event);
 }
@@ -260,169 +232,11 @@ void DataGrid::syncScroll()
     m_hbar->setValue(value);
 }
 
-void DataGrid::fitColumns()
+int DataGrid::footerWidth(int column) const
 {
-    if (m_fitting || m_view->viewport()->width() <= 0)
-        return;
-    m_fitting = true;
-    // Sizing the columns may show or hide a scroll bar, which changes the
-    // width to fit into while the sizing runs: then once more.
-    for (int pass = 0; pass < 3; ++pass) {
-        const int available = m_view->viewport()->width();
-        fitColumnsInto(available);
-        if (m_view->viewport()->width() == available)
-            break;
-    }
-    m_fitting = false;
-}
-
-void DataGrid::fitColumnsInto(int available)
-{
-    const QList<GridColumn> &cols = m_model->columns();
-    QVector<int> shown;
-    QVector<FitColumn> fit;
-    // A caption that gives way keeps a character and the ellipsis.
-    const int least = m_header->fontMetrics().horizontalAdvance(QStringLiteral("国…")) + 8;
-    for (int c = 0; c < cols.size(); ++c) {
-        if (m_header->isSectionHidden(c))
-            continue;
-        FitColumn f;
-        f.weight = qMax(1, cols.at(c).width);
-        if (const auto user = m_userWidths.constFind(c); user != m_userWidths.constEnd()) {
-            f.whole = true;
-            f.want = *user;
-        } else {
-            const int caption = m_header->captionWidth(c);
-            const int content = m_contentWidth.value(c);
-            const QModelIndex footer = m_footer->model()->index(0, c);
-            const bool footerShown = m_footerVisible && footer.isValid() && !footer.data().toString().isEmpty();
-            const int footerWidth = footerShown ? cellWidth(m_footer, footer) : 0;
-            // A column that holds nothing shares, whatever it would hold.
-            f.whole = content > 0 && keepsWhole(cols.at(c));
-            f.want = qMax(qMax(caption, content), footerWidth);
-            // A count or sum in the footer stays whole where the caption
-            // gives way: the grid scrolls before it is cut.
-            f.minimum = qMax(caption, footerWidth);
-            f.least = qMax(least, footerWidth);
-        }
-        shown << c;
-        fit << f;
-    }
-    const QVector<int> widths = fitWidths(fit, available);
-    for (int i = 0; i < shown.size(); ++i)
-        m_header->resizeSection(shown.at(i), qMax(m_header->minimumSectionSize(), widths.at(i)));
-}
-
-// What the cell needs to show its value whole: as its column's delegate
-// draws it (a display format, a check mark), in the view's font, with the
-// cell's margins and grid line.
-int DataGrid::cellWidth(QTableView *view, const QModelIndex &index) const
-{
-    if (index.data(Qt::DisplayRole).toString().isEmpty() && !index.data(Qt::CheckStateRole).isValid())
-        return 0;
-    QStyleOptionViewItem option;
-    option.initFrom(view);
-    option.widget = view;
-    option.font = view->font();
-    option.fontMetrics = view->fontMetrics();
-    option.textElideMode = view->textElideMode();
-    const int grid = view->showGrid() ? 1 : 0;
-    return view->itemDelegateForIndex(index)->sizeHint(option, index).width() + grid;
-}
-
-// The rows in view: from the top one to the last one the viewport reaches
-// (a grid not laid out yet has a viewport of a row or two).
-std::pair<int, int> DataGrid::shownRows() const
-{
-    const int rows = m_model->rowCount();
-    if (rows == 0)
-        return {0, -1};
-    const int top = qMax(0, m_view->rowAt(0));
-    int bottom = m_view->rowAt(m_view->viewport()->height() - 1);
-    if (bottom < 0) {
-        const int rowHeight = qMax(1, m_view->verticalHeader()->defaultSectionSize());
-        bottom = qMin(rows - 1, top + m_view->viewport()->height() / rowHeight);
-    }
-    return {top, bottom};
-}
-
-// Measures the rows in view that are not measured yet, every column (a
-// hidden one may be shown, a text's width is what it wants). True when a
-// column's widest value grew.
-bool DataGrid::measureShownRows()
-{
-    const int columns = m_model->columnCount();
-    if (m_contentWidth.size() != columns)
-        m_contentWidth = QVector<int>(columns, 0);
-    if (m_rowMeasured.size() != m_model->rowCount())
-        m_rowMeasured.resize(m_model->rowCount(), false);
-    const auto [top, bottom] = shownRows();
-    bool grown = false;
-    for (int row = top; row <= bottom; ++row) {
-        // A row of a long list not read yet is not read for its width.
-        if (m_rowMeasured.at(row) || !m_model->isRowRead(row))
-            continue;
-        m_rowMeasured[row] = true;
-        for (int c = 0; c < columns; ++c) {
-            const int width = cellWidth(m_view, m_model->index(row, c));
-            if (width > m_contentWidth.at(c)) {
-                m_contentWidth[c] = width;
-                grown = true;
-            }
-        }
-    }
-    return grown;
-}
-
-void DataGrid::forgetWidths()
-{
-    m_contentWidth = QVector<int>(m_model->columnCount(), 0);
-    m_rowMeasured = QVector<bool>(m_model->rowCount(), false);
-    if (m_autoWidth) {
-        measureShownRows();
-        fitColumns();
-    }
-}
-
-// Rows read or filled in: measured again where they are in view.
-void DataGrid::rowsChanged(int first, int last)
-{
-    if (m_rowMeasured.size() != m_model->rowCount())
-        m_rowMeasured.resize(m_model->rowCount(), false);
-    for (int row = qMax(0, first); row <= last && row < m_rowMeasured.size(); ++row)
-        m_rowMeasured[row] = false;
-    if (m_autoWidth && measureShownRows())
-        fitColumns();
-}
-
-// The rows about to be drawn: a value wider than its column widens it,
-// once the drawing is done.
-void DataGrid::checkShownRowsFit()
-{
-    if (!m_autoWidth || m_fitting || m_model->rowCount() == 0 || !measureShownRows())
-        return;
-    const QList<GridColumn> &cols = m_model->columns();
-    for (int c = 0; c < m_contentWidth.size() && c < cols.size(); ++c) {
-        if (m_header->isSectionHidden(c) || m_userWidths.contains(c) || !keepsWhole(cols.at(c)))
-            continue;
-        if (m_contentWidth.at(c) > m_header->sectionSize(c))
-            return refitLater();
-    }
-}
-
-void DataGrid::refitLater()
-{
-    if (m_refitQueued)
-        return;
-    m_refitQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_refitQueued = false;
-            if (m_autoWidth)
-                fitColumns();
-        },
-        Qt::QueuedConnection);
+    const QModelIndex footer = m_footer->model()->index(0, column);
+    const bool shown = m_footerVisible && footer.isValid() && !footer.data().toString().isEmpty();
+    return shown ? cellWidth(m_footer, footer) : 0;
 }
 
 // ---- columns ---------------------------------------------------------------
@@ -447,8 +261,7 @@ void DataGrid::setColumnVisible(const QString &field, bool visible)
     m_header->setSectionHidden(c, !visible);
     if (visible && m_header->sectionSize(c) <= 0)
         m_header->resizeSection(c, qMax(m_header->minimumSectionSize(), m_model->column(c).width));
-    if (m_autoWidth)
-        fitColumns();
+    m_fitter->fit();
     syncFooterColumns();
     m_header->viewport()->update();
 }
@@ -474,11 +287,9 @@ void DataGrid::setColumnWidth(const QString &field, int width)
     if (c < 0)
         return;
     // A width given on purpose is kept while the others are fitted.
-    if (m_autoWidth && width > 0)
-        m_userWidths.insert(c, width);
+    m_fitter->keepWidth(c, width);
     m_header->resizeSection(c, width);
-    if (m_autoWidth)
-        fitColumns();
+    m_fitter->fit();
 }
 
 int DataGrid::columnWidth(const QString &field) const
@@ -505,7 +316,7 @@ QStringList DataGrid::visualOrder() const
 
 void DataGrid::restoreDesignedLayout()
 {
-    m_userWidths.clear();
+    m_fitter->forgetKeptWidths();
     const QList<GridColumn> &cols = m_model->columns();
     for (int c = 0; c < cols.size(); ++c) {
         const int from = m_header->visualIndex(c);
@@ -516,20 +327,13 @@ void DataGrid::restoreDesignedLayout()
         m_header->setSectionHidden(c, !cols.at(c).visible || m_model->isWithheld(cols.at(c).field));
         m_header->resizeSection(c, cols.at(c).width);
     }
-    if (m_autoWidth)
-        fitColumns();
+    m_fitter->fit();
     syncFooterColumns();
 }
 
-void DataGrid::setAutoColumnWidth(bool on)
-{
-    if (on == m_autoWidth)
-        return;
-    m_autoWidth = on;
-    // The widths measured while it was off are not kept up: measured anew.
-    if (on)
-        forgetWidths();
-}
+void DataGrid::setAutoColumnWidth(bool on) { m_fitter->setOn(on); }
+
+bool DataGrid::autoColumnWidth() const { return m_fitter->isOn(); }
 
 void DataGrid::setDecimals(int amountDecimals, int qtyDecimals) { m_model->setDecimals(amountDecimals, qtyDecimals); }
 

@@ -16,13 +16,11 @@
 #include "gridmodel.h"
 
 #include <QFrame>
-#include <QHash>
-#include <QVector>
 #include <QList>
 #include <QStringList>
-#include <utility>
 
 class BandedHeader;
+class ColumnFitter;
 class QAction;
 class QMenu;
 class QScrollBar;
@@ -72,7 +70,7 @@ public:
     // width by setColumnWidth, keeps that width. On for every grid; the
     // layout routines switch it off so that the user sizes the columns.
     void setAutoColumnWidth(bool on);
-    bool autoColumnWidth() const { return m_autoWidth; }
+    bool autoColumnWidth() const;
 
     // Decimals of amounts and prices (amountDecimals) and quantities
     // (qtyDecimals), as the screen has them from the parameters.
@@ -174,20 +172,8 @@ private:
     void layoutParts();
     void syncFooterColumns();
     void syncScroll();
-    void fitColumns();
-    void fitColumnsInto(int available);
-    // ---- widths of the values, for fitColumns ----
-    // Only the rows the grid shows are measured, each once until it changes:
-    // after a new list, a sort or a filter those in view, and every further
-    // row when it comes into view, so that a long list costs no more to
-    // load than its first screen.
-    int cellWidth(QTableView *view, const QModelIndex &index) const;
-    std::pair<int, int> shownRows() const;
-    bool measureShownRows();
-    void forgetWidths();
-    void rowsChanged(int first, int last);
-    void checkShownRowsFit();
-    void refitLater();
+    // The footer cell's width below a column, for the fitting.
+    int footerWidth(int column) const;
     void onSectionClicked(int logical);
     void showRowMenu(const QPoint &pos);
     void showColumnMenu(const QPoint &pos);
@@ -201,10 +187,5 @@ private:
     QMenu *m_menu;
     SortMode m_sortMode = SortMode::InMemory;
     bool m_footerVisible = false;
-    bool m_autoWidth = true;
-    bool m_fitting = false;
-    QVector<int> m_contentWidth;  // per column: its widest value measured
-    QVector<bool> m_rowMeasured;  // per row: whether its values are in m_contentWidth
-    QHash<int, int> m_userWidths;  // columns the user sized by hand
-    bool m_refitQueued = false;
+    ColumnFitter *m_fitter;
 };

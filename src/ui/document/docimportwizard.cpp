@@ -2,7 +2,6 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -46,16 +45,17 @@ DocumentImportWizard::DocumentImportWizard(const QString &caption, const QString
     auto *group2 = new QGroupBox(rowsCaption, two);
     auto *g2 = new QVBoxLayout(group2);
     g2->addLayout(importStatusLegend(group2));
-    m_grid = new QTableWidget(0, 8, group2);
-    m_grid->setHorizontalHeaderLabels({QString(), QStringLiteral("商品编号"), QStringLiteral("商品名称"),
-                                       QStringLiteral("单位"), QStringLiteral("规格型号"), QStringLiteral("单价"),
-                                       QStringLiteral("数量"), QStringLiteral("提示信息")});
-    const int widths[] = {28, 110, 180, 60, 100, 80, 80};
-    for (int c = 0; c < 7; ++c)
-        m_grid->setColumnWidth(c, widths[c]);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->verticalHeader()->setDefaultSectionSize(22);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The code and the figures whole, the texts sharing the rest by these
+    // widths.
+    const QList<GridColumn> columns{previewColumn(QString(), 28, GridFit::Whole),
+                                    previewColumn(QStringLiteral("商品编号"), 110, GridFit::Whole),
+                                    previewColumn(QStringLiteral("商品名称"), 180, GridFit::Share),
+                                    previewColumn(QStringLiteral("单位"), 60, GridFit::Share),
+                                    previewColumn(QStringLiteral("规格型号"), 100, GridFit::Share),
+                                    previewColumn(QStringLiteral("单价"), 80, GridFit::Whole),
+                                    previewColumn(QStringLiteral("数量"), 80, GridFit::Whole),
+                                    previewColumn(QStringLiteral("提示信息"), 200, GridFit::Share)};
+    m_grid = previewTable(columns, group2);
     g2->addWidget(m_grid, 1);
     l2->addWidget(group2, 1);
     btnBack = plainButton(QStringLiteral("上一步(&P)"), two);

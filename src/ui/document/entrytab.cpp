@@ -162,6 +162,9 @@ void EntryTab::buildLayout()
     m_paidLabel = new QLabel(QStringLiteral("实付金额："), this);
     m_paid = new CurrencyEdit(this);
     m_paid->setObjectName(QStringLiteral("tsfje"));
+    // The largest amounts show whole, at any window width.
+    m_payable->setKeepsTextWhole(true);
+    m_paid->setKeepsTextWhole(true);
     m_settlement = new QComboBox(this);
     m_settlement->setObjectName(QStringLiteral("comJsfs"));
     m_settlement->hide();

@@ -1,11 +1,15 @@
 // A document's entry grid fits its columns at the widths users have: a
 // 19-digit goods code, the largest quantities, prices and amounts and the
-// footer's sums whole, the columns reaching the window's edge.
+// footer's sums whole, the columns reaching the window's edge; so do the
+// amounts below the grid (应付金额, 实付金额) and the import wizard's rows.
 
 #include "cgjh_config.h"
 #include "cgjh_rules.h"
 #include "datagrid.h"
+#include "decimal.h"
+#include "displayformats_widgets.h"
 #include "datamodule.h"
+#include "docimportwizard.h"
 #include "documentscreen.h"
 #include "drafts.h"
 #include "enginefixture.h"
@@ -15,6 +19,9 @@
 #include "runtime.h"
 #include "screenshot.h"
 #include "transaction.h"
+
+#include <QLineEdit>
+#include <QTableWidget>
 
 namespace {
 
@@ -42,11 +49,45 @@ public:
     PartnerField *makePartnerField(QWidget *parent) override { return new SupplierField(kind(), parent, parent); }
 };
 
+// The document import wizard's second step over rows of the longest
+// values, every symbol among them.
+class LongRowsImport : public DocumentImportWizard {
+public:
+    LongRowsImport()
+        : DocumentImportWizard(QStringLiteral("采购单据导入"), QStringLiteral("采购进货单模板.xlsx"),
+                               QStringLiteral("选择要导入的 商品"), nullptr)
+    {
+    }
+    void showLongRows()
+    {
+        restart({});
+        showRows();
+    }
+
+protected:
+    void clearRows() override {}
+    Outcome readRows(const ImportSheet &) override { return Outcome::success(); }
+    int rowCount() const override { return 30; }
+    QList<PreviewRow> previewRows() const override
+    {
+        QList<PreviewRow> rows;
+        for (int i = 0; i < rowCount(); ++i)
+            rows.append({i % 3,
+                         {kLongCode, QStringLiteral("不锈钢内六角圆柱头螺钉加长型"), QStringLiteral("千克"),
+                          QStringLiteral("M12×200"), QStringLiteral("87654321.55"), QStringLiteral("12345678.99"),
+                          QStringLiteral("商品不存在")}});
+        return rows;
+    }
+    ImportRunResult writeRows(const WorkProgress &) override { return {}; }
+};
+
+const int kWidths[] = {1024, 1366, 1600};
+
 class GridFitLists : public EngineTest {};
 
 }  // namespace
 
-TEST_F(GridFitLists, TheEntryGridShowsCodesFiguresAndFootersWholeToTheWindowsEdge)
+TEST_F(GridFitLists, TheEntryGridAndItsAmountsShowCodesFiguresAndFootersWholeToTheWindowsEdge)
 {
     addGoods(kLongCode, QStringLiteral("不锈钢内六角圆柱头螺钉加长型镀锌防锈"), "87654321.55");
     runtime().costPriceRight = true;
@@ -58,10 +99,33 @@ TEST_F(GridFitLists, TheEntryGridShowsCodesFiguresAndFootersWholeToTheWindowsEdg
     auto *grid = screen.entryTab()->findChild<DataGrid *>(QStringLiteral("gridJhsp"));
     ASSERT_NE(grid, nullptr);
     ASSERT_EQ(grid->rowCount(), 30);
-    for (int width : {1024, 1366, 1600}) {
+    // Below the grid: what is payable, and what is paid at its largest.
+    auto *payable = screen.entryTab()->findChild<QLineEdit *>(QStringLiteral("tyfje"));
+    auto *paid = screen.entryTab()->findChild<CurrencyEdit *>(QStringLiteral("tsfje"));
+    ASSERT_NE(payable, nullptr);
+    ASSERT_NE(paid, nullptr);
+    paid->setValue(Decimal::fromString(QStringLiteral("123456789012.34")));
+    ASSERT_GE(payable->text().size(), 18) << payable->text().toStdString();
+    for (int width : kWidths) {
         showAtWidth(&screen, width);
-        expectFitted(grid, QStringLiteral("entry at %1").arg(width));
+        const QString where = QStringLiteral("entry at %1").arg(width);
+        expectFitted(grid, where);
+        expectTextWhole(payable, where);
+        expectTextWhole(paid, where);
         shoot(&screen, QStringLiteral("cgjh-entry-%1").arg(width), QSize(width, 760));
     }
     screen.hide();
+}
+
+TEST_F(GridFitLists, TheImportWizardsRowsShowCodesAndFiguresWholeToTheWindowsEdge)
+{
+    LongRowsImport wizard;
+    wizard.showLongRows();
+    ASSERT_EQ(wizard.grid()->rowCount(), 30);
+    for (int width : kWidths) {
+        showAtWidth(&wizard, width);
+        expectCellsWhole(wizard.grid(), QStringLiteral("单据导入 at %1").arg(width));
+        shoot(&wizard, QStringLiteral("docimport-%1").arg(width), QSize(width, 760));
+    }
+    wizard.hide();
 }

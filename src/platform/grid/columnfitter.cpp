@@ -1,0 +1,259 @@
+#include "columnfitter.h"
+
+#include "bandedheader.h"
+#include "columnfit.h"
+
+#include <QAbstractItemModel>
+#include <QEvent>
+#include <QHeaderView>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTableWidget>
+
+int cellWidth(const QTableView *view, const QModelIndex &index)
+{
+    const QVariant value = index.data(Qt::DisplayRole);
+    const bool symbol = index.data(Qt::CheckStateRole).isValid() || index.data(Qt::DecorationRole).isValid();
+    if (!symbol && value.toString().isEmpty())
+        return 0;
+    const int grid = view->showGrid() ? 1 : 0;
+    // A text alone in the view's font (nearly every cell): the width of the
+    // text as its delegate shows it between the margins the style keeps,
+    // without laying the cell out, which costs several times as much.
+    const auto *delegate = qobject_cast<const QStyledItemDelegate *>(view->itemDelegateForIndex(index));
+    if (!symbol && delegate && !index.data(Qt::FontRole).isValid()) {
+        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        // One pixel more: the text's advance is rounded where the layout is not.
+        return view->fontMetrics().horizontalAdvance(delegate->displayText(value, view->locale())) + 2 * margin + 1 +
+               grid;
+    }
+    return view->sizeHintForIndex(index).width() + grid;
+}
+
+ColumnFitter::ColumnFitter(QTableView *view, BandedHeader *header, Hooks hooks)
+    : QObject(view), m_view(view), m_header(header), m_hooks(std::move(hooks))
+{
+    QAbstractItemModel *model = view->model();
+    // The widths of the values follow the rows: a new list, a sort or a
+    // filter is measured again; rows read or filled in later add theirs.
+    m_modelConnections << connect(model, &QAbstractItemModel::modelReset, this, &ColumnFitter::forgetWidths);
+    m_modelConnections << connect(model, &QAbstractItemModel::layoutChanged, this, &ColumnFitter::forgetWidths);
+    m_modelConnections << connect(model, &QAbstractItemModel::rowsInserted, this,
+                                  [this](const QModelIndex &, int first, int last) { rowsChanged(first, last); });
+    m_modelConnections << connect(model, &QAbstractItemModel::dataChanged, this,
+                                  [this](const QModelIndex &from, const QModelIndex &to, const QList<int> &roles) {
+                                      if (!roles.isEmpty() && !roles.contains(Qt::DisplayRole) &&
+                                          !roles.contains(Qt::DecorationRole) && !roles.contains(Qt::CheckStateRole))
+                                          return;
+                                      if (from.row() == 0 && to.row() >= m_view->model()->rowCount() - 1)
+                                          forgetWidths();
+                                      else
+                                          rowsChanged(from.row(), to.row());
+                                  });
+    // A table being destroyed loses its viewport before its model, which
+    // still says it is cleared: no longer heard.
+    connect(view->viewport(), &QObject::destroyed, this, [this] {
+        for (const QMetaObject::Connection &c : std::as_const(m_modelConnections))
+            disconnect(c);
+        m_modelConnections.clear();
+    });
+    // A column the user sizes (dragging its edge, a double click on it)
+    // keeps that width while the columns are fitted.
+    connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (m_on && !m_fitting && size > 0 && m_header->isUserSizing())
+            m_userWidths.insert(logical, size);
+    });
+    view->viewport()->installEventFilter(this);
+}
+
+bool ColumnFitter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view->viewport() && m_on) {
+        if (event->type() == QEvent::Paint) {
+            checkShownRowsFit();
+        } else if (event->type() == QEvent::Resize) {
+            // A taller grid shows more rows: they are measured before the
+            // columns are fitted, not after they are drawn cut.
+            measureShownRows();
+            fit();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ColumnFitter::setOn(bool on)
+{
+    if (on == m_on)
+        return;
+    m_on = on;
+    // The widths measured while it was off are not kept up: measured anew.
+    if (on)
+        forgetWidths();
+}
+
+void ColumnFitter::keepWidth(int column, int width)
+{
+    if (m_on && width > 0)
+        m_userWidths.insert(column, width);
+}
+
+void ColumnFitter::fit()
+{
+    if (!m_on || m_fitting || m_view->viewport()->width() <= 0)
+        return;
+    m_fitting = true;
+    // Sizing the columns may show or hide a scroll bar, which changes the
+    // width to fit into while the sizing runs: then once more.
+    for (int pass = 0; pass < 3; ++pass) {
+        const int available = m_view->viewport()->width();
+        fitInto(available);
+        if (m_view->viewport()->width() == available)
+            break;
+    }
+    m_fitting = false;
+}
+
+void ColumnFitter::fitInto(int available)
+{
+    const QList<GridColumn> cols = m_hooks.columns();
+    QVector<int> shown;
+    QVector<FitColumn> fit;
+    // A caption that gives way keeps a character and the ellipsis.
+    const int least = m_header->fontMetrics().horizontalAdvance(QStringLiteral("国…")) + 8;
+    for (int c = 0; c < cols.size() && c < m_header->count(); ++c) {
+        if (m_header->isSectionHidden(c))
+            continue;
+        FitColumn f;
+        f.weight = qMax(1, cols.at(c).width);
+        if (const auto user = m_userWidths.constFind(c); user != m_userWidths.constEnd()) {
+            f.whole = true;
+            f.want = *user;
+        } else {
+            const int caption = m_header->captionWidth(c);
+            const int content = m_contentWidth.value(c);
+            const int footer = m_hooks.footerWidth ? m_hooks.footerWidth(c) : 0;
+            // A column that holds nothing shares, whatever it would hold.
+            f.whole = content > 0 && keepsWhole(cols.at(c));
+            f.want = qMax(qMax(caption, content), footer);
+            // A count or sum in the footer stays whole where the caption
+            // gives way: the grid scrolls before it is cut.
+            f.minimum = qMax(caption, footer);
+            f.least = qMax(least, footer);
+        }
+        shown << c;
+        fit << f;
+    }
+    const QVector<int> widths = fitWidths(fit, available);
+    for (int i = 0; i < shown.size(); ++i)
+        m_header->resizeSection(shown.at(i), qMax(m_header->minimumSectionSize(), widths.at(i)));
+}
+
+// The rows in view: from the top one to the last one the viewport reaches
+// (a grid not laid out yet has a viewport of a row or two).
+std::pair<int, int> ColumnFitter::shownRows() const
+{
+    const int rows = m_view->model()->rowCount();
+    if (rows == 0)
+        return {0, -1};
+    const int top = qMax(0, m_view->rowAt(0));
+    int bottom = m_view->rowAt(m_view->viewport()->height() - 1);
+    if (bottom < 0) {
+        const int rowHeight = qMax(1, m_view->verticalHeader()->defaultSectionSize());
+        bottom = qMin(rows - 1, top + m_view->viewport()->height() / rowHeight);
+    }
+    return {top, bottom};
+}
+
+// Measures the rows in view that are not measured yet, every column (a
+// hidden one may be shown, a text's width is what it wants). True when a
+// column's widest value grew.
+bool ColumnFitter::measureShownRows()
+{
+    const QAbstractItemModel *model = m_view->model();
+    const int columns = model->columnCount();
+    if (m_contentWidth.size() != columns)
+        m_contentWidth = QVector<int>(columns, 0);
+    if (m_rowMeasured.size() != model->rowCount())
+        m_rowMeasured.resize(model->rowCount(), false);
+    const auto [top, bottom] = shownRows();
+    bool grown = false;
+    for (int row = top; row <= bottom; ++row) {
+        if (m_rowMeasured.at(row) || (m_hooks.rowRead && !m_hooks.rowRead(row)))
+            continue;
+        m_rowMeasured[row] = true;
+        for (int c = 0; c < columns; ++c) {
+            const int width = cellWidth(m_view, model->index(row, c));
+            if (width > m_contentWidth.at(c)) {
+                m_contentWidth[c] = width;
+                grown = true;
+            }
+        }
+    }
+    return grown;
+}
+
+void ColumnFitter::forgetWidths()
+{
+    m_contentWidth = QVector<int>(m_view->model()->columnCount(), 0);
+    m_rowMeasured = QVector<bool>(m_view->model()->rowCount(), false);
+    if (m_on) {
+        measureShownRows();
+        fit();
+    }
+}
+
+// Rows read or filled in: measured again where they are in view.
+void ColumnFitter::rowsChanged(int first, int last)
+{
+    if (m_rowMeasured.size() != m_view->model()->rowCount())
+        m_rowMeasured.resize(m_view->model()->rowCount(), false);
+    for (int row = qMax(0, first); row <= last && row < m_rowMeasured.size(); ++row)
+        m_rowMeasured[row] = false;
+    if (m_on && measureShownRows())
+        fit();
+}
+
+// The rows about to be drawn: a value wider than its column widens it,
+// once the drawing is done.
+void ColumnFitter::checkShownRowsFit()
+{
+    if (m_fitting || m_view->model()->rowCount() == 0 || !measureShownRows())
+        return;
+    const QList<GridColumn> cols = m_hooks.columns();
+    for (int c = 0; c < m_contentWidth.size() && c < cols.size(); ++c) {
+        if (m_header->isSectionHidden(c) || m_userWidths.contains(c) || !keepsWhole(cols.at(c)))
+            continue;
+        if (m_contentWidth.at(c) > m_header->sectionSize(c))
+            return refitLater();
+    }
+}
+
+void ColumnFitter::refitLater()
+{
+    if (m_refitQueued)
+        return;
+    m_refitQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refitQueued = false;
+            fit();
+        },
+        Qt::QueuedConnection);
+}
+
+ColumnFitter *fitTableColumns(QTableWidget *table, const QList<GridColumn> &columns)
+{
+    auto *header = new BandedHeader(table);
+    header->setSectionsMovable(false);
+    header->setSortIndicatorShown(false);
+    // A symbol's column is narrower than the style's least section.
+    header->setMinimumSectionSize(8);
+    table->setHorizontalHeader(header);
+    for (int c = 0; c < columns.size(); ++c)
+        table->setColumnWidth(c, columns.at(c).width);
+    auto *fitter = new ColumnFitter(table, header, {[columns] { return columns; }, {}, {}});
+    fitter->fit();
+    return fitter;
+}

@@ -210,7 +210,10 @@ void ColumnFitter::rowsChanged(int first, int last)
         m_rowMeasured.resize(m_view->model()->rowCount(), false);
     for (int row = qMax(0, first); row <= last && row < m_rowMeasured.size(); ++row)
         m_rowMeasured[row] = false;
-    if (m_on && measureShownRows())
+    // Rows out of view are measured when they come into view: a table
+    // filled cell by cell is not walked again for each cell.
+    const auto [top, bottom] = shownRows();
+    if (m_on && first <= bottom && last >= top && measureShownRows())
         fit();
 }
 

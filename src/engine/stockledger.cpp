@@ -281,6 +281,7 @@ public:
         Decimal profit;
         qint64 line;          // gl_lineid: the document line the row was posted from
         qint64 transferLine;  // id2 of a transfer row: its line, which both its rows name
+        bool tookIssuingPrice = false;  // a receiving row: at its issuing row's price in this walk
         bool issuing() const { return flag->flag == QByteArrayView("db") && row.qty.isNegative(); }
         bool receiving() const { return flag->flag == QByteArrayView("db") && row.qty > Decimal(); }
     };
@@ -367,6 +368,12 @@ private:
         if (m_prices && w.transferLine)
             m_prices->insert({w.number, w.transferLine}, w.row.price);
     }
+    // Whether the issuing row's walk gives it another price or amount than
+    // it holds: the judge puts it out of agreement.
+    static bool repriced(const Walked &w)
+    {
+        return w.storedPrice != w.row.price || w.storedAmount != w.row.price * w.row.qty;
+    }
     // A receiving row whose issuing row this walk priced brings in what
     // that row took; any other is walked as it stands. Either way the
     // operation's follow-up hears at what.
@@ -379,6 +386,7 @@ private:
         if (issued) {
             w.row.price = *issued;
             w.row.amount = w.row.price * w.row.qty;
+            w.tookIssuingPrice = true;
         }
         noteReceivingWalked(w.id, issued ? &w.row.price : nullptr);
     }
@@ -390,7 +398,8 @@ private:
         const FlagRules::Flag &flag = *w.flag;
         if (m_transfers && flag.flag == QByteArrayView("db"))
             m_judge.note(w.id, w.number, w.row.qty, w.storedAmount, w.storedPrice,
-                         w.row.qty.isNegative() ? w.row.price : r.before.average, r.after.value - r.before.value);
+                         w.row.qty.isNegative() ? w.row.price : r.before.average, r.after.value - r.before.value,
+                         w.tookIssuingPrice ? &w.row.price : nullptr);
         // Rows whose running columns already hold these values are left
         // alone: a replay over an unchanged history writes nothing.
         ChangedRow c{w.id, {r.before.qty, r.before.value, r.after.qty, r.after.average, r.after.value}};
@@ -409,7 +418,9 @@ private:
                     m_booked->back().rowWritten = true;
                 }
             }
-        } else if (r.booksBeyond && w.profit != r.beyond) {
+        } else if (r.booksBeyond && w.profit != r.beyond && !(m_transfers && w.issuing() && repriced(w))) {
+            // An issuing row the walk re-priced is written by the transfers'
+            // follow-up, gl_lr with its price.
             m_beyond->push_back({w.id, r.beyond});
         }
         if (!same)
@@ -789,24 +800,6 @@ LedgerState replayGoodsPairs(const QString &goods, const QList<ReplayedPair> &pa
                 {m.replay->state().average.toVariant(), m.warehouse, goods});
     refreshGoodsAverage(goods);
     return s;
-}
-
-// The warehouses the pair sends the goods to by transfers from the date on
-// that send them back to it from the date on (their rows named by their
-// line).
-QStringList sendingBack(const QString &goods, const QString &warehouse, const QString &date)
-{
-    QStringList out;
-    db::walkRows(db::currentConnection(),
-                 QStringLiteral("select distinct i.ck_sn from jxc_goodslist o join jxc_goodslist i on i.gl_djh=o.gl_djh "
-                                "and i.id2=o.id2 and i.g_sn=o.g_sn and i.gl_flag='db' and i.gl_sl>0 where o.g_sn=? and "
-                                "o.ck_sn=? and o.gl_kdrq>=? and o.gl_flag='db' and o.gl_sl<0 and i.ck_sn<>o.ck_sn and "
-                                "exists (select 1 from jxc_goodslist b join jxc_goodslist c on c.gl_djh=b.gl_djh and "
-                                "c.id2=b.id2 and c.g_sn=b.g_sn and c.gl_flag='db' and c.gl_sl>0 where b.g_sn=o.g_sn and "
-                                "b.ck_sn=i.ck_sn and b.gl_kdrq>=? and b.gl_flag='db' and b.gl_sl<0 and c.ck_sn=o.ck_sn)"),
-                 {goods, warehouse, date, date},
-                 [&](const db::RowCursor &row) { out << QString::fromUtf8(row.text(0)); });
-    return out;
 }
 
 // replayStockLedger of one pair without following its transfers: their

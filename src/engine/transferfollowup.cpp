@@ -11,7 +11,9 @@
 #include "boundrows.h"
 #include "bulkupdate.h"
 #include "datamodule.h"
+#include "dialect.h"
 #include "posting.h"
+#include "rowwalk.h"
 #include "transferdocuments.h"
 #include "transferpairs.h"
 #include "transfervalue.h"
@@ -146,9 +148,10 @@ QList<ReceivingPair> revalueTransfers(const TransferOuts &outs, QStringList *unp
 }  // namespace
 
 void TransferJudge::note(qint64 id, QByteArrayView number, const Decimal &qty, const Decimal &amount,
-                         const Decimal &price, const Decimal &averageBefore, const Decimal &moved)
+                         const Decimal &price, const Decimal &averageBefore, const Decimal &moved, const Decimal *issued)
 {
-    m_seen.push_back({id, number.toByteArray(), qty, amount, price, averageBefore, moved});
+    m_seen.push_back({id, number.toByteArray(), qty, amount, price, averageBefore, moved, issued != nullptr,
+                      issued ? *issued : Decimal()});
 }
 
 void TransferJudge::judge(TransferOuts &outs)
@@ -162,7 +165,12 @@ void TransferJudge::judge(TransferOuts &outs)
     for (const Seen &t : m_seen) {
         if (t.qty.isNegative() && (t.price != t.average || t.amount != t.average * t.qty))
             outs.push_back({t.id, t.qty, t.average, true, t.number, t.moved});
-        else if (!g_agreeingTransferRows || !g_agreeingTransferRows->contains(t.id)) {
+        else if (t.issuedKnown) {
+            // Its issuing row holds the price the walk gave it, or is out of
+            // agreement itself and takes it with this row.
+            if (t.price != t.issued || t.amount != t.issued * t.qty)
+                outs.push_back({t.id, t.qty, t.issued, false, t.number, Decimal()});
+        } else if (!g_agreeingTransferRows || !g_agreeingTransferRows->contains(t.id)) {
             open.push_back(&t);
             numbers << t.number;
         }
@@ -198,25 +206,51 @@ void TransferJudge::judge(TransferOuts &outs)
 }
 
 namespace {
-// Whether the pair sends goods, from the date on, to one of the
-// warehouses by transfers (their rows named by their line).
+// The warehouses the pair sends goods to by transfers from the date on
+// (their rows named by their line): among those given where given, and
+// only the first found where one will do.
+QStringList transferredTo(const QString &goods, const QString &warehouse, const QString &date,
+                          const QStringList &among = {}, bool one = false)
+{
+    QVariantList params{goods, warehouse, date};
+    // The pair's rows lead, each finding its other row by its document:
+    // SQLite would otherwise walk every row of the goods item and look for
+    // the pair's rows again for each.
+    QString sql = QStringLiteral("select distinct i.ck_sn from jxc_goodslist o join jxc_goodslist i on i.gl_djh=o.gl_djh "
+                                 "and i.id2=o.id2 and %1=o.g_sn and i.gl_flag='db' and i.gl_sl>0 where o.g_sn=? and "
+                                 "o.ck_sn=? and o.gl_kdrq>=? and o.gl_flag='db' and o.gl_sl<0 and i.ck_sn<>o.ck_sn")
+                      .arg(db::withoutIndex(QStringLiteral("i.g_sn")));
+    if (!among.isEmpty()) {
+        db::BoundList warehouses;
+        for (const QString &w : among)
+            warehouses.add(w);
+        sql += QStringLiteral(" and ") + warehouses.condition(QStringLiteral("i.ck_sn"), params);
+    }
+    if (one)
+        sql += QStringLiteral(" limit 1");
+    QStringList out;
+    db::walkRowsInAnyOrder(db::currentConnection(), sql, params,
+                           [&](const db::RowCursor &row) { out << QString::fromUtf8(row.text(0)); });
+    return out;
+}
+}  // namespace
+
 bool sendsBack(const QString &goods, const QString &warehouse, const QString &date, const QStringList &to)
 {
     if (to.isEmpty() || (to.size() == 1 && to.first() == warehouse))
         return false;
-    db::BoundList warehouses;
-    for (const QString &w : to)
-        warehouses.add(w);
-    QVariantList params{goods, warehouse, date};
-    const QString among = warehouses.condition(QStringLiteral("i.ck_sn"), params);
-    return !getSqlValue(QStringLiteral("select 1 from jxc_goodslist o join jxc_goodslist i on i.gl_djh=o.gl_djh and "
-                                       "i.id2=o.id2 and i.g_sn=o.g_sn and i.gl_flag='db' and i.gl_sl>0 where o.g_sn=? "
-                                       "and o.ck_sn=? and o.gl_kdrq>=? and o.gl_flag='db' and o.gl_sl<0 and i.ck_sn<>o.ck_sn "
-                                       "and ") + among + QStringLiteral(" limit 1"),
-                        params)
-                .isEmpty();
+    return !transferredTo(goods, warehouse, date, to, true).isEmpty();
 }
-}  // namespace
+
+QStringList sendingBack(const QString &goods, const QString &warehouse, const QString &date)
+{
+    // Each warehouse asked on its own, stopping at its first transfer back:
+    // one statement over both sides would look for a transfer back again
+    // for every transfer out.
+    QStringList out = transferredTo(goods, warehouse, date);
+    out.removeIf([&](const QString &other) { return !sendsBack(goods, other, date, {warehouse}); });
+    return out;
+}
 
 void noteReceivingWalked(qint64 id, const Decimal *issuingPrice)
 {

@@ -40,9 +40,11 @@ public:
     // A transfer row as the walk met it, with the unit its issuing row takes
     // the goods out at: the average before it, or where it meets or leaves
     // stock below zero the value it moved over its quantity; and the value
-    // it moved.
+    // it moved. A receiving row whose issuing row the same walk priced comes
+    // with that price (issued), by which it is judged without reading its
+    // transfer: that row holds the price, or is brought to it itself.
     void note(qint64 id, QByteArrayView number, const Decimal &qty, const Decimal &amount, const Decimal &price,
-              const Decimal &averageBefore, const Decimal &moved);
+              const Decimal &averageBefore, const Decimal &moved, const Decimal *issued = nullptr);
     // Judges the rows noted since the last call, by both rows of each
     // transfer, read together: every transfer out of agreement goes to
     // outs. The rows are noted afresh by the next walk.
@@ -57,6 +59,8 @@ private:
         Decimal price;
         Decimal average;
         Decimal moved;
+        bool issuedKnown;
+        Decimal issued;
     };
     std::vector<Seen> m_seen;
 };
@@ -92,6 +96,14 @@ private:
     QHash<qint64, Decimal> m_rows;
     QHash<qint64, Decimal> *m_previous;
 };
+
+// Whether the pair sends goods, from the date on, to one of the warehouses
+// by transfers (their rows named by their line).
+bool sendsBack(const QString &goods, const QString &warehouse, const QString &date, const QStringList &to);
+// The warehouses the pair sends the goods to by transfers from the date on
+// that send them back to it from the date on: the transfers that may go
+// round between them.
+QStringList sendingBack(const QString &goods, const QString &warehouse, const QString &date);
 
 // Follows the changed transfers in rounds: their rows and lines take the
 // issuing price, the receiving pairs of the transfers changed so far are

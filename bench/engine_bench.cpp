@@ -4,8 +4,10 @@
 // same work, the bare SQL writes of the same rows in one transaction. Last,
 // the one-time repair of an upgraded set's transfers (upgradedset.h).
 //
-// usage: engine_bench [--pg "<libpq connection string>"] [--keep DIR] [ledger rows per goods item and warehouse]
+// usage: engine_bench [--pg "<libpq connection string>"] [--keep DIR] [--no-repair] [ledger rows per goods item and warehouse]
 // --keep leaves the SQLite databases that were generated and posted into in DIR.
+// --no-repair stops after the approvals' figures, leaving out the repair
+// of an upgraded set (the longest part), when only those are wanted.
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -106,6 +108,7 @@ double floorMs(const QString &date)
 }
 
 QByteArray g_database = "sqlite";
+bool g_repair = true;
 
 void print(const char *name, double v)
 {
@@ -123,6 +126,7 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     // --keep DIR: the SQLite databases are left in DIR afterwards.
     QString keep;
+    g_repair = !args.removeAll(QLatin1String("--no-repair"));
     if (const qsizetype k = args.indexOf(QLatin1String("--keep")); k >= 0 && k + 1 < args.size()) {
         keep = args.at(k + 1);
         args.remove(k, 2);
@@ -266,5 +270,5 @@ int measure(const QStringList &args)
 
     // The one-time repair of an upgraded set's transfers, on the same set;
     // it is left repaired, for the check of the kept database.
-    return measureUpgradedSetRepair(first, kRuns, print) ? 0 : 1;
+    return !g_repair || measureUpgradedSetRepair(first, kRuns, print) ? 0 : 1;
 }

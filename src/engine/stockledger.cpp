@@ -707,11 +707,19 @@ LedgerState replayGoodsPairs(const QString &goods, const QList<ReplayedPair> &pa
     }
     params << excludeId;
     const QStringList extra{QStringLiteral("ck_sn"), QStringLiteral("gl_kdrq")};
-    const QString sql = QStringLiteral("select %1 from jxc_goodslist r where r.g_sn=? and %2 and r.id<>? "
-                                       "order by r.gl_kdrq,r.id")
-                            .arg(walkedColumns(extra), together ? QStringLiteral("((") + parts.join(QLatin1String(") or (")) +
-                                                                      QStringLiteral("))")
-                                                                : parts.first());
+    // Several pairs are read through the goods' index by date: the goods
+    // item as a range of one code, so that the order by code and date is
+    // that index's own, where the server would otherwise read the ledger's
+    // index by date alone over every goods item from the date on.
+    const QString sql =
+        together ? QStringLiteral("select %1 from jxc_goodslist r where r.g_sn>=? and r.g_sn<=? and ((%2)) and "
+                                  "r.id<>? order by r.g_sn,r.gl_kdrq,r.id")
+                       .arg(walkedColumns(extra), parts.join(QLatin1String(") or (")))
+                 : QStringLiteral("select %1 from jxc_goodslist r where r.g_sn=? and %2 and r.id<>? "
+                                  "order by r.gl_kdrq,r.id")
+                       .arg(walkedColumns(extra), parts.first());
+    if (together)
+        params.insert(2, goods);
     scope.condition = together ? QStringLiteral("(") + scopeParts.join(QLatin1String(") or (")) + QLatin1Char(')')
                                : scopeParts.first();
     ReplayReporter reporter(earliest, writeAsRead);

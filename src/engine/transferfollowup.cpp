@@ -252,6 +252,35 @@ QStringList sendingBack(const QString &goods, const QString &warehouse, const QS
     return out;
 }
 
+namespace {
+// Leaves out of a group walked together the pairs met earlier that none of
+// the round's receiving pairs sends the goods to from the group's earliest
+// date, directly or through another pair of the group: nothing the walk
+// changes comes into them, so their rows stand as they are, and a long
+// history of the warehouse that sends the goods out (a back-dated
+// receipt's) is not walked a second time.
+void keepReachedPairs(QList<ReplayedPair> &group, const QSet<QPair<QString, QString>> &receiving)
+{
+    const QString goods = group.first().goods;
+    QString date = group.first().fromDate;
+    for (const ReplayedPair &p : std::as_const(group))
+        date = qMin(date, p.fromDate);
+    QStringList kept, others;
+    for (const ReplayedPair &p : std::as_const(group))
+        (receiving.contains({goods, p.warehouse}) ? kept : others) << p.warehouse;
+    for (QStringList senders = kept; !senders.isEmpty() && !others.isEmpty();) {
+        QStringList reached;
+        for (const QString &w : std::as_const(senders))
+            for (const QString &to : transferredTo(goods, w, date, others))
+                if (others.removeAll(to) > 0)
+                    reached << to;
+        kept += reached;
+        senders = reached;
+    }
+    group.removeIf([&](const ReplayedPair &p) { return !kept.contains(p.warehouse); });
+}
+}  // namespace
+
 void noteReceivingWalked(qint64 id, const Decimal *issuingPrice)
 {
     if (!g_walkedReceiving)
@@ -352,6 +381,11 @@ void followTransfers(TransferOuts outs, const TransferRound &replayRound, QStrin
                         return p.warehouse == r.warehouse;
                     }))
                     group.append({r.goods, r.warehouse, circle.value(r.goods)});
+        QSet<QPair<QString, QString>> received;
+        for (const ReceivingPair &r : std::as_const(receiving))
+            received.insert({r.goods, r.warehouse});
+        for (QList<ReplayedPair> &group : together)
+            keepReachedPairs(group, received);
         replayRound(alone, together, &outs);
     }
     refreshGoodsAverages(goods);

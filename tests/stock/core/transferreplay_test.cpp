@@ -7,6 +7,7 @@
 #include "kcdb_rules.h"
 #include "ledgercheck.h"
 #include "outcomecheck.h"
+#include "stockledger.h"
 #include "transferdocs.h"
 
 class TransferReplay : public TransferChainTest {
@@ -86,4 +87,28 @@ TEST_F(TransferReplay, AChainOfTwoTransfersFollowsTheChange)
     EXPECT_EQ(row("select kc_sl,kc_cbj from jxc_kcsp where g_sn='A' and ck_sn=?", {kTransferThird}), "3|5");
     EXPECT_EQ(heldValue(), "142");  // 40 + 100 + 2
     EXPECT_TRUE(replayDifferences().isEmpty()) << replayDifferences().join('\n').toStdString();
+}
+
+TEST_F(TransferReplay, ABackDatedReceiptWalksTheSendingWarehouseOnceWhereNothingComesBack)
+{
+    // The first warehouse sends to the third, then to the second, and the
+    // second sends on to the third: the follow-up walks the second and the
+    // third together, but nothing of theirs comes back to the first.
+    transfer("DB26030410001", "2026-03-04", "2", kTransferOut, kTransferThird);
+    transfer("DB26030510001", "2026-03-05", "4");
+    transfer("DB26030610001", "2026-03-06", "1", kTransferIn, kTransferThird);
+    purchase("CJ26030110001", "2026-03-01", {{"A", "10", "10"}});
+    const qint64 before = replayedRowCount();
+    ASSERT_TRUE(succeeded(::approveDocument("CJ26030110001")));
+
+    // Every row once: the first warehouse's from the receipt, the others'
+    // from the first transfer that reaches them.
+    const qint64 once = value("select count(*) from jxc_goodslist where g_sn='A' and ((ck_sn=? and gl_kdrq>='2026-03-01') "
+                              "or (ck_sn<>? and gl_kdrq>='2026-03-04'))",
+                              {kTransferOut, kTransferOut})
+                            .toLongLong();
+    EXPECT_EQ(replayedRowCount() - before, once);
+    EXPECT_EQ(heldValue(), "140");  // 40 + 100 paid
+    EXPECT_TRUE(replayDifferences().isEmpty()) << replayDifferences().join('\n').toStdString();
+    EXPECT_TRUE(ledgerCheckDifferences().isEmpty()) << ledgerCheckDifferences().join('\n').toStdString();
 }

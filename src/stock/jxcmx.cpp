@@ -383,22 +383,19 @@ void TF_Jxcmx::load(const StockCardFilter &f)
     stopTotals();
     m_counted.reset();
     // The first page shows at once, read with the database's mark (on the
-    // server in the same round trip): the footer kept from the last
-    // opening serves while nothing changed since; else it follows, summed
-    // in a thread that starts once the page is on the screen, from a
-    // mark taken before any row was read, so that a change committed
-    // meanwhile moves the next mark and the card is counted again.
+    // server in the same round trip). The footer follows it: the one kept
+    // from the last opening while nothing the card lists changed since,
+    // else summed in a thread, from a mark taken before any row was read,
+    // so that a change committed meanwhile moves the next mark and the card
+    // is counted again. Either comes once the page is on the screen: giving
+    // a long card its length lays out every row's place, which costs more
+    // than reading the page.
     m_list = stockCardList(f);
     m_pagesByOffset = std::make_shared<std::optional<bool>>();
     const QString mark = loadMarkedKeyedStatement(grid, m_list, [f, known = m_pagesByOffset] {
         return known->has_value() ? **known : stockCardPagesByOffset(f);
     });
-    auto job = std::make_unique<StockCardTotalsJob>(f, mark);
-    if (const std::optional<StockCardTotals> totals = job->kept()) {
-        setCounted(*totals, mark);
-        return;
-    }
-    m_totalsJob = std::move(job);
+    m_totalsJob = std::make_unique<StockCardTotalsJob>(f, mark);
     // A card of one page has been read whole, and inside a transaction
     // another connection would not see its rows: the footer is summed here.
     if (!grid->model()->canFetchMore() || !db::ConnectionCopy::available()) {
@@ -407,7 +404,6 @@ void TF_Jxcmx::load(const StockCardFilter &f)
     }
     for (const char *field : {"gl_djh", "rksl", "rkje", "cksl", "ckje"})
         grid->setFooterValue(QLatin1String(field), QString());
-    // The thread starts once the page is on the screen.
     QTimer::singleShot(0, this, [this, opening = m_opening] { startTotals(opening); });
 }
 
@@ -415,6 +411,7 @@ void TF_Jxcmx::startTotals(int opening)
 {
     if (opening != m_opening || !m_totalsJob)
         return;
+    // A footer kept starts no thread: it is taken as it is.
     if (!m_totalsJob->start()) {
         takeTotals();
         return;
@@ -429,6 +426,11 @@ void TF_Jxcmx::startTotals(int opening)
 void TF_Jxcmx::takeTotals()
 {
     const std::unique_ptr<StockCardTotalsJob> job = std::move(m_totalsJob);
+    if (const std::optional<StockCardTotals> kept = job->kept()) {
+        // Kept at the mark the first page was read at: that page's rows.
+        setCounted(*kept, job->mark());
+        return;
+    }
     ++m_counts;
     const QString error = job->error();
     if (!error.isEmpty()) {

@@ -42,8 +42,9 @@ public:
     // once the approval was cancelled.
     void cancelApproval();
     std::unique_ptr<report::Report> listReport();
-    // The footer of a long card is summed while its first page shows;
-    // this waits for it.
+    // The footer of a card follows its first page (kept from the last
+    // opening, or summed in a thread while the page shows); this waits
+    // for it.
     void waitForTotals();
     bool totalsPending() const { return bool(m_totalsJob); }
     // How often the card's rows were counted and summed so far (its

@@ -147,14 +147,23 @@ TEST_F(JxcmxScreen, ReadsAPageAtATimeWithTheFooterOfEveryRow)
     EXPECT_EQ(screen->listReport()->lines().rows.size(), 263);
     EXPECT_FALSE(g->model()->isRowRead(262));
 
-    // Opened again with nothing changed: the footer kept, at once (where
-    // nothing else can move the database's mark, see the core tests).
+    // Opened again with nothing changed: the first page shows before
+    // anything else, then the footer kept follows it with the same sums and
+    // the card's length, without counting the rows again (where nothing
+    // else can move the database's mark, see the core tests).
+    const int counted = screen->counts();
     screen->search();
+    EXPECT_TRUE(screen->totalsPending());
+    EXPECT_LT(g->rowCount(), 263);
+    EXPECT_EQ(g->footerText("gl_djh"), QString());
+    QCoreApplication::processEvents();
     if (!testdb::serverRun()) {
         EXPECT_FALSE(screen->totalsPending());
+        EXPECT_EQ(screen->counts(), counted);
     }
     screen->waitForTotals();
     EXPECT_EQ(g->footerText("gl_djh"), QStringLiteral("记录数：263"));
+    EXPECT_EQ(g->footerText("rksl"), QStringLiteral("271.00"));
     EXPECT_EQ(g->rowCount(), 263);
 }
 
@@ -692,6 +701,66 @@ TEST_F(StockCardScreen, ASupersededOrClosedFooterIsStoppedAndClosingWaitsForNone
     EXPECT_EQ(screen->grid->footerText("gl_djh"), QStringLiteral("记录数：%1").arg(kRows + 3));
     for (const auto &job : screen->stoppedTotals())
         EXPECT_TRUE(job->stopped());
+}
+
+// The card of one goods item opened again while its rows stand: the first
+// page comes alone, the footer kept follows it with the sums and length of
+// the whole card, counting nothing again, also after other goods items'
+// commits; after one of its own it is summed again; a new search before it
+// came gets the new card's footer.
+TEST_F(StockCardScreen, TheFooterKeptFollowsTheFirstPageWithTheWholeCardsSumsEvenAfterOtherGoodsCommits)
+{
+    const QString second = openSecondConnection();
+    {
+        ExchangeValue handed(&Runtime::jxcmxGoodsSn, QStringLiteral("A"));
+        screen->activate();
+    }
+    screen->waitForTotals();
+    DataGrid *g = screen->grid;
+    const QString rows = QStringLiteral("记录数：%1").arg(kRows + 1);
+    ASSERT_EQ(g->footerText("gl_djh"), rows);
+    const QString inQty = g->footerText("rksl");
+    const auto addRow = [&second](const char *goods) {
+        db::UseConnection use(second);
+        execSql("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,ck_name,gl_sl,gl_dj,gl_zje,"
+                "gl_kc,gl_sqsl) select 'cj','CJ99999',?,g_sn,g_name,?,'主仓库',1,2,2,0,0 from jxc_goods where g_sn=?",
+                {today(), kMain, QString::fromLatin1(goods)});
+    };
+    const int counted = screen->counts();
+    for (const char *other : {"", "B"}) {
+        SCOPED_TRACE(*other ? "after another goods item's commit" : "nothing changed");
+        if (*other)
+            addRow(other);
+        screen->search();
+        EXPECT_TRUE(screen->totalsPending());
+        EXPECT_LT(g->rowCount(), kRows + 1);
+        EXPECT_EQ(g->footerText("gl_djh"), QString());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(screen->totalsPending());
+        EXPECT_EQ(screen->counts(), counted);
+        EXPECT_EQ(g->footerText("gl_djh"), rows);
+        EXPECT_EQ(g->footerText("rksl"), inQty);
+        EXPECT_EQ(g->rowCount(), kRows + 1);
+    }
+    addRow("A");
+    screen->search();
+    screen->waitForTotals();
+    EXPECT_EQ(screen->counts(), counted + 1);
+    EXPECT_EQ(g->footerText("gl_djh"), QStringLiteral("记录数：%1").arg(kRows + 2));
+    EXPECT_EQ(g->rowCount(), kRows + 2);
+    pressCtrlEnd();
+    EXPECT_EQ(column(g, "gl_djh"), wholeCard());
+
+    // Kept, but superseded by a search for another goods item before it
+    // came: that item's footer, and the kept one never after it.
+    screen->search();
+    ASSERT_TRUE(screen->totalsPending());
+    screen->editKey->setText(QStringLiteral("B"));
+    screen->search();
+    screen->waitForTotals();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g->footerText("gl_djh"), QStringLiteral("记录数：2"));
+    EXPECT_EQ(g->rowCount(), 2);
 }
 
 // The export of a long card: every row from the database to the file, with

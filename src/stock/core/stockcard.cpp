@@ -1,5 +1,6 @@
 #include "stockcard.h"
 
+#include <QHash>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QStringList>
@@ -187,11 +188,33 @@ QString kindWords()
 
 // The column on one side: the ledger value for the kinds of that side (with
 // its sign turned where the kind says so), 0 for the others.
-QString sideValue(Side side, const QString &column, bool signed_)
+QString buildSideValue(Side side, const QString &column, bool signed_)
 {
     return byFlag([side](const CardKind &k) { return k.side == side; },
                   [&](const CardKind &k) { return signed_ && k.negate() ? QStringLiteral("-") + column : column; },
                   QStringLiteral("0"));
+}
+
+// The same, built once for the columns the card reads: every search builds
+// its page's and its footer's statements from them.
+QString sideValue(Side side, const QString &column, bool signed_)
+{
+    const auto key = [](Side side, const QString &column, bool signed_) {
+        return QString::number(int(side)) + QLatin1Char(signed_ ? '-' : '+') + column;
+    };
+    static const QHash<QString, QString> built = [&key] {
+        QHash<QString, QString> values;
+        for (const Side side : {Side::In, Side::Out}) {
+            for (const char *column : {"b.gl_dj", "b.gl_sl", "b.gl_zje"}) {
+                for (const bool signed_ : {false, true})
+                    values.insert(key(side, QLatin1String(column), signed_),
+                                  buildSideValue(side, QLatin1String(column), signed_));
+            }
+        }
+        return values;
+    }();
+    const auto found = built.constFind(key(side, column, signed_));
+    return found != built.constEnd() ? *found : buildSideValue(side, column, signed_);
 }
 
 // The pattern that matches the key as a whole with "like ? escape '\'".
@@ -668,6 +691,8 @@ struct StockCardTotalsJob::Work {
     StockCardTotals totals;
     QString error;
     db::StatementStop stop;
+    // The footer kept from an earlier reading: the sums, read no more.
+    std::optional<StockCardTotals> kept;
     bool done = false;
     bool taken = false;
 };
@@ -682,9 +707,14 @@ StockCardTotalsJob::StockCardTotalsJob(const StockCardFilter &filter, const QStr
 {
     m_work->read = totalsRead(filter, mark);
     m_work->connection = db::currentConnectionName();
+    m_work->kept = keptFor(m_work->read);
+    if (m_work->kept) {
+        m_work->totals = *m_work->kept;
+        m_work->done = true;
+    }
 }
 
-std::optional<StockCardTotals> StockCardTotalsJob::kept() const { return keptFor(m_work->read); }
+std::optional<StockCardTotals> StockCardTotalsJob::kept() const { return m_work->kept; }
 
 QString StockCardTotalsJob::mark() const { return m_work->read.mark; }
 

@@ -150,11 +150,12 @@ public:
     StockCardTotalsJob(const StockCardTotalsJob &) = delete;
     StockCardTotalsJob &operator=(const StockCardTotalsJob &) = delete;
     // The footer kept from an earlier reading, while the database is as it
-    // was then.
+    // was then: looked up when the job is made, and then its sums, which
+    // nothing sums again (start() starts no thread).
     std::optional<StockCardTotals> kept() const;
     // Starts the summing thread; false where another connection would not
     // see the rows (a transaction runs on this one): the sums are then
-    // read in place when asked for.
+    // read in place when asked for; false too where the footer was kept.
     bool start();
     // The thread, for its finished signal; null until started.
     QThread *thread() const { return m_thread.get(); }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -110,6 +111,9 @@ struct ChangedRow {
     // Where its booked cost changes too, its place among the booked costs
     // of the same write: both go in one statement.
     qint32 booked = -1;
+    // A receiving row whose price changes with it: its place among the
+    // priced rows of the same write, likewise.
+    qint32 priced = -1;
 };
 // Kept in blocks that never move: a long history (a million rows in a
 // recalculation) would otherwise be copied again at every growth, which
@@ -197,16 +201,36 @@ struct BeyondRow {
 };
 using BeyondRows = std::vector<BeyondRow>;
 
-// Writes gl_lr of the rows, where the scope's index finds them.
-void writeBeyondRows(const BeyondRows &rows, const db::RowScope &scope)
+// A transfer's receiving row that a walk valued at the price its issuing
+// row took in the same walk, with that price and the amount at it: the
+// walk writes them on the row, with its running columns where those
+// change, and the transfers' follow-up finds the row at its price.
+struct PricedRow {
+    qint64 id;
+    Decimal values[2];
+    bool rowWritten = false;
+};
+using PricedRows = std::vector<PricedRow>;
+
+// Writes the columns of the rows by their ids, where the scope's index
+// finds them: valuesOf(row) gives a row's values, or null for a row
+// written already.
+template <class Row, class ValuesOf>
+void writeRowColumns(const std::vector<Row> &rows, const QStringList &columns, const db::RowScope &scope,
+                     ValuesOf valuesOf)
 {
-    if (rows.empty())
-        return;
-    db::NumericColumnsUpdate writer(db::currentConnection(), QStringLiteral("jxc_goodslist"), {QStringLiteral("gl_lr")},
-                                    db::NumericColumnsUpdate::kServerChunk, scope);
-    for (const BeyondRow &r : rows)
-        writer.add(r.id, &r.beyond);
-    writer.flush();
+    std::optional<db::NumericColumnsUpdate> writer;
+    for (const Row &r : rows) {
+        const Decimal *values = valuesOf(r);
+        if (!values)
+            continue;
+        if (!writer)
+            writer.emplace(db::currentConnection(), QStringLiteral("jxc_goodslist"), columns,
+                           db::NumericColumnsUpdate::kServerChunk, scope);
+        writer->add(r.id, values);
+    }
+    if (writer)
+        writer->flush();
 }
 
 enum class WriteOrder { AsReplayed, ById };
@@ -227,14 +251,19 @@ struct WriteReports {
 // the one routine that writes it, for every replay whichever pairs it walks
 // and whatever progress it reports: the running columns (with the booked
 // cost in the same statement where both change), the booked costs with
-// their lines and header totals, and gl_lr of the rows with their own
-// price and of the transfers' issuing rows.
+// their lines and header totals, gl_lr of the rows with their own price
+// and of the transfers' issuing rows, and the price of the receiving rows
+// that took their issuing row's price in the walk (PricedRow).
 struct WalkWrites {
     ChangedRows changed;
     BookedCosts booked;
     BeyondRows beyond;
+    PricedRows priced;
     // The rows noted and not yet written (of the largest kind).
-    qint64 pending() const { return qint64(std::max({changed.size(), booked.size(), beyond.size()})); }
+    qint64 pending() const
+    {
+        return qint64(std::max({changed.size(), booked.size(), beyond.size(), priced.size()}));
+    }
     // Writes them all, the server finding the rows through the ledger's
     // index by the scope, and forgets them; false where the progress
     // stopped the writes.
@@ -256,6 +285,7 @@ public:
           m_changed(&writes->changed),
           m_booked(&writes->booked),
           m_beyond(&writes->beyond),
+          m_priced(&writes->priced),
           m_transfers(transfers)
     {
     }
@@ -368,8 +398,9 @@ private:
         if (m_prices && w.transferLine)
             m_prices->insert({w.number, w.transferLine}, w.row.price);
     }
-    // Whether the issuing row's walk gives it another price or amount than
-    // it holds: the judge puts it out of agreement.
+    // Whether the walk gives the transfer row another price or amount than
+    // it holds: an issuing row so is out of agreement (TransferJudge), a
+    // receiving row so that took its issuing row's price is written at it.
     static bool repriced(const Walked &w)
     {
         return w.storedPrice != w.row.price || w.storedAmount != w.row.price * w.row.qty;
@@ -423,6 +454,13 @@ private:
             // follow-up, gl_lr with its price.
             m_beyond->push_back({w.id, r.beyond});
         }
+        if (w.tookIssuingPrice && repriced(w)) {
+            m_priced->push_back({w.id, {w.row.price, w.row.amount}});
+            if (!same) {
+                c.priced = qint32(m_priced->size() - 1);
+                m_priced->back().rowWritten = true;
+            }
+        }
         if (!same)
             m_changed->push_back(c);
     }
@@ -433,6 +471,7 @@ private:
     ChangedRows *m_changed;
     BookedCosts *m_booked;
     BeyondRows *m_beyond;
+    PricedRows *m_priced;
     TransferOuts *m_transfers;
     TransferJudge m_judge;
     WalkedTransferPrices *m_prices = nullptr;
@@ -445,10 +484,12 @@ private:
 // pairs lie all over the table: written in id order, each page of it is
 // changed once and written once, where the order of the replay would
 // change it again long after the page cache has let it go.
-// booked: the booked costs that rows carrying their place there are
-// written with, in the same statement as their running columns.
+// booked, priced: the booked costs and receiving rows' prices that rows
+// carrying their place there are written with, in the same statement as
+// their running columns.
 bool writeChangedRows(const ChangedRows &changed, const db::RowScope &scope, WriteOrder order = WriteOrder::AsReplayed,
-                      const WriteReports &reports = {}, const BookedCosts *booked = nullptr)
+                      const WriteReports &reports = {}, const BookedCosts *booked = nullptr,
+                      const PricedRows *priced = nullptr)
 {
     if (changed.empty())
         return true;
@@ -458,6 +499,7 @@ bool writeChangedRows(const ChangedRows &changed, const db::RowScope &scope, Wri
                                     db::NumericColumnsUpdate::kServerChunk, scope);
     // The rows with their booked columns, a writer for each set of them.
     std::unique_ptr<db::NumericColumnsUpdate> withBooked[2];
+    std::unique_ptr<db::NumericColumnsUpdate> withPrice;
     const auto writerWithBooked = [&](bool priceIsCost) -> db::NumericColumnsUpdate & {
         auto &w = withBooked[priceIsCost ? 1 : 0];
         if (!w)
@@ -471,6 +513,8 @@ bool writeChangedRows(const ChangedRows &changed, const db::RowScope &scope, Wri
         for (auto &w : withBooked)
             if (w)
                 w->flush();
+        if (withPrice)
+            withPrice->flush();
     };
     qint64 written = 0;
     ReplayRowWatch *watch = ReplayRowWatch::current();
@@ -481,6 +525,17 @@ bool writeChangedRows(const ChangedRows &changed, const db::RowScope &scope, Wri
             std::copy(std::begin(r.columns), std::end(r.columns), values);
             bookedRowValues(b, values + 5);
             writerWithBooked(b.kind->priceIsCost).add(r.id, values);
+        } else if (r.priced >= 0) {
+            if (!withPrice)
+                withPrice = std::make_unique<db::NumericColumnsUpdate>(
+                    db::currentConnection(), QStringLiteral("jxc_goodslist"),
+                    running + QStringList{QStringLiteral("gl_dj"), QStringLiteral("gl_zje")},
+                    db::NumericColumnsUpdate::kServerChunk, scope);
+            Decimal values[7];
+            std::copy(std::begin(r.columns), std::end(r.columns), values);
+            std::copy(std::begin(priced->at(size_t(r.priced)).values), std::end(priced->at(size_t(r.priced)).values),
+                      values + 5);
+            withPrice->add(r.id, values);
         } else {
             writer.add(r.id, r.columns);
         }
@@ -514,13 +569,17 @@ bool writeChangedRows(const ChangedRows &changed, const db::RowScope &scope, Wri
 
 bool WalkWrites::write(const db::RowScope &scope, WriteOrder order, const WriteReports &reports)
 {
-    if (!writeChangedRows(changed, scope, order, reports, &booked))
+    if (!writeChangedRows(changed, scope, order, reports, &booked, &priced))
         return false;
     writeBookedCosts(booked, scope);
-    writeBeyondRows(beyond, scope);
+    writeRowColumns(beyond, {QStringLiteral("gl_lr")}, scope, [](const BeyondRow &r) { return &r.beyond; });
+    // The receiving rows whose running columns held their values already.
+    writeRowColumns(priced, {QStringLiteral("gl_dj"), QStringLiteral("gl_zje")}, scope,
+                    [](const PricedRow &r) { return r.rowWritten ? nullptr : r.values; });
     changed.clear();
     booked.clear();
     beyond.clear();
+    priced.clear();
     return true;
 }
 

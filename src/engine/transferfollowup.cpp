@@ -109,15 +109,17 @@ QList<ReceivingPair> revalueTransfers(const TransferOuts &outs, QStringList *unp
             const bool inChanged = revalue(in.row.id, in.row.qty, price, in.price, in.amount);
             agreeing.insert(out.row.id);
             agreeing.insert(in.row.id);
-            if (const qint64 line = in.dbLine ? in.dbLine : out.dbLine; line && (outChanged || inChanged)) {
+            // A receiving row last walked at this price was written at it by
+            // that walk, and its pair's rows after it were written from it.
+            const auto walked = g_walkedReceiving->constFind(in.row.id);
+            const bool walkedAtPrice = walked != g_walkedReceiving->cend() && *walked == price;
+            if (const qint64 line = in.dbLine ? in.dbLine : out.dbLine;
+                line && (outChanged || inChanged || walkedAtPrice)) {
                 const Decimal values[2]{price, transferAmount(in.row.qty, price, Decimal())};
                 lines.add(line, values);
             }
             issuing.insert({out.row.goods, out.row.warehouse});
-            // A receiving row last walked at this price already holds its
-            // values, and its pair's rows after it were written from them.
-            const auto walked = g_walkedReceiving->constFind(in.row.id);
-            if (inChanged && (walked == g_walkedReceiving->cend() || *walked != price))
+            if (inChanged && !walkedAtPrice)
                 receiving.append({in.row.goods, in.row.warehouse, in.date, in.row.id});
         }
         for (const int u : pairing.unpaired) {

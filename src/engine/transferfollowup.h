@@ -74,10 +74,11 @@ using TransferRound = std::function<void(const QList<ReplayedPair> &alone,
                                          const QList<QList<ReplayedPair>> &together, TransferOuts *outs)>;
 
 // A walk valued the receiving row: at the price its issuing row took in the
-// same walk (given), or as the row stands (null). The follow-up that writes
-// a price on the row need not replay its pair again where the last walk of
-// the row valued it at that price; a later walk that took the row as it
-// stands wrote its pair from the old value, so the note goes.
+// same walk (given; the walk writes it on the row), or as the row stands
+// (null). The follow-up need not replay the row's pair again where the last
+// walk of the row valued it at the issuing row's price, and writes its
+// line; a later walk that took the row as it stood wrote its pair from the
+// old value, so the note goes.
 void noteReceivingWalked(qint64 id, const Decimal *issuingPrice);
 
 // While it lives, the receiving rows the walks on this thread value at

@@ -402,8 +402,11 @@ void TF_Jxcmx::load(const StockCardFilter &f)
         takeTotals();
         return;
     }
-    for (const char *field : {"gl_djh", "rksl", "rkje", "cksl", "ckje"})
-        grid->setFooterValue(QLatin1String(field), QString());
+    grid->setFooterValues({{QStringLiteral("gl_djh"), QString()},
+                           {QStringLiteral("rksl"), QString()},
+                           {QStringLiteral("rkje"), QString()},
+                           {QStringLiteral("cksl"), QString()},
+                           {QStringLiteral("ckje"), QString()}});
     QTimer::singleShot(0, this, [this, opening = m_opening] { startTotals(opening); });
 }
 
@@ -532,11 +535,11 @@ void TF_Jxcmx::waitForTotals()
 
 void TF_Jxcmx::showTotals(const StockCardTotals &t)
 {
-    grid->setFooterValue(QStringLiteral("gl_djh"), t.rows);
-    grid->setFooterValue(QStringLiteral("rksl"), t.inQty.toVariant());
-    grid->setFooterValue(QStringLiteral("rkje"), t.inAmount.toVariant());
-    grid->setFooterValue(QStringLiteral("cksl"), t.outQty.toVariant());
-    grid->setFooterValue(QStringLiteral("ckje"), t.outAmount.toVariant());
+    grid->setFooterValues({{QStringLiteral("gl_djh"), t.rows},
+                           {QStringLiteral("rksl"), t.inQty.toVariant()},
+                           {QStringLiteral("rkje"), t.inAmount.toVariant()},
+                           {QStringLiteral("cksl"), t.outQty.toVariant()},
+                           {QStringLiteral("ckje"), t.outAmount.toVariant()}});
 }
 
 void TF_Jxcmx::chooseCategory()

@@ -535,6 +535,13 @@ void DataGrid::setFooterValue(const QString &field, const QVariant &value)
         setFooterVisible(true);
 }
 
+void DataGrid::setFooterValues(const QList<std::pair<QString, QVariant>> &values)
+{
+    m_model->setFooterValues(values);
+    if (!m_footerVisible && !values.isEmpty())
+        setFooterVisible(true);
+}
+
 void DataGrid::clearFooterValue(const QString &field) { m_model->clearFooterValue(field); }
 
 void DataGrid::setCellColor(GridModel::CellColor color) { m_model->setCellColor(std::move(color)); }

@@ -126,6 +126,8 @@ public:
     bool isFooterVisible() const { return m_footerVisible; }
     QString footerText(const QString &field) const;
     void setFooterValue(const QString &field, const QVariant &value);
+    // Several at once: the columns are fitted to them once, not for each.
+    void setFooterValues(const QList<std::pair<QString, QVariant>> &values);
     void clearFooterValue(const QString &field);
 
     // ---- style ---------------------------------------------------------

@@ -1066,6 +1066,14 @@ void GridModel::setFooterValue(const QString &field, const QVariant &value)
     emit footerChanged();
 }
 
+void GridModel::setFooterValues(const QList<std::pair<QString, QVariant>> &values)
+{
+    for (const auto &[field, value] : values)
+        m_footerValues.insert(field.toLower(), normalized(value));
+    if (!values.isEmpty())
+        emit footerChanged();
+}
+
 void GridModel::clearFooterValue(const QString &field)
 {
     if (m_footerValues.remove(field.toLower()) > 0)

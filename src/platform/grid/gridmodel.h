@@ -18,6 +18,7 @@
 #include <QVector>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QSqlQuery;
 class GridModel;
@@ -214,6 +215,8 @@ public:
     // caption): it replaces the column's summary until cleared. A number
     // in a numeric column is shown in the column's decimals.
     void setFooterValue(const QString &field, const QVariant &value);
+    // Several at once (a count and its sums), changing the footer once.
+    void setFooterValues(const QList<std::pair<QString, QVariant>> &values);
     void clearFooterValue(const QString &field);
 
     // ---- style ---------------------------------------------------------

@@ -10,12 +10,12 @@ packages=(
   libxlsxwriter-dev libzip-dev libfreexl-dev libzint-dev libpq-dev libsqlite3-dev libssl-dev
   # run: database drivers, fonts for the Chinese texts (reports are set in
   # WenQuanYi Micro Hei, whose PDF text copies back as the characters
-  # printed), Qt's own texts in Chinese, a virtual display and a screenshot
-  # tool to look at it; pg_dump and pg_restore back up and restore the sets
-  # of a database server; xdg-utils opens help files and links in the
+  # printed), Qt's own texts in Chinese, a virtual display, a screenshot
+  # tool to look at it and xdotool to type and click there; pg_dump and
+  # pg_restore back up and restore the sets of a database server; xdg-utils opens help files and links in the
   # desktop's programs
   libqt6sql6-sqlite libqt6sql6-psql postgresql-client xdg-utils fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core qt6-translations-l10n
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick xdotool
   # tests and benchmarks; zbar-tools scans the printed barcodes; sqlite3
   # writes into a set as a user's session would
   googletest libgtest-dev libgmock-dev libbenchmark-dev poppler-utils zbar-tools python3 sqlite3

@@ -201,16 +201,28 @@ struct BeyondRow {
 };
 using BeyondRows = std::vector<BeyondRow>;
 
-// A transfer's receiving row that a walk valued at the price its issuing
-// row took in the same walk, with that price and the amount at it: the
-// walk writes them on the row, with its running columns where those
-// change, and the transfers' follow-up finds the row at its price.
+// A transfer row that a walk gave a new price: an issuing row priced by
+// the walk, with its amount and the gl_lr it books at that price, or a
+// receiving row that took the price its issuing row took in the same walk,
+// with its amount. The walk writes them on the row, with its running
+// columns where those change, and the transfers' follow-up finds the row at
+// its price.
 struct PricedRow {
     qint64 id;
-    Decimal values[2];
+    Decimal values[3];
+    bool issuing = false;
     bool rowWritten = false;
 };
 using PricedRows = std::vector<PricedRow>;
+
+// The columns of a priced row, after its running columns where it has them.
+QStringList pricedColumns(bool issuing)
+{
+    QStringList columns{QStringLiteral("gl_dj"), QStringLiteral("gl_zje")};
+    if (issuing)
+        columns << QStringLiteral("gl_lr");
+    return columns;
+}
 
 // Writes the columns of the rows by their ids, where the scope's index
 // finds them: valuesOf(row) gives a row's values, or null for a row
@@ -252,8 +264,8 @@ struct WriteReports {
 // and whatever progress it reports: the running columns (with the booked
 // cost in the same statement where both change), the booked costs with
 // their lines and header totals, gl_lr of the rows with their own price
-// and of the transfers' issuing rows, and the price of the receiving rows
-// that took their issuing row's price in the walk (PricedRow).
+// and of the transfers' issuing rows, and the price of the transfer rows
+// the walk priced (PricedRow).
 struct WalkWrites {
     ChangedRows changed;
     BookedCosts booked;
@@ -450,12 +462,15 @@ private:
                 }
             }
         } else if (r.booksBeyond && w.profit != r.beyond && !(m_transfers && w.issuing() && repriced(w))) {
-            // An issuing row the walk re-priced is written by the transfers'
-            // follow-up, gl_lr with its price.
             m_beyond->push_back({w.id, r.beyond});
         }
-        if (w.tookIssuingPrice && repriced(w)) {
-            m_priced->push_back({w.id, {w.row.price, w.row.amount}});
+        // A re-priced issuing row books what the value it moved differs
+        // from its amount.
+        if (const bool issuing = m_transfers && w.issuing(); (issuing || w.tookIssuingPrice) && repriced(w)) {
+            m_priced->push_back(
+                {w.id,
+                 {w.row.price, w.row.amount, issuing ? (r.after.value - r.before.value) - w.row.amount : Decimal()},
+                 issuing});
             if (!same) {
                 c.priced = qint32(m_priced->size() - 1);
                 m_priced->back().rowWritten = true;
@@ -499,7 +514,7 @@ bool writeChangedRows(const ChangedRows &changed, const db::RowScope &scope, Wri
                                     db::NumericColumnsUpdate::kServerChunk, scope);
     // The rows with their booked columns, a writer for each set of them.
     std::unique_ptr<db::NumericColumnsUpdate> withBooked[2];
-    std::unique_ptr<db::NumericColumnsUpdate> withPrice;
+    std::unique_ptr<db::NumericColumnsUpdate> withPrice[2];
     const auto writerWithBooked = [&](bool priceIsCost) -> db::NumericColumnsUpdate & {
         auto &w = withBooked[priceIsCost ? 1 : 0];
         if (!w)
@@ -513,8 +528,9 @@ bool writeChangedRows(const ChangedRows &changed, const db::RowScope &scope, Wri
         for (auto &w : withBooked)
             if (w)
                 w->flush();
-        if (withPrice)
-            withPrice->flush();
+        for (auto &w : withPrice)
+            if (w)
+                w->flush();
     };
     qint64 written = 0;
     ReplayRowWatch *watch = ReplayRowWatch::current();
@@ -526,16 +542,16 @@ bool writeChangedRows(const ChangedRows &changed, const db::RowScope &scope, Wri
             bookedRowValues(b, values + 5);
             writerWithBooked(b.kind->priceIsCost).add(r.id, values);
         } else if (r.priced >= 0) {
-            if (!withPrice)
-                withPrice = std::make_unique<db::NumericColumnsUpdate>(
-                    db::currentConnection(), QStringLiteral("jxc_goodslist"),
-                    running + QStringList{QStringLiteral("gl_dj"), QStringLiteral("gl_zje")},
-                    db::NumericColumnsUpdate::kServerChunk, scope);
-            Decimal values[7];
+            const PricedRow &p = priced->at(size_t(r.priced));
+            auto &w = withPrice[p.issuing ? 1 : 0];
+            if (!w)
+                w = std::make_unique<db::NumericColumnsUpdate>(db::currentConnection(), QStringLiteral("jxc_goodslist"),
+                                                               running + pricedColumns(p.issuing),
+                                                               db::NumericColumnsUpdate::kServerChunk, scope);
+            Decimal values[8];
             std::copy(std::begin(r.columns), std::end(r.columns), values);
-            std::copy(std::begin(priced->at(size_t(r.priced)).values), std::end(priced->at(size_t(r.priced)).values),
-                      values + 5);
-            withPrice->add(r.id, values);
+            std::copy(std::begin(p.values), std::end(p.values), values + 5);
+            w->add(r.id, values);
         } else {
             writer.add(r.id, r.columns);
         }
@@ -573,9 +589,11 @@ bool WalkWrites::write(const db::RowScope &scope, WriteOrder order, const WriteR
         return false;
     writeBookedCosts(booked, scope);
     writeRowColumns(beyond, {QStringLiteral("gl_lr")}, scope, [](const BeyondRow &r) { return &r.beyond; });
-    // The receiving rows whose running columns held their values already.
-    writeRowColumns(priced, {QStringLiteral("gl_dj"), QStringLiteral("gl_zje")}, scope,
-                    [](const PricedRow &r) { return r.rowWritten ? nullptr : r.values; });
+    // The priced rows whose running columns held their values already.
+    for (const bool issuing : {false, true})
+        writeRowColumns(priced, pricedColumns(issuing), scope, [issuing](const PricedRow &r) {
+            return r.rowWritten || r.issuing != issuing ? nullptr : r.values;
+        });
     changed.clear();
     booked.clear();
     beyond.clear();

@@ -113,8 +113,10 @@ QList<ReceivingPair> revalueTransfers(const TransferOuts &outs, QStringList *unp
             // that walk, and its pair's rows after it were written from it.
             const auto walked = g_walkedReceiving->constFind(in.row.id);
             const bool walkedAtPrice = walked != g_walkedReceiving->cend() && *walked == price;
+            // An issuing row a walk priced was written at its price by that
+            // walk.
             if (const qint64 line = in.dbLine ? in.dbLine : out.dbLine;
-                line && (outChanged || inChanged || walkedAtPrice)) {
+                line && (outChanged || inChanged || walkedAtPrice || priced != prices.cend())) {
                 const Decimal values[2]{price, transferAmount(in.row.qty, price, Decimal())};
                 lines.add(line, values);
             }

@@ -767,6 +767,9 @@ LedgerState replayGoodsPairs(const QString &goods, const QList<ReplayedPair> &pa
     db::RowScope scope;
     QStringList parts, scopeParts;
     QVariantList params{kCarryForwardText, goods};
+    if (together)
+        params << goods;
+    const bool byPair = together && db::currentDialect() == db::Dialect::Sqlite;
     QString earliest;
     for (const ReplayedPair &p : pairs) {
         const PairStart start = clearStart(goods, p.warehouse, p.fromDate);
@@ -778,25 +781,30 @@ LedgerState replayGoodsPairs(const QString &goods, const QList<ReplayedPair> &pa
         members.push_back(std::move(m));
         parts << QStringLiteral("r.ck_sn=? and r.gl_kdrq>=?");
         scopeParts << QStringLiteral("g_sn=? and ck_sn=? and gl_kdrq>=?");
+        if (byPair)
+            params << goods;
         params << p.warehouse << start.from;
         scope.params << goods << p.warehouse << start.from;
         earliest = earliest.isEmpty() ? start.from : qMin(earliest, start.from);
     }
     params << excludeId;
     const QStringList extra{QStringLiteral("ck_sn"), QStringLiteral("gl_kdrq")};
-    // Several pairs are read through the goods' index by date: the goods
-    // item as a range of one code, so that the order by code and date is
-    // that index's own, where the server would otherwise read the ledger's
-    // index by date alone over every goods item from the date on.
+    // Several pairs: the server reads them through the goods' index by
+    // date, the goods item as a range of one code, so that the order by
+    // code and date is that index's own, where it would otherwise read the
+    // ledger's index by date alone over every goods item from the date on.
+    // SQLite finds each pair's rows through the pair's index (the range
+    // kept out of the goods' index, which holds every warehouse's rows of
+    // the item) and sorts them.
+    const QString pairOf = byPair ? QStringLiteral("r.g_sn=? and ") : QString();
     const QString sql =
-        together ? QStringLiteral("select %1 from jxc_goodslist r where r.g_sn>=? and r.g_sn<=? and ((%2)) and "
+        together ? QStringLiteral("select %1 from jxc_goodslist r where %2>=? and %2<=? and ((%3%4)) and "
                                   "r.id<>? order by r.g_sn,r.gl_kdrq,r.id")
-                       .arg(walkedColumns(extra), parts.join(QLatin1String(") or (")))
+                       .arg(walkedColumns(extra), db::withoutIndex(QStringLiteral("r.g_sn")), pairOf,
+                            parts.join(QStringLiteral(") or (") + pairOf))
                  : QStringLiteral("select %1 from jxc_goodslist r where r.g_sn=? and %2 and r.id<>? "
                                   "order by r.gl_kdrq,r.id")
                        .arg(walkedColumns(extra), parts.first());
-    if (together)
-        params.insert(2, goods);
     scope.condition = together ? QStringLiteral("(") + scopeParts.join(QLatin1String(") or (")) + QLatin1Char(')')
                                : scopeParts.first();
     ReplayReporter reporter(earliest, writeAsRead);

@@ -98,8 +98,39 @@ void ColumnFitter::keepWidth(int column, int width)
         m_userWidths.insert(column, width);
 }
 
+void ColumnFitter::release()
+{
+    if (m_held == 0 || --m_held > 0 || !m_fitWaiting)
+        return;
+    m_fitWaiting = false;
+    if (m_on) {
+        measureShownRows();
+        fit();
+    }
+}
+
+void ColumnFitter::footerChanged()
+{
+    if (m_held > 0) {
+        m_fitWaiting = true;
+        return;
+    }
+    if (!m_on)
+        return;
+    for (int c = 0; c < m_header->count(); ++c) {
+        if (m_header->isSectionHidden(c) || m_userWidths.contains(c))
+            continue;
+        if (m_footerWidths.value(c, -1) != (m_hooks.footerWidth ? m_hooks.footerWidth(c) : 0))
+            return fit();
+    }
+}
+
 void ColumnFitter::fit()
 {
+    if (m_held > 0) {
+        m_fitWaiting = true;
+        return;
+    }
     if (!m_on || m_fitting || m_view->viewport()->width() <= 0)
         return;
     m_fitting = true;
@@ -121,6 +152,9 @@ void ColumnFitter::fitInto(int available)
     QVector<FitColumn> fit;
     // A caption that gives way keeps a character and the ellipsis.
     const int least = m_header->fontMetrics().horizontalAdvance(QStringLiteral("国…")) + 8;
+    // Hidden and hand-sized columns' footers count as none: a footer shown
+    // there later is fitted.
+    m_footerWidths = QVector<int>(m_header->count(), 0);
     for (int c = 0; c < cols.size() && c < m_header->count(); ++c) {
         if (m_header->isSectionHidden(c))
             continue;
@@ -133,6 +167,7 @@ void ColumnFitter::fitInto(int available)
             const int caption = m_header->captionWidth(c);
             const int content = m_contentWidth.value(c);
             const int footer = m_hooks.footerWidth ? m_hooks.footerWidth(c) : 0;
+            m_footerWidths[c] = footer;
             // A column that holds nothing shares, whatever it would hold.
             f.whole = content > 0 && keepsWhole(cols.at(c));
             f.want = qMax(qMax(caption, content), footer);
@@ -197,7 +232,9 @@ void ColumnFitter::forgetWidths()
 {
     m_contentWidth = QVector<int>(m_view->model()->columnCount(), 0);
     m_rowMeasured = QVector<bool>(m_view->model()->rowCount(), false);
-    if (m_on) {
+    if (m_held > 0) {
+        m_fitWaiting = true;
+    } else if (m_on) {
         measureShownRows();
         fit();
     }
@@ -212,6 +249,10 @@ void ColumnFitter::rowsChanged(int first, int last)
         m_rowMeasured[row] = false;
     // Rows out of view are measured when they come into view: a table
     // filled cell by cell is not walked again for each cell.
+    if (m_held > 0) {
+        m_fitWaiting = true;
+        return;
+    }
     const auto [top, bottom] = shownRows();
     if (m_on && first <= bottom && last >= top && measureShownRows())
         fit();

@@ -51,6 +51,14 @@ public:
     // A width given on purpose, kept while the others are fitted.
     void keepWidth(int column, int width);
     void forgetKeptWidths() { m_userWidths.clear(); }
+    // While held (a new list being loaded: reset, rows given, footer
+    // summed), what would measure and fit waits; the last release measures
+    // the rows in view and fits once, where each step would fit on its own.
+    void hold() { ++m_held; }
+    void release();
+    // The footer's texts changed: fitted again where a footer cell wants
+    // another width than it had at the last fit.
+    void footerChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -69,6 +77,9 @@ private:
     bool m_on = true;
     bool m_fitting = false;
     bool m_refitQueued = false;
+    int m_held = 0;
+    bool m_fitWaiting = false;  // a fit asked for while held
+    QVector<int> m_footerWidths;  // per column, as the last fit had them
     QVector<int> m_contentWidth;   // per column: its widest value measured
     QVector<bool> m_rowMeasured;   // per row: whether its values are in m_contentWidth
     QHash<int, int> m_userWidths;  // columns sized by hand or on purpose

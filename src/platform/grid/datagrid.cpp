@@ -145,7 +145,10 @@ DataGrid::DataGrid(QWidget *parent)
     m_fitter = new ColumnFitter(m_view, m_header,
                                 {[this] { return m_model->columns(); }, [this](int c) { return footerWidth(c); },
                                  [this](int row) { return m_model->isRowRead(row); }});
-    connect(m_model, &GridModel::footerChanged, this, [this] { m_fitter->fit(); });
+    connect(m_model, &GridModel::footerChanged, m_fitter, &ColumnFitter::footerChanged);
+    // A new list is fitted once, when its rows and footer are in.
+    connect(m_model, &GridModel::listReplacing, m_fitter, &ColumnFitter::hold);
+    connect(m_model, &GridModel::listReplaced, m_fitter, &ColumnFitter::release);
 
     QScrollBar *tableBar = m_view->horizontalScrollBar();
     connect(tableBar, &QScrollBar::rangeChanged, this, [this](int min, int max) {

@@ -535,6 +535,10 @@ void GridModel::adoptRecords(const QStringList &fields, GridRows &&rows)
     // The views are reset to no rows and then given the new ones: a header
     // drops all its sections at once, where cutting a list of a million
     // rows down to a page walks every section it drops.
+    emit listReplacing();
+    // Also where a listener of the steps below throws.
+    const std::unique_ptr<GridModel, void (*)(GridModel *)> replaced(this,
+                                                                     [](GridModel *m) { emit m->listReplaced(); });
     beginResetModel();
     m_fields = fields;
     m_reads = 1;

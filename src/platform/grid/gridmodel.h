@@ -233,6 +233,10 @@ signals:
     void summariesRecalculated();
     // A footer cell changed (summaries or a screen's value).
     void footerChanged();
+    // Around the replacing of the rows by a new list (the reset, the rows
+    // given, their summaries): what follows the rows may wait for the end.
+    void listReplacing();
+    void listReplaced();
 
 private:
     friend class GridRecord;

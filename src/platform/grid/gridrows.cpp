@@ -1,10 +1,12 @@
 #include "gridrows.h"
 
+#include <algorithm>
 #include <cstring>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 #include <optional>
+#include <vector>
 
 namespace {
 // A field turns plain once it has met this many distinct values and they
@@ -203,6 +205,35 @@ QString keyOf(char tag, const QVariant &v)
         return QStringLiteral("n");
     return QLatin1Char(tag) + v.toString();
 }
+
+// Whether the values differ one from another as a field's dictionary tells
+// them apart (texts by their text, whole numbers by their value, the rest
+// by type and text), judged by their hashes: equal hashes are taken as a
+// repeat, which only leaves the values to the dictionary. False where a
+// value is of a type kept only as it is.
+bool allDistinct(const QVector<QVariant> &cells)
+{
+    std::vector<size_t> hashes;
+    hashes.reserve(size_t(cells.size()));
+    for (const QVariant &v : cells) {
+        const char tag = tagOf(v);
+        switch (tag) {
+        case 0:
+            return false;
+        case 's':
+            hashes.push_back(qHash(*static_cast<const QString *>(v.constData()), size_t('s')));
+            break;
+        case 'l':
+            hashes.push_back(qHash(*static_cast<const qlonglong *>(v.constData()), size_t('l')));
+            break;
+        default:
+            hashes.push_back(qHash(keyOf(tag, v), size_t(1)));
+            break;
+        }
+    }
+    std::sort(hashes.begin(), hashes.end());
+    return std::adjacent_find(hashes.begin(), hashes.end()) == hashes.end();
+}
 }  // namespace
 
 QString millionthsText(qint64 units)
@@ -382,11 +413,28 @@ void GridRows::makePlain(Field &f, int rows)
     f.codes = {};
 }
 
+void GridRows::makePlain(Field &f, const QVector<QVariant> &cells)
+{
+    f.ends.reserve(cells.size() * 2);
+    for (const QVariant &v : cells) {
+        encode(f.bytes, tagOf(v), v);
+        f.ends.append(quint32(f.bytes.size()));
+    }
+    f.plain = true;
+}
+
 void GridRows::compact(Field &f)
 {
     const QVector<QVariant> cells = std::move(f.cells);
     f = Field{};
     f.staged = false;
+    // Values all different (codes, names, amounts of a goods list) are kept
+    // plain at once, where a dictionary would be made of them only to be
+    // dropped again at the last of them.
+    if (cells.size() == kUniqueAfter && allDistinct(cells)) {
+        makePlain(f, cells);
+        return;
+    }
     for (int r = 0; r < cells.size(); ++r)
         appendTo(f, cells.at(r), r);
 }

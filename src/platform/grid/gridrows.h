@@ -89,6 +89,8 @@ private:
     // Appends the code of a new row after the rows before it.
     static void putCode(Field &f, quint32 code, int rows);
     static void makePlain(Field &f, int rows);
+    // A staged field of values all different, plain at once.
+    static void makePlain(Field &f, const QVector<QVariant> &cells);
     static void makeVariants(Field &f, int rows);
     static QVariant decoded(const Field &f, int row);
 

@@ -154,8 +154,8 @@ QList<ReceivingPair> revalueTransfers(const TransferOuts &outs, QStringList *unp
 void TransferJudge::note(qint64 id, QByteArrayView number, const Decimal &qty, const Decimal &amount,
                          const Decimal &price, const Decimal &averageBefore, const Decimal &moved, const Decimal *issued)
 {
-    m_seen.push_back({id, number.toByteArray(), qty, amount, price, averageBefore, moved, issued != nullptr,
-                      issued ? *issued : Decimal()});
+    m_seen.push_back({id, number.toByteArray(), qty, amount, price, averageBefore, moved,
+                      issued ? std::optional<Decimal>(*issued) : std::nullopt});
 }
 
 void TransferJudge::judge(TransferOuts &outs)
@@ -169,11 +169,11 @@ void TransferJudge::judge(TransferOuts &outs)
     for (const Seen &t : m_seen) {
         if (t.qty.isNegative() && (t.price != t.average || t.amount != t.average * t.qty))
             outs.push_back({t.id, t.qty, t.average, true, t.number, t.moved});
-        else if (t.issuedKnown) {
+        else if (t.issued) {
             // Its issuing row holds the price the walk gave it, or is out of
             // agreement itself and takes it with this row.
-            if (t.price != t.issued || t.amount != t.issued * t.qty)
-                outs.push_back({t.id, t.qty, t.issued, false, t.number, Decimal()});
+            if (t.price != *t.issued || t.amount != *t.issued * t.qty)
+                outs.push_back({t.id, t.qty, *t.issued, false, t.number, Decimal()});
         } else if (!g_agreeingTransferRows || !g_agreeingTransferRows->contains(t.id)) {
             open.push_back(&t);
             numbers << t.number;

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "decimal.h"
@@ -59,8 +60,7 @@ private:
         Decimal price;
         Decimal average;
         Decimal moved;
-        bool issuedKnown;
-        Decimal issued;
+        std::optional<Decimal> issued;
     };
     std::vector<Seen> m_seen;
 };

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -537,8 +538,7 @@ void GridModel::adoptRecords(const QStringList &fields, GridRows &&rows)
     // rows down to a page walks every section it drops.
     emit listReplacing();
     // Also where a listener of the steps below throws.
-    const std::unique_ptr<GridModel, void (*)(GridModel *)> replaced(this,
-                                                                     [](GridModel *m) { emit m->listReplaced(); });
+    const auto replaced = qScopeGuard([this] { emit listReplaced(); });
     beginResetModel();
     m_fields = fields;
     m_reads = 1;

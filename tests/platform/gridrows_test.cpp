@@ -32,6 +32,10 @@ TEST(GridRows, EveryValueComesBackAsItWentInWhateverWayItsFieldKeepsIt)
         {"one value", [](int) { return QVariant(QStringLiteral("主仓库")); }},
         {"nulls among", [](int r) { return r % 3 ? QVariant() : QVariant(QStringLiteral("个")); }},
         {"hundreds", [](int r) { return QVariant(QStringLiteral("商品%1").arg(r % 300)); }},
+        {"nulls among hundreds alike but at their ends, in no order",
+         [](int r) {
+             return r % 5 == 1 ? QVariant() : QVariant(QStringLiteral("ABCDEFGHIJKL%1").arg((r * 37) % 1500));
+         }},
         {"thousands", [](int r) { return QVariant(QStringLiteral("2024-%1").arg(r % 3000)); }},
         {"keys", [](int r) { return QVariant(qlonglong(r) * 7919 - 50000); }},
         {"ints", [](int r) { return QVariant(r % 2 ? r : -r); }},

@@ -149,7 +149,7 @@ void appendText(QByteArray &out, const QString &text)
 void encode(QByteArray &out, char tag, const QVariant &v)
 {
     if (tag == 's') {
-        const QString text = v.toString();
+        const QString &text = *static_cast<const QString *>(v.constData());
         if (const auto units = millionthsOf(text)) {
             out.append('d');
             appendVarint(out, *units);
@@ -215,13 +215,20 @@ bool allDistinct(const QVector<QVariant> &cells)
 {
     std::vector<size_t> hashes;
     hashes.reserve(size_t(cells.size()));
+    bool nullMet = false;
     for (const QVariant &v : cells) {
         const char tag = tagOf(v);
         switch (tag) {
         case 0:
             return false;
+        case 'n':
+            if (nullMet)
+                return false;
+            nullMet = true;
+            hashes.push_back(0);
+            break;
         case 's':
-            hashes.push_back(qHash(*static_cast<const QString *>(v.constData()), size_t('s')));
+            hashes.push_back(quickTextHash(*static_cast<const QString *>(v.constData()), size_t('s')));
             break;
         case 'l':
             hashes.push_back(qHash(*static_cast<const qlonglong *>(v.constData()), size_t('l')));
@@ -262,6 +269,31 @@ QString millionthsText(qint64 units)
     if (units < 0)
         *--p = '-';
     return QString::fromLatin1(p, end - p);
+}
+
+size_t quickTextHash(QStringView text, size_t seed)
+{
+    // Eight bytes of characters at a time, each step mixed by a multiply,
+    // then the whole mixed once more so that every bit of it tells.
+    constexpr quint64 kMix = 0xbf58476d1ce4e5b9ull;
+    const char *p = reinterpret_cast<const char *>(text.utf16());
+    size_t n = size_t(text.size()) * 2;
+    quint64 h = quint64(seed) ^ (quint64(n) * 0x9e3779b97f4a7c15ull);
+    for (; n >= 8; p += 8, n -= 8) {
+        h = (h ^ readRaw<quint64>(p)) * kMix;
+        h ^= h >> 31;
+    }
+    if (n > 0) {
+        quint64 tail = 0;
+        std::memcpy(&tail, p, n);
+        h = (h ^ tail) * kMix;
+    }
+    h ^= h >> 30;
+    h *= kMix;
+    h ^= h >> 27;
+    h *= 0x94d049bb133111ebull;
+    h ^= h >> 31;
+    return size_t(h);
 }
 
 void GridRows::reset(int fieldCount)
@@ -325,9 +357,15 @@ quint32 GridRows::codeFor(Field &f, char tag, const QVariant &value)
     case 's': {
         // The tag says what the value holds: read in place, not converted.
         const QString &text = *static_cast<const QString *>(value.constData());
-        if (f.lastTag != 's' || text != f.lastText) {
-            f.lastCode = codeIn(f.textCodes, text);
-            f.lastText = text;
+        if (f.lastTag != 's' || text != *static_cast<const QString *>(f.distinct.at(f.lastCode).constData())) {
+            auto it = f.textCodes.constFind(Text{text});
+            if (it == f.textCodes.constEnd()) {
+                // Keyed by the characters of the value kept, which live
+                // as long as the dictionary does.
+                f.distinct.append(value);
+                it = f.textCodes.insert(Text{*static_cast<const QString *>(f.distinct.constLast().constData())}, next);
+            }
+            f.lastCode = *it;
             f.lastTag = 's';
         }
         return f.lastCode;
@@ -341,6 +379,10 @@ quint32 GridRows::codeFor(Field &f, char tag, const QVariant &value)
         }
         return f.lastCode;
     }
+    case 'n':
+        if (!f.nullCode)
+            f.nullCode = added(next);
+        return *f.nullCode;
     default:
         f.lastTag = 0;
         return codeIn(f.codeOf, keyOf(tag, value));

@@ -14,12 +14,19 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 #include <QVector>
+#include <optional>
 
 // The text of a number of millionths: no exponent, no trailing zeros
 // ("2.5", "-0.000001", "20"), as the grid keeps the numbers it reads.
 QString millionthsText(qint64 units);
+
+// A hash of a text's characters, a few cycles for a short text: Qt's own
+// hash of a text (without the processor's AES) costs as much as reading
+// the cell from the database.
+size_t quickTextHash(QStringView text, size_t seed);
 
 class GridRows {
 public:
@@ -51,6 +58,15 @@ public:
     static void returnFreedMemory();
 
 private:
+    // A text as a dictionary's key, by its quick hash (a list in another
+    // order than its names looks up nearly every cell): a view of the
+    // characters the dictionary's own value holds, so that a cell is
+    // looked up without a copy.
+    struct Text {
+        QStringView text;
+        bool operator==(const Text &other) const { return text == other.text; }
+        friend size_t qHash(const Text &key, size_t seed) { return quickTextHash(key.text, seed); }
+    };
     struct Field {
         // The first rows, every cell as it came (in cells), until the
         // field has rows enough to choose its way.
@@ -61,13 +77,15 @@ private:
         // The code of a distinct value: texts by themselves and whole
         // numbers by their value (no key to make per cell), the rest by
         // their type and text.
-        QHash<QString, quint32> textCodes;
+        QHash<Text, quint32> textCodes;
         QHash<qint64, quint32> longCodes;
         QHash<QString, quint32> codeOf;
+        // The code of null, once met: the empty cells of a column are
+        // found without making a key.
+        std::optional<quint32> nullCode;
         // The last text or whole number met and its code: a list in order
         // repeats a name, a date or a warehouse row after row, found
-        // without a hash.
-        QString lastText;
+        // without a hash (a text by the one its code stands for).
         qint64 lastLong = 0;
         char lastTag = 0;
         quint32 lastCode = 0;

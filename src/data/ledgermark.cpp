@@ -27,7 +27,7 @@ QHash<QString, bool> &present()
 // The triggers a set with ledger marks has, quoted.
 const QStringList &triggerNames(db::Dialect dialect = db::currentDialect())
 {
-    static const QStringList server = {QStringLiteral("'jxc_ledgermark_ins'"), QStringLiteral("'jxc_ledgermark_updset'"),
+    static const QStringList server = {QStringLiteral("'jxc_ledgermark_ins'"), QStringLiteral("'jxc_ledgermark_update'"),
                                        QStringLiteral("'jxc_ledgermark_trunc'"), QStringLiteral("'jxc_ledgermark_del'")};
     static const QStringList sqlite = {QStringLiteral("'jxc_ledgermark_ins'"), QStringLiteral("'jxc_ledgermark_upd'"),
                                        QStringLiteral("'jxc_ledgermark_del'")};
@@ -38,9 +38,10 @@ const QStringList &triggerNames(db::Dialect dialect = db::currentDialect())
 // in a list of its goods item.
 const char *const kListedColumns[] = {"g_sn", "ck_sn", "ck_name", "gl_kdrq", "gl_flag", "gl_sl", "gl_zje", "g_name"};
 
-// The row-by-row update trigger of older sets, which the statement trigger
-// replaces.
-const QString kRowUpdateTrigger = QStringLiteral("jxc_ledgermark_upd");
+// The update triggers of older server sets, which the statement trigger
+// replaces: the row-by-row one, and the statement trigger whose join was
+// planned once, for the rows of the session's first update.
+const QStringList kOlderUpdateTriggers = {QStringLiteral("jxc_ledgermark_upd"), QStringLiteral("jxc_ledgermark_updset")};
 
 QString dropTrigger(const QString &name, db::Dialect dialect = db::currentDialect())
 {
@@ -122,12 +123,19 @@ QStringList ledgerMarkStatements(db::Dialect dialect)
     const QString ofOld = QStringLiteral("select distinct coalesce(g_sn,'') g from old_rows");
     const QString ofChanged =
         QStringLiteral("select coalesce(n.g_sn,'') g %1 union select coalesce(o.g_sn,'') %1").arg(pairs);
+    // The update's rows before and after are joined by a plan made for
+    // the statement's own number of rows (execute): a plan kept from the
+    // session's first update, of a row or two, joins them in a nested loop,
+    // which a replay writing thousands of rows in one statement pays for
+    // with the square of them.
+    QString changedTouch = touch(ofChanged);
+    changedTouch.chop(1);  // the statement executed, without its ';'
     const QString function =
         QStringLiteral("create or replace function jxc_ledgermark_touch() returns trigger language plpgsql as $f$ "
-                       "begin if tg_op='INSERT' then %1 elsif tg_op='DELETE' then %2 elsif tg_op='UPDATE' then %3 "
-                       "else update jxc_ledgermark set lm_version=nextval('jxc_ledgermark_seq'); end if; "
+                       "begin if tg_op='INSERT' then %1 elsif tg_op='DELETE' then %2 elsif tg_op='UPDATE' then "
+                       "execute $q$%3$q$; else update jxc_ledgermark set lm_version=nextval('jxc_ledgermark_seq'); end if; "
                        "return null; end $f$")
-            .arg(touch(ofNew), touch(ofOld), touch(ofChanged));
+            .arg(touch(ofNew), touch(ofOld), changedTouch);
     // Each trigger made anew, so that a set left with some of them (a
     // failed making) gets them whole.
     const QString trigger = QStringLiteral("drop trigger if exists jxc_ledgermark_%1 on jxc_goodslist;"
@@ -136,10 +144,11 @@ QStringList ledgerMarkStatements(db::Dialect dialect)
     return {QStringLiteral("create table if not exists jxc_ledgermark (g_sn text primary key,lm_version bigint not null)"),
             QStringLiteral("create sequence if not exists jxc_ledgermark_seq"),
             function,
-            dropTrigger(kRowUpdateTrigger),
+            dropTrigger(kOlderUpdateTriggers.at(0)),
+            dropTrigger(kOlderUpdateTriggers.at(1)),
             trigger.arg(QStringLiteral("ins"), QStringLiteral("insert"),
                         QStringLiteral("referencing new table as new_rows for each statement")),
-            trigger.arg(QStringLiteral("updset"), QStringLiteral("update"),
+            trigger.arg(QStringLiteral("update"), QStringLiteral("update"),
                         QStringLiteral("referencing old table as old_rows new table as new_rows for each statement")),
             trigger.arg(QStringLiteral("trunc"), QStringLiteral("truncate"), QStringLiteral("for each statement")),
             trigger.arg(QStringLiteral("del"), QStringLiteral("delete"),
@@ -172,10 +181,10 @@ void dropLedgerMarkTriggers()
     present().remove(setKey());
     for (const QString &name : triggerNames())
         execSql(dropTrigger(name.mid(1).chopped(1)));
-    // And an older server set's row-by-row update trigger, which names
-    // columns too.
+    // And an older server set's update triggers, which name columns too.
     if (db::currentDialect() == db::Dialect::Postgres)
-        execSql(dropTrigger(kRowUpdateTrigger));
+        for (const QString &name : kOlderUpdateTriggers)
+            execSql(dropTrigger(name));
 }
 
 ChangeMarkRead ledgerChangeMarkRead(const QString &goodsSn)

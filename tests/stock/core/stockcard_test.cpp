@@ -925,7 +925,7 @@ TEST_F(StockCard, TheCardOfOneGoodsItemKeepsItsMarkThroughCommitsOfOtherGoods)
 // On the server an update moves the marks of the goods items whose rows it
 // changed in a listed column, once for the statement however many rows it
 // writes (a replay re-values tens of thousands of rows in one statement),
-// and a replay's balances move none. An older set's row-by-row trigger goes
+// and a replay's balances move none. An older set's update trigger goes
 // when the marks are made again.
 TEST_F(StockCard, OnTheServerAnUpdateMovesEachChangedItemsMarkOncePerStatement)
 {
@@ -951,16 +951,25 @@ TEST_F(StockCard, OnTheServerAnUpdateMovesEachChangedItemsMarkOncePerStatement)
     EXPECT_EQ(mark("C"), c);
     EXPECT_LE(sequence() - before, 2) << "a mark moved for every row";
 
-    // A set made with the row trigger of older versions gets the new one
+    // A set made with the update trigger of an older version, row by row
+    // or with its join planned once per session, gets the current one
     // where it logs in.
-    execSql("drop trigger jxc_ledgermark_updset on jxc_goodslist");
-    execSql("create trigger jxc_ledgermark_upd after update on jxc_goodslist for each row "
-            "when (old.gl_sl is distinct from new.gl_sl) execute function jxc_ledgermark_touch()");
-    addLedgerMarks();
-    EXPECT_EQ(getSqlValue("select string_agg(tgname,',' order by tgname) from pg_trigger where "
-                          "tgrelid=to_regclass('jxc_goodslist') and tgname like 'jxc_ledgermark%'"),
-              "jxc_ledgermark_del,jxc_ledgermark_ins,jxc_ledgermark_trunc,jxc_ledgermark_updset");
-    const QString c2 = mark("C");
-    execSql("update jxc_goodslist set gl_sl=2 where g_sn='C'");
-    EXPECT_NE(mark("C"), c2);
+    const char *const older[] = {
+        "create trigger jxc_ledgermark_upd after update on jxc_goodslist for each row "
+        "when (old.gl_sl is distinct from new.gl_sl) execute function jxc_ledgermark_touch()",
+        "create trigger jxc_ledgermark_updset after update on jxc_goodslist referencing old table as old_rows "
+        "new table as new_rows for each statement execute function jxc_ledgermark_touch()",
+    };
+    for (const char *trigger : older) {
+        execSql("drop trigger jxc_ledgermark_update on jxc_goodslist");
+        execSql(trigger);
+        addLedgerMarks();
+        EXPECT_EQ(getSqlValue("select string_agg(tgname,',' order by tgname) from pg_trigger where "
+                              "tgrelid=to_regclass('jxc_goodslist') and tgname like 'jxc_ledgermark%'"),
+                  "jxc_ledgermark_del,jxc_ledgermark_ins,jxc_ledgermark_trunc,jxc_ledgermark_update")
+            << trigger;
+        const QString c2 = mark("C");
+        execSql("update jxc_goodslist set gl_sl=gl_sl+1 where g_sn='C'");
+        EXPECT_NE(mark("C"), c2) << trigger;
+    }
 }

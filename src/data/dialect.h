@@ -66,6 +66,8 @@ QString withoutIndex(const QString &column, Dialect dialect = currentDialect());
 // bound the rows better through another index, and the few rows they find
 // are sorted. The order and the comparison are the column's own: SQLite's
 // "+column", the server's "column||''" (it has no unary plus for text).
+// A condition names a column so where its index must stay out on the
+// server as well, whatever the server's statistics say.
 QString unorderedByIndex(const QString &textColumn, Dialect dialect = currentDialect());
 
 // A left join of the one row of a table (with an id key) that an ordered

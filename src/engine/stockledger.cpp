@@ -28,6 +28,7 @@
 #include "posting.h"
 #include "runtime.h"
 #include "transferfollowup.h"
+#include "transfervalue.h"
 
 namespace {
 qint64 g_replayed = 0;
@@ -189,9 +190,89 @@ const WalkedPlaces &places()
 
 using BookedCosts = std::vector<BookedCostRow>;
 
-// The prices a walk's issuing transfer rows took, by the transfer's
-// number and line.
-using WalkedTransferPrices = QHash<QPair<QByteArray, qint64>, Decimal>;
+// A transfer's line (jxc_dbsp) that a walk writes, where the line of that
+// id belongs to the transfer's document: its price and amount.
+struct TransferLine {
+    qint64 id;
+    QByteArray number;
+    Decimal values[2];
+};
+using TransferLines = std::vector<TransferLine>;
+
+// The transfers a walk of several pairs meets, by their number and line:
+// the price each issuing row takes, which its receiving row, walked right
+// after it, takes too. A transfer whose two rows the walk so priced, the
+// one taking out and the other bringing in the same goods in two
+// warehouses, is written whole by the walk (both rows and its line): the
+// follow-up notes it without reading it again.
+class WalkedTransfers {
+public:
+    void issue(QByteArrayView number, qint64 line, qint64 id, const QByteArray &warehouse, const Decimal &qty,
+               const Decimal &price, bool repriced)
+    {
+        const QPair<QByteArray, qint64> key{number.toByteArray(), line};
+        auto at = m_at.find(key);
+        if (at == m_at.end()) {
+            at = m_at.insert(key, m_transfers.size());
+            m_transfers.push_back({key.first, line});
+        }
+        Transfer &t = m_transfers[*at];
+        t.wholeSoFar = t.rows++ == 0;
+        t.price = price;
+        t.qty = qty;
+        t.warehouse = warehouse;
+        t.issuing = id;
+        t.changed = repriced;
+    }
+    // The price the receiving row takes (null where the walk met no issuing
+    // row of its transfer), with the price and amount it holds.
+    const Decimal *receive(QByteArrayView number, qint64 line, qint64 id, const QByteArray &warehouse,
+                           const Decimal &qty, const Decimal &storedPrice, const Decimal &storedAmount)
+    {
+        const auto at = m_at.constFind({number.toByteArray(), line});
+        if (at == m_at.cend())
+            return nullptr;
+        Transfer &t = m_transfers[*at];
+        t.wholeSoFar = t.wholeSoFar && ++t.rows == 2 && qty == -t.qty && warehouse != t.warehouse;
+        t.receiving = id;
+        t.changed = t.changed || storedPrice != t.price || storedAmount != t.price * qty;
+        return &t.price;
+    }
+    // Once the walk has ended: the line of every transfer written whole that
+    // changed goes to lines, and the transfer to outs, for the follow-up;
+    // the rows of every transfer written whole to whole, which their walks'
+    // judges leave out.
+    void writtenWhole(const QString &goods, TransferLines &lines, TransferOuts &outs, QSet<qint64> &whole) const
+    {
+        for (const Transfer &t : m_transfers) {
+            if (!t.wholeSoFar || t.rows != 2)
+                continue;
+            whole.insert(t.issuing);
+            whole.insert(t.receiving);
+            if (!t.changed)
+                continue;
+            lines.push_back({t.line, t.number, {t.price, transferAmount(-t.qty, t.price, Decimal())}});
+            outs.push_back({t.issuing, t.qty, t.price, true, t.number, Decimal(),
+                            TransferOut::Whole{t.receiving, goods, QString::fromUtf8(t.warehouse)}});
+        }
+    }
+
+private:
+    struct Transfer {
+        QByteArray number;
+        qint64 line;
+        Decimal price;
+        Decimal qty;  // the issuing row's
+        QByteArray warehouse;
+        qint64 issuing = 0;
+        qint64 receiving = 0;
+        int rows = 0;             // of the line met
+        bool wholeSoFar = false;  // one issuing row, then its counterpart
+        bool changed = false;     // a row takes another price or amount than it holds
+    };
+    std::vector<Transfer> m_transfers;  // in the order met
+    QHash<QPair<QByteArray, qint64>, size_t> m_at;
+};
 
 // A row with its own price whose gl_lr is to hold the value it moved
 // beyond its amount (coverwalk.h).
@@ -271,10 +352,11 @@ struct WalkWrites {
     BookedCosts booked;
     BeyondRows beyond;
     PricedRows priced;
+    TransferLines lines;
     // The rows noted and not yet written (of the largest kind).
     qint64 pending() const
     {
-        return qint64(std::max({changed.size(), booked.size(), beyond.size(), priced.size()}));
+        return qint64(std::max({changed.size(), booked.size(), beyond.size(), priced.size(), lines.size()}));
     }
     // Writes them all, the server finding the rows through the ledger's
     // index by the scope, and forgets them; false where the progress
@@ -380,17 +462,23 @@ public:
     const LedgerState &state() const { return m_walk.state(); }
 
     // Judges the transfer rows met since the last call (TransferJudge):
-    // every transfer out of agreement goes to the transfers given; a walk
-    // calls it once it has ended.
-    void judgeTransfers()
+    // every transfer out of agreement goes to the transfers given, but for
+    // the rows of those the walk wrote whole (WalkedTransfers), which it
+    // hands over itself; a walk calls it once it has ended.
+    void judgeTransfers(const QSet<qint64> &writtenWhole = {})
     {
         if (m_transfers)
-            m_judge.judge(*m_transfers);
+            m_judge.judge(*m_transfers, writtenWhole);
     }
 
-    // The prices the issuing rows of a walk of several pairs took, which
-    // their receiving rows, walked after them, take (when given).
-    void shareTransferPrices(WalkedTransferPrices *prices) { m_prices = prices; }
+    // The transfers of a walk of several pairs, of which this pair (its
+    // warehouse given) is one: its receiving rows take the price their
+    // issuing rows took in the walk.
+    void shareTransfers(WalkedTransfers *transfers, const QByteArray &warehouse)
+    {
+        m_walked = transfers;
+        m_warehouse = warehouse;
+    }
 
 private:
     // A transfer's issuing row takes the goods out at the average its
@@ -407,8 +495,8 @@ private:
             w.row.price = m_walk.provisional().average;
             w.row.amount = w.row.price * w.row.qty;
         }
-        if (m_prices && w.transferLine)
-            m_prices->insert({w.number, w.transferLine}, w.row.price);
+        if (m_walked && w.transferLine)
+            m_walked->issue(w.number, w.transferLine, w.id, m_warehouse, w.row.qty, w.row.price, repriced(w));
     }
     // Whether the walk gives the transfer row another price or amount than
     // it holds: an issuing row so is out of agreement (TransferJudge), a
@@ -422,10 +510,10 @@ private:
     // operation's follow-up hears at what.
     void takeIssuingPrice(Walked &w)
     {
-        const Decimal *issued = nullptr;
-        if (m_prices && w.transferLine)
-            if (const auto it = m_prices->constFind({w.number, w.transferLine}); it != m_prices->cend())
-                issued = &*it;
+        const Decimal *issued =
+            m_walked && w.transferLine
+                ? m_walked->receive(w.number, w.transferLine, w.id, m_warehouse, w.row.qty, w.storedPrice, w.storedAmount)
+                : nullptr;
         if (issued) {
             w.row.price = *issued;
             w.row.amount = w.row.price * w.row.qty;
@@ -489,7 +577,8 @@ private:
     PricedRows *m_priced;
     TransferOuts *m_transfers;
     TransferJudge m_judge;
-    WalkedTransferPrices *m_prices = nullptr;
+    WalkedTransfers *m_walked = nullptr;
+    QByteArray m_warehouse;
     std::deque<Walked> m_held;
     QByteArray m_goods;
 };
@@ -594,10 +683,22 @@ bool WalkWrites::write(const db::RowScope &scope, WriteOrder order, const WriteR
         writeRowColumns(priced, pricedColumns(issuing), scope, [issuing](const PricedRow &r) {
             return r.rowWritten || r.issuing != issuing ? nullptr : r.values;
         });
+    if (!lines.empty()) {
+        // A line valued at the goods' sale price keeps its amount.
+        db::NumericColumnsUpdate writer(db::currentConnection(), QStringLiteral("jxc_dbsp"),
+                                        transferValuedAtSalePrice()
+                                            ? QStringList{QStringLiteral("db_dj")}
+                                            : QStringList{QStringLiteral("db_dj"), QStringLiteral("db_zje")},
+                                        QStringLiteral("gl_djh"));
+        for (const TransferLine &l : lines)
+            writer.add(l.id, l.values, l.number);
+        writer.flush();
+    }
     changed.clear();
     booked.clear();
     beyond.clear();
     priced.clear();
+    lines.clear();
     return true;
 }
 
@@ -749,10 +850,12 @@ PairStart clearStart(const QString &goods, const QString &warehouse, const QStri
 // written as soon as it is full, while its pages are still in the cache;
 // elsewhere after the walk, a chunk at a time. With a costFlag the stock rows
 // hold their pairs' last averages, and the goods' average follows the
-// warehouses. Transfers whose rows no longer agree go to transfers. Returns
-// where the first pair ends.
+// warehouses. Transfers whose rows no longer agree go to transfers, with
+// those the walk wrote whole (WalkedTransfers). firstStart: the first
+// pair's start where the caller has found it already. Returns where the
+// first pair ends.
 LedgerState replayGoodsPairs(const QString &goods, const QList<ReplayedPair> &pairs, const QString &costFlag,
-                             qint64 excludeId, TransferOuts *transfers)
+                             qint64 excludeId, TransferOuts *transfers, std::optional<PairStart> firstStart = {})
 {
     const bool writeAsRead = db::walkMayWriteVisited(db::currentConnection());
     const bool together = pairs.size() > 1;
@@ -763,7 +866,7 @@ LedgerState replayGoodsPairs(const QString &goods, const QList<ReplayedPair> &pa
     std::vector<Member> members;
     QHash<QByteArray, size_t> memberOf;
     WalkWrites writes;
-    WalkedTransferPrices prices;
+    WalkedTransfers walked;
     db::RowScope scope;
     QStringList parts, scopeParts;
     QVariantList params{kCarryForwardText, goods};
@@ -772,10 +875,11 @@ LedgerState replayGoodsPairs(const QString &goods, const QList<ReplayedPair> &pa
     const bool byPair = together && db::currentDialect() == db::Dialect::Sqlite;
     QString earliest;
     for (const ReplayedPair &p : pairs) {
-        const PairStart start = clearStart(goods, p.warehouse, p.fromDate);
+        const PairStart start = firstStart ? *std::exchange(firstStart, std::nullopt)
+                                           : clearStart(goods, p.warehouse, p.fromDate);
         Member m{p.warehouse, std::make_unique<PairReplay>(&writes, transfers)};
         if (together)
-            m.replay->shareTransferPrices(&prices);
+            m.replay->shareTransfers(&walked, p.warehouse.toUtf8());
         m.replay->start(start.state, goods.toUtf8(), start.fromNothing);
         memberOf.insert(p.warehouse.toUtf8(), members.size());
         members.push_back(std::move(m));
@@ -875,9 +979,12 @@ LedgerState replayGoodsPairs(const QString &goods, const QList<ReplayedPair> &pa
     }
     for (Member &m : members)
         m.replay->end();
+    QSet<qint64> whole;
+    if (transfers)
+        walked.writtenWhole(goods, writes.lines, *transfers, whole);
     writes.write(scope, WriteOrder::AsReplayed, reporter.writes(writes.pending()));
     for (Member &m : members)
-        m.replay->judgeTransfers();
+        m.replay->judgeTransfers(whole);
     const LedgerState s = members.front().replay->state();
 
     if (costFlag.isEmpty())
@@ -904,12 +1011,14 @@ LedgerState replayPair(const QString &goods, const QString &warehouse, const QSt
                        qint64 excludeId, TransferOuts *transfers)
 {
     QList<ReplayedPair> pairs{{goods, warehouse, fromDate}};
+    std::optional<PairStart> start;
     if (transfers) {
-        if (const PairStart start = clearStart(goods, warehouse, fromDate); start.from != fromDate)
-            for (const QString &other : sendingBack(goods, warehouse, start.from))
-                pairs.append({goods, other, start.from});
+        start = clearStart(goods, warehouse, fromDate);
+        if (start->from != fromDate)
+            for (const QString &other : sendingBack(goods, warehouse, start->from))
+                pairs.append({goods, other, start->from});
     }
-    return replayGoodsPairs(goods, pairs, costFlag, excludeId, transfers);
+    return replayGoodsPairs(goods, pairs, costFlag, excludeId, transfers, std::move(start));
 }
 
 void replayPairsCollecting(const QList<ReplayedPair> &pairs, const QString &costFlag, TransferOuts *transfers);

@@ -52,6 +52,13 @@ QList<ReceivingPair> revalueTransfers(const TransferOuts &outs, QStringList *unp
     QHash<qint64, Decimal> moved;   // and the values they moved
     QSet<qint64> found;
     for (const TransferOut &o : outs) {
+        // A transfer its walk wrote whole agrees: nothing to read or write.
+        if (o.whole) {
+            agreeing.insert(o.id);
+            agreeing.insert(o.whole->receiving);
+            issuing.insert({o.whole->goods, o.whole->warehouse});
+            continue;
+        }
         found.insert(o.id);
         if (o.priced) {
             prices.insert(o.id, o.price);
@@ -61,7 +68,8 @@ QList<ReceivingPair> revalueTransfers(const TransferOuts &outs, QStringList *unp
     // Every row of the documents, found by their numbers.
     QList<QByteArray> numbers;
     for (const TransferOut &o : outs)
-        numbers << o.number;
+        if (!o.whole)
+            numbers << o.number;
     const TransferDocuments documents = readTransferDocuments(numbers, true);
     db::NumericColumnsUpdate rows(db::currentConnection(), QStringLiteral("jxc_goodslist"),
                                   {QStringLiteral("gl_dj"), QStringLiteral("gl_zje")});
@@ -139,7 +147,7 @@ QList<ReceivingPair> revalueTransfers(const TransferOuts &outs, QStringList *unp
     }
     // Every issuing row priced, also one whose document is gone.
     for (const TransferOut &o : outs)
-        if (o.priced && !inDocuments.contains(o.id) && !written.contains(o.id)) {
+        if (o.priced && !o.whole && !inDocuments.contains(o.id) && !written.contains(o.id)) {
             written.insert(o.id);
             const Decimal values[3]{o.price, o.price * o.qty, o.moved - o.price * o.qty};
             issuingRows.add(o.id, values);
@@ -158,7 +166,7 @@ void TransferJudge::note(qint64 id, QByteArrayView number, const Decimal &qty, c
                       issued ? std::optional<Decimal>(*issued) : std::nullopt});
 }
 
-void TransferJudge::judge(TransferOuts &outs)
+void TransferJudge::judge(TransferOuts &outs, const QSet<qint64> &writtenWhole)
 {
     // Most rows are judged without their other row: an issuing row
     // that takes the goods out at another value than the average is
@@ -167,6 +175,8 @@ void TransferJudge::judge(TransferOuts &outs)
     std::vector<const Seen *> open;
     QList<QByteArray> numbers;
     for (const Seen &t : m_seen) {
+        if (writtenWhole.contains(t.id))
+            continue;
         if (t.qty.isNegative() && (t.price != t.average || t.amount != t.average * t.qty))
             outs.push_back({t.id, t.qty, t.average, true, t.number, t.moved});
         else if (t.issued) {
@@ -210,31 +220,43 @@ void TransferJudge::judge(TransferOuts &outs)
 }
 
 namespace {
-// The warehouses the pair sends goods to by transfers from the date on
-// (their rows named by their line): among those given where given, and
-// only the first found where one will do.
-QStringList transferredTo(const QString &goods, const QString &warehouse, const QString &date,
-                          const QStringList &among = {}, bool one = false)
+// The transfers of the pair's goods from the date on (their rows named by
+// their line) to the warehouses given (to any where none are), as the join
+// of the issuing row o with the receiving row i, with its bound values.
+QString transfersTo(const QString &goods, const QString &warehouse, const QString &date, const QStringList &among,
+                    QVariantList &params)
 {
-    QVariantList params{goods, warehouse, date};
-    // The pair's rows lead, each finding its other row by its document:
-    // SQLite would otherwise walk every row of the goods item and look for
-    // the pair's rows again for each.
-    QString sql = QStringLiteral("select distinct i.ck_sn from jxc_goodslist o join jxc_goodslist i on i.gl_djh=o.gl_djh "
+    params = {goods, warehouse, date};
+    // The pair's rows lead, each finding its other row by its document (the
+    // other row's goods item compared outside its index): either database
+    // would otherwise walk every receiving row of the goods item and look
+    // for the pair's rows again for each, the server where it has no
+    // statistics of the ledger yet.
+    QString sql = QStringLiteral("from jxc_goodslist o join jxc_goodslist i on i.gl_djh=o.gl_djh "
                                  "and i.id2=o.id2 and %1=o.g_sn and i.gl_flag='db' and i.gl_sl>0 where o.g_sn=? and "
                                  "o.ck_sn=? and o.gl_kdrq>=? and o.gl_flag='db' and o.gl_sl<0 and i.ck_sn<>o.ck_sn")
-                      .arg(db::withoutIndex(QStringLiteral("i.g_sn")));
+                      .arg(db::unorderedByIndex(QStringLiteral("i.g_sn")));
     if (!among.isEmpty()) {
         db::BoundList warehouses;
         for (const QString &w : among)
             warehouses.add(w);
         sql += QStringLiteral(" and ") + warehouses.condition(QStringLiteral("i.ck_sn"), params);
     }
-    if (one)
-        sql += QStringLiteral(" limit 1");
+    return sql;
+}
+
+// The warehouses the pair sends goods to by transfers from the date on,
+// among those given where given: in one statement, where a cursor would
+// cost the server two more round trips for a few warehouses.
+QStringList transferredTo(const QString &goods, const QString &warehouse, const QString &date,
+                          const QStringList &among = {})
+{
+    QVariantList params;
+    const QString sql = QStringLiteral("select distinct i.ck_sn ") + transfersTo(goods, warehouse, date, among, params) +
+                        QStringLiteral(" order by i.ck_sn");
     QStringList out;
-    db::walkRowsInAnyOrder(db::currentConnection(), sql, params,
-                           [&](const db::RowCursor &row) { out << QString::fromUtf8(row.text(0)); });
+    db::walkRows(db::currentConnection(), sql, params,
+                 [&](const db::RowCursor &row) { out << QString::fromUtf8(row.text(0)); });
     return out;
 }
 }  // namespace
@@ -243,7 +265,11 @@ bool sendsBack(const QString &goods, const QString &warehouse, const QString &da
 {
     if (to.isEmpty() || (to.size() == 1 && to.first() == warehouse))
         return false;
-    return !transferredTo(goods, warehouse, date, to, true).isEmpty();
+    // Ending at the first transfer found.
+    QVariantList params;
+    return recordExists(QStringLiteral("select 1 ") + transfersTo(goods, warehouse, date, to, params) +
+                            QStringLiteral(" limit 1"),
+                        params);
 }
 
 QStringList sendingBack(const QString &goods, const QString &warehouse, const QString &date)

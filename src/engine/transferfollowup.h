@@ -11,6 +11,7 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -32,6 +33,14 @@ struct TransferOut {
     bool priced;
     QByteArray number;  // gl_djh of the transfer
     Decimal moved;      // where priced: the value the issuing row moved (after less before)
+    // A transfer a walk wrote whole at the issuing row's new price (id):
+    // both its rows and its line. Its receiving row, and the issuing pair.
+    struct Whole {
+        qint64 receiving;
+        QString goods;
+        QString warehouse;
+    };
+    std::optional<Whole> whole = std::nullopt;
 };
 using TransferOuts = std::vector<TransferOut>;
 
@@ -48,8 +57,9 @@ public:
               const Decimal &averageBefore, const Decimal &moved, const Decimal *issued = nullptr);
     // Judges the rows noted since the last call, by both rows of each
     // transfer, read together: every transfer out of agreement goes to
-    // outs. The rows are noted afresh by the next walk.
-    void judge(TransferOuts &outs);
+    // outs, but for the rows of transfers the walk wrote whole, which it
+    // hands over itself. The rows are noted afresh by the next walk.
+    void judge(TransferOuts &outs, const QSet<qint64> &writtenWhole = {});
 
 private:
     struct Seen {

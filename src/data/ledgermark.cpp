@@ -114,28 +114,28 @@ QStringList ledgerMarkStatements(db::Dialect dialect)
     // by row is one row of jxc_ledgermark updated again for every ledger
     // row, which a replay that re-values a busy item's history (tens of
     // thousands of rows in one statement) paid for many times over.
-    QStringList changed;
+    // The rows whose listed columns changed are those of the rows after
+    // that no row before matches in all of them with its id (and the other
+    // way round, for the items they left): set differences, which the
+    // server works out in one pass for any number of rows, where a join of
+    // the rows before and after, planned once for a session's first update
+    // of a row or two, compared every row with every other in a long one.
+    QStringList listed{QStringLiteral("id")};
     for (const char *column : kListedColumns)
-        changed << QStringLiteral("o.%1 is distinct from n.%1").arg(QLatin1String(column));
-    const QString pairs = QStringLiteral("from new_rows n join old_rows o on o.id=n.id where ") +
-                          changed.join(QStringLiteral(" or "));
+        listed << QLatin1String(column);
+    const QString columns = listed.join(QLatin1Char(','));
+    const QString leftOut = QStringLiteral("select coalesce(g_sn,'') g from (select %1 from %2 except select %1 from %3) c");
     const QString ofNew = QStringLiteral("select distinct coalesce(g_sn,'') g from new_rows");
     const QString ofOld = QStringLiteral("select distinct coalesce(g_sn,'') g from old_rows");
-    const QString ofChanged =
-        QStringLiteral("select coalesce(n.g_sn,'') g %1 union select coalesce(o.g_sn,'') %1").arg(pairs);
-    // The update's rows before and after are joined by a plan made for
-    // the statement's own number of rows (execute): a plan kept from the
-    // session's first update, of a row or two, joins them in a nested loop,
-    // which a replay writing thousands of rows in one statement pays for
-    // with the square of them.
-    QString changedTouch = touch(ofChanged);
-    changedTouch.chop(1);  // the statement executed, without its ';'
+    const QString ofChanged = leftOut.arg(columns, QStringLiteral("new_rows"), QStringLiteral("old_rows")) +
+                              QStringLiteral(" union ") +
+                              leftOut.arg(columns, QStringLiteral("old_rows"), QStringLiteral("new_rows"));
     const QString function =
         QStringLiteral("create or replace function jxc_ledgermark_touch() returns trigger language plpgsql as $f$ "
-                       "begin if tg_op='INSERT' then %1 elsif tg_op='DELETE' then %2 elsif tg_op='UPDATE' then "
-                       "execute $q$%3$q$; else update jxc_ledgermark set lm_version=nextval('jxc_ledgermark_seq'); end if; "
+                       "begin if tg_op='INSERT' then %1 elsif tg_op='DELETE' then %2 elsif tg_op='UPDATE' then %3 "
+                       "else update jxc_ledgermark set lm_version=nextval('jxc_ledgermark_seq'); end if; "
                        "return null; end $f$")
-            .arg(touch(ofNew), touch(ofOld), changedTouch);
+            .arg(touch(ofNew), touch(ofOld), touch(ofChanged));
     // Each trigger made anew, so that a set left with some of them (a
     // failed making) gets them whole.
     const QString trigger = QStringLiteral("drop trigger if exists jxc_ledgermark_%1 on jxc_goodslist;"

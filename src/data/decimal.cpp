@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
+#include <limits>
 
 namespace {
 
@@ -36,17 +38,22 @@ __int128 roundScaled(__int128 value, __int128 divisor)
     return floorDiv(2 * value + divisor, 2 * divisor);
 }
 
-// Text of a non-negative integer of any size the type holds.
-QString digitsOf(__int128 value)
+// Writes the digits of a non-negative integer of any size the type holds so
+// that they end before end; returns where they start. In 64 bits as soon as
+// the rest fits, where dividing costs a fraction of 128 (every figure a grid
+// shows passes here).
+char16_t *writeDigits(__int128 value, char16_t *end)
 {
-    if (value == 0)
-        return QStringLiteral("0");
-    QString out;
-    while (value > 0) {
-        out.prepend(QChar(u'0' + int(value % 10)));
+    while (value > __int128(std::numeric_limits<quint64>::max())) {
+        *--end = char16_t(u'0' + int(value % 10));
         value /= 10;
     }
-    return out;
+    quint64 rest = quint64(value);
+    do {
+        *--end = char16_t(u'0' + int(rest % 10));
+        rest /= 10;
+    } while (rest > 0);
+    return end;
 }
 
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -278,12 +285,22 @@ QString Decimal::toString(int decimals) const
     decimals = qBound(0, decimals, kScale);
     const __int128 r = rounded(decimals).m_units;
     const __int128 magnitude = r < 0 ? -r : r;
-    QString s = digitsOf(magnitude / kUnit);
+    // Written from the end: the decimals (the millionths with their leading
+    // zeros, cut to the decimals, which the rounding left zero beyond), the
+    // point, the whole part, the sign; 2^127 has 39 digits.
+    char16_t text[1 + 39 + 1 + kScale];
+    char16_t *const end = std::end(text);
+    char16_t *first = end;
     if (decimals > 0) {
-        const QString frac = digitsOf(magnitude % kUnit);
-        s += QLatin1Char('.') + (QString(kScale - frac.size(), QLatin1Char('0')) + frac).left(decimals);
+        std::int64_t fraction = std::int64_t(magnitude % kUnit);
+        for (int i = decimals; i < kScale; ++i)
+            fraction /= 10;
+        for (int i = 0; i < decimals; ++i, fraction /= 10)
+            *--first = char16_t(u'0' + int(fraction % 10));
+        *--first = u'.';
     }
+    first = writeDigits(magnitude / kUnit, first);
     if (r < 0)
-        s.prepend('-');
-    return s;
+        *--first = u'-';
+    return QString(reinterpret_cast<const QChar *>(first), end - first);
 }

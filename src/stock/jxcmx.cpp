@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTableView>
 #include <QThread>
@@ -392,6 +393,9 @@ void TF_Jxcmx::load(const StockCardFilter &f)
     // than reading the page.
     m_list = stockCardList(f);
     m_pagesByOffset = std::make_shared<std::optional<bool>>();
+    // The columns are fitted once the page and its footer are in.
+    grid->holdFitting();
+    const auto fitted = qScopeGuard([this] { grid->releaseFitting(); });
     const QString mark = loadMarkedKeyedStatement(grid, m_list, [f, known = m_pagesByOffset] {
         return known->has_value() ? **known : stockCardPagesByOffset(f);
     });

@@ -23,6 +23,13 @@ TEST(Decimal, ParsesAndPrintsExactly)
         {"1.2.3", false, "0"},
         {"-", false, "0"},
         {"０１", false, "0"},
+        {"0.000001", true, "0.000001"},
+        {"-0.040500", true, "-0.0405"},
+        // Around 2^64 millionths, where the text is written in 64 bits
+        // from then on.
+        {"18446744073709.551615", true, "18446744073709.551615"},
+        {"18446744073709.551616", true, "18446744073709.551616"},
+        {"-18446744073709551616.000001", true, "-18446744073709551616.000001"},
     };
     for (const auto &c : cases) {
         bool ok = false;
@@ -41,6 +48,7 @@ TEST(Decimal, SystemRoundingIsHalfTowardPositiveInfinity)
     } cases[] = {
         {"2.675", 2, "2.68"}, {"-2.675", 2, "-2.67"}, {"2.674999", 2, "2.67"},  {"-2.676", 2, "-2.68"},
         {"0.5", 0, "1"},      {"-0.5", 0, "0"},       {"1.23456", 4, "1.2346"}, {"7", 2, "7.00"},
+        {"0.04", 1, "0.0"},   {"-0.05", 1, "0.0"},    {"0.000451", 5, "0.00045"}, {"-0.000451", 6, "-0.000451"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Decimal::fromString(c.in).rounded(c.decimals).toString(c.decimals), QString::fromLatin1(c.out)) << c.in;

@@ -522,6 +522,32 @@ TEST(GridFit, AFittedGridNeverCutsFiguresDatesOrCodes)
     EXPECT_EQ(total, g.view()->viewport()->width());
 }
 
+// Hidden columns are not measured with the rows: a column shown after the
+// load is measured then, in the rows in view, and fitted to its values.
+TEST(GridFit, AColumnShownAfterTheLoadIsFittedToItsValues)
+{
+    GridColumn code = typedColumn("g_sn", "编号", GridColumnType::Text, 40);
+    code.visible = false;
+    DataGrid g;
+    g.setColumns({code, textColumn("g_name", "名称", 200), typedColumn("je", "金额", GridColumnType::Amount, 40)});
+    g.setAutoColumnWidth(true);
+    g.resize(600, 400);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    g.setRecords({"g_sn", "g_name", "je"}, {{"1234567890123456789", QStringLiteral("名称"), "98765432109876.55"},
+                                           {"12", QStringLiteral("名称"), "1"}});
+    const QFontMetrics font(g.view()->font());
+    const int margins = 2 * (g.view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g.view()) + 1);
+    EXPECT_GE(g.columnWidth("je"), font.horizontalAdvance(g.displayText(0, "je")) + margins);
+    g.setColumnVisible("g_sn", true);
+    EXPECT_GE(g.columnWidth("g_sn"), font.horizontalAdvance("1234567890123456789") + margins);
+    // Hidden and shown again after other rows came: measured anew.
+    g.setColumnVisible("g_sn", false);
+    g.setRecords({"g_sn", "g_name", "je"}, {{"12345678901234567890123", QStringLiteral("名称"), "1"}});
+    g.setColumnVisible("g_sn", true);
+    EXPECT_GE(g.columnWidth("g_sn"), font.horizontalAdvance("12345678901234567890123") + margins);
+}
+
 class GridLayoutFiles : public ::testing::Test {
 protected:
     void SetUp() override

@@ -11,24 +11,61 @@
 #include <QTableView>
 #include <QTableWidget>
 
-int cellWidth(const QTableView *view, const QModelIndex &index)
+void TextWidths::useFontOf(const QWidget *widget)
+{
+    if (widget->font() != m_font) {
+        m_font = widget->font();
+        m_widths.clear();
+    }
+}
+
+int TextWidths::of(const QWidget *widget, const QString &text)
+{
+    if (const auto known = m_widths.constFind(text); known != m_widths.constEnd())
+        return *known;
+    // Texts that never come again (document numbers, running stock) are
+    // not gathered without end.
+    if (m_widths.size() >= 4096)
+        m_widths.clear();
+    const int width = widget->fontMetrics().horizontalAdvance(text);
+    m_widths.insert(text, width);
+    return width;
+}
+
+namespace {
+// The delegate of a cell that shows its text alone in the view's font
+// (nearly every cell), null where it shows more (a symbol, its own font).
+const QStyledItemDelegate *textOnlyDelegate(const QTableView *view, const QModelIndex &index)
+{
+    if (index.data(Qt::CheckStateRole).isValid() || index.data(Qt::DecorationRole).isValid() ||
+        index.data(Qt::FontRole).isValid())
+        return nullptr;
+    return qobject_cast<const QStyledItemDelegate *>(view->itemDelegateForIndex(index));
+}
+
+// The width of such a cell: its text as the delegate shows it between the
+// margins the style keeps, without laying the cell out, which costs several
+// times as much.
+int textOnlyWidth(const QTableView *view, const QStyledItemDelegate *delegate, const QVariant &value,
+                  TextWidths *widths)
+{
+    const int grid = view->showGrid() ? 1 : 0;
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    const QString text = delegate->displayText(value, view->locale());
+    // One pixel more: the text's advance is rounded where the layout is not.
+    return (widths ? widths->of(view, text) : view->fontMetrics().horizontalAdvance(text)) + 2 * margin + 1 + grid;
+}
+}  // namespace
+
+int cellWidth(const QTableView *view, const QModelIndex &index, TextWidths *widths)
 {
     const QVariant value = index.data(Qt::DisplayRole);
     const bool symbol = index.data(Qt::CheckStateRole).isValid() || index.data(Qt::DecorationRole).isValid();
     if (!symbol && value.toString().isEmpty())
         return 0;
-    const int grid = view->showGrid() ? 1 : 0;
-    // A text alone in the view's font (nearly every cell): the width of the
-    // text as its delegate shows it between the margins the style keeps,
-    // without laying the cell out, which costs several times as much.
-    const auto *delegate = qobject_cast<const QStyledItemDelegate *>(view->itemDelegateForIndex(index));
-    if (!symbol && delegate && !index.data(Qt::FontRole).isValid()) {
-        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-        // One pixel more: the text's advance is rounded where the layout is not.
-        return view->fontMetrics().horizontalAdvance(delegate->displayText(value, view->locale())) + 2 * margin + 1 +
-               grid;
-    }
-    return view->sizeHintForIndex(index).width() + grid;
+    if (const QStyledItemDelegate *delegate = symbol ? nullptr : textOnlyDelegate(view, index))
+        return textOnlyWidth(view, delegate, value, widths);
+    return view->sizeHintForIndex(index).width() + (view->showGrid() ? 1 : 0);
 }
 
 ColumnFitter::ColumnFitter(QTableView *view, BandedHeader *header, Hooks hooks)
@@ -133,6 +170,8 @@ void ColumnFitter::fit()
     }
     if (!m_on || m_fitting || m_view->viewport()->width() <= 0)
         return;
+    // A column shown since the rows were measured has its values measured.
+    measureShownRows();
     m_fitting = true;
     // Sizing the columns may show or hide a scroll bar, which changes the
     // width to fit into while the sizing runs: then once more.
@@ -151,7 +190,8 @@ void ColumnFitter::fitInto(int available)
     QVector<int> shown;
     QVector<FitColumn> fit;
     // A caption that gives way keeps a character and the ellipsis.
-    const int least = m_header->fontMetrics().horizontalAdvance(QStringLiteral("国…")) + 8;
+    m_captionWidths.useFontOf(m_header);
+    const int least = m_captionWidths.of(m_header, QStringLiteral("国…")) + 8;
     // Hidden and hand-sized columns' footers count as none: a footer shown
     // there later is fitted.
     m_footerWidths = QVector<int>(m_header->count(), 0);
@@ -200,8 +240,9 @@ std::pair<int, int> ColumnFitter::shownRows() const
     return {top, bottom};
 }
 
-// Measures the rows in view that are not measured yet, every column (a
-// hidden one may be shown, a text's width is what it wants). True when a
+// Measures the rows in view that are not measured yet, in the columns shown
+// (a hidden column holds nothing to fit; once shown, the rows in view are
+// measured again, and the others as they come into view). True when a
 // column's widest value grew.
 bool ColumnFitter::measureShownRows()
 {
@@ -211,14 +252,45 @@ bool ColumnFitter::measureShownRows()
         m_contentWidth = QVector<int>(columns, 0);
     if (m_rowMeasured.size() != model->rowCount())
         m_rowMeasured.resize(model->rowCount(), false);
+    QVector<int> shownColumns;
+    QVector<bool> measured(columns, false);
+    const bool sameColumns = m_columnMeasured.size() == columns;
+    bool newlyShown = !sameColumns;
+    for (int c = 0; c < columns; ++c) {
+        if (m_header->isSectionHidden(c))
+            continue;
+        shownColumns << c;
+        measured[c] = true;
+        if (sameColumns && !m_columnMeasured.at(c)) {
+            newlyShown = true;
+            m_contentWidth[c] = 0;
+        }
+    }
+    if (newlyShown)
+        m_rowMeasured.fill(false);
+    m_columnMeasured = measured;
     const auto [top, bottom] = shownRows();
     bool grown = false;
+    m_textWidths.useFontOf(m_view);
+    // Per column the text measured last: a row that shows the same (a
+    // card's goods, warehouse and day on every row) is not measured again.
+    QVector<QVariant> measuredText(columns);
     for (int row = top; row <= bottom; ++row) {
         if (m_rowMeasured.at(row) || (m_hooks.rowRead && !m_hooks.rowRead(row)))
             continue;
         m_rowMeasured[row] = true;
-        for (int c = 0; c < columns; ++c) {
-            const int width = cellWidth(m_view, model->index(row, c));
+        for (int c : std::as_const(shownColumns)) {
+            const QModelIndex index = model->index(row, c);
+            int width = 0;
+            if (const QStyledItemDelegate *delegate = textOnlyDelegate(m_view, index)) {
+                const QVariant value = index.data(Qt::DisplayRole);
+                if (value.toString().isEmpty() || value == measuredText.at(c))
+                    continue;
+                measuredText[c] = value;
+                width = textOnlyWidth(m_view, delegate, value, &m_textWidths);
+            } else {
+                width = cellWidth(m_view, index, &m_textWidths);
+            }
             if (width > m_contentWidth.at(c)) {
                 m_contentWidth[c] = width;
                 grown = true;

@@ -3,10 +3,12 @@
 // grid of every list and the import wizards' previews share it. Only the
 // rows in view are measured, each once until it changes (after a new list,
 // a sort or a filter those on the screen, then every row as it comes into
-// view), so a long list loads at the cost of its first screen. A column the
-// user sized by hand (an edge of its caption dragged or double-clicked), or
-// given a width on purpose (keepWidth), keeps that width.
+// view), and only in the columns shown, so a long list loads at the cost of
+// its first screen. A column the user sized by hand (an edge of its caption
+// dragged or double-clicked), or given a width on purpose (keepWidth), keeps
+// that width.
 
+#include <QFont>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -20,11 +22,28 @@ class BandedHeader;
 class QModelIndex;
 class QTableView;
 class QTableWidget;
+class QWidget;
+
+// The widths of texts in one font, each text measured once while the font
+// stays: the values of a list repeat (a card's goods, warehouse, dates and
+// kinds on every row), and shaping a text costs many times finding it.
+class TextWidths {
+public:
+    // The texts measured before, where the widget's font is still theirs.
+    void useFontOf(const QWidget *widget);
+    int of(const QWidget *widget, const QString &text);
+
+private:
+    QFont m_font;
+    QHash<QString, int> m_widths;
+};
 
 // What the cell needs to show its value whole: as its column's delegate
 // draws it (a display format, a check mark, an icon), in the view's font,
 // with the cell's margins and grid line; 0 for a cell that shows nothing.
-int cellWidth(const QTableView *view, const QModelIndex &index);
+// widths: where texts measured before are taken from (useFontOf(view)
+// called first).
+int cellWidth(const QTableView *view, const QModelIndex &index, TextWidths *widths = nullptr);
 
 class ColumnFitter : public QObject {
 public:
@@ -44,7 +63,8 @@ public:
 
     void setOn(bool on);
     bool isOn() const { return m_on; }
-    // Fits the shown columns now, from the widths measured so far.
+    // Fits the shown columns now, from the widths measured so far (and
+    // those of a column shown since, measured first).
     void fit();
     // Measures the rows in view anew (the values changed throughout) and fits.
     void forgetWidths();
@@ -82,6 +102,11 @@ private:
     QVector<int> m_footerWidths;  // per column, as the last fit had them
     QVector<int> m_contentWidth;   // per column: its widest value measured
     QVector<bool> m_rowMeasured;   // per row: whether its values are in m_contentWidth
+    // Per column: whether the rows marked measured were measured in it (the
+    // columns shown then; a hidden one is measured once it is shown).
+    QVector<bool> m_columnMeasured;
+    TextWidths m_textWidths;     // of the values, in the view's font
+    TextWidths m_captionWidths;  // in the header's font
     QHash<int, int> m_userWidths;  // columns sized by hand or on purpose
     QList<QMetaObject::Connection> m_modelConnections;
 };

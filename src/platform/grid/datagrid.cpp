@@ -126,7 +126,7 @@ DataGrid::DataGrid(QWidget *parent)
     m_hbar->hide();
     m_header->setMinimumSectionSize(8);
 
-    connect(m_header, &QHeaderView::sectionResized, this, [this] { syncFooterColumns(); });
+    connect(m_header, &QHeaderView::sectionResized, this, &DataGrid::syncFooterColumn);
     connect(m_header, &QHeaderView::sectionMoved, this, [this] { syncFooterColumns(); });
     connect(m_header, &QHeaderView::sectionCountChanged, this, [this] { syncFooterColumns(); });
     connect(m_header, &QHeaderView::geometriesChanged, this, [this] { syncFooterColumns(); });
@@ -225,6 +225,19 @@ void DataGrid::syncFooterColumns()
         if (!hidden)
             dst->resizeSection(l, m_header->sectionSize(l));
     }
+    syncScroll();
+}
+
+void DataGrid::syncFooterColumn(int logical, int, int size)
+{
+    // A fitting resizes every column: each footer cell follows its own,
+    // where the whole footer would be walked for each.
+    QHeaderView *dst = m_footer->horizontalHeader();
+    if (dst->count() != m_header->count() || logical >= dst->count() ||
+        dst->isSectionHidden(logical) != m_header->isSectionHidden(logical))
+        return syncFooterColumns();
+    if (!m_header->isSectionHidden(logical))
+        dst->resizeSection(logical, size);
     syncScroll();
 }
 
@@ -333,6 +346,10 @@ void DataGrid::restoreDesignedLayout()
     m_fitter->fit();
     syncFooterColumns();
 }
+
+void DataGrid::holdFitting() { m_fitter->hold(); }
+
+void DataGrid::releaseFitting() { m_fitter->release(); }
 
 void DataGrid::setAutoColumnWidth(bool on) { m_fitter->setOn(on); }
 

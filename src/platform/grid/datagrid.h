@@ -71,6 +71,11 @@ public:
     // layout routines switch it off so that the user sizes the columns.
     void setAutoColumnWidth(bool on);
     bool autoColumnWidth() const;
+    // Between these the columns are not fitted (nested as often as wanted):
+    // a screen that loads a list and then sets its footer has the columns
+    // fitted once, at the last release.
+    void holdFitting();
+    void releaseFitting();
 
     // Decimals of amounts and prices (amountDecimals) and quantities
     // (qtyDecimals), as the screen has them from the parameters.
@@ -173,6 +178,7 @@ protected:
 private:
     void layoutParts();
     void syncFooterColumns();
+    void syncFooterColumn(int logical, int oldSize, int size);
     void syncScroll();
     // The footer cell's width below a column, for the fitting.
     int footerWidth(int column) const;

@@ -179,10 +179,13 @@ Outcome checkBeforeApprove(const QString &number, const QString &date)
 
 Outcome checkBeforeUnapprove(const QString &number)
 {
-    QSqlQuery last = openSelectQuery(
+    // Prepared once per connection, as every cancel asks it.
+    QSqlQuery &last = openCachedSelect(
         QStringLiteral("select id,gl_kdrq,ck_sn from jxc_goodslist where gl_djh=? order by id desc limit 1"), {number});
-    if (!last.next())
+    if (!last.next()) {
+        last.finish();
         return Outcome::success();
+    }
     const qint64 id = last.value(0).toLongLong();
     const QString date = last.value(1).toString();
     last.finish();

@@ -24,13 +24,17 @@ struct Header {
 Header readHeader(const DocumentKind &k, const QString &number)
 {
     const PartnerAccount &p = *k.partner;
-    QSqlQuery q = openSelectQuery(QStringLiteral("select %1,ck_sn,u_sn,a_name,%2,%3,%4,%5,%6 from %7 where gl_djh=?")
+    // Prepared once per connection: on the server a statement prepared,
+    // run and dropped costs two more round trips in every approval.
+    QSqlQuery &q = openCachedSelect(QStringLiteral("select %1,ck_sn,u_sn,a_name,%2,%3,%4,%5,%6 from %7 where gl_djh=?")
                                       .arg(QLatin1String(p.column), QLatin1String(k.storage.date),
                                            QLatin1String(k.storage.note), QLatin1String(p.mode), QLatin1String(p.due),
                                            QLatin1String(p.paid), QLatin1String(k.storage.header)),
                                   {number});
-    if (!q.next())
+    if (!q.next()) {
+        q.finish();
         throw DbError(QStringLiteral("单据%1不存在，不能审核！").arg(number));
+    }
     Header h;
     h.partner = q.value(0).toString();
     h.warehouse = q.value(1).toString();
@@ -41,6 +45,7 @@ Header readHeader(const DocumentKind &k, const QString &number)
     h.mode = db::valueText(q.value(6));
     h.due = Decimal::fromVariant(q.value(7));
     h.paid = Decimal::fromVariant(q.value(8));
+    q.finish();
     return h;
 }
 

@@ -106,11 +106,14 @@ QString stockCheckWarehouse(const DocumentKind &k, const QString &number)
 // decimals; the row's price when nothing would be left.
 void restoreCostWithout(const LedgerRow &r)
 {
-    QSqlQuery q = openSelectQuery(QStringLiteral("select b.kc_sl,b.kc_cbj,a.gl_zje from jxc_kcsp b,jxc_goodslist a "
-                                                 "where a.id=? and b.g_sn=a.g_sn and b.ck_sn=a.ck_sn"),
-                                  {r.id});
-    if (!q.next())
+    // Prepared once per connection: asked for each row a cancel takes out.
+    QSqlQuery &q = openCachedSelect(QStringLiteral("select b.kc_sl,b.kc_cbj,a.gl_zje from jxc_kcsp b,jxc_goodslist a "
+                                                   "where a.id=? and b.g_sn=a.g_sn and b.ck_sn=a.ck_sn"),
+                                    {r.id});
+    if (!q.next()) {
+        q.finish();
         return;
+    }
     const Decimal stock = Decimal::fromVariant(q.value(0));
     const Decimal cost = Decimal::fromVariant(q.value(1));
     const Decimal amount = Decimal::fromVariant(q.value(2));

@@ -18,7 +18,10 @@
 QList<LedgerRow> documentLedgerRows(const QString &number)
 {
     QList<LedgerRow> rows;
-    QSqlQuery q = openSelectQuery(
+    // Prepared once per connection: every approval and cancel reads its
+    // rows here, and on the server a statement prepared, run and dropped
+    // costs two more round trips.
+    QSqlQuery &q = openCachedSelect(
         QStringLiteral("select id,g_sn,ck_sn,gl_kdrq,gl_flag,gl_sl,gl_dj,gl_cbj,id2,t_zp from jxc_goodslist "
                        "where g_sn<>'00000000' and gl_djh=? order by id"),
         {number});
@@ -36,6 +39,7 @@ QList<LedgerRow> documentLedgerRows(const QString &number)
         r.giftTag = q.value(9).toString();
         rows.append(r);
     }
+    q.finish();
     return rows;
 }
 

@@ -234,6 +234,18 @@ TEST(GridFooter, SumsAndCountsFollowTheFilterExactly)
     EXPECT_EQ(g.footerText("g_name"), "合计：");
     g.clearFooterValue("kczje");
     EXPECT_EQ(g.footerText("kczje"), "2.98");
+
+    // A new list changes the footer view's cells without resetting the
+    // view; new columns reset it.
+    QSignalSpy footerReset(footer, &QAbstractItemModel::modelReset);
+    QSignalSpy footerCells(footer, &QAbstractItemModel::dataChanged);
+    g.setRecords({"g_sn", "kczje"}, {{"A", "1.25"}});
+    EXPECT_EQ(footerReset.count(), 0);
+    EXPECT_GT(footerCells.count(), 0);
+    EXPECT_EQ(footer->data(footer->index(0, g.columnOf("kczje"))).toString(), "1.25");
+    EXPECT_EQ(footer->data(footer->index(0, g.columnOf("g_sn"))).toString(), "记录数：1");
+    g.setColumns(g.columns());
+    EXPECT_EQ(footerReset.count(), 1);
 }
 
 TEST(GridFilter, MatchesLikeContainsIgnoringCaseWithLiteralWildcards)

@@ -24,8 +24,19 @@ class FooterModel : public QAbstractTableModel {
 public:
     explicit FooterModel(GridModel *grid, QObject *parent) : QAbstractTableModel(parent), m_grid(grid)
     {
-        connect(grid, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
-        connect(grid, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });
+        // A new list keeps the columns: the footer's cell per column stays,
+        // and only its texts change (footerChanged), where a reset would
+        // have the footer's view lay itself out anew at every search.
+        connect(grid, &GridModel::listReplacing, this, [this] { m_rowsOnly = true; });
+        connect(grid, &GridModel::listReplaced, this, [this] { m_rowsOnly = false; });
+        connect(grid, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+            if (!m_rowsOnly)
+                beginResetModel();
+        });
+        connect(grid, &QAbstractItemModel::modelReset, this, [this] {
+            if (!m_rowsOnly)
+                endResetModel();
+        });
         connect(grid, &GridModel::footerChanged, this, [this] {
             if (columnCount() > 0)
                 emit dataChanged(index(0, 0), index(0, columnCount() - 1));
@@ -68,6 +79,7 @@ public:
 
 private:
     GridModel *m_grid;
+    bool m_rowsOnly = false;  // the grid's reset replaces its rows alone
 };
 
 }  // namespace

@@ -540,12 +540,17 @@ void GridModel::adoptRecords(const QStringList &fields, GridRows &&rows)
     // Also where a listener of the steps below throws.
     const auto replaced = qScopeGuard([this] { emit listReplaced(); });
     beginResetModel();
+    // The columns find their fields again where the list brings others (the
+    // same statement again brings the same).
+    const bool sameFields = fields == m_fields && m_columnField.size() == m_columns.size();
     m_fields = fields;
     m_reads = 1;
     retire(std::exchange(m_rows, std::move(rows)));
-    m_columnField.clear();
-    for (const GridColumn &c : m_columns)
-        m_columnField.append(fieldIndex(c.field));
+    if (!sameFields) {
+        m_columnField.clear();
+        for (const GridColumn &c : m_columns)
+            m_columnField.append(fieldIndex(c.field));
+    }
     m_shown.clear();
     endResetModel();
     QVector<int> shown = arrangedRows();

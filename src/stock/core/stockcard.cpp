@@ -344,31 +344,42 @@ ChangeMarkRead stockCardMarkRead(const StockCardFilter &filter)
 
 QString stockCardMark(const StockCardFilter &filter) { return changeMark(stockCardMarkRead(filter)); }
 
-KeyedStatement stockCardList(const StockCardFilter &filter)
+namespace {
+// The card's columns for the operator's price rights.
+QString listedColumns(bool costRight, bool saleRight)
 {
-    const auto figure = [&filter](const QString &expression, const QString &alias) {
-        return figureColumn(stockCardRights(), filter.costRight, filter.saleRight, expression, alias);
+    const auto figure = [&](const QString &expression, const QString &alias) {
+        return figureColumn(stockCardRights(), costRight, saleRight, expression, alias);
     };
     // The category's name through a sub-select: a goods item whose category
     // row is missing still shows, and a category code stored twice does not
     // list a row twice.
-    const QString columns =
-        QStringList{QStringLiteral("b.id,b.gl_flag,b.gl_djh,b.gl_kdrq,b.g_sn,b.g_name,b.gl_kc"),
-                    figure(QStringLiteral("b.gl_pjjj"), QStringLiteral("gl_pjjj")),
-                    figure(QStringLiteral("b.gl_kczje"), QStringLiteral("gl_kczje")),
-                    QStringLiteral("b.gl_checker,b.gl_chkrq,b.gl_sqsl"),
-                    figure(QStringLiteral("b.gl_sqje"), QStringLiteral("gl_sqje")),
-                    QStringLiteral("b.a_name,b.ghs_name,b.ck_name,b.ck_sn,b.t_ph,"
-                                   "(select c.gc_name from jxc_goodsclass c where c.gc_sn=a.gc_sn order by c.id limit "
-                                   "1) as gc_name,a.dw_name,a.gg_name,a.color_name"),
-                    kindWords() + QStringLiteral(" as dnote"),
-                    figure(sideValue(Side::In, QStringLiteral("b.gl_dj"), false), QStringLiteral("rkdj")),
-                    sideValue(Side::In, QStringLiteral("b.gl_sl"), true) + QStringLiteral(" as rksl"),
-                    figure(sideValue(Side::In, QStringLiteral("b.gl_zje"), true), QStringLiteral("rkje")),
-                    figure(sideValue(Side::Out, QStringLiteral("b.gl_dj"), false), QStringLiteral("ckdj")),
-                    sideValue(Side::Out, QStringLiteral("b.gl_sl"), true) + QStringLiteral(" as cksl"),
-                    figure(sideValue(Side::Out, QStringLiteral("b.gl_zje"), true), QStringLiteral("ckje"))}
-            .join(QLatin1Char(','));
+    return QStringList{QStringLiteral("b.id,b.gl_flag,b.gl_djh,b.gl_kdrq,b.g_sn,b.g_name,b.gl_kc"),
+                       figure(QStringLiteral("b.gl_pjjj"), QStringLiteral("gl_pjjj")),
+                       figure(QStringLiteral("b.gl_kczje"), QStringLiteral("gl_kczje")),
+                       QStringLiteral("b.gl_checker,b.gl_chkrq,b.gl_sqsl"),
+                       figure(QStringLiteral("b.gl_sqje"), QStringLiteral("gl_sqje")),
+                       QStringLiteral("b.a_name,b.ghs_name,b.ck_name,b.ck_sn,b.t_ph,"
+                                      "(select c.gc_name from jxc_goodsclass c where c.gc_sn=a.gc_sn order by c.id "
+                                      "limit 1) as gc_name,a.dw_name,a.gg_name,a.color_name"),
+                       kindWords() + QStringLiteral(" as dnote"),
+                       figure(sideValue(Side::In, QStringLiteral("b.gl_dj"), false), QStringLiteral("rkdj")),
+                       sideValue(Side::In, QStringLiteral("b.gl_sl"), true) + QStringLiteral(" as rksl"),
+                       figure(sideValue(Side::In, QStringLiteral("b.gl_zje"), true), QStringLiteral("rkje")),
+                       figure(sideValue(Side::Out, QStringLiteral("b.gl_dj"), false), QStringLiteral("ckdj")),
+                       sideValue(Side::Out, QStringLiteral("b.gl_sl"), true) + QStringLiteral(" as cksl"),
+                       figure(sideValue(Side::Out, QStringLiteral("b.gl_zje"), true), QStringLiteral("ckje"))}
+        .join(QLatin1Char(','));
+}
+}  // namespace
+
+KeyedStatement stockCardList(const StockCardFilter &filter)
+{
+    // Built once for each of the four ways the rights can be held: every
+    // search builds the card's statement anew, before its first page.
+    static const QString built[2][2] = {{listedColumns(false, false), listedColumns(false, true)},
+                                        {listedColumns(true, false), listedColumns(true, true)}};
+    const QString &columns = built[filter.costRight][filter.saleRight];
     KeyedStatement s;
     s.rows = cardRows(filter, columns, CardRead::Listed);
     // A column the filter holds to one value is left out of the order: in

@@ -24,8 +24,8 @@ int TextWidths::of(const QWidget *widget, const QString &text)
     if (const auto known = m_widths.constFind(text); known != m_widths.constEnd())
         return *known;
     // Texts that never come again (document numbers, running stock) are
-    // not gathered without end.
-    if (m_widths.size() >= 4096)
+    // not gathered without end: a few screens' worth, in little memory.
+    if (m_widths.size() >= 1024)
         m_widths.clear();
     const int width = widget->fontMetrics().horizontalAdvance(text);
     m_widths.insert(text, width);

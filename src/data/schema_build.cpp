@@ -44,15 +44,21 @@ const Table *findTable(const QString &name)
 Dialect currentDialect() { return db::currentDialect(); }
 
 namespace {
-// The ledgers whose running numbers the replays rewrite in bulk, with the
-// share of each page the server fills: half, so that a page keeps room for
+// The tables whose rows the replays rewrite in bulk, with the share of each
+// page the server fills: half for the ledgers, so that a page keeps room for
 // a new version of most of its rows and a replay (a recalculation rewrites
 // most of the ledger) updates them in their page, without new index entries.
+// The transfers' lines are re-priced with their rows by a back-dated posting
+// into a warehouse that sends goods on; a line is short, so less room keeps
+// the new versions of a document's lines in their page. The ledgers check
+// their text widths in domains; the lines keep the table's checks.
 struct RewrittenLedger {
     const char *table;
     int fillFactor;
+    bool widthInDomains;
 };
-constexpr RewrittenLedger kRewrittenLedgers[] = {{"jxc_goodslist", 50}, {"jxc_ysyfk", 50}, {"jxc_kcsp", 50}};
+constexpr RewrittenLedger kRewrittenLedgers[] = {
+    {"jxc_goodslist", 50, true}, {"jxc_ysyfk", 50, true}, {"jxc_kcsp", 50, true}, {"jxc_dbsp", 70, false}};
 
 const RewrittenLedger *rewrittenLedger(const QString &tableName)
 {
@@ -65,7 +71,8 @@ const RewrittenLedger *rewrittenLedger(const QString &tableName)
 
 bool checksWidthInDomains(const QString &tableName, Dialect dialect)
 {
-    return dialect == Dialect::Postgres && rewrittenLedger(tableName);
+    const RewrittenLedger *l = rewrittenLedger(tableName);
+    return dialect == Dialect::Postgres && l && l->widthInDomains;
 }
 
 int serverFillFactor(const QString &tableName)

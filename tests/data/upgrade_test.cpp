@@ -234,6 +234,25 @@ TEST_F(Upgrade, LedgersOfAnOlderServerSetMoveTheirWidthChecksIntoDomainsAndLeave
     }
 }
 
+TEST_F(Upgrade, TransferLinesOfAnOlderServerSetLeaveRoomInTheirPagesAndKeepTheTablesWidthChecks)
+{
+    if (!onServer())
+        GTEST_SKIP() << "SQLite has no room to leave in its pages";
+    const auto options = [] {
+        return getSqlValue("select array_to_string(reloptions,',') from pg_class where oid=to_regclass('jxc_dbsp')");
+    };
+    const auto checks = [] {
+        return getSqlValue("select count(*) from pg_constraint where conrelid=to_regclass('jxc_dbsp') and contype='c'");
+    };
+    EXPECT_EQ(options(), "fillfactor=70");  // a new set's
+    const QString tableChecks = checks();
+    ASSERT_NE(tableChecks, "0");
+    execSql("alter table jxc_dbsp reset (fillfactor)");
+    upgradeSchema();
+    EXPECT_EQ(options(), "fillfactor=70");
+    EXPECT_EQ(checks(), tableChecks);
+}
+
 TEST_F(Upgrade, DuplicateStockRowsAreMergedIntoTheLowestIdBeforeThePairBecomesUnique)
 {
     execSql("drop index ux_jxc_kcsp_g_sn_ck_sn");

@@ -601,23 +601,22 @@ bool writeChangedRows(const ChangedRows &changed, const db::RowScope &scope, Wri
                               QStringLiteral("gl_pjjj"), QStringLiteral("gl_kczje")};
     db::NumericColumnsUpdate writer(db::currentConnection(), QStringLiteral("jxc_goodslist"), running,
                                     db::NumericColumnsUpdate::kServerChunk, scope);
-    // The rows with their booked columns, a writer for each set of them.
-    std::unique_ptr<db::NumericColumnsUpdate> withBooked[2];
-    std::unique_ptr<db::NumericColumnsUpdate> withPrice[2];
-    const auto writerWithBooked = [&](bool priceIsCost) -> db::NumericColumnsUpdate & {
-        auto &w = withBooked[priceIsCost ? 1 : 0];
+    // The rows written with more columns than the running ones (their
+    // booked costs, their prices), a writer for each set of columns, made
+    // where first needed: slots 0 and 1 booked costs (by priceIsCost), 2 and
+    // 3 prices (by issuing).
+    std::unique_ptr<db::NumericColumnsUpdate> withMore[4];
+    const auto writerWith = [&](int slot, auto moreColumns) -> db::NumericColumnsUpdate & {
+        auto &w = withMore[slot];
         if (!w)
             w = std::make_unique<db::NumericColumnsUpdate>(db::currentConnection(), QStringLiteral("jxc_goodslist"),
-                                                           running + bookedRowColumns(priceIsCost),
+                                                           running + moreColumns(),
                                                            db::NumericColumnsUpdate::kServerChunk, scope);
         return *w;
     };
     const auto flush = [&] {
         writer.flush();
-        for (auto &w : withBooked)
-            if (w)
-                w->flush();
-        for (auto &w : withPrice)
+        for (auto &w : withMore)
             if (w)
                 w->flush();
     };
@@ -629,18 +628,14 @@ bool writeChangedRows(const ChangedRows &changed, const db::RowScope &scope, Wri
             Decimal values[9];
             std::copy(std::begin(r.columns), std::end(r.columns), values);
             bookedRowValues(b, values + 5);
-            writerWithBooked(b.kind->priceIsCost).add(r.id, values);
+            const bool priceIsCost = b.kind->priceIsCost;
+            writerWith(priceIsCost ? 1 : 0, [&] { return bookedRowColumns(priceIsCost); }).add(r.id, values);
         } else if (r.priced >= 0) {
             const PricedRow &p = priced->at(size_t(r.priced));
-            auto &w = withPrice[p.issuing ? 1 : 0];
-            if (!w)
-                w = std::make_unique<db::NumericColumnsUpdate>(db::currentConnection(), QStringLiteral("jxc_goodslist"),
-                                                               running + pricedColumns(p.issuing),
-                                                               db::NumericColumnsUpdate::kServerChunk, scope);
             Decimal values[8];
             std::copy(std::begin(r.columns), std::end(r.columns), values);
             std::copy(std::begin(p.values), std::end(p.values), values + 5);
-            w->add(r.id, values);
+            writerWith(p.issuing ? 3 : 2, [&] { return pricedColumns(p.issuing); }).add(r.id, values);
         } else {
             writer.add(r.id, r.columns);
         }

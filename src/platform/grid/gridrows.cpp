@@ -328,8 +328,7 @@ void GridRows::appendTo(Field &f, QVariant value, int row)
         return;
     }
     if (f.plain) {
-        encode(f.bytes, tag, value);
-        f.ends.append(quint32(f.bytes.size()));
+        putPlain(f, tag, value);
         return;
     }
     putCode(f, codeFor(f, tag, value), row);
@@ -439,13 +438,18 @@ void GridRows::putCode(Field &f, quint32 code, int rows)
     }
 }
 
+void GridRows::putPlain(Field &f, char tag, const QVariant &value)
+{
+    encode(f.bytes, tag, value);
+    f.ends.append(quint32(f.bytes.size()));
+}
+
 void GridRows::makePlain(Field &f, int rows)
 {
     f.ends.reserve(rows * 2);
     for (int r = 0; r < rows; ++r) {
         const QVariant &v = f.distinct.at(codeAt(f, r));
-        encode(f.bytes, tagOf(v), v);
-        f.ends.append(quint32(f.bytes.size()));
+        putPlain(f, tagOf(v), v);
     }
     f.plain = true;
     f.distinct = {};
@@ -458,10 +462,8 @@ void GridRows::makePlain(Field &f, int rows)
 void GridRows::makePlain(Field &f, const QVector<QVariant> &cells)
 {
     f.ends.reserve(cells.size() * 2);
-    for (const QVariant &v : cells) {
-        encode(f.bytes, tagOf(v), v);
-        f.ends.append(quint32(f.bytes.size()));
-    }
+    for (const QVariant &v : cells)
+        putPlain(f, tagOf(v), v);
     f.plain = true;
 }
 

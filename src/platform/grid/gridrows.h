@@ -106,6 +106,8 @@ private:
     static quint32 codeAt(const Field &f, int row);
     // Appends the code of a new row after the rows before it.
     static void putCode(Field &f, quint32 code, int rows);
+    // Appends a value of a plain field after the rows before it.
+    static void putPlain(Field &f, char tag, const QVariant &value);
     static void makePlain(Field &f, int rows);
     // A staged field of values all different, plain at once.
     static void makePlain(Field &f, const QVector<QVariant> &cells);

@@ -1,5 +1,7 @@
 #include "goodspictures.h"
 
+#include <filesystem>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -74,9 +76,11 @@ Outcome renameGoodsPicture(const QString &oldCode, const QString &newCode)
     if (!QFile::exists(from))
         return Outcome::success();
     const QString to = goodsPicturePath(newCode);
-    if (QFile::exists(to) && !QFile::remove(to))
-        return Outcome::refused(QStringLiteral("图片保存失败：") + to);
-    if (!QFile::rename(from, to))
+    // One rename that replaces a stale picture left under the new code, so
+    // that a rename that fails keeps both files where they were.
+    std::error_code failed;
+    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), failed);
+    if (failed)
         return Outcome::refused(QStringLiteral("图片保存失败：") + to);
     return Outcome::success();
 }

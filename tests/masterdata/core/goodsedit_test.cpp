@@ -166,7 +166,14 @@ TEST_F(GoodsEdit, CodeChangeReachesEveryTableThatHoldsGoodsCodes)
         EXPECT_TRUE(tables.contains(expected)) << expected;
 
     QDir().mkpath(pictureFolder());
-    pictureFile("picture/OLD.jpg", "JPG");
+    const QString oldPicture = pictureFile("picture/OLD.jpg", "JPG");
+    QFile oldFile(oldPicture);
+    ASSERT_TRUE(oldFile.open(QIODevice::ReadOnly));
+    const QByteArray oldBytes = oldFile.readAll();
+    oldFile.close();
+    // A picture a deleted item left under the new code gives way to the
+    // renamed one.
+    pictureFile("picture/NEW.jpg", "PNG");
     const std::optional<GoodsRecord> rec = readGoodsRecord(goodsId("OLD"));
     ASSERT_TRUE(rec);
     GoodsInput in = rec->input;
@@ -181,7 +188,9 @@ TEST_F(GoodsEdit, CodeChangeReachesEveryTableThatHoldsGoodsCodes)
     }
     EXPECT_EQ(value("select g_sn from jxc_goods where id=?", {rec->id}), "NEW");
     EXPECT_FALSE(QFile::exists(goodsPicturePath("OLD")));
-    EXPECT_TRUE(QFile::exists(goodsPicturePath("NEW")));
+    QFile renamed(goodsPicturePath("NEW"));
+    ASSERT_TRUE(renamed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(renamed.readAll(), oldBytes);
 }
 
 TEST_F(GoodsEdit, FailedCodeChangeLeavesEverythingAsItWas)

@@ -141,18 +141,20 @@ QStringList ledgerMarkStatements(db::Dialect dialect)
     const QString trigger = QStringLiteral("drop trigger if exists jxc_ledgermark_%1 on jxc_goodslist;"
                                            "create trigger jxc_ledgermark_%1 after %2 on jxc_goodslist %3 "
                                            "execute function jxc_ledgermark_touch()");
-    return {QStringLiteral("create table if not exists jxc_ledgermark (g_sn text primary key,lm_version bigint not null)"),
-            QStringLiteral("create sequence if not exists jxc_ledgermark_seq"),
-            function,
-            dropTrigger(kOlderUpdateTriggers.at(0)),
-            dropTrigger(kOlderUpdateTriggers.at(1)),
-            trigger.arg(QStringLiteral("ins"), QStringLiteral("insert"),
-                        QStringLiteral("referencing new table as new_rows for each statement")),
-            trigger.arg(QStringLiteral("update"), QStringLiteral("update"),
-                        QStringLiteral("referencing old table as old_rows new table as new_rows for each statement")),
-            trigger.arg(QStringLiteral("trunc"), QStringLiteral("truncate"), QStringLiteral("for each statement")),
-            trigger.arg(QStringLiteral("del"), QStringLiteral("delete"),
-                        QStringLiteral("referencing old table as old_rows for each statement"))};
+    QStringList statements{
+        QStringLiteral("create table if not exists jxc_ledgermark (g_sn text primary key,lm_version bigint not null)"),
+        QStringLiteral("create sequence if not exists jxc_ledgermark_seq"), function};
+    for (const QString &older : kOlderUpdateTriggers)
+        statements << dropTrigger(older);
+    return statements +
+           QStringList{
+               trigger.arg(QStringLiteral("ins"), QStringLiteral("insert"),
+                           QStringLiteral("referencing new table as new_rows for each statement")),
+               trigger.arg(QStringLiteral("update"), QStringLiteral("update"),
+                           QStringLiteral("referencing old table as old_rows new table as new_rows for each statement")),
+               trigger.arg(QStringLiteral("trunc"), QStringLiteral("truncate"), QStringLiteral("for each statement")),
+               trigger.arg(QStringLiteral("del"), QStringLiteral("delete"),
+                           QStringLiteral("referencing old table as old_rows for each statement"))};
 }
 
 void addLedgerMarks()

@@ -53,9 +53,10 @@ inline void expectFitted(const DataGrid *g, const QString &where)
         const int width = g->columnWidth(c.field);
         total += width;
         const QString footer = g->footerText(c.field);
-        if (!footer.isEmpty())
+        if (!footer.isEmpty()) {
             EXPECT_GE(width, font.horizontalAdvance(footer) + margins)
                 << c.field.toStdString() << " footer " << footer.toStdString();
+        }
         if (!keepsWhole(c))
             continue;
         QString widest;

@@ -430,11 +430,6 @@ const int kFewDatedRows = 4000;
 // Dates that hold more are read by warehouse name: sorting them again for
 // every page costs more than any history the name index reads past.
 const int kManyDatedRows = 200000;
-// The index by name reads the item's rows outside the dates entry by
-// entry; where they outnumber the dates' own rows this many times (a busy
-// month of an item with a long history), sorting the dates' rows for a
-// page costs less.
-const int kHistoryPerDatedRow = 4;
 
 // The goods item's rows from..to counted in its index by date, up to limit:
 // how many rows other goods items have on those dates says nothing of this
@@ -448,15 +443,14 @@ int datedRows(const StockCardFilter &filter, int limit)
         .toInt();
 }
 
-// The item's rows before and after the dates, up to limit on either side.
+// The item's rows before and after the dates, up to limit in all: the
+// rows after are counted only where those before fall short.
 int historyRows(const StockCardFilter &filter, int limit)
 {
-    return getSqlValue(
-               QStringLiteral("select (select count(*) from (select 1 from jxc_goodslist where g_sn=? and gl_kdrq<? "
-                              "limit ?) b)+(select count(*) from (select 1 from jxc_goodslist where g_sn=? and "
-                              "gl_kdrq>? limit ?) a)"),
-               {filter.goodsSn, filter.from.toString(QStringLiteral("yyyy-MM-dd")), limit, filter.goodsSn,
-                filter.to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"), limit})
+    return getSqlValue(QStringLiteral("select count(*) from (select 1 from jxc_goodslist where g_sn=? and gl_kdrq<? "
+                                      "union all select 1 from jxc_goodslist where g_sn=? and gl_kdrq>? limit ?) h"),
+                       {filter.goodsSn, filter.from.toString(QStringLiteral("yyyy-MM-dd")), filter.goodsSn,
+                        filter.to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"), limit})
         .toInt();
 }
 }  // namespace
@@ -485,8 +479,14 @@ void chooseStockCardIndex(StockCardFilter &filter)
     }
     if (dated >= kManyDatedRows)
         return;
-    const int history = dated * kHistoryPerDatedRow;
-    filter.datesBound = historyRows(filter, history) >= history;
+    // The index by name reads the item's rows outside the dates entry by
+    // entry before its first page; where they are at least as many as the
+    // dates' own rows (a busy month of an item with a long history),
+    // sorting the dates' rows costs less. They are counted only up to that
+    // many: an entry counted may cost a read of its row (pages written
+    // since the server last vacuumed them), and counting several times the
+    // dates' rows cost more than the page itself.
+    filter.datesBound = historyRows(filter, dated) >= dated;
 }
 
 KeyedStatement stockCardList(const StockCardFilter &filter, const StockCardTotals &totals)

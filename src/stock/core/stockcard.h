@@ -58,7 +58,7 @@ void pinStockCardGoods(StockCardFilter &filter);
 // rows of the dates a page sorts: where the dates hold few of its rows
 // (this month of an item with a long history, however busy the month is
 // for other goods items), or where its rows outside the dates, which the
-// name index reads past entry by entry, outnumber theirs many times (a
+// name index reads past entry by entry, are at least as many as theirs (a
 // busy month of such an item). The rows are counted in the index by date,
 // up to what tells. One warehouse's index bounds the goods item, the
 // warehouse and the dates at once.

@@ -36,6 +36,7 @@ constexpr size_t kSqliteRangePerRow = 2;
 struct SqliteRows {
     std::vector<qint64> ids;
     std::vector<Decimal> values;  // columns per row, row after row
+    std::vector<quint64> kept;    // a kept write's: the columns each row leaves
     int columns = 0;
     mutable size_t next = 0;
 
@@ -58,7 +59,9 @@ constexpr const char *kSqliteValueFunction = "jxc_bulk_value";
 
 // jxc_bulk_value(rows, id, column): the value of the column for the row of
 // that key, as a bound Decimal is (decimalBound); NULL for another key.
-void sqliteBulkValue(sqlite3_context *context, int, sqlite3_value **args)
+// jxc_bulk_value(rows, id, column, current): the same, or current where the
+// row leaves the column as it stands.
+void sqliteBulkValue(sqlite3_context *context, int count, sqlite3_value **args)
 {
     const auto *rows = static_cast<const SqliteRows *>(sqlite3_value_pointer(args[0], kSqliteRowsType));
     const std::optional<size_t> at = rows ? rows->find(sqlite3_value_int64(args[1])) : std::nullopt;
@@ -66,21 +69,31 @@ void sqliteBulkValue(sqlite3_context *context, int, sqlite3_value **args)
         sqlite3_result_null(context);
         return;
     }
-    const Decimal &v = rows->values[*at * size_t(rows->columns) + size_t(sqlite3_value_int(args[2]))];
+    const int column = sqlite3_value_int(args[2]);
+    if (count == 4 && !rows->kept.empty() && (rows->kept[*at] >> column & 1) != 0) {
+        sqlite3_result_value(context, args[3]);
+        return;
+    }
+    const Decimal &v = rows->values[*at * size_t(rows->columns) + size_t(column)];
     if (const std::optional<qint64> whole = v.wholeNumber())
         sqlite3_result_int64(context, *whole);
     else
         sqlite3_result_double(context, v.toDouble());
 }
 
-// The value function on the connection, made once per connection.
+// The value functions on the connection, made once per connection.
 bool sqliteHasBulkValue(sqlite3 *handle)
 {
     sqlite3_stmt *probe = nullptr;
-    const int rc = sqlite3_prepare_v2(handle, "select jxc_bulk_value(null,0,0)", -1, &probe, nullptr);
+    const int rc = sqlite3_prepare_v2(handle, "select jxc_bulk_value(null,0,0,0)", -1, &probe, nullptr);
     sqlite3_finalize(probe);
-    return rc == SQLITE_OK || sqlite3_create_function_v2(handle, kSqliteValueFunction, 3, SQLITE_UTF8, nullptr,
-                                                         sqliteBulkValue, nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (rc == SQLITE_OK)
+        return true;
+    for (const int count : {3, 4})
+        if (sqlite3_create_function_v2(handle, kSqliteValueFunction, count, SQLITE_UTF8, nullptr, sqliteBulkValue,
+                                       nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+    return true;
 }
 }  // namespace
 
@@ -91,6 +104,8 @@ struct NumericColumnsUpdate::Impl {
     // The column a matched write's rows must hold their text in; empty for
     // a write by the key alone.
     QString matched;
+    // A kept write's columns that a row may leave as they stand.
+    quint64 keepable = 0;
     std::vector<QByteArray> keptTexts;  // SQLite: the texts of the kept rows
     int chunk = 0;
     bool server = false;
@@ -119,8 +134,9 @@ struct NumericColumnsUpdate::Impl {
 
     // SQLite: one row by the prepared statement; the kept rows in one
     // statement over their keys' range, false where that does not serve.
-    // A matched write binds the text its matched column must hold.
-    void writeRow(qint64 id, const Decimal *values, QByteArrayView matchedText);
+    // A matched write binds the text its matched column must hold, a kept
+    // write the columns the row leaves.
+    void writeRow(qint64 id, const Decimal *values, QByteArrayView matchedText, quint64 kept);
     bool writeRange();
 
     [[noreturn]] void failCount(qint64 changed, qint64 expected) const
@@ -149,6 +165,17 @@ NumericColumnsUpdate::NumericColumnsUpdate(const QSqlDatabase &database, const Q
     start(table, columns, scope);
 }
 
+NumericColumnsUpdate::NumericColumnsUpdate(const QSqlDatabase &database, const QString &table,
+                                           const QStringList &columns, const RowScope &scope, quint64 keepable)
+    : d(new Impl)
+{
+    Q_ASSERT(columns.size() <= 63);
+    d->database = database;
+    d->chunk = kServerChunk;
+    d->keepable = keepable;
+    start(table, columns, scope);
+}
+
 void NumericColumnsUpdate::start(const QString &table, const QStringList &columns, const RowScope &scope)
 {
     const QSqlDatabase &database = d->database;
@@ -163,9 +190,17 @@ void NumericColumnsUpdate::start(const QString &table, const QStringList &column
         QStringList rows{QStringLiteral("unnest(cast(? as bigint[])) as id")};
         if (!d->matched.isEmpty())
             rows << QStringLiteral("unnest(cast(? as text[])) as m");
+        // A kept write: the columns each row leaves, as bits.
+        if (d->keepable)
+            rows << QStringLiteral("unnest(cast(? as bigint[])) as k");
         for (int i = 0; i < d->columns; ++i) {
             rows << QStringLiteral("unnest(cast(? as numeric[])) as c%1").arg(i);
-            sets << QStringLiteral("%1=v.c%2").arg(columns.at(i)).arg(i);
+            sets << (d->keepable >> i & 1 ? QStringLiteral("%1=case when (v.k&%3)<>0 then %4.%1 else v.c%2 end")
+                                                .arg(columns.at(i))
+                                                .arg(i)
+                                                .arg(quint64(1) << i)
+                                                .arg(table)
+                                          : QStringLiteral("%1=v.c%2").arg(columns.at(i)).arg(i));
         }
         // The range of the chunk's keys lets the server read only that part
         // of the table: with the whole table to join against it hashes
@@ -180,11 +215,16 @@ void NumericColumnsUpdate::start(const QString &table, const QStringList &column
         d->arrays.emplace_back(PgBinaryArray::BigInt);
         if (!d->matched.isEmpty())
             d->arrays.emplace_back(PgBinaryArray::Text);
+        if (d->keepable)
+            d->arrays.emplace_back(PgBinaryArray::BigInt);
         for (int i = 0; i < d->columns; ++i)
             d->arrays.emplace_back(PgBinaryArray::Numeric);
     } else {
-        for (const QString &c : columns)
-            sets << c + QStringLiteral("=?");
+        // A column a row may leave takes two values: whether it leaves it,
+        // then the value (bindRow).
+        for (int i = 0; i < d->columns; ++i)
+            sets << (d->keepable >> i & 1 ? QStringLiteral("%1=case when ?<>0 then %1 else ? end").arg(columns.at(i))
+                                          : columns.at(i) + QStringLiteral("=?"));
         // The key alone finds a row here: a condition more would cost
         // every row its test.
         d->sql = QStringLiteral("update %1 set %2 where id=?").arg(table, sets.join(','));
@@ -192,7 +232,9 @@ void NumericColumnsUpdate::start(const QString &table, const QStringList &column
             d->sql += QStringLiteral(" and %1=?").arg(d->matched);
         QStringList values;
         for (int i = 0; i < d->columns; ++i)
-            values << QStringLiteral("%1=%2(?1,id,%3)").arg(columns.at(i), QLatin1String(kSqliteValueFunction)).arg(i);
+            values << (d->keepable >> i & 1 ? QStringLiteral("%1=%2(?1,id,%3,%1)") : QStringLiteral("%1=%2(?1,id,%3)"))
+                          .arg(columns.at(i), QLatin1String(kSqliteValueFunction))
+                          .arg(i);
         d->rangeSql = QStringLiteral("update %1 set %2 where id>=?2 and id<=?3 and %3(?1,id,0) is not null")
                           .arg(table, values.join(','), QLatin1String(kSqliteValueFunction));
         d->kept.columns = d->columns;
@@ -214,18 +256,24 @@ NumericColumnsUpdate::~NumericColumnsUpdate()
     delete d;
 }
 
-void NumericColumnsUpdate::Impl::writeRow(qint64 id, const Decimal *values, QByteArrayView matchedText)
+void NumericColumnsUpdate::Impl::writeRow(qint64 id, const Decimal *values, QByteArrayView matchedText, quint64 kept)
 {
-    // Bound as the statement helpers bind a Decimal (decimalBound).
+    // Bound as the statement helpers bind a Decimal (decimalBound), in the
+    // order of the statement's parameters.
+    int at = 0;
     for (int i = 0; i < columns; ++i) {
-        if (const std::optional<qint64> whole = values[i].wholeNumber())
-            sqlite3_bind_int64(statement, i + 1, *whole);
+        if (keepable >> i & 1)
+            sqlite3_bind_int(statement, ++at, int(kept >> i & 1));
+        if (kept >> i & 1)
+            sqlite3_bind_null(statement, ++at);
+        else if (const std::optional<qint64> whole = values[i].wholeNumber())
+            sqlite3_bind_int64(statement, ++at, *whole);
         else
-            sqlite3_bind_double(statement, i + 1, values[i].toDouble());
+            sqlite3_bind_double(statement, ++at, values[i].toDouble());
     }
-    sqlite3_bind_int64(statement, columns + 1, id);
+    sqlite3_bind_int64(statement, ++at, id);
     if (!matched.isEmpty())
-        sqlite3_bind_text(statement, columns + 2, matchedText.data(), int(matchedText.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement, ++at, matchedText.data(), int(matchedText.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(statement);
     sqlite3_reset(statement);
     if (rc != SQLITE_DONE)
@@ -251,6 +299,8 @@ bool NumericColumnsUpdate::Impl::writeRange()
         sorted.columns = k.columns;
         for (const size_t i : order) {
             sorted.ids.push_back(k.ids[i]);
+            if (!k.kept.empty())
+                sorted.kept.push_back(k.kept[i]);
             sorted.values.insert(sorted.values.end(), k.values.begin() + qsizetype(i * size_t(columns)),
                                  k.values.begin() + qsizetype((i + 1) * size_t(columns)));
         }
@@ -279,27 +329,44 @@ bool NumericColumnsUpdate::Impl::writeRange()
 void NumericColumnsUpdate::add(qint64 id, const Decimal *values)
 {
     Q_ASSERT(d->matched.isEmpty());
-    add(id, values, QByteArrayView());
+    addRow(id, values, QByteArrayView(), 0);
 }
 
 void NumericColumnsUpdate::add(qint64 id, const Decimal *values, QByteArrayView matched)
 {
+    addRow(id, values, matched, 0);
+}
+
+void NumericColumnsUpdate::addKeeping(qint64 id, const Decimal *values, quint64 kept)
+{
+    Q_ASSERT(d->matched.isEmpty() && (kept & ~d->keepable) == 0);
+    addRow(id, values, QByteArrayView(), kept & d->keepable);
+}
+
+void NumericColumnsUpdate::addRow(qint64 id, const Decimal *values, QByteArrayView matched, quint64 kept)
+{
     if (d->handle) {
         for (int i = 0; i < d->columns; ++i)
-            if (!holdsExactly(values[i], Dialect::Sqlite))
+            if (!(kept >> i & 1) && !holdsExactly(values[i], Dialect::Sqlite))
                 throw DbError(numberRangeRefusal(QString(), values[i], Dialect::Sqlite));
         d->kept.ids.push_back(id);
         d->kept.values.insert(d->kept.values.end(), values, values + d->columns);
+        if (d->keepable)
+            d->kept.kept.push_back(kept);
         if (!d->matched.isEmpty())
             d->keptTexts.push_back(matched.toByteArray());
         return;
     }
     if (!d->server) {
-        for (int i = 0; i < d->columns; ++i)
-            d->query->bindValue(i, decimalBound(values[i], Dialect::Sqlite));
-        d->query->bindValue(d->columns, id);
+        int at = 0;
+        for (int i = 0; i < d->columns; ++i) {
+            if (d->keepable >> i & 1)
+                d->query->bindValue(at++, int(kept >> i & 1));
+            d->query->bindValue(at++, kept >> i & 1 ? QVariant() : decimalBound(values[i], Dialect::Sqlite));
+        }
+        d->query->bindValue(at++, id);
         if (!d->matched.isEmpty())
-            d->query->bindValue(d->columns + 1, QString::fromUtf8(matched));
+            d->query->bindValue(at, QString::fromUtf8(matched));
         if (!d->query->exec())
             throw DbError(describeDbError(d->query->lastError(), d->sql));
         if (d->query->numRowsAffected() != 1 && (d->matched.isEmpty() || d->query->numRowsAffected() != 0))
@@ -312,8 +379,10 @@ void NumericColumnsUpdate::add(qint64 id, const Decimal *values, QByteArrayView 
     d->arrays[at++].append(id);
     if (!d->matched.isEmpty())
         d->arrays[at++].append(matched);
+    if (d->keepable)
+        d->arrays[at++].append(qint64(kept));
     for (int i = 0; i < d->columns; ++i)
-        d->arrays[at++].append(values[i]);
+        d->arrays[at++].append(kept >> i & 1 ? Decimal() : values[i]);
     if (++d->rows == d->chunk)
         flush();
 }
@@ -328,7 +397,8 @@ void NumericColumnsUpdate::flush()
         if (!inOne)
             for (size_t i = 0; i < taken.ids.size(); ++i)
                 d->writeRow(taken.ids[i], &taken.values[i * size_t(d->columns)],
-                            texts.empty() ? QByteArrayView() : QByteArrayView(texts[i]));
+                            texts.empty() ? QByteArrayView() : QByteArrayView(texts[i]),
+                            taken.kept.empty() ? 0 : taken.kept[i]);
         return;
     }
     if (!d->server || d->rows == 0)

@@ -8,6 +8,9 @@
 // few large statements beat many small ones by far). The arrays travel in
 // the server's binary form (pgdirect.h). Every row must exist: a row that
 // the database did not change fails the write (but see the matched write).
+// A write may let each row leave some of its columns as they stand (the
+// kept write), so that rows that change different columns go in one
+// statement.
 
 #include <QByteArrayView>
 #include <QSqlDatabase>
@@ -38,6 +41,12 @@ public:
     // server gets serverChunk rows per statement.
     NumericColumnsUpdate(const QSqlDatabase &database, const QString &table, const QStringList &columns,
                          int serverChunk = kServerChunk, const RowScope &scope = {});
+    // A kept write: each row may leave the columns of keepable (bit i for
+    // column i) as they stand, by addKeeping. What a row leaves is never
+    // written, so that a stored null stays null and a stored figure stays
+    // exactly as it is.
+    NumericColumnsUpdate(const QSqlDatabase &database, const QString &table, const QStringList &columns,
+                         const RowScope &scope, quint64 keepable);
     ~NumericColumnsUpdate();
     NumericColumnsUpdate(const NumericColumnsUpdate &) = delete;
     NumericColumnsUpdate &operator=(const NumericColumnsUpdate &) = delete;
@@ -54,10 +63,15 @@ public:
     void add(qint64 id, const Decimal *values);
     // One row of a matched write, with the text its matched column must hold.
     void add(qint64 id, const Decimal *values, QByteArrayView matched);
+    // One row of a kept write that leaves the columns of kept (bit i for
+    // column i, among the keepable ones) as they stand; their values are
+    // not read.
+    void addKeeping(qint64 id, const Decimal *values, quint64 kept);
     void flush();
 
 private:
     void start(const QString &table, const QStringList &columns, const RowScope &scope);
+    void addRow(qint64 id, const Decimal *values, QByteArrayView matched, quint64 kept);
     struct Impl;
     Impl *d;
 };

@@ -112,9 +112,9 @@ struct ChangedRow {
     // Where its booked cost changes too, its place among the booked costs
     // of the same write: both go in one statement.
     qint32 booked = -1;
-    // A receiving row whose price changes with it: its place among the
-    // priced rows of the same write, likewise.
-    qint32 priced = -1;
+    // Where more of its own columns change with it (ExtraRow), their place
+    // among those of the same write, likewise.
+    qint32 extra = -1;
 };
 // Kept in blocks that never move: a long history (a million rows in a
 // recalculation) would otherwise be copied again at every growth, which
@@ -274,57 +274,23 @@ private:
     QHash<QPair<QByteArray, qint64>, size_t> m_at;
 };
 
-// A row with its own price whose gl_lr is to hold the value it moved
-// beyond its amount (coverwalk.h).
-struct BeyondRow {
+// A row whose own columns besides the running ones a walk writes: a
+// transfer row it gave a new price (an issuing row priced by the walk, with
+// its amount and the gl_lr it books at that price, or a receiving row that
+// took the price its issuing row took in the same walk, with its amount),
+// so that the transfers' follow-up finds the row at its price; or a row
+// with its own price whose gl_lr is to hold the value it moved beyond its
+// amount (coverwalk.h); or a receiving row that is both. Written with the
+// row's running columns where those change, in the same statement as every
+// other row of the walk: what a row does not change stays as it stands.
+struct ExtraRow {
     qint64 id;
-    Decimal beyond;
-};
-using BeyondRows = std::vector<BeyondRow>;
-
-// A transfer row that a walk gave a new price: an issuing row priced by
-// the walk, with its amount and the gl_lr it books at that price, or a
-// receiving row that took the price its issuing row took in the same walk,
-// with its amount. The walk writes them on the row, with its running
-// columns where those change, and the transfers' follow-up finds the row at
-// its price.
-struct PricedRow {
-    qint64 id;
-    Decimal values[3];
-    bool issuing = false;
+    Decimal values[3];  // gl_dj, gl_zje, gl_lr
+    bool priced = false;   // gl_dj and gl_zje change
+    bool profit = false;   // gl_lr changes
     bool rowWritten = false;
 };
-using PricedRows = std::vector<PricedRow>;
-
-// The columns of a priced row, after its running columns where it has them.
-QStringList pricedColumns(bool issuing)
-{
-    QStringList columns{QStringLiteral("gl_dj"), QStringLiteral("gl_zje")};
-    if (issuing)
-        columns << QStringLiteral("gl_lr");
-    return columns;
-}
-
-// Writes the columns of the rows by their ids, where the scope's index
-// finds them: valuesOf(row) gives a row's values, or null for a row
-// written already.
-template <class Row, class ValuesOf>
-void writeRowColumns(const std::vector<Row> &rows, const QStringList &columns, const db::RowScope &scope,
-                     ValuesOf valuesOf)
-{
-    std::optional<db::NumericColumnsUpdate> writer;
-    for (const Row &r : rows) {
-        const Decimal *values = valuesOf(r);
-        if (!values)
-            continue;
-        if (!writer)
-            writer.emplace(db::currentConnection(), QStringLiteral("jxc_goodslist"), columns,
-                           db::NumericColumnsUpdate::kServerChunk, scope);
-        writer->add(r.id, values);
-    }
-    if (writer)
-        writer->flush();
-}
+using ExtraRows = std::vector<ExtraRow>;
 
 enum class WriteOrder { AsReplayed, ById };
 
@@ -346,17 +312,16 @@ struct WriteReports {
 // cost in the same statement where both change), the booked costs with
 // their lines and header totals, gl_lr of the rows with their own price
 // and of the transfers' issuing rows, and the price of the transfer rows
-// the walk priced (PricedRow).
+// the walk priced (ExtraRow).
 struct WalkWrites {
     ChangedRows changed;
     BookedCosts booked;
-    BeyondRows beyond;
-    PricedRows priced;
+    ExtraRows extras;
     TransferLines lines;
     // The rows noted and not yet written (of the largest kind).
     qint64 pending() const
     {
-        return qint64(std::max({changed.size(), booked.size(), beyond.size(), priced.size(), lines.size()}));
+        return qint64(std::max({changed.size(), booked.size(), extras.size(), lines.size()}));
     }
     // Writes them all, the server finding the rows through the ledger's
     // index by the scope, and forgets them; false where the progress
@@ -378,8 +343,7 @@ public:
           m_walk(m_rd),
           m_changed(&writes->changed),
           m_booked(&writes->booked),
-          m_beyond(&writes->beyond),
-          m_priced(&writes->priced),
+          m_extras(&writes->extras),
           m_transfers(transfers)
     {
     }
@@ -549,20 +513,28 @@ private:
                     m_booked->back().rowWritten = true;
                 }
             }
-        } else if (r.booksBeyond && w.profit != r.beyond && !(m_transfers && w.issuing() && repriced(w))) {
-            m_beyond->push_back({w.id, r.beyond});
+        }
+        ExtraRow extra{w.id, {}};
+        if (!flag.booked && r.booksBeyond && w.profit != r.beyond && !(m_transfers && w.issuing() && repriced(w))) {
+            extra.values[2] = r.beyond;
+            extra.profit = true;
         }
         // A re-priced issuing row books what the value it moved differs
         // from its amount.
         if (const bool issuing = m_transfers && w.issuing(); (issuing || w.tookIssuingPrice) && repriced(w)) {
-            m_priced->push_back(
-                {w.id,
-                 {w.row.price, w.row.amount, issuing ? (r.after.value - r.before.value) - w.row.amount : Decimal()},
-                 issuing});
-            if (!same) {
-                c.priced = qint32(m_priced->size() - 1);
-                m_priced->back().rowWritten = true;
+            extra.values[0] = w.row.price;
+            extra.values[1] = w.row.amount;
+            extra.priced = true;
+            if (issuing) {
+                extra.values[2] = (r.after.value - r.before.value) - w.row.amount;
+                extra.profit = true;
             }
+        }
+        if (extra.priced || extra.profit) {
+            extra.rowWritten = !same;
+            if (!same)
+                c.extra = qint32(m_extras->size());
+            m_extras->push_back(extra);
         }
         if (!same)
             m_changed->push_back(c);
@@ -573,8 +545,7 @@ private:
     FlagRules m_rules;
     ChangedRows *m_changed;
     BookedCosts *m_booked;
-    BeyondRows *m_beyond;
-    PricedRows *m_priced;
+    ExtraRows *m_extras;
     TransferOuts *m_transfers;
     TransferJudge m_judge;
     WalkedTransfers *m_walked = nullptr;
@@ -588,35 +559,61 @@ private:
 // pairs lie all over the table: written in id order, each page of it is
 // changed once and written once, where the order of the replay would
 // change it again long after the page cache has let it go.
-// booked, priced: the booked costs and receiving rows' prices that rows
-// carrying their place there are written with, in the same statement as
-// their running columns.
+// booked: the booked costs that rows carrying their place there are written
+// with, in the same statement as their running columns. extras: the rows'
+// own columns besides the running ones (ExtraRow), which go in the same
+// statement as every changed row, each row leaving what it does not change
+// as it stands, and the rows whose running columns held their values
+// already with them.
 bool writeChangedRows(const ChangedRows &changed, const db::RowScope &scope, WriteOrder order = WriteOrder::AsReplayed,
                       const WriteReports &reports = {}, const BookedCosts *booked = nullptr,
-                      const PricedRows *priced = nullptr)
+                      const ExtraRows *extras = nullptr)
 {
-    if (changed.empty())
+    const bool withExtras = extras && !extras->empty();
+    if (changed.empty() && !withExtras)
         return true;
     const QStringList running{QStringLiteral("gl_sqsl"), QStringLiteral("gl_sqje"), QStringLiteral("gl_kc"),
                               QStringLiteral("gl_pjjj"), QStringLiteral("gl_kczje")};
-    db::NumericColumnsUpdate writer(db::currentConnection(), QStringLiteral("jxc_goodslist"), running,
-                                    db::NumericColumnsUpdate::kServerChunk, scope);
-    // The rows written with more columns than the running ones (their
-    // booked costs, their prices), a writer for each set of columns, made
-    // where first needed: slots 0 and 1 booked costs (by priceIsCost), 2 and
-    // 3 prices (by issuing).
-    std::unique_ptr<db::NumericColumnsUpdate> withMore[4];
-    const auto writerWith = [&](int slot, auto moreColumns) -> db::NumericColumnsUpdate & {
-        auto &w = withMore[slot];
+    constexpr int kRunning = 5;
+    // With extras the running columns are followed by theirs, and every
+    // column is one a row may leave as it stands.
+    const QStringList extraColumns{QStringLiteral("gl_dj"), QStringLiteral("gl_zje"), QStringLiteral("gl_lr")};
+    constexpr quint64 kRunningBits = (1 << kRunning) - 1;
+    constexpr quint64 kPriceBits = 3 << kRunning, kProfitBit = 4 << kRunning;
+    std::optional<db::NumericColumnsUpdate> writer;
+    if (withExtras)
+        writer.emplace(db::currentConnection(), QStringLiteral("jxc_goodslist"), running + extraColumns, scope,
+                       kRunningBits | kPriceBits | kProfitBit);
+    else
+        writer.emplace(db::currentConnection(), QStringLiteral("jxc_goodslist"), running,
+                       db::NumericColumnsUpdate::kServerChunk, scope);
+    // A row's extra columns, into values after the running ones; the bits
+    // of those it leaves.
+    const auto extraValues = [&](const ExtraRow *e, Decimal *values) -> quint64 {
+        quint64 kept = kPriceBits | kProfitBit;
+        if (!e)
+            return kept;
+        std::copy(std::begin(e->values), std::end(e->values), values + kRunning);
+        if (e->priced)
+            kept &= ~kPriceBits;
+        if (e->profit)
+            kept &= ~kProfitBit;
+        return kept;
+    };
+    // The rows written with their booked costs, a writer for each set of
+    // columns (by priceIsCost), made where first needed.
+    std::unique_ptr<db::NumericColumnsUpdate> withBooked[2];
+    const auto bookedWriter = [&](bool priceIsCost) -> db::NumericColumnsUpdate & {
+        auto &w = withBooked[priceIsCost ? 1 : 0];
         if (!w)
             w = std::make_unique<db::NumericColumnsUpdate>(db::currentConnection(), QStringLiteral("jxc_goodslist"),
-                                                           running + moreColumns(),
+                                                           running + bookedRowColumns(priceIsCost),
                                                            db::NumericColumnsUpdate::kServerChunk, scope);
         return *w;
     };
     const auto flush = [&] {
-        writer.flush();
-        for (auto &w : withMore)
+        writer->flush();
+        for (auto &w : withBooked)
             if (w)
                 w->flush();
     };
@@ -627,17 +624,14 @@ bool writeChangedRows(const ChangedRows &changed, const db::RowScope &scope, Wri
             const BookedCostRow &b = booked->at(size_t(r.booked));
             Decimal values[9];
             std::copy(std::begin(r.columns), std::end(r.columns), values);
-            bookedRowValues(b, values + 5);
-            const bool priceIsCost = b.kind->priceIsCost;
-            writerWith(priceIsCost ? 1 : 0, [&] { return bookedRowColumns(priceIsCost); }).add(r.id, values);
-        } else if (r.priced >= 0) {
-            const PricedRow &p = priced->at(size_t(r.priced));
-            Decimal values[8];
+            bookedRowValues(b, values + kRunning);
+            bookedWriter(b.kind->priceIsCost).add(r.id, values);
+        } else if (withExtras) {
+            Decimal values[kRunning + 3];
             std::copy(std::begin(r.columns), std::end(r.columns), values);
-            std::copy(std::begin(p.values), std::end(p.values), values + 5);
-            writerWith(p.issuing ? 3 : 2, [&] { return pricedColumns(p.issuing); }).add(r.id, values);
+            writer->addKeeping(r.id, values, extraValues(r.extra >= 0 ? &extras->at(size_t(r.extra)) : nullptr, values));
         } else {
-            writer.add(r.id, r.columns);
+            writer->add(r.id, r.columns);
         }
         if (watch && watch->count()) {
             flush();
@@ -663,21 +657,22 @@ bool writeChangedRows(const ChangedRows &changed, const db::RowScope &scope, Wri
             if (!add(r))
                 return false;
     }
+    // The rows whose running columns held their values already.
+    if (withExtras)
+        for (const ExtraRow &e : *extras)
+            if (!e.rowWritten) {
+                Decimal values[kRunning + 3];
+                writer->addKeeping(e.id, values, kRunningBits | extraValues(&e, values));
+            }
     flush();
     return !reports.progress || reports.progress(qint64(changed.size()));
 }
 
 bool WalkWrites::write(const db::RowScope &scope, WriteOrder order, const WriteReports &reports)
 {
-    if (!writeChangedRows(changed, scope, order, reports, &booked, &priced))
+    if (!writeChangedRows(changed, scope, order, reports, &booked, &extras))
         return false;
     writeBookedCosts(booked, scope);
-    writeRowColumns(beyond, {QStringLiteral("gl_lr")}, scope, [](const BeyondRow &r) { return &r.beyond; });
-    // The priced rows whose running columns held their values already.
-    for (const bool issuing : {false, true})
-        writeRowColumns(priced, pricedColumns(issuing), scope, [issuing](const PricedRow &r) {
-            return r.rowWritten || r.issuing != issuing ? nullptr : r.values;
-        });
     if (!lines.empty()) {
         // A line valued at the goods' sale price keeps its amount.
         db::NumericColumnsUpdate writer(db::currentConnection(), QStringLiteral("jxc_dbsp"),
@@ -691,8 +686,7 @@ bool WalkWrites::write(const db::RowScope &scope, WriteOrder order, const WriteR
     }
     changed.clear();
     booked.clear();
-    beyond.clear();
-    priced.clear();
+    extras.clear();
     lines.clear();
     return true;
 }

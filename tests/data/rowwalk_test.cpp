@@ -283,6 +283,46 @@ TEST_F(RowWalk, BulkUpdateOfManyRowsWritesEachRowItsOwnValues)
     EXPECT_EQ(getSqlValue("select count(*) from t_num where a<>0"), "0");
 }
 
+TEST_F(RowWalk, AKeptWriteLeavesWhatEachRowDoesNotChangeAsItStands)
+{
+    // Rows that change a, b, both or neither in one write, the server's
+    // scope naming them: what a row leaves stays exactly, a null as a null.
+    // A few rows go row by row on SQLite, many in its one statement over
+    // their keys' range.
+    const int rows = 3000;
+    makeNumberTable(rows);
+    for (const int written : {6, rows}) {
+        SCOPED_TRACE(written);
+        execSql("update t_num set a=id+0.123457,b=case when id%3=0 then null else -id end");
+        {
+            Transaction tx;
+            db::NumericColumnsUpdate up(db::currentConnection(), "t_num", {"a", "b"}, {"g<>?", {QStringLiteral("x")}},
+                                        3);
+            for (int id = 1; id <= written; ++id) {
+                const Decimal v[2] = {Decimal(1000 + id), Decimal(2000 + id)};
+                up.addKeeping(id, v, quint64(id % 4));  // bit 0 leaves a, bit 1 b
+            }
+            up.flush();
+            tx.commit();
+        }
+        int checked = 0;
+        db::walkRows(db::currentConnection(), "select id,g,a,b from t_num order by id", {}, [&](const db::RowCursor &r) {
+            const qint64 id = r.integer(0);
+            const bool setsA = id <= written && (id % 4 & 1) == 0, setsB = id <= written && (id % 4 & 2) == 0;
+            EXPECT_EQ(r.number(2), setsA ? Decimal(1000 + int(id)) : Decimal(int(id)) + *Decimal::parse("0.123457"))
+                << id;
+            if (setsB)
+                EXPECT_EQ(r.number(3), Decimal(2000 + int(id))) << id;
+            else if (id % 3 == 0)
+                EXPECT_TRUE(r.isNull(3)) << id;
+            else
+                EXPECT_EQ(r.number(3), -Decimal(int(id))) << id;
+            ++checked;
+        });
+        EXPECT_EQ(checked, rows);
+    }
+}
+
 TEST_F(RowWalk, LongWalksKeepEveryRowInOrderInsideAndOutsideATransaction)
 {
     // Around the server's first statement (1000 rows) and its cursor's

@@ -22,6 +22,7 @@
 #include "ledgercheck.h"
 #include "outcomecheck.h"
 #include "stocktools.h"
+#include "transaction.h"
 
 namespace {
 const QString kFirst = QStringLiteral("100001");
@@ -261,4 +262,41 @@ TEST_F(TransferCircle, AShopOutsideTheCircleIsWalkedFromItsOwnTransfer)
     EXPECT_EQ(broken(), QStringList());
     ASSERT_TRUE(succeeded(cancelApproval("CJ1A")));
     EXPECT_EQ(broken(), QStringList());
+}
+
+// A back-dated receipt re-prices the circle's transfers, both rows of each,
+// in one write with the rest of the walk: what a row does not change there
+// stays as it stands. Receiving rows whose gl_lr an older program left
+// empty keep it empty through the approval and the cancel, and every other
+// figure is what a twin circle whose receiving rows hold 0 comes to.
+TEST_F(TransferCircle, AWalkLeavesWhatARowDoesNotChangeAsItStands)
+{
+    for (const char *goods : {"A", "B"})
+        for (const QString &number : writeCircle(goods))
+            ASSERT_TRUE(succeeded(approve(number))) << number.toStdString();
+    execSql("update jxc_goodslist set gl_lr=null where g_sn='B' and gl_flag='db' and gl_sl>0");
+    const auto emptyReceiving = [&] {
+        return value("select count(*) from jxc_goodslist where g_sn='B' and gl_flag='db' and gl_sl>0 and gl_lr is null");
+    };
+    const QString receiving = QString::number(2 * kDays);
+    ASSERT_EQ(emptyReceiving(), receiving);
+    const QString backA = writeReceipts("A")[2], backB = writeReceipts("B")[2];
+    // B's figures with 0 where its receiving rows hold nothing, undone
+    // again.
+    const auto sameFiguresAsA = [&] {
+        QStringList b;
+        {
+            Transaction tx;
+            execSql("update jxc_goodslist set gl_lr=0 where g_sn='B' and gl_flag='db' and gl_sl>0 and gl_lr is null");
+            b = figures("B");
+        }
+        return b == figures("A");
+    };
+    for (const bool approving : {true, false}) {
+        SCOPED_TRACE(approving ? "approved" : "cancelled");
+        for (const QString &number : {backA, backB})
+            ASSERT_TRUE(succeeded(approving ? approve(number) : cancelApproval(number))) << number.toStdString();
+        EXPECT_EQ(emptyReceiving(), receiving);
+        EXPECT_TRUE(sameFiguresAsA());
+    }
 }

@@ -183,22 +183,45 @@ PgResultPtr pgExecWithSettings(const QSqlDatabase &database, const QStringList &
             failed(database, conn, nullptr, sql);
         return pgReceive(database, sql);
     }
-    // Each statement of the pipeline, in the order sent.
+    // Each statement of the pipeline, in the order sent, and the
+    // parameters of the first.
     QStringList statements;
-    if (!leading.isEmpty())
-        statements << leading;
-    for (const QString &s : settings)
-        statements << pgSetStatement(s);
+    std::vector<PgParam> firstParams = leadingParams;
+    // Outside a transaction the pipeline is one of its own, up to its end:
+    // the settings are made for that transaction alone (set_config's third
+    // argument), in one statement with the leading one, and end with it,
+    // without a statement to reset each. Inside a transaction open on the
+    // connection they would outlive the statement: each is set before it
+    // and reset after it.
+    const bool ownTransaction = PQtransactionStatus(conn) == PQTRANS_IDLE;
+    if (ownTransaction) {
+        QStringList values;
+        if (!leading.isEmpty())
+            values << QLatin1Char('(') + leading + QLatin1Char(')');
+        for (const QString &s : settings) {
+            values << QStringLiteral("set_config(?,?,true)");
+            firstParams.push_back(PgParam::text(s.section(QLatin1Char('='), 0, 0)));
+            firstParams.push_back(PgParam::text(s.section(QLatin1Char('='), 1)));
+        }
+        statements << QStringLiteral("select ") + values.join(QLatin1Char(','));
+    } else {
+        if (!leading.isEmpty())
+            statements << leading;
+        for (const QString &s : settings)
+            statements << pgSetStatement(s);
+    }
     const int selectAt = int(statements.size());
     statements << sql;
-    for (const QString &s : settings)
-        statements << pgResetStatement(s);
+    if (!ownTransaction) {
+        for (const QString &s : settings)
+            statements << pgResetStatement(s);
+    }
     if (!PQenterPipelineMode(conn))
         failed(database, conn, nullptr, sql);
     int queued = 0;
     const auto paramsOf = [&](int at) -> const std::vector<PgParam> & {
         static const std::vector<PgParam> none;
-        return at == selectAt ? params : at == 0 && !leading.isEmpty() ? leadingParams : none;
+        return at == selectAt ? params : at == 0 ? firstParams : none;
     };
     while (queued < statements.size() && sendParams(conn, statements.at(queued), paramsOf(queued), false))
         ++queued;

@@ -83,15 +83,17 @@ void pgTakeIn(const QSqlDatabase &database);
 void pgDiscard(const QSqlDatabase &database);
 
 // Runs sql with the server's settings given ("enable_sort=off") in force for
-// it alone, in one round trip: each set before it and reset after it, all
-// sent at once (libpq's pipeline mode). Where any of them fails, the
-// settings go back with the failed transaction (the statements' own, or one
-// open on the connection, which can then only be rolled back): they never
-// outlive the statement. Without settings, sql alone. Its rows come as
-// text, as the driver reads them (pgselect.h). Throws as pgExec does.
-// A leading statement with its parameters, where given, runs first in the
-// same round trip, before the settings, and its result goes to
-// *leadingResult.
+// it alone, in one round trip (libpq's pipeline mode): outside a
+// transaction made for the pipeline's own transaction, all in one
+// statement; inside one, each set before it and reset after it. Where any
+// of them fails, the settings go back with the failed transaction (the
+// statements' own, or one open on the connection, which can then only be
+// rolled back): they never outlive the statement. Without settings, sql
+// alone. Its rows come as text, as the driver reads them (pgselect.h).
+// Throws as pgExec does. A leading statement of one value with its
+// parameters, where given, runs first in the same round trip (outside a
+// transaction in the settings' statement), and its result, that value
+// first, goes to *leadingResult.
 PgResultPtr pgExecWithSettings(const QSqlDatabase &database, const QStringList &settings, const QString &sql,
                                const std::vector<PgParam> &params, const QString &leading = {},
                                PgResultPtr *leadingResult = nullptr, const std::vector<PgParam> &leadingParams = {});

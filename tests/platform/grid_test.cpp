@@ -234,6 +234,13 @@ TEST(GridFooter, SumsAndCountsFollowTheFilterExactly)
     EXPECT_EQ(g.footerText("g_name"), "合计：");
     g.clearFooterValue("kczje");
     EXPECT_EQ(g.footerText("kczje"), "2.98");
+    // Rows that came while the screen's own total showed are summed once
+    // it is cleared.
+    g.setFooterValue("kczje", 1234.5);
+    g.setRecords({"g_sn", "kczje"}, {{"A", "1.25"}, {"B", "2"}});
+    EXPECT_EQ(g.footerText("kczje"), "1234.50");
+    g.clearFooterValue("kczje");
+    EXPECT_EQ(g.footerText("kczje"), "3.25");
 
     // A new list changes the footer view's cells without resetting the
     // view; new columns reset it.

@@ -888,12 +888,22 @@ void GridModel::sort(int column, Qt::SortOrder order)
 
 // ---- footer ----------------------------------------------------------------
 
+GridModel::Tally GridModel::newTally(bool shown) const
+{
+    Tally t;
+    t.sums.resize(m_columns.size());
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (m_columns.at(c).summary == GridSummary::Sum &&
+            !(shown && m_footerValues.contains(m_columns.at(c).field.toLower())))
+            t.summed.append(c);
+    }
+    return t;
+}
+
 void GridModel::tally(Tally &t, const std::function<QVariant(int column)> &cellOf) const
 {
     ++t.rows;
-    for (int c = 0; c < m_columns.size(); ++c) {
-        if (m_columns.at(c).summary != GridSummary::Sum)
-            continue;
+    for (const int c : std::as_const(t.summed)) {
         if (const auto n = Decimal::parseVariant(cellOf(c)))
             t.sums[c] += *n;
     }
@@ -913,6 +923,9 @@ QVector<GridFooterCell> GridModel::summariesOf(const Tally &t) const
             cell.text = column.countLabel + QString::number(t.rows);
             break;
         case GridSummary::Sum:
+            // A column not summed shows the screen's own value instead.
+            if (!t.summed.contains(c))
+                break;
             cell.number = t.sums.value(c);
             cell.text = numberText(c, *cell.number);
             break;
@@ -924,8 +937,7 @@ QVector<GridFooterCell> GridModel::summariesOf(const Tally &t) const
 void GridModel::recalculate(int fromShown)
 {
     if (fromShown <= 0 || m_tally.sums.size() != m_columns.size()) {
-        m_tally = Tally{};
-        m_tally.sums.resize(m_columns.size());
+        m_tally = newTally(true);
         fromShown = 0;
     }
     for (qsizetype i = fromShown; i < m_shown.size(); ++i) {
@@ -951,8 +963,7 @@ QVariantList GridModel::rowValues(int sourceRow) const
 QVector<GridFooterCell> GridModel::streamRows(const std::function<void(const QVariantList &row)> &visit,
                                               const StreamProgress &progress, bool *stopped)
 {
-    Tally t;
-    t.sums.resize(m_columns.size());
+    Tally t = newTally(false);
     // The rows held are of one state of the database where one read gave
     // them all; otherwise the list is read again, whole, in one statement.
     // A sort in memory has read the whole list at once (fetchAll).
@@ -1085,8 +1096,9 @@ void GridModel::setFooterValues(const QList<std::pair<QString, QVariant>> &value
 
 void GridModel::clearFooterValue(const QString &field)
 {
+    // The column's own sum shows again: summed from the rows shown.
     if (m_footerValues.remove(field.toLower()) > 0)
-        emit footerChanged();
+        recalculate();
 }
 
 void GridModel::setCellColor(CellColor color)

@@ -270,7 +270,11 @@ private:
     struct Tally {
         int rows = 0;
         QVector<Decimal> sums;  // per column
+        QVector<int> summed;    // the columns summed
     };
+    // A tally of the summed columns; shown: of the footer shown, whose
+    // columns with a screen's own value show that, not their sum.
+    Tally newTally(bool shown) const;
     void tally(Tally &t, const std::function<QVariant(int column)> &cellOf) const;
     QVector<GridFooterCell> summariesOf(const Tally &t) const;
     // A footer cell as shown: the screen's own value where it set one.

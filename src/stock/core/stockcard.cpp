@@ -697,6 +697,11 @@ const int kStopPatienceMs = 1000;
 }  // namespace
 
 struct StockCardTotalsJob::Work {
+    // The footer's statement is built, and a kept footer looked up, when
+    // first needed: a search builds the job before its first page is
+    // drawn, and starts it after.
+    StockCardFilter filter;
+    bool prepared = false;
     TotalsRead read;
     QString connection;
     StockCardTotals totals;
@@ -716,21 +721,38 @@ StockCardTotalsJob::StockCardTotalsJob(const StockCardFilter &filter)
 StockCardTotalsJob::StockCardTotalsJob(const StockCardFilter &filter, const QString &mark)
     : m_work(std::make_shared<Work>())
 {
-    m_work->read = totalsRead(filter, mark);
+    m_work->filter = filter;
+    m_work->read.mark = mark;
     m_work->connection = db::currentConnectionName();
-    m_work->kept = keptFor(m_work->read);
-    if (m_work->kept) {
-        m_work->totals = *m_work->kept;
-        m_work->done = true;
+}
+
+void StockCardTotalsJob::prepare() const
+{
+    Work &work = *m_work;
+    if (work.prepared)
+        return;
+    work.prepared = true;
+    // On the connection, and for the operator, the job was made for.
+    db::UseConnection use(work.connection);
+    work.read = totalsRead(work.filter, work.read.mark);
+    work.kept = keptFor(work.read);
+    if (work.kept) {
+        work.totals = *work.kept;
+        work.done = true;
     }
 }
 
-std::optional<StockCardTotals> StockCardTotalsJob::kept() const { return m_work->kept; }
+std::optional<StockCardTotals> StockCardTotalsJob::kept() const
+{
+    prepare();
+    return m_work->kept;
+}
 
 QString StockCardTotalsJob::mark() const { return m_work->read.mark; }
 
 bool StockCardTotalsJob::start()
 {
+    prepare();
     if (m_thread || m_work->done || !db::ConnectionCopy::available())
         return false;
     std::shared_ptr<Work> work = m_work;
@@ -783,6 +805,7 @@ bool StockCardTotalsJob::isFinished() const { return !m_thread || m_thread->isFi
 
 void StockCardTotalsJob::readInPlace()
 {
+    prepare();
     if (m_thread || m_work->done)
         return;
     m_work->done = true;

@@ -142,6 +142,9 @@ public:
     explicit StockCardTotalsJob(const StockCardFilter &filter);
     // The same at a mark the caller took already (with the card's first
     // page, loadMarkedKeyedStatement), before any row of the card was read.
+    // The statement is built when the job is first asked or started (on
+    // the thread and connection it was made on), so that making it costs
+    // the first page nothing.
     StockCardTotalsJob(const StockCardFilter &filter, const QString &mark);
     // Stops the thread's statement and waits the moment it takes to end
     // (db::endStopped: not at all while an earlier stopped thread still
@@ -177,6 +180,8 @@ public:
     QString error();
 
 private:
+    // Builds the footer's statement and looks up a kept footer, once.
+    void prepare() const;
     void readInPlace();
     struct Work;
     std::shared_ptr<Work> m_work;

@@ -220,9 +220,27 @@ QString sideValue(Side side, const QString &column, bool signed_)
 // The pattern that matches the key as a whole with "like ? escape '\'".
 QString wholePattern(const QString &key) { return likePattern(key).mid(1).chopped(1); }
 
+// On the server the goods item of a card bound by its dates is looked up
+// once for the statement, not joined to its rows: planned on estimates
+// (stale statistics say the dates hold a row or two of it) the join looked
+// the item up again for each of the month's rows, which doubled the page
+// and the footer. Its columns are read for the rows of a page only, after
+// the sort.
+bool goodsLookedUpOnce(const StockCardFilter &f)
+{
+    return f.datesBound && !f.goodsSn.isEmpty() && db::currentDialect() == db::Dialect::Postgres;
+}
+
 QString goodsCondition(const StockCardFilter &f, QVariantList *params)
 {
     QStringList parts;
+    if (goodsLookedUpOnce(f)) {
+        *params << f.goodsSn << f.goodsSn;
+        if (f.category.isEmpty())
+            return QStringLiteral("b.g_sn=? and exists(select 1 from jxc_goods a where a.g_sn=?)");
+        params->append(f.category);
+        return QStringLiteral("b.g_sn=? and exists(select 1 from jxc_goods a where a.g_sn=? and a.gc_sn=?)");
+    }
     if (!f.goodsSn.isEmpty()) {
         // The ledger row's own code, so the ledger is read through an index
         // that begins with it.
@@ -273,9 +291,10 @@ QString warehouseCondition(const StockCardFilter &f, QVariantList *params)
 enum class CardRead { Listed, Summed, Grouped };
 
 // The card's rows without their order, with the columns given. The join to
-// the goods item stays for one goods item too: it is one row to look up, and
-// on the server it keeps the footer of a long card from being planned
-// across worker processes, which cost more to start than they save.
+// the goods item stays for one goods item too, except where it is looked
+// up once (goodsLookedUpOnce): it is one row to look up, and on the server
+// it keeps the footer of a long card from being planned across worker
+// processes, which cost more to start than they save.
 SqlStatement cardRows(const StockCardFilter &f, const QString &columns, CardRead read = CardRead::Summed)
 {
     SqlStatement s;
@@ -303,8 +322,10 @@ SqlStatement cardRows(const StockCardFilter &f, const QString &columns, CardRead
     const bool grouped = read == CardRead::Grouped;
     if (!grouped)
         where << kindsCondition();
-    s.sql = QStringLiteral("select %1 from jxc_goodslist b join jxc_goods a on a.g_sn=b.g_sn where %2")
-                .arg(columns, where.join(QStringLiteral(" and ")));
+    s.sql = QStringLiteral("select %1 from jxc_goodslist b%2 where %3")
+                .arg(columns,
+                     goodsLookedUpOnce(f) ? QString() : QStringLiteral(" join jxc_goods a on a.g_sn=b.g_sn"),
+                     where.join(QStringLiteral(" and ")));
     if (grouped)
         s.sql += QStringLiteral(" group by b.gl_flag,") + kSignClass;
     return s;
@@ -345,8 +366,23 @@ ChangeMarkRead stockCardMarkRead(const StockCardFilter &filter)
 QString stockCardMark(const StockCardFilter &filter) { return changeMark(stockCardMarkRead(filter)); }
 
 namespace {
+// The goods item's columns: of the goods joined, or looked up for each row
+// listed (goodsLookedUpOnce).
+QString goodsColumns(bool joined)
+{
+    if (joined)
+        return QStringLiteral("(select c.gc_name from jxc_goodsclass c where c.gc_sn=a.gc_sn order by c.id limit 1) as "
+                              "gc_name,a.dw_name,a.gg_name,a.color_name");
+    const auto ofGoods = [](const char *column) {
+        return QStringLiteral("(select a.%1 from jxc_goods a where a.g_sn=b.g_sn)").arg(QLatin1String(column));
+    };
+    return QStringLiteral("(select c.gc_name from jxc_goodsclass c where c.gc_sn=%1 order by c.id limit 1) as gc_name,"
+                          "%2 as dw_name,%3 as gg_name,%4 as color_name")
+        .arg(ofGoods("gc_sn"), ofGoods("dw_name"), ofGoods("gg_name"), ofGoods("color_name"));
+}
+
 // The card's columns for the operator's price rights.
-QString listedColumns(bool costRight, bool saleRight)
+QString listedColumns(bool costRight, bool saleRight, bool goodsJoined)
 {
     const auto figure = [&](const QString &expression, const QString &alias) {
         return figureColumn(stockCardRights(), costRight, saleRight, expression, alias);
@@ -359,9 +395,7 @@ QString listedColumns(bool costRight, bool saleRight)
                        figure(QStringLiteral("b.gl_kczje"), QStringLiteral("gl_kczje")),
                        QStringLiteral("b.gl_checker,b.gl_chkrq,b.gl_sqsl"),
                        figure(QStringLiteral("b.gl_sqje"), QStringLiteral("gl_sqje")),
-                       QStringLiteral("b.a_name,b.ghs_name,b.ck_name,b.ck_sn,b.t_ph,"
-                                      "(select c.gc_name from jxc_goodsclass c where c.gc_sn=a.gc_sn order by c.id "
-                                      "limit 1) as gc_name,a.dw_name,a.gg_name,a.color_name"),
+                       QStringLiteral("b.a_name,b.ghs_name,b.ck_name,b.ck_sn,b.t_ph,") + goodsColumns(goodsJoined),
                        kindWords() + QStringLiteral(" as dnote"),
                        figure(sideValue(Side::In, QStringLiteral("b.gl_dj"), false), QStringLiteral("rkdj")),
                        sideValue(Side::In, QStringLiteral("b.gl_sl"), true) + QStringLiteral(" as rksl"),
@@ -375,11 +409,15 @@ QString listedColumns(bool costRight, bool saleRight)
 
 KeyedStatement stockCardList(const StockCardFilter &filter)
 {
-    // Built once for each of the four ways the rights can be held: every
-    // search builds the card's statement anew, before its first page.
-    static const QString built[2][2] = {{listedColumns(false, false), listedColumns(false, true)},
-                                        {listedColumns(true, false), listedColumns(true, true)}};
-    const QString &columns = built[filter.costRight][filter.saleRight];
+    // Built once for each of the four ways the rights can be held, with the
+    // goods item joined or looked up: every search builds the card's
+    // statement anew, before its first page.
+    static const QString built[2][2][2] = {
+        {{listedColumns(false, false, false), listedColumns(false, true, false)},
+         {listedColumns(true, false, false), listedColumns(true, true, false)}},
+        {{listedColumns(false, false, true), listedColumns(false, true, true)},
+         {listedColumns(true, false, true), listedColumns(true, true, true)}}};
+    const QString &columns = built[!goodsLookedUpOnce(filter)][filter.costRight][filter.saleRight];
     KeyedStatement s;
     s.rows = cardRows(filter, columns, CardRead::Listed);
     // A column the filter holds to one value is left out of the order: in
@@ -553,7 +591,9 @@ QString totalsKey(const SqlStatement &s)
 namespace {
 // The footer's statement. SQLite sums each side row by row, without a sort;
 // the server groups the rows by flag and sign class (a hash of a few groups)
-// and the kinds are told apart here.
+// and the kinds are told apart here, except for a card bound by its dates:
+// stale statistics say its rows are few, and they were sorted to be
+// grouped.
 SqlStatement totalsStatement(const StockCardFilter &filter, bool grouped)
 {
     // The sums of the amounts as the operator may see the amounts.
@@ -634,7 +674,7 @@ struct TotalsRead {
 TotalsRead totalsRead(const StockCardFilter &filter, const QString &mark)
 {
     TotalsRead r;
-    r.grouped = db::currentDialect() == db::Dialect::Postgres;
+    r.grouped = db::currentDialect() == db::Dialect::Postgres && !goodsLookedUpOnce(filter);
     r.statement = totalsStatement(filter, r.grouped);
     r.mark = mark;
     r.key = totalsKey(r.statement);

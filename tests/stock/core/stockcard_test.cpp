@@ -808,8 +808,10 @@ TEST_F(StockCard, TheMonthOfADeepItemOverEveryWarehouseIsReadOnTheItemsIndexByDa
 // month holds many of its rows, but its history outside the month, which
 // the index by warehouse name reads past entry by entry, many times more;
 // the month is read on the item's index by date, its rows sorted, and
-// lists what the card by name lists. A range that holds most of the
-// item's rows keeps the name index, which gives the card's order.
+// lists what the card by name lists. On the server the goods item is not
+// joined to the month's rows, which without statistics looked it up again
+// for each of them. A range that holds most of the item's rows keeps the
+// name index, which gives the card's order.
 TEST_F(StockCard, ABusyMonthOfADeepItemIsReadOnTheItemsIndexByDate)
 {
     // perDay rows of the goods item a day for that many days from the
@@ -859,6 +861,8 @@ TEST_F(StockCard, ABusyMonthOfADeepItemIsReadOnTheItemsIndexByDate)
             EXPECT_TRUE(read.contains(index)) << qPrintable(read);
             EXPECT_FALSE(read.contains(QRegularExpression("ix_jxc_goodslist_(gl_kdrq|g_sn_ck)|Seq Scan on jxc_goodslist")))
                 << qPrintable(read);
+            if (testdb::serverRun())
+                EXPECT_FALSE(read.contains(QRegularExpression("Nested Loop|Hash Join|Merge Join"))) << qPrintable(read);
         }
         StockCardFilter whole = history;
         chooseStockCardIndex(whole);

@@ -224,8 +224,7 @@ QString wholePattern(const QString &key) { return likePattern(key).mid(1).choppe
 // once for the statement, not joined to its rows: planned on estimates
 // (stale statistics say the dates hold a row or two of it) the join looked
 // the item up again for each of the month's rows, which doubled the page
-// and the footer. Its columns are read for the rows of a page only, after
-// the sort.
+// and the footer. Its columns are read once too.
 bool goodsLookedUpOnce(const StockCardFilter &f)
 {
     return f.datesBound && !f.goodsSn.isEmpty() && db::currentDialect() == db::Dialect::Postgres;
@@ -366,15 +365,16 @@ ChangeMarkRead stockCardMarkRead(const StockCardFilter &filter)
 QString stockCardMark(const StockCardFilter &filter) { return changeMark(stockCardMarkRead(filter)); }
 
 namespace {
-// The goods item's columns: of the goods joined, or looked up for each row
-// listed (goodsLookedUpOnce).
+// The goods item's columns: of the goods joined, or looked up once each
+// by the item's code (goodsLookedUpOnce), which the statement takes for
+// each '?' of them ahead of its conditions.
 QString goodsColumns(bool joined)
 {
     if (joined)
         return QStringLiteral("(select c.gc_name from jxc_goodsclass c where c.gc_sn=a.gc_sn order by c.id limit 1) as "
                               "gc_name,a.dw_name,a.gg_name,a.color_name");
     const auto ofGoods = [](const char *column) {
-        return QStringLiteral("(select a.%1 from jxc_goods a where a.g_sn=b.g_sn)").arg(QLatin1String(column));
+        return QStringLiteral("(select a.%1 from jxc_goods a where a.g_sn=?)").arg(QLatin1String(column));
     };
     return QStringLiteral("(select c.gc_name from jxc_goodsclass c where c.gc_sn=%1 order by c.id limit 1) as gc_name,"
                           "%2 as dw_name,%3 as gg_name,%4 as color_name")
@@ -420,6 +420,8 @@ KeyedStatement stockCardList(const StockCardFilter &filter)
     const QString &columns = built[!goodsLookedUpOnce(filter)][filter.costRight][filter.saleRight];
     KeyedStatement s;
     s.rows = cardRows(filter, columns, CardRead::Listed);
+    if (goodsLookedUpOnce(filter))
+        s.rows.params = QVariantList(columns.count(QLatin1Char('?')), filter.goodsSn) + s.rows.params;
     // A column the filter holds to one value is left out of the order: in
     // one warehouse, or for one goods item, the ledger's index gives the
     // rest of it, and a page of a long card is read without sorting the

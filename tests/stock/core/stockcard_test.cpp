@@ -851,9 +851,11 @@ TEST_F(StockCard, ABusyMonthOfADeepItemIsReadOnTheItemsIndexByDate)
         ASSERT_TRUE(f.datesBound);
         StockCardFilter byName = busy;
         ASSERT_FALSE(byName.datesBound);
-        const QStringList rows = listed(stockCardStatement(f), {"ck_name", "gl_kdrq", "id"});
+        const QStringList fields{"ck_name", "gl_kdrq", "id", "gc_name", "dw_name", "gg_name"};
+        const QStringList rows = listed(stockCardStatement(f), fields);
         ASSERT_EQ(rows.size(), 5000);
-        EXPECT_EQ(rows, listed(stockCardStatement(byName), {"ck_name", "gl_kdrq", "id"}));
+        EXPECT_EQ(rows, listed(stockCardStatement(byName), fields));
+        EXPECT_TRUE(rows.first().endsWith(QStringLiteral("|碳酸饮料|个|330ml"))) << qPrintable(rows.first());
         EXPECT_EQ(stockCardTotals(f), stockCardTotals(byName));
         const QString index = QStringLiteral("ix_jxc_goodslist_g_sn_gl_kdrq");
         for (const SqlStatement &s : {keyedPage(stockCardList(f), {}, 0, 100), stockCardTotalsStatement(f)}) {

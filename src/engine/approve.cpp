@@ -165,9 +165,12 @@ void post(const DocumentKind &k, const QString &number, const Actor &actor)
     const QList<LedgerRow> rows = documentLedgerRows(number);
     const bool sales = k.family == KindFamily::Sales;
     moveStock(rows, +1, {sales ? NewStockRowCost::Cost : NewStockRowCost::Price, sales});
-    replayPairs(rows, QLatin1String(k.flag));
-
-    countGoods(k, h, byGoods(rows));
+    {
+        // countGoods settles the averages the replay brings to follow.
+        const AveragesSettledAfter settledAfter;
+        replayPairs(rows, QLatin1String(k.flag));
+        countGoods(k, h, byGoods(rows));
+    }
     if (k.approval.quotesCustomer)
         quoteCustomer(h, rows, actor);
     writeLogAs(actor.name, kindText(k.approval.log).arg(number).arg(rows.size()));

@@ -197,15 +197,19 @@ Outcome cancelApproval(const QString &number, const Actor &actor)
         // the replay below.
         if (k.approval.averageFromPrice)
             restoreStandingAverages(rows);
-        replayPairs(rows, QLatin1String(k.flag));
-        // The stock rows stay: a row that was there before the approval may
-        // hold a cost, and a zero row is harmless.
-
         const auto goods = byGoods(rows);
-        countGoodsRows(goods, -k.approval.purchaseCount, -k.approval.saleCount);
-        // Every cancellation, a transfer's too: the average follows what the
-        // warehouses hold now, and else stays as the ledger left it.
-        refreshGoodsAverages(goods.keys());
+        {
+            // Settled below, from the stock the replay leaves.
+            const AveragesSettledAfter settledAfter;
+            replayPairs(rows, QLatin1String(k.flag));
+            // The stock rows stay: a row that was there before the approval
+            // may hold a cost, and a zero row is harmless.
+
+            countGoodsRows(goods, -k.approval.purchaseCount, -k.approval.saleCount);
+            // Every cancellation, a transfer's too: the average follows what
+            // the warehouses hold now, and else stays as the ledger left it.
+            refreshGoodsAverages(goods.keys());
+        }
 
         const int changed = execSql(QStringLiteral("update %1 set %2=0,%3='',%4='' where gl_djh=? and %2=1")
                                         .arg(QLatin1String(k.storage.header), QLatin1String(k.storage.status),

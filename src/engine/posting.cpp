@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMap>
 #include <QSqlQuery>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -229,8 +230,53 @@ void updateGoodsAverage(const QString &goods, const Decimal &fallbackPrice)
     updateGoodsAverages({{goods, fallbackPrice}});
 }
 
+namespace {
+// The averages waiting for the caller of the replays (AveragesSettledAfter).
+thread_local QStringList *g_waitingAverages = nullptr;
+
+// The goods waiting but for those given, which the caller settles now; none
+// wait after.
+QStringList takeWaitingBut(const QStringList &settled)
+{
+    if (!g_waitingAverages)
+        return {};
+    QStringList rest = std::exchange(*g_waitingAverages, {});
+    rest.removeIf([&](const QString &g) { return settled.contains(g); });
+    return rest;
+}
+}  // namespace
+
+void followWarehouseAverages(const QStringList &goods)
+{
+    if (!g_waitingAverages) {
+        refreshGoodsAverages(goods);
+        return;
+    }
+    for (const QString &g : goods)
+        if (!g_waitingAverages->contains(g))
+            *g_waitingAverages << g;
+}
+
+void writeWaitingAverages()
+{
+    if (g_waitingAverages && !g_waitingAverages->isEmpty())
+        refreshGoodsAverages({});
+}
+
+AveragesSettledAfter::AveragesSettledAfter() : m_previous(std::exchange(g_waitingAverages, &m_waiting)) {}
+
+AveragesSettledAfter::~AveragesSettledAfter() noexcept(false)
+{
+    // On a way out by an exception the transaction is undone anyway.
+    const bool write = !m_waiting.isEmpty() && std::uncaught_exceptions() == 0;
+    g_waitingAverages = m_previous;
+    if (write)
+        followWarehouseAverages(m_waiting);
+}
+
 void updateGoodsAverages(const QMap<QString, Decimal> &fallbackPrices)
 {
+    refreshGoodsAverages(takeWaitingBut(fallbackPrices.keys()));
     const QHash<QString, GoodsCost> costs = weightedCosts(fallbackPrices.keys());
     db::NumericColumnsUpdate writer(db::currentConnection(), QStringLiteral("jxc_goods"), {QStringLiteral("g_pjjj")});
     for (auto it = fallbackPrices.cbegin(); it != fallbackPrices.cend(); ++it) {
@@ -247,7 +293,10 @@ void refreshGoodsAverage(const QString &goods) { refreshGoodsAverages({goods}); 
 
 void refreshGoodsAverages(const QStringList &goods)
 {
-    const QHash<QString, GoodsCost> costs = weightedCosts(goods);
+    QStringList all = goods;
+    for (const QString &g : takeWaitingBut(goods))
+        all << g;
+    const QHash<QString, GoodsCost> costs = weightedCosts(all);
     db::NumericColumnsUpdate writer(db::currentConnection(), QStringLiteral("jxc_goods"), {QStringLiteral("g_pjjj")});
     for (const GoodsCost &c : costs) {
         if (const std::optional<Decimal> average = c.sum.average())

@@ -104,6 +104,32 @@ void updateGoodsAverages(const QMap<QString, Decimal> &fallbackPrices);
 // warehouses give no average.
 void refreshGoodsAverage(const QString &goods);
 void refreshGoodsAverages(const QStringList &goods);
+// The goods' averages a replay brings to follow their warehouses once it
+// has written their costs: refreshGoodsAverages at once, or where an
+// AveragesSettledAfter lives, left to its caller.
+void followWarehouseAverages(const QStringList &goods);
+// Writes the averages left waiting (none without an AveragesSettledAfter):
+// a replay calls it before it reads an average.
+void writeWaitingAverages();
+
+// While it lives, the averages the replays on this thread bring to follow
+// their warehouses wait for its caller, which settles the same goods from
+// the same stock right after (refreshGoodsAverages, updateGoodsAverages,
+// settleGoodsAverages write the waiting ones with their own): a posting
+// reads its goods' warehouse costs once, where the replay read them first.
+// What still waits when it ends is written then.
+class AveragesSettledAfter {
+public:
+    AveragesSettledAfter();
+    ~AveragesSettledAfter() noexcept(false);
+    AveragesSettledAfter(const AveragesSettledAfter &) = delete;
+    AveragesSettledAfter &operator=(const AveragesSettledAfter &) = delete;
+
+private:
+    QStringList m_waiting;
+    QStringList *m_previous;
+};
+
 // Before the replay of a cancellation of a kind that takes the average
 // from its price: each goods item of the cancelled rows that no warehouse
 // holds now takes the average the ledger that stands gives, so that

@@ -56,8 +56,10 @@ LedgerState startingPoint(const QString &goods, const QString &warehouse, const 
         QString average = getSqlValue(QStringLiteral("select gl_dj from jxc_goodslist where g_sn=? and ck_sn=? "
                                                      "and gl_flag='qc' and ghs_name=? order by gl_kdrq,id limit 1"),
                                       {goods, warehouse, kCarryForwardText});
-        if (average.isEmpty())
+        if (average.isEmpty()) {
+            writeWaitingAverages();
             average = getSqlValue(QStringLiteral("select g_pjjj from jxc_goods where g_sn=?"), {goods});
+        }
         s.average = Decimal::fromString(average);
     }
     return s;
@@ -816,10 +818,16 @@ struct PairStart {
     LedgerState state;
     bool fromNothing = false;
 };
-PairStart clearStart(const QString &goods, const QString &warehouse, const QString &date)
+// known: the start at the date where the caller read it already
+// (startingPoint's, with from the date).
+PairStart clearStart(const QString &goods, const QString &warehouse, const QString &date,
+                     const PairStart *known = nullptr)
 {
     PairStart s{date, {}, false};
-    s.state = startingPoint(goods, warehouse, date, &s.fromNothing);
+    if (known)
+        s = *known;
+    else
+        s.state = startingPoint(goods, warehouse, date, &s.fromNothing);
     if (s.state.qty.isNegative()) {
         s.from = clearStartDate(goods, warehouse, date);
         s.state = startingPoint(goods, warehouse, s.from, &s.fromNothing);
@@ -984,10 +992,19 @@ LedgerState replayGoodsPairs(const QString &goods, const QList<ReplayedPair> &pa
     // (cs_cs009 chooses only that: the sales book what the ledger moved,
     // and the stock shows the value they leave), and the goods' average
     // follows the warehouses.
-    for (const Member &m : members)
+    if (members.size() == 1) {
         execSql(QStringLiteral("update jxc_kcsp set kc_cbj=? where ck_sn=? and g_sn=?"),
-                {m.replay->state().average.toVariant(), m.warehouse, goods});
-    refreshGoodsAverage(goods);
+                {members.front().replay->state().average.toVariant(), members.front().warehouse, goods});
+    } else {
+        // The warehouses of a walk together in one statement.
+        db::BoundRows v(QStringLiteral("v"), {QStringLiteral("w"), QStringLiteral("c numeric")});
+        for (const Member &m : members)
+            v.add({m.warehouse, m.replay->state().average.toVariant()});
+        db::execMade(v.with() + QStringLiteral("update jxc_kcsp set kc_cbj=(select v.c from v where "
+                                               "v.w=jxc_kcsp.ck_sn) where g_sn=? and ck_sn in (select w from v)"),
+                     v.params() + QVariantList{goods});
+    }
+    followWarehouseAverages({goods});
     return s;
 }
 
@@ -996,13 +1013,15 @@ LedgerState replayGoodsPairs(const QString &goods, const QList<ReplayedPair> &pa
 // before the date whose transfers go round with other warehouses from
 // where it replays is walked together with them, so that the circle is
 // settled in one walk.
+// known: the pair's start at the date where the caller read it already.
 LedgerState replayPair(const QString &goods, const QString &warehouse, const QString &fromDate, const QString &costFlag,
-                       qint64 excludeId, TransferOuts *transfers)
+                       qint64 excludeId, TransferOuts *transfers, const PairStart *known = nullptr)
 {
     QList<ReplayedPair> pairs{{goods, warehouse, fromDate}};
     std::optional<PairStart> start;
+    if (transfers || known)
+        start = clearStart(goods, warehouse, fromDate, known);
     if (transfers) {
-        start = clearStart(goods, warehouse, fromDate);
         if (start->from != fromDate)
             for (const QString &other : sendingBack(goods, warehouse, start->from))
                 pairs.append({goods, other, start->from});
@@ -1064,10 +1083,12 @@ db::BoundRows pairsTable(const std::vector<SharedPair *> &pairs)
     return p;
 }
 
-// The rows of p.n, in order.
+// The rows of p.n, in order. The averages left waiting are written first:
+// where a pair starts from nothing it reads one.
 void walkPairs(const std::vector<SharedPair *> &pairs, const QString &select, const QVariantList &params,
                const std::function<void(SharedPair &, const db::RowCursor &)> &visit)
 {
+    writeWaitingAverages();
     const db::BoundRows p = pairsTable(pairs);
     db::walkRows(db::currentConnection(), p.with() + select, p.params() + params,
                  [&](const db::RowCursor &row) { visit(*pairs[size_t(row.integer(0))], row); });
@@ -1111,11 +1132,18 @@ LedgerState startOf(const db::RowCursor &row)
     return row.isNull(1) ? LedgerState{{}, row.number(5), {}} : LedgerState{row.number(2), row.number(3), row.number(4)};
 }
 
+// A pair that replays by itself, with its start at its date as its group
+// read it.
+struct DeepPair {
+    const ReplayedPair *pair;
+    PairStart start;
+};
+
 // One group of pairs: each one's start, then the shallow ones replayed and
 // written together, with their warehouse costs. The deep ones and the goods
 // whose averages follow their warehouses are left to the caller.
-void replayGroup(std::vector<SharedPair> &group, const QString &costFlag,
-                 QList<const ReplayedPair *> &deep, QStringList &refresh, TransferOuts *transfers)
+void replayGroup(std::vector<SharedPair> &group, const QString &costFlag, std::vector<DeepPair> &deep,
+                 QStringList &refresh, TransferOuts *transfers)
 {
     std::vector<SharedPair *> all;
     for (SharedPair &p : group)
@@ -1141,7 +1169,7 @@ void replayGroup(std::vector<SharedPair> &group, const QString &costFlag,
         // A pair below zero before its date replays alone, from where no
         // shortfall is uncovered.
         if (p.deep || p.start.qty.isNegative())
-            deep.append(p.pair);
+            deep.push_back({p.pair, {p.pair->fromDate, p.start, p.fromNothing}});
         else
             shallow.push_back(&p);
     }
@@ -1202,7 +1230,7 @@ namespace {
 // whose value changes go to transfers.
 void replayPairsCollecting(const QList<ReplayedPair> &pairs, const QString &costFlag, TransferOuts *transfers)
 {
-    QList<const ReplayedPair *> deep;
+    std::vector<DeepPair> deep;
     QStringList refresh;
     db::inGroups(pairs.size(), [&](qsizetype first, qsizetype end) {
         std::vector<SharedPair> group(size_t(end - first));
@@ -1210,9 +1238,16 @@ void replayPairsCollecting(const QList<ReplayedPair> &pairs, const QString &cost
             group[size_t(i - first)].pair = &pairs.at(i);
         replayGroup(group, costFlag, deep, refresh, transfers);
     });
-    for (const ReplayedPair *p : std::as_const(deep))
-        replayPair(p->goods, p->warehouse, p->fromDate, costFlag, -1, transfers);
-    refreshGoodsAverages(refresh);
+    // A deep pair starts where its group read it, unless a deep pair of its
+    // goods item replayed before it: that walk may have taken its rows along.
+    QSet<QString> walked;
+    for (const DeepPair &d : deep) {
+        const ReplayedPair &p = *d.pair;
+        const bool unchanged = !walked.contains(p.goods);
+        walked.insert(p.goods);
+        replayPair(p.goods, p.warehouse, p.fromDate, costFlag, -1, transfers, unchanged ? &d.start : nullptr);
+    }
+    followWarehouseAverages(refresh);
 }
 }  // namespace
 

@@ -418,7 +418,7 @@ void followTransfers(TransferOuts outs, const TransferRound &replayRound, QStrin
             keepReachedPairs(group, received);
         replayRound(alone, together, &outs);
     }
-    refreshGoodsAverages(goods);
+    followWarehouseAverages(goods);
     if (unpaired)
         unpaired->removeDuplicates();
 }

@@ -25,10 +25,14 @@ void postStockDocument(const DocumentKind &k, const StockPosting &p, const QStri
         p.afterInsert(number);
     const QList<LedgerRow> rows = documentLedgerRows(number);
     moveStock(rows, +1, p.move);
-    replayPairs(rows, QLatin1String(k.flag));
-    if (p.afterMove)
-        p.afterMove(number, rows);
-    settleGoodsAverages(byGoods(rows), k.approval.averageFromPrice);
+    {
+        // Settled below, from the stock the replay leaves.
+        const AveragesSettledAfter settledAfter;
+        replayPairs(rows, QLatin1String(k.flag));
+        if (p.afterMove)
+            p.afterMove(number, rows);
+        settleGoodsAverages(byGoods(rows), k.approval.averageFromPrice);
+    }
     const QString log = p.log.isEmpty() ? kindText(k.approval.log) : p.log;
     if (!log.isEmpty())
         writeLogAs(actor.name, log.arg(number).arg(rows.size()));

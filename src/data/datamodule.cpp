@@ -23,6 +23,7 @@
 #include "connectioncheck.h"
 #include "dberrortext.h"
 #include "dialect.h"
+#include "pgselect.h"
 #include "server.h"
 #include "transaction.h"
 #include "userfolder.h"
@@ -460,54 +461,89 @@ bool isServerNumeric(const QSqlQuery &query, int column)
 }
 
 // The server's text of a numeric of at most six decimals ("2.500000",
-// "-0.000000", "120") made as Decimal writes it ("2.5", "0", "120"), in
-// place: a page of a long list holds about a thousand such cells, and a
-// round through Decimal costs more than reading them. False for any other
-// text, which Decimal reads.
-bool trimServerNumericText(QString &text)
+// "-0.000000", "120") as Decimal writes it ("2.5", "0", "120"): the
+// characters from *start to the end returned, a part of the text, where
+// "-0" is the "0" after its minus. A page of a long list holds about a
+// thousand such cells, and a round through Decimal costs more than reading
+// them. -1 for any other text, which Decimal reads.
+template <class Char>
+qsizetype trimmedServerNumeric(const Char *c, qsizetype n, qsizetype *start)
 {
-    const auto isDigit = [](QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; };
-    const QChar *c = text.constData();
-    const qsizetype n = text.size();
-    const qsizetype first = n > 0 && c[0] == u'-' ? 1 : 0;
+    const auto isDigit = [](Char ch) { return ch >= Char('0') && ch <= Char('9'); };
+    const qsizetype first = n > 0 && c[0] == Char('-') ? 1 : 0;
     qsizetype i = first;
     while (i < n && isDigit(c[i]))
         ++i;
     const qsizetype integerDigits = i - first;
-    if (integerDigits == 0 || integerDigits > Decimal::kMaxIntegerDigits || (integerDigits > 1 && c[first] == u'0'))
-        return false;
+    if (integerDigits == 0 || integerDigits > Decimal::kMaxIntegerDigits || (integerDigits > 1 && c[first] == Char('0')))
+        return -1;
     qsizetype end = n;
     if (i < n) {
-        if (c[i] != u'.')
-            return false;
+        if (c[i] != Char('.'))
+            return -1;
         const qsizetype point = i++;
         while (i < n && isDigit(c[i]))
             ++i;
         if (i != n || i == point + 1 || i - point - 1 > Decimal::kScale)
-            return false;
-        while (end > point + 1 && c[end - 1] == u'0')
+            return -1;
+        while (end > point + 1 && c[end - 1] == Char('0'))
             --end;
         if (end == point + 1)
             end = point;
     }
-    if (first == 1 && end == 2 && c[1] == u'0') {
-        text = QStringLiteral("0");
-        return true;
-    }
+    *start = first == 1 && end == 2 && c[1] == Char('0') ? 1 : 0;
+    return end;
+}
+
+// The same for a text in place; false for any other text.
+bool trimServerNumericText(QString &text)
+{
+    qsizetype start = 0;
+    const qsizetype end = trimmedServerNumeric(text.utf16(), text.size(), &start);
+    if (end < 0)
+        return false;
     text.truncate(end);
+    text.remove(0, start);
     return true;
+}
+
+// A number the server sent as numeric text, as the program reads it.
+QString serverNumericText(QString text)
+{
+    if (!trimServerNumericText(text)) {
+        if (const std::optional<Decimal> d = Decimal::parse(text))
+            text = d->toString();
+    }
+    return text;
 }
 }  // namespace
 
-QVariant columnValue(const QSqlQuery &query, int column) { return ColumnReader(query).value(column); }
-
 ColumnReader::ColumnReader(const QSqlQuery &query)
-    : m_query(query), m_notServer(!query.driver() || query.driver()->dbmsType() != QSqlDriver::PostgreSQL)
+    : m_query(query), m_notServer(!query.driver() || query.driver()->dbmsType() != QSqlDriver::PostgreSQL),
+      m_selected(m_notServer ? nullptr : pgSelectedRows(query))
 {
 }
 
 QVariant ColumnReader::value(int column)
 {
+    // A result read whole through libpq is read in place, while the query
+    // holds it: no call through the query and no copy of the cell on its
+    // way.
+    const int row = m_selected ? m_query.at() : -1;
+    if (row >= 0 && m_query.isActive() && row < PQntuples(m_selected) && column >= 0 &&
+        column < PQnfields(m_selected)) {
+        if (PQgetisnull(m_selected, row, column))
+            return nullValue();
+        if (PQftype(m_selected, column) != kServerNumeric ||
+            m_query.numericalPrecisionPolicy() != QSql::HighPrecision)
+            return pgSelectedValue(m_selected, row, column, m_query.numericalPrecisionPolicy());
+        const char *text = PQgetvalue(m_selected, row, column);
+        qsizetype start = 0;
+        const qsizetype end = trimmedServerNumeric(text, PQgetlength(m_selected, row, column), &start);
+        if (end >= 0)
+            return QString::fromLatin1(text + start, end - start);
+        return serverNumericText(QString::fromLatin1(text));
+    }
     QVariant v = m_query.value(column);
     if (m_notServer || column < 0)
         return v;
@@ -525,13 +561,11 @@ QVariant ColumnReader::value(int column)
     // Every way out returns v itself, so that no cell is copied on its way.
     QString text = v.toString();
     v = QVariant();  // the text alone holds its characters: trimmed in place
-    if (!trimServerNumericText(text)) {
-        if (const std::optional<Decimal> d = Decimal::parse(text))
-            text = d->toString();
-    }
-    v = text;
+    v = serverNumericText(std::move(text));
     return v;
 }
+
+QVariant columnValue(const QSqlQuery &query, int column) { return ColumnReader(query).value(column); }
 
 QVariant columnValue(const QSqlQuery &query, const QString &name)
 {

@@ -13,6 +13,8 @@
 
 #include "dberror.h"
 
+struct pg_result;
+
 namespace db {
 
 inline const QString kMainConnection = QStringLiteral("ADOConn");  // current account set
@@ -131,6 +133,8 @@ private:
     // Per column: 0 not asked yet, 1 numeric on the server, -1 not.
     QVector<signed char> m_numeric;
     bool m_notServer;  // SQLite's results name no server type at all
+    // The rows of a result pgSelect read, read in place.
+    const ::pg_result *m_selected;
 };
 // valueText of columnValue.
 QString columnText(const QSqlQuery &query, int column);

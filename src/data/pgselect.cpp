@@ -55,6 +55,24 @@ QMetaType valueType(Oid type)
     }
 }
 
+// Numbers of the server's numeric type as their exact text where the
+// connection keeps them exact (it always does: see openServerConnection);
+// floating point ones as doubles.
+QVariant number(Oid type, const char *value, QSql::NumericalPrecisionPolicy policy)
+{
+    if (type == kNumeric && policy == QSql::HighPrecision)
+        return QString::fromLatin1(value);
+    bool ok = false;
+    const double d = QByteArray::fromRawData(value, qstrlen(value)).toDouble(&ok);
+    if (!ok)
+        return QVariant();
+    if (type == kNumeric && policy == QSql::LowPrecisionInt64)
+        return qlonglong(d);
+    if (type == kNumeric && policy == QSql::LowPrecisionInt32)
+        return int(d);
+    return d;
+}
+
 // The rows of one result, read as the driver reads its own: the program
 // reads them through QSqlQuery and db::columnValue like any other.
 class ResultRows : public QSqlResult {
@@ -68,6 +86,8 @@ public:
         setAt(QSql::BeforeFirstRow);
     }
 
+    const PGresult *rows() const { return m_result.get(); }
+
     // As the driver's: db::columnValue asks the server's type of a column.
     QVariant handle() const override { return QVariant::fromValue(m_result.get()); }
 
@@ -76,38 +96,7 @@ protected:
     {
         if (!valid(field))
             return QVariant();
-        const Oid type = PQftype(m_result.get(), field);
-        const QMetaType metaType = valueType(type);
-        if (PQgetisnull(m_result.get(), at(), field))
-            return QVariant(metaType, nullptr);
-        const char *value = PQgetvalue(m_result.get(), at(), field);
-        switch (metaType.id()) {
-        case QMetaType::Bool:
-            return value[0] == 't';
-        case QMetaType::LongLong:
-            if (value[0] == '-')
-                return QByteArray::fromRawData(value, qstrlen(value)).toLongLong();
-            return QByteArray::fromRawData(value, qstrlen(value)).toULongLong();
-        case QMetaType::Int:
-            return std::atoi(value);
-        case QMetaType::Double:
-            return number(type, value);
-        case QMetaType::QDate:
-            return QDate::fromString(QString::fromLatin1(value), Qt::ISODate);
-        case QMetaType::QTime:
-            return QTime::fromString(QString::fromLatin1(value), Qt::ISODate);
-        case QMetaType::QDateTime:
-            return QDateTime::fromString(QString::fromLatin1(value), Qt::ISODate);
-        case QMetaType::QByteArray: {
-            size_t length = 0;
-            unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(value), &length);
-            const QByteArray array(reinterpret_cast<const char *>(bytes), qsizetype(length));
-            PQfreemem(bytes);
-            return array;
-        }
-        default:
-            return QString::fromUtf8(value);
-        }
+        return pgSelectedValue(m_result.get(), at(), field, numericalPrecisionPolicy());
     }
 
     bool isNull(int field) override { return !valid(field) || PQgetisnull(m_result.get(), at(), field); }
@@ -149,28 +138,52 @@ private:
         return m_result && at() >= 0 && at() < m_rows && field >= 0 && field < PQnfields(m_result.get());
     }
 
-    // Numbers of the server's numeric type as its exact text where the
-    // connection keeps them exact (it always does: see
-    // openServerConnection); floating point ones as doubles.
-    QVariant number(Oid type, const char *value) const
-    {
-        if (type == kNumeric && numericalPrecisionPolicy() == QSql::HighPrecision)
-            return QString::fromLatin1(value);
-        bool ok = false;
-        const double d = QByteArray::fromRawData(value, qstrlen(value)).toDouble(&ok);
-        if (!ok)
-            return QVariant();
-        if (type == kNumeric && numericalPrecisionPolicy() == QSql::LowPrecisionInt64)
-            return qlonglong(d);
-        if (type == kNumeric && numericalPrecisionPolicy() == QSql::LowPrecisionInt32)
-            return int(d);
-        return d;
-    }
-
     PgResultPtr m_result;
     int m_rows;
 };
 }  // namespace
+
+QVariant pgSelectedValue(const PGresult *rows, int row, int column, QSql::NumericalPrecisionPolicy policy)
+{
+    const Oid type = PQftype(rows, column);
+    const QMetaType metaType = valueType(type);
+    if (PQgetisnull(rows, row, column))
+        return QVariant(metaType, nullptr);
+    const char *value = PQgetvalue(rows, row, column);
+    switch (metaType.id()) {
+    case QMetaType::Bool:
+        return value[0] == 't';
+    case QMetaType::LongLong:
+        if (value[0] == '-')
+            return QByteArray::fromRawData(value, qstrlen(value)).toLongLong();
+        return QByteArray::fromRawData(value, qstrlen(value)).toULongLong();
+    case QMetaType::Int:
+        return std::atoi(value);
+    case QMetaType::Double:
+        return number(type, value, policy);
+    case QMetaType::QDate:
+        return QDate::fromString(QString::fromLatin1(value), Qt::ISODate);
+    case QMetaType::QTime:
+        return QTime::fromString(QString::fromLatin1(value), Qt::ISODate);
+    case QMetaType::QDateTime:
+        return QDateTime::fromString(QString::fromLatin1(value), Qt::ISODate);
+    case QMetaType::QByteArray: {
+        size_t length = 0;
+        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(value), &length);
+        const QByteArray array(reinterpret_cast<const char *>(bytes), qsizetype(length));
+        PQfreemem(bytes);
+        return array;
+    }
+    default:
+        return QString::fromUtf8(value, PQgetlength(rows, row, column));
+    }
+}
+
+const PGresult *pgSelectedRows(const QSqlQuery &query)
+{
+    const auto *rows = dynamic_cast<const ResultRows *>(query.result());
+    return rows ? rows->rows() : nullptr;
+}
 
 QSqlQuery pgSelect(const QSqlDatabase &database, const QString &sql, const QVariantList &params,
                    const QStringList &settings, const QString &leading, QString *leadingValue,

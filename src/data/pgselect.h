@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+typedef struct pg_result PGresult;
+
 namespace db {
 
 // Runs sql on the server connection with its parameters ('?' marks) bound,
@@ -23,5 +25,13 @@ namespace db {
 QSqlQuery pgSelect(const QSqlDatabase &database, const QString &sql, const QVariantList &params,
                    const QStringList &settings = {}, const QString &leading = {}, QString *leadingValue = nullptr,
                    const QVariantList &leadingParams = {});
+
+// The rows of a query that pgSelect returned, to be read in place
+// (ColumnReader); null for any other query.
+const PGresult *pgSelectedRows(const QSqlQuery &query);
+// A cell of such rows as the query reads it: the value type the driver
+// gives the server's type (numbers of the numeric type as text under the
+// precision policy given), null as a null of that type.
+QVariant pgSelectedValue(const PGresult *rows, int row, int column, QSql::NumericalPrecisionPolicy policy);
 
 }  // namespace db

@@ -20,6 +20,8 @@ TEST_F(IndexOrderedSelect, ReadsItsRowsAsTheDriverDoes)
     const QString sql = QStringLiteral(
         "select 7 as i,cast(3 as smallint) as s,cast(12345678901 as bigint) as b,cast(-2 as bigint) as nb,"
         "cast(2.5 as numeric(28,6)) as n,cast(-0.000001 as numeric(28,6)) as small,cast(null as numeric(28,6)) as nn,"
+        "cast(-0.0000001 as numeric(28,6)) as negzero,cast(120 as numeric(28,6)) as whole,"
+        "cast(-1.23456789 as numeric(20,8)) as eight,cast(12.50 as numeric) as free,"
         "cast('中文''s' as varchar(20)) as v,cast(null as varchar(20)) as nv,? as echoed,count(*) as c "
         "from jxc_ckxx where ck_sn<>?");
     const QVariantList params{QStringLiteral("it's 中文"), QStringLiteral("none")};
@@ -39,6 +41,8 @@ TEST_F(IndexOrderedSelect, ReadsItsRowsAsTheDriverDoes)
     }
     EXPECT_EQ(db::columnText(ordered, "echoed"), "it's 中文");
     EXPECT_EQ(db::columnText(ordered, "n"), "2.5");
+    EXPECT_EQ(db::columnText(ordered, "negzero"), "0");
+    EXPECT_EQ(db::columnText(ordered, "whole"), "120");
     EXPECT_FALSE(ordered.next());
     finishReusedSelect(ordered);
 }

@@ -15,18 +15,35 @@
 #include "transaction.h"
 
 namespace {
-bool isApproved(const DocumentKind &k, const QString &number)
-{
-    return recordExists(QStringLiteral("select 1 from %1 where %2=1 and gl_djh=?")
-                            .arg(QLatin1String(k.storage.header), QLatin1String(k.storage.status)),
-                        {number});
-}
-
 QString headerValue(const DocumentKind &k, const QString &column, const QString &number)
 {
     return getSqlValue(QStringLiteral("select %1 from %2 where %3=1 and gl_djh=? order by id desc limit 1")
                            .arg(column, QLatin1String(k.storage.header), QLatin1String(k.storage.status)),
                        {number});
+}
+
+// What a cancellation reads of the approved header, in one statement: its
+// date, approver and partner (empty for a kind without one); found is
+// false where no approved header of the number is there.
+struct ApprovedHeader {
+    bool found = false;
+    QString date;
+    QString checker;
+    QString partner;
+};
+ApprovedHeader approvedHeader(const DocumentKind &k, const QString &number)
+{
+    QSqlQuery &q = openCachedSelect(
+        QStringLiteral("select %1,%2,%3 from %4 where %5=1 and gl_djh=? order by id desc limit 1")
+            .arg(QLatin1String(k.storage.date), QLatin1String(k.storage.checker),
+                 k.partner ? QLatin1String(k.partner->column) : QStringLiteral("''"), QLatin1String(k.storage.header),
+                 QLatin1String(k.storage.status)),
+        {number});
+    ApprovedHeader h;
+    if (q.next())
+        h = {true, db::columnText(q, 0), db::columnText(q, 1), db::columnText(q, 2)};
+    q.finish();
+    return h;
 }
 
 // The stocktaking's own lock: a later movement of a counted goods item in
@@ -62,18 +79,16 @@ QString returnAgainstRequisition(const QString &number)
                        {number});
 }
 
-QString refusalOf(const DocumentKind &k, const QString &number, const Actor &actor)
+QString refusalOf(const DocumentKind &k, const QString &number, const Actor &actor, const ApprovedHeader &h)
 {
     if (!roleHasRight(actor.roleSn, QLatin1String(k.rights.module), k.rights.cancel))
         return cancelRefusal(k);
-    if (!isApproved(k, number))
+    if (!h.found)
         return QStringLiteral("单据%1不是已审核的单据，不能取消审核！").arg(number);
-    if (const QString settled = settledPeriodRefusal(headerValue(k, QLatin1String(k.storage.date), number),
-                                                     SettledAction::Cancel);
-        !settled.isEmpty())
+    if (const QString settled = settledPeriodRefusal(h.date, SettledAction::Cancel); !settled.isEmpty())
         return settled;
     if (k.rights.approver.module) {
-        const QString approver = headerValue(k, QLatin1String(k.storage.checker), number);
+        const QString &approver = h.checker;
         if (actor.roleSn != QLatin1String("100001") && approver != actor.name &&
             !userHasRight(QLatin1String(k.rights.approver.module), k.rights.approver.position, approver))
             return QStringLiteral("单据：") + number + QStringLiteral("，的审核人：") + approver +
@@ -138,7 +153,7 @@ CancelCheck checkCancel(const QString &number, const Actor &actor, bool confirm)
     const DocumentKind *k = cancelledKind(number);
     if (!k)
         return CancelCheck::refused(QStringLiteral("未知的单据类型：") + number);
-    if (const QString refusal = refusalOf(*k, number, actor); !refusal.isEmpty())
+    if (const QString refusal = refusalOf(*k, number, actor, approvedHeader(*k, number)); !refusal.isEmpty())
         return CancelCheck::refused(refusal);
     CancelCheck c;
     if (k->cancel.checksStock) {
@@ -162,11 +177,12 @@ Outcome cancelApproval(const QString &number, const Actor &actor)
     try {
         Transaction tx;
         // What was checked may have changed while the questions were open.
-        const QString refusal = refusalOf(k, number, actor);
+        const ApprovedHeader h = approvedHeader(k, number);
+        const QString refusal = refusalOf(k, number, actor, h);
         if (!refusal.isEmpty())
             return Outcome::refused(refusal);
-        const QString date = headerValue(k, QLatin1String(k.storage.date), number);
-        const QString partner = k.partner ? headerValue(k, QLatin1String(k.partner->column), number) : QString();
+        const QString &date = h.date;
+        const QString &partner = h.partner;
 
         execSql(QStringLiteral("delete from %1 where %2=0 and gl_djh=?")
                     .arg(QLatin1String(k.storage.header), QLatin1String(k.storage.status)),

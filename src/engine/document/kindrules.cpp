@@ -1,6 +1,7 @@
 #include "kindrules.h"
 
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 #include "approvalchecks.h"
 #include "cancel.h"
@@ -110,12 +111,18 @@ QString headerValue(const DocumentKind &k, const QString &column, const QString 
 CheckResult KindRules::checkApproval(const QString &number) const
 {
     const DocumentKind &k = m_kind;
-    if (!recordExists(QStringLiteral("select 1 from %1 where gl_djh=? and %2=0")
-                          .arg(QLatin1String(k.storage.header), QLatin1String(k.storage.status)),
-                      {number}))
+    // The header's date where it is pending, in one statement.
+    QSqlQuery &q = openCachedSelect(QStringLiteral("select h.%1 from %2 h where h.gl_djh=? and exists (select 1 from "
+                                                   "%2 p where p.gl_djh=h.gl_djh and p.%3=0)")
+                                        .arg(QLatin1String(k.storage.date), QLatin1String(k.storage.header),
+                                             QLatin1String(k.storage.status)),
+                                    {number});
+    const bool pending = q.next();
+    const QString date = pending ? db::columnText(q, 0) : QString();
+    q.finish();
+    if (!pending)
         return CheckResult::refused(QStringLiteral("单据%1已经审核或不存在，不能再审核！").arg(number));
-    if (Outcome lock = checkBeforeApprove(number, headerValue(k, QLatin1String(k.storage.date), number).left(10));
-        !lock.ok())
+    if (Outcome lock = checkBeforeApprove(number, date.left(10)); !lock.ok())
         return {lock, {}};
     return CheckResult::refusedIf(forbiddenQtyRefusal(k, number));
 }

@@ -563,10 +563,10 @@ private:
 // change it again long after the page cache has let it go.
 // booked: the booked costs that rows carrying their place there are written
 // with, in the same statement as their running columns. extras: the rows'
-// own columns besides the running ones (ExtraRow), which go in the same
-// statement as every changed row, each row leaving what it does not change
-// as it stands, and the rows whose running columns held their values
-// already with them.
+// own columns besides the running ones (ExtraRow), which go with their
+// running columns, each row leaving what it does not change as it stands,
+// and on the server in the same statement as every changed row and the
+// rows whose running columns held their values already.
 bool writeChangedRows(const ChangedRows &changed, const db::RowScope &scope, WriteOrder order = WriteOrder::AsReplayed,
                       const WriteReports &reports = {}, const BookedCosts *booked = nullptr,
                       const ExtraRows *extras = nullptr)
@@ -582,11 +582,15 @@ bool writeChangedRows(const ChangedRows &changed, const db::RowScope &scope, Wri
     const QStringList extraColumns{QStringLiteral("gl_dj"), QStringLiteral("gl_zje"), QStringLiteral("gl_lr")};
     constexpr quint64 kRunningBits = (1 << kRunning) - 1;
     constexpr quint64 kPriceBits = 3 << kRunning, kProfitBit = 4 << kRunning;
-    std::optional<db::NumericColumnsUpdate> writer;
+    // On the server every row goes in that one statement, a round trip
+    // each saved; SQLite has none to save, and writes the rows that change
+    // only their running columns without the kept write's tests.
+    const bool allKept = withExtras && db::currentDialect() == db::Dialect::Postgres;
+    std::optional<db::NumericColumnsUpdate> writer, kept;
     if (withExtras)
-        writer.emplace(db::currentConnection(), QStringLiteral("jxc_goodslist"), running + extraColumns, scope,
-                       kRunningBits | kPriceBits | kProfitBit);
-    else
+        kept.emplace(db::currentConnection(), QStringLiteral("jxc_goodslist"), running + extraColumns, scope,
+                     kRunningBits | kPriceBits | kProfitBit);
+    if (!allKept)
         writer.emplace(db::currentConnection(), QStringLiteral("jxc_goodslist"), running,
                        db::NumericColumnsUpdate::kServerChunk, scope);
     // A row's extra columns, into values after the running ones; the bits
@@ -614,7 +618,9 @@ bool writeChangedRows(const ChangedRows &changed, const db::RowScope &scope, Wri
         return *w;
     };
     const auto flush = [&] {
-        writer->flush();
+        for (auto *w : {&writer, &kept})
+            if (*w)
+                (*w)->flush();
         for (auto &w : withBooked)
             if (w)
                 w->flush();
@@ -628,10 +634,10 @@ bool writeChangedRows(const ChangedRows &changed, const db::RowScope &scope, Wri
             std::copy(std::begin(r.columns), std::end(r.columns), values);
             bookedRowValues(b, values + kRunning);
             bookedWriter(b.kind->priceIsCost).add(r.id, values);
-        } else if (withExtras) {
+        } else if (allKept || r.extra >= 0) {
             Decimal values[kRunning + 3];
             std::copy(std::begin(r.columns), std::end(r.columns), values);
-            writer->addKeeping(r.id, values, extraValues(r.extra >= 0 ? &extras->at(size_t(r.extra)) : nullptr, values));
+            kept->addKeeping(r.id, values, extraValues(r.extra >= 0 ? &extras->at(size_t(r.extra)) : nullptr, values));
         } else {
             writer->add(r.id, r.columns);
         }
@@ -664,7 +670,7 @@ bool writeChangedRows(const ChangedRows &changed, const db::RowScope &scope, Wri
         for (const ExtraRow &e : *extras)
             if (!e.rowWritten) {
                 Decimal values[kRunning + 3];
-                writer->addKeeping(e.id, values, kRunningBits | extraValues(&e, values));
+                kept->addKeeping(e.id, values, kRunningBits | extraValues(&e, values));
             }
     flush();
     return !reports.progress || reports.progress(qint64(changed.size()));

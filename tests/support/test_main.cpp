@@ -13,20 +13,11 @@ using TestApplication = QCoreApplication;
 #endif
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 
 #include "testdb.h"
-
-namespace {
-// The PostgreSQL run of a program whose tests were registered while a
-// server was named, run now without one: every test is skipped before its
-// fixture opens a database that is not there.
-class NoServer : public ::testing::Environment {
-public:
-    void SetUp() override { GTEST_SKIP() << "no PostgreSQL server for the tests: JXC_TEST_PG is not set"; }
-};
-}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -45,8 +36,13 @@ int main(int argc, char **argv)
             argv[kept++] = argv[i];
     }
     argc = kept;
-    if (testdb::serverRun() && !testdb::testServer())
-        ::testing::AddGlobalTestEnvironment(new NoServer);
+    // The PostgreSQL run of a program whose tests were registered while a
+    // server was named, run now without one: said as skipped in the words
+    // ctest takes for a skip, so that no test reads as passed that never ran.
+    if (testdb::serverRun() && !testdb::testServer() && !GTEST_FLAG_GET(list_tests)) {
+        std::printf("[  SKIPPED ] no PostgreSQL server for the tests: JXC_TEST_PG is not set\n");
+        return 0;
+    }
     TestApplication app(argc, argv);
 #ifdef JXC_TEST_WIDGETS
     watchUnansweredModals();

@@ -190,8 +190,8 @@ enum class WalkOrder { Statement, Any, Index };
 // back, and the rollback takes the settings with it.
 class WithoutSort {
 public:
-    // The index-ordered select's settings, as pgExecWithSettings sets and
-    // resets them around its statement.
+    // The index-ordered select's settings, set and reset around the walk as
+    // pgExecWithSettings does inside a transaction.
     explicit WithoutSort(const QSqlDatabase &database) : m_database(database)
     {
         for (const QString &s : indexOrderSettings())

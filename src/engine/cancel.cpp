@@ -15,33 +15,31 @@
 #include "transaction.h"
 
 namespace {
-QString headerValue(const DocumentKind &k, const QString &column, const QString &number)
-{
-    return getSqlValue(QStringLiteral("select %1 from %2 where %3=1 and gl_djh=? order by id desc limit 1")
-                           .arg(column, QLatin1String(k.storage.header), QLatin1String(k.storage.status)),
-                       {number});
-}
-
 // What a cancellation reads of the approved header, in one statement: its
-// date, approver and partner (empty for a kind without one); found is
-// false where no approved header of the number is there.
+// date, approver, partner (empty for a kind without one) and the warehouse
+// whose stock the cancellation takes goods from (a transfer's receiving
+// one); found is false where no approved header of the number is there.
 struct ApprovedHeader {
     bool found = false;
     QString date;
     QString checker;
     QString partner;
+    QString stockWarehouse;
 };
 ApprovedHeader approvedHeader(const DocumentKind &k, const QString &number)
 {
-    QSqlQuery &q = openCachedSelect(
-        QStringLiteral("select %1,%2,%3 from %4 where %5=1 and gl_djh=? order by id desc limit 1")
-            .arg(QLatin1String(k.storage.date), QLatin1String(k.storage.checker),
-                 k.partner ? QLatin1String(k.partner->column) : QStringLiteral("''"), QLatin1String(k.storage.header),
-                 QLatin1String(k.storage.status)),
-        {number});
+    QSqlQuery &q =
+        openCachedSelect(QStringLiteral("select %1,%2,%3,%4 from %5 where %6=1 and gl_djh=? order by id desc limit 1")
+                             .arg(QLatin1String(k.storage.date), QLatin1String(k.storage.checker),
+                                  k.partner ? QLatin1String(k.partner->column) : QStringLiteral("''"),
+                                  k.storage.secondWarehouse ? QLatin1String(k.storage.secondWarehouse)
+                                  : k.storage.warehouse     ? QLatin1String(k.storage.warehouse)
+                                                            : QStringLiteral("''"),
+                                  QLatin1String(k.storage.header), QLatin1String(k.storage.status)),
+                         {number});
     ApprovedHeader h;
     if (q.next())
-        h = {true, db::columnText(q, 0), db::columnText(q, 1), db::columnText(q, 2)};
+        h = {true, db::columnText(q, 0), db::columnText(q, 1), db::columnText(q, 2), db::columnText(q, 3)};
     q.finish();
     return h;
 }
@@ -108,14 +106,6 @@ QString refusalOf(const DocumentKind &k, const QString &number, const Actor &act
     return QString();
 }
 
-// The warehouse whose stock the cancellation takes goods from: a transfer's
-// receiving one.
-QString stockCheckWarehouse(const DocumentKind &k, const QString &number)
-{
-    return headerValue(k, QLatin1String(k.storage.secondWarehouse ? k.storage.secondWarehouse : k.storage.warehouse),
-                       number);
-}
-
 // The warehouse cost without what the received row brought in: the stock
 // value less the row's amount over the quantity left, rounded to the amount
 // decimals; the row's price when nothing would be left.
@@ -153,11 +143,12 @@ CancelCheck checkCancel(const QString &number, const Actor &actor, bool confirm)
     const DocumentKind *k = cancelledKind(number);
     if (!k)
         return CancelCheck::refused(QStringLiteral("未知的单据类型：") + number);
-    if (const QString refusal = refusalOf(*k, number, actor, approvedHeader(*k, number)); !refusal.isEmpty())
+    const ApprovedHeader h = approvedHeader(*k, number);
+    if (const QString refusal = refusalOf(*k, number, actor, h); !refusal.isEmpty())
         return CancelCheck::refused(refusal);
     CancelCheck c;
     if (k->cancel.checksStock) {
-        const StockShortage stock = documentShortage(*k, number, stockCheckWarehouse(*k, number));
+        const StockShortage stock = documentShortage(*k, number, h.stockWarehouse);
         if (stock.action == ShortageAction::Refuse)
             return CancelCheck::refused(stock.text);
         if (stock.isShort())

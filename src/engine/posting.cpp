@@ -296,6 +296,8 @@ void refreshGoodsAverages(const QStringList &goods)
     QStringList all = goods;
     for (const QString &g : takeWaitingBut(goods))
         all << g;
+    if (all.isEmpty())
+        return;
     const QHash<QString, GoodsCost> costs = weightedCosts(all);
     db::NumericColumnsUpdate writer(db::currentConnection(), QStringLiteral("jxc_goods"), {QStringLiteral("g_pjjj")});
     for (const GoodsCost &c : costs) {

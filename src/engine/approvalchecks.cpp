@@ -21,24 +21,35 @@ QString laterStocktakingText(const QString &number)
 }
 
 // The stocktaking locks for one warehouse (or, without one, the whole
-// database) and the document's goods.
+// database) and the document's goods: a stocktaking pending on or before
+// the date, one approved after it, both asked in one statement.
 Outcome stocktakingLock(const QString &number, const DocumentKind &k, const QString &warehouse, const QString &date)
 {
+    QString pending, later;
+    QVariantList params;
     if (warehouse.isEmpty()) {
-        if (recordExists(QStringLiteral("select 1 from jxc_kcpd where pd_status=0 and pd_rq<=?"), {date}))
-            return Outcome::refused(kPendingStocktaking);
-        if (recordExists(QStringLiteral("select 1 from jxc_kcpd where pd_status=1 and pd_rq>?"), {date}))
-            return Outcome::refused(laterStocktakingText(number));
-        return Outcome::success();
+        pending = QStringLiteral("select 1 from jxc_kcpd where pd_status=0 and pd_rq<=?");
+        later = QStringLiteral("select 1 from jxc_kcpd where pd_status=1 and pd_rq>?");
+        params = {date, date};
+    } else {
+        const QString base = QStringLiteral("select 1 from jxc_kcpd a,jxc_kcpdsp b where a.gl_djh=b.gl_djh and "
+                                            "a.pd_status=%1 and a.ck_sn=? and a.pd_rq%2? and b.g_sn in (select "
+                                            "distinct g_sn from %3 where gl_djh=?)")
+                                 .arg(QStringLiteral("%1"), QStringLiteral("%2"), QLatin1String(k.storage.lines));
+        pending = base.arg(0).arg(QStringLiteral("<="));
+        later = base.arg(1).arg(QStringLiteral(">"));
+        params = {warehouse, date, number, warehouse, date, number};
     }
-    const QString goods =
-        QStringLiteral("select distinct g_sn from %1 where gl_djh=?").arg(QLatin1String(k.storage.lines));
-    const QString base = QStringLiteral("select 1 from jxc_kcpd a,jxc_kcpdsp b where a.gl_djh=b.gl_djh and "
-                                        "a.pd_status=%1 and a.ck_sn=? and a.pd_rq%2? and b.g_sn in (") +
-                         goods + QStringLiteral(") limit 1");
-    if (recordExists(base.arg(0).arg(QStringLiteral("<=")), {warehouse, date, number}))
+    QSqlQuery &q = openCachedSelect(QStringLiteral("select case when exists (%1) then 1 else 0 end,case when exists "
+                                                   "(%2) then 1 else 0 end")
+                                        .arg(pending, later),
+                                    params);
+    q.next();
+    const bool pendingFound = q.value(0).toInt() == 1, laterFound = q.value(1).toInt() == 1;
+    q.finish();
+    if (pendingFound)
         return Outcome::refused(kPendingStocktaking);
-    if (recordExists(base.arg(1).arg(QStringLiteral(">")), {warehouse, date, number}))
+    if (laterFound)
         return Outcome::refused(laterStocktakingText(number));
     return Outcome::success();
 }

@@ -50,21 +50,28 @@ Header readHeader(const DocumentKind &k, const QString &number)
 }
 
 // Every line must reach the ledger: what the postings join on must exist.
+// Asked in one statement, prepared once per connection.
 void requireReferences(const DocumentKind &k, const Header &h, const QString &number)
 {
     const PartnerAccount &p = *k.partner;
-    if (!recordExists(QStringLiteral("select 1 from jxc_ckxx where ck_sn=?"), {h.warehouse}))
+    QSqlQuery &q = openCachedSelect(
+        QStringLiteral("select case when exists (select 1 from jxc_ckxx where ck_sn=?) then 1 else 0 end,"
+                       "case when exists (select 1 from jxc_user where u_sn=?) then 1 else 0 end,"
+                       "case when exists (select 1 from %1 where %2=?) then 1 else 0 end,"
+                       "(select b.g_sn from %3 b where b.gl_djh=? and not exists (select 1 from jxc_goods d where "
+                       "d.g_sn=b.g_sn) order by b.id limit 1)")
+            .arg(QLatin1String(p.table), QLatin1String(p.key), QLatin1String(k.storage.lines)),
+        {h.warehouse, h.handler, h.partner, number});
+    q.next();
+    const bool warehouse = q.value(0).toInt() == 1, handler = q.value(1).toInt() == 1, partner = q.value(2).toInt() == 1;
+    const QString missing = db::columnText(q, 3);
+    q.finish();
+    if (!warehouse)
         throw DbError(QStringLiteral("单据%1的仓库“%2”不存在，不能审核！").arg(number, h.warehouse));
-    if (!recordExists(QStringLiteral("select 1 from jxc_user where u_sn=?"), {h.handler}))
+    if (!handler)
         throw DbError(QStringLiteral("单据%1的经办人“%2”不存在，不能审核！").arg(number, h.handler));
-    if (!recordExists(QStringLiteral("select 1 from %1 where %2=?").arg(QLatin1String(p.table), QLatin1String(p.key)),
-                      {h.partner}))
+    if (!partner)
         throw DbError(QStringLiteral("单据%1的往来单位“%2”不存在，不能审核！").arg(number, h.partner));
-    const QString missing = getSqlValue(QStringLiteral(
-                                            "select b.g_sn from %1 b where b.gl_djh=? and not exists "
-                                            "(select 1 from jxc_goods d where d.g_sn=b.g_sn) order by b.id limit 1")
-                                            .arg(QLatin1String(k.storage.lines)),
-                                        {number});
     if (!missing.isEmpty())
         throw DbError(QStringLiteral("单据%1中的商品“%2”不存在，不能审核！").arg(number, missing));
 }

@@ -23,6 +23,7 @@
 #include "datamodule.h"
 #include "dberror.h"
 #include "dialect.h"
+#include "indexorder.h"
 #include "ledgerflags.h"
 #include "params.h"
 #include "posting.h"
@@ -68,20 +69,44 @@ LedgerState startingPoint(const QString &goods, const QString &warehouse, const 
 // A stored row cannot carry the shortfalls uncovered after it: a replay
 // starts where none is, from the last row before the date where it holds
 // stock at or above zero. Else the day after the last day before the date
-// that ended at or above zero, or the pair's first day.
+// that ended at or above zero, or the pair's first day. Where such a day
+// is, no row lies between it and that start, so what its last row holds
+// is where the replay starts (before).
+struct ClearStart {
+    QString from;
+    std::optional<LedgerState> before;
+};
+ClearStart clearStartOf(const QString &goods, const QString &warehouse, const QString &date)
+{
+    // One read, planned for its values along the pair's index: a plan kept
+    // for any values walks every row of the pair twice, each through the
+    // versions that earlier replays left of it.
+    QSqlQuery q = openIndexOrderedSelect(
+        QStringLiteral("select s.gl_kc,s.gl_pjjj,s.gl_kczje,case when s.gl_kdrq is null then (select min(y.gl_kdrq) "
+                       "from jxc_goodslist y where y.g_sn=? and y.ck_sn=?) else (select min(y.gl_kdrq) from "
+                       "jxc_goodslist y where y.g_sn=? and y.ck_sn=? and y.gl_kdrq>s.gl_kdrq) end from (select 1 as "
+                       "one) o left join (select x.gl_kdrq,x.gl_kc,x.gl_pjjj,x.gl_kczje from jxc_goodslist x where "
+                       "x.g_sn=? and x.ck_sn=? and x.gl_kdrq<? and x.gl_kc>=0 and not exists (select 1 from "
+                       "jxc_goodslist y where y.g_sn=x.g_sn and y.ck_sn=x.ck_sn and y.gl_kdrq=x.gl_kdrq and "
+                       "y.id>x.id) order by x.gl_kdrq desc limit 1) s on 1=1"),
+        {goods, warehouse, goods, warehouse, goods, warehouse, date});
+    ClearStart c;
+    if (q.next()) {
+        const QString first = db::columnText(q, 3);
+        c.from = first.isEmpty() || first > date ? date : first;
+        if (!q.isNull(0))
+            c.before = LedgerState{Decimal::fromVariant(q.value(0)), Decimal::fromVariant(q.value(1)),
+                                   Decimal::fromVariant(q.value(2))};
+    } else {
+        c.from = date;
+    }
+    finishReusedSelect(q);
+    return c;
+}
+
 QString clearStartDate(const QString &goods, const QString &warehouse, const QString &date)
 {
-    const QString day = getSqlValue(
-        QStringLiteral("select x.gl_kdrq from jxc_goodslist x where x.g_sn=? and x.ck_sn=? and x.gl_kdrq<? and "
-                       "x.gl_kc>=0 and not exists (select 1 from jxc_goodslist y where y.g_sn=x.g_sn and "
-                       "y.ck_sn=x.ck_sn and y.gl_kdrq=x.gl_kdrq and y.id>x.id) order by x.gl_kdrq desc limit 1"),
-        {goods, warehouse, date});
-    const QString first =
-        day.isEmpty()
-            ? getSqlValue(QStringLiteral("select min(gl_kdrq) from jxc_goodslist where g_sn=? and ck_sn=?"), {goods, warehouse})
-            : getSqlValue(QStringLiteral("select min(gl_kdrq) from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>?"),
-                          {goods, warehouse, day});
-    return first.isEmpty() || first > date ? date : first;
+    return clearStartOf(goods, warehouse, date).from;
 }
 
 // The rules of the flags met in one replay, looked up once per flag, with
@@ -835,8 +860,14 @@ PairStart clearStart(const QString &goods, const QString &warehouse, const QStri
     else
         s.state = startingPoint(goods, warehouse, date, &s.fromNothing);
     if (s.state.qty.isNegative()) {
-        s.from = clearStartDate(goods, warehouse, date);
-        s.state = startingPoint(goods, warehouse, s.from, &s.fromNothing);
+        const ClearStart c = clearStartOf(goods, warehouse, date);
+        s.from = c.from;
+        if (c.before) {
+            s.state = *c.before;
+            s.fromNothing = false;
+        } else {
+            s.state = startingPoint(goods, warehouse, s.from, &s.fromNothing);
+        }
     }
     return s;
 }

@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <atomic>
+#include <cstring>
 #include <libpq-fe.h>
 #include <map>
 #include <mutex>
@@ -534,15 +535,28 @@ QVariant ColumnReader::value(int column)
         column < PQnfields(m_selected)) {
         if (PQgetisnull(m_selected, row, column))
             return nullValue();
-        if (PQftype(m_selected, column) != kServerNumeric ||
-            m_query.numericalPrecisionPolicy() != QSql::HighPrecision)
-            return pgSelectedValue(m_selected, row, column, m_query.numericalPrecisionPolicy());
+        if (column >= m_lastRow.size()) {
+            m_lastRow.resize(PQnfields(m_selected), -1);
+            m_lastValue.resize(PQnfields(m_selected));
+        }
+        const int length = PQgetlength(m_selected, row, column);
         const char *text = PQgetvalue(m_selected, row, column);
-        qsizetype start = 0;
-        const qsizetype end = trimmedServerNumeric(text, PQgetlength(m_selected, row, column), &start);
-        if (end >= 0)
-            return QString::fromLatin1(text + start, end - start);
-        return serverNumericText(QString::fromLatin1(text));
+        const int last = m_lastRow.at(column);
+        m_lastRow[column] = row;
+        if (last >= 0 && !PQgetisnull(m_selected, last, column) && PQgetlength(m_selected, last, column) == length &&
+            std::memcmp(PQgetvalue(m_selected, last, column), text, size_t(length)) == 0)
+            return m_lastValue.at(column);
+        QVariant &value = m_lastValue[column];
+        if (PQftype(m_selected, column) != kServerNumeric ||
+            m_query.numericalPrecisionPolicy() != QSql::HighPrecision) {
+            value = pgSelectedValue(m_selected, row, column, m_query.numericalPrecisionPolicy());
+        } else {
+            qsizetype start = 0;
+            const qsizetype end = trimmedServerNumeric(text, length, &start);
+            value = end >= 0 ? QString::fromLatin1(text + start, end - start)
+                             : serverNumericText(QString::fromLatin1(text));
+        }
+        return value;
     }
     QVariant v = m_query.value(column);
     if (m_notServer || column < 0)

@@ -135,6 +135,11 @@ private:
     bool m_notServer;  // SQLite's results name no server type at all
     // The rows of a result pgSelect read, read in place.
     const ::pg_result *m_selected;
+    // Per column of such rows, the row read last and its value: a value
+    // the next row repeats (a name, a date, a warehouse down a list) is
+    // handed on again, shared, without a text made for it.
+    QVector<int> m_lastRow;
+    QVector<QVariant> m_lastValue;
 };
 // valueText of columnValue.
 QString columnText(const QSqlQuery &query, int column);

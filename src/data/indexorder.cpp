@@ -33,12 +33,15 @@ QSqlQuery openIndexOrderedSelect(const QString &sql, const QVariantList &params,
         execSql(QStringLiteral("set ") + withoutSort.join(QStringLiteral(";set ")));
         return openSelectQuery(sql, params);
     }
+    // Such a select is read page after page: its statements are kept
+    // prepared on the connection.
+    const auto kept = db::PgStatements::Kept;
     if (changeMark && !Transaction::active())
         return markRead.isEmpty()
-                   ? db::pgSelect(database, sql, params, withoutSort, serverChangeMarkStatement(), changeMark)
-                   : db::pgSelect(database, sql, params, withoutSort, markRead.sql, changeMark, markRead.params);
+                   ? db::pgSelect(database, sql, params, withoutSort, serverChangeMarkStatement(), changeMark, {}, kept)
+                   : db::pgSelect(database, sql, params, withoutSort, markRead.sql, changeMark, markRead.params, kept);
     // Inside a transaction there is no mark (databaseChangeMark).
     if (changeMark)
         changeMark->clear();
-    return db::pgSelect(database, sql, params, withoutSort);
+    return db::pgSelect(database, sql, params, withoutSort, {}, nullptr, {}, kept);
 }

@@ -8,6 +8,7 @@
 #include "dberror.h"
 #include "dberrortext.h"
 #include "dialect.h"
+#include "pgkept.h"
 #include "transaction.h"
 
 namespace db {
@@ -111,20 +112,31 @@ bool succeeded(const PGresult *result)
 namespace {
 // Sends one statement with its parameters; its results in binary form or
 // as text.
+// The parameters of a statement as libpq takes them.
+struct ParamArrays {
+    explicit ParamArrays(const std::vector<PgParam> &params)
+        : count(int(params.size())), values(params.size()), lengths(params.size()), formats(params.size()),
+          types(params.size())
+    {
+        for (size_t i = 0; i < params.size(); ++i) {
+            values[i] = params[i].isNull ? nullptr : params[i].value.constData();
+            lengths[i] = int(params[i].value.size());
+            formats[i] = params[i].binary ? 1 : 0;
+            types[i] = params[i].type;
+        }
+    }
+    int count;
+    std::vector<const char *> values;
+    std::vector<int> lengths, formats;
+    std::vector<unsigned> types;
+};
+
 bool sendParams(PGconn *conn, const QString &sql, const std::vector<PgParam> &params, bool binaryResults)
 {
     const QByteArray text = numberedMarks(sql);
-    std::vector<const char *> values(params.size());
-    std::vector<int> lengths(params.size()), formats(params.size());
-    std::vector<unsigned> types(params.size());
-    for (size_t i = 0; i < params.size(); ++i) {
-        values[i] = params[i].isNull ? nullptr : params[i].value.constData();
-        lengths[i] = int(params[i].value.size());
-        formats[i] = params[i].binary ? 1 : 0;
-        types[i] = params[i].type;
-    }
-    return PQsendQueryParams(conn, text.constData(), int(params.size()), types.data(), values.data(), lengths.data(),
-                             formats.data(), binaryResults ? 1 : 0);
+    const ParamArrays p(params);
+    return PQsendQueryParams(conn, text.constData(), p.count, p.types.data(), p.values.data(), p.lengths.data(),
+                             p.formats.data(), binaryResults ? 1 : 0);
 }
 }  // namespace
 
@@ -173,12 +185,35 @@ PgResultPtr pgExec(const QSqlDatabase &database, const QString &sql, const std::
     return pgReceive(database, sql);
 }
 
-PgResultPtr pgExecWithSettings(const QSqlDatabase &database, const QStringList &settings, const QString &sql,
-                               const std::vector<PgParam> &params, const QString &leading, PgResultPtr *leadingResult,
-                               const std::vector<PgParam> &leadingParams)
+namespace {
+// Whether a failure says that the server lacks a statement the connection
+// keeps (pgkept.h), or that one no longer fits the tables it reads.
+bool keptStatementStale(const PGresult *failure)
+{
+    const char *state = PQresultErrorField(failure, PG_DIAG_SQLSTATE);
+    return state && (qstrcmp(state, "26000") == 0 || qstrcmp(state, "0A000") == 0);
+}
+
+// Sends a statement kept prepared (pgkept.h): prepared first where the
+// server does not hold it yet. Returns whether it went, and in *prepared
+// whether a prepare went before it, whose result comes first.
+bool sendKept(PGconn *conn, const KeptStatement &kept, const QString &sql, const std::vector<PgParam> &params,
+              bool *prepared)
+{
+    const ParamArrays p(params);
+    *prepared = !kept.prepared;
+    if (*prepared && !PQsendPrepare(conn, kept.name.constData(), numberedMarks(sql).constData(), p.count, p.types.data()))
+        return false;
+    return PQsendQueryPrepared(conn, kept.name.constData(), p.count, p.values.data(), p.lengths.data(),
+                               p.formats.data(), 0);
+}
+
+PgResultPtr execWithSettings(const QSqlDatabase &database, const QStringList &settings, const QString &sql,
+                             const std::vector<PgParam> &params, const QString &leading, PgResultPtr *leadingResult,
+                             const std::vector<PgParam> &leadingParams, PgStatements use, bool mayRetry)
 {
     PGconn *conn = connectionFor(database, sql);
-    if (settings.isEmpty() && leading.isEmpty()) {
+    if (settings.isEmpty() && leading.isEmpty() && use == PgStatements::Unnamed) {
         if (!sendParams(conn, sql, params, false))
             failed(database, conn, nullptr, sql);
         return pgReceive(database, sql);
@@ -194,37 +229,61 @@ PgResultPtr pgExecWithSettings(const QSqlDatabase &database, const QStringList &
     // connection they would outlive the statement: each is set before it
     // and reset after it.
     const bool ownTransaction = PQtransactionStatus(conn) == PQTRANS_IDLE;
+    // Kept statements only in a transaction of their own, which a failure
+    // of one leaves as it found the connection, so that it can run again.
+    const bool keep = use == PgStatements::Kept && ownTransaction;
+    QStringList allSettings = settings;
+    // A kept statement is planned for its values at each run all the
+    // same, as an unnamed one is.
+    if (keep)
+        allSettings << QStringLiteral("plan_cache_mode=force_custom_plan");
     if (ownTransaction) {
         QStringList values;
         if (!leading.isEmpty())
             values << QLatin1Char('(') + leading + QLatin1Char(')');
-        for (const QString &s : settings) {
+        for (const QString &s : allSettings) {
             values << QStringLiteral("set_config(?,?,true)");
             firstParams.push_back(PgParam::text(s.section(QLatin1Char('='), 0, 0)));
             firstParams.push_back(PgParam::text(s.section(QLatin1Char('='), 1)));
         }
-        statements << QStringLiteral("select ") + values.join(QLatin1Char(','));
+        if (!values.isEmpty())
+            statements << QStringLiteral("select ") + values.join(QLatin1Char(','));
     } else {
         if (!leading.isEmpty())
             statements << leading;
-        for (const QString &s : settings)
+        for (const QString &s : allSettings)
             statements << pgSetStatement(s);
     }
     const int selectAt = int(statements.size());
     statements << sql;
     if (!ownTransaction) {
-        for (const QString &s : settings)
+        for (const QString &s : allSettings)
             statements << pgResetStatement(s);
     }
     if (!PQenterPipelineMode(conn))
         failed(database, conn, nullptr, sql);
-    int queued = 0;
     const auto paramsOf = [&](int at) -> const std::vector<PgParam> & {
         static const std::vector<PgParam> none;
         return at == selectAt ? params : at == 0 ? firstParams : none;
     };
-    while (queued < statements.size() && sendParams(conn, statements.at(queued), paramsOf(queued), false))
-        ++queued;
+    // What went, in its order: each statement, after its prepare where it
+    // is kept and the server does not hold it yet.
+    struct Sent {
+        int statement;
+        bool prepare;
+    };
+    std::vector<Sent> sent;
+    for (int i = 0; i < statements.size(); ++i) {
+        const KeptStatement kept = keep ? keptStatement(conn, statements.at(i)) : KeptStatement{};
+        bool prepared = false;
+        const bool went = kept.name.isEmpty() ? sendParams(conn, statements.at(i), paramsOf(i), false)
+                                              : sendKept(conn, kept, statements.at(i), paramsOf(i), &prepared);
+        if (prepared)
+            sent.push_back({i, true});
+        if (!went)
+            break;
+        sent.push_back({i, false});
+    }
     // The pipeline ends even where a statement could not be sent, and
     // every result is taken up to its end before a failure is told: the
     // connection leaves pipeline mode as it came, ready for the driver's
@@ -234,12 +293,16 @@ PgResultPtr pgExecWithSettings(const QSqlDatabase &database, const QStringList &
     PgResultPtr leadingTaken;
     PgResultPtr failure;
     QString failedStatement;
-    for (int i = 0; ended && i < queued && PQstatus(conn) == CONNECTION_OK; ++i) {
+    for (size_t k = 0; ended && k < sent.size() && PQstatus(conn) == CONNECTION_OK; ++k) {
+        const int i = sent[k].statement;
         while (PGresult *r = PQgetResult(conn)) {
             PgResultPtr taken(r);
             if (PQresultStatus(r) == PGRES_FATAL_ERROR && !failure) {
                 failure = std::move(taken);
                 failedStatement = statements.at(i);
+            } else if (sent[k].prepare) {
+                if (PQresultStatus(r) == PGRES_COMMAND_OK)
+                    keptPrepared(conn, statements.at(i));
             } else if (i == selectAt && PQresultStatus(r) == PGRES_TUPLES_OK) {
                 result = std::move(taken);
             } else if (i == 0 && !leading.isEmpty() && PQresultStatus(r) == PGRES_TUPLES_OK) {
@@ -252,6 +315,12 @@ PgResultPtr pgExecWithSettings(const QSqlDatabase &database, const QStringList &
         const PgResultPtr sync(PQgetResult(conn));
         left = sync && PQresultStatus(sync.get()) == PGRES_PIPELINE_SYNC && PQexitPipelineMode(conn);
     }
+    if (failure && keep && left && mayRetry && keptStatementStale(failure.get())) {
+        // Its own transaction ended with the failure: once more, every
+        // statement prepared anew.
+        forgetKept(conn);
+        return execWithSettings(database, settings, sql, params, leading, leadingResult, leadingParams, use, false);
+    }
     if (failure)
         failed(database, conn, failure.get(), failedStatement);
     if (!left || !result || (!leading.isEmpty() && !leadingTaken))
@@ -259,6 +328,14 @@ PgResultPtr pgExecWithSettings(const QSqlDatabase &database, const QStringList &
     if (leadingResult)
         *leadingResult = std::move(leadingTaken);
     return result;
+}
+}  // namespace
+
+PgResultPtr pgExecWithSettings(const QSqlDatabase &database, const QStringList &settings, const QString &sql,
+                               const std::vector<PgParam> &params, const QString &leading, PgResultPtr *leadingResult,
+                               const std::vector<PgParam> &leadingParams, PgStatements use)
+{
+    return execWithSettings(database, settings, sql, params, leading, leadingResult, leadingParams, use, true);
 }
 
 QString pgSetStatement(const QString &setting) { return QStringLiteral("set ") + setting; }

@@ -94,9 +94,13 @@ void pgDiscard(const QSqlDatabase &database);
 // parameters, where given, runs first in the same round trip (outside a
 // transaction in the settings' statement), and its result, that value
 // first, goes to *leadingResult.
+// Kept: outside a transaction, each statement of the round trip is kept
+// prepared on the connection (pgkept.h) and still planned for its values.
+enum class PgStatements { Unnamed, Kept };
 PgResultPtr pgExecWithSettings(const QSqlDatabase &database, const QStringList &settings, const QString &sql,
                                const std::vector<PgParam> &params, const QString &leading = {},
-                               PgResultPtr *leadingResult = nullptr, const std::vector<PgParam> &leadingParams = {});
+                               PgResultPtr *leadingResult = nullptr, const std::vector<PgParam> &leadingParams = {},
+                               PgStatements use = PgStatements::Unnamed);
 
 // The statement that sets a setting ("name=value") on the connection, and
 // the one that puts it back to the session's own value.

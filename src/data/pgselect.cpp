@@ -187,7 +187,7 @@ const PGresult *pgSelectedRows(const QSqlQuery &query)
 
 QSqlQuery pgSelect(const QSqlDatabase &database, const QString &sql, const QVariantList &params,
                    const QStringList &settings, const QString &leading, QString *leadingValue,
-                   const QVariantList &leadingParams)
+                   const QVariantList &leadingParams, PgStatements use)
 {
     const auto bind = [](const QVariantList &values) {
         std::vector<PgParam> bound;
@@ -198,7 +198,7 @@ QSqlQuery pgSelect(const QSqlDatabase &database, const QString &sql, const QVari
     };
     PgResultPtr first;
     PgResultPtr rows =
-        pgExecWithSettings(database, settings, sql, bind(params), leading, &first, bind(leadingParams));
+        pgExecWithSettings(database, settings, sql, bind(params), leading, &first, bind(leadingParams), use);
     if (leadingValue) {
         *leadingValue = first && PQntuples(first.get()) > 0 && PQnfields(first.get()) > 0
                             ? QString::fromUtf8(PQgetvalue(first.get(), 0, 0))

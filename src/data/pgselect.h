@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "pgdirect.h"
+
 typedef struct pg_result PGresult;
 
 namespace db {
@@ -22,9 +24,10 @@ namespace db {
 // *leadingValue as text: what is to be read together with the rows (the
 // database's change mark, changemark.h) costs no round trip of its own.
 // Throws DbError, ConnectionLostError when the connection broke.
+// use: whether the statements are kept prepared (pgExecWithSettings).
 QSqlQuery pgSelect(const QSqlDatabase &database, const QString &sql, const QVariantList &params,
                    const QStringList &settings = {}, const QString &leading = {}, QString *leadingValue = nullptr,
-                   const QVariantList &leadingParams = {});
+                   const QVariantList &leadingParams = {}, PgStatements use = PgStatements::Unnamed);
 
 // The rows of a query that pgSelect returned, to be read in place
 // (ColumnReader); null for any other query.

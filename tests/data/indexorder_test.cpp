@@ -47,12 +47,44 @@ TEST_F(IndexOrderedSelect, ReadsItsRowsAsTheDriverDoes)
     finishReusedSelect(ordered);
 }
 
+// Read a row at a time as a grid reads a page: a value repeated from the
+// row before, a value of the same length that differs, a null between
+// two equal values, an empty text beside a null: each row reads as it
+// holds them.
+TEST_F(IndexOrderedSelect, ValuesRepeatedDownItsRowsReadAsEachRowHoldsThem)
+{
+    const QString sql = QStringLiteral(
+        "select i,k,n,t from (select 1 as i,'ab' as k,cast(2.5 as numeric(28,6)) as n,'x' as t "
+        "union all select 2,'ab',2.5,null union all select 3,'ac',2.6,null union all select 4,'ac',null,'' "
+        "union all select 5,'ac',2.6,'y' union all select 6,'ab',2.6,'y') v where i<>? order by i");
+    QSqlQuery driver = openSelectQuery(sql, {0});
+    QSqlQuery ordered = openIndexOrderedSelect(sql, {0});
+    db::ColumnReader driverCells(driver);
+    db::ColumnReader orderedCells(ordered);
+    int rows = 0;
+    while (driver.next()) {
+        ASSERT_TRUE(ordered.next());
+        ++rows;
+        for (int c = 0; c < 4; ++c) {
+            SCOPED_TRACE(QStringLiteral("row %1 column %2").arg(rows).arg(c).toStdString());
+            const QVariant expected = driverCells.value(c);
+            const QVariant read = orderedCells.value(c);
+            EXPECT_EQ(read.isNull(), expected.isNull());
+            EXPECT_EQ(read.toString(), expected.toString());
+        }
+    }
+    EXPECT_EQ(rows, 6);
+    EXPECT_FALSE(ordered.next());
+    finishReusedSelect(ordered);
+}
+
 TEST_F(IndexOrderedSelect, LeavesNoSettingBehindWhetherItReadsFailsOrIsCancelled)
 {
     if (!onServer())
         GTEST_SKIP() << "the settings are the server's";
     const auto settings = [] {
-        return getSqlValue("select current_setting('enable_sort')||current_setting('enable_incremental_sort')");
+        return getSqlValue("select current_setting('enable_sort')||current_setting('enable_incremental_sort')||"
+                           "current_setting('plan_cache_mode')");
     };
     struct Case {
         const char *what;
@@ -61,7 +93,10 @@ TEST_F(IndexOrderedSelect, LeavesNoSettingBehindWhetherItReadsFailsOrIsCancelled
         bool fails;
     };
     const QList<Case> cases = {
-        {"read", "select current_setting('enable_sort') from jxc_ckxx where ck_sn<>?", {"none"}, false},
+        {"read",
+         "select current_setting('enable_sort'),current_setting('plan_cache_mode') from jxc_ckxx where ck_sn<>?",
+         {"none"},
+         false},
         {"failing as it runs", "select 1/(count(*)-count(*)) from jxc_ckxx where ck_sn<>?", {"none"}, true},
         {"refused", "select nothing from nowhere where x=?", {"none"}, true},
         {"cancelled", "select pg_sleep(5) from jxc_ckxx where ck_sn<>? limit 1", {"none"}, true},
@@ -82,7 +117,11 @@ TEST_F(IndexOrderedSelect, LeavesNoSettingBehindWhetherItReadsFailsOrIsCancelled
                     // Sorting was off while it ran, and is on again after.
                     ASSERT_TRUE(q.next());
                     EXPECT_EQ(db::columnText(q, 0), "off");
-                    EXPECT_EQ(settings(), "onon");
+                    // Kept prepared outside a transaction, and planned
+                    // for its values all the same.
+                    if (q.record().count() > 1)
+                        EXPECT_EQ(db::columnText(q, 1), inTransaction ? "auto" : "force_custom_plan");
+                    EXPECT_EQ(settings(), "ononauto");
                 } catch (const DbError &) {
                     failed = true;
                 }
@@ -91,11 +130,51 @@ TEST_F(IndexOrderedSelect, LeavesNoSettingBehindWhetherItReadsFailsOrIsCancelled
                     tx->commit();
             }
             execSql("reset statement_timeout");
-            EXPECT_EQ(settings(), "onon");
+            EXPECT_EQ(settings(), "ononauto");
             EXPECT_EQ(getSqlValue("select count(*) from jxc_ckxx where ck_sn<>?", {"none"}),
                       getSqlValue("select count(*) from jxc_ckxx"));
         }
     }
+}
+
+// A select read again and again keeps its statements prepared on the
+// server: each run with other values reads their rows, and where the
+// server no longer holds a statement, or one's result no longer fits its
+// table, the read prepares it anew instead of failing.
+TEST_F(IndexOrderedSelect, KeptStatementsReadNewValuesAndComeBackWhereTheServerLostThem)
+{
+    if (!onServer())
+        GTEST_SKIP() << "statements are kept prepared on the server";
+    execSql("create table kept_t (k varchar(10), v integer)");
+    execSql("insert into kept_t values ('a',1),('a',2),('b',3)");
+    const auto read = [](const QString &key) {
+        QString mark;
+        QSqlQuery q = openIndexOrderedSelect("select v from kept_t where k=? order by v", {key}, &mark);
+        QStringList values;
+        while (q.next())
+            values << db::columnText(q, 0);
+        finishReusedSelect(q);
+        EXPECT_FALSE(mark.isEmpty());
+        return values.join(',');
+    };
+    const auto keptNames = [] {
+        return getSqlColumn("select name from pg_prepared_statements where name like 'jxc\\_kept\\_%'");
+    };
+    EXPECT_EQ(read("a"), "1,2");
+    const QStringList kept = keptNames();
+    EXPECT_EQ(kept.size(), 2) << "the mark with the settings, and the select";
+    EXPECT_EQ(read("b"), "3");
+    EXPECT_EQ(keptNames(), kept) << "the same statements run again";
+
+    for (const QString &name : kept)
+        execSql("deallocate " + name);
+    EXPECT_EQ(read("a"), "1,2");
+    EXPECT_EQ(keptNames().size(), 2);
+
+    execSql("alter table kept_t alter column v type varchar(10)");
+    execSql("update kept_t set v='x'||v");
+    EXPECT_EQ(read("a"), "x1,x2");
+    EXPECT_EQ(read("b"), "x3");
 }
 
 // The database's mark taken with the rows (on the server in their round

@@ -1,6 +1,8 @@
 #include "decimalformat.h"
 
+#include <QHash>
 #include <QStringList>
+#include <optional>
 
 namespace {
 
@@ -105,29 +107,58 @@ QString applySection(const Section &s, const Decimal &magnitude)
 
 int roundingDecimals(const Section &s) { return qMin(s.maxDecimals, int(Decimal::kScale)); }
 
+// A format's sections, read once.
+struct Sections {
+    Section positive;
+    std::optional<Section> negative;
+    std::optional<Section> zero;
+};
+
+Sections parseSections(const QString &format)
+{
+    const QStringList parts = format.split(QLatin1Char(';'));
+    Sections s;
+    s.positive = parseSection(parts.at(0));
+    if (parts.size() > 1)
+        s.negative = parseSection(parts.at(1));
+    if (parts.size() > 2)
+        s.zero = parseSection(parts.at(2));
+    return s;
+}
+
+// The sections of the formats met, read once each: a grid writes every
+// figure it shows or measures through its column's format, and a program
+// has a handful of them.
+const Sections &sectionsOf(const QString &format)
+{
+    thread_local QHash<QString, Sections> known;
+    if (const auto found = known.constFind(format); found != known.constEnd())
+        return *found;
+    if (known.size() >= 64)
+        known.clear();
+    return *known.insert(format, parseSections(format));
+}
+
 }  // namespace
 
 QString formatDecimal(const Decimal &value, const QString &format)
 {
     if (format.isEmpty())
         return value.toString();
-    const QStringList parts = format.split(QLatin1Char(';'));
-    const Section positive = parseSection(parts.at(0));
+    const Sections &sections = sectionsOf(format);
+    const Section &positive = sections.positive;
 
     if (value.isNegative()) {
-        const bool ownSection = parts.size() > 1;
-        const Section negative = ownSection ? parseSection(parts.at(1)) : positive;
+        const Section &negative = sections.negative ? *sections.negative : positive;
         const Decimal rounded = value.rounded(roundingDecimals(negative));
         if (rounded.isNegative()) {
             const QString text = applySection(negative, rounded.abs());
-            return ownSection ? text : QLatin1Char('-') + text;
+            return sections.negative ? text : QLatin1Char('-') + text;
         }
     } else if (!value.isZero()) {
         const Decimal rounded = value.rounded(roundingDecimals(positive));
         if (!rounded.isZero())
             return applySection(positive, rounded);
     }
-    if (parts.size() > 2)
-        return applySection(parseSection(parts.at(2)), Decimal());
-    return applySection(positive, Decimal());
+    return applySection(sections.zero ? *sections.zero : positive, Decimal());
 }

@@ -21,14 +21,14 @@ void TextWidths::useFontOf(const QWidget *widget)
 
 int TextWidths::of(const QWidget *widget, const QString &text)
 {
-    if (const auto known = m_widths.constFind(text); known != m_widths.constEnd())
+    if (const auto known = m_widths.constFind(Text{text}); known != m_widths.constEnd())
         return *known;
     // Texts that never come again (document numbers, running stock) are
     // not gathered without end: a few screens' worth, in little memory.
     if (m_widths.size() >= 1024)
         m_widths.clear();
     const int width = widget->fontMetrics().horizontalAdvance(text);
-    m_widths.insert(text, width);
+    m_widths.insert(Text{text}, width);
     return width;
 }
 
@@ -43,17 +43,22 @@ const QStyledItemDelegate *textOnlyDelegate(const QTableView *view, const QModel
     return qobject_cast<const QStyledItemDelegate *>(view->itemDelegateForIndex(index));
 }
 
-// The width of such a cell: its text as the delegate shows it between the
-// margins the style keeps, without laying the cell out, which costs several
-// times as much.
-int textOnlyWidth(const QTableView *view, const QStyledItemDelegate *delegate, const QVariant &value,
-                  TextWidths *widths)
+// What a cell of the view adds to its text's advance: the margins the
+// style keeps, the grid line, and one pixel, as the text's advance is
+// rounded where the layout is not.
+int textMargins(const QTableView *view)
 {
-    const int grid = view->showGrid() ? 1 : 0;
     const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-    const QString text = delegate->displayText(value, view->locale());
-    // One pixel more: the text's advance is rounded where the layout is not.
-    return (widths ? widths->of(view, text) : view->fontMetrics().horizontalAdvance(text)) + 2 * margin + 1 + grid;
+    return 2 * margin + 1 + (view->showGrid() ? 1 : 0);
+}
+
+// The width of such a cell: its text as the delegate shows it between the
+// margins, without laying the cell out, which costs several times as much.
+int textOnlyWidth(const QTableView *view, const QStyledItemDelegate *delegate, const QVariant &value,
+                  TextWidths *widths, const QLocale &locale, int margins)
+{
+    const QString text = delegate->displayText(value, locale);
+    return (widths ? widths->of(view, text) : view->fontMetrics().horizontalAdvance(text)) + margins;
 }
 }  // namespace
 
@@ -64,7 +69,7 @@ int cellWidth(const QTableView *view, const QModelIndex &index, TextWidths *widt
     if (!symbol && value.toString().isEmpty())
         return 0;
     if (const QStyledItemDelegate *delegate = symbol ? nullptr : textOnlyDelegate(view, index))
-        return textOnlyWidth(view, delegate, value, widths);
+        return textOnlyWidth(view, delegate, value, widths, view->locale(), textMargins(view));
     return view->sizeHintForIndex(index).width() + (view->showGrid() ? 1 : 0);
 }
 
@@ -270,8 +275,22 @@ bool ColumnFitter::measureShownRows()
         m_rowMeasured.fill(false);
     m_columnMeasured = measured;
     const auto [top, bottom] = shownRows();
+    if (bottom < top)
+        return false;
     bool grown = false;
     m_textWidths.useFontOf(m_view);
+    const QLocale locale = m_view->locale();
+    const int margins = textMargins(m_view);
+    // Where the table tells which columns show their text alone, each such
+    // column's delegate is asked once, not each cell's roles.
+    QVector<const QStyledItemDelegate *> columnDelegate(columns, nullptr);
+    if (m_hooks.textOnly) {
+        for (int c : std::as_const(shownColumns)) {
+            if (m_hooks.textOnly(c))
+                columnDelegate[c] =
+                    qobject_cast<const QStyledItemDelegate *>(m_view->itemDelegateForIndex(model->index(top, c)));
+        }
+    }
     // Per column the text measured last: a row that shows the same (a
     // card's goods, warehouse and day on every row) is not measured again.
     QVector<QVariant> measuredText(columns);
@@ -282,12 +301,13 @@ bool ColumnFitter::measureShownRows()
         for (int c : std::as_const(shownColumns)) {
             const QModelIndex index = model->index(row, c);
             int width = 0;
-            if (const QStyledItemDelegate *delegate = textOnlyDelegate(m_view, index)) {
+            if (const QStyledItemDelegate *delegate =
+                    m_hooks.textOnly ? columnDelegate.at(c) : textOnlyDelegate(m_view, index)) {
                 const QVariant value = index.data(Qt::DisplayRole);
                 if (value.toString().isEmpty() || value == measuredText.at(c))
                     continue;
                 measuredText[c] = value;
-                width = textOnlyWidth(m_view, delegate, value, &m_textWidths);
+                width = textOnlyWidth(m_view, delegate, value, &m_textWidths, locale, margins);
             } else {
                 width = cellWidth(m_view, index, &m_textWidths);
             }

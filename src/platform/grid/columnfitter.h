@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "gridcolumn.h"
+#include "gridrows.h"
 
 class BandedHeader;
 class QModelIndex;
@@ -34,8 +35,16 @@ public:
     int of(const QWidget *widget, const QString &text);
 
 private:
+    // A text as the key of its width, found by the grid's quick hash of
+    // its characters (gridrows.h): Qt's own costs more than the measuring
+    // of a cell it spares.
+    struct Text {
+        QString text;
+        bool operator==(const Text &other) const { return text == other.text; }
+        friend size_t qHash(const Text &key, size_t seed) { return quickTextHash(key.text, seed); }
+    };
     QFont m_font;
-    QHash<QString, int> m_widths;
+    QHash<Text, int> m_widths;
 };
 
 // What the cell needs to show its value whole: as its column's delegate
@@ -51,11 +60,14 @@ public:
     // designed (the designed width is a text's share, keepsWhole says which
     // keep their values whole), the width a footer cell needs below a
     // column (none by default), and whether a row's values are there to be
-    // measured (a long list's row not read yet is not read for its width).
+    // measured (a long list's row not read yet is not read for its width),
+    // and which columns' cells show their text alone, without a check
+    // mark, an icon or a font of their own (none: each cell is asked).
     struct Hooks {
         std::function<QList<GridColumn>()> columns;
         std::function<int(int column)> footerWidth;
         std::function<bool(int row)> rowRead;
+        std::function<bool(int column)> textOnly;
     };
 
     // The header must be the view's horizontal header.

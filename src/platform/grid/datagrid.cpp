@@ -156,7 +156,8 @@ DataGrid::DataGrid(QWidget *parent)
     // below; a row of a long list not read yet is not read for its width.
     m_fitter = new ColumnFitter(m_view, m_header,
                                 {[this] { return m_model->columns(); }, [this](int c) { return footerWidth(c); },
-                                 [this](int row) { return m_model->isRowRead(row); }});
+                                 [this](int row) { return m_model->isRowRead(row); },
+                                 [this](int c) { return m_model->showsTextOnly(c); }});
     connect(m_model, &GridModel::footerChanged, m_fitter, &ColumnFitter::footerChanged);
     // A new list is fitted once, when its rows and footer are in.
     connect(m_model, &GridModel::listReplacing, m_fitter, &ColumnFitter::hold);

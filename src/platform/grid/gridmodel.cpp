@@ -726,6 +726,11 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     }
 }
 
+bool GridModel::showsTextOnly(int column) const
+{
+    return column >= 0 && column < m_columns.size() && m_columns.at(column).type != GridColumnType::Bit;
+}
+
 Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())

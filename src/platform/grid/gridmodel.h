@@ -180,6 +180,9 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Whether a column's cells show their text alone: data gives them no
+    // check state, icon or font (every column but a bit column's).
+    bool showsTextOnly(int column) const;
 
     // Any loaded field, also one that is no column of the grid; an invalid
     // QVariant for an unknown field or row.

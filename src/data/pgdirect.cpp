@@ -201,9 +201,12 @@ bool sendKept(PGconn *conn, const KeptStatement &kept, const QString &sql, const
               bool *prepared)
 {
     const ParamArrays p(params);
-    *prepared = !kept.prepared;
-    if (*prepared && !PQsendPrepare(conn, kept.name.constData(), numberedMarks(sql).constData(), p.count, p.types.data()))
-        return false;
+    *prepared = false;
+    if (!kept.prepared) {
+        if (!PQsendPrepare(conn, kept.name.constData(), numberedMarks(sql).constData(), p.count, p.types.data()))
+            return false;
+        *prepared = true;
+    }
     return PQsendQueryPrepared(conn, kept.name.constData(), p.count, p.values.data(), p.lengths.data(),
                                p.formats.data(), 0);
 }

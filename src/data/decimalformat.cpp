@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QStringList>
 #include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -66,43 +67,39 @@ Section parseSection(const QString &text)
     return s;
 }
 
-QString groupThousands(const QString &digits)
-{
-    QString out;
-    const qsizetype n = digits.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += QLatin1Char(',');
-        out += digits.at(i);
-    }
-    return out;
-}
-
-// The magnitude of an already rounded value through one section.
+// The magnitude of an already rounded value through one section, written
+// into one text: a grid writes every figure it shows or measures this way.
 QString applySection(const Section &s, const Decimal &magnitude)
 {
     if (!s.hasDigits)
         return s.prefix;
     const QString plain = magnitude.toString(qMin(s.maxDecimals, int(Decimal::kScale)));
     const qsizetype point = plain.indexOf(u'.');
-    QString integer = point < 0 ? plain : plain.left(point);
-    QString fraction = point < 0 ? QString() : plain.mid(point + 1);
-
+    QStringView integer = point < 0 ? QStringView(plain) : QStringView(plain).left(point);
+    QStringView fraction = point < 0 ? QStringView() : QStringView(plain).mid(point + 1);
     while (fraction.size() > s.minDecimals && fraction.endsWith(u'0'))
         fraction.chop(1);
-    if (fraction.size() < s.minDecimals)
-        fraction += QString(s.minDecimals - fraction.size(), QLatin1Char('0'));
-    if (integer == QLatin1String("0"))
-        integer.clear();
-    if (integer.size() < s.minIntegerDigits)
-        integer = QString(s.minIntegerDigits - integer.size(), QLatin1Char('0')) + integer;
-    if (s.thousands)
-        integer = groupThousands(integer);
-
-    QString out = s.prefix + integer;
-    if (!fraction.isEmpty())
-        out += QLatin1Char('.') + fraction;
-    return out + s.suffix;
+    if (integer == u"0")
+        integer = {};
+    const qsizetype zeros = qMax(qsizetype(0), qsizetype(s.minIntegerDigits) - integer.size());
+    const qsizetype digits = zeros + integer.size();
+    const qsizetype decimals = qMax(fraction.size(), qsizetype(s.minDecimals));
+    QString out;
+    out.reserve(s.prefix.size() + digits + digits / 3 + 1 + decimals + s.suffix.size());
+    out += s.prefix;
+    for (qsizetype i = 0; i < digits; ++i) {
+        if (s.thousands && i > 0 && (digits - i) % 3 == 0)
+            out += u',';
+        out += i < zeros ? QChar(u'0') : integer.at(i - zeros);
+    }
+    if (decimals > 0) {
+        out += u'.';
+        out += fraction;
+        for (qsizetype i = fraction.size(); i < decimals; ++i)
+            out += u'0';
+    }
+    out += s.suffix;
+    return out;
 }
 
 int roundingDecimals(const Section &s) { return qMin(s.maxDecimals, int(Decimal::kScale)); }
@@ -128,15 +125,24 @@ Sections parseSections(const QString &format)
 
 // The sections of the formats met, read once each: a grid writes every
 // figure it shows or measures through its column's format, and a program
-// has a handful of them.
+// has a handful of them. The one met last is known by its text being the
+// same copy (a column keeps its format), without a look-up.
 const Sections &sectionsOf(const QString &format)
 {
-    thread_local QHash<QString, Sections> known;
-    if (const auto found = known.constFind(format); found != known.constEnd())
-        return *found;
-    if (known.size() >= 64)
-        known.clear();
-    return *known.insert(format, parseSections(format));
+    thread_local std::unordered_map<QString, Sections> known;
+    thread_local QString lastFormat;
+    thread_local const Sections *last = nullptr;
+    if (last && lastFormat.isSharedWith(format))
+        return *last;
+    auto found = known.find(format);
+    if (found == known.end()) {
+        if (known.size() >= 64)
+            known.clear();
+        found = known.emplace(format, parseSections(format)).first;
+    }
+    lastFormat = format;
+    last = &found->second;
+    return *last;
 }
 
 }  // namespace

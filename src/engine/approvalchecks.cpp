@@ -170,45 +170,32 @@ void balanceLines(const LineColumns &c, const QString &number, const Decimal &pa
 }
 }  // namespace
 
-Outcome checkBeforeApprove(const QString &number, const QString &date)
+Outcome checkBeforeApprove(const QString &number, const QString &date, const QString &warehouse,
+                           const QString &receiving)
 {
     const DocumentKind &k = documentKind(number);
-    const QString warehouse = getSqlValue(QStringLiteral("select %1 from %2 where gl_djh=?")
-                                              .arg(QLatin1String(k.storage.warehouse), QLatin1String(k.storage.header)),
-                                          {number});
     Outcome result = stocktakingLock(number, k, warehouse, date);
-    if (result.ok() && k.storage.secondWarehouse && !warehouse.isEmpty()) {
-        const QString receiving = getSqlValue(QStringLiteral("select %1 from %2 where gl_djh=?")
-                                                  .arg(QLatin1String(k.storage.secondWarehouse),
-                                                       QLatin1String(k.storage.header)),
-                                              {number});
-        if (!receiving.isEmpty())
-            result = stocktakingLock(number, k, receiving, date);
-    }
+    if (result.ok() && k.storage.secondWarehouse && !warehouse.isEmpty() && !receiving.isEmpty())
+        result = stocktakingLock(number, k, receiving, date);
     return result;
 }
 
 Outcome checkBeforeUnapprove(const QString &number)
 {
-    // Prepared once per connection, as every cancel asks it.
-    QSqlQuery &last = openCachedSelect(
-        QStringLiteral("select id,gl_kdrq,ck_sn from jxc_goodslist where gl_djh=? order by id desc limit 1"), {number});
-    if (!last.next()) {
-        last.finish();
-        return Outcome::success();
-    }
-    const qint64 id = last.value(0).toLongLong();
-    const QString date = last.value(1).toString();
-    last.finish();
-    if (date.isEmpty())
-        return Outcome::success();
-    // Every warehouse the document touched (a transfer has two).
-    const QString later = getSqlValue(
-        QStringLiteral("select a.gl_djh from jxc_goodslist a where a.gl_flag='pd' and a.gl_kdrq>=? and a.id>? and "
-                       "exists (select 1 from jxc_goodslist b where b.gl_djh=? and b.ck_sn=a.ck_sn and b.g_sn=a.g_sn) "
-                       "order by a.id limit 1"),
-        {date, id, number});
-    if (later.isEmpty())
+    // The document's last row and a stocktaking posted after it in any
+    // warehouse the document touched (a transfer has two), in one statement
+    // prepared once per connection, as every cancel asks it.
+    QSqlQuery &q = openCachedSelect(
+        QStringLiteral("select l.gl_kdrq,(select a.gl_djh from jxc_goodslist a where a.gl_flag='pd' and "
+                       "a.gl_kdrq>=l.gl_kdrq and a.id>l.id and exists (select 1 from jxc_goodslist b where b.gl_djh=? "
+                       "and b.ck_sn=a.ck_sn and b.g_sn=a.g_sn) order by a.id limit 1) from (select id,gl_kdrq from "
+                       "jxc_goodslist where gl_djh=? order by id desc limit 1) l"),
+        {number, number});
+    const bool posted = q.next();
+    const QString date = posted ? db::columnText(q, 0) : QString();
+    const QString later = posted ? db::columnText(q, 1) : QString();
+    q.finish();
+    if (date.isEmpty() || later.isEmpty())
         return Outcome::success();
     return Outcome::refused(QStringLiteral("在此单据‘") + number + QStringLiteral("’之后已做过库存盘点单，") +
                             QStringLiteral("\r\n\r\n") + QStringLiteral("单号为：【") + later + QStringLiteral("】，") +

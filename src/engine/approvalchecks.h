@@ -10,8 +10,10 @@
 
 // Refused by the stocktaking locks: a pending stocktaking of the document's
 // warehouse and goods on or before its date, or an approved one after it.
-// A transfer is checked in both of its warehouses.
-Outcome checkBeforeApprove(const QString &number, const QString &date);
+// A transfer is checked in both of its warehouses: warehouse and
+// receiving, as its header names them (receiving empty for other kinds).
+Outcome checkBeforeApprove(const QString &number, const QString &date, const QString &warehouse,
+                           const QString &receiving);
 
 // Refused when a stocktaking of the same warehouse and goods was posted
 // after the document.

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "bulkupdate.h"
@@ -53,21 +54,27 @@ void writeBalances(const std::vector<ChangedBalance> &changed, const db::RowScop
 
 void recalcBalances(const QString &partner, const QString &type, const QString &date)
 {
-    Decimal balance = Decimal::fromString(
-        getSqlValue(QStringLiteral("select k_ljje from jxc_ysyfk where k_type=? and k_ghskh=? and k_rq<? "
-                                   "order by k_rq desc,id desc limit 1"),
-                    {type, partner, date}));
-    // One ordered walk computes every balance; only the rows whose stored
-    // balance differs are written, all at once.
+    const QString before = QStringLiteral("select k_ljje from jxc_ysyfk where k_type=? and k_ghskh=? and k_rq<? "
+                                          "order by k_rq desc,id desc limit 1");
+    // One ordered walk computes every balance from the one before the date,
+    // which its first row brings along (read once); only the rows whose
+    // stored balance differs are written, all at once.
+    Decimal balance;
+    bool first = true;
     std::vector<ChangedBalance> changed;
     db::walkRows(db::currentConnection(),
-                 QStringLiteral("select id,k_qcje,k_yfje,k_sfje,k_ljje from jxc_ysyfk "
-                                "where k_type=? and k_ghskh=? and k_rq>=? order by k_rq,id"),
-                 {type, partner, date}, [&](const db::RowCursor &row) {
-                     balance += row.number(1) + row.number(2) - row.number(3);
-                     if (row.isNull(4) || row.number(4) != balance)
-                         changed.push_back({row.integer(0), balance});
+                 QStringLiteral("select (%1),id,k_qcje,k_yfje,k_sfje,k_ljje from jxc_ysyfk where k_type=? and "
+                                "k_ghskh=? and k_rq>=? order by k_rq,id")
+                     .arg(before),
+                 {type, partner, date, type, partner, date}, [&](const db::RowCursor &row) {
+                     if (std::exchange(first, false) && !row.isNull(0))
+                         balance = row.number(0);
+                     balance += row.number(2) + row.number(3) - row.number(4);
+                     if (row.isNull(5) || row.number(5) != balance)
+                         changed.push_back({row.integer(1), balance});
                  });
+    if (first)
+        balance = Decimal::fromString(getSqlValue(before, {type, partner, date}));
     writeBalances(changed, {QStringLiteral("k_type=? and k_ghskh=? and k_rq>=?"), {type, partner, date}});
     if (type == QLatin1String("kh"))
         execSql(QStringLiteral("update jxc_khxx set kh_lwje=? where kh_sn=?"), {balance.toVariant(), partner});

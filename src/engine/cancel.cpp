@@ -25,21 +25,28 @@ struct ApprovedHeader {
     QString checker;
     QString partner;
     QString stockWarehouse;
+    QString settled;  // the last settlement, read with the header
 };
 ApprovedHeader approvedHeader(const DocumentKind &k, const QString &number)
 {
     QSqlQuery &q =
-        openCachedSelect(QStringLiteral("select %1,%2,%3,%4 from %5 where %6=1 and gl_djh=? order by id desc limit 1")
+        openCachedSelect(QStringLiteral("select %1,%2,%3,%4,%7 from %5 where %6=1 and gl_djh=? order by id desc limit 1")
                              .arg(QLatin1String(k.storage.date), QLatin1String(k.storage.checker),
                                   k.partner ? QLatin1String(k.partner->column) : QStringLiteral("''"),
                                   k.storage.secondWarehouse ? QLatin1String(k.storage.secondWarehouse)
                                   : k.storage.warehouse     ? QLatin1String(k.storage.warehouse)
                                                             : QStringLiteral("''"),
-                                  QLatin1String(k.storage.header), QLatin1String(k.storage.status)),
+                                  QLatin1String(k.storage.header), QLatin1String(k.storage.status),
+                                  lastSettlementColumn()),
                          {number});
     ApprovedHeader h;
     if (q.next())
-        h = {true, db::columnText(q, 0), db::columnText(q, 1), db::columnText(q, 2), db::columnText(q, 3)};
+        h = {true,
+             db::columnText(q, 0),
+             db::columnText(q, 1),
+             db::columnText(q, 2),
+             db::columnText(q, 3),
+             db::columnText(q, 4)};
     q.finish();
     return h;
 }
@@ -83,7 +90,7 @@ QString refusalOf(const DocumentKind &k, const QString &number, const Actor &act
         return cancelRefusal(k);
     if (!h.found)
         return QStringLiteral("单据%1不是已审核的单据，不能取消审核！").arg(number);
-    if (const QString settled = settledPeriodRefusal(h.date, SettledAction::Cancel); !settled.isEmpty())
+    if (const QString settled = settledPeriodRefusal(h.date, h.settled, SettledAction::Cancel); !settled.isEmpty())
         return settled;
     if (k.rights.approver.module) {
         const QString &approver = h.checker;

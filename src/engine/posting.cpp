@@ -316,25 +316,20 @@ void restoreStandingAverages(const QList<LedgerRow> &cancelled)
         if (date.isEmpty() || r.date < date)
             date = r.date;
     }
+    // Each goods item in one statement: none where a warehouse holds stock.
     for (auto g = firstDates.cbegin(); g != firstDates.cend(); ++g) {
-        if (recordExists(QStringLiteral("select 1 from jxc_kcsp where g_sn=? and kc_sl>0"), {g.key()}))
-            continue;
         QString walked;
         QVariantList params{g.key()};
         for (auto w = g->cbegin(); w != g->cend(); ++w) {
-            walked += QStringLiteral(" and not (ck_sn=? and gl_kdrq>=?)");
+            walked += QStringLiteral(" and not (x.ck_sn=? and x.gl_kdrq>=?)");
             params << w.key() << w.value();
         }
-        const QString standing = getSqlValue(
-            QStringLiteral("select gl_pjjj from jxc_goodslist where g_sn=? and gl_kc>=0%1 order by gl_kdrq desc,id desc "
-                           "limit 1")
-                .arg(walked),
-            params);
-        if (standing.isEmpty())
-            execSql(QStringLiteral("update jxc_goods set g_pjjj=coalesce(g_jj,0) where g_sn=?"), {g.key()});
-        else
-            execSql(QStringLiteral("update jxc_goods set g_pjjj=? where g_sn=?"),
-                    {Decimal::fromString(standing).toVariant(), g.key()});
+        params << g.key() << g.key();
+        execSql(QStringLiteral("update jxc_goods set g_pjjj=coalesce((select x.gl_pjjj from jxc_goodslist x where "
+                               "x.g_sn=? and x.gl_kc>=0%1 order by x.gl_kdrq desc,x.id desc limit 1),g_jj,0) where "
+                               "g_sn=? and not exists (select 1 from jxc_kcsp k where k.g_sn=? and k.kc_sl>0)")
+                    .arg(walked),
+                params);
     }
 }
 

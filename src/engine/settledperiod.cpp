@@ -2,11 +2,18 @@
 
 #include "datamodule.h"
 
-QString lastSettlementDate() { return getSqlValue(QStringLiteral("select max(nj_year) from jxc_nj")).left(10); }
+QString lastSettlementColumn() { return QStringLiteral("(select max(nj_year) from jxc_nj)"); }
+
+QString lastSettlementDate() { return getSqlValue(QStringLiteral("select ") + lastSettlementColumn()).left(10); }
 
 QString settledPeriodRefusal(const QString &date, SettledAction action)
 {
-    const QString settled = lastSettlementDate();
+    return settledPeriodRefusal(date, lastSettlementDate(), action);
+}
+
+QString settledPeriodRefusal(const QString &date, const QString &settledRead, SettledAction action)
+{
+    const QString settled = settledRead.left(10);
     if (settled.isEmpty() || date.left(10) > settled)
         return QString();
     switch (action) {

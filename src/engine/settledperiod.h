@@ -10,9 +10,15 @@
 // The date the latest settlement settled up to ("yyyy-MM-dd", nj_year),
 // empty when there was none.
 QString lastSettlementDate();
+// The same as a column of a select, for a read that takes it with other
+// values in one statement.
+QString lastSettlementColumn();
 
 enum class SettledAction { Save, Approve, Cancel, Redate, OpeningStock };
 
 // The refusal of the action on a document dated date (its first ten
 // characters count), or "" when the date lies after the last settlement.
 QString settledPeriodRefusal(const QString &date, SettledAction action);
+// The same where the last settlement was read already (as
+// lastSettlementColumn gives it).
+QString settledPeriodRefusal(const QString &date, const QString &settledRead, SettledAction action);

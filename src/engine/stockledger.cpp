@@ -23,7 +23,6 @@
 #include "datamodule.h"
 #include "dberror.h"
 #include "dialect.h"
-#include "indexorder.h"
 #include "ledgerflags.h"
 #include "params.h"
 #include "posting.h"
@@ -78,17 +77,20 @@ struct ClearStart {
 };
 ClearStart clearStartOf(const QString &goods, const QString &warehouse, const QString &date)
 {
-    // One read, planned for its values along the pair's index: a plan kept
-    // for any values walks every row of the pair twice, each through the
-    // versions that earlier replays left of it.
-    QSqlQuery q = openIndexOrderedSelect(
-        QStringLiteral("select s.gl_kc,s.gl_pjjj,s.gl_kczje,case when s.gl_kdrq is null then (select min(y.gl_kdrq) "
-                       "from jxc_goodslist y where y.g_sn=? and y.ck_sn=?) else (select min(y.gl_kdrq) from "
-                       "jxc_goodslist y where y.g_sn=? and y.ck_sn=? and y.gl_kdrq>s.gl_kdrq) end from (select 1 as "
-                       "one) o left join (select x.gl_kdrq,x.gl_kc,x.gl_pjjj,x.gl_kczje from jxc_goodslist x where "
-                       "x.g_sn=? and x.ck_sn=? and x.gl_kdrq<? and x.gl_kc>=0 and not exists (select 1 from "
-                       "jxc_goodslist y where y.g_sn=x.g_sn and y.ck_sn=x.ck_sn and y.gl_kdrq=x.gl_kdrq and "
-                       "y.id>x.id) order by x.gl_kdrq desc limit 1) s on 1=1"),
+    // One statement, prepared once per connection. Each part asks the
+    // pair's index in its own order (the id included), so that a plan kept
+    // for any values walks that index from the date, never every row of
+    // the goods item through another.
+    QSqlQuery &q = openCachedSelect(
+        QStringLiteral("select s.gl_kc,s.gl_pjjj,s.gl_kczje,case when s.gl_kdrq is null then (select y.gl_kdrq from "
+                       "jxc_goodslist y where y.g_sn=? and y.ck_sn=? and y.gl_kdrq is not null order by y.g_sn,y.ck_sn,"
+                       "y.gl_kdrq,y.id limit 1) else (select y.gl_kdrq from jxc_goodslist y where y.g_sn=? and "
+                       "y.ck_sn=? and y.gl_kdrq>s.gl_kdrq order by y.g_sn,y.ck_sn,y.gl_kdrq,y.id limit 1) end from "
+                       "(select 1 as one) o left join (select x.gl_kdrq,x.gl_kc,x.gl_pjjj,x.gl_kczje from "
+                       "jxc_goodslist x where x.g_sn=? and x.ck_sn=? and x.gl_kdrq<? and x.gl_kc>=0 and x.id=(select "
+                       "max(y.id) from jxc_goodslist y where y.g_sn=x.g_sn and y.ck_sn=x.ck_sn and "
+                       "y.gl_kdrq=x.gl_kdrq) order by x.g_sn desc,x.ck_sn desc,x.gl_kdrq desc,x.id desc limit 1) s "
+                       "on 1=1"),
         {goods, warehouse, goods, warehouse, goods, warehouse, date});
     ClearStart c;
     if (q.next()) {
@@ -100,7 +102,7 @@ ClearStart clearStartOf(const QString &goods, const QString &warehouse, const QS
     } else {
         c.from = date;
     }
-    finishReusedSelect(q);
+    q.finish();
     return c;
 }
 
@@ -1186,11 +1188,12 @@ void replayGroup(std::vector<SharedPair> &group, const QString &costFlag, std::v
     for (SharedPair &p : group)
         all.push_back(&p);
     // Where each pair starts (as startingPoint), its stock row, and whether
-    // its history from the date is long.
+    // its history from the date is long: not asked of a pair below zero
+    // before its date, which replays alone whatever follows.
     walkPairs(all,
-              QStringLiteral("select p.n,%1,k.id,(select x.id from jxc_goodslist x where x.g_sn=p.g and x.ck_sn=p.w and "
-                             "x.gl_kdrq>=p.d order by x.gl_kdrq,x.id limit 1 offset %2) from p %3 left join jxc_kcsp k "
-                             "on k.g_sn=p.g and k.ck_sn=p.w order by p.n")
+              QStringLiteral("select p.n,%1,k.id,case when s.gl_kc<0 then null else (select x.id from jxc_goodslist x "
+                             "where x.g_sn=p.g and x.ck_sn=p.w and x.gl_kdrq>=p.d order by x.gl_kdrq,x.id limit 1 "
+                             "offset %2) end from p %3 left join jxc_kcsp k on k.g_sn=p.g and k.ck_sn=p.w order by p.n")
                   .arg(startColumns())
                   .arg(kSharedReplayRows)
                   .arg(startJoin()),

@@ -220,23 +220,6 @@ void TransferJudge::judge(TransferOuts &outs, const QSet<qint64> &writtenWhole)
 }
 
 namespace {
-// The transfers of the goods item from the date on out of the warehouse
-// (the text given: a bound value or a column of an outer statement), as
-// the join of the issuing row o with the receiving row i (each alias with
-// the suffix), the goods item and the date bound in that order around it.
-QString transferJoin(const QString &suffix, const QString &warehouse)
-{
-    // The pair's rows lead, each finding its other row by its document (the
-    // other row's goods item compared outside its index): either database
-    // would otherwise walk every receiving row of the goods item and look
-    // for the pair's rows again for each, the server where it has no
-    // statistics of the ledger yet.
-    return QStringLiteral("from jxc_goodslist o%1 join jxc_goodslist i%1 on i%1.gl_djh=o%1.gl_djh and "
-                          "i%1.id2=o%1.id2 and %2=o%1.g_sn and i%1.gl_flag='db' and i%1.gl_sl>0 where o%1.g_sn=? and "
-                          "o%1.ck_sn=%3 and o%1.gl_kdrq>=? and o%1.gl_flag='db' and o%1.gl_sl<0 and i%1.ck_sn<>o%1.ck_sn")
-        .arg(suffix, db::unorderedByIndex(QStringLiteral("i%1.g_sn").arg(suffix)), warehouse);
-}
-
 // The transfers of the pair's goods from the date on (their rows named by
 // their line) to the warehouses given (to any where none are), as the join
 // of the issuing row o with the receiving row i, with its bound values.
@@ -244,7 +227,15 @@ QString transfersTo(const QString &goods, const QString &warehouse, const QStrin
                     QVariantList &params)
 {
     params = {goods, warehouse, date};
-    QString sql = transferJoin(QString(), QStringLiteral("?"));
+    // The pair's rows lead, each finding its other row by its document (the
+    // other row's goods item compared outside its index): either database
+    // would otherwise walk every receiving row of the goods item and look
+    // for the pair's rows again for each, the server where it has no
+    // statistics of the ledger yet.
+    QString sql = QStringLiteral("from jxc_goodslist o join jxc_goodslist i on i.gl_djh=o.gl_djh "
+                                 "and i.id2=o.id2 and %1=o.g_sn and i.gl_flag='db' and i.gl_sl>0 where o.g_sn=? and "
+                                 "o.ck_sn=? and o.gl_kdrq>=? and o.gl_flag='db' and o.gl_sl<0 and i.ck_sn<>o.ck_sn")
+                      .arg(db::unorderedByIndex(QStringLiteral("i.g_sn")));
     if (!among.isEmpty()) {
         db::BoundList warehouses;
         for (const QString &w : among)
@@ -283,19 +274,11 @@ bool sendsBack(const QString &goods, const QString &warehouse, const QString &da
 
 QStringList sendingBack(const QString &goods, const QString &warehouse, const QString &date)
 {
-    // The warehouses the pair sends the goods to, then each asked on its
-    // own, stopping at its first transfer back, in one statement: asking
-    // it of each transfer out would look for a transfer back again for
-    // every one.
-    QVariantList params;
-    const QString sql = QStringLiteral("select t.ck_sn from (select distinct i.ck_sn ") +
-                        transfersTo(goods, warehouse, date, {}, params) +
-                        QStringLiteral(") t where exists (select 1 ") + transferJoin(QStringLiteral("2"), QStringLiteral("t.ck_sn")) +
-                        QStringLiteral(" and i2.ck_sn=?) order by t.ck_sn");
-    params << goods << date << warehouse;
-    QStringList out;
-    db::walkRows(db::currentConnection(), sql, params,
-                 [&](const db::RowCursor &row) { out << QString::fromUtf8(row.text(0)); });
+    // Each warehouse asked on its own, stopping at its first transfer back:
+    // one statement over both sides would look for a transfer back again
+    // for every transfer out.
+    QStringList out = transferredTo(goods, warehouse, date);
+    out.removeIf([&](const QString &other) { return !sendsBack(goods, other, date, {warehouse}); });
     return out;
 }
 

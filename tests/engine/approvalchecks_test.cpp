@@ -1,6 +1,7 @@
 #include "approvalchecks.h"
 #include "datamodule.h"
 #include "documentkind.h"
+#include "kindrules.h"
 #include "enginefixture.h"
 #include "runtime.h"
 #include "stockshortage.h"
@@ -42,15 +43,48 @@ TEST_F(Checks, StocktakingLocksApproval)
         execSql("delete from jxc_kcpd");
         execSql("delete from jxc_kcpdsp");
         stocktaking("PD1", c.date, c.status, c.goods);
-        const Outcome lock = checkBeforeApprove("CJ26030510001", "2026-03-05");
+        const Outcome lock = checkBeforeApprove("CJ26030510001", "2026-03-05", "100001", "");
         EXPECT_EQ(lock.ok(), c.expected.isEmpty()) << c.date << c.status << c.goods;
         EXPECT_EQ(lock.message(), c.expected) << c.date << c.status << c.goods;
     }
     // Without a warehouse any pending stocktaking on or before the date locks.
-    execSql("update jxc_jhd set ck_sn=''");
     execSql("delete from jxc_kcpdsp");
     execSql("update jxc_kcpd set pd_status=0,pd_rq='2026-03-01'");
-    EXPECT_EQ(checkBeforeApprove("CJ26030510001", "2026-03-05").message(), pending);
+    EXPECT_EQ(checkBeforeApprove("CJ26030510001", "2026-03-05", "", "").message(), pending);
+}
+
+// A kind's check as the shared rules make it, without a posting of its own.
+class CheckedKind : public KindRules {
+public:
+    explicit CheckedKind(const char *prefix) : KindRules(documentKind(QLatin1String(prefix))) {}
+    void post(const QString &, const Actor &) const override {}
+};
+
+// The approval's check takes the warehouses from the pending header: a
+// transfer is locked by a stocktaking of either of its warehouses, a
+// document without a warehouse by any stocktaking.
+TEST_F(Checks, AnApprovalIsLockedByTheStocktakingsOfTheWarehousesItsHeaderNames)
+{
+    const QString pending = QStringLiteral(
+        "还有未审核的库存盘点单，请先审核库存盘点单，\r\n\r\n在库存盘点单未审核之前不能审核任何单据！");
+    addWarehouse("100002", "二号库");
+    addWarehouse("100003", "三号库");
+    execSql("insert into jxc_kcdbd (gl_djh,ck_out,ck_in,db_dbrq,u_sn,db_status) values "
+            "('DB26030510001','100001','100002','2026-03-05','100001',0)");
+    execSql("insert into jxc_dbsp (gl_djh,g_sn,db_sl,db_dj,db_zje) values ('DB26030510001','A',1,4,4)");
+    const CheckedKind transfer("DB");
+    for (const auto &[warehouse, refused] : {std::pair{"100001", true}, {"100002", true}, {"100003", false}}) {
+        execSql("delete from jxc_kcpd");
+        execSql("delete from jxc_kcpdsp");
+        execSql("insert into jxc_kcpd (gl_djh,ck_sn,pd_rq,pd_status) values ('PD1',?,'2026-03-05',0)", {warehouse});
+        execSql("insert into jxc_kcpdsp (gl_djh,g_sn) values ('PD1','A')");
+        EXPECT_EQ(transfer.checkApproval("DB26030510001").outcome.message(), refused ? pending : QString()) << warehouse;
+    }
+    purchase("CJ26030510001", "2026-03-05", {{"B", "1", "5"}});
+    const CheckedKind receipt("CJ");
+    EXPECT_TRUE(receipt.checkApproval("CJ26030510001").outcome.ok());
+    execSql("update jxc_jhd set ck_sn=''");
+    EXPECT_EQ(receipt.checkApproval("CJ26030510001").outcome.message(), pending);
 }
 
 TEST_F(Checks, NegativeStockSumsLinesPerGoods)

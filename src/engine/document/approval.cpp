@@ -1,11 +1,29 @@
 #include "approval.h"
 
+#include <QSqlQuery>
+
 #include "codes.h"
 #include "datamodule.h"
 #include "paidsettlement.h"
 #include "settledperiod.h"
 #include "textsafety.h"
 #include "transaction.h"
+
+namespace {
+// The refusal of a document dated into a settled period: its date and the
+// last settlement read in one statement.
+QString settledRefusalAtApproval(const DocumentKind &k, const QString &number)
+{
+    QSqlQuery &q = openCachedSelect(QStringLiteral("select (select %1 from %2 where gl_djh=?),%3")
+                                        .arg(QLatin1String(k.storage.date), QLatin1String(k.storage.header),
+                                             lastSettlementColumn()),
+                                    {number});
+    q.next();
+    const QString date = db::columnText(q, 0), settled = db::columnText(q, 1);
+    q.finish();
+    return settledPeriodRefusal(date, settled, SettledAction::Approve);
+}
+}  // namespace
 
 QString approvalNote(const QString &typed) { return safeText(typed.trimmed().left(100)); }
 
@@ -47,9 +65,7 @@ Outcome approveDocument(const DocumentKind &k, const KindRules &rules, const QSt
         // operator's lines.
         if (k.approval.repairsSharedNumber)
             fixDuplicateDjh(number, QLatin1String(k.prefix));
-        if (const QString settled = settledPeriodRefusal(headerValue(k, QLatin1String(k.storage.date), number),
-                                                         SettledAction::Approve);
-            !settled.isEmpty())
+        if (const QString settled = settledRefusalAtApproval(k, number); !settled.isEmpty())
             return Outcome::refused(settled);
         const CheckResult check = rules.checkApproval(number);
         if (!check.outcome.ok())

@@ -41,33 +41,50 @@ bool qtyAllowed(const DocumentKind &k, const Decimal &qty)
     return false;
 }
 
-QString forbiddenQtyRefusal(const DocumentKind &k, const QString &number, const QString &operatorName)
-{
+namespace {
+// The quantity a line of the kind may not have, as a condition on its
+// quantity, and the refusal naming its goods item.
+struct ForbiddenQty {
     QString condition;
     QString text;
+};
+ForbiddenQty forbiddenQty(const DocumentKind &k)
+{
     switch (k.entry.qtyRule) {
     case QtyRule::AboveZero:
-        condition = QStringLiteral("<=0");
-        text = QStringLiteral("商品“%1”的数量必须大于0！");
-        break;
+        return {QStringLiteral("<=0"), QStringLiteral("商品“%1”的数量必须大于0！")};
     case QtyRule::ZeroOrAbove:
-        condition = QStringLiteral("<0");
-        text = QStringLiteral("商品“%1”的数量不能小于0！");
-        break;
+        return {QStringLiteral("<0"), QStringLiteral("商品“%1”的数量不能小于0！")};
     case QtyRule::NotZero:
-        condition = QStringLiteral("=0");
-        text = QStringLiteral("商品“%1”的数量不能为0！");
-        break;
+        return {QStringLiteral("=0"), QStringLiteral("商品“%1”的数量不能为0！")};
     }
-    QString sql = QStringLiteral("select g_sn from %1 where gl_djh=? and g_sn<>'00000000' and coalesce(%2,0)%3")
-                      .arg(QLatin1String(k.storage.lines), QLatin1String(k.storage.lineQty), condition);
+    return {};
+}
+
+// The select of the first line's goods item with a forbidden quantity,
+// among the lines of the document numbered by the text given (a bound value
+// or a column of an outer statement).
+QString forbiddenQtyGoods(const DocumentKind &k, const QString &number)
+{
+    return QStringLiteral("select g_sn from %1 where gl_djh=%2 and g_sn<>'00000000' and coalesce(%3,0)%4")
+        .arg(QLatin1String(k.storage.lines), number, QLatin1String(k.storage.lineQty), forbiddenQty(k).condition);
+}
+
+QString forbiddenQtyText(const DocumentKind &k, const QString &goods)
+{
+    return goods.isEmpty() ? QString() : forbiddenQty(k).text.arg(goods);
+}
+}  // namespace
+
+QString forbiddenQtyRefusal(const DocumentKind &k, const QString &number, const QString &operatorName)
+{
+    QString sql = forbiddenQtyGoods(k, QStringLiteral("?"));
     QVariantList params{number};
     if (!operatorName.isEmpty()) {
         sql += QStringLiteral(" and a_name=?");
         params << operatorName;
     }
-    const QString goods = getSqlValue(sql + QStringLiteral(" order by id limit 1"), params);
-    return goods.isEmpty() ? QString() : text.arg(goods);
+    return forbiddenQtyText(k, getSqlValue(sql + QStringLiteral(" order by id limit 1"), params));
 }
 
 HeaderRow KindRules::headerRow(const HeaderValues &h, const Decimal &total) const
@@ -111,20 +128,29 @@ QString headerValue(const DocumentKind &k, const QString &column, const QString 
 CheckResult KindRules::checkApproval(const QString &number) const
 {
     const DocumentKind &k = m_kind;
-    // The header's date where it is pending, in one statement.
-    QSqlQuery &q = openCachedSelect(QStringLiteral("select h.%1 from %2 h where h.gl_djh=? and exists (select 1 from "
-                                                   "%2 p where p.gl_djh=h.gl_djh and p.%3=0)")
-                                        .arg(QLatin1String(k.storage.date), QLatin1String(k.storage.header),
-                                             QLatin1String(k.storage.status)),
+    // The header's date and warehouses where it is pending, and the first
+    // line with a forbidden quantity, in one statement.
+    QSqlQuery &q = openCachedSelect(QStringLiteral("select h.%1,h.%2,%3,(%6 order by id limit 1) from %4 h where "
+                                                   "h.gl_djh=? and exists (select 1 from %4 p where p.gl_djh=h.gl_djh "
+                                                   "and p.%5=0)")
+                                        .arg(QLatin1String(k.storage.date), QLatin1String(k.storage.warehouse),
+                                             k.storage.secondWarehouse
+                                                 ? QStringLiteral("h.") + QLatin1String(k.storage.secondWarehouse)
+                                                 : QStringLiteral("''"),
+                                             QLatin1String(k.storage.header), QLatin1String(k.storage.status),
+                                             forbiddenQtyGoods(k, QStringLiteral("h.gl_djh"))),
                                     {number});
     const bool pending = q.next();
     const QString date = pending ? db::columnText(q, 0) : QString();
+    const QString warehouse = pending ? db::columnText(q, 1) : QString();
+    const QString receiving = pending ? db::columnText(q, 2) : QString();
+    const QString forbidden = pending ? db::columnText(q, 3) : QString();
     q.finish();
     if (!pending)
         return CheckResult::refused(QStringLiteral("单据%1已经审核或不存在，不能再审核！").arg(number));
-    if (Outcome lock = checkBeforeApprove(number, date.left(10)); !lock.ok())
+    if (Outcome lock = checkBeforeApprove(number, date.left(10), warehouse, receiving); !lock.ok())
         return {lock, {}};
-    return CheckResult::refusedIf(forbiddenQtyRefusal(k, number));
+    return CheckResult::refusedIf(forbiddenQtyText(k, forbidden));
 }
 
 StockShortage KindRules::ownWarehouseShortage(const QString &number, LineDirection lines) const

@@ -110,8 +110,6 @@ bool succeeded(const PGresult *result)
 }  // namespace
 
 namespace {
-// Sends one statement with its parameters; its results in binary form or
-// as text.
 // The parameters of a statement as libpq takes them.
 struct ParamArrays {
     explicit ParamArrays(const std::vector<PgParam> &params)
@@ -131,6 +129,8 @@ struct ParamArrays {
     std::vector<unsigned> types;
 };
 
+// Sends one statement with its parameters; its results in binary form or
+// as text.
 bool sendParams(PGconn *conn, const QString &sql, const std::vector<PgParam> &params, bool binaryResults)
 {
     const QByteArray text = numberedMarks(sql);
@@ -216,7 +216,11 @@ PgResultPtr execWithSettings(const QSqlDatabase &database, const QStringList &se
                              const std::vector<PgParam> &leadingParams, PgStatements use, bool mayRetry)
 {
     PGconn *conn = connectionFor(database, sql);
-    if (settings.isEmpty() && leading.isEmpty() && use == PgStatements::Unnamed) {
+    const bool ownTransaction = PQtransactionStatus(conn) == PQTRANS_IDLE;
+    // Kept statements only in a transaction of their own, which a failure
+    // of one leaves as it found the connection, so that it can run again.
+    const bool keep = use == PgStatements::Kept && ownTransaction;
+    if (settings.isEmpty() && leading.isEmpty() && !keep) {
         if (!sendParams(conn, sql, params, false))
             failed(database, conn, nullptr, sql);
         return pgReceive(database, sql);
@@ -231,10 +235,6 @@ PgResultPtr execWithSettings(const QSqlDatabase &database, const QStringList &se
     // without a statement to reset each. Inside a transaction open on the
     // connection they would outlive the statement: each is set before it
     // and reset after it.
-    const bool ownTransaction = PQtransactionStatus(conn) == PQTRANS_IDLE;
-    // Kept statements only in a transaction of their own, which a failure
-    // of one leaves as it found the connection, so that it can run again.
-    const bool keep = use == PgStatements::Kept && ownTransaction;
     QStringList allSettings = settings;
     // A kept statement is planned for its values at each run all the
     // same, as an unnamed one is.

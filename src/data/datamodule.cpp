@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstring>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -25,6 +26,7 @@
 #include "dberrortext.h"
 #include "dialect.h"
 #include "pgselect.h"
+#include "rowwalk.h"
 #include "server.h"
 #include "transaction.h"
 #include "userfolder.h"
@@ -525,8 +527,81 @@ ColumnReader::ColumnReader(const QSqlQuery &query)
 {
 }
 
+ColumnReader::ColumnReader(QSqlQuery &query) : ColumnReader(std::as_const(query)) { m_movable = &query; }
+
+bool ColumnReader::next()
+{
+    if (!m_movable)
+        throw DbError(QStringLiteral("a reader of rows was given no query to move"));
+    if (!m_moved) {
+        m_moved = true;
+        // SQLite's driver steps a select once when it runs it and keeps
+        // that first row: where the statement stands on it, the rows are
+        // read on from there.
+        auto *statement = m_notServer && m_movable->isActive() && m_movable->isSelect() &&
+                                  m_movable->isForwardOnly() && m_movable->at() == QSql::BeforeFirstRow
+                              ? static_cast<sqlite3_stmt *>(sqliteStatement(*m_movable))
+                              : nullptr;
+        if (statement && sqlite3_stmt_busy(statement) && sqlite3_data_count(statement) > 0) {
+            m_statement = statement;
+            m_lastText.resize(sqlite3_column_count(statement));
+            m_lastValue.resize(sqlite3_column_count(statement));
+            return true;
+        }
+    }
+    if (!m_statement)
+        return m_movable->next();
+    auto *statement = static_cast<sqlite3_stmt *>(m_statement);
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    throwSqliteError(sqlite3_db_handle(statement), m_movable->lastQuery());
+}
+
+// A value as SQLite's driver gives it, but a text repeated from the row
+// before is handed on shared.
+QVariant ColumnReader::sqliteValue(int column)
+{
+    auto *statement = static_cast<sqlite3_stmt *>(m_statement);
+    if (column < 0 || column >= m_lastValue.size())
+        return QVariant();
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL:
+        return nullValue();
+    case SQLITE_INTEGER:
+        return qlonglong(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT:
+        switch (m_query.numericalPrecisionPolicy()) {
+        case QSql::LowPrecisionInt32:
+            return sqlite3_column_int(statement, column);
+        case QSql::LowPrecisionInt64:
+            return qlonglong(sqlite3_column_int64(statement, column));
+        default:
+            return sqlite3_column_double(statement, column);
+        }
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)),
+                          sqlite3_column_bytes(statement, column));
+    default: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        const int length = sqlite3_column_bytes(statement, column);
+        QByteArray &last = m_lastText[column];
+        QVariant &value = m_lastValue[column];
+        if (value.isValid() && last.size() == length && std::memcmp(last.constData(), text, size_t(length)) == 0)
+            return value;
+        last = QByteArray(text, length);
+        value = QString::fromUtf8(text, length);
+        return value;
+    }
+    }
+}
+
 QVariant ColumnReader::value(int column)
 {
+    if (m_statement)
+        return sqliteValue(column);
     // A result read whole through libpq is read in place, while the query
     // holds it: no call through the query and no copy of the cell on its
     // way.

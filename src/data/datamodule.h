@@ -126,10 +126,27 @@ inline QVariant nullValue() { return QVariant(QMetaType::fromType<QString>()); }
 class ColumnReader {
 public:
     explicit ColumnReader(const QSqlQuery &query);
+    // A reader that also moves through the rows (next).
+    explicit ColumnReader(QSqlQuery &query);
+    // The next row, as query.next() gives it. SQLite's rows of a
+    // forward-only select come straight from the library's statement, each
+    // value made once and a text that the row before had shared, without
+    // the driver's copy of every cell. Once a reader has moved the query,
+    // its rows come through that reader alone: the query's own position
+    // no longer follows, and only finish() is left to it. A row the
+    // library could not read throws DbError instead of ending the rows.
+    bool next();
     QVariant value(int column);
 
 private:
+    QVariant sqliteValue(int column);
+
     const QSqlQuery &m_query;
+    QSqlQuery *m_movable = nullptr;
+    // SQLite's statement (sqlite3_stmt *) once the rows come from it.
+    void *m_statement = nullptr;
+    bool m_moved = false;
+    QVector<QByteArray> m_lastText;
     // Per column: 0 not asked yet, 1 numeric on the server, -1 not.
     QVector<signed char> m_numeric;
     bool m_notServer;  // SQLite's results name no server type at all

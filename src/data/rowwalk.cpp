@@ -123,14 +123,15 @@ private:
     mutable QByteArray m_text;
 };
 
-[[noreturn]] void fail(sqlite3 *handle, const QString &sql)
+}  // namespace
+
+void throwSqliteError(void *handle, const QString &sql)
 {
-    throw DbError(describeDbError(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(handle)),
-                                            QSqlError::StatementError, QString::number(sqlite3_errcode(handle))),
+    auto *connection = static_cast<sqlite3 *>(handle);
+    throw DbError(describeDbError(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(connection)),
+                                            QSqlError::StatementError, QString::number(sqlite3_errcode(connection))),
                                   sql));
 }
-
-}  // namespace
 
 void *sqliteHandle(const QSqlDatabase &database)
 {
@@ -169,7 +170,7 @@ static void sqliteBind(sqlite3_stmt *statement, int position, const QVariant &va
         }
     }
     if (rc != SQLITE_OK)
-        fail(sqlite3_db_handle(statement), sql);
+        throwSqliteError(sqlite3_db_handle(statement), sql);
 }
 
 void *sqliteStatement(const QSqlQuery &query)
@@ -237,7 +238,7 @@ void walk(const QSqlDatabase &database, const QString &sql, const QVariantList &
         while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
             visit(cursor);
         if (rc != SQLITE_DONE)
-            fail(handle, sql);
+            throwSqliteError(handle, sql);
         return;
     }
     std::vector<PgParam> bound;

@@ -75,4 +75,8 @@ void *sqliteHandle(const QSqlDatabase &database);
 // query, or null for any other query.
 void *sqliteStatement(const QSqlQuery &query);
 
+// Throws the SQLite connection's (sqlite3 *) last error as DbError, in the
+// program's words, for the statement that met it.
+[[noreturn]] void throwSqliteError(void *handle, const QString &sql);
+
 }  // namespace db

@@ -4,10 +4,12 @@
 // outlast it, whether it reads, fails or is cancelled, inside a
 // transaction or not; the connection goes on with the driver's statements.
 
+#include <QScopeGuard>
 #include <QSqlRecord>
 
 #include "changemark.h"
 #include "datamodule.h"
+#include "dberror.h"
 #include "indexorder.h"
 #include "testdb.h"
 #include "testfolder.h"
@@ -76,6 +78,83 @@ TEST_F(IndexOrderedSelect, ValuesRepeatedDownItsRowsReadAsEachRowHoldsThem)
     EXPECT_EQ(rows, 6);
     EXPECT_FALSE(ordered.next());
     finishReusedSelect(ordered);
+}
+
+// A reader that moves through the rows itself (as a grid reads a page)
+// reads each row as the driver gives it, every type and the nulls among
+// them, whether it reads them all, none, or stops early and the statement
+// kept is run again; a row that cannot be read fails the read instead of
+// ending the rows as if they were all.
+TEST_F(IndexOrderedSelect, RowsMovedByTheReaderReadAsTheDriversAndAFaultFails)
+{
+    execSql("create table t_moved (i integer, r double precision, t varchar(20), big bigint)");
+    const QList<QVariantList> stored = {{1, 2.5, QStringLiteral("甲"), qlonglong(12345678901)},
+                                        {2, 2.5, QStringLiteral("甲"), QVariant()},
+                                        {3, QVariant(), QStringLiteral(""), -7},
+                                        {4, -0.1, QVariant(), 0},
+                                        {5, 123456.25, QStringLiteral("it's 中文"), -7}};
+    for (const QVariantList &row : stored)
+        execSql("insert into t_moved (i,r,t,big) values (?,?,?,?)", row);
+    const QString sql = QStringLiteral("select i,r,t,big,t||'x' as joined,i*2 as twice from t_moved where i>? order by i");
+    for (const int after : {0, 3, 5}) {
+        for (const bool kept : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("after %1%2").arg(after).arg(kept ? ", kept" : "").toStdString());
+            QSqlQuery driver = openSelectQuery(sql, {after});
+            QSqlQuery moved = kept ? openIndexOrderedSelect(sql, {after}) : openSelectQuery(sql, {after});
+            db::ColumnReader driverCells(driver);
+            db::ColumnReader movedCells(moved);
+            int rows = 0;
+            while (driver.next()) {
+                ASSERT_TRUE(movedCells.next());
+                ++rows;
+                for (int c = 0; c < driver.record().count(); ++c) {
+                    SCOPED_TRACE(QStringLiteral("row %1 column %2").arg(rows).arg(c).toStdString());
+                    const QVariant expected = driverCells.value(c);
+                    const QVariant read = movedCells.value(c);
+                    EXPECT_EQ(read.typeId(), expected.typeId());
+                    EXPECT_EQ(read.isNull(), expected.isNull());
+                    EXPECT_EQ(read, expected);
+                }
+            }
+            EXPECT_EQ(rows, 5 - after);
+            EXPECT_FALSE(movedCells.next());
+            if (kept)
+                finishReusedSelect(moved);
+        }
+    }
+    // Two rows of the kept statement, then the whole of it again.
+    {
+        QSqlQuery moved = openIndexOrderedSelect(sql, {0});
+        db::ColumnReader cells(moved);
+        ASSERT_TRUE(cells.next());
+        ASSERT_TRUE(cells.next());
+        EXPECT_EQ(cells.value(0).toInt(), 2);
+        finishReusedSelect(moved);
+    }
+    {
+        QSqlQuery moved = openIndexOrderedSelect(sql, {0});
+        db::ColumnReader cells(moved);
+        QStringList read;
+        while (cells.next())
+            read << cells.value(0).toString();
+        EXPECT_EQ(read.join(','), "1,2,3,4,5");
+        finishReusedSelect(moved);
+    }
+    // The fourth row divides by zero on the server and overflows on SQLite,
+    // where the rows come as the table holds them, after the first rows.
+    const QString failing = onServer() ? QStringLiteral("select i,10/(4-i) from t_moved where i>? order by i")
+                                       : QStringLiteral("select i,abs(case when i=4 then -9223372036854775807-1 else i "
+                                                        "end) from t_moved where i>?");
+    int read = 0;
+    const auto readAll = [&] {
+        QSqlQuery moved = openIndexOrderedSelect(failing, {0});
+        const auto finished = qScopeGuard([&] { finishReusedSelect(moved); });
+        db::ColumnReader cells(moved);
+        while (cells.next())
+            ++read;
+    };
+    EXPECT_THROW(readAll(), DbError);
+    EXPECT_EQ(read, onServer() ? 0 : 3);
 }
 
 TEST_F(IndexOrderedSelect, LeavesNoSettingBehindWhetherItReadsFailsOrIsCancelled)

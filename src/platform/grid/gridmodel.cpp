@@ -221,7 +221,7 @@ void readRow(db::ColumnReader &query, const QVector<int> &columns, QVariantList 
 void readRows(QSqlQuery &query, const QVector<int> &columns, GridRows &rows, int limit = std::numeric_limits<int>::max())
 {
     db::ColumnReader reader(query);
-    for (int read = 0; read < limit && query.next(); ++read)
+    for (int read = 0; read < limit && reader.next(); ++read)
         rows.appendCells([&](int field) { return gridCell(reader, columns.at(field)); });
 }
 

@@ -10,6 +10,8 @@
 #include "changemark.h"
 #include "datamodule.h"
 #include "dberror.h"
+#include "decimal.h"
+#include "dialect.h"
 #include "indexorder.h"
 #include "testdb.h"
 #include "testfolder.h"
@@ -87,15 +89,21 @@ TEST_F(IndexOrderedSelect, ValuesRepeatedDownItsRowsReadAsEachRowHoldsThem)
 // ending the rows as if they were all.
 TEST_F(IndexOrderedSelect, RowsMovedByTheReaderReadAsTheDriversAndAFaultFails)
 {
-    execSql("create table t_moved (i integer, r double precision, t varchar(20), big bigint)");
-    const QList<QVariantList> stored = {{1, 2.5, QStringLiteral("甲"), qlonglong(12345678901)},
-                                        {2, 2.5, QStringLiteral("甲"), QVariant()},
-                                        {3, QVariant(), QStringLiteral(""), -7},
-                                        {4, -0.1, QVariant(), 0},
-                                        {5, 123456.25, QStringLiteral("it's 中文"), -7}};
+    const db::Dialect d = db::currentDialect();
+    execSql(QStringLiteral("create table t_moved (i integer, r double precision, t varchar(20), big bigint, n %1, b %2)")
+                .arg(db::columnType(schema::Type::Numeric, 0, d), db::columnType(schema::Type::Bit, 0, d)));
+    const auto number = [](const char *text) {
+        return QVariant::fromValue(Decimal::parse(QString::fromLatin1(text)).value());
+    };
+    const QList<QVariantList> stored = {{1, 2.5, QStringLiteral("甲"), qlonglong(12345678901), number("12.5"), true},
+                                        {2, 2.5, QStringLiteral("甲"), QVariant(), number("12.5"), false},
+                                        {3, QVariant(), QStringLiteral(""), -7, number("3"), QVariant()},
+                                        {4, -0.1, QVariant(), 0, QVariant(), true},
+                                        {5, 123456.25, QStringLiteral("it's 中文"), -7, number("-0.000001"), true}};
     for (const QVariantList &row : stored)
-        execSql("insert into t_moved (i,r,t,big) values (?,?,?,?)", row);
-    const QString sql = QStringLiteral("select i,r,t,big,t||'x' as joined,i*2 as twice from t_moved where i>? order by i");
+        execSql("insert into t_moved (i,r,t,big,n,b) values (?,?,?,?,?,?)", row);
+    const QString sql = QStringLiteral(
+        "select i,r,t,big,n,b,t||'x' as joined,i*2 as twice from t_moved where i>? order by i");
     for (const int after : {0, 3, 5}) {
         for (const bool kept : {false, true}) {
             SCOPED_TRACE(QStringLiteral("after %1%2").arg(after).arg(kept ? ", kept" : "").toStdString());

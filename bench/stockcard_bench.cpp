@@ -44,6 +44,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -53,6 +54,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 #include <functional>
 #include <malloc.h>
@@ -503,10 +505,22 @@ int measure(BenchSet &set, const QStringList &args, bool onServer)
         resetPeakMemory();
         messages::Script script;
         script.answer(messages::Answer::No);
+        // A card of few pages asks nothing and shows its preview at once:
+        // closed as soon as it shows, and no figure of a long print taken.
+        QTimer closePreview;
+        QObject::connect(&closePreview, &QTimer::timeout, [] {
+            if (auto *preview = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                preview->reject();
+        });
+        closePreview.start(100);
         screen.btnPrint->click();
-        if (script.shown().isEmpty() || !script.shown().constLast().isQuestion)
+        closePreview.stop();
+        if (!script.shown().isEmpty() && script.shown().constLast().isQuestion)
+            printFigure("print_card_rss_mb", processStatusMb("VmHWM:"));
+        else if (kCardRows >= 120000)
             throw DbError(QStringLiteral("the long card's print did not ask before it started"));
-        printFigure("print_card_rss_mb", processStatusMb("VmHWM:"));
+        else
+            std::fprintf(stderr, "the card's print asks nothing at %d rows: no print_card_rss_mb\n", kCardRows);
     }
     measureEndAfterOtherCommit(set, screen, card.from, card.to, longCard.warehouse);
     openHanded();

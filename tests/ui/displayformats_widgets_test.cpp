@@ -12,6 +12,7 @@
 
 #include "displayformats.h"
 #include "displayformats_widgets.h"
+#include "testdb.h"
 
 namespace {
 
@@ -75,6 +76,10 @@ TEST(DisplayFormats, CurrencyEditShowsPlainWhileEditing)
 // says why.
 TEST(DisplayFormats, CurrencyEditTakesNoDigitTheDatabaseWouldNotKeep)
 {
+    // Run with --pg the edits take the server's range: the fifteen digits
+    // are SQLite's.
+    if (testdb::serverRun())
+        GTEST_SKIP() << "SQLite's range";
     CurrencyEdit edit;
     setAmountEditFormat(&edit, {.amountDecimals = 6});
     edit.show();
@@ -96,6 +101,10 @@ TEST(DisplayFormats, CurrencyEditTakesNoDigitTheDatabaseWouldNotKeep)
 // length that may be typed: the edit keeps what it held and says why.
 TEST(DisplayFormats, CurrencyEditRefusesAPastedNumberThatDoesNotFit)
 {
+    // Run with --pg the edits take the server's range: the fifteen digits
+    // are SQLite's.
+    if (testdb::serverRun())
+        GTEST_SKIP() << "SQLite's range";
     CurrencyEdit edit;
     setQtyEditFormat(&edit, {.qtyDecimals = 2});  // 15 characters
     edit.show();

@@ -1007,7 +1007,7 @@ QVector<GridFooterCell> GridModel::streamRows(const std::function<void(const QVa
         const QVector<int> fields = conditionFields();
         db::ColumnReader reader(rest);
         QVariantList row;
-        while (!stop && rest.next()) {
+        while (!stop && reader.next()) {
             readRow(reader, m_queryColumns, row);
             if (matches(row, fields))
                 pass(row);

@@ -80,9 +80,10 @@
 
 namespace {
 const int kRuns = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS") : 5;
+constexpr int kDefaultCardRows = 120000;
 const int kCardRows = qEnvironmentVariableIntValue("STOCK_CARD_ROWS") > 0
                           ? qEnvironmentVariableIntValue("STOCK_CARD_ROWS")
-                          : 120000;
+                          : kDefaultCardRows;
 const QString kCardGoods = QStringLiteral("K000001");
 
 // Reads every value of every row, as the grid does.
@@ -517,7 +518,7 @@ int measure(BenchSet &set, const QStringList &args, bool onServer)
         closePreview.stop();
         if (!script.shown().isEmpty() && script.shown().constLast().isQuestion)
             printFigure("print_card_rss_mb", processStatusMb("VmHWM:"));
-        else if (kCardRows >= 120000)
+        else if (kCardRows >= kDefaultCardRows)
             throw DbError(QStringLiteral("the long card's print did not ask before it started"));
         else
             std::fprintf(stderr, "the card's print asks nothing at %d rows: no print_card_rss_mb\n", kCardRows);

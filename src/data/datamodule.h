@@ -129,9 +129,9 @@ public:
     // A reader that also moves through the rows (next).
     explicit ColumnReader(QSqlQuery &query);
     // The next row, as query.next() gives it. SQLite's rows of a
-    // forward-only select come straight from the library's statement, each
-    // value made once and a text that the row before had shared, without
-    // the driver's copy of every cell. Once a reader has moved the query,
+    // forward-only select come straight from the library's statement,
+    // without the driver's copy of every cell: each value is made once, and
+    // a text the row before held is handed on shared. Once a reader has moved the query,
     // its rows come through that reader alone: the query's own position
     // no longer follows, and only finish() is left to it. A row the
     // library could not read throws DbError instead of ending the rows.
